@@ -1,0 +1,58 @@
+# Build helpers shared by every subsystem folder.
+
+set(VELTRUM_WARNINGS -Wall -Wextra)
+
+# veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>])
+# Without SOURCES the library takes every .cpp file of its folder (not of sub-folders
+# that build libraries of their own). Headers are included from the repository root:
+# #include "scan/DebugLog.h".
+function(veltrum_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+if(VELTRUM_TESTS AND NOT TARGET sanitized_tests)
+  add_custom_target(sanitized_tests)
+endif()
+
+# veltrum_test_suite(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
+#                    [SANITIZE] [TIMEOUT <s>] [ENVIRONMENT <VAR=value...>])
+# SANITIZE marks suites that feed untrusted bytes to a decoder: scripts/test.sh builds
+# and runs those a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# In a sanitizer build only such suites are registered.
+function(veltrum_test_suite target)
+  cmake_parse_arguments(ARG "SANITIZE" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(VELTRUM_SANITIZE AND NOT ARG_SANITIZE)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(labels ${ARG_LABELS})
+  if(ARG_SANITIZE)
+    list(APPEND labels sanitize)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    VELTRUM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    VELTRUM_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  set(properties TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  if(labels)
+    list(APPEND properties LABELS "${labels}")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${properties})
+  if(ARG_SANITIZE)
+    add_dependencies(sanitized_tests ${target})
+  endif()
+endfunction()

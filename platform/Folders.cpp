@@ -1,0 +1,81 @@
+#include "platform/Folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <vector>
+
+namespace veltrum::platform {
+namespace {
+
+std::string AbsoluteEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return {};
+  return value;
+}
+
+std::string HomeFolder() {
+  std::string home = AbsoluteEnvironment("HOME");
+  return home.empty() ? std::string("/tmp") : home;
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return ".";
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      std::string path(buffer.data(), static_cast<std::size_t>(length));
+      const auto slash = path.rfind('/');
+      return slash == 0 ? std::string("/") : path.substr(0, slash);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string UserConfigFolder() {
+  std::string folder = AbsoluteEnvironment("XDG_CONFIG_HOME");
+  return WithoutTrailingSeparator(folder.empty() ? JoinPath(HomeFolder(), ".config") : folder);
+}
+
+std::string UserDataFolder() {
+  std::string folder = AbsoluteEnvironment("XDG_DATA_HOME");
+  return WithoutTrailingSeparator(folder.empty() ? JoinPath(HomeFolder(), ".local/share") : folder);
+}
+
+bool MakeFolders(std::string_view path) {
+  if (path.empty()) return false;
+  std::string partial;
+  partial.reserve(path.size());
+  std::size_t position = 0;
+  while (position <= path.size()) {
+    const std::size_t slash = path.find('/', position);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+    partial.assign(path.substr(0, end));
+    if (!partial.empty() && mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (slash == std::string_view::npos) break;
+    position = slash + 1;
+  }
+  struct stat info {};
+  return stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  path.append(name);
+  return path;
+}
+
+}  // namespace veltrum::platform

@@ -1,0 +1,112 @@
+#include "scan/DebugLog.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+#include "platform/FileNames.h"
+#include "platform/Folders.h"
+
+namespace veltrum::scan {
+
+std::atomic<bool> DebugLogEnabled{false};
+
+namespace {
+
+struct LogState {
+  std::mutex lock;
+  std::string folder;
+  std::string fileName;
+  bool failureReported = false;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void InitLocked(LogState& state) {
+  const std::tm start = LocalNow();
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &start);
+  state.folder = platform::JoinPath(platform::UserConfigFolder(), "Veltrum3/DebugLogs");
+  state.fileName = platform::JoinPath(state.folder, std::string("veltrumlog") + stamp + ".log");
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool AppendLine(const std::string& folder, const std::string& fileName, const std::string& line) {
+  std::FILE* raw = std::fopen(fileName.c_str(), "ab");
+  if (raw == nullptr) {
+    if (!platform::MakeFolders(folder)) return false;
+    raw = std::fopen(fileName.c_str(), "ab");
+    if (raw == nullptr) return false;
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(raw);
+  const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+  return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+void InitDebugLog() {
+  LogState& state = State();
+  std::lock_guard guard(state.lock);
+  InitLocked(state);
+}
+
+std::string DebugLogFolder() {
+  LogState& state = State();
+  std::lock_guard guard(state.lock);
+  if (state.folder.empty()) InitLocked(state);
+  return state.folder;
+}
+
+std::string DebugLogFileName() {
+  LogState& state = State();
+  std::lock_guard guard(state.lock);
+  if (state.fileName.empty()) InitLocked(state);
+  return state.fileName;
+}
+
+void DebugLog(std::string_view text, int level) noexcept {
+  if (!DebugLogEnabled.load(std::memory_order_relaxed)) return;
+  try {
+    const std::tm now = LocalNow();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &now);
+    std::string line = std::string(stamp) + " L" + std::to_string(level) + " ";
+    line.append(text);
+    line.append("\r\n");
+
+    LogState& state = State();
+    std::lock_guard guard(state.lock);
+    if (state.fileName.empty()) InitLocked(state);
+    if (!AppendLine(state.folder, state.fileName, line) && !state.failureReported) {
+      state.failureReported = true;
+      std::fprintf(stderr, "Veltrum: cannot write the debug log %s\n", state.fileName.c_str());
+    }
+  } catch (...) {
+    // Out of memory while formatting a line: the event is lost, the caller is not.
+  }
+}
+
+void DebugLog(std::u16string_view text, int level) noexcept {
+  if (!DebugLogEnabled.load(std::memory_order_relaxed)) return;
+  try {
+    DebugLog(platform::EncodeFileName(text), level);
+  } catch (...) {
+  }
+}
+
+}  // namespace veltrum::scan

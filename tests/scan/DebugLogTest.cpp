@@ -1,0 +1,86 @@
+#include "scan/DebugLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace veltrum::scan {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DebugLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("veltrum-log-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    InitDebugLog();
+  }
+  void TearDown() override {
+    DebugLogEnabled = false;
+    fs::remove_all(root_);
+  }
+  std::string ReadLog() const {
+    std::ifstream file(DebugLogFileName(), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+  fs::path root_;
+};
+
+TEST_F(DebugLogTest, DisabledLogCreatesNothing) {
+  DebugLog("nothing");
+  EXPECT_FALSE(fs::exists(root_));
+}
+
+TEST_F(DebugLogTest, FirstLineCreatesTheFolderChainAndLinesHaveTheirForm) {
+  DebugLogEnabled = true;
+  EXPECT_EQ(DebugLogFolder(), (root_ / "Veltrum3/DebugLogs").string());
+  EXPECT_TRUE(std::regex_match(fs::path(DebugLogFileName()).filename().string(),
+                               std::regex(R"(veltrumlog\d{14}\.log)")));
+  DebugLog("first");
+  DebugLog(u"zweite \u00e4", 3);
+  DebugLog("two\nlines");
+  const std::string log = ReadLog();
+  EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{8} \d{6} L0 first\r\n)"
+                                               R"(\d{8} \d{6} L3 zweite \xC3\xA4\r\n)"
+                                               R"(\d{8} \d{6} L0 two\nlines\r\n)")))
+      << log;
+}
+
+TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
+  DebugLogEnabled = true;
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 1000; ++i) DebugLog("thread " + std::to_string(t) + " line " + std::to_string(i));
+    });
+  }
+  threads.clear();
+  std::istringstream lines(ReadLog());
+  std::string line;
+  int count = 0;
+  const std::regex form(R"(\d{8} \d{6} L0 thread \d line \d+\r)");
+  while (std::getline(lines, line)) {
+    ASSERT_TRUE(std::regex_match(line, form)) << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 8000);
+}
+
+TEST_F(DebugLogTest, UnwritableFolderNeverThrows) {
+  DebugLogEnabled = true;
+  fs::create_directories(root_);
+  std::ofstream(root_ / "Veltrum3") << "a file where the folder should be";
+  EXPECT_NO_THROW(DebugLog("lost"));
+}
+
+}  // namespace
+}  // namespace veltrum::scan
