@@ -1,0 +1,205 @@
+// The file record every scanner of the engine produces, the small records that travel
+// with it, and the routines that copy, free, compare and name records.
+//
+// A TMFT_RECORD is one file or folder of a scan, whatever the source (table, folders,
+// dump, CSV). It is a packed, trivially copyable 179-byte record: millions of them live
+// in one scan, so it holds raw owning pointers (name, children, and two side arrays that
+// only the engine's own records use) which CopyMFTRecord and FreeMFTRecordData manage.
+// Nothing here takes a lock; the store is filled by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace veltrum::scan {
+
+#pragma pack(push, 1)
+
+// One decoded mapping pair. Offset: the absolute logical cluster for the first run of an
+// attribute, the signed distance from the previous run's cluster for later runs; 0 for a
+// run without a position (sparse).
+struct TDATA_RUN {
+  std::uint64_t RunLength;
+  std::int64_t Offset;
+  bool IsOffset;
+};
+
+// One attribute-list entry: the attribute type and the reference (record number in the
+// low 48 bits) of the record that holds that attribute.
+struct TATTRIB_RECORD {
+  std::uint32_t AttribType;
+  std::uint64_t FileRef;
+};
+
+// One contiguous extent of the $MFT file.
+struct TMFT_EXTENTS {
+  std::uint64_t VCNStart;
+  std::uint64_t VCNLength;
+  std::uint64_t LCN;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TDATA_RUN) == 17);
+static_assert(sizeof(TATTRIB_RECORD) == 12);
+static_assert(sizeof(TMFT_EXTENTS) == 24);
+
+// The volume data of an NTFS volume in its 96-byte little-endian form, as a dump
+// trailer stores it. Every field is naturally aligned in that form.
+struct TNTFS_VOLUME_DATA_BUFFER {
+  std::int64_t VolumeSerialNumber;
+  std::int64_t NumberSectors;
+  std::int64_t TotalClusters;
+  std::int64_t FreeClusters;
+  std::int64_t TotalReserved;
+  std::uint32_t BytesPerSector;
+  std::uint32_t BytesPerCluster;
+  std::uint32_t BytesPerFileRecordSegment;
+  std::uint32_t ClustersPerFileRecordSegment;
+  std::int64_t MftValidDataLength;
+  std::int64_t MftStartLcn;
+  std::int64_t Mft2StartLcn;
+  std::int64_t MftZoneStart;
+  std::int64_t MftZoneEnd;
+};
+
+static_assert(sizeof(TNTFS_VOLUME_DATA_BUFFER) == 96);
+static_assert(offsetof(TNTFS_VOLUME_DATA_BUFFER, BytesPerSector) == 40);
+static_assert(offsetof(TNTFS_VOLUME_DATA_BUFFER, MftValidDataLength) == 56);
+static_assert(offsetof(TNTFS_VOLUME_DATA_BUFFER, MftZoneEnd) == 88);
+
+struct TMFT_RECORD;
+using PMFT_RECORD = TMFT_RECORD*;
+
+using TRecordList = std::vector<PMFT_RECORD>;
+using TDataRunArray = std::vector<TDATA_RUN>;
+using TAttribArray = std::vector<TATTRIB_RECORD>;
+
+#pragma pack(push, 1)
+
+struct TMFT_RECORD {
+  std::uint64_t RecNo;         // table index; copies and extension-built entries carry their base's
+  std::uint64_t ParentRec;     // parent folder's record number, 0 when none is known
+  std::uint64_t BaseFileRec;   // extension record: base reference as stored; else 0
+  std::uint16_t FileRecFlags;  // bit 0 in use, bit 1 folder
+  std::uint32_t DOSAttrib;     // file attributes
+  std::uint32_t FileFlags;     // further flags, merged by OR
+  std::uint8_t FilenameLen;    // name length in UTF-16 units; 0 = no name yet
+  char16_t* Filename;          // zero-terminated, owned by the record
+  std::uint64_t FileSize;
+  std::uint64_t AllocSize;
+  double ModifiedDate;         // day-count dates (days since 1899-12-30), UTC
+  double LastAccessDate;
+  double CreatedDate;
+  bool DoNotCountFlag;         // a further name of a file counted through another record
+  std::uint32_t TotDataRunClusters;
+  std::int32_t NumDataRuns;
+  PMFT_RECORD ParentMFTRec;    // the parent folder's record; nil for a root or unknown parent
+  std::int32_t NumAttrib;
+  std::int32_t ThisFolderNumFiles;
+  std::int32_t ThisFolderNumDirs;
+  std::uint64_t ThisFolderTotSize;
+  std::uint64_t ThisFolderTotSizeAlloc;
+  std::int32_t SubFoldersNumFiles;
+  std::int32_t SubFoldersNumDirs;
+  std::uint64_t SubFoldersTotSize;
+  std::uint64_t SubFoldersTotSizeAlloc;
+  bool Deleted;                // removed as a folder monitor reported; left out of totals
+  bool IndexMe;                // extension record, or its data lies in another record
+  bool Marked;                 // reserved; false outside the engine's own passes
+  TRecordList* Children;       // owned list (not the children); built by CalculateDirSizes
+  // Side arrays: nil in list records. Only the engine's own records ($MFT, $UpCase)
+  // keep their runs, and a record keeps its attribute list only while it is decoded.
+  TDataRunArray* DataRuns;
+  TAttribArray* AttribList;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TMFT_RECORD) == 179);
+static_assert(std::is_trivially_copyable_v<TMFT_RECORD>);
+
+// Low 48 bits of a file reference: the record number.
+inline constexpr std::uint64_t kRecordNumberMask = 0x0000FFFFFFFFFFFFull;
+inline constexpr std::uint16_t kRecordInUse = 0x0001;
+inline constexpr std::uint16_t kRecordIsFolder = 0x0002;
+
+inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & kRecordIsFolder) != 0; }
+
+// A new zero-filled record; release it with DisposeMFTRecord (after FreeMFTRecordData
+// when it still owns data).
+PMFT_RECORD NewMFTRecord();
+// Releases the record itself, not its name or lists.
+void DisposeMFTRecord(PMFT_RECORD record) noexcept;
+// Zero-fills a record without releasing anything it points at.
+void ZeroMFTRecord(TMFT_RECORD& record) noexcept;
+
+// Copies every field from RecNo through Marked as it is (the name pointer, not the
+// characters: afterwards only one of the two may release the name); the destination
+// gets a Children list of its own holding the source's items, or nil. The
+// destination's DataRuns and AttribList are left as they are.
+void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination);
+
+// Empties DataRuns and AttribList and frees Filename and Children, setting all to nil.
+void FreeMFTRecordData(TMFT_RECORD* record) noexcept;
+
+// Gives the record a new name buffer holding the name (at most 255 units are kept);
+// an existing name is not released (see CopyMFTRecord).
+void SetRecordName(TMFT_RECORD& record, std::u16string_view name);
+// Releases the name and sets it to nil, length 0.
+void FreeRecordName(TMFT_RECORD& record) noexcept;
+inline std::u16string_view RecordName(const TMFT_RECORD& record) {
+  return record.Filename ? std::u16string_view(record.Filename, record.FilenameLen) : std::u16string_view();
+}
+
+// Releases the Children list (not the children) and sets it to nil.
+void FreeChildren(TMFT_RECORD& record) noexcept;
+
+// Case-insensitive comparison through UpcaseTable of two zero-terminated names (either
+// may be nil, which sorts before everything): negative when a sorts first.
+std::int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b);
+
+// Whether ancestor is reached from record within 256 parent steps; a nil ancestor is
+// reached when the chain ends within 256 steps.
+bool IsAncestor(const TMFT_RECORD* ancestor, const TMFT_RECORD* record);
+
+// Finds x on a's chain (a itself or an ancestor) and y on b's chain with the same
+// parent. False only when a or b is nil or the chains share no parent level.
+bool FindCommonAncestorChildren(const TMFT_RECORD* a, const TMFT_RECORD* b,
+                                const TMFT_RECORD*& x, const TMFT_RECORD*& y);
+
+// Comparers for sorting record pointers: negative when a sorts first; nil sorts last.
+// CompareTreeOrder and CompareTreeOrderByName throw EScanError("no common ancestors
+// found!") when two records share no parent level.
+std::int32_t CompareTreeOrder(const TMFT_RECORD* a, const TMFT_RECORD* b);       // folders first
+std::int32_t CompareTreeOrderByName(const TMFT_RECORD* a, const TMFT_RECORD* b); // names only
+std::int32_t CompareBySize(const TMFT_RECORD* a, const TMFT_RECORD* b);          // larger first
+
+// The record's path from its top ancestor, joined with "/" (a top name that already
+// ends in "/" gets no second one: "/" + "home" = "/home"; a top name "X:" reads "X:/").
+// Parent only: the path of the folder holding the record, ending in "/". Parent chains
+// that loop end where they would repeat a record.
+std::u16string BuildPath(const TMFT_RECORD* record, bool parentOnly);
+void BuildPathTo(const TMFT_RECORD* record, bool parentOnly, std::u16string& out);
+
+// BuildPath without parent-only.
+std::u16string GetFullPath(const TMFT_RECORD* record);
+// The full path as the operating system's bytes (lossless, see platform/FileNames.h):
+// what open, delete and export must use.
+std::string GetFullPathBytes(const TMFT_RECORD* record);
+
+// Upper-cases in place through UpcaseTable, unit by unit.
+void UpcaseString(std::u16string& text);
+
+// Linux needs no long-path prefix: the path unchanged.
+std::u16string LongPathName(std::u16string_view path);
+
+// Walks record's parent chain (parent first) into ancestors, stopping at the top or
+// before a record that would repeat (a damaged, looping chain). Returns the count.
+std::size_t CollectAncestors(const TMFT_RECORD* record, std::vector<const TMFT_RECORD*>& ancestors);
+
+}  // namespace veltrum::scan

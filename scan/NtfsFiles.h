@@ -1,0 +1,272 @@
+// TNTFS_FILES: the scan engine, one object per scan target.
+//
+// Every source — a live NTFS volume or image, a table dump, a folder tree, a CSV export
+// — ends in the same record store: FFileList owns every TMFT_RECORD of the scan (entry 0
+// is the root, record number 5), FDirList lists the folders, and CalculateDirSizes adds
+// the totals up the tree. The sources differ only in how they fill the store.
+//
+// Threads: the engine is made and destroyed on the UI thread and scanned on one scan
+// thread; a table pass adds one decoder thread that alone writes the store during the
+// chunk loop. CancelProcess may be called from the UI thread at any time. The store is
+// read by the UI thread only after the scan thread has ended.
+//
+// Each topic's members sit in their own section below; the code of a section lives in
+// the source files named in its comment.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "scan/HardLinkList.h"
+#include "scan/MftRecord.h"
+#include "scan/ScanError.h"
+
+namespace veltrum::platform {
+class NtfsVolume;
+}
+
+namespace veltrum::scan {
+
+class TMftDumpFile;
+
+// Progress: (engine index, percent, files, folders); the dump writer passes bytes
+// written and bytes in total in the last two. Called on the scan thread (the dump
+// writer's on the UI thread); the handler carries the call to the UI thread itself.
+using TNFTS_OnProgress =
+    std::function<void(std::int32_t index, std::int32_t percent, std::int64_t numfiles, std::int64_t numdirs)>;
+
+// A live NTFS volume: the block device or NTFS image file read raw, the name its root
+// record gets (the mount point; the device or image path when it is not mounted), and
+// the letter a dump made from it stores in its trailer (0 here).
+struct TVolumeSource {
+  std::string Device;         // native path
+  std::u16string RootName;
+  char16_t DriveLetter = 0;
+};
+
+// A saved table dump.
+struct TDumpSource {
+  std::string Path;  // native path
+};
+
+// Slow mode: a folder or drive root read by directory enumeration, or a CSV export
+// (told by its ".csv" extension, without regard to case).
+struct TSlowSource {
+  std::u16string Path;
+};
+
+using TScanSource = std::variant<TVolumeSource, TDumpSource, TSlowSource>;
+
+// A raw extension record whose base record comes later in the table, kept for the
+// second pass: its number and its bytes after the fix-ups.
+struct TOutOfSequenceRecord {
+  std::uint64_t RecNo;
+  std::vector<std::uint8_t> Bytes;
+};
+
+class TNTFS_FILES {
+ public:
+  // ---------------------------------------------------------------- Construction
+  // (NtfsFilesEngine.cpp; the empty-store constructor and the destructor: RecordStore.cpp)
+
+  // An engine holding an empty record store and no source.
+  TNTFS_FILES();
+  // A live NTFS volume or image. Raises EScanError with the user-facing text when the
+  // volume cannot be opened or its first records cannot be decoded. shiftHeld is the
+  // Shift state sampled on the UI thread when the engine is made.
+  TNTFS_FILES(const TVolumeSource& source, bool shiftHeld);
+  // A table dump file.
+  TNTFS_FILES(const TDumpSource& source, bool shiftHeld);
+  // Slow mode: folder, drive root or CSV file.
+  TNTFS_FILES(const TSlowSource& source, bool shiftHeld);
+  // Frees every record; the source closes with its owner.
+  ~TNTFS_FILES();
+
+  TNTFS_FILES(const TNTFS_FILES&) = delete;
+  TNTFS_FILES& operator=(const TNTFS_FILES&) = delete;
+
+  // ---------------------------------------------------------------- Volume access
+  // (NtfsFilesEngine.cpp)
+
+  // Address of FMFT, the decoded record 0 with its runs.
+  PMFT_RECORD GetMFTRecord() { return &FMFT; }
+  // Byte positions on the volume; 1 = not found (with count 0).
+  std::uint64_t GetMFTRecordPos(const TMFT_RECORD& record, std::uint64_t n, std::uint64_t& count) const;
+  std::uint64_t GetMFTRecordPos2(std::uint64_t n, std::uint64_t& count) const;
+  std::uint64_t GetClusterPos(const TMFT_RECORD& record, std::uint64_t vcn, std::uint64_t& left) const;
+  std::uint64_t GetClusterPos2(std::uint64_t vcn, std::uint64_t& left) const;
+  // The direct record request: record n, already fixed up, into buffer (record size +
+  // 12 bytes: reference, length, record). False with a zero-filled buffer when n is not
+  // in use or cannot be read.
+  bool ReadMFTRecord(std::uint64_t n, std::span<std::uint8_t> buffer);
+  void LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destination, std::uint64_t limit,
+                      std::uint64_t& bytesRead);
+  void CloseSource();
+
+  std::uint32_t FBytesPerCluster = 4096;  // allocation unit of the source (free-space query)
+  bool FSlowMode = false;
+  bool FShiftHeld = false;                // Shift was held when the engine was made
+  std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
+  std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
+  char16_t FDriveLetter = u'C';
+  TNTFS_VOLUME_DATA_BUFFER FVolData{};
+  TMFT_RECORD FMFT{};                     // record 0 ($MFT) with its runs
+  TMFT_RECORD FMFT_UPCASE{};              // record 10 ($UpCase) while its data is read
+  std::atomic<bool> FUseReadMFTFunction{false};
+  bool FVOLDATAFLAG = false;              // the dump carried a volume-data trailer
+  char16_t FVOLDATADRIVELETTER = 0;       // letter byte of a VOLDATA2 trailer
+  bool FMFTExtentsAvailable = false;
+  std::vector<TMFT_EXTENTS> FMFTExtents;
+  std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
+
+ private:
+  void InitScanner(const TScanSource& source, bool slow);
+  void GetMFTExtents();
+
+ public:
+  // ---------------------------------------------------------------- Record store
+  // (RecordStore.cpp)
+
+  // Appends to FFileList; indexes a base record under its number when that number has
+  // no entry yet (true), else false and the record stays unindexed.
+  bool AddToFileList(PMFT_RECORD record);
+  void AddToDirList(PMFT_RECORD record);
+  // Position in FFileList / FDirList by record number; -1 when not indexed.
+  std::int32_t FindFileListIndex(std::uint64_t recNo) const;
+  std::int32_t SearchDirRec(std::uint64_t recno) const;
+
+  // Counts readable while the decoder thread appends (progress), at most a chunk behind.
+  std::int64_t ProgressFileCount() const { return FFileListCount.load(std::memory_order_relaxed); }
+  std::int64_t ProgressDirCount() const { return FDirListCount.load(std::memory_order_relaxed); }
+  std::int64_t ProgressOOSCount() const { return FOOSFileListCount.load(std::memory_order_relaxed); }
+
+  // Record numbers at or above this are never given index entries (a table pass sets it
+  // to the table's record count; numbers beyond the table come only from damaged
+  // records). The index arrays never grow past it.
+  std::uint64_t FRecNoLimit = kMaxIndexedRecNo;
+  static constexpr std::uint64_t kMaxIndexedRecNo = 0x7FFF0000;
+
+  TRecordList FFileList;                     // owns every record; entry 0 is the root
+  TRecordList FDirList;                      // folders and parent placeholders
+  std::vector<std::int32_t> FFileListIndex;  // record number -> 1 + position, 0 = none
+  std::vector<std::int32_t> FDirListIndex;
+  std::vector<TOutOfSequenceRecord> FOOSFileList;
+  TRecordList FFreemeList;                   // copy shells whose names belong to list records
+  std::unordered_map<std::uint64_t, PMFT_RECORD> FExFileList;
+  std::unordered_map<std::uint64_t, PMFT_RECORD> FIndexFileList;
+  // Records still without size, by base record number (several per number).
+  std::multimap<std::uint64_t, PMFT_RECORD> FBaseFileList;
+
+ private:
+  std::atomic<std::int64_t> FFileListCount{0};
+  std::atomic<std::int64_t> FDirListCount{0};
+  std::atomic<std::int64_t> FOOSFileListCount{0};
+  void GrowIndex(std::vector<std::int32_t>& index, std::uint64_t recNo);
+
+ public:
+  // ---------------------------------------------------------------- Record decoding
+  // (RecordDecoder.cpp)
+
+  // Decodes one raw file record (raw.size() = the record size) into target. Fix-ups
+  // are applied in place unless alreadyFixedUp (the direct record request) or the
+  // out-of-sequence pass. True: target holds a record in use and links may hold copies
+  // for further names. False: no record (bad signature, torn, not in use, kept aside
+  // for the second pass, or damaged); links is then empty. Never throws for bad bytes.
+  // target's side arrays are released first; its name and children must already have
+  // been passed on or freed.
+  bool DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
+                       THardLinkList& links, bool keepRuns, bool outOfSequencePass, bool alreadyFixedUp);
+
+  // Places a decoded target and its copies (AddMFTRecord), freeing what is not kept and
+  // moving copy shells to FFreemeList; target is left empty for reuse.
+  void PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links);
+
+  // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
+  void ProcessOutOfSequenceRecords();
+
+  // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
+  // platform could not convert (>= 2^63) give 1601-01-01.
+  static double NTFSTimeToDate(std::uint64_t filetime);
+
+ private:
+  PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
+
+ public:
+  // ---------------------------------------------------------------- Placing records
+  // (RecordPlacement.cpp)
+
+  // Places a decoded record or copy. True: its name now belongs to an entry (the caller
+  // releases the record without its name; with disposeLater the caller keeps the shell
+  // in FFreemeList). False: nothing was kept; the caller frees the record's data.
+  bool AddMFTRecord(PMFT_RECORD record, std::uint64_t recNo, bool isCopy, bool& disposeLater);
+  // Not one of the reserved records 0 to 23 other than the root 5.
+  static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == 5; }
+
+ private:
+  PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
+
+ public:
+  // ---------------------------------------------------------------- Table pass
+  // (MftPass.cpp)
+
+  // The scan pass: the table for a volume or dump, LoadFromCSV or DoSlowMode in slow
+  // mode. Errors end in WasError/ErrorMEssage; failures outside the chunk loop throw.
+  void ProcessMFTRecords(bool IncludeNTFSSpecialFiles);
+  std::int32_t NumMFTRecords = 0;  // records of the table pass; 0 in slow mode
+
+  // ---------------------------------------------------------------- Folder totals and clean-up
+  // (FolderTotals.cpp)
+
+  void CalculateDirSizes(bool reset, bool wascsvfile);
+  void RemoveOrphans();
+  void FreeRecordsToDispose();
+  void FreeAllRecords();
+  void InitializeDirList() { FreeAllRecords(); }
+  bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
+
+  // ---------------------------------------------------------------- Table dump
+  // (MftDump.cpp)
+
+  void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
+
+  // ---------------------------------------------------------------- Directory scan
+  // (DirectoryScanner.cpp)
+
+  void DoSlowMode();
+
+  // ---------------------------------------------------------------- CSV re-import
+  // (CsvImport.cpp)
+
+  bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
+  bool CSVHasFilesFlag = false;  // the imported CSV held file lines
+
+  // ---------------------------------------------------------------- Portable devices
+  // (with the portable-device scanner)
+
+  std::u16string FMTPFriendlyName;
+
+  // ---------------------------------------------------------------- Progress, cancellation, errors
+  // (CancelProcess: NtfsFilesEngine.cpp; SetErrorMessage: RecordStore.cpp)
+
+  void CancelProcess();
+  // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
+  void SetErrorMessage(std::string_view message);
+
+  std::int32_t index = 0;                 // position in the main window's engine array
+  TNFTS_OnProgress OnProgress;            // may be empty
+  std::atomic<bool> FCancelled{false};
+  bool WasError = false;
+  std::string ErrorMEssage;               // UTF-8, at most 255 bytes
+};
+
+}  // namespace veltrum::scan
