@@ -1,0 +1,206 @@
+#include "scan/detail/CsvLineReader.h"
+
+#include <cstring>
+#include <limits>
+
+namespace veltrum::scan::detail {
+
+CsvLineReader::CsvLineReader(Source source, std::size_t bufferSize)
+    : source_(std::move(source)), buffer_(bufferSize < 16 ? 16 : bufferSize) {}
+
+bool CsvLineReader::Fill() {
+  if (atEnd_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) return false;
+  const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
+}
+
+bool CsvLineReader::NextLine(std::string_view& line) {
+  while (skipToLineEnd_) {
+    const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
+    if (found) {
+      const std::size_t at = static_cast<const char*>(found) - buffer_.data();
+      consumed_ += at + 1 - begin_;
+      begin_ = at + 1;
+      skipToLineEnd_ = false;
+    } else {
+      consumed_ += end_ - begin_;
+      begin_ = end_ = 0;
+      if (!Fill()) return false;
+    }
+  }
+
+  std::size_t lineEnd = 0;  // position of the '\n' or the end of the line's bytes
+  std::size_t next = 0;     // where the following line begins
+  for (;;) {
+    bool inQuotes = false;
+    std::size_t firstBreak = std::string_view::npos;
+    std::size_t i = begin_;
+    for (; i < end_; ++i) {
+      const char c = buffer_[i];
+      if (c == '"') {
+        inQuotes = !inQuotes;
+      } else if (c == '\n') {
+        if (firstBreak == std::string_view::npos) firstBreak = i;
+        if (!inQuotes) break;
+      }
+    }
+    if (i < end_) {
+      lineEnd = i;
+      next = i + 1;
+      break;
+    }
+    const bool full = begin_ == 0 && end_ == buffer_.size();
+    if (!full && Fill()) continue;
+    if (begin_ == end_) return false;
+    if (inQuotes && firstBreak != std::string_view::npos) {
+      // An unbalanced quote: the line ends at its own first line break.
+      lineEnd = firstBreak;
+      next = firstBreak + 1;
+    } else {
+      lineEnd = end_;
+      next = end_;
+      // A physical line longer than the buffer: keep its start, drop the rest.
+      skipToLineEnd_ = full && !atEnd_;
+    }
+    break;
+  }
+
+  std::size_t lineBegin = begin_;
+  std::size_t length = lineEnd - lineBegin;
+  if (length > 0 && buffer_[lineBegin + length - 1] == '\r') {
+    --length;
+  }
+  if (firstLine_) {
+    firstLine_ = false;
+    if (length >= 3 && std::memcmp(buffer_.data() + lineBegin, "\xEF\xBB\xBF", 3) == 0) {
+      lineBegin += 3;
+      length -= 3;
+    }
+  }
+  line = std::string_view(buffer_.data() + lineBegin, length);
+  consumed_ += next - begin_;
+  begin_ = next;
+  return true;
+}
+
+std::string_view CsvFieldReader::Next() {
+  if (done_) return {};
+  if (!rest_.empty() && rest_.front() == '"') {
+    // A quoted field: find its closing quote, noting doubled quotes on the way.
+    bool doubled = false;
+    std::size_t i = 1;
+    for (; i < rest_.size(); ++i) {
+      if (rest_[i] != '"') continue;
+      if (i + 1 < rest_.size() && rest_[i + 1] == '"') {
+        doubled = true;
+        ++i;
+        continue;
+      }
+      break;
+    }
+    std::string_view inner = rest_.substr(1, i - 1);
+    if (doubled) {
+      unquoted_.clear();
+      for (std::size_t k = 0; k < inner.size(); ++k) {
+        unquoted_.push_back(inner[k]);
+        if (inner[k] == '"') ++k;  // the second quote of a pair
+      }
+      inner = unquoted_;
+    }
+    const std::size_t separator = i < rest_.size() ? rest_.find(separator_, i + 1)
+                                                   : std::string_view::npos;
+    if (separator == std::string_view::npos) {
+      done_ = true;
+      rest_ = {};
+    } else {
+      rest_.remove_prefix(separator + 1);
+    }
+    return inner;
+  }
+  const std::size_t separator = rest_.find(separator_);
+  std::string_view field = rest_.substr(0, separator);
+  if (separator == std::string_view::npos) {
+    done_ = true;
+    rest_ = {};
+  } else {
+    rest_.remove_prefix(separator + 1);
+  }
+  return field;
+}
+
+std::int64_t ParseCsvInt64(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return 0;
+  // Accumulate as a negative number so that the most negative value fits too.
+  std::int64_t value = 0;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    const int digit = c - '0';
+    if (value < (kMin + digit) / 10) return 0;
+    value = value * 10 - digit;
+  }
+  if (negative) return value;
+  if (value == kMin) return 0;
+  return -value;
+}
+
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+int DatePart(std::string_view text, std::size_t first, std::size_t length) {
+  if (first >= text.size()) return 0;
+  const std::int64_t value = ParseCsvInt64(text.substr(first, length));
+  return value < 0 || value > 99999 ? 0 : static_cast<int>(value);
+}
+
+}  // namespace
+
+bool ParseCsvDate(std::string_view text, double& dayCount) {
+  dayCount = 0;
+  const int year = DatePart(text, 0, 4);
+  const int month = DatePart(text, 5, 2);
+  const int day = DatePart(text, 8, 2);
+  const int hour = DatePart(text, 11, 2);
+  const int minute = DatePart(text, 14, 2);
+  const int second = DatePart(text, 17, 2);
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int daysInMonth = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  if (day > daysInMonth || hour > 23 || minute > 59 || second > 59) return false;
+  const std::int64_t days = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
+  const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
+  // Before 1899-12-30 the day count is negative and the time of day counts away from
+  // zero, as the day-count form defines it.
+  dayCount = days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
+  return true;
+}
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,81 @@
+// Streaming reader of the CSV export's lines and fields, for the CSV re-import.
+//
+// Lines end with LF or CR LF. A line break inside a double-quoted field belongs to the
+// field (the export quotes names holding line breaks), so a line is the logical CSV
+// record. The reader holds one 128 KiB buffer and never more: a quoted field still open
+// when the buffer is full of one line is taken as malformed, and the line then ends at
+// its first line break; a physical line longer than the buffer is cut at the buffer's
+// size and the rest of it skipped. Whatever the bytes, it neither crashes nor grows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrum::scan::detail {
+
+class CsvLineReader {
+ public:
+  static constexpr std::size_t kBufferSize = 0x20000;
+
+  // Fills up to `size` bytes at `data`; returns the count, 0 at the end. Throws on a
+  // read error (the import lets that end the scan).
+  using Source = std::function<std::size_t(char* data, std::size_t size)>;
+
+  explicit CsvLineReader(Source source, std::size_t bufferSize = kBufferSize);
+
+  // The next line without its line end (and, for the first line, without a UTF-8
+  // byte-order mark). False at the end of the input.
+  bool NextLine(std::string_view& line);
+
+  // Bytes of the input consumed so far, line ends included.
+  std::uint64_t BytesConsumed() const { return consumed_; }
+
+ private:
+  bool Fill();
+
+  Source source_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool firstLine_ = true;
+  bool skipToLineEnd_ = false;
+  std::uint64_t consumed_ = 0;
+};
+
+// Reads the fields of one line. A field that begins with a double quote runs to the
+// matching closing quote, a doubled quote inside standing for one quote; anything
+// between the closing quote and the next separator is dropped. Any other field runs
+// to the next separator.
+class CsvFieldReader {
+ public:
+  explicit CsvFieldReader(std::string_view line, char separator = ',')
+      : rest_(line), separator_(separator) {}
+
+  bool AtEnd() const { return done_; }
+
+  // The next field, unquoted; empty once the line is used up.
+  std::string_view Next();
+
+ private:
+  std::string_view rest_;
+  char separator_;
+  bool done_ = false;
+  std::string unquoted_;
+};
+
+// The integer forms of the columns: optional blanks, an optional sign, decimal digits
+// and nothing else; 0 when the text is anything else or out of range.
+std::int64_t ParseCsvInt64(std::string_view text);
+
+// The date column: year at characters 1-4, month 6-7, day 9-10, hour 12-13, minute
+// 15-16, second 18-19, separators untested; a part that is not a number reads 0. The
+// result is a day count (days since 1899-12-30), or false when the parts do not form a
+// valid date and time.
+bool ParseCsvDate(std::string_view text, double& dayCount);
+
+}  // namespace veltrum::scan::detail

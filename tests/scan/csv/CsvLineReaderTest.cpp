@@ -1,0 +1,134 @@
+#include "scan/detail/CsvLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veltrum::scan::detail {
+namespace {
+
+// A source over a string that hands out at most `chunk` bytes per call, so line ends
+// and quotes fall across buffer refills.
+CsvLineReader::Source StringSource(const std::string& text, std::size_t chunk) {
+  auto position = std::make_shared<std::size_t>(0);
+  return [&text, chunk, position](char* data, std::size_t size) {
+    const std::size_t n = std::min({size, chunk, text.size() - *position});
+    std::memcpy(data, text.data() + *position, n);
+    *position += n;
+    return n;
+  };
+}
+
+std::vector<std::string> Lines(const std::string& text, std::size_t bufferSize = 64,
+                               std::size_t chunk = 7) {
+  CsvLineReader reader(StringSource(text, chunk), bufferSize);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.NextLine(line)) lines.emplace_back(line);
+  EXPECT_EQ(reader.BytesConsumed(), text.size());
+  return lines;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(CsvLineReader, SplitsLinesAtLfAndCrLfKeepingQuotedBreaks) {
+  EXPECT_EQ(Lines("\xEF\xBB\xBFhead\r\n\"a\",1\n\"b\r\nc\",2\r\n\"d\"\"\ne\",3"),
+            (Strings{"head", "\"a\",1", "\"b\r\nc\",2", "\"d\"\"\ne\",3"}));
+  EXPECT_EQ(Lines(""), Strings{});
+  EXPECT_EQ(Lines("\n\n"), (Strings{"", ""}));
+}
+
+TEST(CsvLineReader, BoundsMalformedInput) {
+  // An unbalanced quote ends its line at the first break once the buffer is full.
+  const std::string open = "\"never closed\n" + std::string(100, 'x') + "\nlast\n";
+  Strings lines = Lines(open, 64);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "\"never closed");
+  // A physical line longer than the buffer is cut and the rest skipped.
+  lines = Lines(std::string(200, 'y') + "\nnext\n", 64);
+  EXPECT_EQ(lines, (Strings{std::string(64, 'y'), "next"}));
+  // An open quote at the end of the input gives the rest line by line.
+  EXPECT_EQ(Lines("h\n\"cut off\nmore", 1024), (Strings{"h", "\"cut off", "more"}));
+}
+
+TEST(CsvFieldReader, ReadsQuotedAndPlainFields) {
+  CsvFieldReader fields("\"C:\\a \"\"b\"\",c\",12,,x");
+  EXPECT_EQ(fields.Next(), "C:\\a \"b\",c");
+  EXPECT_EQ(fields.Next(), "12");
+  EXPECT_EQ(fields.Next(), "");
+  EXPECT_FALSE(fields.AtEnd());
+  EXPECT_EQ(fields.Next(), "x");
+  EXPECT_TRUE(fields.AtEnd());
+  EXPECT_EQ(fields.Next(), "");
+  CsvFieldReader unterminated("\"abc");
+  EXPECT_EQ(unterminated.Next(), "abc");
+  EXPECT_TRUE(unterminated.AtEnd());
+}
+
+TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
+  struct Case { const char* text; std::int64_t value; };
+  for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", -5},
+                        {"1.234", 0}, {"1,5", 0}, {"", 0}, {"9223372036854775807", INT64_MAX},
+                        {"9223372036854775808", 0}, {"-9223372036854775808", INT64_MIN}, {"+", 0}}) {
+    EXPECT_EQ(ParseCsvInt64(c.text), c.value) << c.text;
+  }
+}
+
+TEST(CsvDates, ReadFixedPlacesWithAnySeparators) {
+  double day = -1;
+  ASSERT_TRUE(ParseCsvDate("2021/05/03 12:00:00", day));
+  EXPECT_DOUBLE_EQ(day, 44319.5);
+  ASSERT_TRUE(ParseCsvDate("2021-05-03T12.00.00", day));
+  EXPECT_DOUBLE_EQ(day, 44319.5);
+  ASSERT_TRUE(ParseCsvDate("1899/12/30 00:00:00", day));
+  EXPECT_DOUBLE_EQ(day, 0);
+  ASSERT_TRUE(ParseCsvDate("1899/12/29 06:00:00", day));
+  EXPECT_DOUBLE_EQ(day, -1.25);
+  for (const char* bad : {"2021/13/03 12:00:00", "2021/02/29 00:00:00", "2021/05/03 24:00:00",
+                          "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn"}) {
+    EXPECT_FALSE(ParseCsvDate(bad, day)) << bad;
+    EXPECT_EQ(day, 0) << bad;
+  }
+  ASSERT_TRUE(ParseCsvDate("2020/02/29", day));  // no time part: midnight
+}
+
+// Random mutations of a valid export never crash the reader or the field parser, and
+// the reader's memory stays one buffer.
+TEST(CsvLineReader, SurvivesMutatedInput) {
+  const std::string seed =
+      "\xEF\xBB\xBF\"Path\",\"Size\"\r\n\"C:\\a\\\",10,04096,2021/05/03 12:00:00,16,1,0\r\n"
+      "\"C:\\a\\x\"\"y\nz.txt\",10,4096,2021/05/03 12:00:00,32\r\n";
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seed;
+    const int edits = 1 + static_cast<int>(random() % 8);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = text.empty() ? 0 : random() % text.size();
+      switch (random() % 4) {
+        case 0: if (!text.empty()) text[at] = static_cast<char>(random()); break;
+        case 1: text.insert(at, 1, "\"\r\n,\\"[random() % 5]); break;
+        case 2: if (!text.empty()) text.erase(at, 1 + random() % 16); break;
+        case 3: text.resize(at); break;
+      }
+    }
+    CsvLineReader reader(StringSource(text, 1 + random() % 50), 32 + random() % 64);
+    std::string_view line;
+    while (reader.NextLine(line)) {
+      CsvFieldReader fields(line);
+      double day;
+      for (int i = 0; i < 8 && !fields.AtEnd(); ++i) {
+        std::string_view field = fields.Next();
+        ParseCsvInt64(field);
+        ParseCsvDate(field, day);
+      }
+    }
+    ASSERT_EQ(reader.BytesConsumed(), text.size());
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::scan::detail
