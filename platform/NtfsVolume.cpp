@@ -1,0 +1,529 @@
+// Reads the few NTFS structures needed to locate the master file table: boot sector,
+// record 0 of $MFT (with its attribute list and extension records) and $Bitmap. The
+// attribute walk here is deliberately minimal; full record decoding belongs to the scan
+// engine.
+#include "platform/NtfsVolume.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace veltrum::platform {
+namespace {
+
+constexpr std::uint32_t kAttrAttributeList = 0x20;
+constexpr std::uint32_t kAttrData = 0x80;
+constexpr std::uint32_t kAttrEnd = 0xFFFFFFFF;
+// A sound $MFT has a handful of runs; a million is far beyond any real volume and keeps
+// a corrupt attribute list from growing the list without bound.
+constexpr std::size_t kMaxExtents = 1 << 20;
+constexpr std::size_t kMaxAttributeList = 1 << 20;
+
+template <typename T>
+T Le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  T value{};
+  if (offset + sizeof(T) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+bool InBounds(std::size_t offset, std::size_t length, std::size_t size) {
+  return offset <= size && length <= size - offset;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+[[noreturn]] void BadVolume(const std::string& why) {
+  throw NtfsVolumeError(NtfsVolumeError::Kind::VolumeData, why);
+}
+
+// One attribute of a record, as far as this walk needs it.
+struct Attribute {
+  std::uint32_t Type = 0;
+  bool NonResident = false;
+  std::uint8_t NameLength = 0;
+  std::span<const std::uint8_t> Bytes;  // the whole attribute
+};
+
+// Calls visit(attribute) for each attribute of a fixed-up record until it returns false.
+template <typename Visit>
+void WalkAttributes(std::span<const std::uint8_t> record, Visit visit) {
+  std::size_t used = std::min<std::size_t>(Le<std::uint32_t>(record, 0x18), record.size());
+  std::size_t offset = Le<std::uint16_t>(record, 0x14);
+  while (InBounds(offset, 16, used)) {
+    std::uint32_t type = Le<std::uint32_t>(record, offset);
+    if (type == kAttrEnd) return;
+    std::uint32_t length = Le<std::uint32_t>(record, offset + 4);
+    if (length < 16 || length % 8 != 0 || !InBounds(offset, length, used)) return;
+    Attribute attribute;
+    attribute.Type = type;
+    attribute.NonResident = record[offset + 8] != 0;
+    attribute.NameLength = record[offset + 9];
+    attribute.Bytes = record.subspan(offset, length);
+    if (!visit(attribute)) return;
+    offset += length;
+  }
+}
+
+// Resident value of an attribute, empty when out of bounds.
+std::span<const std::uint8_t> ResidentValue(const Attribute& a) {
+  std::uint32_t length = Le<std::uint32_t>(a.Bytes, 0x10);
+  std::uint16_t offset = Le<std::uint16_t>(a.Bytes, 0x14);
+  if (!InBounds(offset, length, a.Bytes.size())) return {};
+  return a.Bytes.subspan(offset, length);
+}
+
+// Decodes the mapping pairs of a non-resident attribute segment, appending extents.
+// Returns false on a malformed run list.
+bool DecodeRuns(const Attribute& a, std::int64_t totalClusters, std::vector<NtfsExtent>& out) {
+  if (a.Bytes.size() < 0x40) return false;
+  std::int64_t vcn = Le<std::int64_t>(a.Bytes, 0x10);
+  std::int64_t lastVcn = Le<std::int64_t>(a.Bytes, 0x18);
+  std::size_t offset = Le<std::uint16_t>(a.Bytes, 0x20);
+  if (vcn < 0 || offset >= a.Bytes.size()) return false;
+  std::int64_t lcn = 0;
+  while (offset < a.Bytes.size()) {
+    std::uint8_t header = a.Bytes[offset];
+    if (header == 0) break;
+    unsigned lengthSize = header & 0x0F;
+    unsigned lcnSize = header >> 4;
+    if (lengthSize == 0 || lengthSize > 8 || lcnSize > 8 ||
+        !InBounds(offset + 1, lengthSize + lcnSize, a.Bytes.size()))
+      return false;
+    std::uint64_t rawLength = 0;
+    for (unsigned i = 0; i < lengthSize; ++i)
+      rawLength |= std::uint64_t(a.Bytes[offset + 1 + i]) << (8 * i);
+    std::int64_t length = std::int64_t(rawLength);
+    if (length <= 0 || length > totalClusters) return false;
+    NtfsExtent extent{vcn, length, -1};
+    if (lcnSize > 0) {
+      std::uint64_t raw = 0;
+      for (unsigned i = 0; i < lcnSize; ++i)
+        raw |= std::uint64_t(a.Bytes[offset + 1 + lengthSize + i]) << (8 * i);
+      if (lcnSize < 8 && (raw >> (8 * lcnSize - 1)) & 1) raw |= ~std::uint64_t(0) << (8 * lcnSize);
+      std::int64_t delta = std::int64_t(raw);
+      if ((delta > 0 && lcn > totalClusters) || (delta < 0 && lcn < -totalClusters)) return false;
+      lcn += delta;
+      if (lcn < 0 || lcn > totalClusters - length) return false;
+      extent.Lcn = lcn;
+    }
+    if (out.size() >= kMaxExtents) return false;
+    out.push_back(extent);
+    vcn += length;
+    offset += 1 + lengthSize + lcnSize;
+  }
+  return vcn - 1 <= lastVcn;
+}
+
+std::optional<std::uint64_t> LocateVcn(std::span<const NtfsExtent> extents, std::int64_t vcn,
+                                       std::int64_t* left) {
+  for (const NtfsExtent& e : extents) {
+    if (vcn >= e.Vcn && vcn - e.Vcn < e.Length) {
+      if (e.Lcn < 0) return std::nullopt;
+      if (left) *left = e.Length - (vcn - e.Vcn);
+      return std::uint64_t(e.Lcn + (vcn - e.Vcn));
+    }
+  }
+  return std::nullopt;
+}
+
+std::string UnescapeMountField(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() + 0 && field[i + 1] >= '0' && field[i + 1] <= '3') {
+      out.push_back(char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
+      i += 3;
+    } else {
+      out.push_back(field[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ApplyNtfsFixups(std::span<std::uint8_t> record) {
+  if (record.size() < 48 || std::memcmp(record.data(), "FILE", 4) != 0) return false;
+  std::uint16_t usaOffset = Le<std::uint16_t>(record, 4);
+  std::uint16_t usaCount = Le<std::uint16_t>(record, 6);
+  if (usaCount == 0) return true;
+  std::size_t strides = record.size() / 512;
+  if (usaCount - 1u != strides || usaOffset % 2 != 0 ||
+      !InBounds(usaOffset, std::size_t(usaCount) * 2, record.size()))
+    return false;
+  std::uint16_t usn = Le<std::uint16_t>(record, usaOffset);
+  for (std::size_t i = 0; i < strides; ++i) {
+    std::size_t tail = (i + 1) * 512 - 2;
+    if (Le<std::uint16_t>(record, tail) != usn) return false;
+    std::memcpy(record.data() + tail, record.data() + usaOffset + 2 * (i + 1), 2);
+  }
+  return true;
+}
+
+NtfsVolume::NtfsVolume(std::string path, IoMode mode) : path_(std::move(path)) {
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (mode == IoMode::Direct) {
+    fd_.Reset(::open(path_.c_str(), flags | O_DIRECT));
+    direct_ = fd_.Valid();
+  }
+  if (!fd_) fd_.Reset(::open(path_.c_str(), flags));
+  if (!fd_) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
+
+  struct stat st {};
+  if (::fstat(fd_.Get(), &st) != 0) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
+  if (S_ISBLK(st.st_mode)) {
+    std::uint64_t bytes = 0;
+    if (::ioctl(fd_.Get(), BLKGETSIZE64, &bytes) == 0) sizeBytes_ = bytes;
+    int block = 0;
+    alignment_ = ::ioctl(fd_.Get(), BLKSSZGET, &block) == 0 && block >= 512 ? std::size_t(block) : 4096;
+  } else if (S_ISREG(st.st_mode)) {
+    sizeBytes_ = std::uint64_t(st.st_size);
+    alignment_ = 4096;
+  } else {
+    throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(EINVAL));
+  }
+  if (alignment_ > 65536 || !std::has_single_bit(alignment_)) alignment_ = 4096;
+}
+
+void NtfsVolume::SwitchToBuffered() {
+  UniqueFd plain(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (plain) {
+    fd_ = std::move(plain);
+    direct_ = false;
+  }
+}
+
+std::size_t NtfsVolume::ReadPlain(std::uint64_t offset, std::uint8_t* dest, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd_.Get(), dest + done, size - done, off_t(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      lastError_ = errno;
+      break;
+    }
+    if (n == 0) break;
+    done += std::size_t(n);
+  }
+  return done;
+}
+
+std::size_t NtfsVolume::ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest) {
+  lastError_ = 0;
+  if (dest.empty()) return 0;
+  if (offset > std::uint64_t(INT64_MAX) - dest.size()) {
+    lastError_ = EINVAL;
+    return 0;
+  }
+  if (!direct_) return ReadPlain(offset, dest.data(), dest.size());
+
+  auto aligned = [&](std::uint64_t v) { return v % alignment_ == 0; };
+  if (aligned(offset) && aligned(dest.size()) && aligned(reinterpret_cast<std::uintptr_t>(dest.data()))) {
+    std::size_t n = ReadPlain(offset, dest.data(), dest.size());
+    if (n == 0 && lastError_ == EINVAL) {
+      // Some file systems accept O_DIRECT at open and refuse it at read time.
+      SwitchToBuffered();
+      if (!direct_) return ReadPlain(offset, dest.data(), dest.size());
+    }
+    return n;
+  }
+
+  // Unaligned request: read whole aligned blocks through the bounce buffer, at most
+  // 1 MiB at a time.
+  constexpr std::size_t kBounce = 1 << 20;
+  if (bounce_.Size() < kBounce) bounce_.Allocate(kBounce, alignment_);
+  std::size_t done = 0;
+  while (done < dest.size()) {
+    std::uint64_t want = offset + done;
+    std::uint64_t start = want / alignment_ * alignment_;
+    std::size_t skip = std::size_t(want - start);
+    std::size_t span = std::min<std::size_t>(kBounce, (skip + (dest.size() - done) + alignment_ - 1) /
+                                                          alignment_ * alignment_);
+    std::size_t got = ReadPlain(start, bounce_.Data(), span);
+    if (got == 0 && lastError_ == EINVAL && done == 0) {
+      SwitchToBuffered();
+      if (!direct_) return ReadPlain(offset, dest.data(), dest.size());
+    }
+    if (got <= skip) break;
+    std::size_t take = std::min(got - skip, dest.size() - done);
+    std::memcpy(dest.data() + done, bounce_.Data() + skip, take);
+    done += take;
+    if (got < span) break;
+  }
+  return done;
+}
+
+void NtfsVolume::LoadVolumeData() {
+  volumeData_ = {};
+  mftExtents_.clear();
+  ReadBootSector();
+  ReadMftRecordZero();
+  CountFreeClusters();
+}
+
+void NtfsVolume::ReadBootSector() {
+  std::uint8_t boot[512];
+  if (ReadAt(0, boot) != sizeof boot)
+    BadVolume(lastError_ ? ErrorText(lastError_) : "the boot sector cannot be read");
+  std::span<const std::uint8_t> b(boot);
+  if (std::memcmp(boot + 3, "NTFS    ", 8) != 0) BadVolume("not an NTFS file system");
+
+  std::uint32_t bytesPerSector = Le<std::uint16_t>(b, 0x0B);
+  std::uint8_t rawSpc = boot[0x0D];
+  std::uint32_t sectorsPerCluster = rawSpc > 0x80 ? (256 - rawSpc < 32 ? 1u << (256 - rawSpc) : 0) : rawSpc;
+  if (bytesPerSector < 256 || bytesPerSector > 4096 || !std::has_single_bit(bytesPerSector))
+    BadVolume("invalid sector size");
+  std::uint64_t cluster = std::uint64_t(bytesPerSector) * sectorsPerCluster;
+  if (sectorsPerCluster == 0 || !std::has_single_bit(cluster) || cluster > (2u << 20))
+    BadVolume("invalid cluster size");
+
+  std::int64_t sectors = Le<std::int64_t>(b, 0x28);
+  std::int64_t clusters = sectors / std::int64_t(sectorsPerCluster);
+  std::int64_t mftLcn = Le<std::int64_t>(b, 0x30);
+  if (sectors <= 0 || clusters <= 0 || clusters > (std::int64_t(1) << 48))
+    BadVolume("invalid volume size");
+  if (mftLcn <= 0 || mftLcn >= clusters) BadVolume("invalid $MFT position");
+
+  auto rawRecord = std::int8_t(boot[0x40]);
+  std::uint64_t recordSize = rawRecord < 0 ? (-rawRecord < 32 ? std::uint64_t(1) << -rawRecord : 0)
+                                           : std::uint64_t(rawRecord) * cluster;
+  if (recordSize < 256 || recordSize > 65536 || !std::has_single_bit(recordSize) ||
+      recordSize < bytesPerSector)
+    BadVolume("invalid file record size");
+
+  NtfsVolumeData& v = volumeData_;
+  v.VolumeSerialNumber = Le<std::int64_t>(b, 0x48);
+  v.NumberSectors = sectors;
+  v.TotalClusters = clusters;
+  v.BytesPerSector = bytesPerSector;
+  v.BytesPerCluster = std::uint32_t(cluster);
+  v.BytesPerFileRecordSegment = std::uint32_t(recordSize);
+  v.ClustersPerFileRecordSegment = std::uint32_t(recordSize / cluster);
+  v.MftStartLcn = mftLcn;
+  v.Mft2StartLcn = Le<std::int64_t>(b, 0x38);
+}
+
+void NtfsVolume::ReadMftRecordZero() {
+  const NtfsVolumeData& v = volumeData_;
+  std::size_t recordSize = v.BytesPerFileRecordSegment;
+  std::vector<std::uint8_t> record(recordSize);
+  if (ReadAt(std::uint64_t(v.MftStartLcn) * v.BytesPerCluster, record) != recordSize)
+    BadVolume("the first $MFT record cannot be read");
+  if (!ApplyNtfsFixups(record)) BadVolume("the first $MFT record is damaged");
+
+  std::span<const std::uint8_t> attributeList;
+  std::vector<std::uint8_t> attributeListStorage;
+  bool haveListRuns = false;
+  std::vector<NtfsExtent> listRuns;
+  std::int64_t listSize = 0;
+  bool found = false;
+  WalkAttributes(record, [&](const Attribute& a) {
+    if (a.Type == kAttrAttributeList) {
+      if (a.NonResident) {
+        listSize = Le<std::int64_t>(a.Bytes, 0x30);
+        haveListRuns = DecodeRuns(a, v.TotalClusters, listRuns);
+      } else {
+        attributeList = ResidentValue(a);
+      }
+    } else if (a.Type == kAttrData && a.NameLength == 0 && a.NonResident && !found &&
+               Le<std::int64_t>(a.Bytes, 0x10) == 0) {
+      found = true;
+      std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
+      std::int64_t valid = Le<std::int64_t>(a.Bytes, 0x38);
+      if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
+      if (valid < std::int64_t(recordSize) || valid > allocated)
+        BadVolume("invalid $MFT size");
+      volumeData_.MftValidDataLength = valid;
+    }
+    return true;
+  });
+  if (!found || mftExtents_.empty()) BadVolume("$MFT has no data");
+
+  // A non-resident attribute list lives in clusters of its own.
+  if (haveListRuns) {
+    if (listSize <= 0 || std::size_t(listSize) > kMaxAttributeList)
+      BadVolume("the $MFT attribute list is damaged");
+    attributeListStorage.resize(std::size_t(listSize));
+    std::size_t done = 0;
+    for (const NtfsExtent& e : listRuns) {
+      if (done >= attributeListStorage.size()) break;
+      if (e.Lcn < 0) BadVolume("the $MFT attribute list is damaged");
+      std::size_t take = std::min<std::uint64_t>(std::uint64_t(e.Length) * v.BytesPerCluster,
+                                                 attributeListStorage.size() - done);
+      if (ReadAt(std::uint64_t(e.Lcn) * v.BytesPerCluster, {attributeListStorage.data() + done, take}) != take)
+        BadVolume("the $MFT attribute list cannot be read");
+      done += take;
+    }
+    attributeList = attributeListStorage;
+  }
+
+  // Runs held in extension records, in the order of the list (ascending starting VCN).
+  std::vector<std::uint8_t> extension(recordSize);
+  for (std::size_t offset = 0; InBounds(offset, 0x1A, attributeList.size());) {
+    std::uint16_t entryLength = Le<std::uint16_t>(attributeList, offset + 4);
+    if (entryLength < 0x1A || !InBounds(offset, entryLength, attributeList.size())) break;
+    std::uint32_t type = Le<std::uint32_t>(attributeList, offset);
+    std::uint8_t nameLength = attributeList[offset + 6];
+    std::int64_t startVcn = Le<std::int64_t>(attributeList, offset + 8);
+    std::uint64_t reference = Le<std::uint64_t>(attributeList, offset + 0x10) & 0xFFFFFFFFFFFFull;
+    offset += entryLength;
+    if (type != kAttrData || nameLength != 0 || reference == 0 || startVcn == 0) continue;
+    std::int64_t expectedVcn = mftExtents_.back().Vcn + mftExtents_.back().Length;
+    if (startVcn != expectedVcn) BadVolume("the $MFT run list is damaged");
+    if (!ReadFileRecord(reference, extension)) BadVolume("an $MFT extension record cannot be read");
+    bool merged = false;
+    WalkAttributes(extension, [&](const Attribute& a) {
+      if (a.Type == kAttrData && a.NameLength == 0 && a.NonResident &&
+          Le<std::int64_t>(a.Bytes, 0x10) == startVcn) {
+        if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
+        merged = true;
+        return false;
+      }
+      return true;
+    });
+    if (!merged) BadVolume("the $MFT run list is damaged");
+  }
+
+  std::int64_t covered = mftExtents_.back().Vcn + mftExtents_.back().Length;
+  if (volumeData_.MftValidDataLength / v.BytesPerCluster > covered)
+    volumeData_.MftValidDataLength = covered * std::int64_t(v.BytesPerCluster);
+}
+
+void NtfsVolume::CountFreeClusters() {
+  // Free space is shown, not relied upon: a damaged $Bitmap leaves it at 0.
+  const NtfsVolumeData& v = volumeData_;
+  std::vector<std::uint8_t> record(v.BytesPerFileRecordSegment);
+  if (!ReadFileRecord(6, record)) return;
+  std::vector<NtfsExtent> runs;
+  std::span<const std::uint8_t> resident;
+  bool ok = false;
+  WalkAttributes(record, [&](const Attribute& a) {
+    if (a.Type != kAttrData || a.NameLength != 0) return true;
+    if (a.NonResident) ok = Le<std::int64_t>(a.Bytes, 0x10) == 0 && DecodeRuns(a, v.TotalClusters, runs);
+    else {
+      resident = ResidentValue(a);
+      ok = true;
+    }
+    return false;
+  });
+  if (!ok) return;
+
+  std::int64_t bitsLeft = v.TotalClusters;
+  std::int64_t used = 0;
+  auto count = [&](std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) {
+      if (bitsLeft <= 0) return;
+      if (bitsLeft < 8) byte &= std::uint8_t((1u << bitsLeft) - 1);
+      used += std::popcount(byte);
+      bitsLeft -= 8;
+    }
+  };
+  if (!resident.empty() || runs.empty()) {
+    count(resident);
+  } else {
+    AlignedBuffer buffer(1 << 20, Alignment());
+    for (const NtfsExtent& e : runs) {
+      std::uint64_t bytes = std::uint64_t(e.Length) * v.BytesPerCluster;
+      for (std::uint64_t done = 0; done < bytes && bitsLeft > 0;) {
+        std::size_t take = std::size_t(std::min<std::uint64_t>(buffer.Size(), bytes - done));
+        if (e.Lcn < 0) {
+          std::memset(buffer.Data(), 0, take);
+        } else if (ReadAt(std::uint64_t(e.Lcn) * v.BytesPerCluster + done, {buffer.Data(), take}) != take) {
+          return;
+        }
+        count({buffer.Data(), take});
+        done += take;
+      }
+    }
+  }
+  if (bitsLeft > 0) return;
+  volumeData_.FreeClusters = v.TotalClusters - used;
+}
+
+std::optional<NtfsVolume::RecordPlace> NtfsVolume::LocateRecord(std::uint64_t n) const {
+  const NtfsVolumeData& v = volumeData_;
+  if (v.BytesPerCluster == 0 || v.BytesPerFileRecordSegment == 0) return std::nullopt;
+  std::uint64_t s = v.BytesPerFileRecordSegment, c = v.BytesPerCluster;
+  if (n > (std::uint64_t(1) << 48)) return std::nullopt;
+  std::uint64_t vcn = n * s / c;
+  std::uint64_t within = n * s - vcn * c;
+  std::int64_t left = 0;
+  auto lcn = LocateVcn(mftExtents_, std::int64_t(vcn), &left);
+  if (!lcn) return std::nullopt;
+  return RecordPlace{*lcn * c + within, (std::uint64_t(left) * c - within) / s};
+}
+
+bool NtfsVolume::ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) {
+  std::size_t s = volumeData_.BytesPerFileRecordSegment;
+  if (dest.size() < s) {
+    std::fill(dest.begin(), dest.end(), 0);
+    return false;
+  }
+  std::span<std::uint8_t> record = dest.first(s);
+  std::uint64_t records = std::uint64_t(volumeData_.MftValidDataLength) / s;
+  // Record 0 locates the others; while it is being read, the table's size is unknown.
+  auto place = LocateRecord(n);
+  bool ok = place && (records == 0 || n < records) && ReadAt(place->Offset, record) == s &&
+            ApplyNtfsFixups(record) && (Le<std::uint16_t>(record, 0x16) & 1) != 0;
+  if (!ok) std::fill(dest.begin(), dest.end(), 0);
+  return ok;
+}
+
+namespace {
+
+// A regular file or block device starting with an NTFS boot sector.
+bool LooksLikeNtfs(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) return false;
+  char boot[11];
+  return ::pread(fd.Get(), boot, sizeof boot, 0) == ssize_t(sizeof boot) &&
+         std::memcmp(boot + 3, "NTFS    ", 8) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,
+                                                  std::string_view mountinfoText) {
+  std::optional<std::string> result;
+  std::istringstream lines{std::string(mountinfoText)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    // id parent major:minor root mount-point options [optional...] - type source super
+    std::istringstream fields(line);
+    std::vector<std::string> parts;
+    for (std::string f; fields >> f;) parts.push_back(f);
+    auto dash = std::find(parts.begin(), parts.end(), "-");
+    if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3) continue;
+    if (UnescapeMountField(parts[4]) != mountPoint) continue;
+    std::string type = dash[1];
+    std::string source = UnescapeMountField(dash[2]);
+    // The last mount at a path hides the earlier ones.
+    if (type == "ntfs3" || type == "ntfs") result = source;
+    else if (type == "fuseblk" && LooksLikeNtfs(source)) result = source;
+    else result.reset();
+  }
+  return result;
+}
+
+std::optional<std::string> ResolveNtfsSource(const std::string& path) {
+  if (LooksLikeNtfs(path)) return path;
+  std::ifstream in("/proc/self/mountinfo");
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string mountPoint = path;
+  while (mountPoint.size() > 1 && mountPoint.back() == '/') mountPoint.pop_back();
+  return NtfsDeviceOfMountPoint(mountPoint, text.str());
+}
+
+}  // namespace veltrum::platform

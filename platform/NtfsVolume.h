@@ -1,0 +1,142 @@
+// Raw, read-only access to an NTFS volume held by a block device or an image file.
+//
+// This is what the table reader needs from the operating system: the volume data a
+// live NTFS file system would report (computed here from the boot sector, the $MFT
+// record and $Bitmap), the complete run list of $MFT, reads at byte positions and one
+// file record by number. Everything read from the volume is untrusted: sizes are
+// validated before they size a buffer, and run lists and records are bounds-checked.
+//
+// It does not decode file names or folders; that is the scan engine's work. An
+// NtfsVolume is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+
+// The fields of the volume data the file system reports for an NTFS volume, in the
+// order of their 96-byte on-disk form.
+struct NtfsVolumeData {
+  std::int64_t VolumeSerialNumber = 0;
+  std::int64_t NumberSectors = 0;
+  std::int64_t TotalClusters = 0;
+  std::int64_t FreeClusters = 0;
+  std::int64_t TotalReserved = 0;
+  std::uint32_t BytesPerSector = 0;
+  std::uint32_t BytesPerCluster = 0;
+  std::uint32_t BytesPerFileRecordSegment = 0;
+  std::uint32_t ClustersPerFileRecordSegment = 0;
+  std::int64_t MftValidDataLength = 0;
+  std::int64_t MftStartLcn = 0;
+  std::int64_t Mft2StartLcn = 0;
+  std::int64_t MftZoneStart = 0;
+  std::int64_t MftZoneEnd = 0;
+};
+
+// One run of $MFT's data: Length clusters from virtual cluster Vcn lie at logical
+// cluster Lcn (Lcn < 0: a hole, which $MFT never has on a sound volume).
+struct NtfsExtent {
+  std::int64_t Vcn = 0;
+  std::int64_t Length = 0;
+  std::int64_t Lcn = 0;
+};
+
+class NtfsVolumeError : public std::runtime_error {
+ public:
+  enum class Kind { Open, VolumeData };
+  NtfsVolumeError(Kind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+  Kind GetKind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+class NtfsVolume {
+ public:
+  enum class IoMode { Direct, Buffered };
+
+  // Opens a block device or an image file read-only; Direct asks for O_DIRECT and falls
+  // back to buffered reads where the file system refuses it (tmpfs, some FUSE mounts).
+  // Throws NtfsVolumeError(Open) with the system's message text.
+  explicit NtfsVolume(std::string path, IoMode mode = IoMode::Direct);
+
+  // Reads the boot sector, $MFT's record 0 with its extension records and $Bitmap.
+  // Throws NtfsVolumeError(VolumeData) with a short reason when the volume is not NTFS
+  // or its structures are implausible.
+  void LoadVolumeData();
+
+  const std::string& Path() const { return path_; }
+  const NtfsVolumeData& VolumeData() const { return volumeData_; }
+  // The complete run list of $MFT: record 0's runs and those of every extension record.
+  std::span<const NtfsExtent> MftExtents() const { return mftExtents_; }
+  bool DirectIo() const { return direct_; }
+  // Alignment that buffers, positions and lengths of direct reads need (1 when buffered).
+  std::size_t Alignment() const { return direct_ ? alignment_ : 1; }
+  std::uint64_t SizeBytes() const { return sizeBytes_; }
+
+  // Reads dest.size() bytes at offset; returns the bytes read, fewer at the end of the
+  // volume or on an error (then LastError() holds errno). Direct reads into an aligned
+  // buffer at an aligned offset go straight to the device; others through a bounce
+  // buffer.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest);
+  int LastError() const { return lastError_; }
+
+  // Byte position of file record n on the volume and the number of whole records from
+  // n to the end of its run; nullopt when the run list does not cover n.
+  struct RecordPlace {
+    std::uint64_t Offset;
+    std::uint64_t Contiguous;
+  };
+  std::optional<RecordPlace> LocateRecord(std::uint64_t n) const;
+
+  // Reads file record n fixed up. Returns false with dest zero-filled when the record
+  // lies beyond the table, cannot be read, fails its fix-ups or is not in use.
+  // dest must hold at least one record.
+  bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest);
+
+ private:
+  std::size_t ReadPlain(std::uint64_t offset, std::uint8_t* dest, std::size_t size);
+  void SwitchToBuffered();
+  void ReadBootSector();
+  void ReadMftRecordZero();
+  void CountFreeClusters();
+
+  std::string path_;
+  UniqueFd fd_;
+  bool direct_ = false;
+  std::size_t alignment_ = 1;
+  std::uint64_t sizeBytes_ = 0;
+  int lastError_ = 0;
+  AlignedBuffer bounce_;
+  NtfsVolumeData volumeData_;
+  std::vector<NtfsExtent> mftExtents_;
+};
+
+// Applies a record's update sequence in place (each 512-byte stride ends in the update
+// sequence number, replaced by the saved bytes). A count of 0 means the record was
+// fixed up already. Returns false when the header is implausible or a stride does not
+// end in the sequence number.
+bool ApplyNtfsFixups(std::span<std::uint8_t> record);
+
+// The block device mounted at mountPoint when its file system is NTFS (ntfs3, ntfs,
+// or fuseblk whose device starts with an NTFS boot sector), read from mountinfoText
+// (the contents of /proc/self/mountinfo).
+std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,
+                                                  std::string_view mountinfoText);
+
+// What a scan target names as an NTFS volume: the path itself when it is a block
+// device or file with an NTFS boot sector, else the device of the NTFS file system
+// mounted exactly at that path; nullopt otherwise.
+std::optional<std::string> ResolveNtfsSource(const std::string& path);
+
+}  // namespace veltrum::platform
