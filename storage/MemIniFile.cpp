@@ -1,0 +1,235 @@
+// The ordered INI document: parsing, lookups, edits and the file form.
+#include "storage/MemIniFile.h"
+
+#include <algorithm>
+
+#include "platform/FileNames.h"
+#include "storage/VlAppStoragePaths.h"
+#include "storage/detail/SettingsFileIo.h"
+#include "storage/utils/Exceptions.h"
+
+namespace veltrum::storage {
+namespace {
+
+bool HasLineBreak(std::u16string_view text) {
+  return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+std::u16string_view TrimEnd(std::u16string_view text) {
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+  return text;
+}
+
+std::u16string_view TrimStart(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(std::u16string_view fileName) : FFileName(fileName) {
+  if (!FFileName.empty()) LoadFile();
+  MarkSaved();
+}
+
+void TMemIniFile::Rename(std::u16string_view fileName, bool reload) {
+  FFileName.assign(fileName);
+  if (reload) LoadFile();
+}
+
+void TMemIniFile::LoadFile() {
+  const std::optional<std::string> bytes =
+      detail::ReadWholeFile(platform::EncodeFileName(FFileName));
+  if (bytes) {
+    LoadFromBytes(*bytes);
+  } else {
+    FSections.clear();
+    FEncoding = TIniEncoding::ieUtf8;
+    FLineBreak = u"\n";
+    MarkSaved();
+  }
+}
+
+void TMemIniFile::LoadFromBytes(std::string_view bytes) {
+  detail::DecodedText decoded = detail::DecodeIniBytes(bytes);
+  FEncoding = decoded.encoding;
+  const size_t brk = decoded.text.find_first_of(u"\r\n");
+  if (brk == std::u16string::npos || decoded.text[brk] == u'\n') {
+    FLineBreak = u"\n";
+  } else {
+    FLineBreak = brk + 1 < decoded.text.size() && decoded.text[brk + 1] == u'\n' ? u"\r\n" : u"\r";
+  }
+  SetText(decoded.text);
+  MarkSaved();
+}
+
+void TMemIniFile::MarkSaved() { FSavedBytes = ToBytes(); }
+
+bool TMemIniFile::Modified() const { return ToBytes() != FSavedBytes; }
+
+void TMemIniFile::UpdateFile() {
+  std::string bytes = ToBytes();
+  detail::WriteFileAtomically(platform::EncodeFileName(FFileName), bytes);
+  FSavedBytes = std::move(bytes);
+}
+
+void TMemIniFile::Clear() { FSections.clear(); }
+
+void TMemIniFile::SetText(std::u16string_view text) {
+  FSections.clear();
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of(u"\r\n", pos);
+    if (end == std::u16string_view::npos) end = text.size();
+    const std::u16string_view line = TrimBlanks(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == u'\r' && pos + 1 < text.size() &&
+        text[pos + 1] == u'\n') {
+      pos += 2;
+    } else if (pos < text.size()) {
+      ++pos;
+    }
+    if (line.empty() || line.front() == u';') continue;
+    if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+      FSections.push_back({std::u16string(TrimBlanks(line.substr(1, line.size() - 2))), {}});
+      current = &FSections.back();
+      continue;
+    }
+    if (current == nullptr) continue;
+    const size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos) {
+      current->lines.push_back({std::u16string(line), {}, false});
+    } else {
+      current->lines.push_back({std::u16string(TrimEnd(line.substr(0, equals))),
+                                std::u16string(TrimStart(line.substr(equals + 1))), true});
+    }
+  }
+}
+
+std::u16string TMemIniFile::GetText(std::u16string_view lineBreak) const {
+  std::u16string text;
+  for (const Section& section : FSections) {
+    text += u'[';
+    text += section.name;
+    text += u']';
+    text += lineBreak;
+    for (const Line& line : section.lines) {
+      text += line.name;
+      if (line.hasEquals) {
+        text += u'=';
+        text += line.value;
+      }
+      text += lineBreak;
+    }
+    text += lineBreak;
+  }
+  return text;
+}
+
+std::vector<std::u16string> TMemIniFile::GetStrings() const {
+  std::vector<std::u16string> lines;
+  for (const Section& section : FSections) {
+    lines.push_back(u'[' + section.name + u']');
+    for (const Line& line : section.lines) {
+      lines.push_back(line.hasEquals ? line.name + u'=' + line.value : line.name);
+    }
+    lines.emplace_back();
+  }
+  return lines;
+}
+
+std::string TMemIniFile::ToBytes() const {
+  return detail::EncodeIniText(GetText(FLineBreak), FEncoding);
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) {
+  for (Section& section : FSections) {
+    if (SameText(section.name, name)) return &section;
+  }
+  return nullptr;
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) const {
+  return const_cast<TMemIniFile*>(this)->FindSection(name);
+}
+
+const TMemIniFile::Line* TMemIniFile::FindLine(const Section& section,
+                                               std::u16string_view name) {
+  for (const Line& line : section.lines) {
+    if (line.hasEquals && SameText(line.name, name)) return &line;
+  }
+  return nullptr;
+}
+
+std::u16string TMemIniFile::ReadString(std::u16string_view section, std::u16string_view name,
+                                       std::u16string_view defaultValue) const {
+  if (const Section* found = FindSection(section)) {
+    if (const Line* line = FindLine(*found, name)) return line->value;
+  }
+  return std::u16string(defaultValue);
+}
+
+void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view name,
+                              std::u16string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(name) || HasLineBreak(value)) {
+    throw EVLAppStorageError(u"A line break cannot be stored in the settings file: [" +
+                             std::u16string(section) + u"] " + std::u16string(name));
+  }
+  const std::u16string_view shown = TrimStart(name);
+  if (name.find(u'=') != std::u16string_view::npos ||
+      (!shown.empty() && (shown.front() == u'[' || shown.front() == u';'))) {
+    throw EVLAppStorageError(u"Invalid value name in the settings file: [" +
+                             std::u16string(section) + u"] " + std::u16string(name));
+  }
+  Section* target = FindSection(section);
+  if (target == nullptr) {
+    FSections.push_back({std::u16string(section), {}});
+    target = &FSections.back();
+  }
+  if (const Line* line = FindLine(*target, name)) {
+    const_cast<Line*>(line)->value.assign(value);
+  } else {
+    target->lines.push_back({std::u16string(name), std::u16string(value), true});
+  }
+}
+
+bool TMemIniFile::ValueExists(std::u16string_view section, std::u16string_view name) const {
+  const Section* found = FindSection(section);
+  return found != nullptr && FindLine(*found, name) != nullptr;
+}
+
+bool TMemIniFile::SectionExists(std::u16string_view section) const {
+  return FindSection(section) != nullptr;
+}
+
+void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view name) {
+  for (Section& candidate : FSections) {
+    if (!SameText(candidate.name, section)) continue;
+    std::erase_if(candidate.lines,
+                  [&](const Line& line) { return line.hasEquals && SameText(line.name, name); });
+  }
+}
+
+void TMemIniFile::EraseSection(std::u16string_view section) {
+  std::erase_if(FSections, [&](const Section& s) { return SameText(s.name, section); });
+}
+
+std::vector<std::u16string> TMemIniFile::ReadSections() const {
+  std::vector<std::u16string> names;
+  names.reserve(FSections.size());
+  for (const Section& section : FSections) names.push_back(section.name);
+  return names;
+}
+
+std::vector<std::u16string> TMemIniFile::ReadSectionValues(std::u16string_view section) const {
+  std::vector<std::u16string> lines;
+  if (const Section* found = FindSection(section)) {
+    for (const Line& line : found->lines) {
+      lines.push_back(line.hasEquals ? line.name + u'=' + line.value : line.name);
+    }
+  }
+  return lines;
+}
+
+}  // namespace veltrum::storage

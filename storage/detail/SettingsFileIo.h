@@ -1,0 +1,26 @@
+// Reading and replacing a whole settings file. A write goes to a temporary file in the
+// same folder that is then renamed over the target, so an interrupted or failed write
+// never leaves a truncated settings file behind. Failures raise EVLAppStorageError.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrum::storage::detail {
+
+// The file's bytes; empty optional when it does not exist.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file (following a symbolic link to its target). An existing file keeps
+// its permission bits; a new one gets 0666 less the umask.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The file exists and its owner-write bit is clear. Root's access(W_OK) would ignore
+// the bit, so the mode itself decides.
+bool IsReadOnlyFile(const std::string& path);
+
+// Last modification time as a day count since 1899-12-30 UTC; empty when unknown.
+std::optional<double> FileAgeDays(const std::string& path);
+
+}  // namespace veltrum::storage::detail
