@@ -1,0 +1,89 @@
+// The exception families of the settings store, the component library and the utility
+// library. Every class carries one message, held as UTF-16 (what() gives it as UTF-8);
+// messages are fixed English texts, formatted by the raiser.
+//
+//   Exception ─┬─ EConvertError                 text that does not convert
+//              ├─ EOSError                      an OS call failed (errno text)
+//              ├─ EVLException ── EVLAppStorageError
+//              └─ EVcError ─┬─ EVcInternalError
+//                           ├─ EVcWin32Error (errno + strerror) ── EVcMutexError
+//                           ├─ EVcFileUtilsError, EVcRTTIError, EVcRegistryError,
+//                           ├─ EVcFileVersionInfoError, EVcStringError
+//                           └─ FormatException, ArgumentException ─┬─ ArgumentNullException
+//                                                                  └─ ArgumentOutOfRangeException
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace veltrum::storage {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::u16string_view message);
+  explicit Exception(std::string_view utf8Message);
+  const std::u16string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FWhat.c_str(); }
+
+ private:
+  std::u16string FMessage;
+  std::string FWhat;
+};
+
+#define VELTRUM_DECLARE_EXCEPTION(Name, Base) \
+  class Name : public Base {                  \
+   public:                                    \
+    using Base::Base;                         \
+  }
+
+VELTRUM_DECLARE_EXCEPTION(EConvertError, Exception);
+VELTRUM_DECLARE_EXCEPTION(EVLException, Exception);
+VELTRUM_DECLARE_EXCEPTION(EVLAppStorageError, EVLException);
+VELTRUM_DECLARE_EXCEPTION(EVcError, Exception);
+VELTRUM_DECLARE_EXCEPTION(EVcInternalError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(EVcFileUtilsError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(EVcRTTIError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(EVcRegistryError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(EVcFileVersionInfoError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(EVcStringError, EVcError);
+VELTRUM_DECLARE_EXCEPTION(FormatException, EVcError);
+VELTRUM_DECLARE_EXCEPTION(ArgumentException, EVcError);
+VELTRUM_DECLARE_EXCEPTION(ArgumentNullException, ArgumentException);
+VELTRUM_DECLARE_EXCEPTION(ArgumentOutOfRangeException, ArgumentException);
+
+// An OS call failed: the message is the system's text for the error code.
+class EOSError : public Exception {
+ public:
+  explicit EOSError(int errorCode);
+  int ErrorCode() const noexcept { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
+// Carries the last OS error (errno) and its text. The message reads
+// "Win32 error: <text> (<code>)" + CR LF + the caller's text.
+class EVcWin32Error : public EVcError {
+ public:
+  // Takes errno as it is when the exception is created.
+  explicit EVcWin32Error(std::u16string_view message);
+  EVcWin32Error(int lastError, std::u16string_view message);
+  std::uint32_t LastError() const noexcept { return FLastError; }
+  const std::u16string& LastErrorMsg() const noexcept { return FLastErrorMsg; }
+
+ private:
+  std::uint32_t FLastError;
+  std::u16string FLastErrorMsg;
+};
+using EVcOSError = EVcWin32Error;
+
+VELTRUM_DECLARE_EXCEPTION(EVcMutexError, EVcWin32Error);
+
+#undef VELTRUM_DECLARE_EXCEPTION
+
+// The system's text for an errno code, as UTF-16.
+std::u16string SystemErrorText(int errorCode);
+
+}  // namespace veltrum::storage

@@ -1,0 +1,239 @@
+#include "storage/utils/VcFileUtils.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Folders.h"
+#include "storage/utils/Exceptions.h"
+#include "storage/utils/VcStrings.h"
+
+namespace veltrum::storage {
+namespace {
+
+bool StatPath(std::u16string_view path, struct stat& info) {
+  return !path.empty() && stat(ToUtf8(path).c_str(), &info) == 0;
+}
+
+std::size_t NameStart(std::u16string_view path) {
+  const auto slash = path.rfind(PathDelim);
+  return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's point in the name part; npos when the name has none.
+std::size_t ExtensionPoint(std::u16string_view path) {
+  const std::size_t start = NameStart(path);
+  const auto point = path.rfind(u'.');
+  return point == std::u16string_view::npos || point < start ? std::u16string_view::npos : point;
+}
+
+double SecondsToDateTime(std::time_t seconds) {
+  // Local time, as the designed runtime's file age and "now" give it.
+  struct tm local {};
+  localtime_r(&seconds, &local);
+  const std::time_t asUtc = timegm(&local);
+  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
+  return kUnixEpochDays + static_cast<double>(asUtc) / 86400.0;
+}
+
+}  // namespace
+
+std::u16string PathAddSeparator(std::u16string_view Path) {
+  std::u16string result(Path);
+  if (result.empty() || result.back() != PathDelim) result += PathDelim;
+  return result;
+}
+
+std::u16string PathRemoveSeparator(std::u16string_view Path) {
+  if (!Path.empty() && Path.back() == PathDelim) Path.remove_suffix(1);
+  return std::u16string(Path);
+}
+
+std::u16string PathAppend(std::u16string_view Path, std::u16string_view Append) {
+  if (Append.empty()) return std::u16string(Path);
+  if (Path.empty()) return std::u16string(Append);
+  const bool pathEnds = Path.back() == PathDelim;
+  const bool appendBegins = Append.front() == PathDelim;
+  std::u16string result(Path);
+  if (pathEnds && appendBegins) result.pop_back();
+  else if (!pathEnds && !appendBegins) result += PathDelim;
+  result += Append;
+  return result;
+}
+
+std::u16string PathAddExtension(std::u16string_view FileName, std::u16string_view Extension) {
+  if (FileName.empty() || Extension.empty()) return std::u16string(FileName);
+  const std::u16string dotted = StrEnsurePrefix(u".", Extension);
+  if (SameTextIgnoreCase(ExtractFileExt(FileName), dotted)) return std::u16string(FileName);
+  if (FileName.back() == u'.') FileName.remove_suffix(1);
+  return std::u16string(FileName) + dotted;
+}
+
+bool PathIsAbsolute(std::u16string_view Path) { return !Path.empty() && Path.front() == PathDelim; }
+
+bool PathIsUNC(std::u16string_view) { return false; }
+
+std::u16string ExtractFilePath(std::u16string_view FileName) {
+  return std::u16string(FileName.substr(0, NameStart(FileName)));
+}
+
+std::u16string ExtractFileName(std::u16string_view FileName) {
+  return std::u16string(FileName.substr(NameStart(FileName)));
+}
+
+std::u16string ExtractFileExt(std::u16string_view FileName) {
+  const std::size_t point = ExtensionPoint(FileName);
+  return point == std::u16string_view::npos ? std::u16string() : std::u16string(FileName.substr(point));
+}
+
+std::u16string ChangeFileExt(std::u16string_view FileName, std::u16string_view Extension) {
+  const std::size_t point = ExtensionPoint(FileName);
+  std::u16string result(FileName.substr(0, point));
+  result += Extension;
+  return result;
+}
+
+bool IsExistingFile(std::u16string_view FileName) {
+  struct stat info {};
+  return StatPath(FileName, info) && !S_ISDIR(info.st_mode);
+}
+
+bool IsExistingFolder(std::u16string_view Path) {
+  struct stat info {};
+  return StatPath(Path, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileCopy(std::u16string_view ExistingName, std::u16string_view Destination, bool Overwrite) {
+  std::u16string target(Destination);
+  if (IsExistingFolder(Destination))
+    target = PathAppend(PathAddSeparator(Destination), ExtractFileName(ExistingName));
+  if (ExistingName.empty() || target.empty()) return false;
+  std::error_code error;
+  const auto options = Overwrite ? std::filesystem::copy_options::overwrite_existing
+                                 : std::filesystem::copy_options::none;
+  return std::filesystem::copy_file(std::filesystem::path(ToUtf8(ExistingName)),
+                                    std::filesystem::path(ToUtf8(target)), options, error) &&
+         !error;
+}
+
+bool FileMove(std::u16string_view ExistingName, std::u16string_view NewName, bool ReplaceExisting) {
+  if (ExistingName.empty() || NewName.empty()) return false;
+  const std::string from = ToUtf8(ExistingName);
+  const std::string to = ToUtf8(NewName);
+  int result;
+  if (ReplaceExisting) {
+    result = rename(from.c_str(), to.c_str());
+  } else {
+    result = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {
+      // A file system without the no-replace flag: test first (not atomic, but the
+      // best that file system allows).
+      struct stat info {};
+      if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+      }
+      result = rename(from.c_str(), to.c_str());
+    }
+  }
+  if (result == 0) return true;
+  if (errno != EXDEV) return false;
+  if (!FileCopy(ExistingName, NewName, ReplaceExisting)) return false;
+  FileDelete(ExistingName, false);
+  return true;
+}
+
+bool FileDelete(std::u16string_view FileName, bool MoveToRecycleBin) {
+  if (FileName.empty()) return false;
+  const std::string name = ToUtf8(FileName);
+  if (MoveToRecycleBin) {
+    QFile file(QFile::decodeName(QByteArray::fromStdString(name)));
+    return file.moveToTrash();
+  }
+  return unlink(name.c_str()) == 0;
+}
+
+std::u16string GetBackupFileName(std::u16string_view FileName) {
+  const std::size_t point = ExtensionPoint(FileName);
+  if (point == std::u16string_view::npos) return std::u16string(FileName) + u".~";
+  std::u16string result(FileName.substr(0, point + 1));
+  result += u'~';
+  result += FileName.substr(point + 1);
+  return result;
+}
+
+std::u16string GetNumberedBackupExtension(int Number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", Number);
+  return u".~" + FromAscii(digits) + u"~";
+}
+
+namespace {
+
+void RotateBackups(const std::u16string& newest, int number, int maxBackups) {
+  const std::u16string current = ChangeFileExt(newest, GetNumberedBackupExtension(number));
+  const std::u16string previous = ChangeFileExt(newest, GetNumberedBackupExtension(number - 1));
+  if (IsExistingFile(current)) {
+    if (number < maxBackups) {
+      RotateBackups(newest, number + 1, maxBackups);
+    } else if (!FileDelete(current, false)) {
+      throw Exception(u"Unable to delete file \"" + current + u"\".");
+    }
+  }
+  if (IsExistingFile(previous) && !FileMove(previous, current, true))
+    throw Exception(u"Unable to rename file \"" + previous + u"\" to \"" + current + u"\".");
+}
+
+}  // namespace
+
+void FileHistoryBackup(std::u16string_view FileName, std::u16string_view BackupFolder,
+                       int MaxBackups, double NotAfter, bool ReplaceExtension) {
+  if (!IsExistingFile(FileName) || MaxBackups <= 0) return;
+  const std::u16string folder =
+      BackupFolder.empty() ? ExtractFilePath(FileName) : std::u16string(BackupFolder);
+  const std::u16string base = PathAppend(folder, ExtractFileName(FileName));
+  const std::u16string first = GetNumberedBackupExtension(1);
+  const std::u16string newest = ReplaceExtension ? ChangeFileExt(base, first) : base + first;
+  if (NotAfter != 0 && FileDateTimeOrZero(newest) > NotAfter) return;
+  if (MaxBackups > 1) RotateBackups(newest, 2, MaxBackups);
+  FileCopy(FileName, newest, true);
+}
+
+bool ForceFolders(std::u16string_view Path) {
+  if (Path.empty()) throw EVcFileUtilsError("Unable to create directory");
+  return platform::MakeFolders(ToUtf8(Path));
+}
+
+std::u16string GetTempFolder() {
+  const QString temp = QDir::tempPath();
+  return PathAddSeparator(FromUtf8(QFile::encodeName(temp).toStdString()));
+}
+
+std::u16string GetModulePath() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return FromUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+double FileDateTimeOrZero(std::u16string_view FileName) {
+  struct stat info {};
+  if (!StatPath(FileName, info)) return 0;
+  return SecondsToDateTime(info.st_mtime);
+}
+
+double NowAsDateTime() { return SecondsToDateTime(std::time(nullptr)); }
+
+}  // namespace veltrum::storage
