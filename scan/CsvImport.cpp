@@ -1,11 +1,335 @@
-// The CSV re-import: rebuilds records from a file of the CSV export.
+// The CSV re-import: rebuilds folder and file records from a file of the CSV export,
+// made here ("/" paths) or on Windows ("\" paths below drive letters or servers).
+//
+// Line 1 is skipped; every later line whose first column is a quoted path is a data
+// line: path, size, allocated size, modified date, attributes and, for folders (a path
+// ending in the separator), the file and folder counts; further columns are ignored.
+// Folders missing from the file are made from the paths. The separator is decided per
+// file from its first data line, so a Linux name holding "\" is not split. Folder
+// paths are matched exactly first and then without regard to case.
+//
+// The file is read through one 128 KiB buffer whatever its size; a malformed line is
+// ignored, never fatal, except an invalid date, which ends the import as a failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/FileNames.h"
+#include "platform/UniqueFd.h"
+#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan {
+namespace {
 
-bool TNTFS_FILES::LoadFromCSV(const std::u16string& /*fileName*/, bool& csvHasFilesFlag) {
+using detail::CsvFieldReader;
+
+std::u16string Folded(std::u16string_view path) {
+  std::u16string folded(path);
+  for (char16_t& unit : folded) unit = UpcaseUnit(unit);
+  return folded;
+}
+
+std::int32_t ToInt32(std::int64_t value) {
+  return value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()
+             ? 0
+             : static_cast<std::int32_t>(value);
+}
+
+class CsvImport {
+ public:
+  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine) {}
+
+  // One line after the first: false when it is not a data line.
+  bool ParseCSVLine(std::string_view line) {
+    dateFailed_ = false;
+    // Column 1, the path: quoted (a doubled quote inside stands for one), or, in the
+    // old form, the text from the second character up to the next quote.
+    std::string_view rest;
+    std::string_view pathText;
+    CsvFieldReader quoted(line);
+    if (!line.empty() && line.front() == '"') {
+      if (line.find('"', 1) == std::string_view::npos) return false;
+      pathText = quoted.Next();
+    } else {
+      const std::size_t quote = line.find('"', 1);
+      if (line.empty() || quote == std::string_view::npos) return false;
+      pathText = line.substr(1, quote - 1);
+      rest = line.substr(std::min(line.size(), quote + 2));
+    }
+    std::u16string path = platform::DecodeFileName(pathText);
+    CsvFieldReader plain(rest);
+    CsvFieldReader& fields = line.front() == '"' ? quoted : plain;
+    if (path.empty()) return false;
+    if (separator_ == 0) DetectSeparator(path);
+
+    TMFT_RECORD values{};
+    values.FileSize = static_cast<std::uint64_t>(detail::ParseCsvInt64(fields.Next()));
+    const std::string_view allocated = fields.Next();
+    values.AllocSize = static_cast<std::uint64_t>(detail::ParseCsvInt64(allocated));
+    values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
+    if (!detail::ParseCsvDate(fields.Next(), values.ModifiedDate)) {
+      dateFailed_ = true;
+      engine_.FCancelled = true;
+    }
+    values.DOSAttrib = static_cast<std::uint32_t>(ToInt32(detail::ParseCsvInt64(fields.Next())));
+
+    const bool folder = path.back() == separator_;
+    if (folder) {
+      if (path.size() > 1) path.pop_back();  // the root "/" keeps its name
+      values.FileRecFlags = kRecordIsFolder;
+      values.SubFoldersNumFiles = ToInt32(detail::ParseCsvInt64(fields.Next()));
+      values.SubFoldersNumDirs = ToInt32(detail::ParseCsvInt64(fields.Next()));
+      // A folder first made for a path below it is filled in place, not made twice.
+      if (PMFT_RECORD made = FindMadeFolder(path)) {
+        Fill(*made, values);
+        made_.erase(made);
+        ++folders_;
+        return true;
+      }
+    } else {
+      engine_.CSVHasFilesFlag = true;
+      hasFiles_ = true;
+    }
+
+    PMFT_RECORD parent = nullptr;
+    std::u16string_view parentPath;
+    if (ParentOf(path, parentPath)) {
+      if (cacheValid_ && parentPath == cachePath_) {
+        parent = cacheRecord_;
+      } else {
+        parent = Lookup(parentPath);
+        if (parent) {
+          cachePath_.assign(parentPath);
+          cacheRecord_ = parent;
+          cacheValid_ = true;
+        } else {
+          parent = FindOrCreateCSVFolder(parentPath);
+          cacheValid_ = false;
+        }
+      }
+    }
+
+    PMFT_RECORD record = NewMFTRecord();
+    Fill(*record, values);
+    record->FileRecFlags = values.FileRecFlags;
+    record->ParentMFTRec = parent;
+    SetRecordName(*record, NameOf(path));
+    record->RecNo = nextRecNo_++;
+    engine_.AddToFileList(record);
+    if (folder) {
+      Remember(path, record);
+      engine_.AddToDirList(record);
+      ++folders_;
+    } else {
+      ++files_;
+    }
+    return true;
+  }
+
+  bool DateFailed() const { return dateFailed_; }
+  bool HasFolders() const { return !exact_.empty(); }
+  bool HasFiles() const { return hasFiles_; }
+  std::int64_t Files() const { return files_; }
+  std::int64_t Folders() const { return folders_; }
+  std::size_t FilledInPlace() const { return filledInPlace_; }
+
+ private:
+  void DetectSeparator(std::u16string_view path) {
+    if (path.front() == u'/') {
+      separator_ = u'/';
+    } else if (path.find(u'\\') != std::u16string_view::npos) {
+      separator_ = u'\\';
+    } else if (path.find(u'/') != std::u16string_view::npos) {
+      separator_ = u'/';
+    }
+    // A path with neither leaves the choice to a later line; it splits the same way.
+  }
+
+  bool IsBareServer(std::u16string_view path) const {
+    return separator_ == u'\\' && path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' &&
+           path.find(u'\\', 2) == std::u16string_view::npos;
+  }
+
+  // The folder path holding path; false for a top folder (a drive, a server, the root).
+  bool ParentOf(std::u16string_view path, std::u16string_view& parent) const {
+    if (separator_ == 0 || IsBareServer(path)) return false;
+    if (path.size() == 1 && path.front() == separator_) return false;
+    const std::size_t last = path.rfind(separator_);
+    if (last == std::u16string_view::npos) return false;
+    // "/home" lies in the root "/".
+    parent = last == 0 ? path.substr(0, 1) : path.substr(0, last);
+    return true;
+  }
+
+  std::u16string_view NameOf(std::u16string_view path) const {
+    if (separator_ == 0 || IsBareServer(path)) return path;
+    std::size_t last = path.rfind(separator_);
+    if (separator_ == u'\\') {
+      const std::size_t drive = path.rfind(u':');
+      if (drive != std::u16string_view::npos && (last == std::u16string_view::npos || drive > last)) {
+        last = drive;
+      }
+    }
+    if (last == std::u16string_view::npos) return path;
+    const std::u16string_view name = path.substr(last + 1);
+    return name.empty() ? path : name;
+  }
+
+  PMFT_RECORD Lookup(std::u16string_view path) {
+    key_.assign(path);
+    if (auto found = exact_.find(key_); found != exact_.end()) return found->second;
+    if (auto found = folded_.find(Folded(path)); found != folded_.end()) return found->second;
+    return nullptr;
+  }
+
+  // An auto-made folder this folder line describes: the same path, or on a Windows-made
+  // file the same path in other case.
+  PMFT_RECORD FindMadeFolder(std::u16string_view path) {
+    if (made_.empty()) return nullptr;
+    key_.assign(path);
+    PMFT_RECORD found = nullptr;
+    if (auto exact = exact_.find(key_); exact != exact_.end()) {
+      found = exact->second;
+    } else if (separator_ == u'\\') {
+      if (auto folded = folded_.find(Folded(path)); folded != folded_.end()) found = folded->second;
+    }
+    if (found && made_.count(found)) {
+      ++filledInPlace_;
+      return found;
+    }
+    return nullptr;
+  }
+
+  void Remember(std::u16string_view path, PMFT_RECORD record) {
+    exact_.try_emplace(std::u16string(path), record);
+    folded_.try_emplace(Folded(path), record);
+  }
+
+  static void Fill(TMFT_RECORD& record, const TMFT_RECORD& values) {
+    record.FileSize = values.FileSize;
+    record.AllocSize = values.AllocSize;
+    record.DoNotCountFlag = values.DoNotCountFlag;
+    record.ModifiedDate = values.ModifiedDate;
+    record.DOSAttrib = values.DOSAttrib;
+    record.SubFoldersNumFiles = values.SubFoldersNumFiles;
+    record.SubFoldersNumDirs = values.SubFoldersNumDirs;
+  }
+
+  // The folder record of path, made with its missing ancestors (top first) when absent.
+  PMFT_RECORD FindOrCreateCSVFolder(std::u16string_view path) {
+    std::vector<std::u16string_view> missing;
+    PMFT_RECORD parent = nullptr;
+    for (std::u16string_view current = path;;) {
+      if (PMFT_RECORD known = Lookup(current)) {
+        parent = known;
+        break;
+      }
+      missing.push_back(current);
+      std::u16string_view up;
+      if (!ParentOf(current, up)) break;
+      current = up;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      PMFT_RECORD folder = NewMFTRecord();
+      folder->FileRecFlags = kRecordIsFolder;
+      folder->ParentMFTRec = parent;
+      folder->RecNo = nextRecNo_++;
+      SetRecordName(*folder, NameOf(*it));
+      engine_.AddToFileList(folder);
+      engine_.AddToDirList(folder);
+      Remember(*it, folder);
+      made_.insert(folder);
+      parent = folder;
+    }
+    cachePath_.assign(path);
+    cacheRecord_ = parent;
+    cacheValid_ = true;
+    return parent;
+  }
+
+  TNTFS_FILES& engine_;
+  char16_t separator_ = 0;
+  std::uint64_t nextRecNo_ = 5;
+  std::int64_t files_ = 0;
+  std::int64_t folders_ = 0;
+  bool dateFailed_ = false;
+  bool hasFiles_ = false;
+  std::size_t filledInPlace_ = 0;
+  std::unordered_map<std::u16string, PMFT_RECORD> exact_;
+  std::unordered_map<std::u16string, PMFT_RECORD> folded_;
+  std::unordered_set<PMFT_RECORD> made_;  // folders made from paths, not yet described
+  std::u16string key_;
+  std::u16string cachePath_;
+  PMFT_RECORD cacheRecord_ = nullptr;
+  bool cacheValid_ = false;
+};
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace
+
+bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag) {
   csvHasFilesFlag = false;
-  return false;
+  CSVHasFilesFlag = false;
+  const std::string path = platform::EncodeFileName(fileName);
+  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) throw EScanError("Cannot open " + path + ": " + ErrorText(errno));
+  struct stat info {};
+  const double total = ::fstat(fd.Get(), &info) == 0 && info.st_size > 0 ? static_cast<double>(info.st_size) : 1.0;
+
+  detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
+    for (;;) {
+      const ssize_t got = ::read(fd.Get(), data, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw EScanError("Cannot read " + path + ": " + ErrorText(errno));
+    }
+  });
+  std::string_view line;
+  reader.NextLine(line);  // the first line is never data
+
+  CsvImport import(*this);
+  bool lastDateFailed = false;
+  int lastPercent = -1;
+  while (reader.NextLine(line)) {
+    import.ParseCSVLine(line);
+    lastDateFailed = import.DateFailed();
+    // Reported when the percentage moves, not per line: a file of millions of lines
+    // would otherwise relay millions of calls to the user interface.
+    const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
+    if (OnProgress && percent != lastPercent) {
+      lastPercent = percent;
+      OnProgress(index, percent, import.Files(), import.Folders());
+    }
+    if (FCancelled) break;
+  }
+  if (OnProgress) OnProgress(index, lastPercent < 0 ? 0 : lastPercent, import.Files(), import.Folders());
+  if (import.FilledInPlace() > 0) {
+    DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
+             " folder lines filled folders first made from paths below them");
+  }
+  if (lastDateFailed) DebugLog("LoadFromCSV - invalid date, import stopped");
+  csvHasFilesFlag = import.HasFiles();
+
+  if (!import.HasFolders()) {
+    PMFT_RECORD root = NewMFTRecord();
+    root->RecNo = 5;
+    root->FileRecFlags = kRecordIsFolder;
+    SetRecordName(*root, u" ");
+    AddToFileList(root);
+    AddToDirList(root);
+    return false;
+  }
+  return !lastDateFailed;
 }
 
 }  // namespace veltrum::scan

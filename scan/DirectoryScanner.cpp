@@ -1,8 +1,216 @@
 // The directory scanner: fills a slow-mode engine from a folder tree.
+//
+// One record per directory entry. All entries of a folder are numbered, in listing
+// order, before any of its sub-folders is descended into; the root is record 5 and the
+// entries count from 24. The walk itself (reading folders, on worker threads when that
+// pays) is FolderWalker's; this file only turns listings into records, in depth-first
+// order on the scan thread, so records and their order never depend on the threads.
+//
+// What is read: apparent size, allocated size (st_blocks x 512), the three dates in
+// UTC (creation only where the file system keeps a birth time), attributes made from
+// the mode (0x10 folder, 0x400 symbolic link, 0x01 when no write bit is set, 0x02 for
+// a name beginning with a dot) and, for files with more than one link, the inode: the
+// second and later names of a file carry DoNotCountFlag so that its allocated size is
+// counted once. Symbolic links are recorded as files and never followed; a folder on
+// another device (a mount point) is recorded but not entered, and a root on a kernel
+// pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
+// opened or read stays empty (or keeps what was read) and the scan goes on.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unordered_set>
+
+#include "platform/DirectoryReader.h"
+#include "platform/FileNames.h"
+#include "platform/Mounts.h"
+#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/detail/DirectoryScan.h"
+#include "scan/detail/FolderWalker.h"
 
 namespace veltrum::scan {
+namespace detail {
+namespace {
 
-void TNTFS_FILES::DoSlowMode() {}
+constexpr std::uint32_t kAttribReadOnly = 0x01;
+constexpr std::uint32_t kAttribHidden = 0x02;
+constexpr std::uint32_t kAttribFolder = 0x10;
+constexpr std::uint32_t kAttribSymlink = 0x400;
+
+// The source without its trailing separators; the file-system root stays "/".
+std::u16string WithoutTrailingSeparator(std::u16string path) {
+  while (path.size() > 1 && path.back() == u'/') path.pop_back();
+  return path;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+class FolderScan {
+ public:
+  FolderScan(TNTFS_FILES& engine, bool allocatedIsSize)
+      : engine_(engine), allocatedIsSize_(allocatedIsSize) {}
+
+  PMFT_RECORD MakeRootRecord(double modified) {
+    PMFT_RECORD root = NewMFTRecord();
+    root->RecNo = 5;
+    root->FileRecFlags = kRecordIsFolder;
+    root->ModifiedDate = modified;
+    SetRecordName(*root, engine_.FSource);
+    engine_.AddToFileList(root);
+    engine_.AddToDirList(root);
+    return root;
+  }
+
+  void Walk(FolderWalker& walker, PMFT_RECORD root) {
+    struct Step {
+      FolderJob* job;      // nil: a progress report after a sub-folder's subtree
+      PMFT_RECORD record;
+      double share;
+    };
+    std::vector<Step> stack{{walker.Root(), root, 1.0}};
+    std::vector<Step> subFolders;
+    while (!stack.empty()) {
+      const Step step = stack.back();
+      stack.pop_back();
+      if (!step.job) {
+        Report();
+        continue;
+      }
+      if (step.record != root && engine_.FCancelled.load(std::memory_order_relaxed)) break;
+      FolderListing& listing = walker.Await(step.job);
+      LogProblems(listing, step.record);
+      subFolders.clear();
+      for (const WalkEntry& entry : listing.entries) {
+        PMFT_RECORD record = MakeRecord(entry, listing.names, step.record);
+        if (entry.child) subFolders.push_back({entry.child, record, 0.0});
+      }
+      walker.Release(step.job);
+      if (subFolders.empty()) {
+        progress_ += step.share;
+        Report();
+        continue;
+      }
+      const double share = step.share / static_cast<double>(subFolders.size());
+      for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
+        stack.push_back({nullptr, nullptr, 0.0});
+        stack.push_back({it->job, it->record, share});
+      }
+    }
+  }
+
+  void ReportFinal() { Report(100); }
+
+ private:
+  PMFT_RECORD MakeRecord(const WalkEntry& entry, const std::u16string& names, PMFT_RECORD parent) {
+    PMFT_RECORD record = NewMFTRecord();
+    record->RecNo = nextRecNo_++;
+    record->ParentRec = parent->RecNo;
+    record->ParentMFTRec = parent;
+    const std::u16string_view name(names.data() + entry.nameOffset, entry.nameLength);
+    std::uint32_t attributes = 0;
+    if (entry.isFolder) attributes |= kAttribFolder;
+    if (entry.isSymlink) attributes |= kAttribSymlink;
+    if (entry.readOnly) attributes |= kAttribReadOnly;
+    if (!name.empty() && name.front() == u'.') attributes |= kAttribHidden;
+    record->DOSAttrib = attributes;
+    record->FileRecFlags = entry.isFolder ? kRecordIsFolder : 0;
+    record->FileSize = entry.size;
+    record->AllocSize = allocatedIsSize_ ? entry.size : entry.allocated;
+    record->ModifiedDate = entry.modified;
+    record->LastAccessDate = entry.accessed;
+    record->CreatedDate = entry.created;
+    // Further names of a hard-linked file: counted in sizes, not in allocated sizes.
+    if (!entry.isFolder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
+      record->DoNotCountFlag = true;
+    }
+    SetRecordName(*record, name);
+    engine_.AddToFileList(record);
+    if (entry.isFolder) {
+      engine_.AddToDirList(record);
+      ++folders_;
+    } else {
+      ++files_;
+    }
+    return record;
+  }
+
+  void LogProblems(const FolderListing& listing, PMFT_RECORD folder) {
+    if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0) return;
+    std::string text = "SlowScanFolder - " + GetFullPathBytes(folder) + ": ";
+    if (listing.openError) text += "cannot open: " + ErrorText(listing.openError);
+    if (listing.readError) text += "listing stopped: " + ErrorText(listing.readError);
+    if (listing.vanished) text += std::to_string(listing.vanished) + " entries vanished while listed";
+    DebugLog(text);
+  }
+
+  void Report(int percent = -1) {
+    if (!engine_.OnProgress) return;
+    if (percent < 0) percent = static_cast<int>(std::trunc(progress_ * 100.0));
+    engine_.OnProgress(engine_.index, percent, files_, folders_);
+  }
+
+  TNTFS_FILES& engine_;
+  bool allocatedIsSize_;
+  std::int32_t nextRecNo_ = 24;
+  std::int32_t folders_ = 0;
+  std::int32_t files_ = 0;
+  double progress_ = 0.0;
+  std::unordered_set<std::uint64_t> linkedInodes_;
+};
+
+}  // namespace
+
+unsigned DefaultScanWorkers() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return cores > 1 ? std::min(cores, 8u) : 0;
+}
+
+void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
+  engine.FSource = WithoutTrailingSeparator(engine.FSource);
+  if (engine.FSource.size() > 255) {
+    // A root name holds at most 255 units; a cut name would give every record a wrong
+    // path, so such a root is refused rather than scanned under a name it does not have.
+    throw EScanError("The folder path is longer than 255 characters: " +
+                     platform::EncodeFileName(engine.FSource));
+  }
+  const std::string rootPath = platform::EncodeFileName(engine.FSource);
+  int error = 0;
+  // The root is opened as named (a link given as the target is followed); nothing
+  // below it is.
+  platform::UniqueFd rootFd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  if (!rootFd) error = errno;
+  FolderScan scan(engine, engine.FShiftHeld);
+  struct stat rootStat {};
+  double modified = 0.0;
+  if (rootFd && ::fstat(rootFd.Get(), &rootStat) == 0) {
+    modified = platform::UnixTimeToDayCount(rootStat.st_mtim.tv_sec,
+                                            static_cast<std::uint32_t>(rootStat.st_mtim.tv_nsec));
+  }
+  PMFT_RECORD root = scan.MakeRootRecord(modified);
+
+  DebugLog("DoSlowMode - SlowScanFolder");
+  DebugLog("SlowScanFolder Start");
+  if (engine.FShiftHeld) DebugLog("Force use XP compatible file scanning");
+  if (!rootFd) {
+    DebugLog("SlowScanFolder - " + rootPath + ": cannot open: " + ErrorText(error));
+  } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
+             platform::IsPseudoFileSystem(type)) {
+    DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type +
+             ", not scanned");
+  } else {
+    FolderWalker walker(std::move(rootFd), rootStat.st_dev, {workers, 1 << 15});
+    scan.Walk(walker, root);
+  }
+  scan.ReportFinal();
+}
+
+}  // namespace detail
+
+void TNTFS_FILES::DoSlowMode() { detail::ScanFolderTree(*this, detail::DefaultScanWorkers()); }
 
 }  // namespace veltrum::scan

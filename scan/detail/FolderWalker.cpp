@@ -1,0 +1,217 @@
+#include "scan/detail/FolderWalker.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/DirectoryReader.h"
+#include "platform/FileNames.h"
+
+namespace veltrum::scan::detail {
+
+namespace {
+enum JobState { kPending, kTaken, kDone };
+}
+
+struct FolderJob {
+  FolderJob* parent = nullptr;
+  std::string name;  // bytes, inside the parent
+  JobState state = kPending;  // guarded by the walker's mutex
+  // Kept open after listing while children still have to open themselves through it;
+  // the child that brings pendingChildren to 0 closes it. The root's stays open.
+  platform::UniqueFd fd;
+  bool keepOpen = false;
+  std::atomic<std::size_t> pendingChildren{0};
+  FolderListing listing;
+};
+
+struct FolderWalker::WorkerState {
+  platform::DirectoryReader reader;
+  std::vector<platform::RawDirEntry> raw;
+  std::string rawNames;
+  std::u16string decoded;
+  std::vector<FolderJob*> chain;
+};
+
+FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, Options options)
+    : rootDevice_(rootDevice), options_(options), consumerState_(std::make_unique<WorkerState>()) {
+  // Folders held open for their children: a share of the descriptor limit, so that a
+  // very wide and deep tree falls back to opening by path instead of running out.
+  rlimit limit{};
+  const std::size_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                               ? static_cast<std::size_t>(limit.rlim_cur)
+                               : 1024;
+  maxOpenFolders_ = std::clamp<std::size_t>(soft / 4, 16, 4096);
+
+  auto root = std::make_unique<FolderJob>();
+  root->fd = std::move(rootFd);
+  root->keepOpen = true;
+  root_ = root.get();
+  pending_.push_back(root_);
+  jobs_.push_back(std::move(root));
+  for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+}
+
+FolderWalker::~FolderWalker() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  workAvailable_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+FolderJob* FolderWalker::Root() const { return root_; }
+
+void FolderWalker::WorkerLoop() {
+  WorkerState state;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    workAvailable_.wait(lock, [this] {
+      return stopping_ || (!pending_.empty() && buffered_ < options_.maxBufferedEntries);
+    });
+    if (stopping_) return;
+    FolderJob* job = pending_.back();
+    pending_.pop_back();
+    if (job->state != kPending) continue;  // the consumer took it itself
+    job->state = kTaken;
+    lock.unlock();
+    List(job, state);
+    lock.lock();
+  }
+}
+
+FolderListing& FolderWalker::Await(FolderJob* job) {
+  std::unique_lock lock(mutex_);
+  if (job->state == kPending) {
+    job->state = kTaken;
+    lock.unlock();
+    List(job, *consumerState_);
+    lock.lock();
+  }
+  listingDone_.wait(lock, [job] { return job->state == kDone; });
+  return job->listing;
+}
+
+void FolderWalker::Release(FolderJob* job) {
+  std::size_t count = job->listing.entries.size();
+  job->listing = FolderListing{};
+  bool wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = buffered_ >= options_.maxBufferedEntries;
+    buffered_ -= count;
+  }
+  if (wake) workAvailable_.notify_all();
+}
+
+platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
+  FolderJob* parent = job->parent;
+  platform::UniqueFd fd;
+  if (parent->fd) {
+    fd = platform::OpenFolderAt(parent->fd.Get(), job->name.c_str(), error);
+  } else {
+    // The parent was not kept open: walk down from the root one folder at a time, each
+    // opened without following a link, as the first visit did.
+    std::vector<FolderJob*> chain;
+    for (FolderJob* step = job; step->parent; step = step->parent) chain.push_back(step);
+    platform::UniqueFd current;
+    int base = Root()->fd.Get();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      platform::UniqueFd next = platform::OpenFolderAt(base, (*it)->name.c_str(), error);
+      if (!next) break;
+      current = std::move(next);
+      base = current.Get();
+      if (*it == job) fd = std::move(current);
+    }
+  }
+  if (!parent->keepOpen && parent->fd &&
+      parent->pendingChildren.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    parent->fd.Reset();
+    openFolders_.fetch_sub(1, std::memory_order_relaxed);
+  }
+  return fd;
+}
+
+void FolderWalker::List(FolderJob* job, WorkerState& state) {
+  FolderListing& listing = job->listing;
+  std::vector<std::unique_ptr<FolderJob>> children;
+  try {
+    platform::UniqueFd opened;
+    int folderFd = job->fd.Get();  // the root's own descriptor
+    if (job->parent) {
+      int error = 0;
+      opened = OpenJob(job, error);
+      listing.openError = opened ? 0 : error;
+      folderFd = opened.Get();
+    }
+    if (folderFd >= 0) {
+      listing.readError = state.reader.ReadAll(folderFd, state.raw, state.rawNames);
+      listing.entries.reserve(state.raw.size());
+      for (const platform::RawDirEntry& raw : state.raw) {
+        const std::string_view name = raw.Name(state.rawNames);
+        const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
+        platform::FileStatus status;
+        if (platform::StatAt(folderFd, zname, status) != 0) {
+          ++listing.vanished;
+          continue;
+        }
+        platform::DecodeFileNameTo(name, state.decoded);
+        WalkEntry entry{};
+        entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
+        entry.nameLength = static_cast<std::uint16_t>(state.decoded.size());
+        listing.names += state.decoded;
+        entry.isFolder = S_ISDIR(status.mode);
+        entry.isSymlink = S_ISLNK(status.mode);
+        entry.readOnly = (status.mode & 0222) == 0;
+        entry.size = status.size;
+        entry.allocated = status.allocated;
+        entry.inode = status.inode;
+        entry.links = status.links;
+        entry.modified = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+        entry.accessed = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+        entry.created = status.hasCreated
+                            ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
+                            : 0.0;
+        if (entry.isFolder && status.device == rootDevice_) {
+          auto child = std::make_unique<FolderJob>();
+          child->parent = job;
+          child->name.assign(name);
+          entry.child = child.get();
+          children.push_back(std::move(child));
+        }
+        listing.entries.push_back(entry);
+      }
+      if (job->parent && !children.empty() &&
+          openFolders_.load(std::memory_order_relaxed) < maxOpenFolders_) {
+        job->pendingChildren.store(children.size(), std::memory_order_relaxed);
+        job->fd = std::move(opened);
+        openFolders_.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory while listing: the folder keeps what was read, without sub-folders.
+    listing.readError = ENOMEM;
+    for (WalkEntry& entry : listing.entries) entry.child = nullptr;
+    children.clear();
+  }
+  Publish(job, children);
+}
+
+void FolderWalker::Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob>>& children) {
+  {
+    std::lock_guard lock(mutex_);
+    buffered_ += job->listing.entries.size();
+    job->state = kDone;
+    // Reverse order, so that the first sub-folder is taken first.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending_.push_back(it->get());
+    for (auto& child : children) jobs_.push_back(std::move(child));
+  }
+  listingDone_.notify_all();
+  if (!children.empty()) workAvailable_.notify_all();
+}
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,235 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/DirectoryScan.h"
+#include "tests/scan/dirscan/TestTree.h"
+
+namespace veltrum::scan {
+namespace {
+
+using testing::TempFolder;
+
+std::unique_ptr<TNTFS_FILES> Scan(const std::string& path, unsigned workers, bool shift = false,
+                                  TNFTS_OnProgress progress = {}) {
+  auto engine = std::make_unique<TNTFS_FILES>();
+  engine->FSlowMode = true;
+  engine->FShiftHeld = shift;
+  engine->FSource = platform::DecodeFileName(path);
+  engine->OnProgress = std::move(progress);
+  detail::ScanFolderTree(*engine, workers);
+  return engine;
+}
+
+// What identifies a record's content, for comparing two scans record by record.
+std::string Describe(const TMFT_RECORD& r) {
+  return std::to_string(r.RecNo) + " " + std::to_string(r.ParentRec) + " " + GetFullPathBytes(&r) + " " +
+         std::to_string(r.FileSize) + " " + std::to_string(r.AllocSize) + " " + std::to_string(r.DOSAttrib) +
+         " " + std::to_string(r.FileRecFlags) + " " + std::to_string(r.DoNotCountFlag);
+}
+
+class DirectoryScanner : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tree_ = new TempFolder();
+    testing::BuildMixedTree(tree_->Path());
+  }
+  static void TearDownTestSuite() {
+    delete tree_;
+    tree_ = nullptr;
+  }
+  static TempFolder* tree_;
+};
+TempFolder* DirectoryScanner::tree_ = nullptr;
+
+TEST_F(DirectoryScanner, RecordsEqualWhatFindSees) {
+  const auto expected = testing::FindListing(tree_->Path());
+  auto engine = Scan(tree_->Path(), 3);
+  ASSERT_EQ(engine->FFileList.size(), expected.size() + 1);
+  const TMFT_RECORD& root = *engine->FFileList[0];
+  EXPECT_EQ(root.RecNo, 5u);
+  EXPECT_EQ(GetFullPathBytes(&root), tree_->Path());
+  EXPECT_EQ(engine->SearchDirRec(5), 0);
+  for (std::size_t i = 1; i < engine->FFileList.size(); ++i) {
+    const TMFT_RECORD& r = *engine->FFileList[i];
+    const std::string path = GetFullPathBytes(&r);
+    auto found = expected.find(path);
+    ASSERT_NE(found, expected.end()) << path;
+    const testing::FindEntry& e = found->second;
+    EXPECT_EQ(r.FileSize, e.size) << path;
+    EXPECT_EQ(r.AllocSize, e.blocks * 512) << path;
+    EXPECT_EQ(IsFolder(r), e.type == 'd') << path;
+    EXPECT_EQ((r.DOSAttrib & 0x10) != 0, e.type == 'd') << path;
+    EXPECT_EQ((r.DOSAttrib & 0x400) != 0, e.type == 'l') << path;
+    // The decoded name leads back to the same entry on disk.
+    struct stat info;
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  }
+}
+
+TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
+  auto sequential = Scan(tree_->Path(), 0);
+  const auto& list = sequential->FFileList;
+  ASSERT_GT(list.size(), 300u);
+  EXPECT_EQ(list[1]->RecNo, 24u);
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    EXPECT_EQ(list[i]->RecNo, 23 + i);
+    // A record comes after its parent; siblings are numbered one after the other.
+    EXPECT_LT(list[i]->ParentMFTRec->RecNo, list[i]->RecNo);
+    if (i > 1 && list[i]->ParentMFTRec != list[i - 1]->ParentMFTRec) {
+      for (std::size_t k = i + 1; k < list.size(); ++k) {
+        ASSERT_NE(list[k]->ParentMFTRec, list[i - 1]->ParentMFTRec) << "siblings split at " << i;
+      }
+    }
+  }
+  for (unsigned workers : {1u, 4u, 8u}) {
+    auto parallel = Scan(tree_->Path(), workers);
+    ASSERT_EQ(parallel->FFileList.size(), list.size());
+    ASSERT_EQ(parallel->FDirList.size(), sequential->FDirList.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(Describe(*parallel->FFileList[i]), Describe(*list[i])) << workers << " workers";
+    }
+  }
+}
+
+const TMFT_RECORD* ByPath(const TNTFS_FILES& engine, const std::string& path) {
+  for (const TMFT_RECORD* r : engine.FFileList) {
+    if (GetFullPathBytes(r) == path) return r;
+  }
+  return nullptr;
+}
+
+TEST_F(DirectoryScanner, MapsAttributesAndHardLinks) {
+  auto engine = Scan(tree_->Path(), 2);
+  const std::string& root = tree_->Path();
+  const TMFT_RECORD* hidden = ByPath(*engine, root + "/.hidden");
+  const TMFT_RECORD* readOnly = ByPath(*engine, root + "/read-only");
+  const TMFT_RECORD* folderLink = ByPath(*engine, root + "/to-folder");
+  const TMFT_RECORD* first = ByPath(*engine, root + "/a/linked");
+  const TMFT_RECORD* second = ByPath(*engine, root + "/z/linked-too");
+  const TMFT_RECORD* sparse = ByPath(*engine, root + "/sparse");
+  ASSERT_TRUE(hidden && readOnly && folderLink && first && second && sparse);
+  EXPECT_EQ(hidden->DOSAttrib, 0x02u);
+  EXPECT_EQ(readOnly->DOSAttrib, 0x01u);
+  EXPECT_EQ(folderLink->DOSAttrib, 0x400u);
+  EXPECT_FALSE(IsFolder(*folderLink));  // a link is not followed into its folder
+  EXPECT_EQ(first->FileSize, 8192u);
+  EXPECT_EQ(second->FileSize, 8192u);
+  // Only the name met first in the scan's order counts the file's allocated size.
+  const TMFT_RECORD* earlier = first->RecNo < second->RecNo ? first : second;
+  const TMFT_RECORD* later = earlier == first ? second : first;
+  EXPECT_FALSE(earlier->DoNotCountFlag);
+  EXPECT_TRUE(later->DoNotCountFlag);
+  EXPECT_LT(sparse->AllocSize, sparse->FileSize);
+  EXPECT_GT(first->ModifiedDate, 40000.0);  // a day count of this century, UTC
+}
+
+TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
+  auto engine = Scan(tree_->Path(), 2, true);
+  for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(r->AllocSize, r->FileSize);
+}
+
+TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
+  TempFolder tree;
+  testing::MakeFolder(tree.Path(), "s1");
+  testing::MakeFolder(tree.Path(), "s1/inner");
+  testing::MakeFolder(tree.Path(), "s2");
+  for (unsigned workers : {0u, 3u}) {
+    std::vector<int> percents;
+    auto engine = Scan(tree.Path(), workers, false, [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+      percents.push_back(percent);
+    });
+    // Listing order of s1 and s2 is the file system's; the shares are not.
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_NE(std::find(percents.begin(), percents.end(), 50), percents.end());
+    EXPECT_EQ(engine->FFileList.size(), 4u);
+  }
+  // Each folder holds one file, so the records show how many folders were entered.
+  TempFolder wide;
+  for (int i = 0; i < 50; ++i) {
+    testing::MakeFolder(wide.Path(), "f" + std::to_string(i));
+    testing::WriteFile(wide.Path(), "f" + std::to_string(i) + "/file", 1);
+  }
+  auto engine = std::make_unique<TNTFS_FILES>();
+  engine->FSource = platform::DecodeFileName(wide.Path());
+  std::vector<int> percents;
+  engine->OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    percents.push_back(percent);
+    // The second folder's own report: cancel; its parent's report follows, then stop.
+    if (percents.size() == 3) engine->CancelProcess();
+  };
+  detail::ScanFolderTree(*engine, 2);
+  EXPECT_EQ(engine->FFileList.size(), 1u + 50u + 2u);
+  EXPECT_EQ(percents.size(), 5u);
+  EXPECT_EQ(percents.back(), 100);
+}
+
+TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
+  TempFolder tree;
+  constexpr int kDepth = 10000;
+  testing::BuildDeepChain(tree.Path(), kDepth);
+  auto engine = Scan(tree.Path(), 4);
+  ASSERT_EQ(engine->FFileList.size(), static_cast<std::size_t>(kDepth + 2));
+  const TMFT_RECORD* deepest = engine->FFileList.back();
+  EXPECT_EQ(RecordName(*deepest), u"f");
+  int depth = 0;
+  for (const TMFT_RECORD* r = deepest->ParentMFTRec; r && r->RecNo != 5; r = r->ParentMFTRec) ++depth;
+  EXPECT_EQ(depth, kDepth);
+}
+
+TEST(DirectoryScannerLimits, LeavesPseudoFileSystemsAndMountPointsAlone) {
+  struct stat info;
+  if (::stat("/proc/self", &info) == 0) {
+    auto engine = Scan("/proc", 2);
+    EXPECT_EQ(engine->FFileList.size(), 1u);
+  }
+  TempFolder tree;
+  testing::MakeFolder(tree.Path(), "mnt");
+  const std::string mountPoint = tree.Path() + "/mnt";
+  if (::mount("veltrum-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN); mount-point case skipped";
+  }
+  testing::WriteFile(mountPoint, "inside", 10);
+  auto engine = Scan(tree.Path(), 2);
+  ::umount(mountPoint.c_str());
+  ASSERT_EQ(engine->FFileList.size(), 2u);  // the mount point as a folder, not entered
+  EXPECT_TRUE(IsFolder(*engine->FFileList[1]));
+}
+
+// An unreadable folder stays empty and the scan goes on. Root reads every folder, so
+// the scan runs in a child process that gives up root first.
+TEST(DirectoryScannerErrors, UnreadableFolderIsEmpty) {
+  TempFolder tree;
+  testing::MakeFolder(tree.Path(), "closed");
+  testing::WriteFile(tree.Path(), "closed/secret", 5);
+  testing::MakeFolder(tree.Path(), "open");
+  testing::WriteFile(tree.Path(), "open/visible", 5);
+  ::chmod((tree.Path() + "/closed").c_str(), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    auto engine = Scan(tree.Path(), 2);
+    // root, closed, open, open/visible
+    ::_exit(engine->FFileList.size() == 4 && ByPath(*engine, tree.Path() + "/open/visible") ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod((tree.Path() + "/closed").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop root privileges";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace veltrum::scan
