@@ -12,6 +12,8 @@ packages=(
   ntfs-3g ntfs-3g-dev sleuthkit
   libudev-dev libmtp-dev
   clang libclang-rt-14-dev
+  ncdu gdu
+  tzdata
 )
 
 missing=()

@@ -1,0 +1,149 @@
+// Tests records against a parsed filter. Runs once per record of a scan, so names are
+// compared in place, a term stops at its first true alternative and the filter at its
+// first false term, and the full path is built at most once per call, only for the
+// alternatives that need it.
+#include <cmath>
+#include <string>
+
+#include "scan/Filters.h"
+#include "scan/detail/LocalDays.h"
+
+namespace veltrum::scan {
+
+std::atomic<bool> ShowFoldersChecked{false};
+
+namespace {
+
+template <typename Number>
+bool Compare(Number value, std::int32_t op, Number operand) {
+  switch (op) {
+    case foEqual: return value == operand;
+    case foGreater: return value > operand;
+    case foGreaterEqual: return value >= operand;
+    case foLess: return value < operand;
+    case foLessEqual: return value <= operand;
+    default: return false;
+  }
+}
+
+// One record under test, with its full path built on first need.
+class RecordUnderTest {
+ public:
+  explicit RecordUnderTest(const TMFT_RECORD& record) : record_(record) {}
+
+  const TMFT_RECORD& Record() const { return record_; }
+  std::u16string_view Name() const { return RecordName(record_); }
+  bool HasPath() const { return built_; }
+
+  std::u16string_view Path() {
+    if (!built_) {
+      // One buffer per thread keeps its capacity from record to record.
+      thread_local std::u16string buffer;
+      BuildPathTo(&record_, false, buffer);
+      path_ = buffer;
+      built_ = true;
+    }
+    return path_;
+  }
+
+ private:
+  const TMFT_RECORD& record_;
+  std::u16string_view path_;
+  bool built_ = false;
+};
+
+bool MatchComparison(const TFilterItem& item, RecordUnderTest& subject) {
+  const TMFT_RECORD& record = subject.Record();
+  switch (item.sizeoptype) {
+    case ftFileSize:
+    case ftAllocSize:
+      if (IsFolder(record) && !ShowFoldersChecked.load(std::memory_order_relaxed)) return false;
+      return Compare<std::uint64_t>(item.sizeoptype == ftFileSize ? record.FileSize : record.AllocSize, item.sizeop,
+                                    item.sizebytes);
+    case ftModifiedDate:
+      return Compare<std::int32_t>(detail::LocalDayOfUtc(record.ModifiedDate), item.sizeop, item.sodate);
+    case ftFilenameLen:
+      return Compare<std::uint64_t>(record.FilenameLen, item.sizeop, item.sizebytes);
+    case ftPathLen:
+      return Compare<std::uint64_t>(subject.Path().size(), item.sizeop, item.sizebytes);
+    default:
+      return false;
+  }
+}
+
+bool HasNoDot(std::u16string_view name) { return name.find(u'.') == std::u16string_view::npos; }
+
+bool OccursInNameOrAncestors(std::u16string_view pattern, const TMFT_RECORD* record) {
+  // Brent's cycle check: a damaged, looping parent chain ends the walk.
+  const TMFT_RECORD* checkpoint = record;
+  std::size_t steps = 0;
+  std::size_t power = 1;
+  for (const TMFT_RECORD* r = record; r != nullptr; r = r->ParentMFTRec) {
+    if (PosUpcase(pattern, RecordName(*r)) > 0) return true;
+    if (r->ParentMFTRec == checkpoint) return false;
+    if (++steps == power) {
+      checkpoint = r->ParentMFTRec;
+      power *= 2;
+      steps = 0;
+    }
+  }
+  return false;
+}
+
+bool MatchText(const TFilterItem& item, RecordUnderTest& subject, bool pathMode) {
+  const bool folder = IsFolder(subject.Record());
+  if (item.foldersonly) return folder;
+  if (item.filesonly) return !folder;
+  const std::u16string_view pattern = item.Text();
+  if (!pathMode) {
+    if (item.FilterNoExtension) return HasNoDot(subject.Name());
+    if (item.wildcards) return WildcardMatch(pattern, subject.Name());
+    return PosUpcase(pattern, subject.Name()) > 0;
+  }
+  if (item.wildcards || item.backslash) {
+    if (item.FilterNoExtension) return HasNoDot(subject.Name());
+    if (item.wildcards) return WildcardMatch(pattern, subject.Path());
+    return PosUpcase(pattern, subject.Path()) > 0;
+  }
+  // A pattern without a separator occurs in the path exactly when it occurs in one of
+  // its names, so a path already built serves as well as the walk up the parents.
+  if (subject.HasPath()) return PosUpcase(pattern, subject.Path()) > 0;
+  return OccursInNameOrAncestors(pattern, &subject.Record());
+}
+
+bool Match(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode) {
+  if (filters.empty()) return true;
+  if (record == nullptr) return false;
+  RecordUnderTest subject(*record);
+  for (const TFilters_OR& term : filters) {
+    bool termTrue = false;
+    for (const TFilterItem& item : term) {
+      const bool result =
+          item.sizeop >= 1 ? MatchComparison(item, subject) : MatchText(item, subject, pathMode);
+      if (result != item.NOTFlag) {
+        termTrue = true;
+        break;
+      }
+    }
+    if (!termTrue) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode) {
+  return Match(record, filters, pathMode);
+}
+
+bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters) { return Match(record, filters, true); }
+
+double UTCToLocal(double utcDate) {
+  if (!(utcDate > -693594.0 && utcDate < 2958466.0)) return utcDate;
+  const auto second = static_cast<std::int64_t>(std::floor((utcDate - 25569.0) * 86400.0));
+  return utcDate + static_cast<double>(detail::UtcOffsetAt(second)) / 86400.0;
+}
+
+std::int32_t LocalDayOf(double utcDate) { return detail::LocalDayOfUtc(utcDate); }
+
+}  // namespace veltrum::scan

@@ -1,0 +1,345 @@
+// Turns a filter text into terms and alternatives. Every text is acceptable: what is
+// not a valid comparison becomes a text pattern.
+#include <algorithm>
+#include <clocale>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/FileNames.h"
+#include "scan/Filters.h"
+#include "scan/detail/LocalDays.h"
+
+namespace veltrum::scan {
+namespace {
+
+using std::u16string_view;
+
+constexpr char16_t kQuote = u'"';
+
+bool IsBlankOrControl(char16_t unit) { return unit <= u' '; }
+
+u16string_view Trim(u16string_view text) {
+  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+char16_t AsciiUpper(char16_t unit) { return (unit >= u'a' && unit <= u'z') ? char16_t(unit - 32) : unit; }
+
+bool StartsWithIgnoringCase(u16string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiUpper(text[i]) != static_cast<char16_t>(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool EqualsIgnoringCase(u16string_view text, std::string_view word) {
+  return text.size() == word.size() && StartsWithIgnoringCase(text, word);
+}
+
+// Copy(text, position, count) with 0-based position: never reads past the end.
+u16string_view Part(u16string_view text, std::size_t position, std::size_t count) {
+  return position >= text.size() ? u16string_view() : text.substr(position, count);
+}
+
+// A whole decimal number with an optional sign that fits 32 bits; nothing else.
+bool ReadWholeNumber(u16string_view text, std::int64_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i == text.size()) return false;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    magnitude = magnitude * 10 + (text[i] - u'0');
+    if (magnitude > std::numeric_limits<std::int32_t>::max() + std::int64_t{1}) return false;
+  }
+  value = negative ? -magnitude : magnitude;
+  return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+}
+
+// A decimal number written with the locale's decimal separator: sign, digits, one
+// separator, digits, an exponent; blanks around it are allowed.
+bool ReadLocaleNumber(u16string_view text, char16_t decimalSeparator, double& value) {
+  text = Trim(text);
+  std::string ascii;
+  ascii.reserve(text.size());
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') ascii.push_back('-');
+    ++i;
+  }
+  bool digits = false;
+  bool separator = false;
+  for (; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= u'0' && unit <= u'9') {
+      ascii.push_back(static_cast<char>(unit));
+      digits = true;
+    } else if (unit == decimalSeparator && !separator) {
+      ascii.push_back('.');
+      separator = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+    ascii.push_back('e');
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ascii.push_back(static_cast<char>(text[i++]));
+    bool exponentDigits = false;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+      ascii.push_back(static_cast<char>(text[i]));
+      exponentDigits = true;
+    }
+    if (!exponentDigits) return false;
+  }
+  if (i != text.size()) return false;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large for a double is larger than any size; too small is 0.
+    value = ascii.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
+    if (ascii.front() == '-') value = -value;
+    return true;
+  }
+  return error == std::errc() && end == ascii.data() + ascii.size();
+}
+
+// Halves go to the even neighbour (the default rounding mode); sizes beyond 64 bits
+// are held as the largest size, which no record exceeds.
+std::uint64_t RoundToBytes(double value) {
+  if (!(value < 18446744073709551616.0)) return std::numeric_limits<std::uint64_t>::max();
+  const double rounded = std::nearbyint(value);
+  if (rounded >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(rounded);
+}
+
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool IsValidDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  const int days = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+  return day <= days;
+}
+
+std::int32_t ClampToDay(std::int64_t day) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(day, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void MakeTextPattern(u16string_view pattern, TFilterItem& item, bool wrap) {
+  item.wildcards = pattern.find_first_of(u"*?") != u16string_view::npos;
+  item.backslash = pattern.find(u'/') != u16string_view::npos;
+  std::u16string text(pattern);
+  if (wrap && item.wildcards) {
+    if (text.front() != u'*') text.insert(text.begin(), u'*');
+    if (text.back() != u'*') text.push_back(u'*');
+  }
+  item.fileextension =
+      text.size() > 2 && text.starts_with(u"*.") && text.find_first_of(u"*?", 2) == std::u16string::npos;
+  item.FilterNoExtension = text == u"*.";
+  item.SetText(text);
+}
+
+void ParseAlternative(u16string_view alternative, TFilters_OR& term, bool wrap, const TFilterLocale& locale) {
+  while (!alternative.empty() && alternative.front() == u' ') alternative.remove_prefix(1);
+  const bool quoted = !alternative.empty() && alternative.front() == kQuote;
+  if (quoted) {
+    alternative.remove_prefix(1);
+    if (!alternative.empty() && alternative.back() == kQuote) alternative.remove_suffix(1);
+    if (alternative.empty()) return;
+  }
+  if (alternative.empty()) return;
+  TFilterItem& item = term.emplace_back();
+  if (!quoted) {
+    if (alternative.front() == u'!') {
+      item.NOTFlag = true;
+      alternative.remove_prefix(1);
+      if (!alternative.empty() && alternative.front() == kQuote) {
+        alternative.remove_prefix(1);
+        if (!alternative.empty() && alternative.back() == kQuote) alternative.remove_suffix(1);
+      }
+    }
+    if (ParseFilterCondition(alternative, item, locale)) return;
+  }
+  // An empty pattern (a lone "!") is never found in a name, so "!" alone matches all.
+  if (alternative.empty()) {
+    item.SetText(alternative);
+    return;
+  }
+  MakeTextPattern(alternative, item, wrap);
+}
+
+void ParseTerm(u16string_view text, TFilters_OR& term, bool wrap, const TFilterLocale& locale) {
+  std::size_t start = 1;
+  for (;;) {
+    const std::size_t bar = PosOutsideQuotes(u'|', text, start);
+    const std::size_t end = bar == 0 ? text.size() + 1 : bar;
+    ParseAlternative(Part(text, start - 1, end - start), term, wrap, locale);
+    if (bar == 0) break;
+    start = bar + 1;
+  }
+}
+
+}  // namespace
+
+TFilterLocale CurrentFilterLocale() {
+  detail::RefreshLocalTimeZone();
+  TFilterLocale locale;
+  const std::lconv* conventions = std::localeconv();
+  if (conventions != nullptr && conventions->decimal_point != nullptr && conventions->decimal_point[0] != '\0') {
+    const std::u16string separator = platform::DecodeFileName(conventions->decimal_point);
+    if (separator.size() == 1) locale.DecimalSeparator = separator[0];
+  }
+  locale.Today = detail::LocalToday();
+  return locale;
+}
+
+std::int32_t ParseFilterDate(u16string_view text) {
+  std::int64_t unused = 0;
+  const auto isNumber = [&](std::size_t position) { return ReadWholeNumber(Part(text, position, 1), unused); };
+  if (isNumber(4) || isNumber(7)) return 0;
+  std::int64_t year = -1;
+  std::int64_t month = -1;
+  std::int64_t day = -1;
+  if (!ReadWholeNumber(Part(text, 0, 4), year)) year = -1;
+  if (!ReadWholeNumber(Part(text, 5, 2), month)) month = -1;
+  if (!ReadWholeNumber(Part(text, 8, 2), day)) day = -1;
+  if (!IsValidDate(year, month, day)) return 0;
+  return static_cast<std::int32_t>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                                   DaysFromCivil(1899, 12, 30));
+}
+
+bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterLocale& locale) {
+  item.sizeop = 0;
+  item.sizeoptype = 0;
+  item.sizebytes = 0;
+  item.sodate = 0;
+  u16string_view rest = text;
+
+  std::int32_t test = ftFileSize;
+  if (StartsWithIgnoringCase(rest, "NAMELEN")) {
+    test = ftFilenameLen;
+    rest.remove_prefix(7);
+  } else if (StartsWithIgnoringCase(rest, "PATHLEN")) {
+    test = ftPathLen;
+    rest.remove_prefix(7);
+  } else if (StartsWithIgnoringCase(rest, "A")) {
+    test = ftAllocSize;
+    rest.remove_prefix(1);
+  } else if (StartsWithIgnoringCase(rest, "S")) {
+    rest.remove_prefix(1);
+  }
+
+  std::int32_t op = 0;
+  if (rest.starts_with(u"=")) {
+    op = foEqual;
+    rest.remove_prefix(1);
+  } else if (rest.starts_with(u">=")) {
+    op = foGreaterEqual;
+    rest.remove_prefix(2);
+  } else if (rest.starts_with(u"<=")) {
+    op = foLessEqual;
+    rest.remove_prefix(2);
+  } else if (rest.starts_with(u">")) {
+    op = foGreater;
+    rest.remove_prefix(1);
+  } else if (rest.starts_with(u"<")) {
+    op = foLess;
+    rest.remove_prefix(1);
+  } else {
+    return false;
+  }
+  if (op == foEqual) {
+    if (EqualsIgnoringCase(rest, "FOLDER") || EqualsIgnoringCase(rest, "FOLDERS")) {
+      item.foldersonly = true;
+      rest = {};
+    } else if (EqualsIgnoringCase(rest, "FILE") || EqualsIgnoringCase(rest, "FILES")) {
+      item.filesonly = true;
+      rest = {};
+    }
+  }
+
+  double multiplier = 1;
+  if (!rest.empty() && AsciiUpper(rest.back()) == u'B') rest.remove_suffix(1);
+  if (!rest.empty()) {
+    switch (AsciiUpper(rest.back())) {
+      case u'K': multiplier = 1024.0; break;
+      case u'M': multiplier = 1024.0 * 1024; break;
+      case u'G': multiplier = 1024.0 * 1024 * 1024; break;
+      case u'T': multiplier = 1024.0 * 1024 * 1024 * 1024; break;
+      default: break;
+    }
+    if (multiplier != 1) rest.remove_suffix(1);
+  }
+
+  double number = 0;
+  if (ReadLocaleNumber(rest, locale.DecimalSeparator, number) && number >= 0) {
+    item.sizeop = op;
+    item.sizeoptype = test;
+    item.sizebytes = RoundToBytes(number * multiplier);
+    return true;
+  }
+
+  std::int64_t day = 0;
+  if (StartsWithIgnoringCase(rest, "TODAY")) {
+    day = locale.Today;
+    rest.remove_prefix(5);
+  } else {
+    day = ParseFilterDate(Part(rest, 0, 10));
+    rest = Part(rest, 10, u16string_view::npos);
+  }
+  if (day <= 0) return false;
+  std::int64_t shift = 0;
+  if (!rest.empty() && (rest.front() == u'-' || rest.front() == u'+')) {
+    if (!ReadWholeNumber(rest.substr(1), shift)) shift = 0;
+    day += rest.front() == u'-' ? -shift : shift;
+  }
+  item.sizeop = op;
+  item.sizeoptype = ftModifiedDate;
+  // The typed day is a local day, and records are compared by their local day.
+  item.sodate = ClampToDay(day);
+  return true;
+}
+
+void ParseFilters(u16string_view text, TFilters_AND& filters, bool wrap) {
+  ParseFilters(text, filters, wrap, CurrentFilterLocale());
+}
+
+void ParseFilters(u16string_view text, TFilters_AND& filters, bool wrap, const TFilterLocale& locale) {
+  detail::RefreshLocalTimeZone();
+  filters.clear();
+  std::u16string upper(text);
+  UpcaseString(upper);
+  const u16string_view all = upper;
+  std::size_t start = 1;
+  for (;;) {
+    const std::size_t blank = PosOutsideQuotes(u' ', all, start);
+    const std::size_t end = blank == 0 ? all.size() + 1 : blank;
+    const u16string_view piece = Trim(Part(all, start - 1, end - start));
+    if (!piece.empty()) ParseTerm(piece, filters.emplace_back(), wrap, locale);
+    if (blank == 0) break;
+    start = blank + 1;
+  }
+}
+
+void FreeFilters(TFilters_AND& filters) {
+  filters.clear();
+  filters.shrink_to_fit();
+}
+
+}  // namespace veltrum::scan
