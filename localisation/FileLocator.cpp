@@ -1,0 +1,178 @@
+// The appended-catalogue table reader and the shared catalogue list (FileLocator.h).
+#include "localisation/FileLocator.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "localisation/TextCatalogErrors.h"
+#include "scan/DebugLog.h"
+
+namespace veltrum::l10n {
+namespace {
+
+constexpr std::size_t kBlock = 100000;
+constexpr std::size_t kMarkerBytes = 39;
+// Longer names are not paths a catalogue lives under; they end the table.
+constexpr std::int64_t kMaxNameBytes = 4096;
+
+bool ReadInt64(std::istream& stream, std::int64_t at, std::int64_t& value) {
+  std::array<unsigned char, 8> bytes{};
+  stream.clear();
+  stream.seekg(at);
+  if (!stream.read(reinterpret_cast<char*>(bytes.data()), 8)) return false;
+  std::uint64_t v = 0;
+  for (int k = 7; k >= 0; --k) v = (v << 8) | bytes[static_cast<std::size_t>(k)];
+  value = static_cast<std::int64_t>(v);
+  return true;
+}
+
+QString StripBlanks(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin].unicode() <= ' ') ++begin;
+  while (end > begin && text[end - 1].unicode() <= ' ') --end;
+  return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+std::string BeginMarker() {
+  const std::string prefix = "VTC";
+  return prefix + "C61ED6D7-5985-3BFC-4A23-D21E61736F86";
+}
+
+std::string EndMarker() {
+  const std::string prefix = "VTC";
+  return prefix + "2AB64B31-3075-48A0-026B-8376DFD2F9BE";
+}
+
+TFileLocator::~TFileLocator() {
+  std::lock_guard lock(MoFilesCS);
+  if (!MoFiles.empty())
+    scan::DebugLog("Localisation: catalogues still open at shut-down: " +
+                   std::to_string(MoFiles.size()));
+}
+
+std::int64_t TFileLocator::FindSignaturePos(std::string_view signature, std::istream& stream) {
+  if (signature.empty()) return 0;
+  stream.clear();
+  stream.seekg(0);
+  std::vector<char> window(2 * kBlock);
+  stream.read(window.data(), kBlock);
+  std::size_t held = static_cast<std::size_t>(stream.gcount());
+  std::int64_t base = 0;
+  for (;;) {
+    stream.read(window.data() + held, kBlock);
+    const std::size_t got = static_cast<std::size_t>(stream.gcount());
+    const std::string_view text(window.data(), held + got);
+    const std::size_t p = text.find(signature);
+    if (p != std::string_view::npos) return base + static_cast<std::int64_t>(p);
+    if (got < kBlock) return 0;
+    std::memmove(window.data(), window.data() + held, got);
+    base += static_cast<std::int64_t>(held);
+    held = got;
+  }
+}
+
+void TFileLocator::Analyze(const std::string& executablePath) {
+  executablePath_ = executablePath;
+  const auto slash = executablePath.rfind('/');
+  basedirectory = QFile::decodeName(
+      QByteArray::fromStdString(slash == std::string::npos ? std::string("./")
+                                                           : executablePath.substr(0, slash + 1)));
+  filelist.clear();
+
+  std::ifstream stream(executablePath, std::ios::binary);
+  if (!stream) return;
+  stream.seekg(0, std::ios::end);
+  const std::int64_t fileSize = stream.tellg();
+  const std::int64_t p1 = FindSignaturePos(BeginMarker(), stream);
+  const std::int64_t p2 = FindSignaturePos(EndMarker(), stream);
+  if (p1 <= 0 || p2 <= 0) return;
+
+  const std::int64_t B = p1 + static_cast<std::int64_t>(kMarkerBytes);
+  std::int64_t t = 0;
+  if (p2 - 8 < B || !ReadInt64(stream, p2 - 8, t)) return;
+  std::int64_t X = B + t;
+  // Each entry must lie after the previous one and before the end marker, so a
+  // hostile table can neither loop nor send the reader outside the file.
+  while (X >= B && X + 24 <= p2) {
+    std::int64_t next = 0, dataOffset = 0, size = 0;
+    if (!ReadInt64(stream, X, next) || next == 0) return;
+    if (!ReadInt64(stream, X + 8, dataOffset) || !ReadInt64(stream, X + 16, size)) return;
+    const std::int64_t nextX = B + next;
+    const std::int64_t nameBytes = nextX - (X + 24);
+    if (next < 0 || nameBytes < 0 || nameBytes > kMaxNameBytes || nextX > p2) return;
+    const TEmbeddedFileInfo info{B + dataOffset, size};
+    if (dataOffset < 0 || size < 0 || info.offset > fileSize || size > fileSize - info.offset)
+      return;
+    std::string name(static_cast<std::size_t>(nameBytes), '\0');
+    stream.clear();
+    stream.seekg(X + 24);
+    if (!stream.read(name.data(), nameBytes)) return;
+    const QString key = StripBlanks(QString::fromUtf8(name));
+    if (!filelist.emplace(key, info).second) return;  // a name twice ends the table
+    X = nextX;
+  }
+}
+
+const TEmbeddedFileInfo* TFileLocator::FindEmbedded(const QString& filename) const {
+  if (filelist.empty()) return nullptr;
+  QString rest = filename;
+  if (rest.startsWith(basedirectory, Qt::CaseSensitive)) rest.remove(0, basedirectory.size());
+  const auto found = filelist.find(rest);
+  return found == filelist.end() ? nullptr : &found->second;
+}
+
+bool TFileLocator::FileExists(const QString& filename) const {
+  return FindEmbedded(filename) != nullptr;
+}
+
+TMoFile* TFileLocator::GetMoFile(const QString& filename) {
+  std::int64_t offset = 0;
+  std::int64_t size = 0;
+  std::string path = QFile::encodeName(filename).toStdString();
+  if (const TEmbeddedFileInfo* info = FindEmbedded(filename); info != nullptr &&
+      filename.startsWith(basedirectory, Qt::CaseSensitive)) {
+    path = executablePath_;
+    offset = info->offset;
+    size = info->size;
+  }
+  std::lock_guard lock(MoFilesCS);
+  const std::string key = path + " //\\\\ " + std::to_string(offset);
+  auto& slot = MoFiles[key];
+  if (!slot) {
+    try {
+      slot = std::make_unique<TMoFile>(path, offset, size, true);
+    } catch (...) {
+      MoFiles.erase(key);
+      throw;
+    }
+  }
+  ++slot->Users;
+  return slot.get();
+}
+
+void TFileLocator::ReleaseMoFile(TMoFile* mofile) {
+  if (mofile == nullptr) return;
+  std::lock_guard lock(MoFilesCS);
+  if (--mofile->Users > 0) return;
+  for (auto it = MoFiles.begin(); it != MoFiles.end(); ++it) {
+    if (it->second.get() == mofile) {
+      MoFiles.erase(it);
+      return;
+    }
+  }
+}
+
+std::size_t TFileLocator::OpenCatalogueCount() const {
+  std::lock_guard lock(MoFilesCS);
+  return MoFiles.size();
+}
+
+}  // namespace veltrum::l10n

@@ -1,0 +1,33 @@
+// Translation of texts the toolkit keeps for itself (Qt's message-box buttons, the
+// standard edit menu, ...): a translator installed on the application passes every
+// text Qt asks for through the catalogue, so callers need not change.
+#pragma once
+
+#include <QString>
+#include <QTranslator>
+
+namespace veltrum::l10n {
+
+// The translation of a toolkit text in the resource-string domains ("default"), or
+// the text itself.
+QString TranslateResourceText(const QString& text);
+// The same, saying whether a domain held a translation.
+QString TranslateResourceText(const QString& text, bool& found);
+
+// Answers Qt's translation requests from the catalogue: the translation of the source
+// text when there is one, else a null string so Qt keeps its own text. Callers format
+// reordered placeholders (%1, %2) themselves.
+class TResourceStringTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* sourceText,
+                    const char* disambiguation = nullptr, int n = -1) const override;
+  bool isEmpty() const override { return false; }
+};
+
+// Installs the translator on the running QCoreApplication (or removes it). Without an
+// application it does nothing. Installed, it is installed again after each language
+// switch so that Qt's widgets get their LanguageChange event.
+void InstallResourceStringHooks(bool enable);
+
+}  // namespace veltrum::l10n

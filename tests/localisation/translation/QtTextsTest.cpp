@@ -1,0 +1,49 @@
+// Qt's own texts (standard buttons, ...) come from the catalogue through the
+// translator the localisation start-up installs on the application.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "LocaleFixture.h"
+#include "localisation/ResourceStrings.h"
+#include "localisation/TextCatalog.h"
+
+namespace veltrum::l10n {
+namespace {
+
+class QtTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    setenv("LANG", "de_DE.UTF-8", 1);
+    InitLocalisation({test::LocaleRoot() + "/program", {}});
+  }
+  void TearDown() override { FinishLocalisation(); }
+};
+
+TEST_F(QtTexts, StandardTextsFollowTheLanguage) {
+  EXPECT_EQ(DefaultCatalogInstance()->GetCurrentLanguage(), "de_DE");
+  EXPECT_EQ(Translate("Scan"), "Durchsuchen");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Apply"), "Apply");
+
+  QDialogButtonBox box(QDialogButtonBox::Cancel);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+
+  SwitchLanguage("fr");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Annuler");
+}
+
+TEST_F(QtTexts, NothingTranslatedAfterShutDown) {
+  FinishLocalisation();
+  EXPECT_EQ(Translate("Scan"), "Scan");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(TranslateResourceText("Cancel"), "Cancel");
+}
+
+}  // namespace
+}  // namespace veltrum::l10n
