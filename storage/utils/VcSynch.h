@@ -1,0 +1,95 @@
+// Wait objects. A named mutex is shared between processes through lock files with
+// flock: "<hash>.lock" is held exclusively by the owner, "<hash>.users" shared by every
+// wrapper of the name, so a new wrapper can tell whether the mutex already existed.
+// The name is hashed because names may hold "/" (base64 names do). Ownership is
+// recursive within the owning wrapper, as with the designed mutex; an owner that ended
+// without releasing leaves a mark that the next wait reports as wrAbandoned.
+// A wrapper may be shared by threads of its process; it is created and freed by one.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "storage/utils/Exceptions.h"
+
+namespace veltrum::storage {
+
+enum TVcWaitResult { wrAbandoned, wrError, wrIoCompletion, wrSignaled, wrTimeout };
+
+inline constexpr std::uint32_t INFINITE = 0xFFFFFFFFu;
+
+class TVcDispatcherObject {
+ public:
+  // Wraps an open lock-file descriptor, which it then owns; Existed is true.
+  static TVcDispatcherObject Attach(int Handle);
+  TVcDispatcherObject(TVcDispatcherObject&& Other) noexcept;
+  TVcDispatcherObject& operator=(TVcDispatcherObject&&) = delete;
+  virtual ~TVcDispatcherObject();
+
+  // Acquires the object within TimeOut milliseconds (INFINITE waits for ever).
+  TVcWaitResult WaitFor(std::uint32_t TimeOut);
+  TVcWaitResult WaitForever() { return WaitFor(INFINITE); }
+  TVcWaitResult WaitAlertable(std::uint32_t TimeOut) { return WaitFor(TimeOut); }
+
+  bool Existed() const { return FExisted; }
+  int Handle() const { return FHandle; }
+  const std::u16string& Name() const { return FName; }
+
+ protected:
+  TVcDispatcherObject() = default;
+  // Gives up one level of ownership; false when this wrapper does not own the object.
+  bool ReleaseOwnership();
+
+  bool FExisted = false;
+  int FHandle = -1;       // the lock file, held exclusively while owned
+  int FUsersHandle = -1;  // the users file, held shared while the wrapper lives
+  std::u16string FName;
+
+ private:
+  std::recursive_timed_mutex FThreads;  // the threads of this process
+  int FOwnedLevels = 0;
+};
+
+class TVcMutex : public TVcDispatcherObject {
+ public:
+  // Creates (or joins) the named mutex; InitialOwner takes ownership when the mutex is
+  // new. Raises EVcMutexError "Failed to create mutex".
+  TVcMutex(bool InitialOwner, std::u16string_view Name);
+  // Opens an existing named mutex; EVcMutexError "Failed to open mutex" when no wrapper
+  // of the name exists.
+  static TVcMutex Open(std::u16string_view Name);
+
+  bool Acquire(std::uint32_t TimeOut) { return WaitFor(TimeOut) == wrSignaled; }
+  bool Release() { return ReleaseOwnership(); }
+
+  // The folder of the lock files (the runtime folder, else the temporary folder).
+  static std::string LockFolder();
+  static std::string LockFileBase(std::u16string_view Name);
+
+ private:
+  TVcMutex() = default;
+};
+
+// A recursive lock for the threads of one process.
+class TVcCriticalSection {
+ public:
+  void Enter() { FCriticalSection.lock(); }
+  void Leave() { FCriticalSection.unlock(); }
+  // Installs a new section in CS unless another thread did first, then enters it.
+  static void CreateAndEnter(std::atomic<TVcCriticalSection*>& CS);
+
+ private:
+  std::recursive_mutex FCriticalSection;
+};
+
+// When Target equals Comparand it becomes Exchange; returns the value Target had.
+template <typename T>
+T* LockedCompareExchange(std::atomic<T*>& Target, T* Exchange, T* Comparand) {
+  Target.compare_exchange_strong(Comparand, Exchange);
+  return Comparand;
+}
+
+}  // namespace veltrum::storage

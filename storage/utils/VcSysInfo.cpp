@@ -1,0 +1,29 @@
+#include "storage/utils/VcSysInfo.h"
+
+#include "platform/Folders.h"
+#include "storage/utils/VcFileUtils.h"
+#include "storage/utils/VcStrings.h"
+
+namespace veltrum::storage {
+
+std::u16string GetShellFolderPath(int Csidl) {
+  switch (Csidl) {
+    case CSIDL_APPDATA: return FromUtf8(platform::UserConfigFolder());
+    case CSIDL_LOCAL_APPDATA: return FromUtf8(platform::UserDataFolder());
+    default: return {};
+  }
+}
+
+std::u16string GetWindowsFolder() { return {}; }
+
+std::u16string GetWindowsTempFolder() {
+  std::u16string folder = GetTempFolder();
+  while (!folder.empty() && folder.back() == PathDelim) folder.pop_back();
+  return folder;
+}
+
+std::u16string GetAppdataFolder() { return GetShellFolderPath(CSIDL_APPDATA); }
+
+std::uint32_t CodePageFromLocale(std::uint32_t) { return CP_UTF8; }
+
+}  // namespace veltrum::storage

@@ -1,0 +1,151 @@
+// Lock-file mutexes, the file-backed registry routines and the system folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "TempFolder.h"
+#include "storage/utils/VcRegistry.h"
+#include "storage/utils/VcSynch.h"
+#include "storage/utils/VcSysInfo.h"
+
+namespace veltrum::storage {
+namespace {
+
+// Points the lock folder and the configuration folder into a fresh temporary folder.
+class IsolatedEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", temp_.Path().c_str(), 1);
+  }
+  test::TempFolder temp_;
+};
+
+using NamedMutex = IsolatedEnvironment;
+using Registry = IsolatedEnvironment;
+
+TEST_F(NamedMutex, ExistedFlagAndTimeout) {
+  TVcMutex first(false, u"Veltrum/settings+name==");  // "/" must not become a folder
+  EXPECT_FALSE(first.Existed());
+  TVcMutex second(false, u"Veltrum/settings+name==");
+  EXPECT_TRUE(second.Existed());
+  TVcMutex other(false, u"another name");
+  EXPECT_FALSE(other.Existed());
+
+  EXPECT_EQ(first.WaitFor(0), wrSignaled);
+  EXPECT_EQ(first.WaitFor(0), wrSignaled);  // recursive for its owner
+  EXPECT_EQ(second.WaitFor(20), wrTimeout);
+  EXPECT_TRUE(first.Release());
+  EXPECT_EQ(second.WaitFor(0), wrTimeout);  // still owned once
+  EXPECT_TRUE(first.Release());
+  EXPECT_FALSE(first.Release());            // not owned any more
+  EXPECT_EQ(second.WaitForever(), wrSignaled);
+  EXPECT_TRUE(second.Release());
+}
+
+TEST_F(NamedMutex, AbandonedOpenAndThreads) {
+  EXPECT_THROW(TVcMutex::Open(u"nobody"), EVcMutexError);
+  TVcMutex keeper(false, u"shared");
+  {
+    TVcMutex owner(true, u"shared");  // existed already: no initial ownership
+    EXPECT_TRUE(owner.Existed());
+    EXPECT_EQ(owner.WaitFor(0), wrSignaled);
+  }  // freed while owning
+  TVcMutex opened = TVcMutex::Open(u"shared");
+  EXPECT_EQ(opened.WaitFor(0), wrAbandoned);
+  // Another thread cannot take the wrapper its owner holds, nor release it.
+  std::thread([&] {
+    EXPECT_EQ(opened.WaitFor(10), wrTimeout);
+    EXPECT_FALSE(opened.Release());
+  }).join();
+  EXPECT_TRUE(opened.Release());
+  EXPECT_EQ(keeper.WaitFor(0), wrSignaled);
+  keeper.Release();
+}
+
+TEST_F(NamedMutex, CreateAndEnterInstallsOneSection) {
+  std::atomic<TVcCriticalSection*> section{nullptr};
+  int counter = 0;
+  auto work = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      TVcCriticalSection::CreateAndEnter(section);
+      ++counter;
+      section.load()->Leave();
+    }
+  };
+  std::thread a(work), b(work);
+  a.join();
+  b.join();
+  EXPECT_EQ(counter, 2000);
+  delete section.load();
+}
+
+TEST(RegistryNames, RootNameParsing) {
+  EXPECT_EQ(RegistryRelativeKey(HKEY_CURRENT_USER, u"HKEY_CURRENT_USER\\Software\\X"), u"Software\\X");
+  EXPECT_EQ(RegistryRelativeKey(HKEY_CURRENT_USER, u"\\HKCU\\Software\\X"), u"Software\\X");
+  EXPECT_EQ(RegistryRelativeKey(HKEY_CURRENT_USER, u"hkcu\\Software"), u"hkcu\\Software");
+  EXPECT_EQ(RegistryRelativeKey(HKEY_CURRENT_USER, u"\\Software"), u"Software");
+  EXPECT_THROW(RegistryRelativeKey(HKEY_LOCAL_MACHINE, u"HKCU\\Software\\X"), EVcRegistryError);
+  EXPECT_EQ(RegistryRootName(HKEY_LOCAL_MACHINE), u"HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(RegistryRootName(0x1234), u"$0000000000001234");
+}
+
+TEST_F(Registry, ReadsConvertOrFallBack) {
+  const std::u16string key = u"Software\\Veltrum\\Deep\\Key";
+  RegistryWriteString(HKEY_CURRENT_USER, key, u"Text", u"42");
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, u"Software\\Veltrum"));  // parents created
+  RegistryWriteString(HKEY_CURRENT_USER, key, u"Bad", u"4x");
+  RegistryWriteIntegerAs(HKEY_CURRENT_USER, key, u"Big", REG_QWORD, 5);
+  const std::uint8_t qword[8] = {5, 0, 0, 0, 1, 0, 0, 0};  // 2^32 + 5
+  RegistrySetData(HKEY_CURRENT_USER, key, u"Q", REG_QWORD, qword);
+  RegistryWriteInteger(HKEY_CURRENT_USER, key, u"Dword", -7);
+
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, key, u"text", -1), 42);  // names ignore case
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, key, u"Bad", -1), -1);
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, key, u"Missing", -1), -1);
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, key, u"Q", -1), 5);
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"HKCU\\" + key, u"Dword", 0), -7);
+  EXPECT_EQ(RegistryReadStringOr(HKEY_CURRENT_USER, key, u"Dword", u"def"), u"def");  // wrong kind
+  EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, key, u"Text"), u"42");
+  EXPECT_THROW(RegistryReadString(HKEY_CURRENT_USER, key, u"Missing"), EVcRegistryError);
+  EXPECT_THROW(RegistryReadString(HKEY_CURRENT_USER, u"No\\Key", u"x"), EVcRegistryError);
+  EXPECT_EQ(RegistryReadStringOr(HKEY_LOCAL_MACHINE, key, u"Text", u"other root"), u"other root");
+
+  std::uint8_t small[4] = {9, 9, 9, 9};
+  std::size_t size = 0;
+  EXPECT_FALSE(RegistryTryReadBinary(HKEY_CURRENT_USER, key, u"Q", small, size, false));
+  EXPECT_EQ(small[0], 9);  // left untouched
+  EXPECT_THROW(RegistryTryReadBinary(HKEY_CURRENT_USER, key, u"Q", small, size, true), EVcRegistryError);
+  EXPECT_THROW(RegistryWriteStringAs(HKEY_CURRENT_USER, key, u"X", REG_DWORD, u"x"), EVcRegistryError);
+}
+
+TEST_F(Registry, DeletesValuesAndTrees) {
+  RegistryWriteBool(HKEY_CURRENT_USER, u"A\\B\\C", u"Flag", true);
+  RegistryWriteBool(HKEY_CURRENT_USER, u"AB", u"Flag", true);
+  RegistryWriteString(HKEY_CURRENT_USER, u"A", u"Line\nbreak \"]%", u"value");
+  EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, u"A", u"Line\nbreak \"]%"), u"value");
+  EXPECT_TRUE(RegistryReadBoolOr(HKEY_CURRENT_USER, u"A\\B\\C", u"Flag", false));
+  EXPECT_TRUE(RegistryDeleteValue(HKEY_CURRENT_USER, u"A\\B\\C", u"Flag"));
+  EXPECT_THROW(RegistryDeleteValue(HKEY_CURRENT_USER, u"A\\B\\C", u"Flag"), EVcRegistryError);
+  EXPECT_TRUE(RegistryDeleteKeyTree(HKEY_CURRENT_USER, u"A"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"A\\B"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, u"A"));
+  EXPECT_TRUE(RegistryKeyExists(HKEY_CURRENT_USER, u"AB"));
+  EXPECT_THROW(RegistryDeleteKeyTree(HKEY_CURRENT_USER, u"A"), EVcRegistryError);
+}
+
+TEST_F(Registry, SystemFolders) {
+  EXPECT_EQ(GetAppdataFolder(), FromUtf8(temp_.Path()));
+  EXPECT_EQ(GetShellFolderPath(-1), u"");
+  EXPECT_EQ(GetWindowsFolder(), u"");
+  for (const char* temp : {"/tmp/", "/tmp//", "/var/tmp"}) {
+    setenv("TMPDIR", temp, 1);
+    const std::u16string folder = GetWindowsTempFolder();
+    ASSERT_FALSE(folder.empty()) << temp;
+    EXPECT_NE(folder.back(), u'/') << temp;
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::storage
