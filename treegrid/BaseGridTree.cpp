@@ -1,0 +1,471 @@
+// Construction and destruction of a tree, the process-wide start-up, node allocation
+// and freeing, the general properties, the minimal selection and focus the model
+// needs, the event dispatchers and the view seams.
+#include "treegrid/BaseGridTree.h"
+
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <atomic>
+#include <cstring>
+
+namespace veltrum::grid {
+
+namespace {
+
+std::atomic<int> GlobalsOnce{0};
+int GlobalsRuns = 0;
+TTreeGlobals Globals;
+
+}  // namespace
+
+const TTreeGlobals& TreeGlobals() { return Globals; }
+int TreeGlobalsStartCount() { return GlobalsRuns; }
+
+void InitializeTreeGlobals() {
+  if (GlobalsOnce.load() > 0) return;
+  if (GlobalsOnce.fetch_add(1) + 1 != 1) return;
+  ++GlobalsRuns;
+  // The theme and drag code written for version-6 platforms applies here.
+  Globals.PlatformIsV6 = true;
+  // Qt needs no OLE start-up; drop targets are registered per widget.
+  Globals.OleInitializedHere = false;
+  Globals.TreeReferenceFormat = RegisterClipboardFormat(QStringLiteral("Grid Tree Reference"));
+  Globals.TreeDataFormat = RegisterTreeClipboardFormat(QStringLiteral("Grid Tree Data"), &TBaseGridTreeClass, 50);
+  Globals.HtmlTextFormat =
+      RegisterTreeClipboardFormat(QStringLiteral("HTML Format"), &TCustomGridStringTreeClass, 80);
+  Globals.RichTextNoObjectsFormat = RegisterTreeClipboardFormat(
+      QStringLiteral("Rich Text Format Without Objects"), &TCustomGridStringTreeClass, 84);
+  Globals.RichTextFormat =
+      RegisterTreeClipboardFormat(QStringLiteral("Rich Text Format"), &TCustomGridStringTreeClass, 85);
+  Globals.CsvTextFormat = RegisterTreeClipboardFormat(QStringLiteral("CSV"), &TCustomGridStringTreeClass, 90);
+  RegisterTreeClipboardFormat(CF_TEXT, &TCustomGridStringTreeClass, 100);
+  RegisterTreeClipboardFormat(CF_UNICODETEXT, &TCustomGridStringTreeClass, 95);
+}
+
+// ---- Construction ------------------------------------------------------------------
+
+TBaseGridTree::TBaseGridTree(QWidget* parent)
+    : QAbstractScrollArea((InitializeTreeGlobals(), parent)) {
+  FOptions.reset(new TCustomGridTreeOptions(this));
+  ResetRootNode();
+  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+}
+
+TBaseGridTree::~TBaseGridTree() {
+  FDestroying = true;
+  for (auto& timer : FTimers) timer.stop();
+  StopCacheValidation(true);
+  // Clear works on a read-only tree while it is destroyed; OnFreeNode still fires.
+  Clear();
+  FOptions.reset();
+  FRoot = nullptr;
+  FRootBlock.reset();
+}
+
+void TBaseGridTree::ResetRootNode() {
+  std::size_t size = sizeof(TRootBlock) + FTotalInternalDataSize;
+  auto block = std::make_unique<std::byte[]>(size);
+  std::memset(block.get(), 0, size);
+  if (FRootBlock) std::memcpy(block.get(), FRootBlock.get(), sizeof(TRootBlock));
+  FRootBlock = std::move(block);
+  auto* root = reinterpret_cast<TRootBlock*>(FRootBlock.get());
+  root->Tree = this;
+  FRoot = &root->Node;
+  FRoot->PrevSibling = FRoot;
+  FRoot->NextSibling = FRoot;
+  FRoot->Parent = nullptr;
+  FRoot->States = vsInitialized | vsExpanded | vsHasChildren | vsVisible;
+  FRoot->TotalCount = 1;
+  FRoot->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
+  FRoot->TotalHeight = FDefaultNodeHeight;
+  FRoot->Align = 50;
+  UpdateVerticalRange();
+}
+
+std::uint32_t TBaseGridTree::ReserveInternalData(std::uint32_t Size) {
+  std::uint32_t result = NodeRecordSize + FTotalInternalDataSize;
+  if (FPool.LiveCount() == 0) {
+    FTotalInternalDataSize += (Size + 7) & ~7u;
+    ResetRootNode();
+  }
+  return result;
+}
+
+TBaseGridTree* TBaseGridTree::TreeOfNode(PGridNode Node) {
+  if (!Node) return nullptr;
+  while (Node->NextSibling != Node) Node = Node->Parent;
+  return reinterpret_cast<TRootBlock*>(Node)->Tree;
+}
+
+bool TBaseGridTree::HandleAllocated() const { return testAttribute(Qt::WA_WState_Created); }
+
+// ---- Allocation ---------------------------------------------------------------------
+
+void TBaseGridTree::ResolveNodeDataSize() {
+  int size = 8;
+  if (OnGetNodeDataSize) OnGetNodeDataSize(this, size);
+  FNodeDataSize = size < 0 ? 0 : size;
+}
+
+PGridNode TBaseGridTree::MakeNewNode() {
+  if (FNodeDataSize <= 0) ResolveNodeDataSize();
+  std::size_t size = NodeRecordSize + static_cast<std::size_t>(FNodeDataSize) + FTotalInternalDataSize;
+  if (FPool.BlockSize() != ((size + 7) & ~std::size_t{7})) {
+    // Only reached while no node is live: the data size is fixed before the first node
+    // and changing it clears the tree.
+    FPool.SetBlockSize(size);
+  }
+  auto* node = static_cast<PGridNode>(FPool.Allocate());
+  node->TotalCount = 1;
+  node->NodeHeight = static_cast<std::uint16_t>(FDefaultNodeHeight);
+  node->TotalHeight = node->NodeHeight;
+  node->States = vsVisible;
+  node->Align = 50;
+  return node;
+}
+
+void* TBaseGridTree::GetNodeData(PGridNode Node) {
+  if (!Node || Node == FRoot || FNodeDataSize <= 0) return nullptr;
+  Node->States |= vsOnFreeNodeCallRequired;
+  return Node->Data();
+}
+
+bool TBaseGridTree::SetNodeData(PGridNode Node, void* UserData) {
+  if (!Node || Node == FRoot || FNodeDataSize < static_cast<int>(sizeof(void*))) return false;
+  std::memcpy(Node->Data(), &UserData, sizeof(void*));
+  Node->States |= vsOnFreeNodeCallRequired;
+  return true;
+}
+
+void TBaseGridTree::ForgetNode(PGridNode Node) {
+  if (FLastChangedNode == Node) FLastChangedNode = nullptr;
+  if (FCurrentHotNode == Node) FCurrentHotNode = nullptr;
+  if (FDropTargetNode == Node) FDropTargetNode = nullptr;
+  if (FLastStructureChangeNode == Node) FLastStructureChangeNode = nullptr;
+  if (FFocusedNode == Node) FFocusedNode = nullptr;
+  if (FNextNodeToSelect == Node) FNextNodeToSelect = nullptr;
+  if (FLastHitNode == Node) FLastHitNode = nullptr;
+  if (FRangeAnchor == Node) FRangeAnchor = nullptr;
+  if (FLastSelected == Node) FLastSelected = nullptr;
+  if (FLastToolkitDragTarget == Node) FLastToolkitDragTarget = nullptr;
+  if (FLastSearchNode == Node) FLastSearchNode = nullptr;
+}
+
+void TBaseGridTree::DoFreeNode(PGridNode Node) {
+  ForgetNode(Node);
+  if (OnFreeNode && Node->Has(vsInitialized | vsOnFreeNodeCallRequired)) OnFreeNode(this, Node);
+  FreeNodeBlock(Node);
+  if (FUpdateCount == 0) EnsureNodeSelected();
+}
+
+void TBaseGridTree::FreeNodeBlock(PGridNode Node) { FPool.Free(Node); }
+
+// ---- Properties ----------------------------------------------------------------------
+
+void TBaseGridTree::SetNodeDataSize(int Value) {
+  if (Value < -1) Value = -1;
+  if (Value == FNodeDataSize) return;
+  FNodeDataSize = Value;
+  std::uint32_t count = FRoot->ChildCount;
+  Clear();
+  FPool.Reset();
+  SetRootNodeCount(count);
+}
+
+void TBaseGridTree::SetRootNodeCount(std::uint32_t Value) {
+  if (Value == FRoot->ChildCount) return;
+  StopCacheValidation(true);
+  BeginUpdate();
+  SetChildCount(FRoot, Value);
+  EndUpdate();
+}
+
+void TBaseGridTree::SetDefaultNodeHeight(std::uint32_t Value) {
+  if (Value == 0) Value = 18;
+  if (Value == FDefaultNodeHeight) return;
+  std::int64_t diff = static_cast<std::int64_t>(Value) - FDefaultNodeHeight;
+  FRoot->TotalHeight = static_cast<std::uint32_t>(FRoot->TotalHeight + diff);
+  FRoot->NodeHeight = static_cast<std::uint16_t>(FRoot->NodeHeight + diff);
+  FDefaultNodeHeight = Value;
+  UpdateVerticalRange();
+  MarkCacheStale();
+  if (FUpdateCount == 0 && HandleAllocated()) {
+    RequestCacheValidation();
+    UpdateScrollBars(true);
+    InvalidateTree();
+  }
+}
+
+void TBaseGridTree::SetBottomSpace(std::uint32_t Value) {
+  if (Value == FBottomSpace) return;
+  FBottomSpace = Value;
+  UpdateVerticalRange();
+  UpdateScrollBars(true);
+  InvalidateTree();
+}
+
+std::uint32_t TBaseGridTree::GetNodeLevel(PGridNode Node) const {
+  std::uint32_t level = 0;
+  if (!Node || Node == FRoot) return 0;
+  for (PGridNode run = Node->Parent; run && run != FRoot; run = run->Parent) ++level;
+  return level;
+}
+
+bool TBaseGridTree::HasAsParent(PGridNode Node, PGridNode PotentialParent) const {
+  if (!Node || !PotentialParent || Node == PotentialParent) return false;
+  for (PGridNode run = Node->Parent; run; run = run == FRoot ? nullptr : run->Parent)
+    if (run == PotentialParent) return true;
+  return false;
+}
+
+bool TBaseGridTree::ChildrenInitialized(PGridNode Node) const {
+  PGridNode n = Node ? Node : FRoot;
+  return !(n->Has(vsHasChildren) && n->ChildCount == 0);
+}
+
+PGridNode TBaseGridTree::NodeParent(PGridNode Node) const {
+  if (!Node || Node->Parent == FRoot) return nullptr;
+  return Node->Parent;
+}
+
+// ---- Selection and focus ---------------------------------------------------------------
+
+void TBaseGridTree::SetSelected(PGridNode Node, bool Value) {
+  if (!Node || Node == FRoot || Node->Has(vsSelected) == Value) return;
+  if (Value) {
+    if (!HasSel(toMultiSelect)) ClearSelection();
+    Node->States |= vsSelected;
+    ++FSelectionCount;
+    FLastSelected = Node;
+    if (OnAddToSelection) OnAddToSelection(this, Node);
+    Change(Node);
+  } else {
+    RemoveFromSelection(Node, true);
+  }
+}
+
+void TBaseGridTree::RemoveFromSelection(PGridNode Node, bool Notify) {
+  if (!Node->Has(vsSelected)) return;
+  Node->States &= ~vsSelected;
+  --FSelectionCount;
+  if (FLastSelected == Node) FLastSelected = nullptr;
+  if (Notify) {
+    DoRemoveFromSelection(Node);
+    Change(Node);
+  }
+}
+
+void TBaseGridTree::ClearSelection() {
+  if (FSelectionCount == 0) return;
+  for (PGridNode run = GetFirstNoInit(); run && FSelectionCount > 0; run = GetNextNoInit(run))
+    if (run->Has(vsSelected)) {
+      run->States &= ~vsSelected;
+      --FSelectionCount;
+    }
+  FLastSelected = nullptr;
+  Change(nullptr);
+}
+
+void TBaseGridTree::SetFocusedNode(PGridNode Node) {
+  if (Node == FRoot) Node = nullptr;
+  if (Node == FFocusedNode) return;
+  if (!DoFocusChanging(FFocusedNode, Node, FFocusedColumn, FFocusedColumn)) return;
+  FFocusedNode = Node;
+  DoFocusChanged(Node, FFocusedColumn);
+}
+
+// ---- Timers --------------------------------------------------------------------------
+
+void TBaseGridTree::StartTimer(int Id, int Milliseconds) { FTimers[Id].start(Milliseconds, this); }
+
+void TBaseGridTree::StopTimer(int Id) { FTimers[Id].stop(); }
+
+void TBaseGridTree::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == FTimers[ChangeTimer].timerId()) {
+    StopTimer(ChangeTimer);
+    if (FStates & tsChangePending) DoChange(FLastChangedNode);
+    return;
+  }
+  if (event->timerId() == FTimers[StructureChangeTimer].timerId()) {
+    StopTimer(StructureChangeTimer);
+    DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
+    return;
+  }
+  QAbstractScrollArea::timerEvent(event);
+}
+
+// ---- View seams ------------------------------------------------------------------------
+
+void TBaseGridTree::UpdateScrollBars(bool /*DoRepaint*/) {}
+
+void TBaseGridTree::UpdateVerticalRange() {
+  FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->NodeHeight;
+}
+
+void TBaseGridTree::InvalidateToBottom(PGridNode /*Node*/) {
+  if (FUpdateCount == 0 && HandleAllocated()) viewport()->update();
+}
+
+void TBaseGridTree::InvalidateNode(PGridNode Node) {
+  if (Node) Node->States &= ~vsHeightMeasured;
+  if (FUpdateCount == 0 && HandleAllocated()) viewport()->update();
+}
+
+void TBaseGridTree::InvalidateTree() {
+  if (HandleAllocated()) viewport()->update();
+}
+
+void TBaseGridTree::StopCacheValidation(bool /*Wait*/) {}
+void TBaseGridTree::MarkCacheStale() {}
+void TBaseGridTree::RequestCacheValidation() {}
+
+// ---- Dispatchers ----------------------------------------------------------------------
+
+void TBaseGridTree::DoInitNode(PGridNode ParentNode, PGridNode Node, TGridNodeInitStates& InitStates) {
+  if (OnInitNode) OnInitNode(this, ParentNode, Node, InitStates);
+}
+
+bool TBaseGridTree::DoInitChildren(PGridNode Node, std::uint32_t& ChildCount) {
+  if (!OnInitChildren) return false;
+  OnInitChildren(this, Node, ChildCount);
+  return true;
+}
+
+void TBaseGridTree::DoResetNode(PGridNode Node) {
+  if (OnResetNode) OnResetNode(this, Node);
+}
+
+bool TBaseGridTree::DoNodeMoving(PGridNode Node, PGridNode Target) {
+  bool allowed = true;
+  if (OnNodeMoving) OnNodeMoving(this, Node, Target, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::DoNodeMoved(PGridNode Node) {
+  if (OnNodeMoved) OnNodeMoved(this, Node);
+}
+
+bool TBaseGridTree::DoNodeCopying(PGridNode Node, PGridNode Target) {
+  bool allowed = true;
+  if (OnNodeCopying) OnNodeCopying(this, Node, Target, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::DoNodeCopied(PGridNode Node) {
+  if (OnNodeCopied) OnNodeCopied(this, Node);
+}
+
+void TBaseGridTree::DoUpdating(TGTUpdateState State) {
+  if (OnUpdating) OnUpdating(this, State);
+}
+
+void TBaseGridTree::DoStartOperation(TGTOperationKind Kind) {
+  if (OnStartOperation) OnStartOperation(this, Kind);
+}
+
+void TBaseGridTree::DoEndOperation(TGTOperationKind Kind) {
+  if (OnEndOperation) OnEndOperation(this, Kind);
+}
+
+int TBaseGridTree::DoCompareNodes(PGridNode Node1, PGridNode Node2, TColumnIndex Column) {
+  int result = 0;
+  if (OnCompareNodes) OnCompareNodes(this, Node1, Node2, Column, result);
+  return result;
+}
+
+void TBaseGridTree::DoMeasureItem(QPainter* Canvas, PGridNode Node, int& NodeHeight) {
+  InitIfNeeded(Node);
+  if (OnMeasureItem) OnMeasureItem(this, Canvas, Node, NodeHeight);
+}
+
+bool TBaseGridTree::DoExpanding(PGridNode Node) {
+  bool allowed = true;
+  if (OnExpanding) OnExpanding(this, Node, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::DoExpanded(PGridNode Node) {
+  if (OnExpanded) OnExpanded(this, Node);
+}
+
+bool TBaseGridTree::DoCollapsing(PGridNode Node) {
+  bool allowed = true;
+  if (OnCollapsing) OnCollapsing(this, Node, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::DoCollapsed(PGridNode Node) {
+  if (OnCollapsed) OnCollapsed(this, Node);
+}
+
+bool TBaseGridTree::DoFocusChanging(PGridNode OldNode, PGridNode NewNode, TColumnIndex OldColumn,
+                                    TColumnIndex NewColumn) {
+  bool allowed = true;
+  if (OnFocusChanging) OnFocusChanging(this, OldNode, NewNode, OldColumn, NewColumn, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {
+  if (OnFocusChanged) OnFocusChanged(this, Node, Column);
+}
+
+void TBaseGridTree::DoRemoveFromSelection(PGridNode Node) {
+  if (OnRemoveFromSelection) OnRemoveFromSelection(this, Node);
+}
+
+void TBaseGridTree::DoHotChange(PGridNode OldNode, PGridNode NewNode) {
+  if (OnHotChange) OnHotChange(this, OldNode, NewNode);
+}
+
+QMenu* TBaseGridTree::DoGetPopupMenu(PGridNode Node, TColumnIndex Column, const QPoint& Position) {
+  QMenu* result = nullptr;
+  if (!OnGetPopupMenu) return nullptr;
+  if (!Node) {
+    bool askParent = true;
+    OnGetPopupMenu(this, nullptr, NoColumn, Position, askParent, result);
+    return result;
+  }
+  bool askParent = true;
+  PGridNode run = Node;
+  do {
+    OnGetPopupMenu(this, run, Column, Position, askParent, result);
+    run = run->Parent;
+  } while (run && run != FRoot && !result && askParent);
+  return result;
+}
+
+int TBaseGridTree::DoIncrementalSearch(PGridNode Node, const QString& Text) {
+  int result = 0;
+  if (OnIncrementalSearch) OnIncrementalSearch(this, Node, Text, result);
+  return result;
+}
+
+bool TBaseGridTree::DoDragAllowed(PGridNode Node, TColumnIndex Column) {
+  bool allowed = false;
+  if (OnDragAllowed) OnDragAllowed(this, Node, Column, allowed);
+  return allowed;
+}
+
+void TBaseGridTree::NotifyScroll(int DeltaX, int DeltaY) {
+  if (OnScroll) OnScroll(this, DeltaX, DeltaY);
+}
+
+int TBaseGridTree::DoGetNodeWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
+int TBaseGridTree::DoGetNodeExtraWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
+QPoint TBaseGridTree::DoGetCellContentMargin(PGridNode, TColumnIndex, TGTCellContentMarginType, QPainter*) {
+  return {0, 0};
+}
+void TBaseGridTree::DoPaintNode(TGTPaintInfo&) {}
+
+void TBaseGridTree::DebugVerify() {
+#ifndef NDEBUG
+  // Cheap enough on the small trees of tests; big trees are checked on demand.
+  if (FUpdateCount == 0 && FRoot->TotalCount <= 4096 && !(FStates & tsUpdateHiddenChildrenNeeded)) {
+    std::string fault = CheckInvariants();
+    if (!fault.empty()) qFatal("tree-grid structure broken: %s", fault.c_str());
+  }
+#endif
+}
+
+}  // namespace veltrum::grid

@@ -1,0 +1,553 @@
+// TBaseGridTree: the tree-grid's node store and the model operations around it.
+//
+// Owns: the nodes (one pool block each: record, caller data, internal areas), the
+// hidden root, the per-node subtree counts and heights, node states and visibility,
+// the iteration family, initialisation on first use, moving, sorting, the option
+// sets, change notification with update batching and the event dispatchers.
+// Everything here works without a visible window: painting, header, columns, mouse,
+// keyboard, scrolling and the position-cache worker are separate pieces that plug
+// into the virtual seams declared below (UpdateScrollBars, Invalidate*, DoPaintNode,
+// StopCacheValidation, ...).
+//
+// Threading: UI thread only. Deep trees are walked with loops over the node links;
+// nothing recurses once per tree level.
+#pragma once
+
+#include "treegrid/GridNode.h"
+#include "treegrid/GridTreeError.h"
+#include "treegrid/GridTreeOptions.h"
+#include "treegrid/GridTypes.h"
+#include "treegrid/ClipboardFormats.h"
+#include "treegrid/detail/NodePool.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPoint>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QPainter;
+
+namespace veltrum::grid {
+
+class TBaseGridTree;
+struct TGTPaintInfo;  // the record the paint loop hands to every cell
+
+using TNodeArray = std::vector<PGridNode>;
+
+// Events: one std::function member per event, fired through one virtual dispatcher.
+// Reference parameters are the in-out ("var") parameters.
+using TGTFreeNodeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node)>;
+using TGTGetNodeDataSizeEvent = std::function<void(TBaseGridTree* Sender, int& NodeDataSize)>;
+using TGTInitNodeEvent = std::function<void(TBaseGridTree* Sender, PGridNode ParentNode, PGridNode Node,
+                                            TGridNodeInitStates& InitialStates)>;
+using TGTInitChildrenEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, std::uint32_t& ChildCount)>;
+using TGTChangeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node)>;
+using TGTChangingEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, bool& Allowed)>;
+using TGTStructureChangeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TChangeReason Reason)>;
+using TGTStateChangeEvent =
+    std::function<void(TBaseGridTree* Sender, TGridTreeStates Enter, TGridTreeStates Leave)>;
+using TGTUpdatingEvent = std::function<void(TBaseGridTree* Sender, TGTUpdateState State)>;
+using TGTOperationEvent = std::function<void(TBaseGridTree* Sender, TGTOperationKind OperationKind)>;
+using TGTCompareEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node1, PGridNode Node2,
+                                           TColumnIndex Column, int& Result)>;
+using TGTMeasureItemEvent =
+    std::function<void(TBaseGridTree* Sender, QPainter* TargetCanvas, PGridNode Node, int& NodeHeight)>;
+using TGTNodeMovingEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, PGridNode Target, bool& Allowed)>;
+using TGTNodeMovedEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node)>;
+using TGTNodeCopyingEvent = TGTNodeMovingEvent;
+using TGTNodeCopiedEvent = TGTNodeMovedEvent;
+using TGTFocusChangingEvent = std::function<void(TBaseGridTree* Sender, PGridNode OldNode, PGridNode NewNode,
+                                                 TColumnIndex OldColumn, TColumnIndex NewColumn, bool& Allowed)>;
+using TGTFocusChangeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column)>;
+using TGTAddToSelectionEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node)>;
+using TGTRemoveFromSelectionEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node)>;
+using TGTHotNodeChangeEvent = std::function<void(TBaseGridTree* Sender, PGridNode OldNode, PGridNode NewNode)>;
+using TGTPopupEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column,
+                                         const QPoint& P, bool& AskParent, QMenu*& PopupMenu)>;
+using TGTIncrementalSearchEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, const QString& SearchText, int& Result)>;
+using TGTDragAllowedEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, bool& Allowed)>;
+using TGTScrollEvent = std::function<void(TBaseGridTree* Sender, int DeltaX, int DeltaY)>;
+using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
+
+// Process-wide state of the control, set up by the first tree that is constructed.
+struct TTreeGlobals {
+  bool PlatformIsV6 = false;
+  bool OleInitializedHere = false;
+  std::uint16_t TreeReferenceFormat = 0;
+  std::uint16_t TreeDataFormat = 0;
+  std::uint16_t HtmlTextFormat = 0;
+  std::uint16_t RichTextNoObjectsFormat = 0;
+  std::uint16_t RichTextFormat = 0;
+  std::uint16_t CsvTextFormat = 0;
+};
+const TTreeGlobals& TreeGlobals();
+// Runs the start-up once per process (atomic once-counter); later calls return at once.
+void InitializeTreeGlobals();
+// How many times the start-up actually ran (0 or 1).
+int TreeGlobalsStartCount();
+
+class TBaseGridTree : public QAbstractScrollArea {
+ public:
+  explicit TBaseGridTree(QWidget* parent = nullptr);
+  ~TBaseGridTree() override;
+  TBaseGridTree(const TBaseGridTree&) = delete;
+  TBaseGridTree& operator=(const TBaseGridTree&) = delete;
+
+  virtual const TGridTreeClass* ClassType() const { return &TBaseGridTreeClass; }
+
+  // ---- Node record and tree structure --------------------------------------------
+  virtual PGridNode AddChild(PGridNode Parent, void* UserData = nullptr);
+  PGridNode InsertNode(PGridNode Node, TGTNodeAttachMode Mode, void* UserData = nullptr);
+  void DeleteNode(PGridNode Node, bool ReIndex = true);
+  void DeleteChildren(PGridNode Node, bool ResetHasChildren = false);
+  void DeleteNodes(const TNodeArray& Nodes);
+  virtual void DeleteSelectedNodes();
+  virtual void Clear();
+  void* GetNodeData(PGridNode Node);
+  template <typename T>
+  T* GetNodeData(PGridNode Node) {
+    return static_cast<T*>(GetNodeData(Node));
+  }
+  // Writes a pointer into the first 8 bytes of the data area; refused (false) when the
+  // data area is smaller than a pointer.
+  bool SetNodeData(PGridNode Node, void* UserData);
+  bool IsEmpty() const { return FRoot->ChildCount == 0; }
+  std::uint32_t GetNodeLevel(PGridNode Node) const;
+  bool HasAsParent(PGridNode Node, PGridNode PotentialParent) const;
+
+  int NodeDataSize() const { return FNodeDataSize; }
+  void SetNodeDataSize(int Value);
+  std::uint32_t RootNodeCount() const { return FRoot->ChildCount; }
+  void SetRootNodeCount(std::uint32_t Value);
+  std::uint32_t DefaultNodeHeight() const { return FDefaultNodeHeight; }
+  void SetDefaultNodeHeight(std::uint32_t Value);
+  std::uint32_t ChildCount(PGridNode Node);
+  virtual void SetChildCount(PGridNode Node, std::uint32_t NewChildCount);
+  bool ChildrenInitialized(PGridNode Node) const;
+  PGridNode NodeParent(PGridNode Node) const;
+  void SetNodeParent(PGridNode Node, PGridNode Value);
+  PGridNode RootNode() const { return FRoot; }
+  std::uint32_t VisibleCount() const { return FVisibleCount; }
+  std::uint32_t UpdateCount() const { return FUpdateCount; }
+  // Nodes in the tree (root excluded); initialises the whole tree first.
+  std::uint32_t TotalCount();
+  // Reserves a per-node internal area of Size bytes; only while the tree has no nodes.
+  std::uint32_t ReserveInternalData(std::uint32_t Size);
+  // The tree that owns a node: climbs to the root.
+  static TBaseGridTree* TreeOfNode(PGridNode Node);
+
+  // ---- Initialisation, relocation, order --------------------------------------------
+  virtual void InitNode(PGridNode Node);
+  virtual void InitChildren(PGridNode Node);
+  virtual void ReinitNode(PGridNode Node, bool Recursive);
+  virtual void ReinitChildren(PGridNode Node, bool Recursive);
+  virtual void ResetNode(PGridNode Node);
+  void ValidateNode(PGridNode Node, bool Recursive);
+  void ValidateChildren(PGridNode Node, bool Recursive);
+  void InitRecursive(PGridNode Node, std::uint32_t Levels = 0xFFFFFFFF, bool pVisibleOnly = true);
+  void MoveTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  std::uint32_t AbsoluteIndex(PGridNode Node);
+  int CompareNodeOrder(PGridNode Node1, PGridNode Node2, bool ConsiderChildrenAbove) const;
+
+  // ---- Iteration ---------------------------------------------------------------------
+  PGridNode GetFirst(bool ConsiderChildrenAbove = false);
+  PGridNode GetFirstNoInit(bool ConsiderChildrenAbove = false) const;
+  PGridNode GetNext(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetNextNoInit(PGridNode Node, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetPrevious(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetPreviousNoInit(PGridNode Node, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetLast(PGridNode Node = nullptr, bool ConsiderChildrenAbove = false);
+  PGridNode GetLastNoInit(PGridNode Node = nullptr, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetFirstChild(PGridNode Node);
+  PGridNode GetLastChild(PGridNode Node);
+  PGridNode GetFirstChildNoInit(PGridNode Node) const;
+  PGridNode GetLastChildNoInit(PGridNode Node) const;
+  PGridNode GetNextSibling(PGridNode Node);
+  PGridNode GetPreviousSibling(PGridNode Node);
+  PGridNode GetNextSiblingNoInit(PGridNode Node) const { return Node ? Node->NextSibling : nullptr; }
+  PGridNode GetPreviousSiblingNoInit(PGridNode Node) const { return Node ? Node->PrevSibling : nullptr; }
+  PGridNode GetFirstInitialized(bool ConsiderChildrenAbove = false) const;
+  PGridNode GetNextInitialized(PGridNode Node, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetPreviousInitialized(PGridNode Node, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetLastInitialized(PGridNode Node = nullptr, bool ConsiderChildrenAbove = false) const;
+  PGridNode GetFirstSelected(bool ConsiderChildrenAbove = false);
+  PGridNode GetNextSelected(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetPreviousSelected(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetFirstCutCopy(bool ConsiderChildrenAbove = false);
+  PGridNode GetNextCutCopy(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetPreviousCutCopy(PGridNode Node, bool ConsiderChildrenAbove = false);
+  PGridNode GetFirstLeaf();
+  PGridNode GetNextLeaf(PGridNode Node);
+  PGridNode GetPreviousLeaf(PGridNode Node);
+  PGridNode GetFirstLevel(std::uint32_t NodeLevel);
+  PGridNode GetNextLevel(PGridNode Node, std::uint32_t NodeLevel);
+  PGridNode GetPreviousLevel(PGridNode Node, std::uint32_t NodeLevel);
+  PGridNode GetFirstVisible(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                            bool IncludeFiltered = false);
+  PGridNode GetFirstVisibleNoInit(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                  bool IncludeFiltered = false) const;
+  PGridNode GetNextVisible(PGridNode Node, bool ConsiderChildrenAbove = true);
+  PGridNode GetNextVisibleNoInit(PGridNode Node, bool ConsiderChildrenAbove = true) const;
+  PGridNode GetPreviousVisible(PGridNode Node, bool ConsiderChildrenAbove = true);
+  PGridNode GetPreviousVisibleNoInit(PGridNode Node, bool ConsiderChildrenAbove = true) const;
+  PGridNode GetLastVisible(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                           bool IncludeFiltered = false);
+  PGridNode GetLastVisibleNoInit(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                 bool IncludeFiltered = false) const;
+  PGridNode GetFirstVisibleChild(PGridNode Node, bool IncludeFiltered = false);
+  PGridNode GetFirstVisibleChildNoInit(PGridNode Node, bool IncludeFiltered = false) const;
+  PGridNode GetLastVisibleChild(PGridNode Node, bool IncludeFiltered = false);
+  PGridNode GetLastVisibleChildNoInit(PGridNode Node, bool IncludeFiltered = false) const;
+  PGridNode GetNextVisibleSibling(PGridNode Node, bool IncludeFiltered = false);
+  PGridNode GetPreviousVisibleSibling(PGridNode Node, bool IncludeFiltered = false);
+  PGridNode GetNextVisibleSiblingNoInit(PGridNode Node, bool IncludeFiltered = false) const;
+  PGridNode GetPreviousVisibleSiblingNoInit(PGridNode Node, bool IncludeFiltered = false) const;
+  PGridNode GetVisibleParent(PGridNode Node, bool IncludeFiltered = false) const;
+  PGridNode IterateSubtree(PGridNode Node, const TGTGetNodeProc& Callback, void* Data,
+                           TGridNodeStates Filter = 0, bool DoInit = false, bool ChildNodesOnly = false);
+
+  // Range-for over one iteration order: for (PGridNode n : tree.Nodes()) ...
+  enum TGZGridNodeEnumerationMode : std::uint8_t {
+    vneAll, vneChild, vneCutCopy, vneInitialized, vneLeaf, vneLevel, vneNoInit, vneSelected,
+    vneVisible, vneVisibleChild, vneVisibleNoInitChild, vneVisibleNoInit,
+  };
+  struct TGTGridNodeEnumeration;
+  struct TGTGridNodeEnumerator {
+    const TGTGridNodeEnumeration* FEnumeration;
+    PGridNode FNode = nullptr;
+    bool FCanMoveNext = true;
+    bool MoveNext();
+    PGridNode Current() const { return FNode; }
+    // range-for adaptor
+    PGridNode operator*() const { return FNode; }
+    TGTGridNodeEnumerator& operator++() { MoveNext(); return *this; }
+    bool operator!=(std::nullptr_t) const { return FNode != nullptr; }
+  };
+  struct TGTGridNodeEnumeration {
+    TGZGridNodeEnumerationMode FMode;
+    TBaseGridTree* FTree;
+    bool FConsiderChildrenAbove = false;
+    PGridNode FNode = nullptr;
+    std::uint32_t FNodeLevel = 0;
+    bool FIncludeFiltered = false;
+    TGTGridNodeEnumerator GetEnumerator() const { return {this}; }
+    TGTGridNodeEnumerator begin() const { TGTGridNodeEnumerator e{this}; e.MoveNext(); return e; }
+    std::nullptr_t end() const { return nullptr; }
+  };
+  TGTGridNodeEnumeration Nodes(bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration ChildNodes(PGridNode Node);
+  TGTGridNodeEnumeration CutCopyNodes(bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration InitializedNodes(bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration LeafNodes();
+  TGTGridNodeEnumeration LevelNodes(std::uint32_t NodeLevel);
+  TGTGridNodeEnumeration NoInitNodes(bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration SelectedNodes(bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration VisibleNodes(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                      bool IncludeFiltered = false);
+  TGTGridNodeEnumeration VisibleChildNodes(PGridNode Node, bool IncludeFiltered = false);
+  TGTGridNodeEnumeration VisibleChildNoInitNodes(PGridNode Node, bool IncludeFiltered = false);
+  TGTGridNodeEnumeration VisibleNoInitNodes(PGridNode Node = nullptr, bool ConsiderChildrenAbove = true,
+                                            bool IncludeFiltered = false);
+
+  // ---- Node states and visibility ---------------------------------------------------
+  bool Expanded(PGridNode Node) const { return Node && Node->Has(vsExpanded); }
+  void SetExpanded(PGridNode Node, bool Value);
+  bool IsVisible(PGridNode Node);
+  void SetVisible(PGridNode Node, bool Value);
+  bool IsFiltered(PGridNode Node) const { return Node && Node->Has(vsFiltered); }
+  void SetFiltered(PGridNode Node, bool Value);
+  bool IsDisabled(PGridNode Node) const { return Node && Node->Has(vsDisabled); }
+  void SetDisabled(PGridNode Node, bool Value);
+  bool HasChildren(PGridNode Node) const { return (Node ? Node : FRoot)->Has(vsHasChildren); }
+  void SetHasChildren(PGridNode Node, bool Value);
+  bool MultiLine(PGridNode Node) const { return Node && Node != FRoot && Node->Has(vsMultiline); }
+  void SetMultiline(PGridNode Node, bool Value);
+  std::uint32_t NodeHeight(PGridNode Node);
+  void SetNodeHeight(PGridNode Node, std::uint32_t Value);
+  std::uint8_t VerticalAlignment(PGridNode Node) const { return Node ? Node->Align : 0; }
+  void SetVerticalAlignment(PGridNode Node, std::uint8_t Value);
+  bool VisiblePath(PGridNode Node) const;
+  void SetVisiblePath(PGridNode Node, bool Value);
+  bool FullyVisible(PGridNode Node) const;
+  void SetFullyVisible(PGridNode Node, bool Value);
+  bool IsEffectivelyFiltered(PGridNode Node) const;
+  bool IsEffectivelyVisible(PGridNode Node) const;
+  virtual void FullExpand(PGridNode Node = nullptr);
+  virtual void FullCollapse(PGridNode Node = nullptr);
+  virtual void MeasureItemHeight(QPainter* Canvas, PGridNode Node);
+  // Expands a collapsed node or collapses an expanded one, asking OnExpanding or
+  // OnCollapsing first and keeping heights and the visible count.
+  virtual void ToggleNode(PGridNode Node);
+  void CancelOperation();
+  bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
+
+  // ---- Selection and focus (the parts the model needs) -----------------------------
+  bool Selected(PGridNode Node) const { return Node && Node->Has(vsSelected); }
+  void SetSelected(PGridNode Node, bool Value);
+  std::uint32_t SelectedCount() const { return FSelectionCount; }
+  void ClearSelection();
+  PGridNode FocusedNode() const { return FFocusedNode; }
+  void SetFocusedNode(PGridNode Node);
+  TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+  PGridNode HotNode() const { return FCurrentHotNode; }
+  PGridNode DropTargetNode() const { return FDropTargetNode; }
+  int OffsetX() const { return FOffsetX; }
+  int OffsetY() const { return FOffsetY; }
+
+  // ---- Options ------------------------------------------------------------------------
+  TCustomGridTreeOptions& TreeOptionsBase() { return *FOptions; }
+  const TCustomGridTreeOptions& TreeOptionsBase() const { return *FOptions; }
+  // Whether the tree has its window (Qt: the native widget was created, e.g. by show()
+  // or winId()); most option reactions and delayed notifications need one.
+  bool HandleAllocated() const;
+
+  // ---- Change notification and update batching -------------------------------------
+  virtual void BeginUpdate();
+  virtual void EndUpdate();
+  void BeginSynch();
+  void EndSynch();
+  bool IsUpdating() const { return FUpdateCount > 0; }
+  virtual void Change(PGridNode Node);
+  virtual void StructureChanged(PGridNode Node, TChangeReason Reason);
+  TGridTreeStates TreeStates() const { return FStates; }
+  std::uint32_t ChangeDelay() const { return FChangeDelay; }
+  void SetChangeDelay(std::uint32_t Value) { FChangeDelay = Value; }
+
+  // ---- Sorting -----------------------------------------------------------------------
+  virtual void Sort(PGridNode Node, TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
+  virtual void SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit = true);
+  // The header's sort column and direction until the header exists.
+  TColumnIndex SortColumn() const { return FSortColumn; }
+  TSortDirection SortDirection() const { return FSortDirection; }
+  void SetSortColumn(TColumnIndex Column) { FSortColumn = Column; }
+  void SetSortDirection(TSortDirection Direction) { FSortDirection = Direction; }
+
+  // ---- General properties used by the model ----------------------------------------
+  std::uint32_t BottomSpace() const { return FBottomSpace; }
+  void SetBottomSpace(std::uint32_t Value);
+  int TextMargin() const { return FTextMargin; }
+  void SetTextMargin(int Value) { FTextMargin = Value; }
+  // The vertical scroll range: root TotalHeight + BottomSpace - root NodeHeight.
+  std::uint32_t RangeY() const { return FRangeY; }
+
+  // ---- Invariants ----------------------------------------------------------------------
+  // Checks sibling links, Index, ChildCount, parent chains, TotalCount, TotalHeight,
+  // VisibleCount, the has-children rule and the selection count; returns the first
+  // fault found, empty when the structure is sound. O(nodes), no recursion.
+  std::string CheckInvariants() const;
+
+  // ---- Events --------------------------------------------------------------------------
+  TGTFreeNodeEvent OnFreeNode;
+  TGTGetNodeDataSizeEvent OnGetNodeDataSize;
+  TGTInitNodeEvent OnInitNode;
+  TGTInitChildrenEvent OnInitChildren;
+  TGTChangeEvent OnResetNode;
+  TGTNodeMovingEvent OnNodeMoving;
+  TGTNodeMovedEvent OnNodeMoved;
+  TGTNodeCopyingEvent OnNodeCopying;
+  TGTNodeCopiedEvent OnNodeCopied;
+  TGTChangeEvent OnChange;
+  TGTStructureChangeEvent OnStructureChange;
+  TGTStateChangeEvent OnStateChange;
+  TGTUpdatingEvent OnUpdating;
+  TGTOperationEvent OnStartOperation;
+  TGTOperationEvent OnEndOperation;
+  TGTCompareEvent OnCompareNodes;
+  TGTMeasureItemEvent OnMeasureItem;
+  TGTChangingEvent OnExpanding;
+  TGTChangeEvent OnExpanded;
+  TGTChangingEvent OnCollapsing;
+  TGTChangeEvent OnCollapsed;
+  TGTFocusChangingEvent OnFocusChanging;
+  TGTFocusChangeEvent OnFocusChanged;
+  TGTAddToSelectionEvent OnAddToSelection;
+  TGTRemoveFromSelectionEvent OnRemoveFromSelection;
+  TGTHotNodeChangeEvent OnHotChange;
+  TGTPopupEvent OnGetPopupMenu;
+  TGTIncrementalSearchEvent OnIncrementalSearch;
+  TGTDragAllowedEvent OnDragAllowed;
+  TGTScrollEvent OnScroll;
+
+  // ---- Dispatchers (one per event; a derived tree may answer without the event) ------
+  virtual void DoFreeNode(PGridNode Node);
+  virtual void DoInitNode(PGridNode ParentNode, PGridNode Node, TGridNodeInitStates& InitStates);
+  virtual bool DoInitChildren(PGridNode Node, std::uint32_t& ChildCount);
+  virtual void DoResetNode(PGridNode Node);
+  virtual bool DoNodeMoving(PGridNode Node, PGridNode Target);
+  virtual void DoNodeMoved(PGridNode Node);
+  virtual bool DoNodeCopying(PGridNode Node, PGridNode Target);
+  virtual void DoNodeCopied(PGridNode Node);
+  virtual void DoChange(PGridNode Node);
+  virtual void DoStructureChange(PGridNode Node, TChangeReason Reason);
+  virtual void DoStateChange(TGridTreeStates Enter, TGridTreeStates Leave = 0);
+  virtual void DoUpdating(TGTUpdateState State);
+  virtual void DoStartOperation(TGTOperationKind Kind);
+  virtual void DoEndOperation(TGTOperationKind Kind);
+  virtual int DoCompareNodes(PGridNode Node1, PGridNode Node2, TColumnIndex Column);
+  virtual void DoMeasureItem(QPainter* Canvas, PGridNode Node, int& NodeHeight);
+  virtual bool DoExpanding(PGridNode Node);
+  virtual void DoExpanded(PGridNode Node);
+  virtual bool DoCollapsing(PGridNode Node);
+  virtual void DoCollapsed(PGridNode Node);
+  virtual bool DoFocusChanging(PGridNode OldNode, PGridNode NewNode, TColumnIndex OldColumn,
+                               TColumnIndex NewColumn);
+  virtual void DoFocusChanged(PGridNode Node, TColumnIndex Column);
+  virtual void DoRemoveFromSelection(PGridNode Node);
+  virtual void DoHotChange(PGridNode OldNode, PGridNode NewNode);
+  virtual QMenu* DoGetPopupMenu(PGridNode Node, TColumnIndex Column, const QPoint& Position);
+  virtual int DoIncrementalSearch(PGridNode Node, const QString& Text);
+  virtual bool DoDragAllowed(PGridNode Node, TColumnIndex Column);
+  virtual void NotifyScroll(int DeltaX, int DeltaY);
+  virtual int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas);
+  virtual int DoGetNodeExtraWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas);
+  virtual QPoint DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
+                                        QPainter* Canvas);
+  virtual void DoPaintNode(TGTPaintInfo& PaintInfo);
+
+ protected:
+  // Seams for the view pieces (scroll bars, painting, the position-cache worker);
+  // the model calls them at the documented points and they do only what the model
+  // needs until those pieces exist.
+  virtual void UpdateScrollBars(bool DoRepaint);
+  virtual void UpdateVerticalRange();
+  virtual void InvalidateToBottom(PGridNode Node);
+  virtual void InvalidateNode(PGridNode Node);
+  virtual void InvalidateTree();
+  virtual void StopCacheValidation(bool Wait);
+  virtual void MarkCacheStale();
+  virtual void RequestCacheValidation();
+  virtual void CancelEditing() {}
+  virtual void EnsureNodeSelected() {}
+
+  // Options object hooks, called by the option setters.
+  friend class TCustomGridTreeOptions;
+  void PaintOptionsChanged(TGTPaintOptions ToBeSet, TGTPaintOptions ToBeCleared, bool HadHandle);
+  void MiscOptionsChanged(TGTMiscOptions ToBeSet, TGTMiscOptions ToBeCleared);
+  void SelectionOptionsChanged(TGTSelectionOptions ToBeSet, TGTSelectionOptions ToBeCleared);
+
+  void timerEvent(QTimerEvent* event) override;
+  void StartTimer(int Id, int Milliseconds);
+  void StopTimer(int Id);
+
+  void StartOperation(TGTOperationKind Kind);
+  void EndOperation(TGTOperationKind Kind);
+  void SetRedrawSuspended(bool Suspend);
+  void AdviseChangeEvent(bool StructureChange, PGridNode Node, TChangeReason Reason);
+
+  bool Has(TGTPaintOptions o) const { return (FOptions->PaintOptions() & o) != 0; }
+  bool HasAuto(TGTAutoOptions o) const { return (FOptions->AutoOptions() & o) != 0; }
+  bool HasMisc(TGTMiscOptions o) const { return (FOptions->MiscOptions() & o) != 0; }
+  bool HasSel(TGTSelectionOptions o) const { return (FOptions->SelectionOptions() & o) != 0; }
+  // A tree being destroyed clears itself even when it is read-only.
+  bool ReadOnly() const { return HasMisc(toReadOnly) && !FDestroying; }
+  bool ChildrenAboveOn(bool ConsiderChildrenAbove) const {
+    return ConsiderChildrenAbove && Has(toChildrenAbove);
+  }
+
+  // Node bookkeeping.
+  PGridNode MakeNewNode();
+  void ResolveNodeDataSize();
+  void ChangeTotalCount(PGridNode Node, std::int64_t Value, bool Relative);
+  void ChangeTotalHeight(PGridNode Node, std::int64_t Value, bool Relative);
+  void LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttachMode Mode);
+  void UnlinkNode(PGridNode Node, bool KeepFocus, bool ReIndex, bool ParentClearing);
+  std::uint32_t CountVisibleDescendants(PGridNode Node) const;
+  void UpdateAllChildrenHidden(PGridNode Node);
+  void UpdateAllChildrenHiddenEverywhere();
+  void InternalDeleteNode(PGridNode Node, bool ReIndex);
+  void FreeSubtreeBelow(PGridNode Node);
+  void FreeNodeBlock(PGridNode Node);
+  void InitIfNeeded(PGridNode Node) {
+    if (Node && Node != FRoot && !Node->Has(vsInitialized)) InitNode(Node);
+  }
+  void InitChildrenIfNeeded(PGridNode Node) {
+    if (Node->Has(vsHasChildren) && Node->ChildCount == 0) InitChildren(Node);
+  }
+  void ForgetNode(PGridNode Node);
+  void RemoveFromSelection(PGridNode Node, bool Notify);
+  std::uint32_t OwnRowHeight(PGridNode Node) const {
+    return IsEffectivelyFiltered(Node) ? 0 : Node->NodeHeight;
+  }
+  // Pre-order successor inside the subtree of Top (nullptr past its end), links only.
+  static PGridNode NextInSubtree(PGridNode Node, PGridNode Top, bool Descend = true);
+  static PGridNode NodeAfterSubtree(PGridNode Node);
+  void SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Display-order walks shared by the visible functions with and without initialising.
+  PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
+  PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
+  PGridNode FirstVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered, bool DoInit);
+  PGridNode LastVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool IncludeFiltered, bool DoInit);
+  PGridNode FirstVisibleChildOf(PGridNode Node, bool DoInit);
+  PGridNode LastVisibleChildOf(PGridNode Node, bool DoInit);
+  PGridNode SiblingVisible(PGridNode Node, bool Forward, bool DoInit);
+  void InitMaybe(PGridNode Node, bool DoInit) {
+    if (DoInit) InitIfNeeded(Node);
+  }
+  void InitChildrenMaybe(PGridNode Node, bool DoInit) {
+    if (DoInit) InitChildrenIfNeeded(Node);
+  }
+  void DebugVerify();
+  void ResetRootNode();
+
+  // Fields.
+  std::unique_ptr<std::byte[]> FRootBlock;
+  PGridNode FRoot = nullptr;
+  detail::NodePool FPool;
+  int FNodeDataSize = -1;
+  std::uint32_t FTotalInternalDataSize = 0;
+  std::uint32_t FDefaultNodeHeight = 18;
+  std::uint32_t FVisibleCount = 0;
+  std::uint32_t FUpdateCount = 0;
+  std::uint32_t FSynchUpdateCount = 0;
+  TGridTreeStates FStates = 0;
+  std::unique_ptr<TCustomGridTreeOptions> FOptions;
+  bool FDestroying = false;
+
+  PGridNode FFocusedNode = nullptr;
+  PGridNode FLastChangedNode = nullptr;
+  PGridNode FCurrentHotNode = nullptr;
+  PGridNode FDropTargetNode = nullptr;
+  PGridNode FLastStructureChangeNode = nullptr;
+  PGridNode FNextNodeToSelect = nullptr;
+  PGridNode FRangeAnchor = nullptr;
+  PGridNode FLastHitNode = nullptr;
+  PGridNode FLastSelected = nullptr;
+  PGridNode FLastToolkitDragTarget = nullptr;
+  PGridNode FLastSearchNode = nullptr;
+  TChangeReason FLastStructureChangeReason = crIgnore;
+  std::uint32_t FSelectionCount = 0;
+  int FLastSelectionLevel = -1;
+  TColumnIndex FFocusedColumn = NoColumn;
+
+  std::uint32_t FChangeDelay = 0;
+  std::uint32_t FOperationCount = 0;
+  bool FOperationCanceled = false;
+  TColumnIndex FSortColumn = NoColumn;
+  TSortDirection FSortDirection = sdAscending;
+  std::uint32_t FBottomSpace = 0;
+  std::uint32_t FRangeY = 0;
+  int FTextMargin = 4;
+  int FOffsetX = 0;
+  int FOffsetY = 0;
+  int FEffectiveOffsetX = 0;
+
+  std::array<QBasicTimer, 9> FTimers;  // index = timer id 1..8
+};
+
+// The root block: the root record followed by the tree it belongs to, so TreeOfNode
+// finds the tree from any node.
+struct TRootBlock {
+  TGridNode Node;
+  TBaseGridTree* Tree;
+};
+
+}  // namespace veltrum::grid

@@ -1,0 +1,100 @@
+// The process-wide clipboard format registry: which formats exist, which tree class
+// (and its descendants) renders each, in which order, with which storage description.
+//
+// Format ids: the standard ids 1..17 keep their numbers; every other format is a name
+// registered in a process-local table and gets a 16-bit id of 0xC000 or more. Names
+// are MIME types where the format has one, so Qt's QMimeData meets the registry by
+// name: CF_HDROP (15) is "text/uri-list". UI thread only; no lock.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace veltrum::grid {
+
+// A tree class reference: an entry registered for a class applies to the class and
+// to every class derived from it.
+struct TGridTreeClass {
+  const char* Name;
+  const TGridTreeClass* Parent;
+  bool InheritsFrom(const TGridTreeClass* other) const {
+    for (auto* c = this; c; c = c->Parent)
+      if (c == other) return true;
+    return false;
+  }
+};
+
+extern const TGridTreeClass TBaseGridTreeClass;
+extern const TGridTreeClass TCustomGridDrawTreeClass;
+extern const TGridTreeClass TGridDrawTreeClass;
+extern const TGridTreeClass TCustomGridStringTreeClass;
+
+inline constexpr std::uint16_t CF_TEXT = 1;
+inline constexpr std::uint16_t CF_UNICODETEXT = 13;
+inline constexpr std::uint16_t CF_HDROP = 15;
+inline constexpr std::uint16_t FirstRegisteredFormat = 0xC000;
+
+inline constexpr std::uint32_t TYMED_HGLOBAL = 1;
+inline constexpr std::uint32_t DVASPECT_CONTENT = 1;
+
+struct TFormatEtc {
+  std::uint16_t cfFormat = 0;
+  const void* ptd = nullptr;
+  std::uint32_t dwAspect = DVASPECT_CONTENT;
+  std::int32_t lindex = -1;
+  std::uint32_t tymed = TYMED_HGLOBAL;
+  friend bool operator==(const TFormatEtc&, const TFormatEtc&) = default;
+};
+using TFormatEtcArray = std::vector<TFormatEtc>;
+
+// The process-local format-name table standing in for the platform's. The same name
+// (compared without regard to case) always gives the same id; 0 when the table is full.
+std::uint16_t RegisterClipboardFormat(const QString& name);
+// The name of a registered id (>= 0xC000), or of a standard id that has a MIME type;
+// empty for an unknown id.
+QString GetClipboardFormatName(std::uint16_t format);
+// The id of a MIME type as Qt reports it: the standard ids that have a MIME type, else
+// a registered name; 0 when unknown.
+std::uint16_t ClipboardFormatOfMimeType(const QString& mimeType);
+// The MIME type under which a format travels through QMimeData.
+QString MimeTypeOfClipboardFormat(std::uint16_t format);
+
+struct TClipboardFormatListEntry {
+  QString Description;
+  const TGridTreeClass* TreeClass;
+  std::uint32_t Priority;
+  TFormatEtc FormatEtc;
+};
+
+class TClipboardFormatList {
+ public:
+  static void Add(const QString& formatString, const TGridTreeClass* aClass, std::uint32_t priority,
+                  const TFormatEtc& aFormatEtc);
+  static void Clear();
+  // allowedFormats nullptr: no allowed list, every format of the class.
+  static void EnumerateFormats(const TGridTreeClass* treeClass, TFormatEtcArray& formats,
+                               const QStringList* allowedFormats);
+  static void EnumerateFormats(const TGridTreeClass* treeClass, QStringList& formats);
+  static const TClipboardFormatListEntry* FindFormat(const QString& formatString);
+  static const TGridTreeClass* FindFormat(const QString& formatString, std::uint16_t& fmt);
+  static const TGridTreeClass* FindFormat(std::uint16_t fmt, QString& description);
+  static std::size_t Count();
+};
+
+// Registers a named format with the name table and the registry; returns its id.
+std::uint16_t RegisterTreeClipboardFormat(const QString& description, const TGridTreeClass* treeClass,
+                                          std::uint32_t priority, std::uint32_t tymed = TYMED_HGLOBAL,
+                                          const void* ptd = nullptr, std::uint32_t dwAspect = DVASPECT_CONTENT,
+                                          std::int32_t lindex = -1);
+// Registers a format by id: a standard id (1..17) takes its name from the standard
+// table, a registered id (>= 18) the name table's name; an id without a name adds nothing.
+void RegisterTreeClipboardFormat(std::uint16_t aFormat, const TGridTreeClass* treeClass, std::uint32_t priority);
+
+// The descriptive name of a standard format (1..17), empty otherwise.
+QString StandardClipboardFormatDescription(std::uint16_t format);
+
+}  // namespace veltrum::grid

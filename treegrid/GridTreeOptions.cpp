@@ -1,0 +1,131 @@
+// The option setters: each stores the new set first, then lets the tree react to
+// the members that were switched on (ToBeSet) or off (ToBeCleared).
+#include "treegrid/GridTreeOptions.h"
+
+#include "treegrid/BaseGridTree.h"
+
+namespace veltrum::grid {
+
+TCustomGridTreeOptions::TCustomGridTreeOptions(TBaseGridTree* owner) : FOwner(owner) {}
+
+void TCustomGridTreeOptions::SetAnimationOptions(TGTAnimationOptions value) { FAnimationOptions = value; }
+
+void TCustomGridTreeOptions::SetAutoOptions(TGTAutoOptions value) {
+  if (value == FAutoOptions) return;
+  TGTAutoOptions changed = value ^ FAutoOptions;
+  FAutoOptions = value;
+  if ((changed & toAutoSpanColumns) && FOwner->HandleAllocated()) FOwner->viewport()->update();
+}
+
+void TCustomGridTreeOptions::SetSelectionOptions(TGTSelectionOptions value) {
+  if (value == FSelectionOptions) return;
+  TGTSelectionOptions toBeSet = value & ~FSelectionOptions;
+  TGTSelectionOptions toBeCleared = FSelectionOptions & ~value;
+  FSelectionOptions = value;
+  FOwner->SelectionOptionsChanged(toBeSet, toBeCleared);
+}
+
+void TCustomGridTreeOptions::SetMiscOptions(TGTMiscOptions value) {
+  if (value == FMiscOptions) return;
+  TGTMiscOptions toBeSet = value & ~FMiscOptions;
+  TGTMiscOptions toBeCleared = FMiscOptions & ~value;
+  FMiscOptions = value;
+  FOwner->MiscOptionsChanged(toBeSet, toBeCleared);
+}
+
+void TCustomGridTreeOptions::SetPaintOptions(TGTPaintOptions value) {
+  if (value == FPaintOptions) return;
+  TGTPaintOptions toBeSet = value & ~FPaintOptions;
+  TGTPaintOptions toBeCleared = FPaintOptions & ~value;
+  FPaintOptions = value;
+  if (toBeSet & toFixedIndent) {
+    FPaintOptions |= toShowRoot;
+    toBeSet |= toShowRoot;
+  }
+  FOwner->PaintOptionsChanged(toBeSet, toBeCleared, FOwner->HandleAllocated());
+}
+
+void TCustomGridTreeOptions::AssignTo(TCustomGridTreeOptions& dest) const {
+  dest.SetPaintOptions(FPaintOptions);
+  dest.SetAnimationOptions(FAnimationOptions);
+  dest.SetAutoOptions(FAutoOptions);
+  dest.SetSelectionOptions(FSelectionOptions);
+  dest.SetMiscOptions(FMiscOptions);
+}
+
+// ---- The tree's reactions ----------------------------------------------------------------
+
+void TBaseGridTree::SelectionOptionsChanged(TGTSelectionOptions ToBeSet, TGTSelectionOptions ToBeCleared) {
+  if (((ToBeSet | ToBeCleared) & toMultiSelect) || (ToBeSet & (toLevelSelectConstraint | toSiblingSelectConstraint)))
+    ClearSelection();
+  // The header's main column stands for the focused column until the header exists:
+  // without columns that is NoColumn.
+  if ((ToBeCleared & toExtendedFocus) && FFocusedColumn > 0 && HandleAllocated()) {
+    FFocusedColumn = NoColumn;
+    InvalidateTree();
+  }
+  if (!HasSel(toExtendedFocus)) FFocusedColumn = NoColumn;
+}
+
+void TBaseGridTree::MiscOptionsChanged(TGTMiscOptions ToBeSet, TGTMiscOptions ToBeCleared) {
+  if (!HandleAllocated()) return;
+  if ((ToBeSet | ToBeCleared) & toCheckSupport) InvalidateTree();
+  if (ToBeSet & toEditOnDblClick) {
+    FOptions->FMiscOptions &= ~toToggleOnDblClick;
+  }
+  if (ToBeCleared & toAcceptOLEDrop) setAcceptDrops(false);
+  if ((ToBeSet | ToBeCleared) & toFullRepaintOnResize) InvalidateTree();
+  if (ToBeSet & toAcceptOLEDrop) setAcceptDrops(true);
+  if (ToBeSet & toVariableNodeHeight) {
+    BeginUpdate();
+    try {
+      ReinitNode(nullptr, true);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
+}
+
+void TBaseGridTree::PaintOptionsChanged(TGTPaintOptions ToBeSet, TGTPaintOptions ToBeCleared, bool HadHandle) {
+  if ((ToBeSet | ToBeCleared) & toShowFilteredNodes) {
+    if (HadHandle) BeginUpdate();
+    StopCacheValidation(true);
+    const bool shown = ToBeSet & toShowFilteredNodes;
+    for (PGridNode run = GetFirstNoInit(); run; run = GetNextNoInit(run)) {
+      if (!run->Has(vsFiltered)) continue;
+      if (FullyVisible(run)) {
+        if (shown)
+          ++FVisibleCount;
+        else
+          --FVisibleCount;
+      }
+      ChangeTotalHeight(run, shown ? run->NodeHeight : -static_cast<std::int64_t>(run->NodeHeight), true);
+    }
+    // Which children count as hidden changed with the option too.
+    if (FUpdateCount > 0)
+      DoStateChange(tsUpdateHiddenChildrenNeeded);
+    else
+      UpdateAllChildrenHiddenEverywhere();
+    if (HadHandle) EndUpdate();
+  }
+  if (!HadHandle) return;
+  if ((ToBeSet | ToBeCleared) & (toThemeAware | toUseExplorerTheme)) {
+    if (ToBeSet & toThemeAware)
+      DoStateChange(tsUseThemes);
+    else if (ToBeCleared & toThemeAware)
+      DoStateChange(0, tsUseThemes);
+    if (ToBeSet & toUseExplorerTheme)
+      DoStateChange(tsUseExplorerTheme);
+    else if (ToBeCleared & toUseExplorerTheme)
+      DoStateChange(0, tsUseExplorerTheme);
+  }
+  if ((ToBeSet | ToBeCleared) & toChildrenAbove) {
+    MarkCacheStale();
+    if (FUpdateCount == 0) RequestCacheValidation();
+  }
+  InvalidateTree();
+}
+
+}  // namespace veltrum::grid

@@ -1,0 +1,18 @@
+// The tree-grid library: what it offers.
+//
+// - TGridNode / PGridNode, node states (GridNode.h)
+// - TBaseGridTree: nodes with caller data, structure, iteration, states, sorting,
+//   options, change notification and events (BaseGridTree.h)
+// - TGridDrawTree, the owner-drawn tree the views use (GridDrawTree.h)
+// - the option sets (GridTreeOptions.h), tree states and enums (GridTypes.h)
+// - EGridTreeError (GridTreeError.h)
+// - the clipboard format registry and MIME mapping (ClipboardFormats.h)
+#pragma once
+
+#include "treegrid/BaseGridTree.h"
+#include "treegrid/ClipboardFormats.h"
+#include "treegrid/GridDrawTree.h"
+#include "treegrid/GridNode.h"
+#include "treegrid/GridTreeError.h"
+#include "treegrid/GridTreeOptions.h"
+#include "treegrid/GridTypes.h"

@@ -1,0 +1,89 @@
+#include "treegrid/detail/NodePool.h"
+
+#include <cassert>
+#include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELTRUM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELTRUM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VELTRUM_POISON(p, n) ((void)(p), (void)(n))
+#define VELTRUM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace veltrum::grid::detail {
+
+namespace {
+// Chunks grow from 64 blocks to about 4 MiB: small trees stay small, big ones pay one
+// allocation per ~37,000 nodes of 112 bytes.
+constexpr std::size_t MaxChunkBytes = std::size_t{4} << 20;
+}  // namespace
+
+NodePool::~NodePool() { Reset(); }
+
+void NodePool::SetBlockSize(std::size_t size) {
+  assert(live_ == 0);
+  size = (size + 7) & ~std::size_t{7};
+  if (size < sizeof(FreeBlock)) size = sizeof(FreeBlock);
+  if (size == blockSize_) return;
+  Reset();
+  blockSize_ = size;
+}
+
+void NodePool::AddChunk() {
+  std::size_t bytes = nextChunkBlocks_ * blockSize_;
+  // new std::byte[n]() value-initialises: fresh blocks are already zero.
+  chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[bytes]()));
+  cursor_ = chunks_.back().get();
+  chunkEnd_ = cursor_ + bytes;
+  VELTRUM_POISON(cursor_, bytes);
+  if (nextChunkBlocks_ * blockSize_ * 2 <= MaxChunkBytes) nextChunkBlocks_ *= 2;
+}
+
+void* NodePool::Allocate() {
+  assert(blockSize_ > 0);
+  void* block;
+  if (freeList_) {
+    VELTRUM_UNPOISON(freeList_, blockSize_);
+    block = freeList_;
+    freeList_ = freeList_->next;
+    std::memset(block, 0, blockSize_);
+  } else {
+    if (cursor_ == chunkEnd_) AddChunk();
+    block = cursor_;
+    cursor_ += blockSize_;
+    VELTRUM_UNPOISON(block, blockSize_);
+  }
+  ++live_;
+  return block;
+}
+
+void NodePool::Free(void* block) {
+  if (!block) return;
+  auto* free = static_cast<FreeBlock*>(block);
+  free->next = freeList_;
+  freeList_ = free;
+  // Allocate unpoisons a block before it reads the link.
+  VELTRUM_POISON(block, blockSize_);
+  --live_;
+}
+
+void NodePool::Reset() {
+#if defined(__SANITIZE_ADDRESS__)
+  // Unpoison before handing the memory back to the allocator.
+  std::size_t blocks = 64;
+  for (auto& chunk : chunks_) {
+    VELTRUM_UNPOISON(chunk.get(), blocks * blockSize_);
+    if (blocks * blockSize_ * 2 <= MaxChunkBytes) blocks *= 2;
+  }
+#endif
+  chunks_.clear();
+  cursor_ = chunkEnd_ = nullptr;
+  freeList_ = nullptr;
+  nextChunkBlocks_ = 64;
+  live_ = 0;
+}
+
+}  // namespace veltrum::grid::detail
