@@ -29,7 +29,7 @@ std::u16string_view TrimStart(std::u16string_view text) {
 
 TMemIniFile::TMemIniFile(std::u16string_view fileName) : FFileName(fileName) {
   if (!FFileName.empty()) LoadFile();
-  MarkSaved();
+  ResetModified();
 }
 
 void TMemIniFile::Rename(std::u16string_view fileName, bool reload) {
@@ -46,7 +46,7 @@ void TMemIniFile::LoadFile() {
     FSections.clear();
     FEncoding = TIniEncoding::ieUtf8;
     FLineBreak = u"\n";
-    MarkSaved();
+    ResetModified();
   }
 }
 
@@ -60,10 +60,10 @@ void TMemIniFile::LoadFromBytes(std::string_view bytes) {
     FLineBreak = brk + 1 < decoded.text.size() && decoded.text[brk + 1] == u'\n' ? u"\r\n" : u"\r";
   }
   SetText(decoded.text);
-  MarkSaved();
+  ResetModified();
 }
 
-void TMemIniFile::MarkSaved() { FSavedBytes = ToBytes(); }
+void TMemIniFile::ResetModified() { FSavedBytes = ToBytes(); }
 
 bool TMemIniFile::Modified() const { return ToBytes() != FSavedBytes; }
 

@@ -42,6 +42,8 @@ class TMemIniFile {
 
   // Whether the content differs from what was last loaded or written.
   bool Modified() const;
+  // Takes the present content as the saved one.
+  void ResetModified();
 
   std::u16string ReadString(std::u16string_view section, std::u16string_view name,
                             std::u16string_view defaultValue) const;
@@ -82,7 +84,6 @@ class TMemIniFile {
   };
 
   void LoadFile();
-  void MarkSaved();
   Section* FindSection(std::u16string_view name);
   const Section* FindSection(std::u16string_view name) const;
   static const Line* FindLine(const Section& section, std::u16string_view name);

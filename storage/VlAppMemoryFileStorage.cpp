@@ -1,0 +1,185 @@
+// File name resolution, reload and the guarded, atomic flush of the file-backed store.
+#include "storage/VlAppMemoryFileStorage.h"
+
+#include <unistd.h>
+
+#include "platform/FileNames.h"
+#include "storage/detail/SettingsFileIo.h"
+#include "storage/utils/VcFileUtils.h"
+#include "storage/utils/VcMime.h"
+#include "storage/utils/VcStrings.h"
+#include "storage/utils/VcSynch.h"
+#include "storage/utils/VcSysInfo.h"
+
+namespace veltrum::storage {
+namespace {
+
+std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
+
+// How old the newest history copy must be before another is made, in days.
+double HistoryInterval(TVlAppFileStorageBackupHistoryType type) {
+  using enum TVlAppFileStorageBackupHistoryType;
+  switch (type) {
+    case afsbhtNone:
+    case afsbhtAllways: return 0;
+    case afsbht1Minute: return 1.0 / 1440;
+    case afsbht15Minute: return 15.0 / 1440;
+    case afsbht1Hour: return 1.0 / 24;
+    case afsbht4Hour: return 4.0 / 24;
+    case afsbht12Hour: return 0.5;
+    case afsbht1Day: return 1;
+    case afsbht3Day: return 3;
+    case afsbht1Week: return 7;
+    case afsbht1Month: return 30;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TVlCustomAppMemoryFileStorage::TVlCustomAppMemoryFileStorage(
+    QObject* owner, std::unique_ptr<TVlAppFileStorageOptions> options)
+    : TVlCustomAppStorage(owner, options ? std::move(options)
+                                         : std::make_unique<TVlAppFileStorageOptions>()) {}
+
+std::u16string TVlCustomAppMemoryFileStorage::ResolveCustomFileName(std::u16string_view fileName) {
+  std::u16string result(fileName);
+  if (FOnGetFileName) FOnGetFileName(*this, result);
+  return result;
+}
+
+std::u16string TVlCustomAppMemoryFileStorage::ComputeFullFileName() {
+  if (FFileName.empty() && FLocation != flCustom) return {};
+  const std::u16string translated = ActiveTranslateStringEngine().TranslateString(FFileName);
+  const std::u16string name = ExtractFileName(translated);
+  const std::u16string relative = PathIsAbsolute(translated) ? name : translated;
+  switch (FLocation) {
+    case flCustom:
+      return ResolveCustomFileName(translated);
+    case flWindows:
+      return {};
+    case flTemp:
+      return PathAddSeparator(GetWindowsTempFolder()) + name;
+    case flExeFile:
+      return ExtractFilePath(GetModulePath()) + name;
+    case flUserFolder:
+      return PathAddSeparator(GetAppdataFolder()) + relative;
+  }
+  return {};
+}
+
+void TVlCustomAppMemoryFileStorage::RefreshFullFileName() {
+  FFullFileName = ComputeFullFileName();
+  FPhysicalReadOnly = !FFullFileName.empty() && detail::IsReadOnlyFile(OsName(FFullFileName));
+}
+
+void TVlCustomAppMemoryFileStorage::AssignFileName(std::u16string_view value) {
+  if (!ExtractFileExt(value).empty() || DefaultExtension().empty()) {
+    FFileName.assign(value);
+  } else {
+    FFileName = PathAddExtension(value, DefaultExtension());
+  }
+  RefreshFullFileName();
+}
+
+void TVlCustomAppMemoryFileStorage::SetFileName(std::u16string_view value) {
+  if (value == FFileName) return;
+  if (!IsUpdating() && FFullFileName != ComputeFullFileName()) Flush();
+  AssignFileName(value);
+  if (!IsUpdating()) Reload();
+}
+
+void TVlCustomAppMemoryFileStorage::SetLocation(TFileLocation value) {
+  if (value == FLocation) return;
+  if (!IsUpdating() && FFullFileName != ComputeFullFileName()) Flush();
+  FLocation = value;
+  RefreshFullFileName();
+  if (!IsUpdating()) Reload();
+}
+
+void TVlCustomAppMemoryFileStorage::SetOnGetFileName(TVlAppStorageGetFileNameEvent value) {
+  if (!IsUpdating()) Flush();
+  FOnGetFileName = std::move(value);
+  RefreshFullFileName();
+  if (!IsUpdating()) Reload();
+}
+
+bool TVlCustomAppMemoryFileStorage::ReloadNeeded() const {
+  if (IsUpdating()) return false;
+  if (FFileLoaded && !AutoReload()) return false;
+  const std::optional<double> age = detail::FileAgeDays(OsName(FFullFileName));
+  return !age || *age != FFileAge;
+}
+
+void TVlCustomAppMemoryFileStorage::Reload() {
+  if (IsUpdating()) return;
+  FFileLoaded = true;
+  const std::string osName = OsName(FFullFileName);
+  FPhysicalReadOnly = !FFullFileName.empty() && detail::IsReadOnlyFile(osName);
+  if (const std::optional<double> age = detail::FileAgeDays(osName)) FFileAge = *age;
+  if (FFullFileName.empty() || !IsExistingFile(FFullFileName)) {
+    ClearContent();
+  } else if (SynchronizeFlushReload()) {
+    Synchronize([this] { LoadContentFromFile(); }, FFullFileName);
+  } else {
+    LoadContentFromFile();
+  }
+}
+
+void TVlCustomAppMemoryFileStorage::Flush() {
+  if (FFullFileName.empty() || ReadOnly()) return;
+  if (SynchronizeFlushReload()) {
+    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
+  } else {
+    WriteFileWithBackups();
+  }
+}
+
+// Backup copies: the atomic write keeps the old file in place until the new one is
+// complete, so both backup types come down to copying the old file to the ".~" name
+// before the rename; without BackupKeepFileAfterFlush the copy is not kept (nor made).
+void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
+  if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return;
+  try {
+    const std::u16string folder = ExtractFilePath(FFullFileName);
+    if (!folder.empty() && !ForceFolders(folder)) {
+      throw EVLAppStorageError(u"Cannot create the folder \"" + folder + u"\"");
+    }
+    const TVlAppFileStorageOptions& options = StorageOptions();
+    const std::u16string backup = GetBackupFileName(FFullFileName);
+    if (options.BackupType() != TVlAppFileStorageBackupType::afsbtNone) {
+      if (options.BackupKeepFileAfterFlush()) {
+        if (IsExistingFile(FFullFileName) && !FileCopy(FFullFileName, backup, true)) {
+          throw EVLAppStorageError(u"Cannot copy \"" + FFullFileName + u"\" to \"" + backup + u"\"");
+        }
+      } else if (IsExistingFile(backup)) {
+        ::unlink(OsName(backup).c_str());
+      }
+    }
+    SaveContentToFile();
+    if (options.BackupHistoryCount() > 0 &&
+        options.BackupHistoryType() != TVlAppFileStorageBackupHistoryType::afsbhtNone) {
+      FileHistoryBackup(FFullFileName, folder, options.BackupHistoryCount(),
+                        NowAsDateTime() - HistoryInterval(options.BackupHistoryType()), true);
+    }
+  } catch (const Exception& error) {
+    ReportError(error.Message());
+  } catch (const std::exception& error) {
+    ReportError(FromUtf8(error.what()));
+  }
+}
+
+void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& proc,
+                                                std::u16string_view name) {
+  if (!proc) return;
+  const std::u16string fullName = u"TVlCustomAppStorage.Synchronize:" + std::u16string(name);
+  TVcMutex mutex(false, FromAscii(Base64EncodePlain(ToUtf8(fullName))));
+  if (mutex.WaitForever() != wrSignaled) throw Exception(fullName + u": Mutex Timeout");
+  struct ReleaseGuard {
+    TVcMutex& mutex;
+    ~ReleaseGuard() { mutex.Release(); }
+  } release{mutex};
+  proc();
+}
+
+}  // namespace veltrum::storage

@@ -1,0 +1,87 @@
+// TVlCustomAppMemoryFileStorage: a store whose values live in memory and are backed by
+// one file, read whole on Reload and written whole on Flush. It finds the file's full
+// name from FileName (with %NAME% macros) and Location, and decides when to reload and
+// when to write:
+//   - Flush writes only when the content changed since it was loaded or last written,
+//     so a run that changed nothing never overwrites what another instance saved;
+//   - the write replaces the file atomically (temporary file + rename);
+//   - a write failure never reaches the caller of Flush: it goes to OnError and the
+//     debug log;
+//   - a file without its owner-write bit makes the store read-only and Flush a no-op.
+// The content and its file format belong to the descendant (the INI store).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "storage/VlAppStorage.h"
+
+namespace veltrum::storage {
+
+enum TFileLocation : uint8_t {
+  flCustom,      // the name itself
+  flWindows,     // no counterpart here: the full name is empty
+  flTemp,        // the temporary-files folder
+  flExeFile,     // the executable's folder
+  flUserFolder,  // the user's configuration folder ($XDG_CONFIG_HOME)
+};
+
+class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
+ public:
+  using TVlAppStorageGetFileNameEvent =
+      std::function<void(TVlCustomAppMemoryFileStorage& sender, std::u16string& fileName)>;
+
+  const std::u16string& FileName() const { return FFileName; }
+  // Flushes to the old file when its full name is stale, takes the name (".ini"-style
+  // default extension added when it has none) and reloads.
+  void SetFileName(std::u16string_view value);
+  const std::u16string& FullFileName() const { return FFullFileName; }
+  TFileLocation Location() const { return FLocation; }
+  void SetLocation(TFileLocation value);
+  void SetOnGetFileName(TVlAppStorageGetFileNameEvent value);
+
+  TVlAppFileStorageOptions& StorageOptions() {
+    return static_cast<TVlAppFileStorageOptions&>(TVlCustomAppStorage::StorageOptions());
+  }
+
+  // The whole content as one text.
+  virtual std::u16string AsString() const = 0;
+  virtual void SetAsString(std::u16string_view value) = 0;
+
+  void Flush() override;
+  void Reload() override;
+  bool ReloadNeeded() const override;
+
+ protected:
+  TVlCustomAppMemoryFileStorage(QObject* owner, std::unique_ptr<TVlAppFileStorageOptions> options);
+
+  virtual std::u16string DefaultExtension() const { return {}; }
+  virtual std::u16string ResolveCustomFileName(std::u16string_view fileName);
+  virtual void ClearContent() = 0;
+  virtual void SaveContentToFile() = 0;
+  virtual void LoadContentFromFile() = 0;
+  // Whether the content differs from what was last loaded or written.
+  virtual bool ContentChanged() const = 0;
+  bool IsPhysicalReadOnly() const override { return FPhysicalReadOnly; }
+
+ private:
+  std::u16string ComputeFullFileName();
+  void RefreshFullFileName();
+  void AssignFileName(std::u16string_view value);
+  void WriteFileWithBackups();
+  // Runs the procedure under a lock shared by every process using the same name.
+  void Synchronize(const std::function<void()>& proc, std::u16string_view name);
+
+  std::u16string FFullFileName;
+  std::u16string FFileName;
+  TFileLocation FLocation = flExeFile;
+  TVlAppStorageGetFileNameEvent FOnGetFileName;
+  bool FPhysicalReadOnly = false;
+  bool FFileLoaded = false;
+  TDateTime FFileAge = -1;
+};
+
+}  // namespace veltrum::storage

@@ -1,0 +1,610 @@
+// The typed layer, path resolution, update nesting and the name lookup of the store.
+#include "storage/VlAppStorage.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <cmath>
+
+#include "scan/DebugLog.h"
+#include "storage/utils/VcMime.h"
+#include "storage/utils/VcStrings.h"
+
+namespace veltrum::storage {
+namespace {
+
+QString ToQt(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
+
+const QDate kDayZero(1899, 12, 30);
+
+QDateTime FromDayCount(TDateTime value) {
+  const double days = std::trunc(value);
+  const double fraction = std::fabs(value - days);
+  const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
+  return QDateTime(kDayZero.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+}
+
+TDateTime ToDayCount(const QDateTime& when) {
+  const qint64 days = kDayZero.daysTo(when.date());
+  const double fraction = when.time().msecsSinceStartOfDay() / 86400000.0;
+  return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+// The macro engine's letters (d, m, y, h, n, s) as a Qt date-time format.
+QString EngineFormatToQt(std::u16string_view format) {
+  QString result;
+  for (const char16_t c : format) {
+    switch (c) {
+      case u'd': case u'D': result += u'd'; break;
+      case u'm': case u'M': result += u'M'; break;
+      case u'y': case u'Y': result += u'y'; break;
+      case u'h': case u'H': result += u'H'; break;
+      case u'n': case u'N': result += u'm'; break;
+      case u's': case u'S': result += u's'; break;
+      default:
+        result += u'\'';
+        result += QChar(c);
+        result += u'\'';
+    }
+  }
+  return result;
+}
+
+QString FormatOf(const QString& date, const QString& time) { return date + u' ' + time; }
+
+}  // namespace
+
+TVlCustomAppStorage::TVlCustomAppStorage(QObject* owner,
+                                         std::unique_ptr<TVlCustomAppStorageOptions> options)
+    : TVlComponent(owner),
+      FStorageOptions(options ? std::move(options) : std::make_unique<TVlAppStorageOptions>()),
+      FInternalTranslateStringEngine(std::make_unique<TVlTranslateString>(this)) {}
+
+TVlCustomAppStorage::~TVlCustomAppStorage() = default;
+
+void TVlCustomAppStorage::Loaded() {
+  if (!IsUpdating()) Reload();
+}
+
+void TVlCustomAppStorage::FlushOnDestroyNow() noexcept {
+  if (!FFlushOnDestroy) return;
+  try {
+    Flush();
+  } catch (const std::exception& error) {
+    scan::DebugLog(std::string("Settings store: flush at destruction failed: ") + error.what());
+  }
+}
+
+void TVlCustomAppStorage::ReportError(const std::u16string& message) {
+  scan::DebugLog(u"Settings store: " + message);
+  if (FOnError) FOnError(*this, message);
+}
+
+// Paths --------------------------------------------------------------------------------
+
+void TVlCustomAppStorage::SetPath(std::u16string_view value) { FCurPath = NormalizePaths({value}); }
+
+void TVlCustomAppStorage::SetRoot(std::u16string_view value) { FRoot = NormalizePaths({value}); }
+
+std::u16string TVlCustomAppStorage::AbsoluteKeyPath(std::u16string_view path) const {
+  std::u16string result = FRoot + u'\\' + NormalizePaths({FCurPath, path});
+  const size_t first = result.find_first_not_of(u'\\');
+  result.erase(0, first == std::u16string::npos ? result.size() : first);
+  return result;
+}
+
+void TVlCustomAppStorage::SplitKeyPath(std::u16string_view path, std::u16string& key,
+                                       std::u16string& valueName) const {
+  SplitAtLastBackslash(AbsoluteKeyPath(path), key, valueName);
+}
+
+std::u16string TVlCustomAppStorage::ItemNameIndexPath(std::u16string_view itemName,
+                                                      int32_t index) const {
+  return storage::ItemNameIndexPath(itemName, index, FStorageOptions->UseOldItemNameFormat());
+}
+
+std::u16string TVlCustomAppStorage::GetCharName(char16_t ch) const {
+  return storage::GetCharName(ch);
+}
+
+std::u16string TVlCustomAppStorage::GetIntName(int32_t value) const {
+  return storage::GetIntName(value);
+}
+
+void TVlCustomAppStorage::ResolvePath(std::u16string_view inPath,
+                                      TVlCustomAppStorage*& targetStore,
+                                      std::u16string& targetPath) {
+  targetPath = u'\\' + NormalizePaths({FCurPath, inPath});
+  targetStore = this;
+}
+
+// Queries -------------------------------------------------------------------------------
+
+bool TVlCustomAppStorage::IsFolder(std::u16string_view path, bool listIsValue) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  return target->PhysicalIsFolder(absolute, listIsValue);
+}
+
+bool TVlCustomAppStorage::PathExists(std::u16string_view path) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  return target->PhysicalPathExists(absolute);
+}
+
+bool TVlCustomAppStorage::ValueStored(std::u16string_view path) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  return target->PhysicalValueStored(absolute);
+}
+
+bool TVlCustomAppStorage::ListStored(std::u16string_view path, std::u16string_view itemName) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  return target->PhysicalListStored(absolute, itemName);
+}
+
+void TVlCustomAppStorage::DeleteValue(std::u16string_view path) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  if (!target->ReadOnly()) target->PhysicalDeleteValue(absolute);
+}
+
+void TVlCustomAppStorage::DeleteSubTree(std::u16string_view path) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  if (!target->ReadOnly()) target->PhysicalDeleteSubTree(absolute);
+}
+
+// Public typed operations ---------------------------------------------------------------
+
+#define VELTRUM_RESOLVE(path)   \
+  TVlCustomAppStorage* target; \
+  std::u16string absolute;     \
+  ResolvePath(path, target, absolute)
+
+int32_t TVlCustomAppStorage::ReadInteger(std::u16string_view path, int32_t defaultValue) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadInteger(absolute, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteInteger(std::u16string_view path, int32_t value) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteInteger(absolute, value);
+}
+
+double TVlCustomAppStorage::ReadFloat(std::u16string_view path, double defaultValue) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadFloat(absolute, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteFloat(std::u16string_view path, double value) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteFloat(absolute, value);
+}
+
+std::u16string TVlCustomAppStorage::ReadString(std::u16string_view path,
+                                               std::u16string_view defaultValue) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadString(absolute, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteString(std::u16string_view path, std::u16string_view value) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteString(absolute, value);
+}
+
+int TVlCustomAppStorage::ReadBinary(std::u16string_view path, std::span<uint8_t> buffer) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadBinary(absolute, buffer);
+}
+
+void TVlCustomAppStorage::WriteBinary(std::u16string_view path, std::span<const uint8_t> buffer) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteBinary(absolute, buffer);
+}
+
+TDateTime TVlCustomAppStorage::ReadDateTime(std::u16string_view path, TDateTime defaultValue) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadDateTime(absolute, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteDateTime(std::u16string_view path, TDateTime value) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteDateTime(absolute, value);
+}
+
+bool TVlCustomAppStorage::ReadBoolean(std::u16string_view path, bool defaultValue) {
+  VELTRUM_RESOLVE(path);
+  return target->TypedReadBoolean(absolute, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteBoolean(std::u16string_view path, bool value) {
+  VELTRUM_RESOLVE(path);
+  if (!target->ReadOnly()) target->TypedWriteBoolean(absolute, value);
+}
+
+#undef VELTRUM_RESOLVE
+
+std::u16string TVlCustomAppStorage::ReadWideString(std::u16string_view path,
+                                                   std::u16string_view defaultValue) {
+  return PhysicalReadWideString(path, defaultValue);
+}
+
+void TVlCustomAppStorage::WriteWideString(std::u16string_view path, std::u16string_view value) {
+  PhysicalWriteWideString(path, value);
+}
+
+// Base primitives ------------------------------------------------------------------------
+
+bool TVlCustomAppStorage::PhysicalListStored(std::u16string_view path, std::u16string_view) {
+  std::u16string countPath(path);
+  if (countPath.empty() || countPath.back() != u'\\') countPath += u'\\';
+  return PhysicalValueStored(countPath + u"Count");
+}
+
+std::u16string TVlCustomAppStorage::PhysicalReadWideString(std::u16string_view path,
+                                                           std::u16string_view defaultValue) {
+  return ReadString(path, defaultValue);
+}
+
+void TVlCustomAppStorage::PhysicalWriteWideString(std::u16string_view path,
+                                                  std::u16string_view value) {
+  PhysicalWriteString(path, value);
+}
+
+TDateTime TVlCustomAppStorage::PhysicalReadDateTime(std::u16string_view path,
+                                                    TDateTime defaultValue) {
+  return PhysicalReadFloat(path, defaultValue);
+}
+
+void TVlCustomAppStorage::PhysicalWriteDateTime(std::u16string_view path, TDateTime value) {
+  PhysicalWriteFloat(path, value);
+}
+
+bool TVlCustomAppStorage::PhysicalReadBoolean(std::u16string_view path, bool defaultValue) {
+  return PhysicalReadInteger(path, defaultValue ? 1 : 0) != 0;
+}
+
+void TVlCustomAppStorage::PhysicalWriteBoolean(std::u16string_view path, bool value) {
+  PhysicalWriteInteger(path, value ? 1 : 0);
+}
+
+// Typed layer ----------------------------------------------------------------------------
+
+int32_t TVlCustomAppStorage::TypedReadInteger(std::u16string_view path, int32_t defaultValue) {
+  if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
+  try {
+    return PhysicalReadInteger(path, defaultValue);
+  } catch (const EConvertError&) {
+    if (FStorageOptions->DefaultIfReadConvertError()) return defaultValue;
+    throw;
+  }
+}
+
+void TVlCustomAppStorage::TypedWriteInteger(std::u16string_view path, int32_t value) {
+  PhysicalWriteInteger(path, value);
+}
+
+double TVlCustomAppStorage::TypedReadFloat(std::u16string_view path, double defaultValue) {
+  if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
+  const auto asText = [&] {
+    return StrToFloat(DecryptPropertyValue(
+        PhysicalReadString(path, EncryptPropertyValue(FloatToStr(defaultValue)))));
+  };
+  try {
+    if (FStorageOptions->FloatAsString()) {
+      try {
+        return asText();
+      } catch (const EConvertError&) {
+        return PhysicalReadFloat(path, defaultValue);
+      }
+    }
+    try {
+      return PhysicalReadFloat(path, defaultValue);
+    } catch (const EConvertError&) {
+      return asText();
+    }
+  } catch (const EConvertError&) {
+    if (FStorageOptions->DefaultIfReadConvertError()) return defaultValue;
+    throw;
+  }
+}
+
+void TVlCustomAppStorage::TypedWriteFloat(std::u16string_view path, double value) {
+  if (FStorageOptions->FloatAsString()) {
+    PhysicalWriteString(path, EncryptPropertyValue(FloatToStr(value)));
+  } else {
+    PhysicalWriteFloat(path, value);
+  }
+}
+
+std::u16string TVlCustomAppStorage::TypedReadString(std::u16string_view path,
+                                                    std::u16string_view defaultValue) {
+  if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) {
+    return std::u16string(defaultValue);
+  }
+  try {
+    return DecryptPropertyValue(
+        PhysicalReadString(path, EncryptPropertyValue(std::u16string(defaultValue))));
+  } catch (const EConvertError&) {
+    if (FStorageOptions->DefaultIfReadConvertError()) return std::u16string(defaultValue);
+    throw;
+  }
+}
+
+void TVlCustomAppStorage::TypedWriteString(std::u16string_view path, std::u16string_view value) {
+  PhysicalWriteString(path, EncryptPropertyValue(std::u16string(value)));
+}
+
+int TVlCustomAppStorage::TypedReadBinary(std::u16string_view path, std::span<uint8_t> buffer) {
+  return PhysicalReadBinary(path, buffer);
+}
+
+void TVlCustomAppStorage::TypedWriteBinary(std::u16string_view path,
+                                           std::span<const uint8_t> buffer) {
+  PhysicalWriteBinary(path, buffer);
+}
+
+TDateTime TVlCustomAppStorage::TypedReadDateTime(std::u16string_view path,
+                                                 TDateTime defaultValue) {
+  if (FStorageOptions->DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
+  const auto asText = [&] {
+    return TextToDateTime(DecryptPropertyValue(
+        PhysicalReadString(path, EncryptPropertyValue(DateTimeToText(defaultValue)))));
+  };
+  try {
+    if (FStorageOptions->DateTimeAsString()) {
+      try {
+        return asText();
+      } catch (const EConvertError&) {
+        return PhysicalReadDateTime(path, defaultValue);
+      }
+    }
+    try {
+      return PhysicalReadDateTime(path, defaultValue);
+    } catch (const EConvertError&) {
+      return asText();
+    }
+  } catch (const EConvertError&) {
+    if (FStorageOptions->DefaultIfReadConvertError()) return defaultValue;
+    throw;
+  }
+}
+
+void TVlCustomAppStorage::TypedWriteDateTime(std::u16string_view path, TDateTime value) {
+  if (FStorageOptions->DateTimeAsString()) {
+    PhysicalWriteString(path, EncryptPropertyValue(DateTimeToText(value)));
+  } else {
+    PhysicalWriteDateTime(path, value);
+  }
+}
+
+bool TVlCustomAppStorage::TypedReadBoolean(std::u16string_view path, bool defaultValue) {
+  const TVlCustomAppStorageOptions& options = *FStorageOptions;
+  if (options.DefaultIfValueNotExists() && !IsStored(path)) return defaultValue;
+  try {
+    if (!options.BooleanAsString()) return PhysicalReadBoolean(path, defaultValue);
+    try {
+      const std::u16string text = DecryptPropertyValue(PhysicalReadString(
+          path, EncryptPropertyValue(defaultValue ? options.DefaultTrueString()
+                                                  : options.DefaultFalseString())));
+      if (options.IsValueTrueString(text)) return true;
+      if (options.IsValueFalseString(text)) return false;
+    } catch (const EConvertError&) {
+    }
+    return PhysicalReadBoolean(path, defaultValue);
+  } catch (const EConvertError&) {
+    if (options.DefaultIfReadConvertError()) return defaultValue;
+    throw;
+  }
+}
+
+void TVlCustomAppStorage::TypedWriteBoolean(std::u16string_view path, bool value) {
+  const TVlCustomAppStorageOptions& options = *FStorageOptions;
+  if (options.BooleanAsString()) {
+    PhysicalWriteString(path, EncryptPropertyValue(value ? options.DefaultTrueString()
+                                                         : options.DefaultFalseString()));
+  } else {
+    PhysicalWriteBoolean(path, value);
+  }
+}
+
+// Encryption -----------------------------------------------------------------------------
+
+// The base64 form is written without the usual line breaks every 76 characters: a
+// value never carries a line break into the settings file.
+std::u16string TVlCustomAppStorage::EncryptPropertyValue(std::u16string value) const {
+  if (!FOnEncryptPropertyValue || !IsPropertyValueCryptEnabled()) return value;
+  FOnEncryptPropertyValue(value);
+  return FromAscii(Base64EncodePlain(ToUtf8(value)));
+}
+
+std::u16string TVlCustomAppStorage::DecryptPropertyValue(std::u16string value) const {
+  if (!FOnDecryptPropertyValue || !IsPropertyValueCryptEnabled()) return value;
+  value = FromUtf8(Base64DecodeText(ToUtf8(value)));
+  FOnDecryptPropertyValue(value);
+  return value;
+}
+
+// Text forms -----------------------------------------------------------------------------
+
+std::u16string TVlCustomAppStorage::FloatToStr(double value) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return FromQt(locale.toString(value, 'g', QLocale::FloatingPointShortest));
+}
+
+double TVlCustomAppStorage::StrToFloat(std::u16string_view text) {
+  QLocale locale;
+  bool ok = false;
+  const double value = locale.toDouble(ToQt(TrimBlanks(text)), &ok);
+  if (!ok) {
+    throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid floating point value");
+  }
+  return value;
+}
+
+TVlCustomAppStorage::FormatSettings TVlCustomAppStorage::CurrentFormatSettings() {
+  if (!IsUpdating()) {
+    const QLocale locale;
+    CachedFormatSettings = {locale.dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_qs};
+    const TVlTranslateString& engine = ActiveTranslateStringEngine();
+    if (!engine.DateFormat().empty()) {
+      CachedFormatSettings.dateFormat = EngineFormatToQt(engine.DateFormat());
+    }
+    if (!engine.TimeFormat().empty()) {
+      CachedFormatSettings.timeFormat = EngineFormatToQt(engine.TimeFormat());
+    }
+  }
+  return CachedFormatSettings;
+}
+
+std::u16string TVlCustomAppStorage::DateTimeToText(TDateTime value) {
+  const QLocale locale;
+  const QDateTime when = FromDayCount(value);
+  if (FStorageOptions->UseTranslateStringEngineDateTimeFormats()) {
+    const FormatSettings formats = CurrentFormatSettings();
+    return FromQt(locale.toString(when, FormatOf(formats.dateFormat, formats.timeFormat)));
+  }
+  return FromQt(
+      locale.toString(when, FormatOf(locale.dateFormat(QLocale::ShortFormat), u"HH:mm:ss"_qs)));
+}
+
+TDateTime TVlCustomAppStorage::TextToDateTime(std::u16string_view text) {
+  const QLocale locale;
+  const QString trimmed = ToQt(TrimBlanks(text));
+  if (FStorageOptions->UseTranslateStringEngineDateTimeFormats()) {
+    const FormatSettings formats = CurrentFormatSettings();
+    const QDateTime when =
+        locale.toDateTime(trimmed, FormatOf(formats.dateFormat, formats.timeFormat));
+    if (when.isValid()) return ToDayCount(when);
+  }
+  const QString date = locale.dateFormat(QLocale::ShortFormat);
+  for (const QString& format : {FormatOf(date, u"HH:mm:ss"_qs), date}) {
+    const QDateTime when = locale.toDateTime(trimmed, format);
+    if (when.isValid()) return ToDayCount(when);
+  }
+  throw EConvertError(u"'" + std::u16string(text) + u"' is not a valid date and time");
+}
+
+// Update nesting, flush and reload -------------------------------------------------------
+
+void TVlCustomAppStorage::BeginUpdate() {
+  CurrentFormatSettings();
+  ReloadIfNeeded();
+  ++FUpdateCount;
+}
+
+void TVlCustomAppStorage::EndUpdate() {
+  --FUpdateCount;
+  FlushIfNeeded();
+  if (FUpdateCount < 0) FUpdateCount = 0;
+}
+
+void TVlCustomAppStorage::ReloadIfNeeded() {
+  if (ReloadNeeded()) Reload();
+}
+
+void TVlCustomAppStorage::FlushIfNeeded() {
+  if (FlushNeeded()) Flush();
+}
+
+// Options and engines --------------------------------------------------------------------
+
+void TVlCustomAppStorage::SetStorageOptions(const TVlCustomAppStorageOptions* value) {
+  if (value != nullptr && value != FStorageOptions.get()) FStorageOptions->Assign(*value);
+}
+
+TVlTranslateString& TVlCustomAppStorage::ActiveTranslateStringEngine() const {
+  if (FTranslateStringEngine) return *FTranslateStringEngine;
+  return *FInternalTranslateStringEngine;
+}
+
+// Version check and name lookup ----------------------------------------------------------
+
+void TVlCustomAppStorage::CheckDeletePathByVersion(std::u16string_view path,
+                                                   int32_t versionNumber, bool deleteIfNotEqual,
+                                                   bool writeVersionNumber,
+                                                   std::u16string_view versionName) {
+  TVlCustomAppStorage* target;
+  std::u16string absolute;
+  ResolvePath(path, target, absolute);
+  if (target->ReadOnly() || versionName.empty()) return;
+  target->BeginUpdate();
+  try {
+    const std::u16string versionPath = NormalizePaths({path, versionName});
+    const int32_t stored = target->ReadInteger(versionPath, 0);
+    if (deleteIfNotEqual ? stored != versionNumber : stored < versionNumber) {
+      target->DeleteSubTree(path);
+    }
+    if (writeVersionNumber && stored != versionNumber) {
+      target->WriteInteger(versionPath, versionNumber);
+    }
+  } catch (...) {
+    target->EndUpdate();
+    throw;
+  }
+  target->EndUpdate();
+}
+
+void TVlCustomAppStorage::GetStoredValues(std::u16string_view path,
+                                          std::vector<TVlStoredName>& names,
+                                          TVlAppStorageEnumOptions options) {
+  names.clear();
+  const std::u16string searchRoot = NormalizePaths({path});
+  std::u16string prefix;
+  if ((options & aeoReportRelative) == 0) {
+    prefix = NormalizePaths({FCurPath, searchRoot}) + u'\\';
+  }
+  const auto add = [&](const std::u16string& name, unsigned mask) {
+    for (TVlStoredName& entry : names) {
+      if (SameText(entry.name, name)) {
+        entry.mask |= mask;
+        return;
+      }
+    }
+    names.push_back({name, mask});
+  };
+  const std::function<void(const std::u16string&, const std::u16string&)> collect =
+      [&](const std::u16string& namePrefix, const std::u16string& searchPath) {
+        if (options & aeoValues) {
+          std::vector<std::u16string> values;
+          EnumValueNames(searchPath, values, (options & aeoReportListAsValue) != 0);
+          for (const std::u16string& value : values) {
+            add(value.empty() ? namePrefix.substr(0, namePrefix.empty() ? 0 : namePrefix.size() - 1)
+                              : namePrefix + value,
+                2);
+          }
+        }
+        if ((options & (aeoFolders | aeoRecursive)) == 0) return;
+        std::vector<std::u16string> folders;
+        EnumFolderNames(searchPath, folders, false);
+        for (const std::u16string& folder : folders) {
+          if ((options & aeoFolders) &&
+              IsFolder(searchPath + u'\\' + folder, (options & aeoReportListAsValue) != 0)) {
+            add(namePrefix + folder, 1);
+          }
+          if (options & aeoRecursive) {
+            collect(NormalizePaths({namePrefix, folder}) + u'\\',
+                    NormalizePaths({searchPath, folder}));
+          }
+        }
+      };
+  collect(prefix, searchRoot);
+  if (!prefix.empty()) {
+    const std::u16string self = prefix.substr(0, prefix.size() - 1);
+    std::erase_if(names, [&](const TVlStoredName& entry) { return entry.name == self; });
+  }
+}
+
+}  // namespace veltrum::storage

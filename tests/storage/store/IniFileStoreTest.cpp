@@ -1,0 +1,343 @@
+// The INI file store on real files in a temporary folder: file names, reload and flush,
+// the byte layout through the store, and the failure cases (atomic flush under a
+// failing write, writing only when changed, line-break injection, read-only files).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLocale>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileNames.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::u16string U16(const fs::path& path) { return platform::DecodeFileName(path.string()); }
+
+class IniFileStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale::c());
+    dir_ = fs::temp_directory_path() / ("veltrum-store-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A store over the file, as the main window sets its own up.
+  std::unique_ptr<TVlAppIniFileStorage> Open(const fs::path& file) {
+    auto store = std::make_unique<TVlAppIniFileStorage>();
+    store->SetLocation(flCustom);
+    store->SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) {
+      errors_.push_back(message);
+    });
+    store->SetFileName(U16(file));
+    return store;
+  }
+
+  fs::path dir_;
+  std::vector<std::u16string> errors_;
+};
+
+constexpr std::string_view kSettings =
+    "[frmVeltrumMain]\n"
+    "actRunAsAdmin_Checked=FALSE\n"
+    "Language=de\n"
+    "\n"
+    "[CustomFolders]\n"
+    "Count=2\n"
+    "Item0=/home/a\n"
+    "Item1=/home/b\n"
+    "\n";
+
+TEST_F(IniFileStore, FileNamesAndLocations) {
+  auto store = Open(dir_ / "settings");
+  EXPECT_EQ(store->FileName(), U16(dir_ / "settings.ini"));
+  store->SetFileName(U16(dir_ / "other.conf"));
+  EXPECT_EQ(store->FullFileName(), U16(dir_ / "other.conf"));
+
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  store->SetLocation(flUserFolder);
+  store->SetFileName(u"Sub/s.ini");
+  EXPECT_EQ(store->FullFileName(), U16(dir_ / "Sub/s.ini"));
+  store->SetLocation(flExeFile);
+  store->SetFileName(u"/elsewhere/x.ini");
+  EXPECT_EQ(fs::path(platform::EncodeFileName(store->FullFileName())).filename(), "x.ini");
+  EXPECT_NE(store->FullFileName(), u"/elsewhere/x.ini");
+  store->SetLocation(flWindows);
+  EXPECT_EQ(store->FullFileName(), u"");
+  store->SetLocation(flCustom);
+  store->SetFileName(u"");
+  EXPECT_EQ(store->FullFileName(), u"");
+  store->SetOnGetFileName([this](TVlCustomAppMemoryFileStorage&, std::u16string& name) {
+    name = U16(dir_ / "from-handler.ini");
+  });
+  EXPECT_EQ(store->FullFileName(), U16(dir_ / "from-handler.ini"));
+}
+
+TEST_F(IniFileStore, GoldenFileRoundTripsAndUnchangedContentIsNeverWritten) {
+  for (const std::string prefix : {"", "\xEF\xBB\xBF"}) {
+    const fs::path file = dir_ / "settings.ini";
+    WriteFile(file, prefix + std::string(kSettings));
+    auto store = Open(file);
+    EXPECT_EQ(store->ReadBoolean(u"frmVeltrumMain\\actRunAsAdmin_Checked", true), false);
+
+    // Another instance saves meanwhile; a run that changed nothing leaves that alone.
+    WriteFile(file, "[Other]\nx=1\n\n");
+    store->Flush();
+    store.reset();
+    EXPECT_EQ(ReadFile(file), "[Other]\nx=1\n\n");
+
+    WriteFile(file, prefix + std::string(kSettings));
+    store = Open(file);
+    store->WriteBoolean(u"frmVeltrumMain\\actRunAsAdmin_Checked", true);
+    store->WriteBoolean(u"frmVeltrumMain\\actRunAsAdmin_Checked", false);
+    store->Flush();  // changed back: nothing to write
+    EXPECT_EQ(ReadFile(file), prefix + std::string(kSettings));
+    store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+    store->WriteInteger(u"New\\Section\\Value", 3);
+    store.reset();  // flushes on destruction
+    EXPECT_EQ(ReadFile(file), prefix +
+                                  "[frmVeltrumMain]\nactRunAsAdmin_Checked=FALSE\nLanguage=fr\n\n"
+                                  "[CustomFolders]\nCount=2\nItem0=/home/a\nItem1=/home/b\n\n"
+                                  "[New\\Section]\nValue=3\n\n");
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(IniFileStore, CustomFoldersEraseAndRewriteThroughTheIniFile) {
+  const fs::path file = dir_ / "settings.ini";
+  WriteFile(file, kSettings);
+  auto store = Open(file);
+  TMemIniFile& ini = store->IniFile();
+  EXPECT_EQ(ini.ReadString(u"CustomFolders", u"Count", u"0"), u"2");
+  ini.EraseSection(u"CustomFolders");
+  ini.WriteString(u"CustomFolders", u"Count", u"1");
+  ini.WriteString(u"CustomFolders", u"Item0", u"/data/\u00e9t\u00e9");
+  EXPECT_THROW(ini.WriteString(u"CustomFolders", u"Item1", u"/tmp/a\n[frmVeltrumMain]"),
+               EVLAppStorageError);
+  store->Flush();
+  EXPECT_EQ(ReadFile(file),
+            "[frmVeltrumMain]\nactRunAsAdmin_Checked=FALSE\nLanguage=de\n\n"
+            "[CustomFolders]\nCount=1\nItem0=/data/\xC3\xA9t\xC3\xA9\n\n");
+}
+
+TEST_F(IniFileStore, SectionsAsFolders) {
+  auto store = Open(dir_ / "s.ini");
+  store->SetAsString(u"[A]\r\nv=1\r\nX=2\r\n[A\\X]\r\nw=1\r\n[A\\B]\r\nw=1\r\n[A\\B\\C]\r\nw=1\r\n"
+                     u"[AB]\r\nw=1\r\n[L]\r\nCount=1\r\nItem0=a\r\n");
+  EXPECT_THROW(store->ReadString(u"RootValue"), EVLAppStorageError);
+  try {
+    store->WriteInteger(u"RootValue", 1);
+  } catch (const EVLAppStorageError& error) {
+    EXPECT_EQ(error.Message(), u"TVlAppIniFileStorage.ReadValue: Section undefined");
+  }
+  EXPECT_TRUE(store->IsFolder(u"A"));
+  EXPECT_FALSE(store->IsFolder(u"L"));  // a section holding only a list is a value
+  EXPECT_TRUE(store->ListStored(u"L"));
+  std::vector<TVlStoredName> values;
+  store->GetStoredValues(u"L", values, aeoValues | aeoReportListAsValue | aeoReportRelative);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, u"");
+
+  store->DeleteValue(u"A\\X");  // the value X goes first...
+  EXPECT_FALSE(store->ValueStored(u"A\\X"));
+  EXPECT_TRUE(store->PathExists(u"A\\X"));
+  store->DeleteValue(u"A\\X");  // ...then the section A\X
+  EXPECT_FALSE(store->PathExists(u"A\\X"));
+
+  store->DeleteSubTree(u"A");
+  EXPECT_EQ(store->IniFile().ReadSections(), (std::vector<std::u16string>{u"AB", u"L"}));
+
+  store->SetDefaultSection(u"Main");
+  store->WriteString(u"RootValue", u"r");
+  EXPECT_EQ(store->IniFile().ReadString(u"Main", u"RootValue", u""), u"r");
+}
+
+TEST_F(IniFileStore, BinaryAndFloatValues) {
+  auto store = Open(dir_ / "s.ini");
+  const uint8_t bytes[] = {0x0A, 0xFF};
+  store->WriteBinary(u"S\\Bin", bytes);
+  EXPECT_EQ(store->IniFile().ReadString(u"S", u"Bin", u""), u"0AFF");
+  store->IniFile().WriteString(u"S", u"Odd", u"AFF");
+  uint8_t buffer[4] = {};
+  EXPECT_EQ(store->ReadBinary(u"S\\Odd", buffer), 2);
+  EXPECT_EQ(buffer[0], 0x0A);
+  EXPECT_EQ(buffer[1], 0xFF);
+  EXPECT_EQ(store->ReadBinary(u"S\\None", buffer), 0);
+
+  for (const double v : {-1234.5e-300, 4.9e-324, 1.7976931348623157e308, -0.0}) {
+    store->WriteFloat(u"S\\F", v);
+    EXPECT_EQ(std::signbit(store->ReadFloat(u"S\\F", 1)), std::signbit(v));
+    EXPECT_EQ(store->ReadFloat(u"S\\F", 1), v);
+  }
+  store->IniFile().WriteString(u"S", u"Short", u"0000000000000080");  // 8 bytes
+  EXPECT_EQ(store->ReadFloat(u"S\\Short", 7.5), 7.5);
+  store->IniFile().WriteString(u"S", u"Unnormal", u"0000000000000000FF3F");
+  EXPECT_EQ(store->ReadFloat(u"S\\Unnormal", 7.5), 7.5);
+}
+
+TEST_F(IniFileStore, EscapingAndQuotingTables) {
+  struct Case {
+    std::u16string_view in, stored, back;
+  };
+  const Case escapes[] = {
+      {u"a\r\nb", u"a\\nb", u"a\r\nb"},
+      {u"a\nb", u"a\\nb", u"a\r\nb"},
+      {u"a\rb", u"a\\nb", u"a\r\nb"},
+      {u"c:\\x\ny", u"c:\\\\x\\ny", u"c:\\x\r\ny"},
+      {u"plain\\path", u"plain\\path", u"plain\\path"},
+      {u"odd\\n", u"odd\\n", u"odd\r\n"},
+      {u"two\\\\", u"two\\\\", u"two\\"},
+  };
+  for (const Case& c : escapes) {
+    EXPECT_EQ(EncodeLineBreaks(c.in), c.stored);
+    EXPECT_EQ(DecodeLineBreaks(c.stored), c.back);
+  }
+  const Case quotes[] = {
+      {u"", u"", u""},
+      {u" lead", u"\" lead\"", u" lead"},
+      {u"trail ", u"\"trail \"", u"trail "},
+      {u"\"q\"", u"\"\"q\"\"", u"\"q\""},
+      {u"in\"side", u"in\"side", u"in\"side"},
+  };
+  for (const Case& c : quotes) {
+    EXPECT_EQ(QuoteValue(c.in), c.stored);
+    EXPECT_EQ(UnquoteValue(c.stored), c.back);
+  }
+
+  // Through the store and the file, with both options on.
+  const fs::path file = dir_ / "s.ini";
+  auto store = Open(file);
+  store->StorageOptions().SetReplaceCRLF(true);
+  store->StorageOptions().SetPreserveLeadingTrailingBlanks(true);
+  store->WriteString(u"S\\V", u" two\nlines ");
+  store->Flush();
+  EXPECT_EQ(ReadFile(file), "[S]\nV=\" two\\nlines \"\n\n");
+  store->Reload();
+  EXPECT_EQ(store->ReadString(u"S\\V"), u" two\r\nlines ");
+}
+
+TEST_F(IniFileStore, LineBreaksNeverReachTheFile) {
+  const fs::path file = dir_ / "s.ini";
+  auto store = Open(file);
+  store->WriteString(u"S\\Good", u"1");
+  EXPECT_THROW(store->WriteString(u"S\\Bad", u"x\n[Evil]\ny=1"), EVLAppStorageError);
+  EXPECT_THROW(store->WriteString(u"S\r\n[Evil]\\Bad", u"1"), EVLAppStorageError);
+  store->Flush();
+  EXPECT_EQ(ReadFile(file), "[S]\nGood=1\n\n");
+}
+
+TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto store = Open(file);
+  EXPECT_TRUE(store->ReadOnly());
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  EXPECT_EQ(store->ReadString(u"frmVeltrumMain\\Language"), u"de");
+  store->IniFile().WriteString(u"frmVeltrumMain", u"Language", u"fr");  // direct access
+  store->Flush();
+  store.reset();
+  EXPECT_EQ(ReadFile(file), kSettings);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  auto store = Open(file);
+  store->WriteString(u"Big\\Value", std::u16string(100000, u'x'));
+
+  // A file-size limit makes the write fail for root too.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  store->Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(ReadFile(file), kSettings);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(u"Cannot write"), std::u16string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  // The change is still pending and goes out with the next flush.
+  store->Flush();
+  EXPECT_NE(ReadFile(file).find("[Big]"), std::string::npos);
+  EXPECT_EQ(errors_.size(), 1u);
+
+  // A folder that cannot be created: reported, never thrown.
+  WriteFile(dir_ / "plain", "");
+  store->SetFileName(U16(dir_ / "plain" / "sub" / "s.ini"));
+  store->WriteString(u"S\\V", u"1");
+  EXPECT_NO_THROW(store->Flush());
+  EXPECT_EQ(errors_.size(), 2u);
+}
+
+TEST_F(IniFileStore, ReloadRules) {
+  const fs::path file = dir_ / "s.ini";
+  auto store = Open(file);  // missing file: empty content
+  EXPECT_EQ(store->AsString(), u"");
+  WriteFile(file, kSettings);
+  store->ReloadIfNeeded();  // loaded once, AutoReload off: skipped
+  EXPECT_FALSE(store->ValueStored(u"frmVeltrumMain\\Language"));
+  store->Reload();  // a direct reload is still performed
+  EXPECT_TRUE(store->ValueStored(u"frmVeltrumMain\\Language"));
+  fs::remove(file);
+  store->Reload();
+  EXPECT_EQ(store->AsString(), u"");
+}
+
+TEST_F(IniFileStore, BackupCopiesAndHistory) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  auto store = Open(file);
+  store->StorageOptions().SetBackupType(TVlAppFileStorageBackupType::afsbtRenameAfter);
+  store->WriteString(u"S\\V", u"1");
+  store->Flush();
+  EXPECT_FALSE(fs::exists(dir_ / "s.~ini"));
+  store->StorageOptions().SetBackupKeepFileAfterFlush(true);
+  const std::string before = ReadFile(file);
+  store->WriteString(u"S\\V", u"2");
+  store->Flush();
+  EXPECT_EQ(ReadFile(dir_ / "s.~ini"), before);
+  EXPECT_NE(ReadFile(file).find("V=2"), std::string::npos);
+
+  // History: the newest copy is number 1, older ones move up, the oldest goes.
+  store->StorageOptions().SetBackupType(TVlAppFileStorageBackupType::afsbtNone);
+  store->StorageOptions().SetBackupHistoryCount(2);
+  store->StorageOptions().SetBackupHistoryType(TVlAppFileStorageBackupHistoryType::afsbhtAllways);
+  for (const char16_t* value : {u"3", u"4", u"5"}) {
+    store->WriteString(u"S\\V", value);
+    store->Flush();
+  }
+  EXPECT_NE(ReadFile(dir_ / "s.~001~").find("V=5"), std::string::npos);
+  EXPECT_NE(ReadFile(dir_ / "s.~002~").find("V=4"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "s.~003~"));
+}
+
+}  // namespace
+}  // namespace veltrum::storage
