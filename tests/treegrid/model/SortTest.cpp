@@ -1,0 +1,134 @@
+// Sorting through OnCompareNodes: stability in both directions, consistent links,
+// the invalid column, cancelling, and a comparer that throws.
+#include "TreeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+namespace veltrum::grid {
+namespace {
+
+// Each node's data: a sort key and its original position.
+struct Item {
+  int key;
+  int order;
+};
+
+class Sorting : public ::testing::Test {
+ protected:
+  Sorting() {
+    tree.SetNodeDataSize(sizeof(Item));
+    tree.TreeOptions().SetAutoOptions(0);
+    tree.OnCompareNodes = [this](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+      ++comparisons;
+      result = Key(a) - Key(b);
+    };
+  }
+  PGridNode Add(PGridNode parent, int key) {
+    PGridNode n = tree.AddChild(parent);
+    *tree.GetNodeData<Item>(n) = {key, added++};
+    return n;
+  }
+  int Key(PGridNode n) { return tree.GetNodeData<Item>(n)->key; }
+  std::string Orders(PGridNode parent) {
+    std::string s;
+    for (PGridNode c = parent->FirstChild; c; c = c->NextSibling)
+      s += std::to_string(tree.GetNodeData<Item>(c)->order);
+    return s;
+  }
+  TGridDrawTree tree;
+  int comparisons = 0;
+  int added = 0;
+};
+
+TEST_F(Sorting, StableInBothDirections) {
+  // keys: 2 1 2 1 0  (orders 0..4)
+  for (int key : {2, 1, 2, 1, 0}) Add(nullptr, key);
+  tree.Sort(nullptr, 0, sdAscending);
+  EXPECT_EQ(Orders(tree.RootNode()), "41302");
+  tree.Sort(nullptr, 0, sdDescending);
+  EXPECT_EQ(Orders(tree.RootNode()), "02134");  // equal keys keep their order
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST_F(Sorting, SmallListsCompareNothing) {
+  PGridNode a = Add(nullptr, 1);
+  PGridNode b = Add(nullptr, 0);
+  Add(b, 1);
+  tree.Sort(a, 0, sdAscending);  // no vsHasChildren: untouched
+  tree.Sort(b, 0, sdAscending);  // one child
+  EXPECT_EQ(comparisons, 0);
+}
+
+TEST_F(Sorting, SortTreeSortsEveryLevelAndMinusTwoNothing) {
+  std::mt19937 random(7);
+  std::vector<PGridNode> nodes;
+  for (int i = 0; i < 300; ++i) {
+    PGridNode parent = nodes.empty() || random() % 3 == 0 ? nullptr : nodes[random() % nodes.size()];
+    nodes.push_back(Add(parent, static_cast<int>(random() % 50)));
+  }
+  tree.SortTree(InvalidColumn, sdAscending);
+  EXPECT_EQ(comparisons, 0);
+  tree.SortTree(0, sdAscending);
+  for (PGridNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+    if (n->NextSibling) {
+      EXPECT_LE(Key(n), Key(n->NextSibling));
+    }
+  EXPECT_EQ(tree.CheckInvariants(), "");
+
+  TGridDrawTree single;
+  single.AddChild(nullptr);
+  int operations = 0;
+  single.OnStartOperation = [&](TBaseGridTree*, TGTOperationKind) { ++operations; };
+  single.SortTree(0, sdAscending);
+  EXPECT_EQ(operations, 0);
+}
+
+TEST_F(Sorting, AutoSortLeavesCollapsedChildrenAlone) {
+  PGridNode folder = Add(nullptr, 0);
+  Add(nullptr, -1);
+  for (int key : {3, 2, 1}) Add(folder, key);
+  tree.TreeOptions().SetAutoOptions(toAutoSort);
+  tree.SortTree(0, sdAscending);
+  EXPECT_EQ(Orders(folder), "234");
+  EXPECT_EQ(Orders(tree.RootNode()), "10");
+  tree.SetExpanded(folder, true);  // expanding sorts the children it shows
+  EXPECT_EQ(Orders(folder), "432");
+}
+
+TEST_F(Sorting, ThrowingComparerLeavesEveryChildExactlyOnce) {
+  for (int i = 0; i < 200; ++i) Add(nullptr, (i * 37) % 101);
+  int calls = 0;
+  tree.OnCompareNodes = [&](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+    if (++calls == 150) throw std::runtime_error("compare");
+    result = Key(a) - Key(b);
+  };
+  int started = 0, ended = 0;
+  tree.OnStartOperation = [&](TBaseGridTree*, TGTOperationKind) { ++started; };
+  tree.OnEndOperation = [&](TBaseGridTree*, TGTOperationKind) { ++ended; };
+  EXPECT_THROW(tree.SortTree(0, sdAscending), std::runtime_error);
+  EXPECT_EQ(started, ended);
+  EXPECT_EQ(tree.UpdateCount(), 0u);
+  std::set<PGridNode> seen;
+  for (PGridNode c = tree.RootNode()->FirstChild; c; c = c->NextSibling) EXPECT_TRUE(seen.insert(c).second);
+  EXPECT_EQ(seen.size(), 200u);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST_F(Sorting, CancelKeepsTheRemainingOrder) {
+  for (int i = 0; i < 64; ++i) Add(nullptr, 64 - i);
+  tree.OnCompareNodes = [&](TBaseGridTree* sender, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+    if (++comparisons == 10) sender->CancelOperation();
+    result = Key(a) - Key(b);
+  };
+  tree.Sort(nullptr, 0, sdAscending);
+  EXPECT_EQ(comparisons, 10);
+  EXPECT_EQ(tree.RootNode()->ChildCount, 64u);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+}  // namespace
+}  // namespace veltrum::grid
