@@ -1,6 +1,8 @@
 // String routines, the string builder and the base routines (unsigned parsing, GUIDs).
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcStringBuilder.h"
 #include "storage/utils/VcStrings.h"
@@ -132,6 +134,25 @@ TEST(BaseRoutines, Win32ErrorMessage) {
   const EVcWin32Error error(5, u"caller");
   EXPECT_EQ(error.LastError(), 5u);
   EXPECT_EQ(error.Message(), u"Win32 error: " + error.LastErrorMsg() + u" (5)\r\ncaller");
+}
+
+TEST(BaseRoutines, FormatSettingsFollowTheDefaultLocale) {
+  struct Case {
+    QLocale locale;
+    char16_t decimal;
+    int negCurrFormat;
+  };
+  // Qt's negative amounts: "($1)", "-1 €" and "(1 €)", with non-breaking blanks.
+  const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), u'.', 0},
+                        {QLocale(QLocale::German, QLocale::Germany), u',', 8},
+                        {QLocale(QLocale::French, QLocale::France), u',', 15}};
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    EXPECT_EQ(GetDecimalSeparator(), c.decimal) << c.locale.name().toStdString();
+    EXPECT_EQ(GetNegCurrFormat(), c.negCurrFormat) << c.locale.name().toStdString();
+  }
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(GetTwoDigitYearCenturyWindow(), 50);
 }
 
 }  // namespace

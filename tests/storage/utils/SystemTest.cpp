@@ -135,6 +135,19 @@ TEST_F(Registry, DeletesValuesAndTrees) {
   EXPECT_THROW(RegistryDeleteKeyTree(HKEY_CURRENT_USER, u"A"), EVcRegistryError);
 }
 
+TEST_F(Registry, DamagedFileReadsWhatItCan) {
+  using namespace std::string_literals;
+  std::filesystem::create_directories(temp_.Path() + "/Veltrum3");
+  test::WriteFile(temp_ / "Veltrum3/registry.txt",
+                  ("junk\n\"Orphan\"=1:4100\n[HKEY_CURRENT_USER\\K]\n\"A\"=x:41\n\"B\"=4:2A0000\n"
+                              "\"C\"=1:4G\n[broken\n\"D\"=3:ABC\n\0\xff[]\n"s));
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"K", u"B", -1), 42);
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"K", u"A", -1), -1);
+  EXPECT_EQ(RegistryReadStringOr(HKEY_CURRENT_USER, u"K", u"C", u"x"), u"");
+  RegistryWriteInteger(HKEY_CURRENT_USER, u"K", u"E", 1);  // the readable part survives a write
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"K", u"B", -1), 42);
+}
+
 TEST_F(Registry, SystemFolders) {
   EXPECT_EQ(GetAppdataFolder(), FromUtf8(temp_.Path()));
   EXPECT_EQ(GetShellFolderPath(-1), u"");
