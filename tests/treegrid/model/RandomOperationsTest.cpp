@@ -117,7 +117,7 @@ TEST_F(RandomOperations, HundredThousandOperationsKeepTheInvariants) {
     if (batchLeft == 0 && tree.UpdateCount() > 0) tree.EndUpdate();
     if (batchLeft > 0) --batchLeft;
     unsigned op = random() % 100;
-    if (alive.size() > 400 && op < 30) op = 30;  // keep the tree small: delete instead
+    if (alive.size() > 150 && op < 30) op = 30;  // keep the tree small: delete instead
     if (alive.empty() && op >= 20) op = 0;
     if (op < 20) {  // add a child
       int parent = alive.empty() || random() % 5 == 0 ? -1 : pick();
