@@ -316,6 +316,10 @@ bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterL
   return true;
 }
 
+bool ParseFilterCondition(u16string_view text, TFilterItem& item) {
+  return ParseFilterCondition(text, item, CurrentFilterLocale());
+}
+
 void ParseFilters(u16string_view text, TFilters_AND& filters, bool wrap) {
   ParseFilters(text, filters, wrap, CurrentFilterLocale());
 }

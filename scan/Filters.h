@@ -112,6 +112,7 @@ bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters);
 // True when the alternative is a comparison, which is stored in item (a keyword
 // =FOLDERS / =FILES sets its flag and still answers false).
 bool ParseFilterCondition(std::u16string_view text, TFilterItem& item, const TFilterLocale& locale);
+bool ParseFilterCondition(std::u16string_view text, TFilterItem& item);  // CurrentFilterLocale()
 
 // The day number of a date "yyyy?mm?dd" (any non-digit separators), 0 when malformed.
 std::int32_t ParseFilterDate(std::u16string_view text);
