@@ -128,6 +128,14 @@ inline constexpr std::uint64_t kRecordNumberMask = 0x0000FFFFFFFFFFFFull;
 inline constexpr std::uint16_t kRecordInUse = 0x0001;
 inline constexpr std::uint16_t kRecordIsFolder = 0x0002;
 
+// Fields of a packed record may sit at any address. Read them by value; never bind a
+// reference or a pointer to one (std::max, std::swap and gtest's EXPECT_EQ all do):
+// FieldValue(record.FileSize) makes the copy.
+template <typename T>
+constexpr T FieldValue(T field) {
+  return field;
+}
+
 inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & kRecordIsFolder) != 0; }
 
 // A new zero-filled record; release it with DisposeMFTRecord (after FreeMFTRecordData

@@ -212,6 +212,11 @@ class TNTFS_FILES {
   // Not one of the reserved records 0 to 23 other than the root 5.
   static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == 5; }
 
+  // The name the table's root folder (record 5, named ".") is given: the mount point
+  // or device path of a live volume. Empty: FDriveLetter followed by ":" (a dump made
+  // on Windows).
+  std::u16string FRootName;
+
  private:
   PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
 
@@ -238,6 +243,12 @@ class TNTFS_FILES {
   // (MftDump.cpp)
 
   void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
+
+ private:
+  // The reader side of the constructor for a dump: opens it and takes its trailer.
+  void OpenDumpSource(const TDumpSource& source);
+
+ public:
 
   // ---------------------------------------------------------------- Directory scan
   // (DirectoryScanner.cpp)

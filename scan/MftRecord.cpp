@@ -1,0 +1,212 @@
+// Record routines: allocation, copying and freeing of TMFT_RECORDs, the tree-order and
+// size comparers, and path building. Parent chains come from untrusted tables, so every
+// walk up a chain stops before it would repeat a record.
+#include "scan/MftRecord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/FileNames.h"
+#include "scan/ScanError.h"
+#include "scan/UpcaseTable.h"
+
+namespace veltrum::scan {
+namespace {
+
+// Names of folders and files are ordered alike; a record is a folder when bit 1 of its
+// header flags is set.
+int32_t CompareTreeOrderImpl(const TMFT_RECORD* a, const TMFT_RECORD* b, bool foldersFirst) {
+  if (a == nullptr) return b == nullptr ? 0 : 1;
+  if (b == nullptr) return -1;
+  if (IsAncestor(a, b)) return -1;
+  if (IsAncestor(b, a)) return 1;
+  const TMFT_RECORD* x = nullptr;
+  const TMFT_RECORD* y = nullptr;
+  if (!FindCommonAncestorChildren(a, b, x, y)) throw EScanError("no common ancestors found!");
+  if (foldersFirst && IsFolder(*x) != IsFolder(*y)) return IsFolder(*x) ? -1 : 1;
+  return CompareNamesUpcase(x->Filename, y->Filename);
+}
+
+}  // namespace
+
+PMFT_RECORD NewMFTRecord() { return new TMFT_RECORD{}; }
+
+void DisposeMFTRecord(PMFT_RECORD record) noexcept { delete record; }
+
+void ZeroMFTRecord(TMFT_RECORD& record) noexcept { std::memset(static_cast<void*>(&record), 0, sizeof record); }
+
+void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination) {
+  TDataRunArray* const runs = destination->DataRuns;
+  TAttribArray* const attributes = destination->AttribList;
+  TRecordList* children = nullptr;
+  if (source->Children != nullptr) children = new TRecordList(*source->Children);
+  std::memcpy(static_cast<void*>(destination), source, sizeof(TMFT_RECORD));
+  destination->Children = children;
+  destination->DataRuns = runs;
+  destination->AttribList = attributes;
+}
+
+void FreeMFTRecordData(TMFT_RECORD* record) noexcept {
+  if (record == nullptr) return;
+  delete record->DataRuns;
+  record->DataRuns = nullptr;
+  delete record->AttribList;
+  record->AttribList = nullptr;
+  FreeRecordName(*record);
+  FreeChildren(*record);
+}
+
+void SetRecordName(TMFT_RECORD& record, std::u16string_view name) {
+  const std::size_t length = std::min<std::size_t>(name.size(), 255);
+  auto* buffer = new char16_t[length + 1];
+  std::copy_n(name.data(), length, buffer);
+  buffer[length] = 0;
+  record.Filename = buffer;
+  record.FilenameLen = static_cast<std::uint8_t>(length);
+}
+
+void FreeRecordName(TMFT_RECORD& record) noexcept {
+  delete[] record.Filename;
+  record.Filename = nullptr;
+  record.FilenameLen = 0;
+}
+
+void FreeChildren(TMFT_RECORD& record) noexcept {
+  delete record.Children;
+  record.Children = nullptr;
+}
+
+int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b) {
+  if (a == nullptr) return b == nullptr ? 0 : -1;
+  if (b == nullptr) return 1;
+  for (;; ++a, ++b) {
+    const char16_t ua = UpcaseTable[*a];
+    const char16_t ub = UpcaseTable[*b];
+    if (ua != ub) return static_cast<int32_t>(ua) - static_cast<int32_t>(ub);
+    if (*a == 0) return 0;
+  }
+}
+
+bool IsAncestor(const TMFT_RECORD* ancestor, const TMFT_RECORD* record) {
+  const TMFT_RECORD* step = record;
+  for (int steps = 0; steps < 256; ++steps) {
+    step = step->ParentMFTRec;
+    if (step == ancestor) return true;
+    if (step == nullptr) return false;
+  }
+  return false;
+}
+
+std::size_t CollectAncestors(const TMFT_RECORD* record, std::vector<const TMFT_RECORD*>& ancestors) {
+  ancestors.clear();
+  if (record == nullptr) return 0;
+  // Brent's cycle detection: the walk costs nothing extra on a sound chain and notices a
+  // loop within a few times its length.
+  const TMFT_RECORD* tortoise = record;
+  std::size_t power = 1;
+  std::size_t lambda = 0;
+  bool looped = false;
+  for (const TMFT_RECORD* step = record->ParentMFTRec; step != nullptr; step = step->ParentMFTRec) {
+    if (step == tortoise) {
+      looped = true;
+      break;
+    }
+    ancestors.push_back(step);
+    if (++lambda == power) {
+      tortoise = step;
+      power *= 2;
+      lambda = 0;
+    }
+  }
+  if (looped) {
+    std::unordered_set<const TMFT_RECORD*> seen{record};
+    for (std::size_t i = 0; i < ancestors.size(); ++i) {
+      if (!seen.insert(ancestors[i]).second) {
+        ancestors.resize(i);
+        break;
+      }
+    }
+  }
+  return ancestors.size();
+}
+
+bool FindCommonAncestorChildren(const TMFT_RECORD* a, const TMFT_RECORD* b, const TMFT_RECORD*& x,
+                                const TMFT_RECORD*& y) {
+  x = nullptr;
+  y = nullptr;
+  if (a == nullptr || b == nullptr) return false;
+  thread_local std::vector<const TMFT_RECORD*> chainA;
+  thread_local std::vector<const TMFT_RECORD*> chainB;
+  CollectAncestors(a, chainA);
+  CollectAncestors(b, chainB);
+  chainA.insert(chainA.begin(), a);
+  chainB.insert(chainB.begin(), b);
+  for (const TMFT_RECORD* candidateY : chainB) {
+    for (const TMFT_RECORD* candidateX : chainA) {
+      if (candidateX->ParentMFTRec == candidateY->ParentMFTRec) {
+        x = candidateX;
+        y = candidateY;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+int32_t CompareTreeOrder(const TMFT_RECORD* a, const TMFT_RECORD* b) { return CompareTreeOrderImpl(a, b, true); }
+
+int32_t CompareTreeOrderByName(const TMFT_RECORD* a, const TMFT_RECORD* b) {
+  return CompareTreeOrderImpl(a, b, false);
+}
+
+int32_t CompareBySize(const TMFT_RECORD* a, const TMFT_RECORD* b) {
+  if (a == nullptr) return b == nullptr ? 0 : 1;
+  if (b == nullptr) return -1;
+  if (a->SubFoldersTotSize != b->SubFoldersTotSize) return b->SubFoldersTotSize > a->SubFoldersTotSize ? 1 : -1;
+  return CompareTreeOrder(a, b);
+}
+
+void BuildPathTo(const TMFT_RECORD* record, bool parentOnly, std::u16string& out) {
+  out.clear();
+  if (record == nullptr) return;
+  thread_local std::vector<const TMFT_RECORD*> chain;
+  CollectAncestors(record, chain);
+  const auto append = [&out](const TMFT_RECORD* part) {
+    if (!out.empty() && out.back() != u'/') out.push_back(u'/');
+    out.append(RecordName(*part));
+  };
+  if (chain.empty()) {
+    // A root: a drive-style name "X:" stands for the drive's top folder.
+    out.assign(RecordName(*record));
+    if (out.size() == 2 && out[1] == u':') out.push_back(u'/');
+    return;
+  }
+  std::size_t length = 0;
+  for (const TMFT_RECORD* part : chain) length += part->FilenameLen + 1u;
+  out.reserve(length + record->FilenameLen + 1);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) append(*it);
+  if (parentOnly) {
+    if (out.empty() || out.back() != u'/') out.push_back(u'/');
+  } else {
+    append(record);
+  }
+}
+
+std::u16string BuildPath(const TMFT_RECORD* record, bool parentOnly) {
+  std::u16string path;
+  BuildPathTo(record, parentOnly, path);
+  return path;
+}
+
+std::u16string GetFullPath(const TMFT_RECORD* record) { return BuildPath(record, false); }
+
+std::string GetFullPathBytes(const TMFT_RECORD* record) { return platform::EncodeFileName(GetFullPath(record)); }
+
+void UpcaseString(std::u16string& text) {
+  for (char16_t& unit : text) unit = UpcaseTable[unit];
+}
+
+std::u16string LongPathName(std::u16string_view path) { return std::u16string(path); }
+
+}  // namespace veltrum::scan

@@ -1,0 +1,411 @@
+// Decodes raw NTFS file records into TMFT_RECORDs: update-sequence fix-ups, names,
+// parents, sizes, allocation, dates, attributes, data runs, attribute lists and further
+// names (hard links), and the second pass over extension records whose base record
+// comes later in the table.
+//
+// Records come from disks and dump files that may be damaged or crafted. Every read
+// goes through RecordBytes, which refuses anything outside the record (and outside the
+// attribute it belongs to), every loop advances by a positive step inside the record,
+// and nothing is allocated by a size read from the record beyond the record's own size.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "scan/DebugLog.h"
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+
+namespace veltrum::scan {
+namespace {
+
+constexpr std::uint32_t kStandardInformation = 0x10;
+constexpr std::uint32_t kAttributeList = 0x20;
+constexpr std::uint32_t kFileName = 0x30;
+constexpr std::uint32_t kData = 0x80;
+constexpr std::uint32_t kEndMarker = 0xFFFFFFFF;
+constexpr std::uint8_t kDosNamespace = 2;
+constexpr std::size_t kStride = 512;
+// The smallest attribute header (resident form) and the smallest attribute-list entry.
+constexpr std::uint64_t kMinAttributeLength = 0x18;
+constexpr std::uint64_t kMinListEntryLength = 0x18;
+
+// Little-endian reads that are only made after Has() has approved the range.
+class RecordBytes {
+ public:
+  explicit RecordBytes(std::span<const std::uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+  std::size_t Size() const { return size_; }
+  bool Has(std::uint64_t position, std::uint64_t length) const {
+    return position <= size_ && length <= size_ - position;
+  }
+  std::uint8_t U8(std::uint64_t at) const { return data_[at]; }
+  std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(data_[at] | (data_[at + 1] << 8)); }
+  std::uint32_t U32(std::uint64_t at) const { return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16); }
+  std::uint64_t U64(std::uint64_t at) const { return U32(at) | (static_cast<std::uint64_t>(U32(at + 4)) << 32); }
+  // Up to 8 bytes, zero-extended.
+  std::uint64_t Bytes(std::uint64_t at, unsigned count) const {
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < count; ++i) value |= static_cast<std::uint64_t>(data_[at + i]) << (8 * i);
+    return value;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// Restores the last two bytes of every 512-byte stride from the update-sequence array.
+// A stride that does not end in the sequence number was torn (written only in part):
+// the record is refused. A count of 0 marks a record fixed up already.
+bool ApplyFixups(std::span<std::uint8_t> raw) {
+  const RecordBytes bytes(raw);
+  const std::uint16_t arrayOffset = bytes.U16(4);
+  const std::uint16_t count = bytes.U16(6);
+  if (count == 0) return true;
+  if (!bytes.Has(arrayOffset, 2ull * count)) return false;
+  const std::uint16_t sequence = bytes.U16(arrayOffset);
+  for (std::size_t i = 1; i < count && i * kStride <= raw.size(); ++i) {
+    const std::size_t tail = i * kStride - 2;
+    if (bytes.U16(tail) != sequence) return false;
+    std::memcpy(raw.data() + tail, raw.data() + arrayOffset + 2 * i, 2);
+  }
+  return true;
+}
+
+struct RunResult {
+  std::int32_t count = 0;
+  std::uint32_t clusters = 0;
+};
+
+// Decodes mapping pairs between start and end. Runs whose clusters lie outside the
+// volume (when its size is known) end the list: they come only from damage, and the
+// engine must neither count nor read them.
+RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uint64_t end,
+                         std::uint64_t totalClusters, TDataRunArray* runs) {
+  RunResult result;
+  std::uint64_t position = start;
+  std::uint64_t lcn = 0;
+  while (position < end) {
+    const std::uint8_t header = bytes.U8(position);
+    const unsigned lengthBytes = header & 0x0F;
+    const unsigned offsetBytes = header >> 4;
+    if (header == 0 || lengthBytes > 8 || offsetBytes > 8) break;
+    if (end - position < 1ull + lengthBytes + offsetBytes) break;
+    const std::uint64_t length = bytes.Bytes(position + 1, lengthBytes);
+    std::uint64_t offset = bytes.Bytes(position + 1 + lengthBytes, offsetBytes);
+    if (offsetBytes >= 1 && offsetBytes < 8 && (offset >> (8 * offsetBytes - 1)) & 1) {
+      offset |= ~0ull << (8 * offsetBytes);
+    }
+    position += 1ull + lengthBytes + offsetBytes;
+    const bool first = result.count == 0;
+    if (offsetBytes > 0 && totalClusters > 0) {
+      // Unsigned arithmetic: a signed overflow here would be undefined.
+      lcn = first ? offset : lcn + offset;
+      const auto signedLcn = static_cast<std::int64_t>(lcn);
+      if (signedLcn < 0 || lcn >= totalClusters || length > totalClusters - lcn) break;
+    }
+    ++result.count;
+    if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) {
+      result.clusters += static_cast<std::uint32_t>(length);
+    }
+    if (runs != nullptr) runs->push_back({length, static_cast<std::int64_t>(offset), !first});
+  }
+  return result;
+}
+
+// Reads attribute-list entries between start and end. An entry too short to hold its
+// own fields (a length of 0 among them) ends the list.
+TAttribArray DecodeAttributeList(const RecordBytes& bytes, std::uint64_t start, std::uint64_t end) {
+  TAttribArray entries;
+  std::uint64_t position = start;
+  while (position < end && end - position >= kMinListEntryLength) {
+    const std::uint32_t type = bytes.U32(position);
+    if (type == kEndMarker) break;
+    const std::uint16_t entryLength = bytes.U16(position + 4);
+    if (entryLength < kMinListEntryLength) break;
+    entries.push_back({type, bytes.U64(position + 0x10)});
+    position += entryLength;
+  }
+  return entries;
+}
+
+void TakeDatesAboveZero(TMFT_RECORD& to, const TMFT_RECORD& from) {
+  if (from.ModifiedDate > 0) to.ModifiedDate = from.ModifiedDate;
+  if (from.LastAccessDate > 0) to.LastAccessDate = from.LastAccessDate;
+  if (from.CreatedDate > 0) to.CreatedDate = from.CreatedDate;
+}
+
+void ReleaseSideArrays(TMFT_RECORD& record) noexcept {
+  delete record.DataRuns;
+  record.DataRuns = nullptr;
+  delete record.AttribList;
+  record.AttribList = nullptr;
+}
+
+}  // namespace
+
+double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
+  constexpr std::int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 is day -109205
+  constexpr std::uint64_t kMillisecondsPerDay = 86400000;
+  // The platform converts values below 2^63 only; others read as 1601-01-01.
+  const std::uint64_t milliseconds = filetime >> 63 ? 0 : filetime / 10000;
+  const auto days = static_cast<std::int64_t>(milliseconds / kMillisecondsPerDay) - kDaysFrom1601To1899;
+  const double fraction = static_cast<double>(milliseconds % kMillisecondsPerDay) / kMillisecondsPerDay;
+  // Day counts before 1899-12-30 carry the time of day as a fraction below the day.
+  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+}
+
+PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
+  if (const auto it = FIndexFileList.find(baseNumber); it != FIndexFileList.end()) return it->second;
+  if (const auto it = FExFileList.find(baseNumber); it != FExFileList.end()) return it->second;
+  const std::int32_t position = FindFileListIndex(baseNumber);
+  return position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
+}
+
+bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
+                                  THardLinkList& links, bool keepRuns, bool outOfSequencePass,
+                                  bool alreadyFixedUp) {
+  links.Clear();
+  ReleaseSideArrays(target);
+  ZeroMFTRecord(target);
+  const RecordBytes bytes(raw);
+  const std::size_t size = raw.size();
+  if (size < 0x30 || std::memcmp(raw.data(), "FILE", 4) != 0) return false;
+  if (!alreadyFixedUp && !outOfSequencePass && !ApplyFixups(raw)) {
+    DebugLog("Dropped torn MFT record " + std::to_string(recNo) + " (update sequence mismatch)");
+    return false;
+  }
+  target.RecNo = recNo;
+  target.BaseFileRec = bytes.U64(0x20);
+  target.FileRecFlags = bytes.U16(0x16);
+  if ((target.FileRecFlags & kRecordInUse) == 0) return false;
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+
+  if (!outOfSequencePass && baseNumber > recNo) {
+    FOOSFileList.push_back({recNo, std::vector<std::uint8_t>(raw.begin(), raw.end())});
+    FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
+    return false;
+  }
+
+  try {
+    const std::uint64_t clusterSize = FVolData.BytesPerCluster;
+    const auto totalClusters = static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0));
+    bool hadNonResidentData = false;
+    char16_t name[256];
+
+    const auto takeFileName = [&](std::uint64_t value, std::uint64_t valueEnd) {
+      if (valueEnd < value || valueEnd - value < 0x42) return;
+      const std::uint8_t nameLength = bytes.U8(value + 0x40);
+      const std::uint8_t nameSpace = bytes.U8(value + 0x41);
+      if (nameSpace == kDosNamespace || nameLength == 0) return;
+      if (valueEnd - value - 0x42 < 2ull * nameLength) return;
+      for (unsigned i = 0; i < nameLength; ++i) name[i] = static_cast<char16_t>(bytes.U16(value + 0x42 + 2 * i));
+      name[nameLength] = 0;
+      const std::u16string_view nameView(name, nameLength);
+      const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
+      const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
+      const bool different = CompareNamesUpcase(name, target.Filename) != 0;
+      const bool furtherName =
+          (parent != ownParent && parent != 0 && target.ParentRec != 0) ||
+          (target.BaseFileRec != 0 && parent != 0 && (parent != ownParent || different)) ||
+          (target.BaseFileRec == 0 && different && target.Filename != nullptr);
+      if (furtherName && !links.Contains(parent, nameView)) {
+        if (target.ParentRec == 0) target.ParentRec = parent;
+        PMFT_RECORD copy = NewMFTRecord();
+        CopyMFTRecord(&target, copy);
+        copy->Filename = nullptr;
+        copy->ParentRec = parent;
+        try {
+          SetRecordName(*copy, nameView);
+        } catch (...) {
+          DisposeMFTRecord(copy);
+          throw;
+        }
+        if (target.BaseFileRec != 0) {
+          if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
+            copy->DOSAttrib = base->DOSAttrib;
+            copy->FileSize = base->FileSize;
+            copy->AllocSize = base->AllocSize;
+            TakeDatesAboveZero(*copy, *base);
+          }
+        }
+        copy->DoNotCountFlag = true;
+        try {
+          links.Add(parent, copy);
+        } catch (...) {
+          FreeMFTRecordData(copy);
+          DisposeMFTRecord(copy);
+          throw;
+        }
+      }
+      if (target.Filename == nullptr) SetRecordName(target, nameView);
+      if (target.ParentRec == 0) target.ParentRec = parent;
+    };
+
+    std::uint64_t position = bytes.U16(0x14);
+    while (bytes.Has(position, 4)) {
+      const std::uint32_t type = bytes.U32(position);
+      if (type == kEndMarker || !bytes.Has(position, 0x10)) break;
+      const std::uint64_t length = bytes.U32(position + 4);
+      if (length < kMinAttributeLength || position + length >= size) break;
+      const std::uint64_t attributeEnd = position + length;
+      const bool nonResident = bytes.U8(position + 8) != 0;
+      const std::uint8_t attributeNameLength = bytes.U8(position + 9);
+      // Resident value: offset and length from the header, kept inside the attribute.
+      const std::uint64_t valueStart = position + bytes.U16(position + 0x14);
+      const std::uint64_t valueLength = bytes.U32(position + 0x10);
+      const bool valueInside = !nonResident && valueStart <= attributeEnd && valueLength <= attributeEnd - valueStart;
+      const std::uint64_t valueEnd = valueInside ? valueStart + valueLength : valueStart;
+
+      switch (type) {
+        case kData:
+          if (nonResident) {
+            if (length >= 0x40) {
+              if (attributeNameLength == 0) target.FileSize = bytes.U64(position + 0x30) & kRecordNumberMask;
+              const std::uint64_t runsStart = position + bytes.U16(position + 0x20);
+              TDataRunArray* runs = nullptr;
+              if (keepRuns) {
+                if (target.DataRuns == nullptr) target.DataRuns = new TDataRunArray;
+                runs = target.DataRuns;
+              }
+              const RunResult decoded = DecodeDataRuns(bytes, runsStart, attributeEnd, totalClusters, runs);
+              target.NumDataRuns = decoded.count;
+              target.TotDataRunClusters = decoded.clusters;
+              target.AllocSize += static_cast<std::uint64_t>(decoded.clusters) * clusterSize;
+              hadNonResidentData = true;
+            }
+          } else if (attributeNameLength == 0) {
+            target.FileSize = valueLength;
+            target.AllocSize = 0;
+          }
+          for (const THardLink& link : links.Items()) {
+            link.Copy->FileSize = target.FileSize;
+            link.Copy->AllocSize = target.AllocSize;
+            TakeDatesAboveZero(*link.Copy, target);
+          }
+          break;
+        case kStandardInformation:
+          if (valueInside && valueLength >= 0x24) {
+            target.CreatedDate = NTFSTimeToDate(bytes.U64(valueStart));
+            target.ModifiedDate = NTFSTimeToDate(bytes.U64(valueStart + 8));
+            target.LastAccessDate = NTFSTimeToDate(bytes.U64(valueStart + 0x18));
+            target.DOSAttrib = bytes.U32(valueStart + 0x20);
+          }
+          break;
+        case kFileName:
+          if (valueInside) takeFileName(valueStart, valueEnd);
+          break;
+        case kAttributeList:
+          // Only a resident list is read; a non-resident one lies elsewhere on the disk.
+          if (valueInside && valueLength > 0) {
+            TAttribArray entries = DecodeAttributeList(bytes, valueStart, valueEnd);
+            target.NumAttrib = static_cast<std::int32_t>(entries.size());
+            if (target.AttribList == nullptr) target.AttribList = new TAttribArray;
+            *target.AttribList = std::move(entries);
+          }
+          break;
+        default:
+          break;
+      }
+      position = attributeEnd;
+    }
+
+    if (target.BaseFileRec != 0) {
+      target.IndexMe = true;
+      if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
+        base->TotDataRunClusters += target.TotDataRunClusters;
+        base->AllocSize += target.AllocSize;
+      }
+    } else if (target.NumAttrib > 0 && target.AttribList != nullptr) {
+      for (const TATTRIB_RECORD& entry : *target.AttribList) {
+        const std::uint64_t holder = entry.FileRef & kRecordNumberMask;
+        if (entry.AttribType != kData || holder == target.RecNo) continue;
+        target.IndexMe = true;
+        if (holder < target.RecNo || outOfSequencePass) {
+          if (const auto it = FIndexFileList.find(holder); it != FIndexFileList.end() && it->second != &target) {
+            target.TotDataRunClusters += it->second->TotDataRunClusters;
+            target.AllocSize += it->second->AllocSize;
+          }
+        }
+      }
+    }
+
+    if (target.BaseFileRec != 0 && hadNonResidentData) {
+      const std::int32_t position = FindFileListIndex(baseNumber);
+      const PMFT_RECORD base =
+          position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
+      if (base != nullptr) {
+        if (base->FileSize == 0) base->FileSize = target.FileSize;
+        const auto [first, last] = FBaseFileList.equal_range(baseNumber);
+        for (auto it = first; it != last; ++it) {
+          if (it->second == base) continue;
+          it->second->FileSize = base->FileSize;
+          it->second->AllocSize = base->AllocSize;
+          it->second->TotDataRunClusters = base->TotDataRunClusters;
+        }
+      }
+    }
+    return true;
+  } catch (const std::exception& error) {
+    DebugLog(std::string("Exception decoding MFT record ") + std::to_string(recNo) + ": " + error.what());
+    links.FreeAll();
+    FreeMFTRecordData(&target);
+    return false;
+  }
+}
+
+void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) {
+  bool disposeLater = false;
+  if (AddMFTRecord(&target, target.RecNo, false, disposeLater)) {
+    // The name now belongs to an entry of the store.
+    target.Filename = nullptr;
+    target.FilenameLen = 0;
+    ReleaseSideArrays(target);
+    FreeChildren(target);
+  } else {
+    FreeMFTRecordData(&target);
+  }
+  for (std::size_t i = 0; i < links.Count(); ++i) {
+    const PMFT_RECORD copy = links.Items()[i].Copy;
+    disposeLater = false;
+    bool placed = false;
+    try {
+      placed = AddMFTRecord(copy, copy->RecNo, true, disposeLater);
+    } catch (...) {
+      // Free what this list still owns (this copy and the rest), then report.
+      for (std::size_t j = i; j < links.Count(); ++j) {
+        FreeMFTRecordData(links.Items()[j].Copy);
+        DisposeMFTRecord(links.Items()[j].Copy);
+      }
+      links.Clear();
+      throw;
+    }
+    if (!placed) {
+      FreeMFTRecordData(copy);
+      DisposeMFTRecord(copy);
+    } else if (disposeLater) {
+      FFreemeList.push_back(copy);
+    } else {
+      DisposeMFTRecord(copy);
+    }
+  }
+  links.Clear();
+}
+
+void TNTFS_FILES::ProcessOutOfSequenceRecords() {
+  THardLinkList links;
+  TMFT_RECORD target{};
+  for (TOutOfSequenceRecord& block : FOOSFileList) {
+    if (DecodeMFTRecord(block.Bytes, target, block.RecNo, links, false, true, true)) {
+      PlaceDecodedRecord(target, links);
+    } else {
+      links.FreeAll();
+    }
+    std::vector<std::uint8_t>().swap(block.Bytes);
+  }
+  FreeMFTRecordData(&target);
+  FOOSFileList.clear();
+  FOOSFileListCount.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace veltrum::scan

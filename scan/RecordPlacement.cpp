@@ -1,0 +1,198 @@
+// Places decoded table records in the record store: a new entry, the completion of an
+// entry that exists already (a parent placeholder, a file still missing its size or
+// name), or nothing. Links every entry to its parent folder, making a placeholder for a
+// parent not seen yet.
+//
+// Parent numbers come from the disk. A parent at or beyond the table's end
+// (FRecNoLimit) is unknown: no placeholder is made for it, and the record ends up an
+// orphan. The root (record 5) is never linked below another folder, so a damaged root
+// can not close a loop in the tree.
+#include <cmath>
+#include <cstring>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+namespace {
+
+constexpr std::uint64_t kRootRecord = 5;
+
+bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
+
+}  // namespace
+
+PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec) {
+  if (parentRec == 0 || parentRec >= FRecNoLimit) return nullptr;
+  PMFT_RECORD placeholder = nullptr;
+  try {
+    placeholder = NewMFTRecord();
+    placeholder->RecNo = parentRec;
+    AddToDirList(placeholder);
+  } catch (...) {
+    DisposeMFTRecord(placeholder);
+    return nullptr;
+  }
+  try {
+    AddToFileList(placeholder);
+  } catch (...) {
+    // Not owned by the file list: take it out of the folder list again.
+    FDirList.pop_back();
+    if (parentRec < FDirListIndex.size() && FDirListIndex[parentRec] == static_cast<std::int32_t>(FDirList.size() + 1)) {
+      FDirListIndex[parentRec] = 0;
+    }
+    DisposeMFTRecord(placeholder);
+    return nullptr;
+  }
+  return placeholder;
+}
+
+bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {
+  disposeLater = false;
+  bool result = false;
+  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) return false;
+  if ((r->FileRecFlags & kRecordInUse) == 0) return false;
+  const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
+
+  if (IsFolder(*r)) {
+    PMFT_RECORD t = nullptr;
+    bool isNew = false;
+    if (r->BaseFileRec == 0) {
+      const std::int32_t i = SearchDirRec(r->RecNo);
+      if (i >= 0) {
+        t = FDirList[i];
+        if (t == nullptr || t->Filename != nullptr) return false;
+        result = true;
+        CopyMFTRecord(r, t);  // the placeholder becomes the folder
+      }
+    } else {
+      const std::uint64_t n = r->BaseFileRec & kRecordNumberMask;
+      const std::int32_t i = SearchDirRec(n);
+      if (i >= 0) {
+        t = FDirList[i];
+        if (t == nullptr || t->Filename != nullptr) return false;
+        if (r->Filename != nullptr) {
+          SetRecordName(*t, RecordName(*r));
+          t->ParentRec = r->ParentRec;
+        }
+        t->RecNo = n;
+      }
+    }
+    if (t == nullptr) {
+      t = NewMFTRecord();
+      CopyMFTRecord(r, t);
+      if (r->BaseFileRec != 0) t->RecNo = r->BaseFileRec & kRecordNumberMask;
+      isNew = true;
+    }
+    try {
+      const std::int32_t p = SearchDirRec(t->ParentRec & kRecordNumberMask);
+      const PMFT_RECORD parent = p >= 0 ? FDirList[p] : nullptr;
+      if (parent == t) {
+        if (RecordName(*t) == u".") {
+          FreeRecordName(*t);
+          if (!FRootName.empty()) {
+            SetRecordName(*t, FRootName);
+          } else {
+            const char16_t drive[2] = {FDriveLetter, u':'};
+            SetRecordName(*t, std::u16string_view(drive, 2));
+          }
+        }
+      } else if (t->RecNo == kRootRecord) {
+        // The root stays the top of the tree whatever its parent reference says.
+      } else if (parent != nullptr) {
+        t->ParentMFTRec = parent;
+      } else if (p < 0 && r->RecNo != kRootRecord && r->ParentRec != 0) {
+        t->ParentMFTRec = MakeParentPlaceholder(ownParent);
+      }
+      if (isNew) {
+        AddToDirList(t);
+        try {
+          AddToFileList(t);
+        } catch (...) {
+          FDirList.pop_back();
+          throw;
+        }
+        result = true;
+      }
+    } catch (...) {
+      if (isNew) {
+        // r keeps its name: the caller frees it.
+        t->Filename = nullptr;
+        FreeMFTRecordData(t);
+        DisposeMFTRecord(t);
+      }
+      throw;
+    }
+    return result;
+  }
+
+  const std::uint64_t key = r->BaseFileRec != 0 ? (r->BaseFileRec & kRecordNumberMask) : r->RecNo;
+  bool found = false;
+  PMFT_RECORD e = nullptr;
+  if (const auto it = FExFileList.find(key); it != FExFileList.end()) {
+    e = it->second;
+    found = true;
+    if (e->FileSize == 0 && r->FileSize != 0) e->FileSize = r->FileSize;
+    if (e->AllocSize == 0 && r->AllocSize != 0) e->AllocSize = r->AllocSize;
+    if (WholeDayIsZero(e->ModifiedDate)) e->ModifiedDate = r->ModifiedDate;
+    if (WholeDayIsZero(e->LastAccessDate)) e->LastAccessDate = r->LastAccessDate;
+    if (WholeDayIsZero(e->CreatedDate)) e->CreatedDate = r->CreatedDate;
+    e->FileFlags |= r->FileFlags;
+    e->DOSAttrib |= r->DOSAttrib;
+    if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return false;
+    if (r->Filename != nullptr && e->Filename == nullptr) {
+      SetRecordName(*e, RecordName(*r));
+      e->ParentRec = r->ParentRec;
+    }
+  }
+  if (found && isCopy && e->Filename != nullptr) {
+    if ((r->ParentRec & kRecordNumberMask) == (e->ParentRec & kRecordNumberMask) &&
+        CompareNamesUpcase(r->Filename, e->Filename) == 0) {
+      e->DoNotCountFlag = false;  // the copy names the entry itself
+    } else {
+      found = false;
+    }
+  }
+  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return false;
+
+  const std::int32_t p = SearchDirRec(ownParent);
+  bool isNew = false;
+  if (!found) {
+    e = NewMFTRecord();
+    CopyMFTRecord(r, e);
+    isNew = true;
+  }
+  try {
+    if (isNew) {
+      if (e->IndexMe) FIndexFileList.emplace(e->RecNo, e);
+      e->RecNo = key;
+    }
+    if (p >= 0) {
+      if (e->ParentMFTRec == nullptr) e->ParentMFTRec = FDirList[p];
+    } else if (r->ParentRec != 0) {
+      const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent);
+      if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
+    }
+    if (found) return false;
+    if (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)) FExFileList.emplace(key, e);
+    if (e->AllocSize == 0 && e->FileSize == 0) FBaseFileList.emplace(key, e);
+    if (!AddToFileList(e)) disposeLater = true;
+    return true;
+  } catch (...) {
+    if (isNew) {
+      // Not in the file list yet: drop every lookup that points at it, keep r's name.
+      for (auto* map : {&FIndexFileList, &FExFileList}) {
+        for (auto it = map->begin(); it != map->end();) it = it->second == e ? map->erase(it) : std::next(it);
+      }
+      for (auto it = FBaseFileList.begin(); it != FBaseFileList.end();) {
+        it = it->second == e ? FBaseFileList.erase(it) : std::next(it);
+      }
+      if (!FFileList.empty() && FFileList.back() == e) FFileList.pop_back();
+      e->Filename = nullptr;
+      FreeMFTRecordData(e);
+      DisposeMFTRecord(e);
+    }
+    throw;
+  }
+}
+
+}  // namespace veltrum::scan

@@ -1,0 +1,66 @@
+// The engine's record store: the owning file list, the folder list, their indexes by
+// record number, and the engine's empty-store construction and destruction.
+//
+// Index arrays are sized by record number, and record numbers of a table come from the
+// disk: numbers at or above FRecNoLimit are never indexed, so a damaged number can not
+// make an index array grow without bound.
+#include <algorithm>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+
+TNTFS_FILES::TNTFS_FILES() = default;
+
+TNTFS_FILES::~TNTFS_FILES() {
+  FreeAllRecords();
+  FreeMFTRecordData(&FMFT);
+  FreeMFTRecordData(&FMFT_UPCASE);
+}
+
+void TNTFS_FILES::GrowIndex(std::vector<std::int32_t>& index, std::uint64_t recNo) {
+  // Room for the number and the next 10,000, so that sequential numbering grows the
+  // array rarely; never past the limit.
+  const std::uint64_t wanted = std::min<std::uint64_t>(recNo + 10000, std::max(FRecNoLimit, recNo + 1));
+  index.resize(static_cast<std::size_t>(wanted), 0);
+}
+
+bool TNTFS_FILES::AddToFileList(PMFT_RECORD record) {
+  const std::uint64_t recNo = record->RecNo;
+  const bool indexable = recNo < FRecNoLimit;
+  if (indexable && FFileListIndex.size() <= recNo) GrowIndex(FFileListIndex, recNo);
+  FFileList.push_back(record);
+  FFileListCount.store(static_cast<std::int64_t>(FFileList.size()), std::memory_order_relaxed);
+  if (!indexable || record->BaseFileRec != 0 || FFileListIndex[recNo] != 0) return false;
+  FFileListIndex[recNo] = static_cast<std::int32_t>(FFileList.size());
+  return true;
+}
+
+void TNTFS_FILES::AddToDirList(PMFT_RECORD record) {
+  const std::uint64_t recNo = record->RecNo;
+  const bool indexable = recNo < FRecNoLimit;
+  if (indexable && FDirListIndex.size() <= recNo) GrowIndex(FDirListIndex, recNo);
+  FDirList.push_back(record);
+  FDirListCount.store(static_cast<std::int64_t>(FDirList.size()), std::memory_order_relaxed);
+  if (indexable && FDirListIndex[recNo] == 0) FDirListIndex[recNo] = static_cast<std::int32_t>(FDirList.size());
+}
+
+std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {
+  return recNo < FFileListIndex.size() ? FFileListIndex[recNo] - 1 : -1;
+}
+
+std::int32_t TNTFS_FILES::SearchDirRec(std::uint64_t recno) const {
+  return recno < FDirListIndex.size() ? FDirListIndex[recno] - 1 : -1;
+}
+
+void TNTFS_FILES::SetErrorMessage(std::string_view message) {
+  std::size_t length = message.size();
+  if (length > 255) {
+    length = 255;
+    // Never cut inside a UTF-8 sequence: step back over continuation bytes.
+    while (length > 0 && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80) --length;
+  }
+  ErrorMEssage.assign(message.substr(0, length));
+}
+
+}  // namespace veltrum::scan

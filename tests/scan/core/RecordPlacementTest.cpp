@@ -1,0 +1,178 @@
+// Placing decoded table records: the root, parent placeholders, reserved records,
+// further names, and parents that can not exist.
+#include <gtest/gtest.h>
+
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "tests/scan/core/TestRecords.h"
+#include "tests/scan/support/RecordBuilder.h"
+
+namespace veltrum::scan {
+namespace {
+
+using namespace veltrum::scan::testing;
+
+std::vector<std::uint8_t> FolderRecord(std::uint64_t parent, std::u16string_view name) {
+  return RecordBuilder().InUse().Folder().FileName(FileReference(parent), name).Build();
+}
+
+std::vector<std::uint8_t> FileRecord(std::uint64_t parent, std::u16string_view name, std::uint64_t size = 100) {
+  return RecordBuilder().InUse().FileName(FileReference(parent), name).ResidentData(static_cast<std::uint32_t>(size)).Build();
+}
+
+class Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitDefaultUpcaseTable();
+    engine->FRootName = u"/mnt/volume";
+  }
+  std::unique_ptr<TNTFS_FILES> engine = MakeTableEngine();
+};
+
+TEST_F(Placement, FirstRecordMakesTheRootPlaceholderWhichRecordFiveFills) {
+  ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord(5, u"$MFT"), 0));
+  ASSERT_EQ(engine->FFileList.size(), 2u);
+  const PMFT_RECORD root = engine->FFileList[0];
+  EXPECT_EQ(FieldValue(root->RecNo), 5u);
+  EXPECT_EQ(FieldValue(root->Filename), nullptr);
+  EXPECT_EQ(engine->SearchDirRec(5), 0);
+  EXPECT_EQ(FieldValue(engine->FFileList[1]->ParentMFTRec), root);
+  ASSERT_TRUE(DecodeAndPlace(*engine, FolderRecord(5, u"."), 5));
+  EXPECT_EQ(engine->FFileList[0], root);  // filled in place
+  EXPECT_EQ(RecordName(*root), u"/mnt/volume");
+  EXPECT_EQ(FieldValue(root->ParentMFTRec), nullptr);
+  EXPECT_EQ(FieldValue(root->FileRecFlags), 3);
+  // A Windows dump without a root path names it after its drive letter.
+  auto dump = MakeTableEngine();
+  dump->FDriveLetter = u'D';
+  DecodeAndPlace(*dump, FileRecord(5, u"$MFT"), 0);
+  DecodeAndPlace(*dump, FolderRecord(5, u"."), 5);
+  EXPECT_EQ(RecordName(*dump->FFileList[0]), u"D:");
+}
+
+TEST_F(Placement, RootPlacedBeforeAnyChildKeepsItsName) {
+  ASSERT_TRUE(DecodeAndPlace(*engine, FolderRecord(5, u"."), 5));
+  ASSERT_EQ(engine->FFileList.size(), 1u);
+  EXPECT_EQ(RecordName(*engine->FFileList[0]), u".");
+}
+
+TEST_F(Placement, ReservedRecordsNeedAParent) {
+  struct Case {
+    std::vector<std::uint8_t> raw;
+    std::uint64_t recNo;
+    bool kept;
+  };
+  const Case cases[] = {
+      {RecordBuilder().InUse().ResidentData(5).Build(), 12, false},     // no name, no parent
+      {FileRecord(11, u"$Quota"), 12, true},                            // with parent 11
+      {RecordBuilder().InUse().ResidentData(5).Build(), 30, true},      // ordinary numbers may lack a parent
+      {RecordBuilder().FileName(FileReference(5), u"gone").Build(), 31, false},  // not in use
+  };
+  for (const Case& c : cases) {
+    auto fresh = MakeTableEngine();
+    DecodeAndPlace(*fresh, c.raw, c.recNo);
+    EXPECT_EQ(!EntriesOf(*fresh, c.recNo).empty(), c.kept) << c.recNo;
+  }
+}
+
+TEST_F(Placement, SecondFolderForANumberIsDropped) {
+  DecodeAndPlace(*engine, FolderRecord(5, u"."), 5);
+  ASSERT_TRUE(DecodeAndPlace(*engine, FolderRecord(5, u"docs"), 40));
+  DecodeAndPlace(*engine, FolderRecord(5, u"other"), 40);
+  const auto entries = EntriesOf(*engine, 40);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(RecordName(*entries[0]), u"docs");
+}
+
+TEST_F(Placement, FurtherNamesBecomeUncountedEntries) {
+  DecodeAndPlace(*engine, FileRecord(5, u"$MFT"), 0);
+  DecodeAndPlace(*engine, FolderRecord(5, u"."), 5);
+  DecodeAndPlace(*engine, FolderRecord(5, u"A"), 40);
+  DecodeAndPlace(*engine, FolderRecord(5, u"B"), 41);
+  DecodeAndPlace(*engine, FolderRecord(5, u"C"), 42);
+  ASSERT_TRUE(DecodeAndPlace(*engine,
+                             RecordBuilder()
+                                 .InUse()
+                                 .FileName(FileReference(40), u"f.txt")
+                                 .FileName(FileReference(41), u"f.txt")
+                                 .FileName(FileReference(42), u"g.txt")
+                                 .ResidentData(50)
+                                 .Build(),
+                             100));
+  const auto entries = EntriesOf(*engine, 100);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_FALSE(FieldValue(entries[0]->DoNotCountFlag));
+  EXPECT_EQ(static_cast<std::size_t>(engine->FindFileListIndex(100)), engine->FFileList.size() - 3);
+  EXPECT_TRUE(FieldValue(entries[1]->DoNotCountFlag));
+  EXPECT_TRUE(FieldValue(entries[2]->DoNotCountFlag));
+  EXPECT_EQ(GetFullPath(entries[1]), u"/mnt/volume/B/f.txt");
+  EXPECT_EQ(GetFullPath(entries[2]), u"/mnt/volume/C/g.txt");
+  EXPECT_EQ(engine->FFreemeList.size(), 2u);
+  engine->FreeRecordsToDispose();
+  EXPECT_EQ(RecordName(*entries[2]), u"g.txt");  // the names stayed with the entries
+}
+
+TEST_F(Placement, CopyNamingTheEntryItselfMakesItCount) {
+  DecodeAndPlace(*engine, FolderRecord(5, u"."), 5);
+  // An entry still without size waits in the dictionary for later records.
+  PMFT_RECORD waiting = NewMFTRecord();
+  waiting->RecNo = 100;
+  waiting->ParentRec = 5;
+  waiting->FileRecFlags = 1;
+  SetRecordName(*waiting, u"same.txt");
+  bool disposeLater = false;
+  ASSERT_TRUE(engine->AddMFTRecord(waiting, 100, false, disposeLater));
+  DisposeMFTRecord(waiting);
+  const PMFT_RECORD entry = EntriesOf(*engine, 100).at(0);
+  entry->DoNotCountFlag = true;
+  PMFT_RECORD copy = NewMFTRecord();
+  copy->RecNo = 100;
+  copy->ParentRec = FileReference(5, 9);  // the same folder under another sequence number
+  copy->FileRecFlags = 1;
+  copy->DoNotCountFlag = true;
+  SetRecordName(*copy, u"SAME.TXT");
+  EXPECT_FALSE(engine->AddMFTRecord(copy, 100, true, disposeLater));
+  EXPECT_FALSE(FieldValue(entry->DoNotCountFlag));
+  EXPECT_EQ(EntriesOf(*engine, 100).size(), 1u);
+  FreeMFTRecordData(copy);
+  DisposeMFTRecord(copy);
+}
+
+TEST_F(Placement, UnknownParentsBecomeOrphans) {
+  DecodeAndPlace(*engine, FolderRecord(5, u"."), 5);
+  // A parent never seen: a placeholder that RemoveOrphans frees with its child.
+  ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord(500, u"lost.txt"), 60));
+  EXPECT_GE(engine->SearchDirRec(500), 0);
+  // A parent number far beyond the table: no placeholder, no index growth.
+  ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord((1ull << 48) - 1, u"far.txt"), 61));
+  ASSERT_TRUE(DecodeAndPlace(*engine, FolderRecord(1000, u"edge"), 62));
+  EXPECT_EQ(engine->FDirListIndex.size(), 1000u);
+  EXPECT_EQ(engine->FFileListIndex.size(), 1000u);
+  EXPECT_EQ(FieldValue(EntriesOf(*engine, 61).at(0)->ParentMFTRec), nullptr);
+  ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord(5, u"kept.txt"), 63));
+  engine->RemoveOrphans();
+  EXPECT_TRUE(EntriesOf(*engine, 60).empty());
+  EXPECT_TRUE(EntriesOf(*engine, 61).empty());
+  EXPECT_TRUE(EntriesOf(*engine, 62).empty());
+  EXPECT_TRUE(EntriesOf(*engine, 500).empty());
+  EXPECT_EQ(EntriesOf(*engine, 63).size(), 1u);
+  EXPECT_EQ(engine->FDirList[engine->SearchDirRec(500)], nullptr);
+  for (const auto& [key, record] : engine->FExFileList) EXPECT_NE(record, nullptr);
+}
+
+TEST_F(Placement, TheRootIsNeverLinkedBelowAnotherFolder) {
+  DecodeAndPlace(*engine, FolderRecord(40, u"A"), 41);  // placeholder 40
+  DecodeAndPlace(*engine, FolderRecord(41, u"B"), 40);  // fills 40: A <-> B loop
+  DecodeAndPlace(*engine, FolderRecord(41, u"."), 5);   // a damaged root naming B
+  DecodeAndPlace(*engine, FileRecord(5, u"top.txt"), 70);
+  const PMFT_RECORD root = engine->FDirList[engine->SearchDirRec(5)];
+  EXPECT_EQ(FieldValue(root->ParentMFTRec), nullptr);
+  engine->RemoveOrphans();
+  engine->CalculateDirSizes(true, false);
+  EXPECT_EQ(FieldValue(root->SubFoldersNumFiles), 1);
+  EXPECT_TRUE(EntriesOf(*engine, 40).empty());
+  EXPECT_TRUE(EntriesOf(*engine, 41).empty());
+}
+
+}  // namespace
+}  // namespace veltrum::scan
