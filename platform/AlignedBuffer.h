@@ -41,6 +41,8 @@ class AlignedBuffer {
     data_ = nullptr;
     size_ = 0;
     if (size == 0) return;
+    // posix_memalign needs a power of two that is a multiple of the pointer size.
+    if (alignment < sizeof(void*)) alignment = sizeof(void*);
     std::size_t rounded = (size + alignment - 1) / alignment * alignment;
     void* p = nullptr;
     if (posix_memalign(&p, alignment, rounded) != 0) throw std::bad_alloc();

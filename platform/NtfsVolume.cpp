@@ -4,6 +4,8 @@
 // engine.
 #include "platform/NtfsVolume.h"
 
+#include "platform/Mounts.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -133,19 +135,6 @@ std::optional<std::uint64_t> LocateVcn(std::span<const NtfsExtent> extents, std:
     }
   }
   return std::nullopt;
-}
-
-std::string UnescapeMountField(std::string_view field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() + 0 && field[i + 1] >= '0' && field[i + 1] <= '3') {
-      out.push_back(char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
-      i += 3;
-    } else {
-      out.push_back(field[i]);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -477,46 +466,23 @@ bool NtfsVolume::ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) {
   return ok;
 }
 
-namespace {
-
-// A regular file or block device starting with an NTFS boot sector.
-bool LooksLikeNtfs(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return false;
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) return false;
-  char boot[11];
-  return ::pread(fd.Get(), boot, sizeof boot, 0) == ssize_t(sizeof boot) &&
-         std::memcmp(boot + 3, "NTFS    ", 8) == 0;
-}
-
-}  // namespace
-
 std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,
                                                   std::string_view mountinfoText) {
   std::optional<std::string> result;
-  std::istringstream lines{std::string(mountinfoText)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    // id parent major:minor root mount-point options [optional...] - type source super
-    std::istringstream fields(line);
-    std::vector<std::string> parts;
-    for (std::string f; fields >> f;) parts.push_back(f);
-    auto dash = std::find(parts.begin(), parts.end(), "-");
-    if (parts.size() < 5 || dash == parts.end() || parts.end() - dash < 3) continue;
-    if (UnescapeMountField(parts[4]) != mountPoint) continue;
-    std::string type = dash[1];
-    std::string source = UnescapeMountField(dash[2]);
+  for (const MountEntry& mount : ParseMountInfo(mountinfoText)) {
+    if (mount.mountPoint != mountPoint) continue;
     // The last mount at a path hides the earlier ones.
-    if (type == "ntfs3" || type == "ntfs") result = source;
-    else if (type == "fuseblk" && LooksLikeNtfs(source)) result = source;
+    if (mount.fsType == "ntfs3" || mount.fsType == "ntfs") result = mount.source;
+    else if (mount.fsType == "fuseblk" && HasNtfsBootSector(mount.source)) result = mount.source;
     else result.reset();
   }
   return result;
 }
 
 std::optional<std::string> ResolveNtfsSource(const std::string& path) {
-  if (LooksLikeNtfs(path)) return path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) && HasNtfsBootSector(path))
+    return path;
   std::ifstream in("/proc/self/mountinfo");
   if (!in) return std::nullopt;
   std::stringstream text;

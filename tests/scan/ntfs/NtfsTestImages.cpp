@@ -1,0 +1,153 @@
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace veltrum::testing {
+namespace {
+
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltrum-ntfs-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::string Number(int i, int width) {
+  std::string text = std::to_string(i);
+  return std::string(text.size() < std::size_t(width) ? width - text.size() : 0, '0') + text;
+}
+
+}  // namespace
+
+const std::string& TestTempFolder() {
+  static TempFolder folder;
+  return folder.path;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("popen failed: " + command);
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  int result = ::pclose(pipe);
+  if (status) *status = result;
+  return output;
+}
+
+const RichImage& RichNtfsImage() {
+  static const RichImage image = [] {
+    RichImage r;
+    r.Path = TestTempFolder() + "/rich.img";
+    NtfsImageWriter::Format(r.Path);
+    NtfsImageWriter w(r.Path);
+    const std::uint64_t root = NtfsImageWriter::kRoot;
+    r.Docs = w.Folder(root, U16("Docs"));
+    std::uint64_t deep = r.Docs;
+    for (const char* name : {"Deep", "Deeper", "Deepest"}) deep = w.Folder(deep, U16(name));
+    w.File(deep, U16("leaf.txt"), 10);
+    r.Small = w.File(r.Docs, U16("small.txt"), 300);
+    w.Stream(r.Small, U16("Zone.Identifier"), 40);
+    w.Stream(r.Small, U16("thumbnail"), 20000);
+    r.Large = w.File(r.Docs, U16("large.bin"), 300000);
+    w.File(r.Docs, U16("empty.txt"), 0);
+    r.Sparse = w.SparseFile(r.Docs, U16("sparse.bin"), 8 << 20);
+    r.Compressed = w.CompressedFile(r.Docs, U16("packed.txt"), 200000);
+
+    std::uint64_t links = w.Folder(root, U16("Links"));
+    std::uint64_t moreLinks = w.Folder(root, U16("More Links"));
+    r.LinkTarget = w.File(links, U16("target.dat"), 5000);
+    for (int i = 1; i < 300; ++i) w.Link(r.LinkTarget, i % 2 ? links : moreLinks, U16("name" + Number(i, 3) + ".dat"));
+
+    std::uint64_t frag = w.Folder(root, U16("Fragments"));
+    r.FragmentedA = w.File(frag, U16("one.bin"), 0);
+    std::uint64_t b = w.File(frag, U16("two.bin"), 0);
+    for (int i = 0; i < 12; ++i) {
+      w.Append(r.FragmentedA, 8192);
+      w.Append(b, 8192);
+    }
+
+    std::uint64_t names = w.Folder(root, U16("Names"));
+    r.LongName = w.File(names, std::u16string(255, u'x'), 1);
+    std::u16string longFolder(250, u'y');
+    longFolder += u"\u00e9\u00e9\u00e9\u00e9\u00e9";
+    w.File(w.Folder(names, longFolder), U16("inside"), 2);
+    for (const char* name : {"Zürich Café.txt", "日本語のファイル", "emoji 😀🎉.txt", "con", "a:b", "what?*<>|\".txt",
+                             "trailing. ", "Ünïcödé"})
+      w.File(names, U16(name), 3);
+
+    r.Many = w.Folder(root, U16("Many"));
+    for (int i = 0; i < 2000; ++i) w.File(r.Many, U16("file" + Number(i, 5) + ".dat"), i % 3 ? 0 : 1500);
+    w.Close();
+    return r;
+  }();
+  return image;
+}
+
+const std::string& FragmentedMftImage() {
+  static const std::string path = [] {
+    std::string p = TestTempFolder() + "/fragmented-mft.img";
+    NtfsFormat format;
+    format.ClusterSize = 512;
+    NtfsImageWriter::Format(p, format);
+    NtfsImageWriter w(p);
+    std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
+    w.File(folder, U16("filler"), 58ull << 20);
+    for (int i = 0; i < 3000; ++i) w.File(folder, U16("f" + Number(i, 4)), 600);
+    w.Close();
+    return p;
+  }();
+  return path;
+}
+
+std::string SmallImage(const std::string& name, const NtfsFormat& format) {
+  std::string p = TestTempFolder() + "/" + name + ".img";
+  NtfsImageWriter::Format(p, format);
+  NtfsImageWriter w(p);
+  std::uint64_t a = w.Folder(NtfsImageWriter::kRoot, U16("alpha"));
+  std::uint64_t b = w.Folder(a, U16("beta"));
+  w.File(a, U16("one.txt"), 100);
+  w.File(b, U16("two.bin"), 70000);
+  w.File(NtfsImageWriter::kRoot, U16("three"), 1 << 20);
+  for (int i = 0; i < 40; ++i) w.File(b, U16("n" + std::to_string(i)), std::uint64_t(i) * 1000);
+  w.Close();
+  return p;
+}
+
+std::vector<FlsEntry> FlsListing(const std::string& image) {
+  std::vector<FlsEntry> entries;
+  std::istringstream lines(RunCommand("fls -r -p -l " + Quote(image)));
+  std::string line;
+  while (std::getline(lines, line)) {
+    // "r/r 65-128-2:<TAB>path<TAB>mtime<TAB>atime<TAB>ctime<TAB>crtime<TAB>size<TAB>uid<TAB>gid"
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string f; std::getline(parts, f, '\t');) fields.push_back(f);
+    if (fields.size() < 7 || fields[0].size() < 5 || fields[0][4] == '*') continue;  // deleted
+    FlsEntry e;
+    e.Folder = fields[0][2] == 'd';
+    e.Record = std::strtoull(fields[0].c_str() + 4, nullptr, 10);
+    e.Path = fields[1];
+    e.Size = std::strtoull(fields[6].c_str(), nullptr, 10);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+}  // namespace veltrum::testing

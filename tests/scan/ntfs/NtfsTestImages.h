@@ -1,0 +1,49 @@
+// Shared NTFS fixtures of the NTFS suites: images built once per test process in a
+// temporary folder, and sleuthkit's listing of an image as the independent oracle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/scan/ntfs/image/NtfsImageWriter.h"
+
+namespace veltrum::testing {
+
+// A folder removed with everything in it when the process ends.
+const std::string& TestTempFolder();
+
+// Runs a command through /bin/sh and returns its standard output; exit status in *status.
+std::string RunCommand(const std::string& command, int* status = nullptr);
+std::string Quote(const std::string& text);
+
+// Record numbers of the notable entries of the rich image.
+struct RichImage {
+  std::string Path;
+  std::uint64_t Docs = 0, Small = 0, Large = 0, Sparse = 0, Compressed = 0, LinkTarget = 0, FragmentedA = 0,
+                LongName = 0, Many = 0;
+};
+
+// 64 MiB, 4 KiB clusters: nested folders, resident and non-resident files, sparse and
+// compressed files, alternate data streams, a file with 300 names in two folders, two
+// interleaved (fragmented) files, names of 255 units, non-ASCII, emoji and names
+// Windows forbids, and a folder of 2,000 files. Built once.
+const RichImage& RichNtfsImage();
+
+// 64 MiB, 512-byte clusters, filled so that $MFT grows in many fragments. Built once.
+const std::string& FragmentedMftImage();
+
+// A small tree (a few folders and files) in an image of the given format.
+std::string SmallImage(const std::string& name, const NtfsFormat& format);
+
+// One line of `fls -r -p -l`: a name (file, folder or stream) and its record.
+struct FlsEntry {
+  std::string Path;  // as fls prints it: "a/b", a stream as "a/b:stream"
+  std::uint64_t Record = 0;
+  bool Folder = false;
+  std::uint64_t Size = 0;
+};
+std::vector<FlsEntry> FlsListing(const std::string& image);
+
+}  // namespace veltrum::testing
