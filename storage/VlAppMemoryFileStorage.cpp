@@ -140,6 +140,11 @@ void TVlCustomAppMemoryFileStorage::Flush() {
 // before the rename; without BackupKeepFileAfterFlush the copy is not kept (nor made).
 void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return;
+  // The rename would replace a file made read-only since it was loaded: look again.
+  if (detail::IsReadOnlyFile(OsName(FFullFileName))) {
+    FPhysicalReadOnly = true;
+    return;
+  }
   try {
     const std::u16string folder = ExtractFilePath(FFullFileName);
     if (!folder.empty() && !ForceFolders(folder)) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/FileNames.h"
+#include "scan/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::storage {
@@ -259,6 +260,15 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   store->Flush();
   store.reset();
   EXPECT_EQ(ReadFile(file), kSettings);
+
+  // Made read-only after it was loaded: the flush still leaves it alone.
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  store = Open(file);
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::remove);
+  store->Flush();
+  EXPECT_TRUE(store->ReadOnly());
+  EXPECT_EQ(ReadFile(file), kSettings);
   EXPECT_TRUE(errors_.empty());
 }
 
@@ -267,6 +277,19 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   WriteFile(file, kSettings);
   auto store = Open(file);
   store->WriteString(u"Big\\Value", std::u16string(100000, u'x'));
+
+  // The debug log (in a folder of its own) receives the failure too.
+  const fs::path logRoot = dir_.string() + "-log";
+  setenv("XDG_CONFIG_HOME", logRoot.c_str(), 1);
+  scan::InitDebugLog();
+  scan::DebugLogEnabled = true;
+  struct LogOff {
+    fs::path root;
+    ~LogOff() {
+      scan::DebugLogEnabled = false;
+      fs::remove_all(root);
+    }
+  } logOff{logRoot};
 
   // A file-size limit makes the write fail for root too.
   rlimit old{};
@@ -282,6 +305,8 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   EXPECT_EQ(ReadFile(file), kSettings);
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(u"Cannot write"), std::u16string::npos);
+  EXPECT_NE(ReadFile(scan::DebugLogFileName()).find("Settings store: Cannot write"),
+            std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
   // The change is still pending and goes out with the next flush.
