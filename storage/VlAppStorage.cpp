@@ -75,6 +75,8 @@ void TVlCustomAppStorage::FlushOnDestroyNow() noexcept {
     Flush();
   } catch (const std::exception& error) {
     scan::DebugLog(std::string("Settings store: flush at destruction failed: ") + error.what());
+  } catch (...) {
+    scan::DebugLog("Settings store: flush at destruction failed");
   }
 }
 

@@ -146,11 +146,23 @@ TEST_F(IniFileStore, SectionsAsFolders) {
   auto store = Open(dir_ / "s.ini");
   store->SetAsString(u"[A]\r\nv=1\r\nX=2\r\n[A\\X]\r\nw=1\r\n[A\\B]\r\nw=1\r\n[A\\B\\C]\r\nw=1\r\n"
                      u"[AB]\r\nw=1\r\n[L]\r\nCount=1\r\nItem0=a\r\n");
-  EXPECT_THROW(store->ReadString(u"RootValue"), EVLAppStorageError);
-  try {
-    store->WriteInteger(u"RootValue", 1);
-  } catch (const EVLAppStorageError& error) {
-    EXPECT_EQ(error.Message(), u"TVlAppIniFileStorage.ReadValue: Section undefined");
+  // Without a default section every primitive refuses a value at the root.
+  uint8_t buffer[2];
+  const std::function<void()> rootAccesses[] = {
+      [&] { store->ReadString(u"RootValue"); },
+      [&] { store->WriteInteger(u"RootValue", 1); },
+      [&] { store->ValueStored(u"\\RootValue"); },
+      [&] { store->DeleteValue(u"RootValue"); },
+      [&] { store->ReadFloat(u"RootValue"); },
+      [&] { store->ReadBinary(u"RootValue", buffer); },
+  };
+  for (const auto& access : rootAccesses) {
+    try {
+      access();
+      ADD_FAILURE() << "no error";
+    } catch (const EVLAppStorageError& error) {
+      EXPECT_EQ(error.Message(), u"TVlAppIniFileStorage.ReadValue: Section undefined");
+    }
   }
   EXPECT_TRUE(store->IsFolder(u"A"));
   EXPECT_FALSE(store->IsFolder(u"L"));  // a section holding only a list is a value
