@@ -130,6 +130,27 @@ TEST_F(TypedStore, PathsResolveAgainstThePathProperty) {
   EXPECT_EQ(store.ReadWideString(u"Sub\\Name"), u"x");
 }
 
+TEST_F(TypedStore, SplitKeyPathWithRootAndPath) {
+  struct Case {
+    std::u16string_view root, path, input, key, value;
+  };
+  const Case cases[] = {
+      {u"", u"", u"\\Value", u"", u"Value"},
+      {u"", u"", u"\\Sec\\Sub\\Value", u"Sec\\Sub", u"Value"},
+      {u"", u"Form", u"Sub\\Value", u"Form\\Sub", u"Value"},
+      {u"\\Root\\", u"Form", u"..\\Value", u"Root", u"Value"},
+      {u"Root", u"", u"\\A\\..\\..\\V", u"Root", u"V"},
+  };
+  for (const Case& c : cases) {
+    store.SetRoot(c.root);
+    store.SetPath(c.path);
+    std::u16string key, value;
+    store.SplitKeyPath(c.input, key, value);
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST_F(TypedStore, CryptCounterAndEncryptedValues) {
   store.SetOnEncryptPropertyValue([](std::u16string& v) { v = u"#" + v; });
   store.SetOnDecryptPropertyValue([](std::u16string& v) { v.erase(0, 1); });
