@@ -1,0 +1,127 @@
+// Decodes and places a synthetic master file table and prints its speed.
+//
+// The table (records of 1 KiB with fix-ups, about 5% folders, names of 8 to 40 units,
+// standard information, resident and non-resident data, every tenth file with a further
+// name) is built once in memory; then the table pass's decoder work is timed: decode,
+// place, second pass, orphan removal and folder totals. The peer is a plain copy of the
+// same bytes, the floor any decoder of the table has to pay.
+//
+// Prints: mftdecode: <records> records, decode <s> s cold, <s> s warm, <records/s> records/s cold,
+// <records/s> records/s warm, copy <s> s, vs-copy <x> (warm decode over copy)
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/NtfsFiles.h"
+#include "tests/scan/support/RecordBuilder.h"
+
+using namespace veltrum::scan;
+using namespace veltrum::scan::testing;
+
+namespace {
+
+constexpr std::size_t kRecordSize = 1024;
+
+std::vector<std::uint8_t> BuildTable(std::size_t records) {
+  std::vector<std::uint8_t> table(records * kRecordSize);
+  std::mt19937_64 random(42);
+  std::vector<std::uint64_t> folders{5};
+  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+  for (std::size_t n = 0; n < records; ++n) {
+    RecordBuilder builder(kRecordSize);
+    builder.InUse().StandardInformation(time, time + n, time, 0x20);
+    if (n == 5) {
+      builder.Folder().FileName(FileReference(5), u".");
+    } else if (n < 24) {
+      builder.FileName(FileReference(5), u"$Reserved" + std::u16string(1, static_cast<char16_t>(u'A' + n)))
+          .ResidentData(64);
+    } else {
+      const std::uint64_t parent = folders[random() % folders.size()];
+      std::u16string name;
+      const std::size_t length = 8 + random() % 33;
+      for (std::size_t i = 0; i < length; ++i) name.push_back(static_cast<char16_t>(u'a' + random() % 26));
+      if (random() % 20 == 0) {
+        builder.Folder().FileName(FileReference(parent), name);
+        folders.push_back(n);
+      } else {
+        builder.FileName(FileReference(parent), name + u".dat");
+        if (random() % 10 == 0) builder.FileName(FileReference(folders[random() % folders.size()]), name + u".lnk");
+        if (random() % 3 == 0) {
+          builder.ResidentData(static_cast<std::uint32_t>(random() % 400));
+        } else {
+          std::vector<DataRun> runs;
+          std::uint64_t clusters = 0;
+          for (std::size_t r = 0, count = 1 + random() % 4; r < count; ++r) {
+            runs.push_back({1 + random() % 500, static_cast<std::int64_t>(random() % 10'000'000)});
+            clusters += runs.back().Length;
+          }
+          builder.NonResidentData(clusters * 4096 - random() % 4096, runs);
+        }
+      }
+    }
+    const std::vector<std::uint8_t> record = builder.Build();
+    std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
+  }
+  return table;
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 500'000;
+  const std::vector<std::uint8_t> pristine = BuildTable(records);
+
+  std::vector<std::uint8_t> table(pristine.size());
+  const auto copyStart = std::chrono::steady_clock::now();
+  std::memcpy(table.data(), pristine.data(), pristine.size());
+  const double copySeconds = Seconds(std::chrono::steady_clock::now() - copyStart);
+
+  // The first pass runs on a cold heap (every record's memory is new to the process, so
+  // page faults count in); the second reuses the memory the first engine freed and
+  // measures the decoder's own work.
+  double coldSeconds = 0;
+  double warmSeconds = 0;
+  for (double* seconds : {&coldSeconds, &warmSeconds}) {
+    std::memcpy(table.data(), pristine.data(), pristine.size());
+    TNTFS_FILES engine;
+    engine.FVolData.BytesPerFileRecordSegment = kRecordSize;
+    engine.FVolData.BytesPerCluster = 4096;
+    engine.FRecNoLimit = records;
+    engine.NumMFTRecords = static_cast<std::int32_t>(records);
+    THardLinkList links;
+    TMFT_RECORD target{};
+    const auto start = std::chrono::steady_clock::now();
+    engine.FFileList.reserve(records);
+    engine.FFileListIndex.assign(records, 0);
+    engine.FDirListIndex.assign(records, 0);
+    for (std::size_t n = 0; n < records; ++n) {
+      const std::span<std::uint8_t> raw(table.data() + n * kRecordSize, kRecordSize);
+      if (engine.DecodeMFTRecord(raw, target, n, links, false, false, false)) {
+        engine.PlaceDecodedRecord(target, links);
+      } else {
+        links.FreeAll();
+      }
+    }
+    engine.ProcessOutOfSequenceRecords();
+    engine.RemoveOrphans();
+    engine.FreeRecordsToDispose();
+    engine.CalculateDirSizes(true, false);
+    *seconds = Seconds(std::chrono::steady_clock::now() - start);
+    FreeMFTRecordData(&target);
+    const PMFT_RECORD root = engine.FFileList.empty() ? nullptr : engine.FFileList[0];
+    std::fprintf(stderr, "entries %zu, root holds %d files in %d folders\n", engine.FFileList.size(),
+                 root ? FieldValue(root->SubFoldersNumFiles) : 0, root ? FieldValue(root->SubFoldersNumDirs) : 0);
+  }
+  std::printf("mftdecode: %zu records, decode %.3f s cold, %.3f s warm, %.0f records/s cold, %.0f records/s warm, "
+              "copy %.3f s, vs-copy %.1f\n",
+              records, coldSeconds, warmSeconds, records / coldSeconds, records / warmSeconds, copySeconds,
+              warmSeconds / copySeconds);
+  return 0;
+}
