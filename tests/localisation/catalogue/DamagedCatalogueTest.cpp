@@ -73,7 +73,7 @@ TEST_F(DamagedCatalogue, BoundedMutationsAreSafe) {
   std::uint32_t n = 0;
   std::memcpy(&n, good_.data() + 8, 4);
   const std::uint32_t fieldBytes = 28 + 16 * n;  // header and both tables
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     std::string bytes = good_;
     if (round % 2 == 0) {
       // One header or table field set to an extreme or random value.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace veltrum::l10n::test {
 namespace {
 
@@ -27,7 +29,12 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "veltrum-l10n-XXXXXX").string();
+  // Memory-backed when the machine has it: the damaged-catalogue loops write many files.
+  std::error_code error;
+  const bool shm = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0;
+  const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "veltrum-l10n-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

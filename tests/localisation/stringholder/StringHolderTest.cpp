@@ -1,0 +1,107 @@
+// The string holder: form-data decoding in every version, round trips with keys, and
+// macro scanning and expansion.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "localisation/VlStringHolder.h"
+#include "storage/utils/Exceptions.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace veltrum::l10n {
+namespace {
+
+TEST(StringHolder, ReadsEveryFormDataVersion) {
+  // Version 2, empty key: the hex digits (either case) of the line's UTF-8 bytes.
+  EXPECT_EQ(TVlStrHolder::FromStrData(2, {"", "646520446575747363682c", "66722046C383C2A9"}).GetHolderStrings(),
+            QStringList({"de Deutsch,", "fr FÃ©"}));
+  // Version 1: each hex pair XOR the key's low byte is one character.
+  EXPECT_EQ(TVlStrHolder::FromStrData(1, {"", "4142"}).GetHolderStrings(), QStringList({"AB"}));
+  EXPECT_EQ(TVlStrHolder::FromStrData(1, {"\x01", "4043"}).GetHolderStrings(), QStringList({"AB"}));
+  // No version: the key applied to the bytes themselves.
+  EXPECT_EQ(TVlStrHolder::FromStrData(0, {"\x01", "@C"}).GetHolderStrings(), QStringList({"AB"}));
+  // Malformed hex never fails the read.
+  EXPECT_EQ(TVlStrHolder::FromStrData(2, {"", "zz41"}).GetHolderStrings().size(), 1);
+
+  TVlStrHolder holder;
+  holder.KeyString = "kept";
+  holder.ReadInternalVer(2);
+  holder.ReadStrData({});
+  EXPECT_EQ(holder.KeyString, "kept");
+  EXPECT_TRUE(holder.GetHolderStrings().isEmpty());
+}
+
+TEST(StringHolder, WrittenDataReadsBackWithAnyKey) {
+  const QStringList lines{"en English", "pt_BR Português", "ja 日本語", "", "%Macro,"};
+  for (const QString key : {"", "k", "Schlüssel-123"}) {
+    TVlStrHolder holder(lines);
+    holder.KeyString = key;
+    const QStringList data = holder.WriteStrData();
+    EXPECT_EQ(data.front(), key);
+    const TVlStrHolder back = TVlStrHolder::FromStrData(TVlStrHolder::kWrittenInternalVer, data);
+    EXPECT_EQ(back.GetHolderStrings(), lines);
+    EXPECT_EQ(back.KeyString, key);
+  }
+  TVlStrHolder plain({"A"});
+  EXPECT_EQ(plain.WriteStrData(), QStringList({"", "41"}));
+
+  TVlStrHolder ancestor({"Line"});
+  TVlStrHolder same({"LINE"}), changed({"Other"});
+  EXPECT_FALSE(same.StrDataNeedsWriting(&ancestor));
+  EXPECT_TRUE(changed.StrDataNeedsWriting(&ancestor));
+  EXPECT_FALSE(TVlStrHolder().StrDataNeedsWriting(nullptr));
+}
+
+TEST(StringHolder, ScansMacroReferences) {
+  TVlMacros macros;
+  EXPECT_EQ(macros.ParseString("Hello %Name, you have %Count. 100%% sure '%Quoted' \"%Also\"", true, u'%'),
+            "Hello ?, you have ?. 100% sure '%Quoted' \"%Also\"");
+  ASSERT_EQ(macros.Count(), 2);
+  EXPECT_EQ(macros.Items(0).Name(), "Name");
+  EXPECT_EQ(macros.Items(1).Name(), "Count");
+
+  EXPECT_EQ(macros.ParseString("%'Long name' and %Name", true, u'%'), "? and ?");
+  EXPECT_EQ(macros.Items(0).Name(), "Long name");
+}
+
+TEST(StringHolder, ExpandsMacrosWithValues) {
+  TVlStrHolder holder({"%Name, %Names and %Name", "'%Name' at the end %Name"});
+  ASSERT_EQ(holder.MacroCount(), 2);
+  holder.MacroByName("name").Value = "Ann";
+  // The first reference that does not count (%Names) ends the search for Name.
+  EXPECT_EQ(holder.ExpandMacros(), "Ann, %Names and %Name\r\n'%Name' at the end %Name\r\n");
+
+  holder.SetStrings({"'q' %Name", "it's %Name"});  // the value survives the rebuild
+  EXPECT_EQ(holder.ExpandMacros(), "'q' Ann\r\nit's %Name\r\n");  // odd quotes before: inside quotes
+
+  // A value holding its own reference is substituted once; expansion ends.
+  holder.SetStrings({"%Self and %Self"});
+  holder.MacroByName("Self").Value = "x %Self y";
+  EXPECT_EQ(holder.ExpandMacros(), "x %Self y and x %Self y\r\n");
+
+  holder.SetMacroChar(u'$');
+  holder.SetStrings({"$Cost %Self"});
+  EXPECT_EQ(holder.MacroCount(), 1);
+  EXPECT_EQ(holder.Macros().Items(0).Name(), "Cost");
+}
+
+TEST(StringHolder, MacroLookupsAndNames) {
+  TVlStrHolder holder({"%A %B"});
+  holder.Macros().SetMacroValue("A; B", QVariantList{1, "two"});
+  EXPECT_EQ(holder.Macros().GetMacroValue("a;b"), QVariant(QVariantList{1, "two"}));
+  EXPECT_THROW(holder.Macros().GetMacroValue("A;C"), storage::EVLException);
+  EXPECT_THROW(holder.MacroByName("C"), storage::EVLException);
+  EXPECT_THROW(holder.Macros().Items(1).SetName("a"), storage::EVLException);
+  EXPECT_EQ(holder.Macros().Items(1).Name(), "B");
+
+  int changes = 0;
+  holder.OnChange = [&](TVlStrHolder&) { ++changes; };
+  holder.SetCommaText("one,\"two words\",three");
+  EXPECT_EQ(holder.GetHolderStrings(), QStringList({"one", "two words", "three"}));
+  EXPECT_EQ(holder.CommaText(), "one,\"two words\",three");
+  EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
+}  // namespace veltrum::l10n
