@@ -19,7 +19,8 @@ enum JobState { kPending, kTaken, kDone };
 struct FolderJob {
   FolderJob* parent = nullptr;
   std::string name;  // bytes, inside the parent
-  JobState state = kPending;  // guarded by the walker's mutex
+  // Changed under the walker's mutex; read without it while the consumer spins.
+  std::atomic<int> state{kPending};
   // Kept open after listing while children still have to open themselves through it;
   // the child that brings pendingChildren to 0 closes it. The root's stays open.
   platform::UniqueFd fd;
@@ -70,9 +71,11 @@ void FolderWalker::WorkerLoop() {
   WorkerState state;
   std::unique_lock lock(mutex_);
   for (;;) {
-    workAvailable_.wait(lock, [this] {
-      return stopping_ || (!pending_.empty() && buffered_ < options_.maxBufferedEntries);
-    });
+    if (!stopping_ && (pending_.empty() || throttled_)) {
+      ++idleWorkers_;
+      workAvailable_.wait(lock, [this] { return stopping_ || (!pending_.empty() && !throttled_); });
+      --idleWorkers_;
+    }
     if (stopping_) return;
     FolderJob* job = pending_.back();
     pending_.pop_back();
@@ -92,18 +95,34 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
     List(job, *consumerState_);
     lock.lock();
   }
-  listingDone_.wait(lock, [job] { return job->state == kDone; });
+  if (job->state != kDone) {
+    // A worker is listing it. Listings take microseconds, a sleep and wake-up can take
+    // far longer on a busy machine, so spin a little before sleeping.
+    lock.unlock();
+    for (int spin = 0; spin < 2000 && job->state.load(std::memory_order_acquire) != kDone; ++spin) {
+      std::this_thread::yield();
+    }
+    lock.lock();
+  }
+  if (job->state != kDone) {
+    awaited_ = job;
+    listingDone_.wait(lock, [job] { return job->state == kDone; });
+    awaited_ = nullptr;
+  }
   return job->listing;
 }
 
 void FolderWalker::Release(FolderJob* job) {
   std::size_t count = job->listing.entries.size();
   job->listing = FolderListing{};
-  bool wake;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    wake = buffered_ >= options_.maxBufferedEntries;
     buffered_ -= count;
+    if (throttled_ && buffered_ < options_.maxBufferedEntries / 2) {
+      throttled_ = false;
+      wake = idleWorkers_ > 0;
+    }
   }
   if (wake) workAvailable_.notify_all();
 }
@@ -202,16 +221,21 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
 }
 
 void FolderWalker::Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob>>& children) {
+  bool consumerWaits;
+  unsigned wake;
   {
     std::lock_guard lock(mutex_);
     buffered_ += job->listing.entries.size();
+    if (buffered_ >= options_.maxBufferedEntries) throttled_ = true;
     job->state = kDone;
     // Reverse order, so that the first sub-folder is taken first.
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending_.push_back(it->get());
     for (auto& child : children) jobs_.push_back(std::move(child));
+    consumerWaits = awaited_ == job;
+    wake = throttled_ ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
   }
-  listingDone_.notify_all();
-  if (!children.empty()) workAvailable_.notify_all();
+  if (consumerWaits) listingDone_.notify_one();
+  for (unsigned i = 0; i < wake; ++i) workAvailable_.notify_one();
 }
 
 }  // namespace veltrum::scan::detail

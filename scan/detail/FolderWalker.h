@@ -91,6 +91,9 @@ class FolderWalker {
   std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
   std::size_t buffered_ = 0;                        // guarded by mutex_
   bool stopping_ = false;                           // guarded by mutex_
+  bool throttled_ = false;       // too much listed ahead: workers wait until half is used
+  unsigned idleWorkers_ = 0;     // guarded by mutex_; wake-ups only when someone waits
+  FolderJob* awaited_ = nullptr; // the listing the consumer waits for, guarded by mutex_
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children
   std::size_t maxOpenFolders_;
   std::unique_ptr<WorkerState> consumerState_;

@@ -134,6 +134,34 @@ TEST_F(DirectoryScanner, MapsAttributesAndHardLinks) {
   EXPECT_GT(first->ModifiedDate, 40000.0);  // a day count of this century, UTC
 }
 
+TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
+  const auto expected = testing::FindListing(tree_->Path());
+  std::uint64_t size = 0, allocated = 0;
+  std::int32_t files = 0, folders = 0;
+  for (const auto& [path, entry] : expected) {
+    if (entry.type == 'd') {
+      ++folders;
+      continue;
+    }
+    ++files;
+    size += entry.size;
+    allocated += entry.blocks * 512;
+  }
+  // The hard-linked file's blocks are in the oracle twice, in the totals once.
+  allocated -= expected.at(tree_->Path() + "/a/linked").blocks * 512;
+  auto engine = Scan(tree_->Path(), 4);
+  engine->CalculateDirSizes(true, false);
+  const TMFT_RECORD& root = *engine->FFileList[0];
+  EXPECT_EQ(root.SubFoldersNumFiles, files);
+  EXPECT_EQ(root.SubFoldersNumDirs, folders);
+  EXPECT_EQ(root.SubFoldersTotSize, size);
+  EXPECT_EQ(root.SubFoldersTotSizeAlloc, allocated);
+  const TMFT_RECORD* b = ByPath(*engine, tree_->Path() + "/a/b");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->SubFoldersTotSize, 5000u);
+  EXPECT_EQ(b->ThisFolderNumFiles, 1);
+}
+
 TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
   auto engine = Scan(tree_->Path(), 2, true);
   for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(r->AllocSize, r->FileSize);
@@ -175,7 +203,7 @@ TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
 }
 
 TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
-  TempFolder tree;
+  TempFolder tree(true);
   constexpr int kDepth = 10000;
   testing::BuildDeepChain(tree.Path(), kDepth);
   auto engine = Scan(tree.Path(), 4);

@@ -37,9 +37,11 @@ int Run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(bool preferMemory) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrum-dirscan-XXXXXX";
+  std::string folder = base && *base ? base : "/tmp";
+  if (preferMemory && ::access("/dev/shm", W_OK) == 0) folder = "/dev/shm";
+  std::string pattern = folder + "/veltrum-dirscan-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back(0);
   Check(::mkdtemp(buffer.data()) != nullptr, "mkdtemp");

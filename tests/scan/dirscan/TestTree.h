@@ -12,7 +12,9 @@ namespace veltrum::scan::testing {
 // walk that needs no recursion and follows no links) when the object goes.
 class TempFolder {
  public:
-  TempFolder();
+  // In memory when `preferMemory` and /dev/shm is usable: folders are made and removed
+  // far faster there than on a journalled disk, which matters for very deep chains.
+  explicit TempFolder(bool preferMemory = false);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
