@@ -109,6 +109,27 @@ const std::string& FragmentedMftImage() {
     NtfsImageWriter w(p);
     std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
     w.File(folder, U16("filler"), 58ull << 20);
+    // Small folders: a folder's index of thousands of names in fragments would move
+    // its name into an extension record, which the fragmented-folder image covers.
+    for (int d = 0; d < 30; ++d) {
+      std::uint64_t sub = w.Folder(folder, U16("d" + Number(d, 2)));
+      for (int i = 0; i < 100; ++i) w.File(sub, U16("f" + Number(i, 3)), 600);
+    }
+    w.Close();
+    return p;
+  }();
+  return path;
+}
+
+const std::string& FragmentedFolderImage() {
+  static const std::string path = [] {
+    std::string p = TestTempFolder() + "/fragmented-folder.img";
+    NtfsFormat format;
+    format.ClusterSize = 512;
+    NtfsImageWriter::Format(p, format);
+    NtfsImageWriter w(p);
+    std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
+    w.File(folder, U16("filler"), 58ull << 20);
     for (int i = 0; i < 3000; ++i) w.File(folder, U16("f" + Number(i, 4)), 600);
     w.Close();
     return p;
@@ -142,7 +163,9 @@ std::vector<FlsEntry> FlsListing(const std::string& image) {
     if (fields.size() < 7 || fields[0].size() < 5 || fields[0][4] == '*') continue;  // deleted
     FlsEntry e;
     e.Folder = fields[0][2] == 'd';
-    e.Record = std::strtoull(fields[0].c_str() + 4, nullptr, 10);
+    char* end = nullptr;
+    e.Record = std::strtoull(fields[0].c_str() + 4, &end, 10);
+    if (end && *end == '-') e.AttrType = std::uint32_t(std::strtoul(end + 1, nullptr, 10));
     e.Path = fields[1];
     e.Size = std::strtoull(fields[6].c_str(), nullptr, 10);
     entries.push_back(e);

@@ -34,6 +34,10 @@ const RichImage& RichNtfsImage();
 // 64 MiB, 512-byte clusters, filled so that $MFT grows in many fragments. Built once.
 const std::string& FragmentedMftImage();
 
+// Like FragmentedMftImage, but its 3,000 files share one folder, whose index grows in so
+// many fragments that the folder's name moves to an extension record.
+const std::string& FragmentedFolderImage();
+
 // A small tree (a few folders and files) in an image of the given format.
 std::string SmallImage(const std::string& name, const NtfsFormat& format);
 
@@ -41,6 +45,7 @@ std::string SmallImage(const std::string& name, const NtfsFormat& format);
 struct FlsEntry {
   std::string Path;  // as fls prints it: "a/b", a stream as "a/b:stream"
   std::uint64_t Record = 0;
+  std::uint32_t AttrType = 0;  // 128 data, 144 index root, 0 none
   bool Folder = false;
   std::uint64_t Size = 0;
 };

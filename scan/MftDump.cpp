@@ -1,0 +1,201 @@
+// MFT dump files: writing a volume's table with its trailer, and opening a dump for a
+// table pass.
+//
+// Layout (byte-compatible with dumps written on Windows): the table's records in
+// record-number order (D bytes), then "VOLDATA2", the 96-byte volume data and one
+// drive-letter byte (D + 105 bytes in all). The older form ends in "VOLDATA" and the
+// 96 bytes without a letter (D + 103). A file without a trailer is records only. Dumps
+// made here store the letter 0. Records fetched one by one (when the table cannot be
+// located by runs) are written fixed up with their update-sequence count set to 0.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/FileNames.h"
+#include "platform/NtfsVolume.h"
+#include "scan/DebugLog.h"
+#include "scan/MftDumpFile.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/HexText.h"
+
+namespace veltrum::scan {
+namespace {
+
+constexpr std::uint64_t kNotFound = 1;
+constexpr std::size_t kTransfer = 2 * 1024 * 1024;
+constexpr std::size_t kVolDataSize = sizeof(TNTFS_VOLUME_DATA_BUFFER);
+
+// The defaults of a dump whose volume data is missing or implausible.
+TNTFS_VOLUME_DATA_BUFFER DefaultVolumeData(std::uint64_t fileSize) {
+  TNTFS_VOLUME_DATA_BUFFER v{};
+  v.BytesPerFileRecordSegment = 1024;
+  v.MftValidDataLength = std::int64_t(std::min<std::uint64_t>(fileSize, INT64_MAX));
+  v.BytesPerCluster = 4096;
+  v.BytesPerSector = 512;
+  return v;
+}
+
+// Trailer fields come from a file anyone may hand us: the sizes that drive buffers and
+// record counts must be sane.
+bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
+  auto power = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
+    return x >= lo && x <= hi && std::has_single_bit(x);
+  };
+  return power(v.BytesPerFileRecordSegment, 256, 65536) && power(v.BytesPerCluster, 256, 2u << 20) &&
+         v.MftValidDataLength >= 0;
+}
+
+void Write(std::ostream& dest, const void* data, std::size_t size) {
+  dest.write(static_cast<const char*>(data), std::streamsize(size));
+  if (!dest) throw EScanError("Could not write the dump file");
+}
+
+}  // namespace
+
+TMftDumpFile::TMftDumpFile(const std::string& path) {
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd_ || ::fstat(fd_.Get(), &st) != 0)
+    throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
+  size_ = std::uint64_t(st.st_size);
+}
+
+std::size_t TMftDumpFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest) const {
+  std::size_t done = 0;
+  while (done < dest.size()) {
+    ssize_t n = ::pread(fd_.Get(), dest.data() + done, dest.size() - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  return done;
+}
+
+void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
+  FDriveLetter = u'C';
+  FMFTFile = std::make_shared<TMftDumpFile>(source.Path);
+  const std::uint64_t size = FMFTFile->Size();
+  FVolData = DefaultVolumeData(size);
+  FVOLDATADRIVELETTER = 0;
+
+  TNTFS_VOLUME_DATA_BUFFER trailer{};
+  std::uint8_t tag[8]{};
+  std::uint8_t letter = 0;
+  bool found = false;
+  std::size_t trailerBytes = 0;  // 103 or 105 once a trailer is found
+  auto textIs = [&](std::size_t length, const char* expected) {
+    // The bytes up to the first zero byte, compared exactly.
+    std::size_t end = std::find(tag, tag + length, 0) - tag;
+    return std::string_view(reinterpret_cast<const char*>(tag), end) == expected;
+  };
+  auto readTrailer = [&](std::uint64_t at, std::span<std::uint8_t> into) {
+    return FMFTFile->ReadAt(at, into) == into.size();
+  };
+  auto volumeBytes = std::span(reinterpret_cast<std::uint8_t*>(&trailer), kVolDataSize);
+  if (size >= 103 && readTrailer(size - 103, {tag, 7}) && textIs(7, "VOLDATA") &&
+      readTrailer(size - 96, volumeBytes)) {
+    found = true;
+    trailerBytes = 103;
+  } else if (size >= 105 && readTrailer(size - 105, {tag, 8}) && textIs(8, "VOLDATA2") &&
+             readTrailer(size - 97, volumeBytes) && readTrailer(size - 1, {&letter, 1})) {
+    found = true;
+    trailerBytes = 105;
+  }
+  if (!found) return;
+  if (!PlausibleVolumeData(trailer)) {
+    DebugLog("Dump trailer holds implausible volume data, defaults used");
+    return;
+  }
+  FVolData = trailer;
+  FVOLDATAFLAG = true;
+  if (trailerBytes == 105) {
+    FVOLDATADRIVELETTER = letter;
+    FDriveLetter = letter;
+    // A dump made on Linux has no letter; its root is named after the dump itself.
+    if (letter == 0) FRootName = FSource;
+  }
+}
+
+void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {
+  DebugLog(std::string("SaveFileToStream, UseMFTExtents=") + (UseMFTExtents ? "1" : "0"));
+  if (!FVolumeHandle || !mft) throw EScanError("No NTFS volume is open");
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
+  const std::uint64_t c = FVolData.BytesPerCluster;
+  platform::AlignedBuffer buffer(kTransfer);
+  std::uint64_t done = 0;
+  std::uint64_t vcn = 0;
+  const std::uint64_t total = mft->FileSize;
+  DebugLog("FileSize=" + detail::HexText(total));
+  if (OnProgress) OnProgress(index, 0, 0, std::int64_t(total));
+
+  while (done < total) {
+    std::uint64_t left = 0;
+    std::uint64_t position;
+    if (UseMFTExtents && FMFTExtentsAvailable) {
+      position = GetClusterPos2(vcn, left);
+      DebugLog("GetClusterPos2 nextcluster: " + detail::HexText(vcn) + ", location=" + detail::HexText(position) +
+               ", numclustersfromhere=" + detail::HexText(left));
+    } else {
+      position = GetClusterPos(*mft, vcn, left);
+      DebugLog("GetClusterPos nextcluster: " + detail::HexText(vcn) + ", location=" + detail::HexText(position) +
+               ", numclustersfromhere=" + detail::HexText(left));
+    }
+    if (position == kNotFound || left == 0) {
+      DebugLog("Failed to locate");
+      if (mft->RecNo != 0) break;
+      DebugLog("Fallback to ReadMFTRecord function");
+      std::vector<std::uint8_t> record(s + 12);
+      for (std::uint64_t i = done / s; i < total / s; ++i) {
+        if (ReadMFTRecord(i, record)) {
+          // Fixed up already; a count of 0 tells the decoder to leave the record alone.
+          record[12 + 6] = record[12 + 7] = 0;
+          Write(dest, record.data() + 12, s);
+          done += s;
+          if (OnProgress) OnProgress(index, std::int32_t(double(done) / double(total) * 100), std::int64_t(done),
+                                     std::int64_t(total));
+        } else {
+          std::fill(record.begin(), record.end(), 0);
+          Write(dest, record.data() + 12, s);
+        }
+      }
+      break;
+    }
+    std::uint64_t remaining = std::min(left * c, total - done);
+    while (remaining > 0) {
+      std::size_t want = std::size_t(std::min<std::uint64_t>(kTransfer, remaining));
+      std::size_t got = FVolumeHandle->ReadAt(position, buffer.Span().first(want));
+      Write(dest, buffer.Data(), got);
+      done += got;
+      remaining -= got;
+      position += got;
+      if (OnProgress && total != 0)
+        OnProgress(index, std::int32_t(double(done) / double(total) * 100), std::int64_t(done), std::int64_t(total));
+      if (got != want) {
+        // A volume that stops delivering must end the copy, not spin on it; without a
+        // trailer the partial file is never taken for a complete dump.
+        int error = FVolumeHandle->LastError();
+        DebugLog("SaveFileToStream: short read at " + std::to_string(position));
+        throw EScanError(std::string("Could not read the volume: ") +
+                         (error ? std::strerror(error) : "unexpected end of data"));
+      }
+    }
+    vcn += left;
+  }
+
+  Write(dest, "VOLDATA2", 8);
+  Write(dest, &FVolData, kVolDataSize);
+  // The letter a dump made here records: 0 (a Linux volume has none).
+  const std::uint8_t letter = std::uint8_t(FDriveLetter & 0xFF);
+  Write(dest, &letter, 1);
+  if (OnProgress) OnProgress(index, 100, std::int64_t(total), std::int64_t(total));
+}
+
+}  // namespace veltrum::scan

@@ -1,0 +1,29 @@
+// An MFT dump file opened for reading: the table's records from the start of the file,
+// then an optional trailer ("VOLDATA" + 96 bytes of volume data, or "VOLDATA2" + 96
+// bytes + one drive-letter byte). Layout and trailer rules: MftDump.cpp.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/UniqueFd.h"
+
+namespace veltrum::scan {
+
+class TMftDumpFile {
+ public:
+  // Opens path read-only; throws EScanError with the system's text on failure.
+  explicit TMftDumpFile(const std::string& path);
+
+  std::uint64_t Size() const { return size_; }
+  // Reads up to dest.size() bytes at offset; returns the bytes read (fewer at the end
+  // of the file or on an error).
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest) const;
+
+ private:
+  platform::UniqueFd fd_;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace veltrum::scan

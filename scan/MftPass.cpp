@@ -1,0 +1,254 @@
+// The table pass: reads the master file table in chunks of up to 512 records into two
+// alternating buffers while TNTFS_ProcessThread decodes the previous chunk, then runs
+// the second pass and the clean-up. Slow-mode sources go to the directory scanner or
+// the CSV reader instead.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/NtfsVolume.h"
+#include "scan/DebugLog.h"
+#include "scan/MftDumpFile.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/NtfsProcessThread.h"
+#include "scan/detail/HexText.h"
+#include "scan/detail/TablePasses.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELTRUM_CPU_RELAX() _mm_pause()
+#else
+#define VELTRUM_CPU_RELAX() ((void)0)
+#endif
+
+namespace veltrum::scan {
+namespace {
+
+constexpr std::uint64_t kNotFound = 1;
+constexpr std::uint64_t kChunkRecords = 512;
+// About as long as the decoder needs for a few records: short waits stay in user space,
+// longer ones sleep on a futex.
+constexpr int kSpinLimit = 2000;
+
+bool EndsWithCsv(std::u16string_view path) {
+  if (path.size() < 4) return false;
+  std::u16string_view tail = path.substr(path.size() - 4);
+  return tail[0] == u'.' && (tail[1] | 0x20) == u'c' && (tail[2] | 0x20) == u's' && (tail[3] | 0x20) == u'v';
+}
+
+bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
+
+}  // namespace
+
+TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
+    : FNF(engine), thread_([this](std::stop_token stop) { Execute(stop); }) {}
+
+TNTFS_ProcessThread::~TNTFS_ProcessThread() {
+  WaitUntilIdle();
+  thread_.request_stop();
+  FSignalRestart.release();
+  thread_.join();
+}
+
+void TNTFS_ProcessThread::WaitUntilIdle() {
+  if (WasError.load(std::memory_order_acquire)) return;
+  for (int i = 0; i < kSpinLimit; ++i) {
+    if (!FBusy.load(std::memory_order_acquire)) return;
+    ++scount;
+    VELTRUM_CPU_RELAX();
+  }
+  while (FBusy.load(std::memory_order_acquire)) FBusy.wait(true, std::memory_order_acquire);
+}
+
+void TNTFS_ProcessThread::HandOffChunk(std::uint64_t firstRecNo, std::int32_t count, std::uint8_t* data) {
+  WaitUntilIdle();
+  FFromMFTRecNo = firstRecNo;
+  FRecordsToProcess = count;
+  FMFTData = data;
+  FBusy.store(true, std::memory_order_release);
+  FSignalRestart.release();
+}
+
+void TNTFS_ProcessThread::Execute(std::stop_token stop) {
+  // The decoder is the pass's bottleneck; ask for a little more CPU where allowed.
+  ::setpriority(PRIO_PROCESS, ::syscall(SYS_gettid), -2);
+  THardLinkList links;
+  TMFT_RECORD target{};
+  const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
+  const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
+  while (true) {
+    FSignalRestart.acquire();
+    if (stop.stop_requested()) break;
+    try {
+      for (std::int32_t i = 0; i < FRecordsToProcess; ++i) {
+        std::span<std::uint8_t> raw(FMFTData + std::size_t(i) * s, s);
+        if (FNF.DecodeMFTRecord(raw, target, FFromMFTRecNo, links, false, false, false))
+          FNF.PlaceDecodedRecord(target, links);
+        else
+          links.FreeAll();
+        if (++FFromMFTRecNo >= last) break;
+      }
+    } catch (const std::exception& e) {
+      ErrorMessage = e.what();
+    } catch (...) {
+      ErrorMessage = "Unknown error while decoding the table";
+    }
+    if (!ErrorMessage.empty()) {
+      links.FreeAll();
+      FreeMFTRecordData(&target);
+      ZeroMFTRecord(target);
+      WasError.store(true, std::memory_order_release);
+      FBusy.store(false, std::memory_order_release);
+      FBusy.notify_all();
+      break;
+    }
+    FBusy.store(false, std::memory_order_release);
+    FBusy.notify_all();
+  }
+  FreeMFTRecordData(&target);
+}
+
+void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
+  DebugLog("ProcessMFTRecordStart - InitializeDirList");
+  InitializeDirList();
+  WasError = false;
+  ErrorMEssage.clear();
+  CSVHasFilesFlag = false;
+
+  if (FSlowMode) {
+    DebugLog("ProcessMFTRecordStart - is FSlowMode");
+    if (EndsWithCsv(FSource)) {
+      if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
+        WasError = true;
+        SetErrorMessage("Failed to import CSV file");
+      }
+    } else {
+      DebugLog("ProcessMFTRecordStart - DoSlowMode");
+      DoSlowMode();
+    }
+    return;
+  }
+
+  detail::TablePassScope passScope;
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  if (!PlausibleRecordSize(s) || (!FVolumeHandle && !FMFTFile)) throw EScanError("Invalid file record size");
+  platform::AlignedBuffer chunks[2] = {platform::AlignedBuffer(kChunkRecords * s),
+                                       platform::AlignedBuffer(kChunkRecords * s)};
+  std::vector<std::uint8_t> single(s + 12);
+  std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
+  // A record number must fit the index arrays; nothing real comes near this.
+  total = std::min<std::uint64_t>(total, kMaxIndexedRecNo);
+  NumMFTRecords = std::int32_t(total);
+  FRecNoLimit = total;
+  std::uint64_t recordIndex = 0;
+  int bufferNumber = 0;
+  std::uint64_t chunkCount = 0;
+  std::uint64_t unreadRecords = 0;
+  const bool dump = FMFTFile != nullptr;
+
+  auto lookup = [&](std::uint64_t n, std::uint64_t& count) {
+    return FMFTExtentsAvailable ? GetMFTRecordPos2(n, count) : GetMFTRecordPos(FMFT, n, count);
+  };
+  if (!dump) {
+    std::uint64_t count = 0;
+    if (lookup(0, count) == kNotFound) FUseReadMFTFunction = true;
+  }
+
+  // Against the whole table, so that a cancelled pass reports where it stopped.
+  const std::uint64_t tableRecords = total;
+  auto percent = [&](std::uint64_t done) {
+    double whole = double(tableRecords) + double(ProgressOOSCount());
+    return std::int32_t(whole > 0 ? double(done) / whole * 100 : 100);
+  };
+  auto report = [&](std::int32_t pct) {
+    if (OnProgress) {
+      std::int64_t dirs = ProgressDirCount();
+      OnProgress(index, pct, ProgressFileCount() - dirs, dirs);
+    }
+  };
+
+  {
+    TNTFS_ProcessThread decoder(*this);
+    if (OnProgress) OnProgress(index, 0, 0, 0);
+    try {
+      // A dump's trailer may claim more records than the file holds; size for what is
+      // there, so a damaged trailer cannot drive the allocation.
+      const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
+      FFileList.reserve(presize);
+      FFileListIndex.assign(presize, 0);
+      FDirListIndex.assign(presize, 0);
+      while (recordIndex < total) {
+        std::uint8_t* buffer = chunks[bufferNumber].Data();
+        std::uint64_t contiguous = 0;
+        std::uint64_t position = 0;
+        if (dump) {
+          const std::uint64_t inFile = FMFTFile->Size() / s;
+          if (recordIndex >= inFile) throw EScanError("Did not read correct number of bytes");
+          contiguous = inFile - recordIndex;
+        } else {
+          position = lookup(recordIndex, contiguous);
+          if (position == kNotFound) FUseReadMFTFunction = true;
+        }
+        std::uint64_t count;
+        if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
+          count = 1;
+          if (ReadMFTRecord(recordIndex, single)) {
+            std::memcpy(buffer, single.data() + 12, s);
+            // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
+            buffer[6] = buffer[7] = 0;
+          } else {
+            std::memset(buffer, 0, s);
+          }
+        } else {
+          count = std::min(contiguous, kChunkRecords);
+          const std::size_t bytes = std::size_t(count * s);
+          if (dump) {
+            if (FMFTFile->ReadAt(recordIndex * s, {buffer, bytes}) != bytes)
+              throw EScanError("Did not read correct number of bytes");
+          } else {
+            const std::size_t got = FVolumeHandle->ReadAt(position, {buffer, bytes});
+            if (got != bytes) {
+              // Stale bytes from an earlier chunk would decode as these records.
+              const std::size_t whole = got / s * s;
+              std::memset(buffer + whole, 0, bytes - whole);
+              unreadRecords += (bytes - whole) / s;
+              DebugLog("Table read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
+                       " of " + std::to_string(bytes) + " bytes");
+            }
+          }
+        }
+        if (decoder.HasError()) throw EScanError(decoder.Error());
+        decoder.HandOffChunk(recordIndex, std::int32_t(count), buffer);
+        bufferNumber ^= 1;
+        recordIndex += count;
+        if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
+        ++chunkCount;
+        if (chunkCount % 10 == 0) report(percent(recordIndex));
+      }
+      decoder.WaitUntilIdle();
+      // A failure while the last chunk was decoded must not be lost.
+      if (decoder.HasError()) throw EScanError(decoder.Error());
+    } catch (const std::exception& e) {
+      WasError = true;
+      SetErrorMessage(e.what());
+      DebugLog(std::string("Table pass failed: ") + e.what());
+    }
+  }  // the decoder thread ends here, before the second pass touches the store
+
+  if (unreadRecords > 0 && !WasError) {
+    SetErrorMessage("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
+    DebugLog(ErrorMEssage);
+  }
+  report(percent(recordIndex));
+  ProcessOutOfSequenceRecords();
+  report(100);
+  RemoveOrphans();
+  CloseSource();
+  FreeRecordsToDispose();
+}
+
+}  // namespace veltrum::scan

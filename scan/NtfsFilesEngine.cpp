@@ -1,0 +1,332 @@
+// Construction of a TNTFS_FILES engine and its access to an NTFS volume: opening the
+// volume, its volume data and $MFT extents, records 0 and 10, positions in the table,
+// the direct record request and reading a file's data through its runs. The table pass
+// lives in MftPass.cpp, the dump file in MftDump.cpp.
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/FileNames.h"
+#include "platform/NtfsVolume.h"
+#include "scan/DebugLog.h"
+#include "scan/MftDumpFile.h"
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "scan/detail/HexText.h"
+#include "scan/detail/TablePasses.h"
+
+namespace veltrum::scan {
+namespace detail {
+namespace {
+std::atomic<int> runningTablePasses{0};
+}
+void TablePassStarted() noexcept { runningTablePasses.fetch_add(1, std::memory_order_acq_rel); }
+void TablePassEnded() noexcept { runningTablePasses.fetch_sub(1, std::memory_order_acq_rel); }
+bool TablePassRunning() noexcept { return runningTablePasses.load(std::memory_order_acquire) > 0; }
+}  // namespace detail
+
+namespace {
+
+constexpr std::uint64_t kNotFound = 1;
+constexpr std::size_t kFirstRecords = 16;
+
+std::string Utf8(std::u16string_view text) { return platform::EncodeFileName(text); }
+
+// Walks a record's runs, calling visit(lcn, startVcn, length) until it returns true.
+template <typename Visit>
+void WalkRuns(const TMFT_RECORD& record, Visit visit) {
+  if (!record.DataRuns) return;
+  std::int64_t lcn = 0;
+  std::uint64_t start = 0;
+  for (const TDATA_RUN& run : *record.DataRuns) {
+    lcn = run.IsOffset ? lcn + run.Offset : run.Offset;
+    if (visit(lcn, start, run.RunLength)) return;
+    start += run.RunLength;
+  }
+}
+
+}  // namespace
+
+TNTFS_FILES::TNTFS_FILES(const TVolumeSource& source, bool shiftHeld) {
+  try {
+    FShiftHeld = shiftHeld;
+    InitScanner(source, false);
+  } catch (...) {
+    FreeMFTRecordData(&FMFT);
+    FreeMFTRecordData(&FMFT_UPCASE);
+    throw;
+  }
+}
+
+TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld) {
+  try {
+    FShiftHeld = shiftHeld;
+    InitScanner(source, false);
+  } catch (...) {
+    FreeMFTRecordData(&FMFT);
+    FreeMFTRecordData(&FMFT_UPCASE);
+    throw;
+  }
+}
+
+TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld) {
+  FShiftHeld = shiftHeld;
+  InitScanner(source, true);
+}
+
+void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow) {
+  DebugLog("Scanner Initialize");
+  index = 0;
+  NumMFTRecords = 0;
+  FUseReadMFTFunction = false;
+  FVOLDATAFLAG = false;
+  FShowMaxModifiedDate = false;
+  FVOLDATADRIVELETTER = 0;
+  FBytesPerCluster = 4096;
+  FMFTExtents.clear();
+  FMFTExtentsAvailable = false;
+  if (FShiftHeld) {
+    DebugLog("Force use MFT Read function");
+    FUseReadMFTFunction = true;
+  }
+  FSlowMode = slow;
+  ZeroMFTRecord(FMFT);
+  ZeroMFTRecord(FMFT_UPCASE);
+  FVolumeHandle.reset();
+  FMFTFile.reset();
+  FCancelled = false;
+
+  if (const auto* folder = std::get_if<TSlowSource>(&source)) {
+    FSource = folder->Path;
+    struct statvfs info {};
+    if (::statvfs(platform::EncodeFileName(FSource).c_str(), &info) == 0 && info.f_frsize > 0 &&
+        info.f_frsize <= UINT32_MAX)
+      FBytesPerCluster = std::uint32_t(info.f_frsize);
+    return;
+  }
+  if (const auto* dump = std::get_if<TDumpSource>(&source)) {
+    FSource = platform::DecodeFileName(dump->Path);
+    OpenDumpSource(*dump);
+    return;
+  }
+
+  const auto& volume = std::get<TVolumeSource>(source);
+  FSource = volume.RootName.empty() ? platform::DecodeFileName(volume.Device) : volume.RootName;
+  FDriveLetter = volume.DriveLetter;
+  FRootName = FSource;
+  std::string name = Utf8(FSource);
+
+  try {
+    FVolumeHandle = std::make_shared<platform::NtfsVolume>(volume.Device);
+  } catch (const platform::NtfsVolumeError& e) {
+    DebugLog("Could not open volume " + name + ", error: " + e.what());
+    throw EScanError("Could not open volume " + name + ", Error: " + e.what());
+  }
+  try {
+    FVolumeHandle->LoadVolumeData();
+  } catch (const platform::NtfsVolumeError& e) {
+    DebugLog("Could not get volume data for " + name + ", error: " + e.what());
+    throw EScanError("Could not get volume data for " + name + ", Error: " + e.what());
+  }
+  const platform::NtfsVolumeData& v = FVolumeHandle->VolumeData();
+  FVolData = {v.VolumeSerialNumber, v.NumberSectors, v.TotalClusters, v.FreeClusters, v.TotalReserved,
+              v.BytesPerSector, v.BytesPerCluster, v.BytesPerFileRecordSegment, v.ClustersPerFileRecordSegment,
+              v.MftValidDataLength, v.MftStartLcn, v.Mft2StartLcn, v.MftZoneStart, v.MftZoneEnd};
+  FBytesPerCluster = v.BytesPerCluster;
+
+  DebugLog("GetMFTExtents");
+  try {
+    GetMFTExtents();
+  } catch (const std::exception& e) {
+    DebugLog(std::string("Exception in GetMFTExtents: ") + e.what());
+  }
+
+  // Records 0 to 15 as they lie at the table's start (as far as its first run reaches).
+  const std::size_t recordSize = FVolData.BytesPerFileRecordSegment;
+  platform::AlignedBuffer buffer(kFirstRecords * recordSize);
+  std::uint64_t firstCount = 0;
+  std::uint64_t start = GetMFTRecordPos2(0, firstCount);
+  std::size_t firstRecords = std::size_t(std::min<std::uint64_t>(kFirstRecords, firstCount));
+  THardLinkList links;
+  bool decoded = start != kNotFound && firstRecords > 0 &&
+                 FVolumeHandle->ReadAt(start, buffer.Span().first(firstRecords * recordSize)) ==
+                     firstRecords * recordSize &&
+                 DecodeMFTRecord(buffer.Span().first(recordSize), FMFT, 0, links, true, false, false);
+  links.FreeAll();
+  if (!decoded) {
+    DebugLog("Could not decode first MFT record");
+    throw EScanError("Could not decode first MFT record!");
+  }
+
+  DebugLog("Checking attributes");
+  if (FMFT.AttribList) {
+    TMFT_RECORD extension{};
+    for (const TATTRIB_RECORD& entry : TAttribArray(*FMFT.AttribList)) {
+      std::uint64_t n = entry.FileRef & kRecordNumberMask;
+      if (entry.AttribType != 0x80 || n < 1 || n >= firstRecords) continue;
+      FreeMFTRecordData(&extension);
+      ZeroMFTRecord(extension);
+      if (!DecodeMFTRecord(buffer.Span().subspan(n * recordSize, recordSize), extension, n, links, true, false,
+                           false))
+        break;
+      links.FreeAll();
+      DebugLog("Merging data runs");
+      if (extension.DataRuns && FMFT.DataRuns) {
+        FMFT.DataRuns->insert(FMFT.DataRuns->end(), extension.DataRuns->begin(), extension.DataRuns->end());
+        FMFT.NumDataRuns = std::int32_t(FMFT.DataRuns->size());
+      }
+    }
+    links.FreeAll();
+    FreeMFTRecordData(&extension);
+  }
+
+  std::uint64_t count = 0;
+  std::uint64_t upcasePlace = FMFTExtentsAvailable ? GetMFTRecordPos2(10, count) : GetMFTRecordPos(FMFT, 10, count);
+  decoded = upcasePlace != kNotFound &&
+            FVolumeHandle->ReadAt(upcasePlace, buffer.Span().first(recordSize)) == recordSize &&
+            DecodeMFTRecord(buffer.Span().first(recordSize), FMFT_UPCASE, 10, links, true, false, false);
+  links.FreeAll();
+  if (!decoded) {
+    DebugLog("Could not decode first MFT Upcase record!");
+    throw EScanError("Could not decode first MFT Upcase record!");
+  }
+
+  std::vector<std::uint8_t> table(kUpcaseTableBytes);
+  std::uint64_t read = 0;
+  LoadFileDirect(FMFT_UPCASE, table.data(), table.size(), read);
+  FreeMFTRecordData(&FMFT_UPCASE);
+  ZeroMFTRecord(FMFT_UPCASE);
+  if (read != table.size()) {
+    DebugLog("Upcase file incomplete, table kept");
+  } else if (std::memcmp(table.data(), UpcaseTable.data(), table.size()) == 0) {
+    DebugLog("Upcase file loaded");
+  } else if (detail::TablePassRunning()) {
+    // Another engine's decoder compares names through the table right now.
+    DebugLog("Upcase file differs but a scan is running, table kept");
+  } else {
+    SetUpcaseTableFromBytes(table);
+    DebugLog("Upcase file loaded");
+  }
+}
+
+void TNTFS_FILES::GetMFTExtents() {
+  DebugLog("GetMFTExtents start");
+  FMFTExtents.clear();
+  // The platform returns the whole run list at once, so this is always one reply.
+  DebugLog("ERROR_HANDLE_EOF= 38, ERROR_MORE_DATA=234, NO_ERROR=0");
+  DebugLog("FSCTL_GET_RETRIEVAL_POINTERS, StartingVCN= 0");
+  std::size_t n = 0;
+  for (const platform::NtfsExtent& e : FVolumeHandle->MftExtents()) {
+    if (e.Lcn < 0) break;  // a hole in $MFT: nothing past it can be located
+    FMFTExtents.push_back({std::uint64_t(e.Vcn), std::uint64_t(e.Length), std::uint64_t(e.Lcn)});
+    DebugLog(std::to_string(n) + ", VCNStart: " + detail::HexText(std::uint64_t(e.Vcn)) + ", VCNLength: " +
+             detail::HexText(std::uint64_t(e.Length)) + ", LCN: " + detail::HexText(std::uint64_t(e.Lcn)));
+    ++n;
+  }
+  DebugLog("Complete total=" + std::to_string(n));
+  FMFTExtentsAvailable = n > 0;
+  DebugLog(std::string("FMFTExtentsAvailable=") + (FMFTExtentsAvailable ? "1" : "0"));
+}
+
+std::uint64_t TNTFS_FILES::GetMFTRecordPos(const TMFT_RECORD& record, std::uint64_t n, std::uint64_t& count) const {
+  count = 0;
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment, c = FVolData.BytesPerCluster;
+  if (s == 0 || c == 0 || n > (std::uint64_t(1) << 48)) return kNotFound;
+  const std::uint64_t v = n * s / c, w = n * s - v * c;
+  std::uint64_t position = kNotFound;
+  WalkRuns(record, [&](std::int64_t lcn, std::uint64_t b, std::uint64_t length) {
+    if (b <= v && v < b + length) {
+      position = std::uint64_t(lcn + std::int64_t(v - b)) * c + w;
+      count = ((b + length - v) * c - w) / s;
+      return true;
+    }
+    return false;
+  });
+  return position;
+}
+
+std::uint64_t TNTFS_FILES::GetMFTRecordPos2(std::uint64_t n, std::uint64_t& count) const {
+  count = 0;
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment, c = FVolData.BytesPerCluster;
+  if (s == 0 || c == 0 || n > (std::uint64_t(1) << 48)) return kNotFound;
+  const std::uint64_t v = n * s / c, w = n * s - v * c;
+  for (const TMFT_EXTENTS& e : FMFTExtents) {
+    if (e.VCNStart <= v && v < e.VCNStart + e.VCNLength) {
+      count = ((e.VCNStart + e.VCNLength - v) * c - w) / s;
+      return (v - e.VCNStart + e.LCN) * c + w;
+    }
+  }
+  return kNotFound;
+}
+
+std::uint64_t TNTFS_FILES::GetClusterPos(const TMFT_RECORD& record, std::uint64_t vcn, std::uint64_t& left) const {
+  left = 0;
+  const std::uint64_t c = FVolData.BytesPerCluster;
+  std::uint64_t position = kNotFound;
+  WalkRuns(record, [&](std::int64_t lcn, std::uint64_t b, std::uint64_t length) {
+    if (b <= vcn && vcn < b + length) {
+      position = std::uint64_t(lcn + std::int64_t(vcn - b)) * c;
+      left = b + length - vcn;
+      return true;
+    }
+    return false;
+  });
+  return position;
+}
+
+std::uint64_t TNTFS_FILES::GetClusterPos2(std::uint64_t vcn, std::uint64_t& left) const {
+  left = 0;
+  for (const TMFT_EXTENTS& e : FMFTExtents) {
+    if (e.VCNStart <= vcn && vcn < e.VCNStart + e.VCNLength) {
+      left = e.VCNStart + e.VCNLength - vcn;
+      return (vcn - e.VCNStart + e.LCN) * FVolData.BytesPerCluster;
+    }
+  }
+  return kNotFound;
+}
+
+bool TNTFS_FILES::ReadMFTRecord(std::uint64_t n, std::span<std::uint8_t> buffer) {
+  const std::size_t s = FVolData.BytesPerFileRecordSegment;
+  std::fill(buffer.begin(), buffer.end(), 0);
+  if (!FVolumeHandle || buffer.size() < s + 12) return false;
+  if (!FVolumeHandle->ReadFileRecord(n, buffer.subspan(12, s))) return false;
+  const std::uint32_t length = std::uint32_t(s);
+  std::memcpy(buffer.data(), &n, 8);
+  std::memcpy(buffer.data() + 8, &length, 4);
+  return true;
+}
+
+void TNTFS_FILES::LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destination, std::uint64_t limit,
+                                 std::uint64_t& bytesRead) {
+  DebugLog("LoadFileDirect MFT Rec No " + std::to_string(record.RecNo));
+  bytesRead = 0;
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
+  if (!FVolumeHandle || s == 0) return;
+  std::uint64_t unit = 0;
+  while (limit > 0 && bytesRead < record.FileSize) {
+    std::uint64_t count = 0;
+    std::uint64_t position = GetMFTRecordPos(record, unit, count);
+    if (position == kNotFound || count == 0) return;
+    std::uint64_t n = count * s;
+    if (n > limit) n = limit;
+    else if (bytesRead + n > record.FileSize) n = record.FileSize - bytesRead;
+    std::size_t got = FVolumeHandle->ReadAt(position, {destination + bytesRead, std::size_t(n)});
+    bytesRead += got;
+    limit -= got;
+    if (got != n) return;  // a short read ends the load; the caller sees the byte count
+    unit += count;
+  }
+}
+
+void TNTFS_FILES::CloseSource() {
+  FMFTFile.reset();
+  FVolumeHandle.reset();
+}
+
+void TNTFS_FILES::CancelProcess() { FCancelled.store(true, std::memory_order_release); }
+
+}  // namespace veltrum::scan

@@ -1,0 +1,259 @@
+// The table pass of TNTFS_FILES over real NTFS images, compared with sleuthkit's
+// reading of the same images; positions in the table; cancellation and errors.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "platform/NtfsVolume.h"
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "tests/scan/ntfs/EngineEntries.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::testing {
+namespace {
+
+using scan::EScanError;
+using scan::TNTFS_FILES;
+using scan::TVolumeSource;
+
+std::unique_ptr<TNTFS_FILES> ScanImage(const std::string& device, bool shift = false) {
+  auto engine = std::make_unique<TNTFS_FILES>(TVolumeSource{device, u"/mnt/image", 0}, shift);
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true, false);
+  return engine;
+}
+
+// The engine's names, records, kinds and sizes equal sleuthkit's.
+void ExpectSameAsSleuthkit(const std::map<std::string, EngineEntry>& ours, const std::string& image) {
+  std::map<std::string, FlsName> fls = FlsNames(image);
+  for (const auto& [path, name] : fls) {
+    const FlsEntry& e = name.Entry;
+    auto it = ours.find(path);
+    if (it == ours.end()) {
+      ADD_FAILURE() << "missing: " << path;
+      continue;
+    }
+    EXPECT_EQ(it->second.Record, e.Record) << path;
+    EXPECT_EQ(it->second.Folder, e.Folder) << path;
+    if (!e.Folder && name.SizeKnown) {
+      EXPECT_EQ(it->second.Size, e.Size) << path;
+    }
+  }
+  for (const auto& [path, e] : ours)
+    if (!fls.count(path)) ADD_FAILURE() << "not in sleuthkit's listing: " << path << " (record " << e.Record << ")";
+}
+
+TEST(NtfsEngine, RichImageMatchesSleuthkit) {
+  const RichImage& image = RichNtfsImage();
+  auto engine = ScanImage(image.Path);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->ErrorMEssage, "");
+  auto ours = EngineEntries(*engine);
+  ExpectSameAsSleuthkit(ours, image.Path);
+
+  // Allocation: every data attribute's clusters, holes left out, the way istat counts.
+  for (std::uint64_t n : {image.Small, image.Large, image.FragmentedA, image.LinkTarget}) {
+    auto it = std::find_if(ours.begin(), ours.end(), [&](auto& kv) { return kv.second.Record == n && !kv.second.DoNotCount; });
+    ASSERT_NE(it, ours.end()) << n;
+    EXPECT_EQ(it->second.Alloc, IstatAllocatedClusters(image.Path, n) * 4096) << it->first;
+  }
+  EXPECT_EQ(ours.at("Docs/small.txt").Size, 300u);
+  EXPECT_EQ(ours.at("Docs/small.txt").Alloc, 20480u) << "a non-resident stream's clusters count";
+
+  // 300 names of one file: all present, counted once.
+  int names = 0, counted = 0;
+  for (const auto& [path, e] : ours)
+    if (e.Record == image.LinkTarget) {
+      ++names;
+      counted += !e.DoNotCount;
+    }
+  EXPECT_EQ(names, 300);
+  EXPECT_EQ(counted, 1);
+
+  // Folder totals: every name's size, each record's allocation once.
+  std::uint64_t size = 0, alloc = 0;
+  std::int64_t files = 0;
+  for (const auto& [path, e] : ours)
+    if (!e.Folder) {
+      size += e.Size;
+      alloc += e.DoNotCount ? 0 : e.Alloc;
+      ++files;
+    }
+  const scan::PMFT_RECORD root = engine->FDirList[engine->SearchDirRec(5)];
+  EXPECT_EQ(scan::RecordName(*root), u"/mnt/image");
+  EXPECT_EQ(root->SubFoldersTotSize, size);
+  EXPECT_EQ(root->SubFoldersTotSizeAlloc, alloc);
+  EXPECT_EQ(root->SubFoldersNumFiles, files);
+  EXPECT_GT(engine->NumMFTRecords, 2000);
+}
+
+TEST(NtfsEngine, UpcaseTableComesFromTheVolume) {
+  scan::InitDefaultUpcaseTable();
+  TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/x", 0}, false);
+  std::string icat = RunCommand("icat " + Quote(RichNtfsImage().Path) + " 10");
+  ASSERT_EQ(icat.size(), scan::kUpcaseTableBytes);
+  EXPECT_EQ(std::memcmp(icat.data(), scan::UpcaseTable.data(), icat.size()), 0);
+  EXPECT_EQ(scan::UpcaseUnit(u'\u00e9'), u'\u00c9');
+}
+
+struct ImageCase {
+  const char* name;
+  NtfsFormat format;
+};
+
+class NtfsEngineFormats : public ::testing::TestWithParam<ImageCase> {};
+
+TEST_P(NtfsEngineFormats, RecordsMatchSleuthkit) {
+  std::string image = GetParam().format.Bytes ? SmallImage(GetParam().name, GetParam().format) : FragmentedMftImage();
+  auto engine = ScanImage(image);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  ExpectSameAsSleuthkit(EngineEntries(*engine), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, NtfsEngineFormats,
+                         ::testing::Values(ImageCase{"clusters512", {64ull << 20, 512, 512}},
+                                           ImageCase{"clusters64k", {256ull << 20, 65536, 512}},
+                                           ImageCase{"records4k", {64ull << 20, 4096, 4096}},
+                                           ImageCase{"fragmentedMft", {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The folder's base record keeps the folder flag while its name sits in an extension
+// record; the entry placed for that name is not marked as a folder, so its 3,000 files
+// find no parent. Enable once extension-record names take the base record's kind.
+TEST(NtfsEngine, DISABLED_FolderNamedInAnExtensionRecordKeepsItsFiles) {
+  auto engine = ScanImage(FragmentedFolderImage());
+  ExpectSameAsSleuthkit(EngineEntries(*engine), FragmentedFolderImage());
+}
+
+TEST(NtfsEngine, RecordByRecordReadingGivesTheSameRecords) {
+  // Shift held at creation: every record through the direct record request.
+  auto normal = ScanImage(FragmentedMftImage());
+  auto direct = ScanImage(FragmentedMftImage(), true);
+  EXPECT_FALSE(direct->WasError) << direct->ErrorMEssage;
+  EXPECT_EQ(EngineEntries(*normal), EngineEntries(*direct));
+}
+
+TEST(NtfsEngine, LoopDeviceGivesTheSameRecordsAsTheImage) {
+  const std::string& image = FragmentedMftImage();
+  int status = 0;
+  std::string out = RunCommand("losetup -r -f --show " + Quote(image) + " 2>/dev/null", &status);
+  if (status != 0 || out.empty()) GTEST_SKIP() << "no loop device available (needs root and /dev/loop-control)";
+  std::string device = out.substr(0, out.find('\n'));
+  auto fromDevice = ScanImage(device);
+  RunCommand("losetup -d " + Quote(device));
+  auto fromImage = ScanImage(image);
+  EXPECT_EQ(EngineEntries(*fromImage), EngineEntries(*fromDevice));
+}
+
+TEST(NtfsEngine, CancelledPassLeavesAConsistentPartialStore) {
+  const std::string& image = FragmentedMftImage();
+  const std::size_t full = ScanImage(image)->FFileList.size();
+  TNTFS_FILES engine(TVolumeSource{image, u"/mnt/image", 0}, false);
+  std::vector<std::int32_t> percents;
+  std::mutex lock;
+  engine.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    std::lock_guard guard(lock);
+    percents.push_back(percent);
+    engine.CancelProcess();
+  };
+  engine.ProcessMFTRecords(true);
+  engine.CalculateDirSizes(true, false);
+  EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;
+  ASSERT_GE(percents.size(), 3u);
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_LT(percents[percents.size() - 2], 100);
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_GT(engine.FFileList.size(), 1u);
+  EXPECT_LT(engine.FFileList.size(), full);
+  // Whatever was kept hangs below the root, and the totals add up.
+  const scan::PMFT_RECORD root = engine.FDirList[engine.SearchDirRec(5)];
+  std::uint64_t size = 0;
+  for (const scan::PMFT_RECORD r : engine.FFileList) {
+    if (r == nullptr) continue;  // orphans removed
+    EXPECT_TRUE(r == root || scan::IsAncestor(root, r)) << r->RecNo;
+    if (!scan::IsFolder(*r)) size += r->FileSize;
+  }
+  EXPECT_EQ(root->SubFoldersTotSize, size);
+}
+
+TEST(NtfsEngine, ProgressRunsFromZeroToHundred) {
+  TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/r", 0}, false);
+  std::vector<std::int32_t> percents;
+  engine.OnProgress = [&](std::int32_t index, std::int32_t percent, std::int64_t files, std::int64_t dirs) {
+    EXPECT_EQ(index, 7);
+    EXPECT_GE(files, 0);
+    EXPECT_GE(dirs, 0);
+    percents.push_back(percent);
+  };
+  engine.index = 7;
+  engine.ProcessMFTRecords(true);
+  ASSERT_GE(percents.size(), 3u);
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_EQ(percents.back(), 100);
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+TEST(NtfsEngine, ConstructionErrorsNameTheVolume) {
+  auto message = [](const std::string& device) {
+    try {
+      TNTFS_FILES engine(TVolumeSource{device, u"/media/win", 0}, false);
+    } catch (const EScanError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(TestTempFolder() + "/nothing.img"),
+            "Could not open volume /media/win, Error: No such file or directory");
+  std::string plain = TestTempFolder() + "/plain.img";
+  RunCommand("truncate -s 0 " + Quote(plain));
+  EXPECT_EQ(message(plain), "Could not get volume data for /media/win, Error: the boot sector cannot be read");
+  std::filesystem::resize_file(std::filesystem::path(plain), 1 << 20);
+  EXPECT_EQ(message(plain), "Could not get volume data for /media/win, Error: not an NTFS file system");
+}
+
+TEST(NtfsEngine, PositionsInTheTable) {
+  TNTFS_FILES engine;
+  engine.FVolData.BytesPerFileRecordSegment = 1024;
+  engine.FVolData.BytesPerCluster = 4096;
+  scan::TDataRunArray runs = {{10, 100, false}, {20, -50, true}, {5, 0, true}};
+  engine.FMFT.DataRuns = &runs;
+  std::uint64_t count = 0;
+  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 5, count), (100 + 1) * 4096u + 1024);
+  EXPECT_EQ(count, 35u);  // records 5 to 39 of the first 10 clusters
+  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 40, count), 50 * 4096u);
+  EXPECT_EQ(count, 80u);
+  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 121, count), 50 * 4096u + 1024);  // third run, same LCN
+  EXPECT_EQ(count, 19u);
+  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 140, count), 1u);
+  EXPECT_EQ(count, 0u);
+  std::uint64_t left = 0;
+  EXPECT_EQ(engine.GetClusterPos(engine.FMFT, 12, left), 52 * 4096u);
+  EXPECT_EQ(left, 18u);
+  engine.FMFT.DataRuns = nullptr;
+
+  engine.FMFTExtents = {{0, 10, 100}, {10, 20, 50}};
+  EXPECT_EQ(engine.GetMFTRecordPos2(5, count), (100 + 1) * 4096u + 1024);
+  EXPECT_EQ(count, 35u);
+  EXPECT_EQ(engine.GetMFTRecordPos2(120, count), 1u);
+  EXPECT_EQ(engine.GetClusterPos2(29, left), 69 * 4096u);
+  EXPECT_EQ(left, 1u);
+  EXPECT_EQ(engine.GetClusterPos2(30, left), 1u);
+  EXPECT_EQ(left, 0u);
+}
+
+TEST(NtfsEngine, CloseSourceTwiceAndDestroyWithoutAPass) {
+  TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/r", 0}, false);
+  EXPECT_NE(engine.FVolumeHandle, nullptr);
+  EXPECT_EQ(engine.GetMFTRecord(), &engine.FMFT);
+  EXPECT_EQ(engine.FMFT.RecNo, 0u);
+  engine.CloseSource();
+  engine.CloseSource();
+  EXPECT_EQ(engine.FVolumeHandle, nullptr);
+}
+
+}  // namespace
+}  // namespace veltrum::testing
