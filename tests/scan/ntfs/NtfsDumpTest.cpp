@@ -1,0 +1,236 @@
+// MFT dumps: writing one from an image, reading it back, the older and missing trailers,
+// and damaged dump files.
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "scan/MftDumpFile.h"
+#include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/EngineEntries.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::testing {
+namespace {
+
+using scan::EScanError;
+using scan::TDumpSource;
+using scan::TNTFS_FILES;
+using scan::TVolumeSource;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+struct Dumped {
+  std::string Path;
+  std::uint64_t TableBytes = 0;
+  scan::TNTFS_VOLUME_DATA_BUFFER VolData{};
+  std::map<std::string, EngineEntry> Live;
+};
+
+// Dumps an image once (per image path) and scans the image itself for comparison.
+const Dumped& DumpOf(const std::string& image, bool useExtents = true) {
+  static std::map<std::pair<std::string, bool>, Dumped> cache;
+  auto it = cache.find({image, useExtents});
+  if (it != cache.end()) return it->second;
+  Dumped d;
+  d.Path = image + (useExtents ? ".mft" : ".runs.mft");
+  TNTFS_FILES engine(TVolumeSource{image, u"/mnt/x", 0}, false);
+  d.TableBytes = engine.GetMFTRecord()->FileSize;
+  d.VolData = engine.FVolData;
+  {
+    std::ofstream out(d.Path, std::ios::binary | std::ios::trunc);
+    engine.SaveFileToStream(engine.GetMFTRecord(), out, useExtents);
+  }
+  TNTFS_FILES live(TVolumeSource{image, u"/mnt/x", 0}, false);
+  live.ProcessMFTRecords(true);
+  live.CalculateDirSizes(true, false);
+  d.Live = EngineEntries(live);
+  return cache.emplace(std::make_pair(image, useExtents), d).first->second;
+}
+
+std::unique_ptr<TNTFS_FILES> ScanDump(const std::string& path) {
+  auto engine = std::make_unique<TNTFS_FILES>(TDumpSource{path}, false);
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true, false);
+  return engine;
+}
+
+TEST(MftDump, RoundTripGivesTheLiveRecords) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  std::string bytes = ReadAll(d.Path);
+  ASSERT_EQ(bytes.size(), d.TableBytes + 105);
+  EXPECT_EQ(bytes.substr(d.TableBytes, 8), "VOLDATA2");
+  EXPECT_EQ(std::memcmp(bytes.data() + d.TableBytes + 8, &d.VolData, 96), 0);
+  EXPECT_EQ(bytes.back(), '\0') << "a dump made here stores no drive letter";
+  // The table bytes are the volume's, update sequences and all.
+  EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(RichNtfsImage().Path) + " 0"));
+
+  auto engine = ScanDump(d.Path);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_TRUE(engine->FVOLDATAFLAG);
+  EXPECT_EQ(engine->FRootName, engine->FSource);
+  EXPECT_EQ(EngineEntries(*engine), d.Live);
+}
+
+TEST(MftDump, FragmentedTableDumpsInExtentOrder) {
+  for (bool extents : {true, false}) {
+    const Dumped& d = DumpOf(FragmentedMftImage(), extents);
+    std::string bytes = ReadAll(d.Path);
+    ASSERT_EQ(bytes.size(), d.TableBytes + 105);
+    EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(FragmentedMftImage()) + " 0"));
+    EXPECT_EQ(EngineEntries(*ScanDump(d.Path)), d.Live);
+  }
+}
+
+TEST(MftDump, ProgressReportsBytes) {
+  TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/x", 0}, false);
+  const std::int64_t total = std::int64_t(engine.GetMFTRecord()->FileSize);
+  std::vector<std::array<std::int64_t, 3>> reports;
+  engine.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t all) {
+    reports.push_back({percent, done, all});
+  };
+  std::ostringstream out;
+  engine.SaveFileToStream(engine.GetMFTRecord(), out, true);
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.front(), (std::array<std::int64_t, 3>{0, 0, total}));
+  EXPECT_EQ(reports.back(), (std::array<std::int64_t, 3>{100, total, total}));
+}
+
+TEST(MftDump, OldTrailerAndWindowsLetters) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  std::string bytes = ReadAll(d.Path);
+  std::string table = bytes.substr(0, d.TableBytes);
+  std::string volData = bytes.substr(d.TableBytes + 8, 96);
+
+  std::string old = TestTempFolder() + "/old.mft";
+  WriteAll(old, table + "VOLDATA" + volData);
+  auto fromOld = ScanDump(old);
+  EXPECT_TRUE(fromOld->FVOLDATAFLAG);
+  EXPECT_EQ(fromOld->FDriveLetter, u'C');
+  EXPECT_EQ(scan::RecordName(*fromOld->FDirList[fromOld->SearchDirRec(5)]), u"C:");
+
+  std::string windows = TestTempFolder() + "/windows.mft";
+  WriteAll(windows, table + "VOLDATA2" + volData + "D");
+  auto fromWindows = ScanDump(windows);
+  EXPECT_EQ(fromWindows->FVOLDATADRIVELETTER, u'D');
+  EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
+  EXPECT_EQ(scan::GetFullPath(fromWindows->FFileList[fromWindows->FindFileListIndex(RichNtfsImage().Large)]),
+            u"D:/Docs/large.bin");
+}
+
+TEST(MftDump, WithoutTrailerDefaultsApply) {
+  std::string path = TestTempFolder() + "/plain.mft";
+  WriteAll(path, std::string(10240000, '\0'));
+  auto engine = ScanDump(path);
+  EXPECT_FALSE(engine->FVOLDATAFLAG);
+  EXPECT_EQ(engine->FVolData.BytesPerFileRecordSegment, 1024u);
+  EXPECT_EQ(engine->FVolData.BytesPerCluster, 4096u);
+  EXPECT_EQ(engine->NumMFTRecords, 10000);
+  EXPECT_FALSE(engine->WasError);
+}
+
+TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  std::string bytes = ReadAll(d.Path);
+  std::string trailer = bytes.substr(d.TableBytes);
+  std::string cut = TestTempFolder() + "/cut.mft";
+  // Cut in the middle of record 1500, keeping the trailer that promises the whole table.
+  WriteAll(cut, bytes.substr(0, 1500 * 1024 + 300) + trailer);
+  auto engine = ScanDump(cut);
+  EXPECT_TRUE(engine->WasError);
+  EXPECT_EQ(engine->ErrorMEssage, "Did not read correct number of bytes");
+  EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Large), 0);
+  EXPECT_GT(engine->FFileList.size(), 1000u);
+}
+
+TEST(MftDump, DamagedDumpsNeverCrash) {
+  const Dumped& d = DumpOf(SmallImage("dump-mutation", {}));
+  std::string bytes = ReadAll(d.Path);
+  std::mt19937 random(99);
+  std::string path = TestTempFolder() + "/damaged.mft";
+  // Short files, garbage trailers and trailers with absurd sizes.
+  std::vector<std::string> files = {"", "VOLDATA", std::string(50, 'x'), std::string(102, 'V'),
+                                    "VOLDATA" + std::string(96, '\xff'), "VOLDATA2" + std::string(97, '\xff'),
+                                    "VOLDATA2" + std::string(97, '\0')};
+  scan::TNTFS_VOLUME_DATA_BUFFER huge = d.VolData;
+  huge.MftValidDataLength = std::int64_t(1) << 60;
+  files.push_back(bytes.substr(0, d.TableBytes) + "VOLDATA2" + std::string(reinterpret_cast<char*>(&huge), 96) + '\0');
+  huge = d.VolData;
+  huge.BytesPerFileRecordSegment = 0;
+  files.push_back(bytes.substr(0, d.TableBytes) + "VOLDATA2" + std::string(reinterpret_cast<char*>(&huge), 96) + '\0');
+  for (int round = 0; round < 60; ++round) {
+    std::string damaged = bytes;
+    for (int i = 0; i < 200; ++i) damaged[random() % damaged.size()] = char(random());
+    files.push_back(damaged);
+  }
+  for (const std::string& content : files) {
+    WriteAll(path, content);
+    auto engine = ScanDump(path);
+    EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
+    EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
+  }
+  // The trailer claiming 2^60 bytes of table: the records that are there, then the error.
+  WriteAll(path, files[7]);
+  auto engine = ScanDump(path);
+  EXPECT_EQ(engine->ErrorMEssage, "Did not read correct number of bytes");
+  EXPECT_GT(engine->FFileList.size(), 20u);
+}
+
+TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
+  // Runs that stop short of the table: the rest comes record by record.
+  TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
+  scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
+  ASSERT_NE(mft.DataRuns, nullptr);
+  ASSERT_GT(mft.DataRuns->size(), 4u);
+  mft.DataRuns->resize(mft.DataRuns->size() / 2);
+  std::string path = TestTempFolder() + "/fallback.mft";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    engine.SaveFileToStream(&mft, out, false);
+  }
+  std::string bytes = ReadAll(path);
+  const std::size_t records = mft.FileSize / 1024;
+  ASSERT_EQ(bytes.size(), mft.FileSize + 105);
+  // The last record in use came through the fallback: update-sequence count 0.
+  std::size_t last = records;
+  while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}
+  ASSERT_GT(last, records / 2);
+  EXPECT_EQ(bytes[last * 1024 + 6], 0);
+  EXPECT_EQ(bytes[last * 1024 + 7], 0);
+  EXPECT_EQ(EngineEntries(*ScanDump(path)), DumpOf(FragmentedMftImage()).Live);
+}
+
+TEST(MftDump, WriteAndReadFailuresEndTheDump) {
+  TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/x", 0}, false);
+  {
+    std::ofstream full("/dev/full", std::ios::binary);
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    EXPECT_THROW(engine.SaveFileToStream(engine.GetMFTRecord(), full, true), EScanError);
+  }
+  // The volume shrinks under the writer: it stops with an error and writes no trailer.
+  std::string copy = TestTempFolder() + "/shrinking.img";
+  RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
+  TNTFS_FILES shrinking(TVolumeSource{copy, u"/x", 0}, false);
+  const std::uint64_t cutAt = shrinking.FMFTExtents.front().LCN * 4096 + 100 * 1024;
+  RunCommand("truncate -s " + std::to_string(cutAt) + " " + Quote(copy));
+  std::ostringstream out;
+  EXPECT_THROW(shrinking.SaveFileToStream(shrinking.GetMFTRecord(), out, true), EScanError);
+  EXPECT_EQ(out.str().size(), 100u * 1024);
+}
+
+TEST(MftDump, MissingDumpFails) {
+  EXPECT_THROW(TNTFS_FILES(TDumpSource{TestTempFolder() + "/none.mft"}, false), EScanError);
+}
+
+}  // namespace
+}  // namespace veltrum::testing
