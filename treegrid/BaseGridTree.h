@@ -480,7 +480,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Pre-order successor inside the subtree of Top (nullptr past its end), links only.
   static PGridNode NextInSubtree(PGridNode Node, PGridNode Top, bool Descend = true);
   static PGridNode NodeAfterSubtree(PGridNode Node);
-  void SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Returns whether some child has vsHasChildren.
+  bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
   // Display-order walks shared by the visible functions with and without initialising.
   PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
@@ -533,6 +534,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FOperationCanceled = false;
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
+  bool FSortedChildrenHaveChildren = true;
   std::uint32_t FBottomSpace = 0;
   std::uint32_t FRangeY = 0;
   int FTextMargin = 4;

@@ -1,6 +1,10 @@
 #include "treegrid/detail/NodePool.h"
 
+#include <sys/mman.h>
+
 #include <cassert>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -21,6 +25,37 @@ namespace {
 constexpr std::size_t MaxChunkBytes = std::size_t{4} << 20;
 }  // namespace
 
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+NodePool::Chunk::Chunk(std::size_t bytes) : bytes_(bytes) {
+  if (bytes >= HugePage) {
+    // Whole huge pages only; map one more than needed and trim to a 2 MiB boundary.
+    bytes = bytes_ = (bytes + HugePage - 1) & ~(HugePage - 1);
+    std::size_t span = bytes + HugePage;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+      auto start = reinterpret_cast<std::uintptr_t>(raw);
+      auto aligned = (start + HugePage - 1) & ~(HugePage - 1);
+      if (aligned > start) munmap(raw, aligned - start);
+      std::size_t tail = start + span - (aligned + bytes);
+      if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+      data_ = reinterpret_cast<std::byte*>(aligned);
+      madvise(data_, bytes, MADV_HUGEPAGE);
+      mapped_ = true;
+      return;
+    }
+  }
+  data_ = static_cast<std::byte*>(std::calloc(bytes, 1));
+  if (!data_) throw std::bad_alloc();
+}
+
+NodePool::Chunk::~Chunk() {
+  if (mapped_)
+    munmap(data_, bytes_);
+  else
+    std::free(data_);
+}
+
 NodePool::~NodePool() { Reset(); }
 
 void NodePool::SetBlockSize(std::size_t size) {
@@ -34,12 +69,15 @@ void NodePool::SetBlockSize(std::size_t size) {
 
 void NodePool::AddChunk() {
   std::size_t bytes = nextChunkBlocks_ * blockSize_;
-  // new std::byte[n]() value-initialises: fresh blocks are already zero.
-  chunks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[bytes]()));
-  cursor_ = chunks_.back().get();
+  // Fresh chunks are zero-filled by the system: new blocks need no memset.
+  chunks_.push_back(std::make_unique<Chunk>(bytes));
+  cursor_ = chunks_.back()->data();
   chunkEnd_ = cursor_ + bytes;
   VELTRUM_POISON(cursor_, bytes);
-  if (nextChunkBlocks_ * blockSize_ * 2 <= MaxChunkBytes) nextChunkBlocks_ *= 2;
+  if (nextChunkBlocks_ * blockSize_ * 2 <= MaxChunkBytes)
+    nextChunkBlocks_ *= 2;
+  else
+    nextChunkBlocks_ = MaxChunkBytes / blockSize_;
 }
 
 void* NodePool::Allocate() {
@@ -73,11 +111,7 @@ void NodePool::Free(void* block) {
 void NodePool::Reset() {
 #if defined(__SANITIZE_ADDRESS__)
   // Unpoison before handing the memory back to the allocator.
-  std::size_t blocks = 64;
-  for (auto& chunk : chunks_) {
-    VELTRUM_UNPOISON(chunk.get(), blocks * blockSize_);
-    if (blocks * blockSize_ * 2 <= MaxChunkBytes) blocks *= 2;
-  }
+  for (auto& chunk : chunks_) VELTRUM_UNPOISON(chunk->data(), chunk->size());
 #endif
   chunks_.clear();
   cursor_ = chunkEnd_ = nullptr;

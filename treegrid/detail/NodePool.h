@@ -34,10 +34,27 @@ class NodePool {
   struct FreeBlock {
     FreeBlock* next;
   };
+  // One chunk of zero-filled memory: large chunks are their own 2 MiB-aligned mapping
+  // with huge pages asked for (one page fault per 2 MiB instead of per 4 KiB while a
+  // big tree is built), small ones come from calloc.
+  class Chunk {
+   public:
+    explicit Chunk(std::size_t bytes);
+    ~Chunk();
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    std::byte* data() const { return data_; }
+    std::size_t size() const { return bytes_; }
+
+   private:
+    std::byte* data_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool mapped_ = false;
+  };
   void AddChunk();
 
   std::size_t blockSize_ = 0;
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
   std::byte* cursor_ = nullptr;     // next never-used block of the newest chunk
   std::byte* chunkEnd_ = nullptr;
   std::size_t nextChunkBlocks_ = 64;

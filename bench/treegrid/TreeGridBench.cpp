@@ -1,0 +1,108 @@
+// Builds N nodes with the main window's 37-byte data inside BeginUpdate/EndUpdate,
+// sorts them by an integer key with SortTree, walks them in pre-order, and prints
+//   <shape> <nodes> <add s> <sort s> <walk s> <bytes per node>
+// for two shapes: "flat" (every node below the root, like the file list) and
+// "folders" (a folder tree added in scan order: each folder's entries one after the
+// other, sub-folders opened and closed at random, like the folder tree).
+// Bytes per node is the growth of the resident set while the nodes were added.
+#include "treegrid/TreeGrid.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace veltrum::grid;
+
+namespace {
+
+#pragma pack(push, 1)
+struct TTreeNodeData {  // the size of the main window's record; the key leads
+  std::int64_t Key;
+  char Rest[29];
+};
+#pragma pack(pop)
+static_assert(sizeof(TTreeNodeData) == 37);
+
+long ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6) * 1024;
+  return 0;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Run(const char* shape, std::uint32_t count) {
+  TGridDrawTree tree;
+  tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() & ~toAutoSort);
+  tree.SetNodeDataSize(sizeof(TTreeNodeData));
+  tree.OnCompareNodes = [](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+    std::int64_t ka, kb;
+    std::memcpy(&ka, a->Data(), sizeof ka);
+    std::memcpy(&kb, b->Data(), sizeof kb);
+    result = (ka > kb) - (ka < kb);
+  };
+  std::mt19937_64 random(42);
+  const bool flat = std::strcmp(shape, "flat") == 0;
+  std::vector<PGridNode> open;  // the folders being filled, innermost last
+  long before = ResidentBytes();
+
+  auto start = std::chrono::steady_clock::now();
+  tree.BeginUpdate();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PGridNode parent = flat || open.empty() ? nullptr : open.back();
+    PGridNode node = tree.AddChild(parent);
+    auto* data = static_cast<TTreeNodeData*>(tree.GetNodeData(node));
+    data->Key = static_cast<std::int64_t>(random() % 1000000000);
+    if (!flat) {
+      unsigned dice = random() % 100;
+      if (dice < 8 && open.size() < 16)
+        open.push_back(node);  // the entry was a folder: fill it next
+      else if (dice < 16 && !open.empty())
+        open.pop_back();  // the folder is complete
+    }
+  }
+  tree.EndUpdate();
+  double add = Seconds(start);
+  long after = ResidentBytes();
+
+  start = std::chrono::steady_clock::now();
+  tree.SortTree(0, sdAscending, true);
+  double sort = Seconds(start);
+
+  start = std::chrono::steady_clock::now();
+  std::uint64_t visited = 0, checksum = 0;
+  for (PGridNode n = tree.GetFirst(); n; n = tree.GetNext(n)) {
+    ++visited;
+    checksum += n->Index;
+  }
+  double walk = Seconds(start);
+  if (visited != count || !tree.CheckInvariants().empty()) {
+    std::fprintf(stderr, "treegrid bench: %s tree is broken (%llu of %u nodes)\n", shape,
+                 static_cast<unsigned long long>(visited), count);
+    std::exit(1);
+  }
+  std::printf("%s %u %.3f %.3f %.3f %.1f %llu\n", shape, count, add, sort, walk,
+              static_cast<double>(after - before) / count, static_cast<unsigned long long>(checksum));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::uint32_t count = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 1000000;
+  const char* shape = argc > 2 ? argv[2] : "flat";
+  Run(shape, count);
+  return 0;
+}
