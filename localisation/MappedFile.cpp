@@ -47,7 +47,9 @@ void MappedFile::Unmap() noexcept {
 
 MappedFile::Failure MappedFile::Open(const std::string& path) {
   Unmap();
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so a FIFO planted where a catalogue should be cannot hang the open;
+  // anything but a regular file is refused below.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return Failure::Open;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure::Size;

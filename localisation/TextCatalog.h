@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <shared_mutex>
@@ -120,8 +121,8 @@ class TTextCatalogInstance {
   void TC_Remember(QObject* AnObject, const QString& PropName, const QVariant& OldValue);
   bool IsClassIgnored(const QMetaObject* K) const;
 
-  bool Enabled = true;            // false: every lookup returns its message id
-  bool SearchAllDomains = false;  // retry untranslated lookups in every domain
+  std::atomic<bool> Enabled{true};            // false: every lookup returns its message id
+  std::atomic<bool> SearchAllDomains{false};  // retry untranslated lookups in every domain
 
  protected:
   virtual void LanguageChanged(const QString& code);

@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <fstream>
+
 #include "../support/MoFixtures.h"
 #include "localisation/FileLocator.h"
 #include "localisation/TextCatalogErrors.h"
@@ -97,6 +99,18 @@ TEST(FileLocator, ReadsCataloguesAppendedToTheExecutable) {
   EXPECT_EQ(fr->gettext("Cancel", found), "Annuler");
   locator.ReleaseMoFile(de);
   locator.ReleaseMoFile(fr);
+}
+
+TEST(FileLocator, OwnImageHoldsNoMarker) {
+  // The markers are joined at run time; a contiguous copy in the image would make
+  // every executable look as if it carried catalogues.
+  std::ifstream self("/proc/self/exe", std::ios::binary);
+  ASSERT_TRUE(self);
+  EXPECT_EQ(TFileLocator::FindSignaturePos(BeginMarker(), self), 0);
+  EXPECT_EQ(TFileLocator::FindSignaturePos(EndMarker(), self), 0);
+  TFileLocator locator;
+  locator.Analyze("/proc/self/exe");
+  EXPECT_TRUE(locator.FileList().empty());
 }
 
 TEST(FileLocator, MissingOrHostileTablesGiveNoEntries) {

@@ -1,12 +1,14 @@
 // Translating a QObject tree, retranslating it after a switch, and the ignore rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include "LocaleFixture.h"
+#include "TestComponents.h"
 #include "localisation/ComponentTranslation.h"
 #include "localisation/FileLocator.h"
 #include "localisation/TextCatalog.h"
@@ -65,6 +67,34 @@ TEST_F(ComponentTranslation, TranslatesTheTreeAndRetranslatesAfterASwitch) {
   instance_->UseLanguage("xx");
   instance_->RetranslateComponent(&form_);
   EXPECT_EQ(label_->text(), "Cancel");
+}
+
+TEST_F(ComponentTranslation, LinesReadOnlyPropertiesAndActions) {
+  auto* lines = new test::TLinesComponent(&form_);
+  lines->Lines = {"Cancel", "", "Scan"};
+  lines->Caption = "Scan";
+  auto* bound = new test::TLinesComponent(&form_);  // takes its texts from an action
+  bound->Caption = "Scan";
+  bound->Action = new QAction("Cancel", &form_);
+  instance_->TranslateComponent(&form_);
+  EXPECT_EQ(lines->Lines, QStringList({"Abbrechen", "", "Durchsuchen"}));
+  EXPECT_EQ(lines->Caption, "Durchsuchen");
+  EXPECT_EQ(bound->Caption, "Scan");
+  EXPECT_EQ(static_cast<QAction*>(bound->Action)->text(), "Abbrechen");
+
+  instance_->UseLanguage("fr");
+  instance_->RetranslateComponent(&form_);
+  EXPECT_EQ(lines->Lines, QStringList({"Annuler", "", "Analyser"}));
+
+  // With actions ignored, a bound object is translated like any other.
+  QWidget other;
+  auto* boundToIgnored = new test::TLinesComponent(&other);
+  boundToIgnored->Caption = "Scan";
+  boundToIgnored->Action = new QAction("Cancel", &other);
+  instance_->TC_IgnoreClass(&QAction::staticMetaObject);
+  instance_->TranslateProperties(&other);
+  EXPECT_EQ(boundToIgnored->Caption, "Analyser");
+  EXPECT_EQ(static_cast<QAction*>(boundToIgnored->Action)->text(), "Cancel");
 }
 
 TEST_F(ComponentTranslation, IgnoreRulesAndSeparatelyTranslatedParts) {
