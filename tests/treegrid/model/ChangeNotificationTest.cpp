@@ -45,6 +45,21 @@ TEST(ChangeNotification, BurstWithChangeDelayGivesOneOnChange) {
   EXPECT_EQ(r.changes[0], nodes[2]);
 }
 
+TEST(ChangeNotification, StructureChangesAreDelayedToo) {
+  TGridDrawTree tree;
+  tree.TreeOptions().SetAutoOptions(0);
+  tree.winId();
+  tree.SetChangeDelay(300);
+  Recorder r(tree);
+  PGridNode a = tree.AddChild(nullptr);
+  tree.AddChild(a);
+  EXPECT_TRUE(r.structure.empty());
+  while (tree.TreeStates() & tsStructureChangePending) QTest::qWait(20);
+  ASSERT_EQ(r.structure.size(), 1u);
+  EXPECT_EQ(r.structure[0].first, a);
+  EXPECT_EQ(r.structure[0].second, crAccumulated);
+}
+
 TEST(ChangeNotification, WithoutDelayEveryChangeFires) {
   TGridDrawTree tree;
   tree.winId();

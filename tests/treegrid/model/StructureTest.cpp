@@ -40,6 +40,13 @@ TEST(TreeStructure, ThreeTopLevelNodes) {
   EXPECT_EQ(tree.CheckInvariants(), "");
 }
 
+TEST(TreeStructure, OnGetNodeDataSizeDecidesAtTheFirstNode) {
+  TGridDrawTree tree;
+  tree.OnGetNodeDataSize = [](TBaseGridTree*, int& size) { size = 140; };
+  tree.AddChild(nullptr);
+  EXPECT_EQ(tree.NodeDataSize(), 140);
+}
+
 TEST(TreeStructure, DataAreaFollowsTheRecordAndIsZeroFilled) {
   TGridDrawTree tree;
   tree.SetNodeDataSize(37);
@@ -178,6 +185,25 @@ TEST(TreeStructure, SetChildCount) {
   EXPECT_EQ(node->ChildCount, 0u);
   EXPECT_TRUE(node->Has(vsHasChildren) == false || node->ChildCount == 0);
   EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST(TreeStructure, DeleteSelectedNodesRenumbersOncePerRun) {
+  ProgramTree tree;
+  NamedTree t(tree);
+  t.Build("A(A1,A2,A3,A4),B(B1),C");
+  tree.TreeOptions().SetSelectionOptions(toMultiSelect);
+  for (const char* name : {"A2", "A3", "B", "B1"}) tree.SetSelected(t[name], true);
+  std::vector<std::string> freed;
+  tree.OnFreeNode = [&](TBaseGridTree*, PGridNode n) { freed.push_back(t.Name(n)); };
+  tree.DeleteSelectedNodes();
+  EXPECT_EQ(freed, (std::vector<std::string>{"B1", "B", "A3", "A2"}));
+  EXPECT_EQ(tree.SelectedCount(), 0u);
+  EXPECT_EQ(t.Walk(tree.GetFirst(), [&](PGridNode n) { return tree.GetNext(n); }), "A,A1,A4,C");
+  EXPECT_EQ(t["A4"]->Index, 1u);
+  EXPECT_EQ(t["C"]->Index, 1u);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+  tree.DeleteNodes({});  // an empty list does nothing
+  tree.OnFreeNode = nullptr;
 }
 
 TEST(TreeStructure, NewNodeDataSizeRecreatesTopLevelOnly) {
