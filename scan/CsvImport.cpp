@@ -77,10 +77,12 @@ class CsvImport {
     const std::string_view allocated = fields.Next();
     values.AllocSize = static_cast<std::uint64_t>(detail::ParseCsvInt64(allocated));
     values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
-    if (!detail::ParseCsvDate(fields.Next(), values.ModifiedDate)) {
+    double modified = 0;
+    if (!detail::ParseCsvDate(fields.Next(), modified)) {
       dateFailed_ = true;
       engine_.FCancelled = true;
     }
+    values.ModifiedDate = modified;  // the record is packed: no reference into it
     values.DOSAttrib = static_cast<std::uint32_t>(ToInt32(detail::ParseCsvInt64(fields.Next())));
 
     const bool folder = path.back() == separator_;

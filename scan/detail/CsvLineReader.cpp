@@ -61,7 +61,11 @@ bool CsvLineReader::NextLine(std::string_view& line) {
       break;
     }
     const bool full = begin_ == 0 && end_ == buffer_.size();
-    if (!full && Fill()) continue;
+    if (!full && !atEnd_) {
+      // Filling moves the bytes, so the line is scanned again whatever it brought.
+      Fill();
+      continue;
+    }
     if (begin_ == end_) return false;
     if (inQuotes && firstBreak != std::string_view::npos) {
       // An unbalanced quote: the line ends at its own first line break.

@@ -18,6 +18,12 @@
 namespace veltrum::scan {
 namespace {
 
+// Packed record fields are read by value: the test macros would bind references.
+template <typename T>
+T Value(T value) {
+  return value;
+}
+
 using testing::TempFolder;
 
 std::unique_ptr<TNTFS_FILES> Scan(const std::string& path, unsigned workers, bool shift = false,
@@ -57,7 +63,7 @@ TEST_F(DirectoryScanner, RecordsEqualWhatFindSees) {
   auto engine = Scan(tree_->Path(), 3);
   ASSERT_EQ(engine->FFileList.size(), expected.size() + 1);
   const TMFT_RECORD& root = *engine->FFileList[0];
-  EXPECT_EQ(root.RecNo, 5u);
+  EXPECT_EQ(Value(root.RecNo), 5u);
   EXPECT_EQ(GetFullPathBytes(&root), tree_->Path());
   EXPECT_EQ(engine->SearchDirRec(5), 0);
   for (std::size_t i = 1; i < engine->FFileList.size(); ++i) {
@@ -81,11 +87,11 @@ TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
   auto sequential = Scan(tree_->Path(), 0);
   const auto& list = sequential->FFileList;
   ASSERT_GT(list.size(), 300u);
-  EXPECT_EQ(list[1]->RecNo, 24u);
+  EXPECT_EQ(Value(list[1]->RecNo), 24u);
   for (std::size_t i = 1; i < list.size(); ++i) {
-    EXPECT_EQ(list[i]->RecNo, 23 + i);
+    EXPECT_EQ(Value(list[i]->RecNo), 23 + i);
     // A record comes after its parent; siblings are numbered one after the other.
-    EXPECT_LT(list[i]->ParentMFTRec->RecNo, list[i]->RecNo);
+    EXPECT_LT(Value(list[i]->ParentMFTRec->RecNo), Value(list[i]->RecNo));
     if (i > 1 && list[i]->ParentMFTRec != list[i - 1]->ParentMFTRec) {
       for (std::size_t k = i + 1; k < list.size(); ++k) {
         ASSERT_NE(list[k]->ParentMFTRec, list[i - 1]->ParentMFTRec) << "siblings split at " << i;
@@ -119,19 +125,19 @@ TEST_F(DirectoryScanner, MapsAttributesAndHardLinks) {
   const TMFT_RECORD* second = ByPath(*engine, root + "/z/linked-too");
   const TMFT_RECORD* sparse = ByPath(*engine, root + "/sparse");
   ASSERT_TRUE(hidden && readOnly && folderLink && first && second && sparse);
-  EXPECT_EQ(hidden->DOSAttrib, 0x02u);
-  EXPECT_EQ(readOnly->DOSAttrib, 0x01u);
-  EXPECT_EQ(folderLink->DOSAttrib, 0x400u);
+  EXPECT_EQ(Value(hidden->DOSAttrib), 0x02u);
+  EXPECT_EQ(Value(readOnly->DOSAttrib), 0x01u);
+  EXPECT_EQ(Value(folderLink->DOSAttrib), 0x400u);
   EXPECT_FALSE(IsFolder(*folderLink));  // a link is not followed into its folder
-  EXPECT_EQ(first->FileSize, 8192u);
-  EXPECT_EQ(second->FileSize, 8192u);
+  EXPECT_EQ(Value(first->FileSize), 8192u);
+  EXPECT_EQ(Value(second->FileSize), 8192u);
   // Only the name met first in the scan's order counts the file's allocated size.
   const TMFT_RECORD* earlier = first->RecNo < second->RecNo ? first : second;
   const TMFT_RECORD* later = earlier == first ? second : first;
-  EXPECT_FALSE(earlier->DoNotCountFlag);
-  EXPECT_TRUE(later->DoNotCountFlag);
-  EXPECT_LT(sparse->AllocSize, sparse->FileSize);
-  EXPECT_GT(first->ModifiedDate, 40000.0);  // a day count of this century, UTC
+  EXPECT_FALSE(Value(earlier->DoNotCountFlag));
+  EXPECT_TRUE(Value(later->DoNotCountFlag));
+  EXPECT_LT(Value(sparse->AllocSize), Value(sparse->FileSize));
+  EXPECT_GT(Value(first->ModifiedDate), 40000.0);  // a day count of this century, UTC
 }
 
 TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
@@ -152,19 +158,19 @@ TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
   auto engine = Scan(tree_->Path(), 4);
   engine->CalculateDirSizes(true, false);
   const TMFT_RECORD& root = *engine->FFileList[0];
-  EXPECT_EQ(root.SubFoldersNumFiles, files);
-  EXPECT_EQ(root.SubFoldersNumDirs, folders);
-  EXPECT_EQ(root.SubFoldersTotSize, size);
-  EXPECT_EQ(root.SubFoldersTotSizeAlloc, allocated);
+  EXPECT_EQ(Value(root.SubFoldersNumFiles), files);
+  EXPECT_EQ(Value(root.SubFoldersNumDirs), folders);
+  EXPECT_EQ(Value(root.SubFoldersTotSize), size);
+  EXPECT_EQ(Value(root.SubFoldersTotSizeAlloc), allocated);
   const TMFT_RECORD* b = ByPath(*engine, tree_->Path() + "/a/b");
   ASSERT_TRUE(b);
-  EXPECT_EQ(b->SubFoldersTotSize, 5000u);
-  EXPECT_EQ(b->ThisFolderNumFiles, 1);
+  EXPECT_EQ(Value(b->SubFoldersTotSize), 5000u);
+  EXPECT_EQ(Value(b->ThisFolderNumFiles), 1);
 }
 
 TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
   auto engine = Scan(tree_->Path(), 2, true);
-  for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(r->AllocSize, r->FileSize);
+  for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(Value(r->AllocSize), Value(r->FileSize));
 }
 
 TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {

@@ -1,0 +1,214 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+namespace {
+
+// Packed record fields are read by value: the test macros would bind references.
+template <typename T>
+T Value(T value) {
+  return value;
+}
+
+// One CSV file in a temporary folder, removed afterwards.
+class CsvFile {
+ public:
+  explicit CsvFile(const std::string& text) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrum-csv-XXXXXX.csv";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    int fd = ::mkstemps(buffer.data(), 4);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    path_ = buffer.data();
+  }
+  ~CsvFile() { ::unlink(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct Import {
+  std::unique_ptr<TNTFS_FILES> engine = std::make_unique<TNTFS_FILES>();
+  bool result = false;
+  std::vector<int> percents;
+};
+
+Import Load(const std::string& text) {
+  CsvFile file(text);
+  Import import;
+  import.engine->FSlowMode = true;
+  import.engine->OnProgress = [&import](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    import.percents.push_back(percent);
+  };
+  import.result = import.engine->LoadFromCSV(platform::DecodeFileName(file.Path()), import.engine->CSVHasFilesFlag);
+  import.engine->OnProgress = nullptr;
+  return import;
+}
+
+const std::string kHeader = "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n";
+const std::string kDate = "2021/05/03 12:00:00";
+
+std::string Line(const std::string& quotedPath, const std::string& rest = "10,4096," + kDate + ",32") {
+  return "\"" + quotedPath + "\"," + rest + "\r\n";
+}
+
+// Name, record number and parent's record number (0 for none) of every record, in
+// list order: the shape of an import.
+std::string Shape(const TNTFS_FILES& engine) {
+  std::string shape;
+  for (const TMFT_RECORD* r : engine.FFileList) {
+    shape += platform::EncodeFileName(RecordName(*r)) + ":" + std::to_string(r->RecNo) + "<" +
+             std::to_string(r->ParentMFTRec ? r->ParentMFTRec->RecNo : 0) + (IsFolder(*r) ? "/ " : " ");
+  }
+  return shape;
+}
+
+TEST(CsvImport, BuildsRecordsFromPaths) {
+  struct Case {
+    const char* title;
+    std::string text;
+    bool result;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"header only", kHeader, false, " :5<0/ "},
+      {"empty file", "", false, " :5<0/ "},
+      {"drive root", kHeader + Line("C:\\", "0,0," + kDate + ",16,0,0"), true, "C::5<0/ "},
+      {"file first", kHeader + Line("C:\\a\\b.txt"), true, "C::5<0/ a:6<5/ b.txt:7<6 "},
+      {"server share", kHeader + Line("\\\\server\\share\\f.txt"), true,
+       "\\\\server:5<0/ share:6<5/ f.txt:7<6 "},
+      {"case folded parent", kHeader + Line("C:\\Users\\", "0,0," + kDate + ",16,1,0") + Line("c:\\users\\x.txt"),
+       true, "C::5<0/ Users:6<5/ x.txt:7<6 "},
+      {"repeated folder line",
+       kHeader + Line("C:\\d\\", "0,0," + kDate + ",16,1,0") + Line("C:\\d\\", "0,0," + kDate + ",16,1,0") +
+           Line("C:\\d\\f"),
+       true, "C::5<0/ d:6<5/ d:7<5/ f:8<6 "},
+      {"folder line after its made folder",
+       kHeader + Line("C:\\d\\f") + Line("C:\\d\\", "10,4096," + kDate + ",16,1,0"), true,
+       "C::5<0/ d:6<5/ f:7<6 "},
+      {"linux paths", kHeader + Line("/", "0,0," + kDate + ",16,2,1") + Line("/home/") + Line("/home/a\\b.txt"),
+       true, "/:5<0/ home:6<5/ a\\b.txt:7<6 "},
+      {"quotes, separators and line breaks in names", kHeader + Line("/d/a \"\"q\"\",b\nc.txt"), true,
+       "/:5<0/ d:6<5/ a \"q\",b\nc.txt:7<6 "},
+      {"lines without a quote are ignored", kHeader + "no quote here\r\n\r\nX\r\n" + Line("C:\\f"), true,
+       "C::5<0/ f:6<5 "},
+      {"month 13 stops after the line", kHeader + Line("C:\\a", "1,1,2021/13/03 12:00:00,32") + Line("C:\\b"),
+       false, "C::5<0/ a:6<5 "},
+      {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", false,
+       "C::5<0/ a:6<5 b:7<5 "},
+      {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", true, "C::5<0/ a:6<5 "},
+  };
+  for (const Case& c : cases) {
+    Import import = Load(c.text);
+    EXPECT_EQ(import.result, c.result) << c.title;
+    EXPECT_EQ(Shape(*import.engine), c.shape) << c.title;
+  }
+}
+
+// A made folder described by a later line takes that line's values, and no duplicate.
+TEST(CsvImport, FillsMadeFolderInPlace) {
+  Import import = Load(kHeader + Line("C:\\d\\f") + Line("C:\\d\\", "10,04096," + kDate + ",16,3,2"));
+  const TMFT_RECORD& d = *import.engine->FFileList[1];
+  EXPECT_EQ(Value(d.FileSize), 10u);
+  EXPECT_EQ(Value(d.AllocSize), 4096u);
+  EXPECT_TRUE(Value(d.DoNotCountFlag));
+  EXPECT_EQ(Value(d.SubFoldersNumFiles), 3);
+  EXPECT_EQ(Value(d.SubFoldersNumDirs), 2);
+  EXPECT_EQ(import.engine->FDirList.size(), 2u);
+}
+
+TEST(CsvImport, ReadsColumnsAsWritten) {
+  Import import = Load("\xEF\xBB\xBF" + kHeader + Line("C:\\a.txt", "123,0," + kDate + ",33,extra,columns") +
+                      Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7") + Line("C:\\c.txt", "1.234,x," + kDate + ",y"));
+  ASSERT_TRUE(import.result);
+  EXPECT_TRUE(import.engine->CSVHasFilesFlag);
+  const auto& list = import.engine->FFileList;
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(Value(list[1]->FileSize), 123u);
+  EXPECT_FALSE(Value(list[1]->DoNotCountFlag));
+  EXPECT_EQ(Value(list[1]->DOSAttrib), 33u);
+  EXPECT_DOUBLE_EQ(Value(list[1]->ModifiedDate), 44319.5);  // as written, no time-zone shift
+  EXPECT_TRUE(Value(list[2]->DoNotCountFlag));
+  EXPECT_EQ(Value(list[2]->AllocSize), 4096u);
+  EXPECT_DOUBLE_EQ(Value(list[2]->ModifiedDate), 44319.5);
+  EXPECT_EQ(Value(list[2]->DOSAttrib), 7u);
+  EXPECT_EQ(Value(list[3]->FileSize), 0u);  // regional forms do not parse: 0
+  EXPECT_EQ(Value(list[3]->DOSAttrib), 0u);
+  EXPECT_EQ(import.percents.back(), 100);
+}
+
+TEST(CsvImport, FolderTotalsFromFilesOrFromFolderLines) {
+  Import folders = Load(kHeader + Line("C:\\", "300,8192," + kDate + ",16,3,1") +
+                        Line("C:\\d\\", "100,4096," + kDate + ",16,1,0"));
+  ASSERT_TRUE(folders.result);
+  EXPECT_FALSE(folders.engine->CSVHasFilesFlag);
+  folders.engine->CalculateDirSizes(true, true);
+  EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersTotSize), 300u);
+  EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersNumFiles), 3);
+
+  Import files = Load(kHeader + Line("/d/a", "100,4096," + kDate + ",32") + Line("/d/e/b", "50,04096," + kDate + ",32"));
+  ASSERT_TRUE(files.result);
+  files.engine->CalculateDirSizes(true, true);
+  const TMFT_RECORD& root = *files.engine->FFileList[0];
+  EXPECT_EQ(Value(root.SubFoldersTotSize), 150u);
+  EXPECT_EQ(Value(root.SubFoldersTotSizeAlloc), 4096u);
+  EXPECT_EQ(Value(root.SubFoldersNumFiles), 2);
+}
+
+TEST(CsvImport, NamesThatAreNotUtf8RoundTrip) {
+  const std::string name = "bad\xff\xfe\x80name";
+  Import import = Load(kHeader + Line("/data/" + name));
+  ASSERT_TRUE(import.result);
+  EXPECT_EQ(GetFullPathBytes(import.engine->FFileList.back()), "/data/" + name);
+}
+
+TEST(CsvImport, MissingFileIsAnError) {
+  TNTFS_FILES engine;
+  EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv", engine.CSVHasFilesFlag), EScanError);
+}
+
+// Mutated exports never crash the import; whatever it accepts hangs together.
+TEST(CsvImport, SurvivesMutatedFiles) {
+  const std::string seed = "\xEF\xBB\xBF" + kHeader + Line("C:\\", "0,0," + kDate + ",16,2,1") +
+                           Line("C:\\a\\", "10,04096," + kDate + ",16,1,0") + Line("C:\\a\\x \"\"y\"\".txt") +
+                           Line("/l/b\nc", "1,1," + kDate + ",1") + Line("\\\\s\\h\\f");
+  std::mt19937 random(2024);
+  for (int round = 0; round < 1500; ++round) {
+    std::string text = seed;
+    for (int e = 0, edits = 1 + static_cast<int>(random() % 6); e < edits; ++e) {
+      const std::size_t at = text.empty() ? 0 : random() % text.size();
+      switch (random() % 4) {
+        case 0: if (!text.empty()) text[at] = static_cast<char>(random()); break;
+        case 1: text.insert(at, 1, "\"\r\n,\\/:"[random() % 7]); break;
+        case 2: if (!text.empty()) text.erase(at, 1 + random() % 12); break;
+        case 3: text.resize(at); break;
+      }
+    }
+    Import import = Load(text);
+    for (const TMFT_RECORD* r : import.engine->FFileList) {
+      ASSERT_NE(r, nullptr);
+      if (r->ParentMFTRec) {
+        ASSERT_TRUE(IsFolder(*r->ParentMFTRec));
+      }
+    }
+    import.engine->CalculateDirSizes(true, true);
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::scan
