@@ -84,5 +84,25 @@ TEST_F(UpcaseFolder, BytesAreLittleEndian) {
   EXPECT_FALSE(SetUpcaseTableFromBytes(std::span(bytes).first(100)));
 }
 
+#ifdef VELTRUM_UPCASE_FOLDER
+TEST_F(UpcaseFolder, GeneratedTableFoldsBeyondAscii) {
+  ASSERT_TRUE(LoadUpcaseTable(VELTRUM_UPCASE_FOLDER));
+  struct Case {
+    char16_t unit, upper;
+  };
+  const Case cases[] = {
+      {u'a', u'A'}, {u'Z', u'Z'}, {u'1', u'1'},
+      {u'\u00e9', u'\u00c9'},  // é
+      {u'\u00df', u'\u00df'},  // ß has no one-unit upper case
+      {u'\u03c3', u'\u03a3'},  // σ
+      {u'\u0436', u'\u0416'},  // ж
+      {u'\uff41', u'\uff21'},  // fullwidth a
+      {u'\xD800', u'\xD800'}, {u'\xDCFF', u'\xDCFF'},  // surrogates, escaped bytes among them
+  };
+  for (const Case& c : cases) EXPECT_EQ(UpcaseTable[c.unit], c.upper) << static_cast<int>(c.unit);
+  EXPECT_EQ(CompareNamesUpcase(u"\u0416\u0443\u0440\u043d\u0430\u043b", u"\u0436\u0443\u0440\u043d\u0430\u043b"), 0);
+}
+#endif
+
 }  // namespace
 }  // namespace veltrum::scan
