@@ -89,6 +89,7 @@ int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b) {
 }
 
 bool IsAncestor(const TMFT_RECORD* ancestor, const TMFT_RECORD* record) {
+  if (record == nullptr) return false;
   const TMFT_RECORD* step = record;
   for (int steps = 0; steps < 256; ++steps) {
     step = step->ParentMFTRec;

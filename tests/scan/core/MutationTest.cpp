@@ -93,12 +93,8 @@ class Mutator {
   std::mt19937_64 random_;
 };
 
-#if defined(NDEBUG)
+// A million in every build: the sanitizer build (Debug, ASan+UBSan) takes about 13 s.
 constexpr std::size_t kMutatedRecords = 1'000'000;
-#else
-// Debug builds (the sanitizer run among them) are several times slower.
-constexpr std::size_t kMutatedRecords = 1'000'000;
-#endif
 constexpr std::uint64_t kTableRecords = 2048;
 constexpr std::size_t kRecordsPerEngine = 8192;
 
