@@ -255,6 +255,7 @@ void TBaseGridTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
       Node->States |= vsHasChildren;
     Node->States &= ~(vsAllChildrenHidden | vsHeightMeasured);
     if (Node->Has(vsExpanded) && FullyVisible(Node)) FVisibleCount += difference;
+    PGridNode firstNew = nullptr;
     for (std::uint32_t i = 0; i < difference; ++i) {
       PGridNode child = MakeNewNode();
       child->Index = index++;
@@ -263,12 +264,17 @@ void TBaseGridTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
       child->Parent = Node;
       Node->LastChild = child;
       if (!Node->FirstChild) Node->FirstChild = child;
-      if (HasMisc(toVariableNodeHeight)) NodeHeight(child);
+      if (!firstNew) firstNew = child;
       newHeight += child->TotalHeight;
     }
     if (Node->Has(vsExpanded)) ChangeTotalHeight(Node, newHeight, false);
     ChangeTotalCount(Node, difference, true);
     Node->ChildCount = NewChildCount;
+    // Variable heights are measured once the new children are counted, so the
+    // owner's OnInitNode and OnMeasureItem see a consistent tree, and a handler that
+    // raises leaves one behind.
+    if (HasMisc(toVariableNodeHeight))
+      for (PGridNode child = firstNew; child; child = child->NextSibling) NodeHeight(child);
     if (FUpdateCount == 0 && HasAuto(toAutoSort) && FSortColumn > InvalidColumn)
       Sort(Node, FSortColumn, FSortDirection, true);
     MarkCacheStale();

@@ -206,6 +206,21 @@ TEST(TreeStructure, DeleteSelectedNodesRenumbersOncePerRun) {
   tree.OnFreeNode = nullptr;
 }
 
+TEST(TreeStructure, SetChildCountMeasuresVariableHeights) {
+  ProgramTree tree;
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toVariableNodeHeight);
+  std::vector<PGridNode> initialised;
+  tree.OnInitNode = [&](TBaseGridTree* sender, PGridNode, PGridNode node, TGridNodeInitStates&) {
+    initialised.push_back(node);
+    EXPECT_EQ(sender->CheckInvariants(), "");  // handlers see a consistent tree
+  };
+  tree.OnMeasureItem = [](TBaseGridTree*, QPainter*, PGridNode, int& height) { height = 25; };
+  tree.SetChildCount(nullptr, 3);
+  EXPECT_EQ(initialised.size(), 3u);
+  EXPECT_EQ(tree.RootNode()->TotalHeight, 18u + 3 * 25);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
 TEST(TreeStructure, NewNodeDataSizeRecreatesTopLevelOnly) {
   TGridDrawTree tree;
   for (int i = 0; i < 10; ++i) tree.AddChild(tree.AddChild(nullptr));
