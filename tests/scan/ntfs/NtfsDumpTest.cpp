@@ -190,17 +190,19 @@ TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
   // Runs that stop short of the table: the rest comes record by record.
   TNTFS_FILES engine(TVolumeSource{FragmentedMftImage(), u"/x", 0}, false);
   scan::TMFT_RECORD& mft = *engine.GetMFTRecord();
-  ASSERT_NE(mft.DataRuns, nullptr);
-  ASSERT_GT(mft.DataRuns->size(), 4u);
-  mft.DataRuns->resize(mft.DataRuns->size() / 2);
+  scan::TDataRunArray* runs = mft.DataRuns;  // a packed field: copied before use
+  ASSERT_NE(runs, nullptr);
+  ASSERT_GT(runs->size(), 4u);
+  runs->resize(runs->size() / 2);
   std::string path = TestTempFolder() + "/fallback.mft";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     engine.SaveFileToStream(&mft, out, false);
   }
   std::string bytes = ReadAll(path);
-  const std::size_t records = mft.FileSize / 1024;
-  ASSERT_EQ(bytes.size(), mft.FileSize + 105);
+  const std::uint64_t tableBytes = mft.FileSize;
+  const std::size_t records = tableBytes / 1024;
+  ASSERT_EQ(bytes.size(), tableBytes + 105);
   // The last record in use came through the fallback: update-sequence count 0.
   std::size_t last = records;
   while (last-- > 0 && bytes.compare(last * 1024, 4, "FILE") != 0) {}

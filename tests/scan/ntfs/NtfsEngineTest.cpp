@@ -85,9 +85,9 @@ TEST(NtfsEngine, RichImageMatchesSleuthkit) {
     }
   const scan::PMFT_RECORD root = engine->FDirList[engine->SearchDirRec(5)];
   EXPECT_EQ(scan::RecordName(*root), u"/mnt/image");
-  EXPECT_EQ(root->SubFoldersTotSize, size);
-  EXPECT_EQ(root->SubFoldersTotSizeAlloc, alloc);
-  EXPECT_EQ(root->SubFoldersNumFiles, files);
+  EXPECT_EQ(std::uint64_t(root->SubFoldersTotSize), size);
+  EXPECT_EQ(std::uint64_t(root->SubFoldersTotSizeAlloc), alloc);
+  EXPECT_EQ(std::int64_t(root->SubFoldersNumFiles), files);
   EXPECT_GT(engine->NumMFTRecords, 2000);
 }
 
@@ -177,7 +177,7 @@ TEST(NtfsEngine, CancelledPassLeavesAConsistentPartialStore) {
     EXPECT_TRUE(r == root || scan::IsAncestor(root, r)) << r->RecNo;
     if (!scan::IsFolder(*r)) size += r->FileSize;
   }
-  EXPECT_EQ(root->SubFoldersTotSize, size);
+  EXPECT_EQ(std::uint64_t(root->SubFoldersTotSize), size);
 }
 
 TEST(NtfsEngine, ProgressRunsFromZeroToHundred) {
@@ -249,7 +249,7 @@ TEST(NtfsEngine, CloseSourceTwiceAndDestroyWithoutAPass) {
   TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/r", 0}, false);
   EXPECT_NE(engine.FVolumeHandle, nullptr);
   EXPECT_EQ(engine.GetMFTRecord(), &engine.FMFT);
-  EXPECT_EQ(engine.FMFT.RecNo, 0u);
+  EXPECT_EQ(std::uint64_t(engine.FMFT.RecNo), 0u);
   engine.CloseSource();
   engine.CloseSource();
   EXPECT_EQ(engine.FVolumeHandle, nullptr);

@@ -20,6 +20,10 @@ extern "C" {
 #include <ntfs-3g/volume.h>
 }
 
+// libntfs-3g keeps a few inodes of its own past unmounting; the leak checker of the
+// sanitizer builds is told so (the function is unused elsewhere).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libntfs-3g.so\n"; }
+
 namespace veltrum::testing {
 namespace {
 
@@ -29,7 +33,7 @@ namespace {
 
 std::vector<ntfschar> Units(std::u16string_view name) {
   std::vector<ntfschar> out(name.size());
-  std::memcpy(out.data(), name.data(), name.size() * 2);
+  if (!name.empty()) std::memcpy(out.data(), name.data(), name.size() * 2);
   return out;
 }
 
