@@ -1,6 +1,8 @@
 // Builds N nodes with the main window's 37-byte data inside BeginUpdate/EndUpdate,
-// sorts them by an integer key with SortTree, walks them in pre-order, and prints
-//   <shape> <nodes> <add s> <sort s> <walk s> <bytes per node>
+// sorts them by an integer key with SortTree, walks them in pre-order, sorts them
+// again the other way (the nodes now lie in memory in no useful order, as after a
+// header click), and prints
+//   <shape> <nodes> <add s> <sort s> <walk s> <bytes per node> <checksum> <re-sort s>
 // for two shapes: "flat" (every node below the root, like the file list) and
 // "folders" (a folder tree added in scan order: each folder's entries one after the
 // other, sub-folders opened and closed at random, like the folder tree).
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -92,7 +95,43 @@ void Run(const char* shape, std::uint32_t count) {
                  static_cast<unsigned long long>(visited), count);
     std::exit(1);
   }
-  std::printf("%s %u %.3f %.3f %.3f %.1f %llu\n", shape, count, add, sort, walk,
+  start = std::chrono::steady_clock::now();
+  tree.SortTree(0, sdDescending, true);
+  double resort = Seconds(start);
+  std::printf("%s %u %.3f %.3f %.3f %.1f %llu %.3f\n", shape, count, add, sort, walk,
+              static_cast<double>(after - before) / count, static_cast<unsigned long long>(checksum), resort);
+}
+
+// The peer: the same records in a plain std::vector (key, parent index, data), sorted
+// by a stable sort of an index array and walked in order: what the work costs
+// without a tree.
+void RunPeer(std::uint32_t count) {
+  struct Record {
+    std::int64_t Key;
+    std::uint32_t Parent;
+    char Rest[29];
+  };
+  std::mt19937_64 random(42);
+  long before = ResidentBytes();
+  auto start = std::chrono::steady_clock::now();
+  std::vector<Record> records;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    records.push_back({});
+    records.back().Key = static_cast<std::int64_t>(random() % 1000000000);
+  }
+  double add = Seconds(start);
+  long after = ResidentBytes();
+  start = std::chrono::steady_clock::now();
+  std::vector<std::uint32_t> order(count);
+  for (std::uint32_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return records[a].Key < records[b].Key; });
+  double sort = Seconds(start);
+  start = std::chrono::steady_clock::now();
+  std::uint64_t checksum = 0;
+  for (std::uint32_t i : order) checksum += static_cast<std::uint64_t>(records[i].Key);
+  double walk = Seconds(start);
+  std::printf("peer %u %.3f %.3f %.3f %.1f %llu 0\n", count, add, sort, walk,
               static_cast<double>(after - before) / count, static_cast<unsigned long long>(checksum));
 }
 
@@ -103,6 +142,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::uint32_t count = argc > 1 ? static_cast<std::uint32_t>(std::atol(argv[1])) : 1000000;
   const char* shape = argc > 2 ? argv[2] : "flat";
-  Run(shape, count);
+  if (std::strcmp(shape, "peer") == 0)
+    RunPeer(count);
+  else
+    Run(shape, count);
   return 0;
 }
