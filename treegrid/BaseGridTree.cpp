@@ -166,9 +166,16 @@ void TBaseGridTree::FreeNodeBlock(PGridNode Node) { FPool.Free(Node); }
 void TBaseGridTree::SetNodeDataSize(int Value) {
   if (Value < -1) Value = -1;
   if (Value == FNodeDataSize) return;
+  int oldSize = FNodeDataSize;
   FNodeDataSize = Value;
   std::uint32_t count = FRoot->ChildCount;
   Clear();
+  if (FPool.LiveCount() > 0) {
+    // A read-only tree keeps its nodes, and their data areas keep the size they were
+    // made with: a larger size would let callers write past the end of each block.
+    FNodeDataSize = oldSize;
+    return;
+  }
   FPool.Reset();
   SetRootNodeCount(count);
 }

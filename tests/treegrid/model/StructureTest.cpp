@@ -260,6 +260,10 @@ TEST(TreeStructure, ReadOnlyTreeRefusesStructuralChanges) {
   tree.Clear();
   tree.SetChildCount(nullptr, 5);
   EXPECT_EQ(tree.TotalCount(), 1u);
+  // The data size cannot change under nodes that stay.
+  tree.SetNodeDataSize(4096);
+  EXPECT_EQ(tree.NodeDataSize(), 8);
+  EXPECT_EQ(tree.RootNode()->FirstChild, a);
   int freed = 0;
   tree.OnFreeNode = [&](TBaseGridTree*, PGridNode) { ++freed; };
   tree.GetNodeData(a);
