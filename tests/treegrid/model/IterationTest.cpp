@@ -149,6 +149,8 @@ TEST_P(RandomIteration, EveryOrderMatchesBruteForce) {
     };
 
     EXPECT_EQ(tree.GetFirstNoInit(true), order.front());
+    EXPECT_EQ(tree.GetFirst(true), order.front());
+    EXPECT_EQ(tree.GetLastNoInit(nullptr, true), above ? tree.RootNode()->LastChild : order.back());
     EXPECT_EQ(tree.GetFirstVisible(nullptr, true), rows.empty() ? nullptr : rows.front());
     EXPECT_EQ(tree.GetLastVisible(nullptr, true), rows.empty() ? nullptr : rows.back());
     std::vector<PGridNode> enumerated;
@@ -164,6 +166,8 @@ TEST_P(RandomIteration, EveryOrderMatchesBruteForce) {
       SCOPED_TRACE("mode " + std::to_string(mode) + " node " + std::to_string(i));
       EXPECT_EQ(tree.GetNextNoInit(n, true), i + 1 < order.size() ? order[i + 1] : nullptr);
       EXPECT_EQ(tree.GetPreviousNoInit(n, true), i > 0 ? order[i - 1] : nullptr);
+      EXPECT_EQ(tree.GetNext(n, true), i + 1 < order.size() ? order[i + 1] : nullptr);
+      EXPECT_EQ(tree.GetPrevious(n, true), i > 0 ? order[i - 1] : nullptr);
       // The next and previous rows in display order, also from hidden nodes.
       PGridNode nextRow = nullptr, previousRow = nullptr;
       for (std::size_t j = i + 1; j < order.size() && !nextRow; ++j)
@@ -172,6 +176,8 @@ TEST_P(RandomIteration, EveryOrderMatchesBruteForce) {
         if (std::find(rows.begin(), rows.end(), order[j]) != rows.end()) previousRow = order[j];
       EXPECT_EQ(tree.GetNextVisibleNoInit(n, true), nextRow);
       EXPECT_EQ(tree.GetPreviousVisibleNoInit(n, true), previousRow);
+      EXPECT_EQ(tree.GetNextVisible(n, true), nextRow);
+      EXPECT_EQ(tree.GetPreviousVisible(n, true), previousRow);
       if (!above) {
         std::uint32_t level = tree.GetNodeLevel(n);
         for (std::uint32_t target = 0; target < 4; ++target) {
