@@ -110,10 +110,8 @@ void Collect(const TBaseGridTree& tree, PGridNode node, bool shown, Reference& r
 
 bool Displayed(const TBaseGridTree& tree, PGridNode n) { return tree.FullyVisible(n); }
 
-class RandomIteration : public ::testing::TestWithParam<int> {};
-
-TEST_P(RandomIteration, EveryOrderMatchesBruteForce) {
-  std::mt19937 random(GetParam());
+void CheckRandomTree(unsigned seed) {
+  std::mt19937 random(seed);
   TGridDrawTree tree;
   tree.TreeOptions().SetAutoOptions(0);
   tree.TreeOptions().SetSelectionOptions(toMultiSelect);
@@ -202,7 +200,13 @@ TEST_P(RandomIteration, EveryOrderMatchesBruteForce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomIteration, ::testing::Range(1, 41));
+TEST(RandomIteration, EveryOrderMatchesBruteForce) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CheckRandomTree(seed);
+    if (HasFailure()) break;
+  }
+}
 
 }  // namespace
 }  // namespace veltrum::grid
