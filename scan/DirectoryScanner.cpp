@@ -37,11 +37,6 @@ namespace veltrum::scan {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kAttribReadOnly = 0x01;
-constexpr std::uint32_t kAttribHidden = 0x02;
-constexpr std::uint32_t kAttribFolder = 0x10;
-constexpr std::uint32_t kAttribSymlink = 0x400;
-
 // The source without its trailing separators; the file-system root stays "/".
 std::u16string WithoutTrailingSeparator(std::u16string path) {
   while (path.size() > 1 && path.back() == u'/') path.pop_back();
@@ -52,8 +47,7 @@ std::string ErrorText(int error) { return std::strerror(error); }
 
 class FolderScan {
  public:
-  FolderScan(TNTFS_FILES& engine, bool allocatedIsSize)
-      : engine_(engine), allocatedIsSize_(allocatedIsSize) {}
+  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine) {}
 
   PMFT_RECORD MakeRootRecord(double modified) {
     PMFT_RECORD root = NewMFTRecord();
@@ -85,8 +79,8 @@ class FolderScan {
       FolderListing& listing = walker.Await(step.job);
       LogProblems(listing, step.record);
       subFolders.clear();
-      for (const WalkEntry& entry : listing.entries) {
-        PMFT_RECORD record = MakeRecord(entry, listing.names, step.record);
+      for (WalkEntry& entry : listing.entries) {
+        PMFT_RECORD record = TakeRecord(entry, step.record);
         if (entry.child) subFolders.push_back({entry.child, record, 0.0});
       }
       walker.Release(step.job);
@@ -106,31 +100,20 @@ class FolderScan {
   void ReportFinal() { Report(100); }
 
  private:
-  PMFT_RECORD MakeRecord(const WalkEntry& entry, const std::u16string& names, PMFT_RECORD parent) {
-    PMFT_RECORD record = NewMFTRecord();
+  // Takes over a record the walker made: number, parent and hard-link flag.
+  PMFT_RECORD TakeRecord(WalkEntry& entry, PMFT_RECORD parent) {
+    PMFT_RECORD record = entry.record;
     record->RecNo = nextRecNo_++;
     record->ParentRec = parent->RecNo;
     record->ParentMFTRec = parent;
-    const std::u16string_view name(names.data() + entry.nameOffset, entry.nameLength);
-    std::uint32_t attributes = 0;
-    if (entry.isFolder) attributes |= kAttribFolder;
-    if (entry.isSymlink) attributes |= kAttribSymlink;
-    if (entry.readOnly) attributes |= kAttribReadOnly;
-    if (!name.empty() && name.front() == u'.') attributes |= kAttribHidden;
-    record->DOSAttrib = attributes;
-    record->FileRecFlags = entry.isFolder ? kRecordIsFolder : 0;
-    record->FileSize = entry.size;
-    record->AllocSize = allocatedIsSize_ ? entry.size : entry.allocated;
-    record->ModifiedDate = entry.modified;
-    record->LastAccessDate = entry.accessed;
-    record->CreatedDate = entry.created;
+    const bool folder = IsFolder(*record);
     // Further names of a hard-linked file: counted in sizes, not in allocated sizes.
-    if (!entry.isFolder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
+    if (!folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
       record->DoNotCountFlag = true;
     }
-    SetRecordName(*record, name);
     engine_.AddToFileList(record);
-    if (entry.isFolder) {
+    entry.record = nullptr;  // the engine's now
+    if (folder) {
       engine_.AddToDirList(record);
       ++folders_;
     } else {
@@ -155,7 +138,6 @@ class FolderScan {
   }
 
   TNTFS_FILES& engine_;
-  bool allocatedIsSize_;
   std::int32_t nextRecNo_ = 24;
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
@@ -184,7 +166,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   // below it is.
   platform::UniqueFd rootFd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
   if (!rootFd) error = errno;
-  FolderScan scan(engine, engine.FShiftHeld);
+  FolderScan scan(engine);
   struct stat rootStat {};
   double modified = 0.0;
   if (rootFd && ::fstat(rootFd.Get(), &rootStat) == 0) {
@@ -203,7 +185,10 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type +
              ", not scanned");
   } else {
-    FolderWalker walker(std::move(rootFd), rootStat.st_dev, {workers, 1 << 15});
+    FolderWalker::Options options;
+    options.workers = workers;
+    options.allocatedIsSize = engine.FShiftHeld;
+    FolderWalker walker(std::move(rootFd), rootStat.st_dev, options);
     scan.Walk(walker, root);
   }
   scan.ReportFinal();

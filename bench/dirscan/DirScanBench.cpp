@@ -15,6 +15,21 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 
+namespace {
+
+long RssAfterScan = 0;
+
+long CurrentRss() {
+  long pages = 0, resident = 0;
+  if (std::FILE* file = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(file);
+  }
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: dirscan_bench FOLDER [WORKERS]\n");
@@ -28,8 +43,10 @@ int main(int argc, char** argv) {
   const unsigned workers = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : scan::detail::DefaultScanWorkers();
   scan::detail::ScanFolderTree(*engine, workers);
   const auto scanned = std::chrono::steady_clock::now();
+  RssAfterScan = CurrentRss();
   engine->CalculateDirSizes(true, false);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "rss after scan %ld MB; ", RssAfterScan / (1 << 20));
   std::fprintf(stderr, "scan %.3f s, totals %.3f s\n", std::chrono::duration<double>(scanned - start).count(),
                std::chrono::duration<double>(std::chrono::steady_clock::now() - scanned).count());
   rusage usage{};

@@ -18,6 +18,8 @@ enum JobState { kPending, kTaken, kDone };
 
 struct FolderJob {
   FolderJob* parent = nullptr;
+  FolderJob* previous = nullptr;  // neighbours in the walker's depth-first list
+  FolderJob* next = nullptr;
   std::string name;  // bytes, inside the parent
   // Changed under the walker's mutex; read without it while the consumer spins.
   std::atomic<int> state{kPending};
@@ -34,8 +36,25 @@ struct FolderWalker::WorkerState {
   std::vector<platform::RawDirEntry> raw;
   std::string rawNames;
   std::u16string decoded;
-  std::vector<FolderJob*> chain;
 };
+
+namespace {
+
+constexpr std::uint32_t kAttribReadOnly = 0x01;
+constexpr std::uint32_t kAttribHidden = 0x02;
+constexpr std::uint32_t kAttribFolder = 0x10;
+constexpr std::uint32_t kAttribSymlink = 0x400;
+
+void FreeRecords(FolderListing& listing) noexcept {
+  for (WalkEntry& entry : listing.entries) {
+    if (!entry.record) continue;
+    FreeMFTRecordData(entry.record);
+    DisposeMFTRecord(entry.record);
+    entry.record = nullptr;
+  }
+}
+
+}  // namespace
 
 FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, Options options)
     : rootDevice_(rootDevice), options_(options), consumerState_(std::make_unique<WorkerState>()) {
@@ -51,7 +70,8 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
   root->fd = std::move(rootFd);
   root->keepOpen = true;
   root_ = root.get();
-  pending_.push_back(root_);
+  first_ = root_;
+  pendingCount_ = 1;
   jobs_.push_back(std::move(root));
   for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
 }
@@ -63,24 +83,33 @@ FolderWalker::~FolderWalker() {
   }
   workAvailable_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  // Listings made but never consumed (a cancelled scan) still own their records.
+  for (auto& job : jobs_) FreeRecords(job->listing);
 }
 
 FolderJob* FolderWalker::Root() const { return root_; }
+
+// The list's head holds what the consumer is about to use; only the few listed or
+// being listed ahead of it are skipped.
+FolderJob* FolderWalker::FirstPending() const {
+  FolderJob* job = first_;
+  while (job && job->state != kPending) job = job->next;
+  return job;
+}
 
 void FolderWalker::WorkerLoop() {
   WorkerState state;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!stopping_ && (pending_.empty() || throttled_)) {
+    if (!stopping_ && (pendingCount_ == 0 || throttled_)) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, [this] { return stopping_ || (!pending_.empty() && !throttled_); });
+      workAvailable_.wait(lock, [this] { return stopping_ || (pendingCount_ > 0 && !throttled_); });
       --idleWorkers_;
     }
     if (stopping_) return;
-    FolderJob* job = pending_.back();
-    pending_.pop_back();
-    if (job->state != kPending) continue;  // the consumer took it itself
+    FolderJob* job = FirstPending();
     job->state = kTaken;
+    --pendingCount_;
     lock.unlock();
     List(job, state);
     lock.lock();
@@ -91,6 +120,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
   std::unique_lock lock(mutex_);
   if (job->state == kPending) {
     job->state = kTaken;
+    --pendingCount_;
     lock.unlock();
     List(job, *consumerState_);
     lock.lock();
@@ -99,7 +129,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
     // A worker is listing it. Listings take microseconds, a sleep and wake-up can take
     // far longer on a busy machine, so spin a little before sleeping.
     lock.unlock();
-    for (int spin = 0; spin < 2000 && job->state.load(std::memory_order_acquire) != kDone; ++spin) {
+    for (int spin = 0; spin < 100 && job->state.load(std::memory_order_acquire) != kDone; ++spin) {
       std::this_thread::yield();
     }
     lock.lock();
@@ -119,6 +149,11 @@ void FolderWalker::Release(FolderJob* job) {
   {
     std::lock_guard lock(mutex_);
     buffered_ -= count;
+    // Consumed: out of the depth-first list.
+    if (job->previous) job->previous->next = job->next;
+    if (job->next) job->next->previous = job->previous;
+    if (first_ == job) first_ = job->next;
+    job->previous = job->next = nullptr;
     if (throttled_ && buffered_ < options_.maxBufferedEntries / 2) {
       throttled_ = false;
       wake = idleWorkers_ > 0;
@@ -179,30 +214,35 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
           continue;
         }
         platform::DecodeFileNameTo(name, state.decoded);
+        const bool isFolder = S_ISDIR(status.mode);
+        std::uint32_t attributes = 0;
+        if (isFolder) attributes |= kAttribFolder;
+        if (S_ISLNK(status.mode)) attributes |= kAttribSymlink;
+        if ((status.mode & 0222) == 0) attributes |= kAttribReadOnly;
+        if (name.front() == '.') attributes |= kAttribHidden;
         WalkEntry entry{};
-        entry.nameOffset = static_cast<std::uint32_t>(listing.names.size());
-        entry.nameLength = static_cast<std::uint16_t>(state.decoded.size());
-        listing.names += state.decoded;
-        entry.isFolder = S_ISDIR(status.mode);
-        entry.isSymlink = S_ISLNK(status.mode);
-        entry.readOnly = (status.mode & 0222) == 0;
-        entry.size = status.size;
-        entry.allocated = status.allocated;
-        entry.inode = status.inode;
-        entry.links = status.links;
-        entry.modified = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
-        entry.accessed = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
-        entry.created = status.hasCreated
-                            ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
-                            : 0.0;
-        if (entry.isFolder && status.device == rootDevice_) {
+        listing.entries.push_back(entry);  // owns the record from here on
+        PMFT_RECORD record = NewMFTRecord();
+        listing.entries.back().record = record;
+        record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
+        record->DOSAttrib = attributes;
+        record->FileSize = status.size;
+        record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
+        record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+        record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+        record->CreatedDate = status.hasCreated
+                                  ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
+                                  : 0.0;
+        SetRecordName(*record, state.decoded);
+        listing.entries.back().inode = status.inode;
+        listing.entries.back().links = status.links;
+        if (isFolder && status.device == rootDevice_) {
           auto child = std::make_unique<FolderJob>();
           child->parent = job;
           child->name.assign(name);
-          entry.child = child.get();
+          listing.entries.back().child = child.get();
           children.push_back(std::move(child));
         }
-        listing.entries.push_back(entry);
       }
       if (job->parent && !children.empty() &&
           openFolders_.load(std::memory_order_relaxed) < maxOpenFolders_) {
@@ -215,6 +255,13 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
     // Out of memory while listing: the folder keeps what was read, without sub-folders.
     listing.readError = ENOMEM;
     for (WalkEntry& entry : listing.entries) entry.child = nullptr;
+    if (!listing.entries.empty()) {
+      WalkEntry& last = listing.entries.back();
+      if (!last.record || !last.record->Filename) {
+        if (last.record) DisposeMFTRecord(last.record);
+        listing.entries.pop_back();
+      }
+    }
     children.clear();
   }
   Publish(job, children);
@@ -228,9 +275,17 @@ void FolderWalker::Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob
     buffered_ += job->listing.entries.size();
     if (buffered_ >= options_.maxBufferedEntries) throttled_ = true;
     job->state = kDone;
-    // Reverse order, so that the first sub-folder is taken first.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending_.push_back(it->get());
-    for (auto& child : children) jobs_.push_back(std::move(child));
+    // The sub-folders come next in depth-first order: right after their folder.
+    FolderJob* after = job;
+    for (auto& child : children) {
+      child->previous = after;
+      child->next = after->next;
+      if (after->next) after->next->previous = child.get();
+      after->next = child.get();
+      after = child.get();
+      jobs_.push_back(std::move(child));
+    }
+    pendingCount_ += children.size();
     consumerWaits = awaited_ == job;
     wake = throttled_ ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
   }

@@ -3,10 +3,12 @@
 // depth-first order and alone makes records. Because records, numbers and list order
 // come only from the consumer, the result is the same for any number of workers.
 //
-// Workers take pending folders last-in first-out, which keeps them close to the
-// consumer's depth-first position; finished listings not yet consumed are capped, and
-// a folder the consumer needs that no worker has taken is listed on the consumer's own
-// thread, so the consumer never waits for a worker that waits for it.
+// The folders not yet consumed are kept in one list in depth-first order (a listed
+// folder's sub-folders are spliced in right after it), and workers take the first one
+// nobody has taken, so they list exactly what the consumer needs next. Finished
+// listings not yet consumed are capped, and a folder the consumer needs that no worker
+// has taken is listed on the consumer's own thread, so the consumer never waits for a
+// worker that waits for it.
 //
 // The walk follows no symbolic links (folders are opened O_NOFOLLOW relative to their
 // parent and entries are stat'ed AT_SYMLINK_NOFOLLOW) and does not descend into a
@@ -25,39 +27,36 @@
 #include <vector>
 
 #include "platform/UniqueFd.h"
+#include "scan/MftRecord.h"
 
 namespace veltrum::scan::detail {
 
 struct FolderJob;
 
-// One entry of a listed folder, with what its record needs.
+// One entry of a listed folder. The worker that lists a folder also makes the entries'
+// records (allocation and first touch of their memory are a large part of a scan, and
+// so run in parallel); the consumer gives them numbers and parents and owns them from
+// then on. A record still in a listing when the walker goes is freed with it.
 struct WalkEntry {
-  std::uint32_t nameOffset;  // into FolderListing::names, UTF-16 units
-  std::uint16_t nameLength;
-  bool isFolder;
-  bool isSymlink;
-  bool readOnly;             // no write permission bit at all
-  FolderJob* child;          // the folder to descend into; nil when not descended
-  std::uint64_t size;
-  std::uint64_t allocated;   // st_blocks * 512
+  PMFT_RECORD record;  // name, flags, attributes, sizes and dates set
+  FolderJob* child;    // the folder to descend into; nil when not descended
   std::uint64_t inode;
   std::uint32_t links;
-  double modified, accessed, created;  // day counts, UTC; created 0 when unknown
 };
 
 struct FolderListing {
   std::vector<WalkEntry> entries;
-  std::u16string names;  // the entries' names, decoded losslessly
-  int openError = 0;     // errno when the folder could not be opened
-  int readError = 0;     // errno when listing stopped early (entries so far are kept)
-  int vanished = 0;      // entries that disappeared between listing and statx
+  int openError = 0;  // errno when the folder could not be opened
+  int readError = 0;  // errno when listing stopped early (entries so far are kept)
+  int vanished = 0;   // entries that disappeared between listing and statx
 };
 
 class FolderWalker {
  public:
   struct Options {
     unsigned workers = 0;                     // threads besides the consumer
-    std::size_t maxBufferedEntries = 1 << 15;  // finished, unconsumed entries
+    std::size_t maxBufferedEntries = 1 << 13;  // finished, unconsumed entries
+    bool allocatedIsSize = false;             // records take AllocSize = FileSize
   };
 
   // rootFd: the open root folder (owned from now on).
@@ -71,7 +70,8 @@ class FolderWalker {
   // The complete listing of job (listed here when no worker has taken it yet). Valid
   // until Release(job).
   FolderListing& Await(FolderJob* job);
-  // Frees the listing's memory; the job's children stay valid.
+  // Frees the listing's memory once the consumer has taken its records; the job's
+  // children stay valid.
   void Release(FolderJob* job);
 
  private:
@@ -79,6 +79,7 @@ class FolderWalker {
   void WorkerLoop();
   void List(FolderJob* job, WorkerState& state);
   void Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob>>& children);
+  FolderJob* FirstPending() const;
   platform::UniqueFd OpenJob(FolderJob* job, int& error);
 
   std::uint64_t rootDevice_;
@@ -87,7 +88,9 @@ class FolderWalker {
   std::mutex mutex_;
   std::condition_variable workAvailable_;
   std::condition_variable listingDone_;
-  std::vector<FolderJob*> pending_;                 // guarded by mutex_
+  // Jobs not yet released, in depth-first order; guarded by mutex_.
+  FolderJob* first_ = nullptr;
+  std::size_t pendingCount_ = 0;                    // jobs in the list nobody has taken
   std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
   std::size_t buffered_ = 0;                        // guarded by mutex_
   bool stopping_ = false;                           // guarded by mutex_
