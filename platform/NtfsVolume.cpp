@@ -158,16 +158,18 @@ bool ApplyNtfsFixups(std::span<std::uint8_t> record) {
 }
 
 NtfsVolume::NtfsVolume(std::string path, IoMode mode) : path_(std::move(path)) {
-  int flags = O_RDONLY | O_CLOEXEC;
-  if (mode == IoMode::Direct) {
-    fd_.Reset(::open(path_.c_str(), flags | O_DIRECT));
-    direct_ = fd_.Valid();
-  }
-  if (!fd_) fd_.Reset(::open(path_.c_str(), flags));
+  const int flags = O_RDONLY | O_CLOEXEC;
+  fd_.Reset(::open(path_.c_str(), flags));
   if (!fd_) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
-
   struct stat st {};
   if (::fstat(fd_.Get(), &st) != 0) throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(errno));
+  if (mode == IoMode::Direct || (mode == IoMode::Auto && S_ISBLK(st.st_mode))) {
+    UniqueFd direct(::open(path_.c_str(), flags | O_DIRECT));
+    if (direct) {
+      fd_ = std::move(direct);
+      direct_ = true;
+    }
+  }
   if (S_ISBLK(st.st_mode)) {
     std::uint64_t bytes = 0;
     if (::ioctl(fd_.Get(), BLKGETSIZE64, &bytes) == 0) sizeBytes_ = bytes;

@@ -63,12 +63,15 @@ class NtfsVolumeError : public std::runtime_error {
 
 class NtfsVolume {
  public:
-  enum class IoMode { Direct, Buffered };
+  // Auto: unbuffered (O_DIRECT) for a block device, so a one-pass table read neither
+  // waits on nor floods the page cache; buffered for an image file, whose pages the
+  // cache holds anyway. Direct asks for O_DIRECT on either.
+  enum class IoMode { Auto, Direct, Buffered };
 
-  // Opens a block device or an image file read-only; Direct asks for O_DIRECT and falls
-  // back to buffered reads where the file system refuses it (tmpfs, some FUSE mounts).
-  // Throws NtfsVolumeError(Open) with the system's message text.
-  explicit NtfsVolume(std::string path, IoMode mode = IoMode::Direct);
+  // Opens a block device or an image file read-only. O_DIRECT falls back to buffered
+  // reads where the file system refuses it (tmpfs, some FUSE mounts). Throws
+  // NtfsVolumeError(Open) with the system's message text.
+  explicit NtfsVolume(std::string path, IoMode mode = IoMode::Auto);
 
   // Reads the boot sector, $MFT's record 0 with its extension records and $Bitmap.
   // Throws NtfsVolumeError(VolumeData) with a short reason when the volume is not NTFS

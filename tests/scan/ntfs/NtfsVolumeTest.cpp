@@ -80,7 +80,7 @@ class NtfsVolumeFormats : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(NtfsVolumeFormats, VolumeDataAndRunsAgreeWithSleuthkit) {
   const FormatCase& c = GetParam();
   std::string image = SmallImage(c.name, c.format);
-  NtfsVolume volume(image);
+  NtfsVolume volume(image, NtfsVolume::IoMode::Direct);  // direct and bounce reads on a file
   volume.LoadVolumeData();
   const auto& v = volume.VolumeData();
   std::string fsstat = RunCommand("fsstat " + Quote(image));
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NtfsVolume, FragmentedMftRunsAgreeWithSleuthkit) {
-  NtfsVolume volume(FragmentedMftImage());
+  NtfsVolume volume(FragmentedMftImage(), NtfsVolume::IoMode::Direct);
   volume.LoadVolumeData();
   EXPECT_GT(volume.MftExtents().size(), 20u) << "the fixture no longer fragments $MFT";
   ExpectSameClusters(Flatten(volume.MftExtents()), IstatDataClusters(FragmentedMftImage(), 0));
