@@ -53,7 +53,13 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
   if ((r->FileRecFlags & kRecordInUse) == 0) return false;
   const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
 
-  if (IsFolder(*r)) {
+  // NTFS marks only a folder's base record as a folder. An extension record of a placed
+  // folder (one that holds the folder's name when its attributes overflow) completes that
+  // folder, instead of becoming a nameless file whose folder is then lost as an orphan.
+  const bool folderExtension =
+      r->BaseFileRec != 0 && !IsFolder(*r) && SearchDirRec(r->BaseFileRec & kRecordNumberMask) >= 0;
+
+  if (IsFolder(*r) || folderExtension) {
     PMFT_RECORD t = nullptr;
     bool isNew = false;
     if (r->BaseFileRec == 0) {

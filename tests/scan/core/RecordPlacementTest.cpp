@@ -160,6 +160,39 @@ TEST_F(Placement, UnknownParentsBecomeOrphans) {
   for (const auto& [key, record] : engine->FExFileList) EXPECT_NE(record, nullptr);
 }
 
+TEST_F(Placement, FolderNamedInAnExtensionRecordKeepsItsFiles) {
+  // A folder whose attributes overflow: its base record (60) is the folder, its name
+  // sits in extension record 61 or, deferred to the second pass, 59.
+  for (const std::uint64_t extension : {61u, 59u}) {
+    auto fresh = MakeTableEngine();
+    fresh->FRootName = u"/mnt/volume";
+    DecodeAndPlace(*fresh, FileRecord(5, u"$MFT"), 0);
+    DecodeAndPlace(*fresh, FolderRecord(5, u"."), 5);
+    DecodeAndPlace(*fresh, FileRecord(60, u"early.txt"), 40);  // before its folder: a placeholder
+    const std::vector<std::uint8_t> name = RecordBuilder()
+                                               .InUse()
+                                               .BaseRecord(FileReference(60))
+                                               .FileName(FileReference(5), u"big folder")
+                                               .FileName(FileReference(5), u"BIGFOL~1", kDosNamespace)
+                                               .Build();
+    if (extension < 60) DecodeAndPlace(*fresh, name, extension);
+    DecodeAndPlace(*fresh,
+                   RecordBuilder().InUse().Folder().AttributeList({{0x30, FileReference(extension)}}).Build(), 60);
+    if (extension > 60) DecodeAndPlace(*fresh, name, extension);
+    DecodeAndPlace(*fresh, FileRecord(60, u"late.txt"), 100);
+    fresh->ProcessOutOfSequenceRecords();
+    fresh->RemoveOrphans();
+    fresh->CalculateDirSizes(true, false);
+    SCOPED_TRACE(extension);
+    const auto folders = EntriesOf(*fresh, 60);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(GetFullPath(folders[0]), u"/mnt/volume/big folder");
+    EXPECT_EQ(GetFullPath(EntriesOf(*fresh, 40).at(0)), u"/mnt/volume/big folder/early.txt");
+    EXPECT_EQ(GetFullPath(EntriesOf(*fresh, 100).at(0)), u"/mnt/volume/big folder/late.txt");
+    EXPECT_EQ(FieldValue(folders[0]->SubFoldersNumFiles), 2);
+  }
+}
+
 TEST_F(Placement, TheRootIsNeverLinkedBelowAnotherFolder) {
   DecodeAndPlace(*engine, FolderRecord(40, u"A"), 41);  // placeholder 40
   DecodeAndPlace(*engine, FolderRecord(41, u"B"), 40);  // fills 40: A <-> B loop
