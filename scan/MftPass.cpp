@@ -135,7 +135,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (!PlausibleRecordSize(s) || (!FVolumeHandle && !FMFTFile)) throw EScanError("Invalid file record size");
+  if (!FVolumeHandle && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
+  if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
   platform::AlignedBuffer chunks[2] = {platform::AlignedBuffer(kChunkRecords * s),
                                        platform::AlignedBuffer(kChunkRecords * s)};
   std::vector<std::uint8_t> single(s + 12);

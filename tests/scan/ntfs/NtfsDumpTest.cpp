@@ -153,6 +153,23 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
   EXPECT_GT(engine->FFileList.size(), 1000u);
 }
 
+TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  std::string bytes = ReadAll(d.Path);
+  scan::TNTFS_VOLUME_DATA_BUFFER shorter = d.VolData;
+  shorter.MftValidDataLength = 1000 * 1024;
+  std::string path = TestTempFolder() + "/shorter.mft";
+  WriteAll(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
+                     std::string(reinterpret_cast<const char*>(&shorter), sizeof shorter) + '\0');
+  auto engine = ScanDump(path);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->NumMFTRecords, 1000);
+  std::uint64_t highest = 0;
+  for (const scan::PMFT_RECORD r : engine->FFileList)
+    if (r != nullptr) highest = std::max<std::uint64_t>(highest, r->RecNo);
+  EXPECT_EQ(highest, 999u);
+}
+
 TEST(MftDump, DamagedDumpsNeverCrash) {
   const Dumped& d = DumpOf(SmallImage("dump-mutation", {}));
   std::string bytes = ReadAll(d.Path);
