@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
