@@ -25,20 +25,22 @@ program="$bench_build/bench/dirscan/dirscan_bench"
 "$program" "$tree" >/dev/null
 du -s "$tree" >/dev/null
 
-# The best of three runs of each, so one stray delay does not decide.
-best_of_three() {
-  local best="" t
-  for _ in 1 2 3; do
-    t=$(seconds_of "$@")
-    if [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
-
-veltrum=$(best_of_three "$program" "$tree")
-du_s=$(best_of_three du -s "$tree")
-ncdu_s=$(best_of_three ncdu -0 -o /dev/null -x "$tree")
-gdu_s=$(best_of_three gdu -n -p -s "$tree")
+# Five rounds, each running every program once, and the best time of each: on a shared
+# machine the load changes from minute to minute, and interleaving gives every program
+# the same chances.
+best() { tr ' ' '\n' | sort -g | head -1; }
+v_times="" du_times="" ncdu_times="" gdu_times=""
+for _ in 1 2 3 4 5; do
+  v_times+=" $(seconds_of "$program" "$tree")"
+  du_times+=" $(seconds_of du -s "$tree")"
+  ncdu_times+=" $(seconds_of ncdu -0 -o /dev/null -x "$tree")"
+  gdu_times+=" $(seconds_of gdu -n -p -s "$tree")"
+done
+veltrum=$(echo $v_times | best)
+du_s=$(echo $du_times | best)
+ncdu_s=$(echo $ncdu_times | best)
+gdu_s=$(echo $gdu_times | best)
+echo "rounds: veltrum$v_times; du$du_times; ncdu$ncdu_times; gdu$gdu_times" >&2
 
 read -r entries scan_s peak total files folders < <("$program" "$tree")
 echo "veltrum scan alone: $scan_s s; totals: $files files, $folders folders, $total allocated bytes" >&2
