@@ -33,7 +33,7 @@ v_times="" du_times="" ncdu_times="" gdu_times=""
 for _ in 1 2 3 4 5; do
   v_times+=" $(seconds_of "$program" "$tree")"
   du_times+=" $(seconds_of du -s "$tree")"
-  ncdu_times+=" $(seconds_of ncdu -0 -o /dev/null -x "$tree")"
+  ncdu_times+=" $(seconds_of ncdu -o /dev/null -x "$tree")"
   gdu_times+=" $(seconds_of gdu -n -p -s "$tree")"
 done
 veltrum=$(echo $v_times | best)
