@@ -121,10 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Images, NtfsEngineFormats,
                                            ImageCase{"fragmentedMft", {0, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The folder's base record keeps the folder flag while its name sits in an extension
-// record; the entry placed for that name is not marked as a folder, so its 3,000 files
-// find no parent. Enable once extension-record names take the base record's kind.
-TEST(NtfsEngine, DISABLED_FolderNamedInAnExtensionRecordKeepsItsFiles) {
+// The folder's base record holds the folder flag while its name sits in an extension
+// record: the folder must still be one, with its 3,000 files below it.
+TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   auto engine = ScanImage(FragmentedFolderImage());
   ExpectSameAsSleuthkit(EngineEntries(*engine), FragmentedFolderImage());
 }
