@@ -14,16 +14,85 @@
 namespace veltrum::scan {
 namespace {
 
+constexpr std::size_t kAncestorSteps = 256;
+
+// The parent chains of the two records of one comparison, collected once and reused:
+// comparers run millions of times in a sort.
+struct Chains {
+  std::vector<const TMFT_RECORD*> a;
+  std::vector<const TMFT_RECORD*> b;
+};
+
+Chains& ScratchChains() {
+  thread_local Chains chains;
+  return chains;
+}
+
+// Whether record is reached within 256 steps up the chain (IsAncestor on a chain that
+// CollectAncestors made).
+bool WithinSteps(const std::vector<const TMFT_RECORD*>& chain, const TMFT_RECORD* record) {
+  const auto end = chain.begin() + static_cast<std::ptrdiff_t>(std::min(chain.size(), kAncestorSteps));
+  return std::find(chain.begin(), end, record) != end;
+}
+
+// The records on a's and b's chains (themselves included) that share a parent, searched
+// from b upwards and, for each, from a upwards. On chains that end at a top record
+// (the sound case) that pair are the children of the lowest common ancestor, found by
+// walking both paths down from the top; only chains cut short by a loop need the
+// quadratic search.
+bool CommonAncestorChildren(const TMFT_RECORD* a, const std::vector<const TMFT_RECORD*>& chainA,
+                            const TMFT_RECORD* b, const std::vector<const TMFT_RECORD*>& chainB,
+                            const TMFT_RECORD*& x, const TMFT_RECORD*& y) {
+  const TMFT_RECORD* topA = chainA.empty() ? a : chainA.back();
+  const TMFT_RECORD* topB = chainB.empty() ? b : chainB.back();
+  if (topA->ParentMFTRec == nullptr && topB->ParentMFTRec == nullptr) {
+    // Position k of the path from the top down to the record itself.
+    const auto pathA = [&](std::size_t k) { return k < chainA.size() ? chainA[chainA.size() - 1 - k] : a; };
+    const auto pathB = [&](std::size_t k) { return k < chainB.size() ? chainB[chainB.size() - 1 - k] : b; };
+    const std::size_t lengthA = chainA.size() + 1;
+    const std::size_t lengthB = chainB.size() + 1;
+    if (topA != topB) {
+      x = topA;  // two tops share the nil parent
+      y = topB;
+      return true;
+    }
+    std::size_t k = 0;
+    while (k + 1 < lengthA && k + 1 < lengthB && pathA(k + 1) == pathB(k + 1)) ++k;
+    if (k + 1 < lengthA && k + 1 < lengthB) {
+      x = pathA(k + 1);
+      y = pathB(k + 1);
+    } else {
+      x = y = pathA(k);  // one is an ancestor of the other
+    }
+    return true;
+  }
+  for (std::size_t j = 0; j <= chainB.size(); ++j) {
+    const TMFT_RECORD* candidateY = j == 0 ? b : chainB[j - 1];
+    for (std::size_t i = 0; i <= chainA.size(); ++i) {
+      const TMFT_RECORD* candidateX = i == 0 ? a : chainA[i - 1];
+      if (candidateX->ParentMFTRec == candidateY->ParentMFTRec) {
+        x = candidateX;
+        y = candidateY;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Names of folders and files are ordered alike; a record is a folder when bit 1 of its
 // header flags is set.
 int32_t CompareTreeOrderImpl(const TMFT_RECORD* a, const TMFT_RECORD* b, bool foldersFirst) {
   if (a == nullptr) return b == nullptr ? 0 : 1;
   if (b == nullptr) return -1;
-  if (IsAncestor(a, b)) return -1;
-  if (IsAncestor(b, a)) return 1;
+  Chains& chains = ScratchChains();
+  CollectAncestors(a, chains.a);
+  CollectAncestors(b, chains.b);
+  if (WithinSteps(chains.b, a)) return -1;  // an ancestor sorts before its descendants
+  if (WithinSteps(chains.a, b)) return 1;
   const TMFT_RECORD* x = nullptr;
   const TMFT_RECORD* y = nullptr;
-  if (!FindCommonAncestorChildren(a, b, x, y)) throw EScanError("no common ancestors found!");
+  if (!CommonAncestorChildren(a, chains.a, b, chains.b, x, y)) throw EScanError("no common ancestors found!");
   if (foldersFirst && IsFolder(*x) != IsFolder(*y)) return IsFolder(*x) ? -1 : 1;
   return CompareNamesUpcase(x->Filename, y->Filename);
 }
@@ -137,22 +206,10 @@ bool FindCommonAncestorChildren(const TMFT_RECORD* a, const TMFT_RECORD* b, cons
   x = nullptr;
   y = nullptr;
   if (a == nullptr || b == nullptr) return false;
-  thread_local std::vector<const TMFT_RECORD*> chainA;
-  thread_local std::vector<const TMFT_RECORD*> chainB;
-  CollectAncestors(a, chainA);
-  CollectAncestors(b, chainB);
-  chainA.insert(chainA.begin(), a);
-  chainB.insert(chainB.begin(), b);
-  for (const TMFT_RECORD* candidateY : chainB) {
-    for (const TMFT_RECORD* candidateX : chainA) {
-      if (candidateX->ParentMFTRec == candidateY->ParentMFTRec) {
-        x = candidateX;
-        y = candidateY;
-        return true;
-      }
-    }
-  }
-  return false;
+  Chains& chains = ScratchChains();
+  CollectAncestors(a, chains.a);
+  CollectAncestors(b, chains.b);
+  return CommonAncestorChildren(a, chains.a, b, chains.b, x, y);
 }
 
 int32_t CompareTreeOrder(const TMFT_RECORD* a, const TMFT_RECORD* b) { return CompareTreeOrderImpl(a, b, true); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "scan/MftRecord.h"
 #include "scan/ScanError.h"
@@ -105,6 +106,60 @@ TEST(TreeOrderFailure, RecordsOfTwoTreesRaise) {
         }
       },
       EScanError);
+}
+
+// The comparers as written for sound trees: walks without any loop protection.
+int ReferenceTreeOrder(const TMFT_RECORD* a, const TMFT_RECORD* b, bool foldersFirst) {
+  if (a == nullptr) return b == nullptr ? 0 : 1;
+  if (b == nullptr) return -1;
+  const auto isAncestor = [](const TMFT_RECORD* p, const TMFT_RECORD* r) {
+    for (int steps = 0; steps < 256 && r != nullptr; ++steps) {
+      r = r->ParentMFTRec;
+      if (r == p) return true;
+    }
+    return false;
+  };
+  if (isAncestor(a, b)) return -1;
+  if (isAncestor(b, a)) return 1;
+  for (const TMFT_RECORD* y = b; y != nullptr; y = y->ParentMFTRec) {
+    for (const TMFT_RECORD* x = a; x != nullptr; x = x->ParentMFTRec) {
+      if (x->ParentMFTRec == y->ParentMFTRec) {
+        if (foldersFirst && IsFolder(*x) != IsFolder(*y)) return IsFolder(*x) ? -1 : 1;
+        return Sign(CompareNamesUpcase(x->Filename, y->Filename));
+      }
+    }
+  }
+  ADD_FAILURE() << "no pair";
+  return 0;
+}
+
+TEST(TreeOrderRandom, MatchesTheDirectWalksOnRandomForests) {
+  InitDefaultUpcaseTable();
+  std::mt19937 random(7);
+  for (int forest = 0; forest < 20; ++forest) {
+    RecordPool pool;
+    std::vector<PMFT_RECORD> records;
+    const char16_t* names[] = {u"a", u"B", u"b", u"c", u"A", u"d"};
+    for (int i = 0; i < 400; ++i) {
+      PMFT_RECORD parent = nullptr;
+      if (!records.empty() && random() % 12 != 0) {
+        // Mostly near the end, so some chains grow past 256 levels.
+        const std::size_t back = random() % 4 == 0 ? random() % records.size() : random() % std::min<std::size_t>(3, records.size());
+        parent = records[records.size() - 1 - back];
+      }
+      records.push_back(pool.Make(names[random() % 6], parent, random() % 3 != 0));
+    }
+    for (int pair = 0; pair < 3000; ++pair) {
+      const PMFT_RECORD a = records[random() % records.size()];
+      const PMFT_RECORD b = records[random() % records.size()];
+      ASSERT_EQ(Sign(CompareTreeOrder(a, b)), ReferenceTreeOrder(a, b, true));
+      ASSERT_EQ(Sign(CompareTreeOrderByName(a, b)), ReferenceTreeOrder(a, b, false));
+      const TMFT_RECORD* x = nullptr;
+      const TMFT_RECORD* y = nullptr;
+      ASSERT_TRUE(FindCommonAncestorChildren(a, b, x, y));
+      EXPECT_EQ(FieldValue(x->ParentMFTRec), FieldValue(y->ParentMFTRec));
+    }
+  }
 }
 
 TEST(IsAncestor, StopsAfter256Steps) {
