@@ -72,8 +72,8 @@ TEST_F(DirectoryScanner, RecordsEqualWhatFindSees) {
     auto found = expected.find(path);
     ASSERT_NE(found, expected.end()) << path;
     const testing::FindEntry& e = found->second;
-    EXPECT_EQ(r.FileSize, e.size) << path;
-    EXPECT_EQ(r.AllocSize, e.blocks * 512) << path;
+    EXPECT_EQ(Value(r.FileSize), e.size) << path;
+    EXPECT_EQ(Value(r.AllocSize), e.blocks * 512) << path;
     EXPECT_EQ(IsFolder(r), e.type == 'd') << path;
     EXPECT_EQ((r.DOSAttrib & 0x10) != 0, e.type == 'd') << path;
     EXPECT_EQ((r.DOSAttrib & 0x400) != 0, e.type == 'l') << path;
@@ -94,7 +94,7 @@ TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
     EXPECT_LT(Value(list[i]->ParentMFTRec->RecNo), Value(list[i]->RecNo));
     if (i > 1 && list[i]->ParentMFTRec != list[i - 1]->ParentMFTRec) {
       for (std::size_t k = i + 1; k < list.size(); ++k) {
-        ASSERT_NE(list[k]->ParentMFTRec, list[i - 1]->ParentMFTRec) << "siblings split at " << i;
+        ASSERT_NE(Value(list[k]->ParentMFTRec), Value(list[i - 1]->ParentMFTRec)) << "siblings split at " << i;
       }
     }
   }
