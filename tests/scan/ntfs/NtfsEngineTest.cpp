@@ -100,6 +100,24 @@ TEST(NtfsEngine, UpcaseTableComesFromTheVolume) {
   EXPECT_EQ(scan::UpcaseUnit(u'\u00e9'), u'\u00c9');
 }
 
+TEST(NtfsEngine, UpcaseTableIsNotRewrittenWhileAPassRuns) {
+  // An engine made while another engine's decoder compares names (a dump command during
+  // a scan) leaves the table alone.
+  TNTFS_FILES scanning(TVolumeSource{RichNtfsImage().Path, u"/a", 0}, false);
+  bool checked = false;
+  scanning.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    if (checked || percent != 0) return;
+    checked = true;
+    scan::InitDefaultUpcaseTable();
+    TNTFS_FILES second(TVolumeSource{RichNtfsImage().Path, u"/b", 0}, false);
+    EXPECT_EQ(scan::UpcaseUnit(u'\u00e9'), u'\u00e9');
+  };
+  scanning.ProcessMFTRecords(true);
+  EXPECT_TRUE(checked);
+  TNTFS_FILES after(TVolumeSource{RichNtfsImage().Path, u"/c", 0}, false);
+  EXPECT_EQ(scan::UpcaseUnit(u'\u00e9'), u'\u00c9');
+}
+
 struct ImageCase {
   const char* name;
   NtfsFormat format;
