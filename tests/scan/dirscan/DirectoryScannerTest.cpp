@@ -221,6 +221,20 @@ TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
   EXPECT_EQ(depth, kDepth);
 }
 
+// A root name holds 255 units; a longer source is refused instead of being cut, which
+// would give every record a wrong path.
+TEST(DirectoryScannerLimits, RefusesARootNameLongerThan255Units) {
+  TempFolder tree;
+  const std::string part(100, 'n');
+  testing::MakeFolder(tree.Path(), part);
+  testing::MakeFolder(tree.Path(), part + "/" + part);
+  testing::MakeFolder(tree.Path(), part + "/" + part + "/" + part);
+  EXPECT_THROW(Scan(tree.Path() + "/" + part + "/" + part + "/" + part, 1), EScanError);
+  auto engine = Scan(tree.Path() + "/" + part + "/" + part + "/", 1);  // trailing "/" dropped
+  EXPECT_EQ(GetFullPathBytes(engine->FFileList[0]), tree.Path() + "/" + part + "/" + part);
+  EXPECT_EQ(engine->FFileList.size(), 2u);
+}
+
 TEST(DirectoryScannerLimits, LeavesPseudoFileSystemsAndMountPointsAlone) {
   struct stat info;
   if (::stat("/proc/self", &info) == 0) {
