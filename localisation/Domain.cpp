@@ -1,6 +1,7 @@
 // A text domain's catalogue: where it is looked for, when it is opened, and what
 // happens when it cannot be used (see detail/Domain.h).
 #include "localisation/detail/Domain.h"
+#include "localisation/detail/StripBlanks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,14 +16,6 @@ namespace {
 
 QString WithSeparator(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-QString StripBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin].unicode() <= ' ') ++begin;
-  while (end > begin && text[end - 1].unicode() <= ' ') --end;
-  return text.mid(begin, end - begin);
 }
 
 }  // namespace
@@ -133,7 +126,7 @@ QString TDomain::GetTranslationProperty(const QString& propertyName) const {
   QString normalised = header;
   normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   for (const QString& line : normalised.split(u'\n')) {
-    if (line.left(wanted.size()).toUpper() == wanted) return StripBlanks(line.mid(wanted.size()));
+    if (line.left(wanted.size()).toUpper() == wanted) return detail::StripBlanks(line.mid(wanted.size()));
   }
   return {};
 }

@@ -1,5 +1,6 @@
 // The appended-catalogue table reader and the shared catalogue list (FileLocator.h).
 #include "localisation/FileLocator.h"
+#include "localisation/detail/StripBlanks.h"
 
 #include <QFile>
 
@@ -29,14 +30,6 @@ bool ReadInt64(std::istream& stream, std::int64_t at, std::int64_t& value) {
   for (int k = 7; k >= 0; --k) v = (v << 8) | bytes[static_cast<std::size_t>(k)];
   value = static_cast<std::int64_t>(v);
   return true;
-}
-
-QString StripBlanks(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin].unicode() <= ' ') ++begin;
-  while (end > begin && text[end - 1].unicode() <= ' ') --end;
-  return text.mid(begin, end - begin);
 }
 
 }  // namespace
@@ -115,7 +108,7 @@ void TFileLocator::Analyze(const std::string& executablePath) {
     stream.clear();
     stream.seekg(X + 24);
     if (!stream.read(name.data(), nameBytes)) return;
-    const QString key = StripBlanks(QString::fromUtf8(name));
+    const QString key = detail::StripBlanks(QString::fromUtf8(name));
     if (!filelist.emplace(key, info).second) return;  // a name twice ends the table
     X = nextX;
   }

@@ -35,12 +35,12 @@ TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t 
   std::span<const std::uint8_t> file;
   if (FUseMemoryMappedFiles) {
     switch (mapping_.Open(filename)) {
-      case detail::MappedFile::Failure::None:
+      case platform::MappedFile::Failure::None:
         break;
-      case detail::MappedFile::Failure::Open:
-      case detail::MappedFile::Failure::Size:
+      case platform::MappedFile::Failure::Open:
+      case platform::MappedFile::Failure::Size:
         throw ETCIOError("Cannot open file " + filename);
-      case detail::MappedFile::Failure::Map:
+      case platform::MappedFile::Failure::Map:
         throw ETCIOError("Cannot create memory mapping of file " + filename +
                          ". It cannot be brought into memory: " + std::strerror(errno));
     }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "localisation/detail/MappedFile.h"
+#include "platform/MappedFile.h"
 
 namespace veltrum::l10n {
 
@@ -55,7 +55,7 @@ class TMoFile {
   std::int32_t startstep = 0;
   bool FUseMemoryMappedFiles = true;
   std::string filename_;
-  detail::MappedFile mapping_;
+  platform::MappedFile mapping_;
   std::vector<std::uint8_t> copy_;
   std::span<const std::uint8_t> momemory;  // the catalogue's bytes, exactly
   mutable std::atomic<bool> corruptEntryReported_{false};

@@ -1,5 +1,6 @@
 // The string holder, its macro collection and the form-data codecs (VlStringHolder.h).
 #include "localisation/VlStringHolder.h"
+#include "localisation/detail/StripBlanks.h"
 
 #include <string_view>
 
@@ -39,18 +40,11 @@ QString StripQuotes(QString name) {
   return name;
 }
 
-QString StripBlanks(const QString& text) {
-  qsizetype begin = 0, end = text.size();
-  while (begin < end && text[begin].unicode() <= ' ') ++begin;
-  while (end > begin && text[end - 1].unicode() <= ' ') --end;
-  return text.mid(begin, end - begin);
-}
-
 // The characters up to the next ";" (consumed) or the end, without surrounding blanks.
 QString NextMacroName(const QString& names, qsizetype& pos) {
   const qsizetype semicolon = names.indexOf(u';', pos);
   const qsizetype end = semicolon < 0 ? names.size() : semicolon;
-  const QString name = StripBlanks(names.mid(pos, end - pos));
+  const QString name = detail::StripBlanks(names.mid(pos, end - pos));
   pos = semicolon < 0 ? names.size() : semicolon + 1;
   return name;
 }

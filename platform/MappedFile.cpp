@@ -1,5 +1,4 @@
-// The RAII handles of detail/MappedFile.h over open, fstat and mmap.
-#include "localisation/detail/MappedFile.h"
+#include "platform/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,19 +7,7 @@
 
 #include <utility>
 
-namespace veltrum::l10n::detail {
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
+namespace veltrum::platform {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : fd_(std::move(other.fd_)),
@@ -50,17 +37,17 @@ MappedFile::Failure MappedFile::Open(const std::string& path) {
   // Non-blocking, so a FIFO planted where a catalogue should be cannot hang the open;
   // anything but a regular file is refused below.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) return Failure::Open;
+  if (!fd.Valid()) return Failure::Open;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure::Size;
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure::Size;
   fd_ = std::move(fd);
   if (info.st_size == 0) return Failure::None;
   void* view = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
-                      fd_.get(), 0);
+                      fd_.Get(), 0);
   if (view == MAP_FAILED) return Failure::Map;
   data_ = static_cast<const std::uint8_t*>(view);
   size_ = static_cast<std::size_t>(info.st_size);
   return Failure::None;
 }
 
-}  // namespace veltrum::l10n::detail
+}  // namespace veltrum::platform

@@ -1,5 +1,4 @@
-// Owning handles for a read-only file and its memory-mapped view. Nothing else here
-// knows about file descriptors or mmap.
+// A read-only, private memory mapping of a whole file, unmapped with its owner.
 #pragma once
 
 #include <cstddef>
@@ -7,29 +6,9 @@
 #include <span>
 #include <string>
 
-namespace veltrum::l10n::detail {
+#include "platform/UniqueFd.h"
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd();
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_ = -1;
-};
+namespace veltrum::platform {
 
 // A whole file mapped read-only and private. An empty file has an empty view.
 class MappedFile {
@@ -55,4 +34,4 @@ class MappedFile {
   std::size_t size_ = 0;
 };
 
-}  // namespace veltrum::l10n::detail
+}  // namespace veltrum::platform
