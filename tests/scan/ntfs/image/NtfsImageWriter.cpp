@@ -1,6 +1,8 @@
 // libntfs-3g is a C library with its own naming; it stays inside this file.
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
+#include "platform/FileNames.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,25 +62,7 @@ std::uint64_t Create(ntfs_volume* volume, std::uint64_t parent, std::u16string_v
 
 }  // namespace
 
-std::u16string U16(std::string_view utf8) {
-  std::u16string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    char32_t cp;
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    cp = extra == 0 ? c : extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += extra + 1;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(char16_t(0xD800 + (cp >> 10)));
-      out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(char16_t(cp));
-    }
-  }
-  return out;
-}
+std::u16string U16(std::string_view utf8) { return veltrum::platform::DecodeFileName(utf8); }
 
 void NtfsImageWriter::Format(const std::string& image, const NtfsFormat& format) {
   int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
