@@ -52,6 +52,23 @@ void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
 
 }  // namespace
 
+// Sizes every folder's Children list exactly before it is filled: lists grown by
+// doubling hold a quarter of unused room on average, which on a scan of millions of
+// records is a tenth of its memory. The direct-child counters are borrowed for the
+// count and cleared again.
+void TNTFS_FILES::ReserveChildren() {
+  for (const PMFT_RECORD p : FFileList) {
+    if (p == nullptr || p->Deleted) continue;
+    TMFT_RECORD* const parent = p->ParentMFTRec;
+    if (parent != nullptr && parent != p && parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
+  }
+  for (const PMFT_RECORD p : FFileList) {
+    if (p == nullptr || p->Children == nullptr) continue;
+    p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
+    p->ThisFolderNumFiles = 0;
+  }
+}
+
 void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   const bool foldersOnly = wascsvfile && !CSVHasFilesFlag;
 
@@ -79,6 +96,7 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
         p->Children = new TRecordList;
       }
     }
+    ReserveChildren();
   }
 
   std::int32_t a = 1;

@@ -16,6 +16,7 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
+#include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -173,6 +174,10 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   };
 
   {
+    // Records and names take about 250 bytes a record. The window is what the decoder
+    // fills in some milliseconds; whatever of it is left unused at the end counts as
+    // memory of the scan.
+    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, std::uint64_t(4) << 20)));
     TNTFS_ProcessThread decoder(*this);
     if (OnProgress) OnProgress(index, 0, 0, 0);
     try {

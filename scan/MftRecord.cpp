@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 
 #include "platform/FileNames.h"
 #include "scan/ScanError.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 namespace {
@@ -99,9 +101,9 @@ int32_t CompareTreeOrderImpl(const TMFT_RECORD* a, const TMFT_RECORD* b, bool fo
 
 }  // namespace
 
-PMFT_RECORD NewMFTRecord() { return new TMFT_RECORD{}; }
+PMFT_RECORD NewMFTRecord() { return new (detail::AllocateRecordSlot()) TMFT_RECORD{}; }
 
-void DisposeMFTRecord(PMFT_RECORD record) noexcept { delete record; }
+void DisposeMFTRecord(PMFT_RECORD record) noexcept { detail::ReleaseRecordSlot(record); }
 
 void ZeroMFTRecord(TMFT_RECORD& record) noexcept { std::memset(static_cast<void*>(&record), 0, sizeof record); }
 
@@ -128,7 +130,7 @@ void FreeMFTRecordData(TMFT_RECORD* record) noexcept {
 
 void SetRecordName(TMFT_RECORD& record, std::u16string_view name) {
   const std::size_t length = std::min<std::size_t>(name.size(), 255);
-  auto* buffer = new char16_t[length + 1];
+  char16_t* const buffer = detail::AllocateNameSlot(length + 1);
   std::copy_n(name.data(), length, buffer);
   buffer[length] = 0;
   record.Filename = buffer;
@@ -136,7 +138,8 @@ void SetRecordName(TMFT_RECORD& record, std::u16string_view name) {
 }
 
 void FreeRecordName(TMFT_RECORD& record) noexcept {
-  delete[] record.Filename;
+  // The slot's size follows from the length SetRecordName stored with the name.
+  detail::ReleaseNameSlot(record.Filename, record.FilenameLen + std::size_t(1));
   record.Filename = nullptr;
   record.FilenameLen = 0;
 }

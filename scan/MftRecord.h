@@ -158,7 +158,8 @@ void FreeMFTRecordData(TMFT_RECORD* record) noexcept;
 // Gives the record a new name buffer holding the name (at most 255 units are kept);
 // an existing name is not released (see CopyMFTRecord).
 void SetRecordName(TMFT_RECORD& record, std::u16string_view name);
-// Releases the name and sets it to nil, length 0.
+// Releases the name and sets it to nil, length 0. The name's storage is sized by
+// FilenameLen: while a record owns a name, its length stays as SetRecordName set it.
 void FreeRecordName(TMFT_RECORD& record) noexcept;
 inline std::u16string_view RecordName(const TMFT_RECORD& record) {
   return record.Filename ? std::u16string_view(record.Filename, record.FilenameLen) : std::u16string_view();

@@ -239,6 +239,11 @@ class TNTFS_FILES {
   void InitializeDirList() { FreeAllRecords(); }
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
 
+ private:
+  void ReserveChildren();
+
+ public:
+
   // ---------------------------------------------------------------- Table dump
   // (MftDump.cpp)
 

@@ -1,0 +1,28 @@
+#include "scan/detail/PageChunks.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace veltrum::scan::detail {
+
+std::byte* MapHugePageChunk(std::size_t bytes) noexcept {
+  // Map one huge page more than asked and cut off the unaligned ends.
+  const std::size_t mapped = bytes + kHugePageBytes;
+  void* const area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(area);
+  const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(std::uintptr_t(kHugePageBytes) - 1);
+  const std::size_t head = aligned - start;
+  const std::size_t tail = mapped - head - bytes;
+  if (head > 0) ::munmap(area, head);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  auto* const chunk = reinterpret_cast<std::byte*>(aligned);
+#ifdef MADV_HUGEPAGE
+  // Refused (EINVAL) when the kernel has no transparent huge pages: ordinary pages then.
+  ::madvise(chunk, bytes, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
+}  // namespace veltrum::scan::detail

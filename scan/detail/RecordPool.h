@@ -1,0 +1,63 @@
+// Storage for file records and their names: the memory behind NewMFTRecord,
+// DisposeMFTRecord, SetRecordName and FreeRecordName.
+//
+// Why not the general heap: a scan of a million files made a million 179-byte records
+// and a million short names, each its own heap block. Heap blocks round records up to
+// 192 bytes and names to 32 bytes or more, and the table decoder spent about half its
+// time faulting in the fresh pages one by one. Here records sit in exact 179-byte slots
+// and names in slots rounded to 8 bytes, carved from huge-page chunks (see PageChunks.h).
+//
+// Threads: any thread may take and give back slots, and a slot may be given back by
+// another thread than the one that took it. Each thread keeps its own cache of free
+// slots and of uncarved memory, so the directory scanner's workers do not contend; a
+// cache that grows too big passes a batch to the shared pool, and a thread that ends
+// hands all of its cache over. Freed slots are reused; the memory itself stays with the
+// pool for later scans.
+//
+// Built with a sanitizer, every slot is a plain heap block instead, so that overruns,
+// use after free and leaks of single records and names are still caught.
+#pragma once
+
+#include <cstddef>
+
+namespace veltrum::scan::detail {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kRecordPoolUsesHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool kRecordPoolUsesHeap = true;
+#else
+inline constexpr bool kRecordPoolUsesHeap = false;
+#endif
+#else
+inline constexpr bool kRecordPoolUsesHeap = false;
+#endif
+
+// The largest name a slot holds, in UTF-16 units with its terminating zero.
+inline constexpr std::size_t kMaxNameSlotUnits = 256;
+
+// Uninitialised room for one record (sizeof(TMFT_RECORD) bytes, byte-aligned). Throws
+// std::bad_alloc when no memory is left.
+void* AllocateRecordSlot();
+// Gives back a slot from AllocateRecordSlot; nil is ignored.
+void ReleaseRecordSlot(void* slot) noexcept;
+
+// Uninitialised room for units UTF-16 units (1..kMaxNameSlotUnits), 8-byte aligned.
+// Throws std::bad_alloc when no memory is left.
+char16_t* AllocateNameSlot(std::size_t units);
+// Gives back a slot from AllocateNameSlot, with the units it was asked for; nil is
+// ignored.
+void ReleaseNameSlot(char16_t* name, std::size_t units) noexcept;
+
+// Faults in the next bytes of memory the pool will hand out, on the calling thread, so
+// that the threads making records find it ready instead of stopping for the kernel to
+// clear pages (see RecordPrefaulter.h). False where the kernel cannot do this or the
+// pool uses the heap: calling again is then pointless.
+bool PrefaultRecordMemory(std::size_t bytes) noexcept;
+
+// Bytes the pool has carved from its chunks so far (0 when it uses the heap): for tests
+// that check that freed slots are reused.
+std::size_t RecordPoolCarvedBytes() noexcept;
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,38 @@
+#include "scan/detail/RecordPrefaulter.h"
+
+#include <chrono>
+
+#include "scan/detail/RecordPool.h"
+
+namespace veltrum::scan::detail {
+namespace {
+
+// A decoder fills about 200 MB of records a second; a few milliseconds between rounds
+// keep a window of some megabytes ahead of it.
+constexpr auto kRound = std::chrono::milliseconds(2);
+
+}  // namespace
+
+RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes) : ahead_(aheadBytes) {
+  if (!kRecordPoolUsesHeap && ahead_ > 0) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
+
+RecordPrefaulter::~RecordPrefaulter() {
+  if (thread_.joinable()) {
+    thread_.request_stop();
+    thread_.join();
+  }
+}
+
+void RecordPrefaulter::Run(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (!stop.stop_requested()) {
+    lock.unlock();
+    const bool possible = PrefaultRecordMemory(ahead_);
+    lock.lock();
+    if (!possible) break;
+    wake_.wait_for(lock, stop, kRound, [] { return false; });
+  }
+}
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,35 @@
+// A helper thread that keeps the record pool's next memory faulted in while one thread
+// makes records as fast as it can (the table pass's decoder).
+//
+// Why: fresh memory reaches a process as pages the kernel clears on the first write.
+// With records made on one thread, that clearing took about half of the thread's time;
+// done ahead on an otherwise idle core, the decoder only writes.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace veltrum::scan::detail {
+
+class RecordPrefaulter {
+ public:
+  // Keeps up to aheadBytes beyond what the pool has handed out faulted in, for as long
+  // as the object lives. Starts no thread where the pool cannot prefault.
+  explicit RecordPrefaulter(std::size_t aheadBytes);
+  ~RecordPrefaulter();
+  RecordPrefaulter(const RecordPrefaulter&) = delete;
+  RecordPrefaulter& operator=(const RecordPrefaulter&) = delete;
+
+ private:
+  void Run(std::stop_token stop);
+
+  std::size_t ahead_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::jthread thread_;  // last: starts after the fields above are ready
+};
+
+}  // namespace veltrum::scan::detail
