@@ -130,6 +130,7 @@ class TNTFS_FILES {
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
 
  private:
+  void InitTableSource(const TScanSource& source, bool shiftHeld);
   void InitScanner(const TScanSource& source, bool slow);
   void GetMFTExtents();
 

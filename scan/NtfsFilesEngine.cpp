@@ -51,31 +51,26 @@ void WalkRuns(const TMFT_RECORD& record, Visit visit) {
 
 }  // namespace
 
-TNTFS_FILES::TNTFS_FILES(const TVolumeSource& source, bool shiftHeld) {
-  try {
-    FShiftHeld = shiftHeld;
-    InitScanner(source, false);
-  } catch (...) {
-    FreeMFTRecordData(&FMFT);
-    FreeMFTRecordData(&FMFT_UPCASE);
-    throw;
-  }
-}
+TNTFS_FILES::TNTFS_FILES(const TVolumeSource& source, bool shiftHeld) { InitTableSource(source, shiftHeld); }
 
-TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld) {
-  try {
-    FShiftHeld = shiftHeld;
-    InitScanner(source, false);
-  } catch (...) {
-    FreeMFTRecordData(&FMFT);
-    FreeMFTRecordData(&FMFT_UPCASE);
-    throw;
-  }
-}
+TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld) { InitTableSource(source, shiftHeld); }
 
 TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld) {
   FShiftHeld = shiftHeld;
   InitScanner(source, true);
+}
+
+// A constructor that throws runs no destructor, so the two records the engine decoded
+// for itself are released here.
+void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld) {
+  try {
+    FShiftHeld = shiftHeld;
+    InitScanner(source, false);
+  } catch (...) {
+    FreeMFTRecordData(&FMFT);
+    FreeMFTRecordData(&FMFT_UPCASE);
+    throw;
+  }
 }
 
 void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow) {
