@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/AlignedBuffer.h"
-#include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
@@ -136,7 +135,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (!FVolumeHandle && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
+  if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
   if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
   platform::AlignedBuffer chunks[2] = {platform::AlignedBuffer(kChunkRecords * s),
                                        platform::AlignedBuffer(kChunkRecords * s)};
@@ -216,7 +215,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
             if (FMFTFile->ReadAt(recordIndex * s, {buffer, bytes}) != bytes)
               throw EScanError("Did not read correct number of bytes");
           } else {
-            const std::size_t got = FVolumeHandle->ReadAt(position, {buffer, bytes});
+            const std::size_t got = FTableReader->ReadAt(position, {buffer, bytes});
             if (got != bytes) {
               // Stale bytes from an earlier chunk would decode as these records.
               const std::size_t whole = got / s * s;

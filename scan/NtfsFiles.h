@@ -30,6 +30,7 @@
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
 #include "scan/ScanError.h"
+#include "scan/TableReader.h"
 
 namespace veltrum::platform {
 class NtfsVolume;
@@ -44,6 +45,11 @@ class TMftDumpFile;
 // writer's on the UI thread); the handler carries the call to the UI thread itself.
 using TNFTS_OnProgress =
     std::function<void(std::int32_t index, std::int32_t percent, std::int64_t numfiles, std::int64_t numdirs)>;
+
+// Sounds the short alert when Shift forces record-by-record reading. The engine is made
+// by whoever sampled Shift (the UI) and has no toolkit of its own, so that caller hands
+// in its beep; tests hand in a counter. Empty: no sound.
+using TShiftBeep = std::function<void()>;
 
 // A live NTFS volume: the block device or NTFS image file read raw, the name its root
 // record gets (the mount point; the device or image path when it is not mounted), and
@@ -83,12 +89,13 @@ class TNTFS_FILES {
   TNTFS_FILES();
   // A live NTFS volume or image. Raises EScanError with the user-facing text when the
   // volume cannot be opened or its first records cannot be decoded. shiftHeld is the
-  // Shift state sampled on the UI thread when the engine is made.
-  TNTFS_FILES(const TVolumeSource& source, bool shiftHeld);
+  // Shift state sampled on the UI thread when the engine is made; when it is set, the
+  // table is read record by record and beep is called once.
+  TNTFS_FILES(const TVolumeSource& source, bool shiftHeld, const TShiftBeep& beep = {});
   // A table dump file.
-  TNTFS_FILES(const TDumpSource& source, bool shiftHeld);
+  TNTFS_FILES(const TDumpSource& source, bool shiftHeld, const TShiftBeep& beep = {});
   // Slow mode: folder, drive root or CSV file.
-  TNTFS_FILES(const TSlowSource& source, bool shiftHeld);
+  TNTFS_FILES(const TSlowSource& source, bool shiftHeld, const TShiftBeep& beep = {});
   // Frees every record; the source closes with its owner.
   ~TNTFS_FILES();
 
@@ -118,6 +125,9 @@ class TNTFS_FILES {
   bool FShiftHeld = false;                // Shift was held when the engine was made
   std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
   std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
+  // The table reads of the open volume (the pass's chunks, ReadMFTRecord); empty when
+  // no volume is open.
+  std::shared_ptr<TTableReader> FTableReader;
   char16_t FDriveLetter = u'C';
   TNTFS_VOLUME_DATA_BUFFER FVolData{};
   TMFT_RECORD FMFT{};                     // record 0 ($MFT) with its runs
@@ -130,8 +140,8 @@ class TNTFS_FILES {
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
 
  private:
-  void InitTableSource(const TScanSource& source, bool shiftHeld);
-  void InitScanner(const TScanSource& source, bool slow);
+  void InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep);
+  void InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep);
   void GetMFTExtents();
 
  public:

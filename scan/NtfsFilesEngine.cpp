@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "platform/AlignedBuffer.h"
 #include "platform/FileNames.h"
@@ -36,6 +37,21 @@ constexpr std::size_t kFirstRecords = 16;
 
 std::string Utf8(std::u16string_view text) { return platform::EncodeFileName(text); }
 
+// The table reads of an open volume.
+class TVolumeTableReader final : public TTableReader {
+ public:
+  explicit TVolumeTableReader(std::shared_ptr<platform::NtfsVolume> volume) : volume_(std::move(volume)) {}
+  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) override {
+    return volume_->ReadAt(position, dest);
+  }
+  bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) override {
+    return volume_->ReadFileRecord(n, dest);
+  }
+
+ private:
+  std::shared_ptr<platform::NtfsVolume> volume_;
+};
+
 // Walks a record's runs, calling visit(lcn, startVcn, length) until it returns true.
 template <typename Visit>
 void WalkRuns(const TMFT_RECORD& record, Visit visit) {
@@ -51,21 +67,25 @@ void WalkRuns(const TMFT_RECORD& record, Visit visit) {
 
 }  // namespace
 
-TNTFS_FILES::TNTFS_FILES(const TVolumeSource& source, bool shiftHeld) { InitTableSource(source, shiftHeld); }
+TNTFS_FILES::TNTFS_FILES(const TVolumeSource& source, bool shiftHeld, const TShiftBeep& beep) {
+  InitTableSource(source, shiftHeld, beep);
+}
 
-TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld) { InitTableSource(source, shiftHeld); }
+TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld, const TShiftBeep& beep) {
+  InitTableSource(source, shiftHeld, beep);
+}
 
-TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld) {
+TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld, const TShiftBeep& beep) {
   FShiftHeld = shiftHeld;
-  InitScanner(source, true);
+  InitScanner(source, true, beep);
 }
 
 // A constructor that throws runs no destructor, so the two records the engine decoded
 // for itself are released here.
-void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld) {
+void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep) {
   try {
     FShiftHeld = shiftHeld;
-    InitScanner(source, false);
+    InitScanner(source, false, beep);
   } catch (...) {
     FreeMFTRecordData(&FMFT);
     FreeMFTRecordData(&FMFT_UPCASE);
@@ -73,7 +93,7 @@ void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld) {
   }
 }
 
-void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow) {
+void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep) {
   DebugLog("Scanner Initialize");
   index = 0;
   NumMFTRecords = 0;
@@ -87,11 +107,13 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow) {
   if (FShiftHeld) {
     DebugLog("Force use MFT Read function");
     FUseReadMFTFunction = true;
+    if (beep) beep();
   }
   FSlowMode = slow;
   ZeroMFTRecord(FMFT);
   ZeroMFTRecord(FMFT_UPCASE);
   FVolumeHandle.reset();
+  FTableReader.reset();
   FMFTFile.reset();
   FCancelled = false;
 
@@ -117,6 +139,7 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow) {
 
   try {
     FVolumeHandle = std::make_shared<platform::NtfsVolume>(volume.Device);
+    FTableReader = std::make_shared<TVolumeTableReader>(FVolumeHandle);
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not open volume " + name + ", error: " + e.what());
     throw EScanError("Could not open volume " + name + ", Error: " + e.what());
@@ -287,8 +310,8 @@ std::uint64_t TNTFS_FILES::GetClusterPos2(std::uint64_t vcn, std::uint64_t& left
 bool TNTFS_FILES::ReadMFTRecord(std::uint64_t n, std::span<std::uint8_t> buffer) {
   const std::size_t s = FVolData.BytesPerFileRecordSegment;
   std::fill(buffer.begin(), buffer.end(), 0);
-  if (!FVolumeHandle || buffer.size() < s + 12) return false;
-  if (!FVolumeHandle->ReadFileRecord(n, buffer.subspan(12, s))) return false;
+  if (!FTableReader || buffer.size() < s + 12) return false;
+  if (!FTableReader->ReadFileRecord(n, buffer.subspan(12, s))) return false;
   const std::uint32_t length = std::uint32_t(s);
   std::memcpy(buffer.data(), &n, 8);
   std::memcpy(buffer.data() + 8, &length, 4);
@@ -319,6 +342,7 @@ void TNTFS_FILES::LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destin
 
 void TNTFS_FILES::CloseSource() {
   FMFTFile.reset();
+  FTableReader.reset();
   FVolumeHandle.reset();
 }
 

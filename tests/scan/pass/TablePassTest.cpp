@@ -1,0 +1,305 @@
+// The table pass over a volume held in memory that records every read: how the table is
+// cut into chunks, record-by-record reading, the end of the valid data, failures of the
+// decoder thread, cancellation, and the beep when Shift forces record-by-record reading.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "tests/scan/support/RecordBuilder.h"
+
+// Memory exhaustion inside the decoder thread, on demand: an allocation of exactly
+// gFailSize bytes made on any thread but the test's own fails once.
+namespace {
+std::atomic<std::size_t> gFailSize{0};
+const std::thread::id gTestThread = std::this_thread::get_id();
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gFailSize.load(std::memory_order_relaxed) == size && size != 0 &&
+      std::this_thread::get_id() != gTestThread) {
+    std::size_t expected = size;
+    if (gFailSize.compare_exchange_strong(expected, 0)) throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace veltrum::scan {
+namespace {
+
+using namespace veltrum::scan::testing;
+
+constexpr std::uint64_t kRecordSize = 1024;
+constexpr std::uint64_t kClusterSize = 4096;
+constexpr std::uint64_t kRecordsPerCluster = kClusterSize / kRecordSize;
+
+// A volume in memory: $MFT laid out in the given runs, records placed as on disk.
+class FakeVolume final : public TTableReader {
+ public:
+  struct ChunkRead {
+    std::uint64_t Position;
+    std::uint64_t Records;
+  };
+
+  explicit FakeVolume(std::vector<TMFT_EXTENTS> extents) : extents_(std::move(extents)) {
+    std::uint64_t clusters = 0;
+    for (const TMFT_EXTENTS& e : extents_) clusters = std::max(clusters, e.LCN + e.VCNLength);
+    disk_.assign(clusters * kClusterSize, 0);
+  }
+
+  // Record n as a file below the root (n > 23), or the root itself (n = 5).
+  void PutRecord(std::uint64_t n, const RecordBuilder& record) {
+    const std::vector<std::uint8_t> raw = record.Build();
+    const std::uint64_t vcn = n / kRecordsPerCluster;
+    for (const TMFT_EXTENTS& e : extents_) {
+      if (vcn >= e.VCNStart && vcn < e.VCNStart + e.VCNLength) {
+        const std::uint64_t at = (e.LCN + vcn - e.VCNStart) * kClusterSize + n % kRecordsPerCluster * kRecordSize;
+        std::memcpy(disk_.data() + at, raw.data(), raw.size());
+      }
+    }
+    fixedUp_[n] = record.BuildFixedUp();
+  }
+
+  // The root and a file for every record number from 24 below count.
+  void FillTable(std::uint64_t count) {
+    PutRecord(5, RecordBuilder().InUse().Folder().FileName(FileReference(5), u"."));
+    for (std::uint64_t n = 24; n < count; ++n) PutRecord(n, FileRecord(n));
+  }
+
+  static RecordBuilder FileRecord(std::uint64_t n) {
+    RecordBuilder builder;
+    builder.InUse().FileName(FileReference(5), u"f" + std::u16string(1, char16_t(u'a' + n % 26))).ResidentData(100);
+    return builder;
+  }
+
+  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) override {
+    EXPECT_EQ(dest.size() % kRecordSize, 0u);
+    chunks.push_back({position, dest.size() / kRecordSize});
+    if (BeforeChunkRead) BeforeChunkRead(chunks.size());
+    const std::size_t n = position < disk_.size() ? std::min(dest.size(), std::size_t(disk_.size() - position)) : 0;
+    std::memcpy(dest.data(), disk_.data() + position, n);
+    return n;
+  }
+
+  bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) override {
+    direct.push_back(n);
+    std::fill(dest.begin(), dest.end(), 0);
+    const auto it = fixedUp_.find(n);
+    if (it == fixedUp_.end()) return false;
+    std::memcpy(dest.data(), it->second.data(), std::min(dest.size(), it->second.size()));
+    return true;
+  }
+
+  const std::vector<TMFT_EXTENTS>& Extents() const { return extents_; }
+  std::uint64_t Clusters() const { return disk_.size() / kClusterSize; }
+
+  std::vector<ChunkRead> chunks;        // every run read, in order
+  std::vector<std::uint64_t> direct;    // every direct record request, in order
+  std::function<void(std::size_t chunkNumber)> BeforeChunkRead;
+
+ private:
+  std::vector<TMFT_EXTENTS> extents_;
+  std::vector<std::uint8_t> disk_;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> fixedUp_;
+};
+
+class TablePass : public ::testing::Test {
+ protected:
+  void SetUp() override { InitDefaultUpcaseTable(); }
+  void TearDown() override { gFailSize = 0; }
+
+  // An engine over volume as its constructor leaves one: volume data and the extents
+  // of $MFT known, validRecords records of valid data.
+  std::unique_ptr<TNTFS_FILES> Engine(const std::shared_ptr<FakeVolume>& volume, std::uint64_t validRecords) {
+    auto engine = std::make_unique<TNTFS_FILES>();
+    engine->FVolData.BytesPerSector = 512;
+    engine->FVolData.BytesPerCluster = kClusterSize;
+    engine->FVolData.BytesPerFileRecordSegment = kRecordSize;
+    engine->FVolData.TotalClusters = std::int64_t(volume->Clusters());
+    engine->FVolData.MftValidDataLength = std::int64_t(validRecords * kRecordSize);
+    engine->FMFTExtents = volume->Extents();
+    engine->FMFTExtentsAvailable = true;
+    engine->FRootName = u"/mnt/fake";
+    engine->FTableReader = volume;
+    engine->OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+      percents.push_back(percent);
+    };
+    return engine;
+  }
+
+  static std::set<std::uint64_t> RecordNumbers(const TNTFS_FILES& engine) {
+    std::set<std::uint64_t> numbers;
+    for (PMFT_RECORD record : engine.FFileList)
+      if (record != nullptr) numbers.insert(record->RecNo);
+    return numbers;
+  }
+
+  static std::set<std::uint64_t> TableOf(std::uint64_t count) {
+    std::set<std::uint64_t> numbers{5};
+    for (std::uint64_t n = 24; n < count; ++n) numbers.insert(n);
+    return numbers;
+  }
+
+  std::vector<std::int32_t> percents;
+};
+
+std::vector<std::uint64_t> ChunkSizes(const FakeVolume& volume) {
+  std::vector<std::uint64_t> sizes;
+  for (const auto& read : volume.chunks) sizes.push_back(read.Records);
+  return sizes;
+}
+
+TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
+  struct Case {
+    const char* name;
+    std::vector<TMFT_EXTENTS> extents;
+    std::uint64_t recordsOnDisk;   // records written into the runs
+    std::uint64_t validRecords;    // MftValidDataLength in records
+    std::vector<std::uint64_t> chunks;
+    std::vector<std::uint64_t> positions;  // of the chunk reads, in clusters
+    std::size_t directReads;
+  };
+  const Case cases[] = {
+      {"one run", {{0, 250, 100}}, 1000, 1000, {512, 488}, {100 * 4, 100 * 4 + 512}, 0},
+      {"runs of 300 and 700", {{0, 75, 100}, {75, 175, 400}}, 1000, 1000, {300, 512, 188},
+       {100 * 4, 400 * 4, 400 * 4 + 512}, 0},
+      // The run reaches past the valid data: read whole, decoded only up to its end.
+      {"run past the valid data", {{0, 256, 100}}, 1024, 1000, {512, 512}, {100 * 4, 100 * 4 + 512}, 0},
+      // The extents end before the table: the rest comes record by record.
+      {"extents end early", {{0, 75, 100}}, 300, 1000, {300}, {100 * 4}, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto volume = std::make_shared<FakeVolume>(c.extents);
+    volume->FillTable(c.recordsOnDisk);
+    auto engine = Engine(volume, c.validRecords);
+    engine->ProcessMFTRecords(true);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_EQ(ChunkSizes(*volume), c.chunks);
+    std::vector<std::uint64_t> positions;
+    for (const auto& read : volume->chunks) positions.push_back(read.Position / kRecordSize);
+    EXPECT_EQ(positions, c.positions);
+    EXPECT_EQ(volume->direct.size(), c.directReads);
+    EXPECT_EQ(RecordNumbers(*engine), TableOf(std::min(c.recordsOnDisk, c.validRecords)));
+    EXPECT_EQ(engine->FTableReader, nullptr) << "the source is closed after the pass";
+  }
+}
+
+TEST_F(TablePass, ShiftReadsEveryRecordAsItsOwnChunk) {
+  const std::vector<TMFT_EXTENTS> run{{0, 75, 100}, {75, 175, 400}};
+  auto chunked = std::make_shared<FakeVolume>(run);
+  chunked->FillTable(1000);
+  auto normal = Engine(chunked, 1000);
+  normal->ProcessMFTRecords(true);
+
+  percents.clear();
+  auto volume = std::make_shared<FakeVolume>(run);
+  volume->FillTable(1000);
+  auto engine = Engine(volume, 1000);
+  engine->FUseReadMFTFunction = true;  // what Shift held at creation sets
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_TRUE(volume->chunks.empty());
+  ASSERT_EQ(volume->direct.size(), 1000u);
+  for (std::uint64_t n = 0; n < 1000; ++n) ASSERT_EQ(volume->direct[n], n);
+  // A report before the loop, one every 10 one-record chunks, one after the loop and
+  // the final 100.
+  ASSERT_EQ(percents.size(), 1u + 100u + 2u);
+  EXPECT_EQ(percents[1], 1);
+  EXPECT_EQ(percents.back(), 100);
+  // Fixed-up records are not fixed up twice: the same store as from raw chunks.
+  EXPECT_EQ(RecordNumbers(*engine), TableOf(1000));
+  EXPECT_EQ(RecordNumbers(*engine), RecordNumbers(*normal));
+}
+
+TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore) {
+  auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, 750, 100}});
+  volume->FillTable(3000);
+  auto engine = Engine(volume, 3000);
+  volume->BeforeChunkRead = [&](std::size_t chunk) {
+    if (chunk == 2) engine->CancelProcess();
+  };
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(ChunkSizes(*volume), (std::vector<std::uint64_t>{512, 512}));
+  // 0 before the loop, 1024 of 3000 records after it, then 100.
+  EXPECT_EQ(percents, (std::vector<std::int32_t>{0, 34, 100}));
+  EXPECT_EQ(RecordNumbers(*engine), TableOf(1024));
+
+  engine->CalculateDirSizes(true, false);
+  const PMFT_RECORD root = engine->FFileList[0];
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(std::uint64_t(root->RecNo), 5u);
+  for (PMFT_RECORD record : engine->FFileList) {
+    if (record != root) {
+      EXPECT_EQ(record->ParentMFTRec, root) << record->RecNo;
+    }
+  }
+  const std::uint64_t total = root->SubFoldersTotSize;
+  EXPECT_EQ(total, (1024u - 24u) * 100u);
+}
+
+TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
+  // The extension record 30 names a base record further on, so the decoder keeps a copy
+  // of it for the second pass: the allocation made to fail.
+  struct Case {
+    const char* name;
+    std::uint64_t records;
+    std::size_t maxChunkReads;
+  };
+  const Case cases[] = {
+      {"on the only, last chunk", 100, 1},
+      // Seen before the next hand-over but one at the latest.
+      {"on the first of six chunks", 3000, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    percents.clear();
+    auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, (c.records + 3) / 4, 100}});
+    volume->FillTable(c.records);
+    volume->PutRecord(30, RecordBuilder().InUse().BaseRecord(FileReference(60)).ResidentData(10));
+    auto engine = Engine(volume, c.records);
+    gFailSize = kRecordSize;
+    engine->ProcessMFTRecords(true);
+    EXPECT_EQ(gFailSize.load(), 0u) << "the decoder made no allocation that could fail";
+    gFailSize = 0;
+    EXPECT_TRUE(engine->WasError);
+    EXPECT_EQ(engine->ErrorMEssage, std::bad_alloc().what());
+    EXPECT_LE(volume->chunks.size(), c.maxChunkReads);
+    // The clean-up still ran: what was placed before the failure is kept.
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(RecordNumbers(*engine).count(5));
+    EXPECT_TRUE(RecordNumbers(*engine).count(29));
+    EXPECT_FALSE(RecordNumbers(*engine).count(31));
+  }
+}
+
+TEST_F(TablePass, ShiftHeldAtCreationForcesRecordReadsAndBeepsOnce) {
+  const std::u16string folder = std::filesystem::temp_directory_path().u16string();
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift);
+    int beeps = 0;
+    TNTFS_FILES engine(TSlowSource{folder}, shift, [&] { ++beeps; });
+    EXPECT_EQ(beeps, shift ? 1 : 0);
+    EXPECT_EQ(engine.FUseReadMFTFunction.load(), shift);
+  }
+  TNTFS_FILES silent(TSlowSource{folder}, true);  // no beep handed in: none sounds
+  EXPECT_TRUE(silent.FUseReadMFTFunction.load());
+}
+
+}  // namespace
+}  // namespace veltrum::scan
