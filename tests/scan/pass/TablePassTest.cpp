@@ -20,23 +20,35 @@
 #include "tests/scan/support/RecordBuilder.h"
 
 // Memory exhaustion inside the decoder thread, on demand: an allocation of exactly
-// gFailSize bytes made on any thread but the test's own fails once.
+// gFailSize bytes made on any thread but the test's own fails once. Every plain form of
+// new and delete is replaced, so that allocation and release always pair up.
 namespace {
 std::atomic<std::size_t> gFailSize{0};
 const std::thread::id gTestThread = std::this_thread::get_id();
-}  // namespace
 
-void* operator new(std::size_t size) {
+void* Allocate(std::size_t size) noexcept {
   if (gFailSize.load(std::memory_order_relaxed) == size && size != 0 &&
       std::this_thread::get_id() != gTestThread) {
     std::size_t expected = size;
-    if (gFailSize.compare_exchange_strong(expected, 0)) throw std::bad_alloc();
+    if (gFailSize.compare_exchange_strong(expected, 0)) return nullptr;
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace veltrum::scan {
 namespace {
@@ -144,7 +156,7 @@ class TablePass : public ::testing::Test {
   static std::set<std::uint64_t> RecordNumbers(const TNTFS_FILES& engine) {
     std::set<std::uint64_t> numbers;
     for (PMFT_RECORD record : engine.FFileList)
-      if (record != nullptr) numbers.insert(record->RecNo);
+      if (record != nullptr) numbers.insert(std::uint64_t(record->RecNo));
     return numbers;
   }
 
@@ -245,8 +257,9 @@ TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore)
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(std::uint64_t(root->RecNo), 5u);
   for (PMFT_RECORD record : engine->FFileList) {
+    const PMFT_RECORD parent = record->ParentMFTRec;  // a packed field: copied, not bound
     if (record != root) {
-      EXPECT_EQ(record->ParentMFTRec, root) << record->RecNo;
+      EXPECT_EQ(parent, root) << std::uint64_t(record->RecNo);
     }
   }
   const std::uint64_t total = root->SubFoldersTotSize;
