@@ -17,38 +17,8 @@
 
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "tests/scan/pass/FailingAllocator.h"
 #include "tests/scan/support/RecordBuilder.h"
-
-// Memory exhaustion inside the decoder thread, on demand: an allocation of exactly
-// gFailSize bytes made on any thread but the test's own fails once. Every plain form of
-// new and delete is replaced, so that allocation and release always pair up.
-namespace {
-std::atomic<std::size_t> gFailSize{0};
-const std::thread::id gTestThread = std::this_thread::get_id();
-
-void* Allocate(std::size_t size) noexcept {
-  if (gFailSize.load(std::memory_order_relaxed) == size && size != 0 &&
-      std::this_thread::get_id() != gTestThread) {
-    std::size_t expected = size;
-    if (gFailSize.compare_exchange_strong(expected, 0)) return nullptr;
-  }
-  return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace veltrum::scan {
 namespace {
@@ -132,7 +102,7 @@ class FakeVolume final : public TTableReader {
 class TablePass : public ::testing::Test {
  protected:
   void SetUp() override { InitDefaultUpcaseTable(); }
-  void TearDown() override { gFailSize = 0; }
+  void TearDown() override { ArmAllocationFailure(0); }
 
   // An engine over volume as its constructor leaves one: volume data and the extents
   // of $MFT known, validRecords records of valid data.
@@ -286,10 +256,10 @@ TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
     volume->FillTable(c.records);
     volume->PutRecord(30, RecordBuilder().InUse().BaseRecord(FileReference(60)).ResidentData(10));
     auto engine = Engine(volume, c.records);
-    gFailSize = kRecordSize;
+    ArmAllocationFailure(kRecordSize);
     engine->ProcessMFTRecords(true);
-    EXPECT_EQ(gFailSize.load(), 0u) << "the decoder made no allocation that could fail";
-    gFailSize = 0;
+    EXPECT_EQ(ArmedAllocationFailure(), 0u) << "the decoder made no allocation that could fail";
+    ArmAllocationFailure(0);
     EXPECT_TRUE(engine->WasError);
     EXPECT_EQ(engine->ErrorMEssage, std::bad_alloc().what());
     EXPECT_LE(volume->chunks.size(), c.maxChunkReads);
