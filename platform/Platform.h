@@ -1,0 +1,20 @@
+// What the platform library offers (veltrum_platform): the operating-system services
+// the rest of the system stands on, the Linux way. No Qt here.
+//   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
+//   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
+//   - UniqueFd.h         an owned file descriptor
+//   - MappedFile.h       a read-only memory mapping of a whole file
+//   - AlignedBuffer.h    buffers aligned for direct I/O
+//   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
+//   - DirectoryReader.h  folders read with getdents64 and statx, links not followed
+//   - Mounts.h           the mount table, file-system kinds, disk sizes
+#pragma once
+
+#include "platform/AlignedBuffer.h"
+#include "platform/DirectoryReader.h"
+#include "platform/FileNames.h"
+#include "platform/Folders.h"
+#include "platform/MappedFile.h"
+#include "platform/Mounts.h"
+#include "platform/NtfsVolume.h"
+#include "platform/UniqueFd.h"

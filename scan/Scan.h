@@ -1,0 +1,25 @@
+// What the scan library offers (veltrum_scan); it uses no Qt.
+//   - NtfsFiles.h     TNTFS_FILES, the engine: one per scan target (an NTFS volume or
+//                     image, a table dump, a folder tree, a CSV export), owning every
+//                     record of its scan, with the pass, folder totals and dump writer
+//   - MftRecord.h     TMFT_RECORD and the record routines: paths, tree-order comparers
+//   - UpcaseTable.h   the process-wide upper-case table names fold through
+//   - TableReader.h   where the table pass reads its chunks (replaceable in tests)
+//   - MftDumpFile.h   the dump file's trailer layout
+//   - Filters.h       the search-filter language: parse and match records
+//   - Drives.h        drive lists, kinds, file-system names, subst and network lists
+//   - CommandLineSwitches.h  --name=value switches and plain arguments
+//   - DebugLog.h      the per-run debug log
+//   - ScanError.h     EScanError, the library's exception
+#pragma once
+
+#include "scan/CommandLineSwitches.h"
+#include "scan/DebugLog.h"
+#include "scan/Drives.h"
+#include "scan/Filters.h"
+#include "scan/MftDumpFile.h"
+#include "scan/MftRecord.h"
+#include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
+#include "scan/TableReader.h"
+#include "scan/UpcaseTable.h"
