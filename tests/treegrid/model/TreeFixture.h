@@ -27,8 +27,8 @@ class NamedTree {
     options.SetAutoOptions(options.AutoOptions() & ~toAutoSort);
   }
 
-  // Adds the nodes of `spec` below the root; expands every node that gets children.
-  void Build(const std::string& spec, bool expand = true) {
+  // Adds the nodes of `layout` (e.g. "A(A1,A2),B") below the root; expands every node that gets children.
+  void Build(const std::string& layout, bool expand = true) {
     std::vector<PGridNode> parents{nullptr};
     std::string name;
     auto flush = [&] {
@@ -40,7 +40,7 @@ class NamedTree {
       last_ = node;
       name.clear();
     };
-    for (char c : spec) {
+    for (char c : layout) {
       if (c == '(') {
         flush();
         parents.push_back(last_);
