@@ -27,7 +27,7 @@ class NamedTree {
     options.SetAutoOptions(options.AutoOptions() & ~toAutoSort);
   }
 
-  // Adds the nodes of `layout` (e.g. "A(A1,A2),B") below the root; expands every node that gets children.
+  // Adds the nodes of `layout` below the root; expands every node that gets children.
   void Build(const std::string& layout, bool expand = true) {
     std::vector<PGridNode> parents{nullptr};
     std::string name;
