@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
@@ -24,7 +25,6 @@ constexpr std::uint32_t kFileName = 0x30;
 constexpr std::uint32_t kData = 0x80;
 constexpr std::uint32_t kEndMarker = 0xFFFFFFFF;
 constexpr std::uint8_t kDosNamespace = 2;
-constexpr std::size_t kStride = 512;
 // The smallest attribute header (resident form) and the smallest attribute-list entry.
 constexpr std::uint64_t kMinAttributeLength = 0x18;
 constexpr std::uint64_t kMinListEntryLength = 0x18;
@@ -53,24 +53,6 @@ class RecordBytes {
   const std::uint8_t* data_;
   std::size_t size_;
 };
-
-// Restores the last two bytes of every 512-byte stride from the update-sequence array.
-// A stride that does not end in the sequence number was torn (written only in part):
-// the record is refused. A count of 0 marks a record fixed up already.
-bool ApplyFixups(std::span<std::uint8_t> raw) {
-  const RecordBytes bytes(raw);
-  const std::uint16_t arrayOffset = bytes.U16(4);
-  const std::uint16_t count = bytes.U16(6);
-  if (count == 0) return true;
-  if (!bytes.Has(arrayOffset, 2ull * count)) return false;
-  const std::uint16_t sequence = bytes.U16(arrayOffset);
-  for (std::size_t i = 1; i < count && i * kStride <= raw.size(); ++i) {
-    const std::size_t tail = i * kStride - 2;
-    if (bytes.U16(tail) != sequence) return false;
-    std::memcpy(raw.data() + tail, raw.data() + arrayOffset + 2 * i, 2);
-  }
-  return true;
-}
 
 struct RunResult {
   std::int32_t count = 0;
@@ -171,7 +153,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   const RecordBytes bytes(raw);
   const std::size_t size = raw.size();
   if (size < 0x30 || std::memcmp(raw.data(), "FILE", 4) != 0) return false;
-  if (!alreadyFixedUp && !outOfSequencePass && !ApplyFixups(raw)) {
+  if (!alreadyFixedUp && !outOfSequencePass && !platform::ApplyNtfsFixups(raw)) {
     DebugLog("Dropped torn MFT record " + std::to_string(recNo) + " (update sequence mismatch)");
     return false;
   }
