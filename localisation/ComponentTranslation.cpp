@@ -5,7 +5,6 @@
 
 #include <set>
 #include <unordered_set>
-#include <shared_mutex>
 
 #include "localisation/TextCatalog.h"
 #include "localisation/TextCatalogErrors.h"
@@ -16,14 +15,11 @@ namespace {
 
 const QString kMarkerName = QStringLiteral("TextCatalogMarker");
 
-struct ComponentDomainState {
-  std::shared_mutex ComponentDomainsLock;
-  QStringList ComponentDomains{QStringLiteral("default")};
-};
-
-ComponentDomainState& ComponentDomains() {
-  static ComponentDomainState state;
-  return state;
+// The domains component texts are looked up in after the current one. Nothing ever
+// changes the list, so readers on any thread need no lock.
+const QStringList& ComponentDomains() {
+  static const QStringList domains{QStringLiteral("default")};
+  return domains;
 }
 
 bool IsQObjectPointer(const QMetaProperty& p) {
@@ -67,9 +63,7 @@ QString TranslateComponentText(const QString& text, TTextCatalogInstance* instan
   if (inst == nullptr) return text;
   QString r = inst->dgettext(inst->getcurrenttextdomain(), text);
   if (r != text) return r;
-  ComponentDomainState& state = ComponentDomains();
-  std::shared_lock lock(state.ComponentDomainsLock);
-  for (const QString& name : state.ComponentDomains) {
+  for (const QString& name : ComponentDomains()) {
     r = inst->dgettext(name, text);
     if (r != text) break;
   }

@@ -5,21 +5,17 @@
 #include <QThread>
 
 #include <memory>
-#include <shared_mutex>
 
 #include "localisation/TextCatalog.h"
 
 namespace veltrum::l10n {
 namespace {
 
-struct ResourceStringState {
-  std::shared_mutex ResourceStringDomainsLock;
-  QStringList ResourceStringDomains{QStringLiteral("default")};
-};
-
-ResourceStringState& State() {
-  static ResourceStringState state;
-  return state;
+// The domains resource strings are looked up in. Nothing ever changes the list, so
+// the worker threads that translate through it need no lock.
+const QStringList& ResourceStringDomains() {
+  static const QStringList domains{QStringLiteral("default")};
+  return domains;
 }
 
 // Re-installs the translator after a switch, which makes Qt post LanguageChange.
@@ -53,10 +49,8 @@ QString TranslateResourceText(const QString& text, bool& found) {
   found = false;
   TTextCatalogInstance* instance = DefaultCatalogInstance();
   if (text.isEmpty() || instance == nullptr) return text;
-  ResourceStringState& state = State();
-  std::shared_lock lock(state.ResourceStringDomainsLock);
   QString r = text;
-  for (const QString& name : state.ResourceStringDomains) {
+  for (const QString& name : ResourceStringDomains()) {
     r = instance->dgettextFound(name, text, found);
     if (found) break;
   }
