@@ -100,40 +100,44 @@ const RichImage& RichNtfsImage() {
   return image;
 }
 
+namespace {
+
+// An image of 512-byte clusters whose free space a large file has eaten: what is
+// written after it (by fill, into the folder "fill") lands in fragments.
+template <typename Fill>
+std::string FillAfterLargeFile(const std::string& name, Fill fill) {
+  std::string p = TestTempFolder() + "/" + name;
+  NtfsFormat format;
+  format.ClusterSize = 512;
+  NtfsImageWriter::Format(p, format);
+  NtfsImageWriter w(p);
+  std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
+  w.File(folder, U16("filler"), 58ull << 20);
+  fill(w, folder);
+  w.Close();
+  return p;
+}
+
+}  // namespace
+
 const std::string& FragmentedMftImage() {
-  static const std::string path = [] {
-    std::string p = TestTempFolder() + "/fragmented-mft.img";
-    NtfsFormat format;
-    format.ClusterSize = 512;
-    NtfsImageWriter::Format(p, format);
-    NtfsImageWriter w(p);
-    std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
-    w.File(folder, U16("filler"), 58ull << 20);
-    // Small folders: a folder's index of thousands of names in fragments would move
-    // its name into an extension record, which the fragmented-folder image covers.
-    for (int d = 0; d < 30; ++d) {
-      std::uint64_t sub = w.Folder(folder, U16("d" + Number(d, 2)));
-      for (int i = 0; i < 100; ++i) w.File(sub, U16("f" + Number(i, 3)), 600);
-    }
-    w.Close();
-    return p;
-  }();
+  static const std::string path =
+      FillAfterLargeFile("fragmented-mft.img", [](NtfsImageWriter& w, std::uint64_t folder) {
+        // Small folders: a folder's index of thousands of names in fragments would move
+        // its name into an extension record, which the fragmented-folder image covers.
+        for (int d = 0; d < 30; ++d) {
+          std::uint64_t sub = w.Folder(folder, U16("d" + Number(d, 2)));
+          for (int i = 0; i < 100; ++i) w.File(sub, U16("f" + Number(i, 3)), 600);
+        }
+      });
   return path;
 }
 
 const std::string& FragmentedFolderImage() {
-  static const std::string path = [] {
-    std::string p = TestTempFolder() + "/fragmented-folder.img";
-    NtfsFormat format;
-    format.ClusterSize = 512;
-    NtfsImageWriter::Format(p, format);
-    NtfsImageWriter w(p);
-    std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
-    w.File(folder, U16("filler"), 58ull << 20);
-    for (int i = 0; i < 3000; ++i) w.File(folder, U16("f" + Number(i, 4)), 600);
-    w.Close();
-    return p;
-  }();
+  static const std::string path =
+      FillAfterLargeFile("fragmented-folder.img", [](NtfsImageWriter& w, std::uint64_t folder) {
+        for (int i = 0; i < 3000; ++i) w.File(folder, U16("f" + Number(i, 4)), 600);
+      });
   return path;
 }
 
