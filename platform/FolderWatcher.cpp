@@ -110,8 +110,11 @@ bool FolderWatcher::AddWatch(const std::string& relative) {
 // Watches the folder and, for a subtree watch, every folder below it on the same file
 // system (as the scan, the monitor does not cross into other mounts).
 void FolderWatcher::WatchTree(const std::string& relative) {
-  FileStatus top;
-  if (StatAt(AT_FDCWD, FullPath(relative).c_str(), top) != 0 && !relative.empty()) return;
+  // The file system the tree lies on; the watched folder itself may be a link to it.
+  struct stat top {};
+  if (::stat(FullPath(relative).c_str(), &top) != 0) {
+    if (!relative.empty()) return;  // gone again before it could be watched
+  }
   std::vector<std::string> stack{relative};
   DirectoryReader reader;
   std::vector<RawDirEntry> entries;
@@ -132,7 +135,7 @@ void FolderWatcher::WatchTree(const std::string& relative) {
       const std::string name(entry.Name(names));
       FileStatus status;
       if (StatAt(folder.Get(), name.c_str(), status) != 0 || !S_ISDIR(status.mode)) continue;
-      if (status.device != top.device) continue;
+      if (status.device != top.st_dev) continue;
       stack.push_back(Join(current, name));
     }
   }

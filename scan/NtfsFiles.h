@@ -72,7 +72,7 @@ struct TDumpSource {
 // Devices is where devices are looked up (empty: the devices attached to this machine).
 struct TSlowSource {
   std::u16string Path;
-  std::shared_ptr<platform::PortableDeviceBackend> Devices;
+  std::shared_ptr<platform::PortableDeviceBackend> Devices = nullptr;
 };
 
 using TScanSource = std::variant<TVolumeSource, TDumpSource, TSlowSource>;
