@@ -143,6 +143,13 @@ TEST_F(FolderMonitor, NameChangesAreReportedWithPathsBelowTheFolder) {
   WaitFor(3);
   EXPECT_EQ(reports, (std::vector<Report>{{"a/tree/deep/f", faRemoved}, {"a/tree/deep", faRemoved},
                                           {"a/tree", faRemoved}}));
+  reports.clear();
+  fs::rename(root / "a", root / "z");  // a renamed folder's watches follow its new name
+  WaitFor(2);
+  reports.clear();
+  Touch(root / "z" / "b" / "after");
+  WaitFor(1);
+  EXPECT_EQ(reports, (std::vector<Report>{{"z/b/after", faNew}}));
 }
 
 TEST_F(FolderMonitor, MovesAcrossTheTreeAndItsEdgeAreReported) {
