@@ -7,6 +7,9 @@
 
 namespace veltrum::platform {
 
+// The running executable's full path; empty when the system does not say.
+std::string ExecutablePath();
+
 // The folder holding the running executable, without a trailing separator.
 std::string ExecutableFolder();
 

@@ -13,14 +13,18 @@
 //   - FolderPortableDevices.h  folders presented as portable devices (tests)
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
+//   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
+//   - InstanceLock.h     the lock file an instance holds while it runs
 #pragma once
 
 #include "platform/AlignedBuffer.h"
 #include "platform/DirectoryReader.h"
+#include "platform/Elevation.h"
 #include "platform/FileNames.h"
 #include "platform/FolderPortableDevices.h"
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
+#include "platform/InstanceLock.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/Mounts.h"

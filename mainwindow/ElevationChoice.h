@@ -1,0 +1,46 @@
+// Whether the program runs elevated and how it restarts itself elevated.
+//
+// Linux has no "Always Run as Administrator" habit: the wish is read from the settings
+// with "FALSE" as the default, and a restart through pkexec that is refused or cannot
+// start leaves this instance running unelevated (it shows its warning panel).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan/CommandLineSwitches.h"
+
+namespace veltrum::mainwindow {
+
+// The default of the "actRunAsAdmin_Checked" setting on Linux.
+inline constexpr const char* kRunAsAdminDefault = "FALSE";
+
+struct TElevationRequest {
+  std::string RunAsAdminSetting;  // "actRunAsAdmin_Checked" as stored (exact "TRUE" wishes)
+  bool CommandLineMode = false;
+  bool DumpRequested = false;     // --dumpmftfile given
+  std::string AdminSwitch;        // the value of --admin
+};
+
+// Whether the run should be elevated: --admin=1 always; in window mode the setting when
+// it reads exactly "TRUE"; in command-line mode only a dump.
+bool WantsElevation(const TElevationRequest& request);
+
+// Whether the process may read raw volumes. With checkSwitch, a process started with
+// --runningas counts as elevated without probing.
+bool IsRunningAsAdmin(bool checkSwitch, const scan::CommandLineSwitches& switches);
+bool IsRunningAsAdmin(bool checkSwitch);
+
+// The arguments of the elevated copy: the target (when there is one), every switch
+// of this run, --runningas, and the bind and network mounts it might not see.
+std::vector<std::string> RestartArguments(const std::string& target,
+                                          const std::vector<std::string>& switchArguments,
+                                          const std::vector<std::string>& substList,
+                                          const std::vector<std::string>& networkList);
+
+// Starts the elevated copy and waits for it. Its exit code, or nothing when the
+// elevation was refused or failed (the caller then keeps running).
+std::optional<int> RestartElevated(const std::string& target);
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,205 @@
+// TfrmVeltrumMain, the main window. One class, its methods spread over files by
+// concern:
+//   MainWindowCreate.cpp    creation, show, activation, resize, close, destruction, keys
+//   MainWindowLayout.cpp    panels, pages and controls
+//   MainWindowActions.cpp   actions, shortcuts, the main menu and the pop-up menus
+//   MainWindowCaptions.cpp  the translated captions (DoFormLocalisation)
+//   MainWindowSettings.cpp  settings restore and save
+//   MainWindowTheme.cpp     the light and dark appearance
+//   MainWindowLanguage.cpp  the language command
+// Pure rules live in free functions (MainWindowRules.h) that tests call without a
+// window. UI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/MessageDialogs.h"
+#include "platform/toolkit/Color.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
+}
+namespace veltrum::scan {
+class TComponentUSB;
+}
+
+namespace veltrum::mainwindow {
+
+class TWindowSettings;
+class TTreeGridView;
+class TGradientPanel;
+
+class TfrmVeltrumMain : public QMainWindow {
+ public:
+  // Creates the window over the settings file `iniFileName` (FormCreate). In
+  // command-line mode the window is never shown and stores nothing.
+  explicit TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent = nullptr);
+  ~TfrmVeltrumMain() override;
+
+  // Every question and report of the commands.
+  int MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+
+  void SetupVeltrumTheme(int forcetheme);
+  void DoFormLocalisation(bool refreshTargets);
+  void SaveSettings();
+  void actLanguageExecute();
+
+  // Placement and the window's keys (the form storage's events).
+  void RestoreSettings();
+  void fstoreRestorePlacement();
+  void fstoreBeforeSavePlacement();
+  void fstoreSavePlacement();
+
+  // The scan and the unattended run are other parts of the window; until they exist,
+  // an unattended run reports that it cannot run and ends with a failure.
+  void ProcessCommandLine();
+
+  // Every action with its name, for the shortcut table and the tests.
+  std::vector<QAction*> Actions() const;
+  QAction* ActionByName(const QString& name) const;
+
+  storage::TVlAppIniFileStorage& appStoreINI() { return *appStoreINI_; }
+  TWindowSettings& fstore() { return *fstore_; }
+  int UITheme = 0;
+  int CurrentPPI = 96;
+  int TreeFontHeight = 12;
+  int TreeRowHeight = 21;
+  int TreeHorizontalLines = 0;
+  int TreeAltRowColors = 0;
+  int TreeDecimals = 1;
+  bool GradientEnabled = true;
+  bool ShowMaxModifiedDate = false;
+  bool bColorBySize = true;
+  bool ClosingFlag = false;
+  bool ScanInProgress = false;
+  toolkit::TColor SelectionColor = 0xC8C8C8;
+  std::vector<toolkit::TColor> Palette;           // colours 0..12
+  std::vector<QString> ExtensionLists;            // lists 1..13 (index 0 unused)
+
+  // Controls (names as the commands know them).
+  QWidget *panTop = nullptr, *Panel1 = nullptr, *Panel2 = nullptr, *panWarning = nullptr,
+          *panUpdateAvailable = nullptr, *panTreeView = nullptr, *panExt = nullptr, *panTreemap = nullptr,
+          *panTreemapLabel = nullptr, *pbTreemap = nullptr, *panSearch = nullptr, *panAbout = nullptr;
+  QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblSelection = nullptr, *lblTotal_Space = nullptr,
+         *lblSpace_Used = nullptr, *lblSpace_Free = nullptr, *lblDrive = nullptr, *lblDriveSerial = nullptr,
+         *lblTotalSpace = nullptr, *lblSpaceUsed = nullptr, *lblSpaceUsedPerc = nullptr, *lblSpaceFree = nullptr,
+         *lblSpaceFreePerc = nullptr, *lblFontSize = nullptr, *lblVeltrum = nullptr, *lblVeltrum2 = nullptr,
+         *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
+         *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *lblVersionDate2 = nullptr,
+         *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
+         *lblPara3 = nullptr, *lblPara4 = nullptr, *Label8 = nullptr, *imVeltrum = nullptr, *imVeltrum2 = nullptr;
+  QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
+  QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
+              *btnDismiss = nullptr, *btnClear = nullptr;
+  QCheckBox *cbDontShowWarning = nullptr, *cbShowFolders = nullptr;
+  QRadioButton *rbMatchFilename = nullptr, *rbMatchPath = nullptr;
+  QLineEdit* edFileSearch = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
+  QSplitter *spTreemap = nullptr, *spExt = nullptr;
+  QStatusBar *sbTree = nullptr, *sbFiles = nullptr;
+  QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
+  TTreeGridView *vst = nullptr, *vstFiles = nullptr, *vstExt = nullptr;
+  TGradientPanel *VlGradient1 = nullptr, *VlGradient2 = nullptr, *VlGradient3 = nullptr;
+
+  // Actions.
+  QAction *actScan = nullptr, *actSelectFolder = nullptr, *actSelectMultiple = nullptr, *actSelectCSV = nullptr,
+          *actSelectMFT = nullptr, *actResetTreeExpansion = nullptr, *actSelectParent = nullptr,
+          *actReselectChild = nullptr, *actShowFileTypes = nullptr, *actShowTreemap = nullptr, *actZoom = nullptr,
+          *actUnzoom = nullptr, *actExportTreemap = nullptr, *actOpen = nullptr, *actExplorerHere = nullptr,
+          *actCommandPromptHere = nullptr, *actCopyPath = nullptr, *actDeleteRecycle = nullptr,
+          *actDeleteNoRecycle = nullptr, *actProperties = nullptr, *actExport = nullptr,
+          *actExportVisible = nullptr, *actExportFileTypes = nullptr, *actDisplayDynamic = nullptr,
+          *actDisplayBytes = nullptr, *actDisplayKB = nullptr, *actDisplayMB = nullptr, *actDisplayGB = nullptr,
+          *actDisplayTB = nullptr, *actWindowsContextMenu = nullptr, *actRunAsAdmin = nullptr,
+          *actRestartAsAdmin = nullptr, *actCheckForUpdates = nullptr, *actCheckForUpdatesNow = nullptr,
+          *actAutoScan = nullptr, *actShowAllocatedSize = nullptr, *actShowFreeSpace = nullptr,
+          *actShowTreemapFilenames = nullptr, *actSetColors = nullptr, *actLanguage = nullptr;
+  QActionGroup* DisplayUnits = nullptr;
+  // Menu items with their own names and captions.
+  QMenu *File1 = nullptr, *Options1 = nullptr;
+  QAction *NewInstance1 = nullptr, *SaveFileList1 = nullptr, *SaveTreemapImage1 = nullptr, *DumpMFTFile1 = nullptr,
+          *Exit1 = nullptr, *SelectMFT1 = nullptr, *mnuExtSelect = nullptr;
+  QMenu *puTree2 = nullptr, *puTreeOptions = nullptr, *popExt = nullptr, *popExt2 = nullptr, *puTree = nullptr;
+
+  // Timers (all created stopped).
+  QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
+         *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
+
+  // The filter of the MFT dump file dialogs, in Qt's syntax.
+  QString MftFileFilter;
+
+  // The max-files limits: the item's limit (0 for "ALL").
+  std::vector<int> MaxFilesLimits;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  QWidget* BuildTopPanel();
+  QWidget* BuildWarningPanel();
+  QWidget* BuildUpdatePanel();
+  QWidget* BuildTreePage();
+  QWidget* BuildFilesPage();
+  QWidget* BuildAboutPage();
+  void CreateActions();
+  void CreateMenus();
+  void CreatePopupMenus();
+  void CreateTimers();
+  void FillMaxFiles();
+  void ApplyTreeFontHeight();
+  void FormActivate();
+  void FormResize();
+  void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
+  void timStartActivateTimer();
+  void ReportSettingsError(const QString& message);
+  void RestoreStoredProperties();
+  void SaveStoredProperties();
+  void RestoreColumnLayout();
+  void SaveColumnLayout();
+  void RestoreViewOptions();
+  void RestoreWindowSize();
+  void SetCaptionsOfMenus();
+  void SetCaptionsOfPanels();
+  void SetCaptionsOfPages();
+  void actDisplayUnitExecute();
+  void actShowTreemapExecute();
+  void actShowFileTypesExecute();
+
+  std::unique_ptr<storage::TVlAppIniFileStorage> appStoreINI_;
+  std::unique_ptr<TWindowSettings> fstore_;
+  std::unique_ptr<scan::TComponentUSB> usbdev_;
+  bool restored_ = false;
+  bool savedSinceRestore_ = false;
+  bool settingsErrorShown_ = false;
+};
+
+}  // namespace veltrum::mainwindow

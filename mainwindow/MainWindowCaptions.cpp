@@ -1,0 +1,162 @@
+// DoFormLocalisation: every user-visible text of the main window through Translate.
+// The English texts are the designed captions, so an English interface keeps them.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/LanguageList.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, const char*>> titles) {
+  for (const auto& [column, title] : titles) grid->SetColumnText(column, T(title));
+}
+
+// The build date, "yyyy/mm/dd" with the locale's date separator.
+QString BuildDateText() {
+  const QDate built = QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+  const QString shortFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+  QChar separator = QLatin1Char('/');
+  for (const QChar c : shortFormat) {
+    if (!c.isLetter()) {
+      separator = c;
+      break;
+    }
+  }
+  return built.toString(QStringLiteral("yyyy/MM/dd")).replace(QLatin1Char('/'), separator);
+}
+
+}  // namespace
+
+void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
+  lblVersionDate2->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText());
+  SetCaptionsOfMenus();
+  SetCaptionsOfPanels();
+  SetCaptionsOfPages();
+  // The scan-target list rebuilds its fixed entries here once it exists.
+  (void)refreshTargets;
+}
+
+void TfrmVeltrumMain::SetCaptionsOfMenus() {
+  File1->setTitle(T("File"));
+  Options1->setTitle(T("Options"));
+  actScan->setText(T("Scan"));
+  NewInstance1->setText(T("New Instance"));
+  actExplorerHere->setText(T("Explore Folder"));
+  actCommandPromptHere->setText(T("Command Prompt Here"));
+  actCopyPath->setText(T("Copy Path"));
+  actDeleteRecycle->setText(T("Delete (to Recycle Bin)"));
+  actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
+  DumpMFTFile1->setText(T("Dump MFT File"));
+  Exit1->setText(T("Exit"));
+  actDisplayDynamic->setText(T("Display Dynamic values"));
+  actDisplayBytes->setText(T("Display Byte values"));
+  actDisplayKB->setText(T("Display KB values"));
+  actDisplayMB->setText(T("Display MB values"));
+  actDisplayGB->setText(T("Display GB values"));
+  actDisplayTB->setText(DisplayTbCaption(T("Display TB values"), QStringLiteral("Display TB values"),
+                                         actDisplayGB->text()));
+  actWindowsContextMenu->setText(T("Windows Explorer context menu"));
+  actRunAsAdmin->setText(T("Always Run as Administrator"));
+  const QString& code = Startup().InterfaceLanguage;
+  actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageName(code.trimmed())));
+  actCheckForUpdates->setText(T("Check for updates"));
+  actCheckForUpdatesNow->setText(T("Check for updates now"));
+  actShowTreemap->setText(T("Show Treemap"));
+  actShowFileTypes->setText(T("Show File Types"));
+  actResetTreeExpansion->setText(T("Reset tree expansion"));
+  actSelectParent->setText(T("Select Parent"));
+  actReselectChild->setText(T("Reselect Child"));
+  actSelectFolder->setText(T("Select Folder") + QStringLiteral("..."));
+  actSelectMultiple->setText(T("Select Multiple") + QStringLiteral("..."));
+  actShowAllocatedSize->setText(T("Show Allocated Size on Treemap"));
+  actAutoScan->setText(T("Auto scan after making selection"));
+  actZoom->setText(T("Zoom Treemap"));
+  actUnzoom->setText(T("Unzoom Treemap"));
+  actShowFreeSpace->setText(T("Show Free Space on Treemap"));
+  actExportTreemap->setText(T("Save Treemap Image as .png file"));
+  actExportVisible->setText(T("Copy file and size info to clipboard"));
+  actExport->setText(T("Export to CSV file") + QStringLiteral("..."));
+  actExportFileTypes->setText(T("Export File Types to CSV file") + QStringLiteral("..."));
+  actSetColors->setText(T("Colors") + QStringLiteral("..."));
+  actSelectCSV->setText(T("Select CSV file") + QStringLiteral("..."));
+  sbResetTreeExpansion->setToolTip(actResetTreeExpansion->text());
+  sbUnzoom->setToolTip(actUnzoom->text());
+  actShowTreemapFilenames->setText(T("Show Folder and File Names on Treemap"));
+  mnuExtSelect->setText(T("Select"));
+}
+
+void TfrmVeltrumMain::SetCaptionsOfPanels() {
+  btnRestart->setText(T("Restart as Administrator"));
+  lblWarning->setText(
+      T("Veltrum requires \"Administrator\" rights to enable high speed scanning of NTFS hard drives and to access "
+        "all system files and folders. Click on the \"Restart as Administrator\" button to enable Administrator "
+        "rights."));
+  cbDontShowWarning->setText(T("Don't show this again"));
+  btnViewUpdate->setText(T("View Update"));
+  btnDismiss->setText(T("Dismiss"));
+  lblSelect->setText(T("Select:"));
+  btnScan->setText(T("Scan"));
+  btnCancel->setText(T("Cancel"));
+  lblStatus->setText(T("Ready..."));
+  lblSelection->setText(T("Selection:"));
+  lblTotal_Space->setText(T("Total Space:"));
+  lblSpace_Used->setText(T("Space Used:"));
+  lblSpace_Free->setText(T("Space Free:"));
+  for (QLabel* value : {lblDrive, lblDriveSerial, lblTotalSpace, lblSpaceUsed, lblSpaceUsedPerc, lblSpaceFree,
+                        lblSpaceFreePerc}) {
+    value->setText(T("n/a"));
+  }
+}
+
+void TfrmVeltrumMain::SetCaptionsOfPages() {
+  PageControl1->setTabText(PageControl1->indexOf(tsTree), T("Tree View"));
+  SetTitles(vst, {{0, "Folder"}, {1, "% of Parent"}, {2, "Size"}, {3, "Files"}, {4, "Modified"},
+                  {5, "Attributes"}, {6, "Folders"}, {7, "Items"}, {8, "Allocated"}});
+  PageControl1->setTabText(PageControl1->indexOf(tsFiles), T("File View"));
+  lblFileSearchFilter->setText(T("File Search Filter:"));
+  btnClear->setText(T("Clear"));
+  rbMatchFilename->setText(T("Match file name only"));
+  rbMatchFilename->setToolTip(T("(Fast)"));
+  rbMatchPath->setText(T("Match entire path"));
+  rbMatchPath->setToolTip(T("(Warning: can be slow!)"));
+  lblMaxFilesToDisplay->setText(T("Max files to display:"));
+  cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
+  if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
+  SetTitles(vstFiles, {{0, "File Name"}, {1, "Percent of Drive"}, {2, "Size"}, {3, "Modified"}, {4, "Attributes"},
+                       {5, "Allocated"}});
+  PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
+  lblWhatIsVeltrum->setText(T("What is Veltrum?"));
+  lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
+                      "largest files, the space per file type and a treemap of it all.") +
+                    QLatin1Char(' ') + T("A whole drive is usually scanned in seconds."));
+  lblPara2->setText(T("WARNING: Take care not to remove any files that are required for the correct operation of "
+                      "your PC! "));
+  lblWhatMakes->setText(T("What makes Veltrum so fast?"));
+  lblPara3->setText(T("On NTFS drives Veltrum reads the master file table directly instead of asking for every "
+                      "folder in turn.") +
+                    QLatin1Char(' ') + T("This needs read access to the drive's device."));
+  lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
+                      "written by an earlier export can be scanned as well."));
+  SetTitles(vstExt, {{0, "File Type"}, {1, "Size"}, {2, "Files"}, {3, "Percent"}, {4, "Extension"}, {6, "Allocated"}});
+  cbShowFolders->setText(T("Folders"));
+  MftFileFilter = MftDialogFilter(T("MFT dump files"), T("All Files"));
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,259 @@
+// The main window's life cycle: creation, show, activation, resize, close and
+// destruction, the keyboard preview and the message-box method.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <exception>
+
+#include "mainwindow/ElevationChoice.h"
+#include "mainwindow/GradientPanel.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/PaletteDefaults.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowSettings.h"
+#include "platform/toolkit/QtMainThread.h"
+#include "scan/DebugLog.h"
+#include "scan/Portable.h"
+#include "scan/UsbNotify.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr auto kProductCaption = "Veltrum v4.05";
+constexpr auto kPlatformSuffix = " x64";
+
+QString ExceptionText(const std::exception_ptr& error) {
+  return QString::fromStdString(toolkit::UnhandledErrorText(error));
+}
+
+bool ListPortableDevices() {
+  try {
+    scan::TDeviceManager manager;
+    manager.RefreshDevices();
+    return true;
+  } catch (const std::exception& error) {
+    scan::DebugLog(std::string("Portable devices unavailable: ") + error.what());
+    return false;
+  }
+}
+
+}  // namespace
+
+TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmVeltrumMain"));
+  Startup().PortableDevicesAvailable = ListPortableDevices();
+  Palette.resize(kPaletteSize);
+  ExtensionLists.resize(kExtensionListCount + 1);
+  BuildLayout();
+  CreateActions();
+  CreateMenus();
+  CreateTimers();
+  lblFontSize->setFont(font());
+
+  appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
+  appStoreINI_->SetLocation(storage::flCustom);
+  appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
+  appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
+    ReportSettingsError(QString::fromStdU16String(message));
+  });
+  appStoreINI_->SetFileName(QString::fromStdString(iniFileName).toStdU16String());
+  fstore_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
+  SetupVeltrumTheme(-1);
+
+  try {
+    usbdev_ = std::make_unique<scan::TComponentUSB>(std::make_shared<toolkit::QtMainThread>());
+    usbdev_->OnUSBArrival = [this](scan::TComponentUSB&) { timNewDrive->start(); };
+    usbdev_->OnUSBRemove = [this](scan::TComponentUSB&) { timNewDrive->start(); };
+    if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
+      for (TGradientPanel* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
+    }
+    try {
+      DoFormLocalisation(false);
+    } catch (const std::exception& error) {
+      MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    }
+    FillMaxFiles();
+    TreeFontHeight = fstore_->ReadInteger(u"fontheight4", 12);
+    TreeRowHeight = fstore_->ReadInteger(u"rowheight4", 21);
+    GradientEnabled = fstore_->ReadInteger(u"GradientEnabled", 1) == 1;
+    ShowMaxModifiedDate = fstore_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
+    // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
+    CurrentPPI = 96;
+    ApplyTreeFontHeight();
+    panWarning->setVisible(!IsRunningAsAdmin(true));
+    setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
+    lblVeltrum->setText(windowTitle());
+    lblVeltrum2->setText(windowTitle());
+    vst->SortColumn = 2;
+    vst->SortDescending = true;
+    vstFiles->SortColumn = 2;
+    vstFiles->SortDescending = true;
+    vstExt->SortColumn = 1;
+    vstExt->SortDescending = true;
+    PageControl1->setCurrentWidget(tsTree);
+    if (Startup().CommandLineMode) {
+      fstore_->Active = false;
+      FormActivate();
+    }
+  } catch (...) {
+    MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
+    if (Startup().CommandLineMode) QCoreApplication::exit(1);
+  }
+  qApp->installEventFilter(this);
+}
+
+TfrmVeltrumMain::~TfrmVeltrumMain() {
+  qApp->removeEventFilter(this);
+  if (fstore_->Active && restored_ && !savedSinceRestore_) fstoreSavePlacement();
+  // The store flushes what changed when it is destroyed.
+}
+
+void TfrmVeltrumMain::CreateTimers() {
+  const auto timer = [this](const char* name, int interval) {
+    auto* created = new QTimer(this);
+    created->setObjectName(QString::fromLatin1(name));
+    created->setInterval(interval);
+    return created;
+  };
+  timStartActivate = timer("timStartActivate", 50);
+  timFilter = timer("timFilter", 500);
+  timFass = timer("timFass", 25);
+  timMapHint = timer("timMapHint", 100);
+  timNewDrive = timer("timNewDrive", 1000);
+  timRefreshTree = timer("timRefreshTree", 250);
+  timDoDragDrop = timer("timDoDragDrop", 10);
+  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::timStartActivateTimer);
+  // The drive list rebuild joins when the scan-target list exists.
+  connect(timNewDrive, &QTimer::timeout, timNewDrive, &QTimer::stop);
+}
+
+void TfrmVeltrumMain::FillMaxFiles() {
+  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::system());
+  cbMaxFiles->clear();
+  MaxFilesLimits.clear();
+  for (const TMaxFilesItem& item : items) {
+    cbMaxFiles->addItem(item.Text, item.Limit);
+    MaxFilesLimits.push_back(item.Limit);
+  }
+}
+
+void TfrmVeltrumMain::ApplyTreeFontHeight() {
+  QFont treeFont = lblFontSize->font();
+  treeFont.setPixelSize(std::max(1, TreeFontPixels(TreeFontHeight, CurrentPPI)));
+  lblFontSize->setFont(treeFont);
+}
+
+int TfrmVeltrumMain::MessageDlg(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+  return ShowMessageDialog(this, message, type, buttons, helpContext);
+}
+
+void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
+  if (settingsErrorShown_) return;
+  settingsErrorShown_ = true;
+  MessageDlg(message, TMsgDlgType::mtError, mbOK);
+}
+
+void TfrmVeltrumMain::showEvent(QShowEvent* event) {
+  if (fstore_->Active && !restored_) RestoreSettings();
+  QMainWindow::showEvent(event);
+}
+
+void TfrmVeltrumMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QMainWindow::changeEvent(event);
+}
+
+void TfrmVeltrumMain::FormActivate() {
+  if (Startup().CommandLineMode) {
+    ProcessCommandLine();
+    return;
+  }
+  raise();
+  activateWindow();
+  timStartActivate->start();
+}
+
+void TfrmVeltrumMain::timStartActivateTimer() {
+  timStartActivate->stop();
+  ProcessCommandLine();
+}
+
+void TfrmVeltrumMain::ProcessCommandLine() {
+  if (!Startup().CommandLineMode) return;
+  MessageDlg(QStringLiteral("The unattended export and dump are not available in this build."),
+             TMsgDlgType::mtError, mbOK);
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+}
+
+void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TfrmVeltrumMain::FormResize() {
+  if (Startup().CommandLineMode) return;
+  const int minimumTop = MulDiv(60, CurrentPPI, 96);
+  QList<int> sizes = spTreemap->sizes();
+  if (panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
+    const int total = sizes[0] + sizes[1];
+    spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
+  }
+  const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
+  const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  for (int i = 0; i < panels.size() && i < 3; ++i) panels[i]->setFixedWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+}
+
+void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
+  if (fstore_->Active) {
+    fstoreBeforeSavePlacement();
+    fstoreSavePlacement();
+    savedSinceRestore_ = true;
+    appStoreINI_->Flush();
+  }
+  ClosingFlag = true;
+  event->accept();
+}
+
+bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  if (event->type() == QEvent::ShortcutOverride && watched == edFileSearch) {
+    // Delete edits the search text instead of deleting the selected files.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) event->accept();
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    FormKeyDown(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
+  }
+  return false;  // the focused control still receives the key
+}
+
+void TfrmVeltrumMain::FormKeyDown(int key, Qt::KeyboardModifiers, bool keypad) {
+  if (!keypad) return;
+  QAction* action = nullptr;
+  switch (key) {
+    case Qt::Key_Slash: action = actSelectParent; break;
+    case Qt::Key_Asterisk: action = actReselectChild; break;
+    case Qt::Key_Plus: action = actZoom; break;
+    case Qt::Key_Minus: action = actUnzoom; break;
+    default: return;
+  }
+  if (action != nullptr && action->isEnabled()) action->trigger();
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,26 @@
+// The language command: pick a language from the installed catalogues, switch to it at
+// once, set every caption again and save.
+#include <QDialog>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/LocaleFolders.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SelectLanguageDialog.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::actLanguageExecute() {
+  TfrmSelectLanguage dialog(this);
+  dialog.SetupLanguages(Startup().InterfaceLanguage, ProgramLocaleFolder());
+  if (RunModalDialog(dialog) != QDialog::Accepted) return;
+  Startup().InterfaceLanguage = dialog.SelectedLanguageCode;
+  l10n::SwitchLanguage(Startup().InterfaceLanguage);
+  DoFormLocalisation(true);
+  SaveSettings();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->update();
+}
+
+}  // namespace veltrum::mainwindow

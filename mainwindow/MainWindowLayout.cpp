@@ -1,0 +1,366 @@
+// The main window's panels, pages and controls, built in code. Sizes are the designed
+// ones at 96 pixels per inch; Qt scales them for the screen itself.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "mainwindow/GradientPanel.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr int kTopPanelHeight = 83;
+constexpr int kRightPanelWidth = 392;
+constexpr int kWarningHeight = 40;
+constexpr int kUpdateHeight = 36;
+constexpr int kExtPanelWidth = 488;
+constexpr int kTreemapHeight = 223;
+constexpr int kTreemapLabelHeight = 18;
+constexpr int kSearchPanelHeight = 29;
+
+// Keeps a background widget (a gradient) filling its host, below the host's controls.
+class BackgroundFiller : public QObject {
+ public:
+  BackgroundFiller(QWidget* host, QWidget* background) : QObject(host), background_(background) {
+    host->installEventFilter(this);
+    background_->lower();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      background_->setGeometry(static_cast<QWidget*>(watched)->rect());
+      background_->lower();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* background_;
+};
+
+QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text = {}) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(objectName);
+  return label;
+}
+
+QWidget* FixedHeight(QWidget* widget, int height) {
+  widget->setFixedHeight(height);
+  return widget;
+}
+
+}  // namespace
+
+void TfrmVeltrumMain::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(BuildTopPanel());
+  column->addWidget(BuildWarningPanel());
+  column->addWidget(BuildUpdatePanel());
+  PageControl1 = new QTabWidget(central);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->addTab(BuildTreePage(), QStringLiteral("Tree View"));
+  PageControl1->addTab(BuildFilesPage(), QStringLiteral("File View"));
+  PageControl1->addTab(BuildAboutPage(), QStringLiteral("About"));
+  column->addWidget(PageControl1, 1);
+  setCentralWidget(central);
+  setMinimumSize(960, 250);
+  resize(1264, 741);
+}
+
+QWidget* TfrmVeltrumMain::BuildTopPanel() {
+  panTop = FixedHeight(new QWidget(this), kTopPanelHeight);
+  panTop->setObjectName(QStringLiteral("panTop"));
+  auto* row = new QHBoxLayout(panTop);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  Panel1 = new QWidget(panTop);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  VlGradient2 = new TGradientPanel(Panel1);
+  new BackgroundFiller(Panel1, VlGradient2);
+  auto* grid = new QGridLayout(Panel1);
+  grid->setContentsMargins(8, 6, 8, 4);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+  lblSelect = NewLabel(Panel1, QStringLiteral("lblSelect"), QStringLiteral("Select:"));
+  cbDrive = new QComboBox(Panel1);
+  cbDrive->setObjectName(QStringLiteral("cbDrive"));
+  cbDrive->setEditable(false);
+  cbDrive->setMinimumWidth(300);
+  btnScan = new QPushButton(QStringLiteral("Scan"), Panel1);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  btnCancel->setVisible(false);
+  ProgressBar1 = new QProgressBar(Panel1);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setMaximumHeight(14);
+  lblStatus = NewLabel(Panel1, QStringLiteral("lblStatus"), QStringLiteral("Ready..."));
+  lblFontSize = NewLabel(Panel1, QStringLiteral("lblFontSize"));
+  lblFontSize->setVisible(false);
+  grid->addWidget(lblSelect, 0, 0);
+  grid->addWidget(cbDrive, 0, 1);
+  grid->addWidget(btnScan, 0, 2);
+  grid->addWidget(btnCancel, 0, 3);
+  grid->addWidget(ProgressBar1, 1, 1);
+  grid->addWidget(lblStatus, 2, 1, 1, 3);
+
+  auto* space = new QGridLayout;
+  space->setHorizontalSpacing(8);
+  space->setVerticalSpacing(1);
+  lblSelection = NewLabel(Panel1, QStringLiteral("lblSelection"), QStringLiteral("Selection:"));
+  lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
+  lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
+  lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
+  lblDrive = NewLabel(Panel1, QStringLiteral("lblDrive"), QStringLiteral("n/a"));
+  lblDriveSerial = NewLabel(Panel1, QStringLiteral("lblDriveSerial"), QStringLiteral("n/a"));
+  lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
+  lblSpaceUsed = NewLabel(Panel1, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
+  lblSpaceUsedPerc = NewLabel(Panel1, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
+  lblSpaceFree = NewLabel(Panel1, QStringLiteral("lblSpaceFree"), QStringLiteral("n/a"));
+  lblSpaceFreePerc = NewLabel(Panel1, QStringLiteral("lblSpaceFreePerc"), QStringLiteral("n/a"));
+  space->addWidget(lblSelection, 0, 0);
+  space->addWidget(lblDrive, 0, 1);
+  space->addWidget(lblDriveSerial, 0, 2);
+  space->addWidget(lblTotal_Space, 1, 0);
+  space->addWidget(lblTotalSpace, 1, 1);
+  space->addWidget(lblSpace_Used, 2, 0);
+  space->addWidget(lblSpaceUsed, 2, 1);
+  space->addWidget(lblSpaceUsedPerc, 2, 2);
+  space->addWidget(lblSpace_Free, 3, 0);
+  space->addWidget(lblSpaceFree, 3, 1);
+  space->addWidget(lblSpaceFreePerc, 3, 2);
+  grid->addLayout(space, 0, 5, 4, 1);
+  grid->setColumnStretch(4, 1);
+  row->addWidget(Panel1, 1);
+
+  Panel2 = new QWidget(panTop);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel2->setFixedWidth(kRightPanelWidth);
+  VlGradient1 = new TGradientPanel(Panel2);
+  new BackgroundFiller(Panel2, VlGradient1);
+  auto* brand = new QGridLayout(Panel2);
+  brand->setContentsMargins(8, 6, 8, 6);
+  imVeltrum = NewLabel(Panel2, QStringLiteral("imVeltrum"));
+  imVeltrum->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(48, 48));
+  lblVeltrum = NewLabel(Panel2, QStringLiteral("lblVeltrum"));
+  QFont brandFont = lblVeltrum->font();
+  brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
+  brandFont.setBold(true);
+  lblVeltrum->setFont(brandFont);
+  lblWebSite = NewLabel(Panel2, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
+  lblWebSite->setCursor(Qt::PointingHandCursor);
+  brand->addWidget(imVeltrum, 0, 0, 2, 1);
+  brand->addWidget(lblVeltrum, 0, 1);
+  brand->addWidget(lblWebSite, 1, 1);
+  brand->setColumnStretch(1, 1);
+  row->addWidget(Panel2);
+  return panTop;
+}
+
+QWidget* TfrmVeltrumMain::BuildWarningPanel() {
+  panWarning = FixedHeight(new QWidget(this), kWarningHeight);
+  panWarning->setObjectName(QStringLiteral("panWarning"));
+  panWarning->setAutoFillBackground(true);
+  panWarning->setBackgroundRole(QPalette::ToolTipBase);
+  auto* row = new QHBoxLayout(panWarning);
+  row->setContentsMargins(8, 2, 8, 2);
+  auto* icon = NewLabel(panWarning, QStringLiteral("imWarning"));
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+  lblWarning = NewLabel(panWarning, QStringLiteral("lblWarning"));
+  lblWarning->setWordWrap(true);
+  lblWarning->setForegroundRole(QPalette::ToolTipText);
+  btnRestart = new QPushButton(panWarning);
+  cbDontShowWarning = new QCheckBox(panWarning);
+  cbDontShowWarning->setObjectName(QStringLiteral("cbDontShowWarning"));
+  row->addWidget(icon);
+  row->addWidget(lblWarning, 1);
+  row->addWidget(btnRestart);
+  row->addWidget(cbDontShowWarning);
+  return panWarning;
+}
+
+QWidget* TfrmVeltrumMain::BuildUpdatePanel() {
+  panUpdateAvailable = FixedHeight(new QWidget(this), kUpdateHeight);
+  panUpdateAvailable->setObjectName(QStringLiteral("panUpdateAvailable"));
+  VlGradient3 = new TGradientPanel(panUpdateAvailable);
+  new BackgroundFiller(panUpdateAvailable, VlGradient3);
+  auto* row = new QHBoxLayout(panUpdateAvailable);
+  row->setContentsMargins(8, 2, 8, 2);
+  auto* icon = NewLabel(panUpdateAvailable, QStringLiteral("imUpdate"));
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
+  lblUpdateAvailable = NewLabel(panUpdateAvailable, QStringLiteral("lblUpdateAvailable"));
+  btnViewUpdate = new QPushButton(panUpdateAvailable);
+  btnDismiss = new QPushButton(panUpdateAvailable);
+  row->addWidget(icon);
+  row->addWidget(lblUpdateAvailable, 1);
+  row->addWidget(btnViewUpdate);
+  row->addWidget(btnDismiss);
+  panUpdateAvailable->setVisible(false);
+  return panUpdateAvailable;
+}
+
+QWidget* TfrmVeltrumMain::BuildTreePage() {
+  tsTree = new QWidget(this);
+  tsTree->setObjectName(QStringLiteral("tsTree"));
+  auto* page = new QVBoxLayout(tsTree);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+
+  panTreeView = new QWidget(tsTree);
+  auto* fill = new QVBoxLayout(panTreeView);
+  fill->setContentsMargins(0, 0, 0, 0);
+  spTreemap = new QSplitter(Qt::Vertical, panTreeView);
+  spTreemap->setObjectName(QStringLiteral("spTreemap"));
+  spExt = new QSplitter(Qt::Horizontal, spTreemap);
+  spExt->setObjectName(QStringLiteral("spExt"));
+  vst = new TTreeGridView(9, spExt);
+  vst->setObjectName(QStringLiteral("vst"));
+  panExt = new QWidget(spExt);
+  panExt->setObjectName(QStringLiteral("panExt"));
+  auto* ext = new QVBoxLayout(panExt);
+  ext->setContentsMargins(0, 0, 0, 0);
+  vstExt = new TTreeGridView(7, panExt);
+  vstExt->setObjectName(QStringLiteral("vstExt"));
+  ext->addWidget(vstExt);
+  spExt->addWidget(vst);
+  spExt->addWidget(panExt);
+  spExt->setStretchFactor(0, 1);
+  spExt->setSizes({1264 - kExtPanelWidth, kExtPanelWidth});
+
+  panTreemap = new QWidget(spTreemap);
+  panTreemap->setObjectName(QStringLiteral("panTreemap"));
+  auto* treemap = new QVBoxLayout(panTreemap);
+  treemap->setContentsMargins(0, 0, 0, 0);
+  treemap->setSpacing(0);
+  panTreemapLabel = FixedHeight(new QWidget(panTreemap), kTreemapLabelHeight);
+  auto* strip = new QHBoxLayout(panTreemapLabel);
+  strip->setContentsMargins(2, 0, 2, 0);
+  sbUnzoom = new QToolButton(panTreemapLabel);
+  sbUnzoom->setText(QStringLiteral(".."));
+  sbUnzoom->setVisible(false);
+  sbResetTreeExpansion = new QToolButton(panTreemapLabel);
+  sbResetTreeExpansion->setText(QStringLiteral("\\"));
+  sbResetTreeExpansion->setVisible(false);
+  strip->addWidget(sbUnzoom);
+  strip->addWidget(sbResetTreeExpansion);
+  strip->addStretch(1);
+  pbTreemap = new QWidget(panTreemap);
+  pbTreemap->setObjectName(QStringLiteral("pbTreemap"));
+  pbTreemap->setAutoFillBackground(true);
+  pbTreemap->setBackgroundRole(QPalette::Dark);
+  treemap->addWidget(panTreemapLabel);
+  treemap->addWidget(pbTreemap, 1);
+  spTreemap->addWidget(spExt);
+  spTreemap->addWidget(panTreemap);
+  spTreemap->setStretchFactor(0, 1);
+  spTreemap->setSizes({741 - kTreemapHeight, kTreemapHeight});
+  fill->addWidget(spTreemap);
+
+  sbTree = new QStatusBar(tsTree);
+  sbTree->setObjectName(QStringLiteral("sbTree"));
+  sbTree->setSizeGripEnabled(false);
+  for (const int width : {300, 50}) {
+    auto* panel = new QLabel(sbTree);
+    panel->setMinimumWidth(width);
+    sbTree->addWidget(panel);
+  }
+  page->addWidget(panTreeView, 1);
+  page->addWidget(sbTree);
+  return tsTree;
+}
+
+QWidget* TfrmVeltrumMain::BuildFilesPage() {
+  tsFiles = new QWidget(this);
+  tsFiles->setObjectName(QStringLiteral("tsFiles"));
+  auto* page = new QVBoxLayout(tsFiles);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  panSearch = FixedHeight(new QWidget(tsFiles), kSearchPanelHeight);
+  auto* row = new QHBoxLayout(panSearch);
+  row->setContentsMargins(6, 2, 6, 2);
+  lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
+  edFileSearch = new QLineEdit(panSearch);
+  edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
+  rbMatchFilename = new QRadioButton(panSearch);
+  rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));
+  rbMatchFilename->setChecked(true);
+  rbMatchPath = new QRadioButton(panSearch);
+  rbMatchPath->setObjectName(QStringLiteral("rbMatchPath"));
+  btnClear = new QPushButton(panSearch);
+  lblMaxFilesToDisplay = NewLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"));
+  cbMaxFiles = new QComboBox(panSearch);
+  cbMaxFiles->setObjectName(QStringLiteral("cbMaxFiles"));
+  cbShowFolders = new QCheckBox(panSearch);
+  cbShowFolders->setObjectName(QStringLiteral("cbShowFolders"));
+  row->addWidget(lblFileSearchFilter);
+  row->addWidget(edFileSearch, 1);
+  row->addWidget(rbMatchFilename);
+  row->addWidget(rbMatchPath);
+  row->addWidget(btnClear);
+  row->addSpacing(12);
+  row->addWidget(lblMaxFilesToDisplay);
+  row->addWidget(cbMaxFiles);
+  row->addWidget(cbShowFolders);
+  vstFiles = new TTreeGridView(6, tsFiles);
+  vstFiles->setObjectName(QStringLiteral("vstFiles"));
+  sbFiles = new QStatusBar(tsFiles);
+  sbFiles->setObjectName(QStringLiteral("sbFiles"));
+  sbFiles->setSizeGripEnabled(false);
+  for (int i = 0; i < 3; ++i) sbFiles->addWidget(new QLabel(sbFiles));
+  page->addWidget(panSearch);
+  page->addWidget(vstFiles, 1);
+  page->addWidget(sbFiles);
+  return tsFiles;
+}
+
+QWidget* TfrmVeltrumMain::BuildAboutPage() {
+  tsAbout = new QWidget(this);
+  tsAbout->setObjectName(QStringLiteral("tsAbout"));
+  auto* page = new QVBoxLayout(tsAbout);
+  panAbout = new QWidget(tsAbout);
+  auto* about = new QVBoxLayout(panAbout);
+  about->setSpacing(8);
+  auto* heading = new QHBoxLayout;
+  imVeltrum2 = NewLabel(panAbout, QStringLiteral("imVeltrum2"));
+  imVeltrum2->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+  lblVeltrum2 = NewLabel(panAbout, QStringLiteral("lblVeltrum2"));
+  lblVeltrum2->setFont(lblVeltrum->font());
+  heading->addWidget(imVeltrum2);
+  heading->addWidget(lblVeltrum2, 1);
+  about->addLayout(heading);
+  lblVersionDate2 = NewLabel(panAbout, QStringLiteral("lblVersionDate2"));
+  Label8 = NewLabel(panAbout, QStringLiteral("Label8"), QStringLiteral("veltrum.example.org"));
+  Label8->setCursor(Qt::PointingHandCursor);
+  about->addWidget(lblVersionDate2);
+  about->addWidget(Label8);
+  QFont headingFont = font();
+  headingFont.setBold(true);
+  for (QLabel** label : {&lblWhatIsVeltrum, &lblPara1, &lblPara2, &lblWhatMakes, &lblPara3, &lblPara4}) {
+    *label = new QLabel(panAbout);
+    (*label)->setWordWrap(true);
+    about->addWidget(*label);
+  }
+  lblWhatIsVeltrum->setFont(headingFont);
+  lblWhatMakes->setFont(headingFont);
+  about->addStretch(1);
+  page->addWidget(panAbout);
+  return tsAbout;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,48 @@
+// Pure rules of the main window: pixel scaling, the max-files list, the settings'
+// value ranges, caption texts and the dialog filters. No window needed.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace veltrum::mainwindow {
+
+// a * b / c taken to the nearest integer (the window's pixel-density scaling).
+int MulDiv(int a, int b, int c);
+
+// The max-files items as designed and their limits: "ALL" is 0.
+inline const QStringList kMaxFilesItems{QStringLiteral("ALL"), QStringLiteral("100"), QStringLiteral("1000"),
+                                        QStringLiteral("10000"), QStringLiteral("100000")};
+struct TMaxFilesItem {
+  QString Text;
+  int Limit = 0;
+};
+// "ALL" keeps its text; the others become their number with grouped thousands.
+std::vector<TMaxFilesItem> MaxFilesItems(const QLocale& locale);
+// The item a stored limit selects: its own, else the 1000 item.
+int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items);
+
+// "decimalplaces" outside 0..4 counts as 1.
+int NormaliseDecimals(int value);
+
+// The tree font's pixel height for a point height at a pixel density.
+int TreeFontPixels(int fontHeight, int ppi);
+
+// The three panel widths of the file list's status bar.
+std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi);
+
+// "Language... (de German)": the word, the code and the English name, trimmed.
+QString LanguageCaption(const QString& word, const QString& code, const QString& englishName);
+
+// The TB caption when the catalogue has no TB entry: the GB caption with "GB" made
+// "TB" (only when the GB caption holds "GB").
+QString DisplayTbCaption(const QString& tbTranslated, const QString& tbSource, const QString& gbCaption);
+
+// A file-dialog filter for MFT dumps in Qt's syntax.
+QString MftDialogFilter(const QString& dumpFilesName, const QString& allFilesName);
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,46 @@
+// The light or dark appearance of the main window, and the option commands that only
+// switch a view and save at once.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+
+#include "mainwindow/ColorRoutines.h"
+#include "mainwindow/GradientPanel.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/WindowSettings.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
+  UITheme = NormaliseUITheme(forcetheme == -1 ? fstore_->ReadInteger(u"uitheme", 0) : forcetheme);
+  DarkAppearance = DarkAppearanceFor(UITheme, UITheme == 0 && IsDesktopDarkMode());
+  ApplyAppearance(*qApp, DarkAppearance);
+  SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());
+  if (DarkAppearance) {
+    VlGradient3->SetEndColor(SelectionColor);
+    VlGradient3->SetStartColor(ScaleLuminance(SelectionColor, 0.8));
+  } else {
+    VlGradient3->SetEndColor(toolkit::clWhite);
+    VlGradient3->SetStartColor(0x00FFFF);
+  }
+  VlGradient1->setVisible(!DarkAppearance);
+  VlGradient2->setVisible(!DarkAppearance);
+}
+
+void TfrmVeltrumMain::actDisplayUnitExecute() {
+  // The views repaint with the new unit once they show sizes.
+  SaveSettings();
+}
+
+void TfrmVeltrumMain::actShowTreemapExecute() {
+  panTreemap->setVisible(actShowTreemap->isChecked());
+  SaveSettings();
+}
+
+void TfrmVeltrumMain::actShowFileTypesExecute() {
+  panExt->setVisible(actShowFileTypes->isChecked());
+  SaveSettings();
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,42 @@
+// The program entry: reads the switches, chooses the interface language, finds the
+// settings file, handles "-uninstall" and "-setlanguage", restarts elevated when that
+// is wished and refused by nobody, then creates the main window and runs the loop.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+#include "scan/CommandLineSwitches.h"
+
+namespace veltrum::mainwindow {
+
+// What the first argument asks for before any window exists.
+enum class TOneShotVerb { None, Uninstall, SetLanguage };
+struct TOneShot {
+  TOneShotVerb Verb = TOneShotVerb::None;
+  std::string Language;  // the code for SetLanguage
+};
+// "-uninstall" (any case) as the first argument; "-setlanguage" (any case) followed by
+// a code. "-setlanguage" without a code asks for nothing.
+TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches);
+
+// What the settings file says before the window exists.
+struct TEarlySettings {
+  std::string RunAsAdmin;  // "actRunAsAdmin_Checked"
+  QString Language;        // "language", or the default language
+};
+// Reads the two keys; with a language to store, writes it first. Fails (nothing) only
+// when that write fails.
+std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
+                                                const std::string& languageToStore);
+
+// The message for a run without a display.
+QString NoDisplayMessage();
+// Whether a window can be shown: a platform was chosen, or a display is named.
+bool DisplayAvailable();
+
+int RunProgram(int argc, char** argv);
+
+}  // namespace veltrum::mainwindow

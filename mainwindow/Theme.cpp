@@ -1,0 +1,87 @@
+#include "mainwindow/Theme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
+
+#include "mainwindow/ColorRoutines.h"
+#include "platform/toolkit/DesktopAppearance.h"
+
+namespace veltrum::mainwindow {
+
+bool DarkAppearance = false;
+
+namespace {
+
+constexpr toolkit::TColor kLightSelection = 0xC8C8C8;
+
+TDesktopDarkSource& DarkSource() {
+  static TDesktopDarkSource source;
+  return source;
+}
+
+}  // namespace
+
+int NormaliseUITheme(int value) { return value >= 0 && value <= 2 ? value : 0; }
+
+bool DarkAppearanceFor(int uiTheme, bool desktopPrefersDark) {
+  const int theme = NormaliseUITheme(uiTheme);
+  return theme == 2 || (theme == 0 && desktopPrefersDark);
+}
+
+QPalette LightPalette() {
+  // QStyleFactory hands over a style nobody owns.
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  return fusion ? fusion->standardPalette() : QPalette();
+}
+
+QPalette DarkPalette() {
+  const QColor window(0x35, 0x35, 0x35), base(0x25, 0x25, 0x25), text(0xE8, 0xE8, 0xE8);
+  const QColor disabledText(0x80, 0x80, 0x80), highlight(0x2A, 0x82, 0xDA);
+  QPalette palette;
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::AlternateBase, window);
+  palette.setColor(QPalette::ToolTipBase, window);
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::PlaceholderText, disabledText);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Button, window);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::BrightText, Qt::red);
+  palette.setColor(QPalette::Link, highlight);
+  palette.setColor(QPalette::Highlight, highlight);
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::Light, window.lighter(150));
+  palette.setColor(QPalette::Midlight, window.lighter(125));
+  palette.setColor(QPalette::Mid, window.darker(120));
+  palette.setColor(QPalette::Dark, window.darker(150));
+  palette.setColor(QPalette::Shadow, Qt::black);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, disabledText);
+  }
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, window.lighter(130));
+  return palette;
+}
+
+toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette) {
+  if (!dark) return kLightSelection;
+  return ScaleLuminance(toolkit::FromQColor(palette.color(QPalette::Active, QPalette::Highlight)), 0.8);
+}
+
+void ApplyAppearance(QApplication& application, bool dark) {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  application.setPalette(dark ? DarkPalette() : LightPalette());
+}
+
+bool IsDesktopDarkMode() {
+  const TDesktopDarkSource& source = DarkSource();
+  return source ? source() : toolkit::DesktopPrefersDark();
+}
+
+void SetDesktopDarkSource(TDesktopDarkSource source) { DarkSource() = std::move(source); }
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,39 @@
+#include "mainwindow/VeltrumApplication.h"
+
+#include <new>
+#include <typeinfo>
+
+#include "mainwindow/MessageDialogs.h"
+#include "platform/toolkit/QtMainThread.h"
+#include "scan/DebugLog.h"
+
+namespace veltrum::mainwindow {
+
+TVeltrumApplication::TVeltrumApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TVeltrumApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ApplicationEvents1Exception(std::current_exception());
+    return false;
+  }
+}
+
+void ApplicationEvents1Exception(std::exception_ptr error) {
+  const std::string text = toolkit::UnhandledErrorText(error);
+  scan::DebugLog("Unhandled exception: " + text);
+  bool outOfMemory = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc& exception) {
+    outOfMemory = typeid(exception) == typeid(std::bad_alloc);  // not its descendants
+  } catch (...) {
+  }
+  if (outOfMemory) {
+    ShowMessageDialog(QApplication::activeWindow(), QStringLiteral("Out of memory: ") + QString::fromStdString(text),
+                      TMsgDlgType::mtError, mbOK);
+  }
+}
+
+}  // namespace veltrum::mainwindow

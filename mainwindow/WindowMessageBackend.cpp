@@ -1,0 +1,60 @@
+// The window backend of the message dialogs: a QMessageBox owned by the asking window,
+// with the application's title, the type's icon and exactly the requested buttons.
+#include <QMessageBox>
+
+#include "mainwindow/MessageDialogs.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QMessageBox::Icon BoxIcon(TMessageIcon icon) {
+  switch (icon) {
+    case TMessageIcon::Information: return QMessageBox::Information;
+    case TMessageIcon::Warning: return QMessageBox::Warning;
+    case TMessageIcon::Error: return QMessageBox::Critical;
+    case TMessageIcon::Question: return QMessageBox::Question;
+    case TMessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(unsigned commonButtons) {
+  QMessageBox::StandardButtons buttons;
+  if (commonButtons & cbOK) buttons |= QMessageBox::Ok;
+  if (commonButtons & cbYes) buttons |= QMessageBox::Yes;
+  if (commonButtons & cbNo) buttons |= QMessageBox::No;
+  if (commonButtons & cbCancel) buttons |= QMessageBox::Cancel;
+  if (commonButtons & cbRetry) buttons |= QMessageBox::Retry;
+  if (commonButtons & cbAbort) buttons |= QMessageBox::Abort;
+  return buttons == QMessageBox::NoButton ? QMessageBox::StandardButtons(QMessageBox::Ok) : buttons;
+}
+
+int ModalResultOf(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Abort: return mrAbort;
+    default: return mrCancel;  // closed some other way
+  }
+}
+
+class QtBackend final : public TMessageDialogBackend {
+ public:
+  int MessageBoxOrDialog(const TMessageRequest& request) override {
+    QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Content, BoxButtons(request.CommonButtons),
+                    request.Owner);
+    return ModalResultOf(box.exec());
+  }
+};
+
+}  // namespace
+
+TMessageDialogBackend& WindowMessageBackend() {
+  static QtBackend backend;
+  return backend;
+}
+
+}  // namespace veltrum::mainwindow
