@@ -32,6 +32,7 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
+constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 
 // Keeps a background widget (a gradient) filling its host, below the host's controls.
 class BackgroundFiller : public QObject {
@@ -94,6 +95,8 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   Panel1 = new QWidget(panTop);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   VlGradient2 = new TGradientPanel(Panel1);
+  VlGradient2->SetStartColor(kBannerStart);
+  VlGradient2->SetEndColor(toolkit::clWhite);
   new BackgroundFiller(Panel1, VlGradient2);
   auto* grid = new QGridLayout(Panel1);
   grid->setContentsMargins(8, 6, 8, 4);
@@ -153,6 +156,8 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFixedWidth(kRightPanelWidth);
   VlGradient1 = new TGradientPanel(Panel2);
+  VlGradient1->SetStartColor(toolkit::clWhite);
+  VlGradient1->SetEndColor(kBannerStart);
   new BackgroundFiller(Panel2, VlGradient1);
   auto* brand = new QGridLayout(Panel2);
   brand->setContentsMargins(8, 6, 8, 6);
@@ -229,13 +234,13 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spTreemap->setObjectName(QStringLiteral("spTreemap"));
   spExt = new QSplitter(Qt::Horizontal, spTreemap);
   spExt->setObjectName(QStringLiteral("spExt"));
-  vst = new TTreeGridView(9, spExt);
+  vst = new TTreeGridView({300, 90, 90, 70, 130, 80, 70, 70, 90}, spExt);
   vst->setObjectName(QStringLiteral("vst"));
   panExt = new QWidget(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
   auto* ext = new QVBoxLayout(panExt);
   ext->setContentsMargins(0, 0, 0, 0);
-  vstExt = new TTreeGridView(7, panExt);
+  vstExt = new TTreeGridView({130, 80, 60, 60, 70, 25, 80}, panExt);
   vstExt->setObjectName(QStringLiteral("vstExt"));
   ext->addWidget(vstExt);
   spExt->addWidget(vst);
@@ -317,7 +322,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   row->addWidget(lblMaxFilesToDisplay);
   row->addWidget(cbMaxFiles);
   row->addWidget(cbShowFolders);
-  vstFiles = new TTreeGridView(6, tsFiles);
+  vstFiles = new TTreeGridView({420, 110, 90, 130, 80, 90}, tsFiles);
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));

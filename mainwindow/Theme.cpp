@@ -73,7 +73,8 @@ toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette) {
 }
 
 void ApplyAppearance(QApplication& application, bool dark) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) application.setStyle(fusion);
+  const QString fusion = QStringLiteral("Fusion");
+  if (application.style()->name().compare(fusion, Qt::CaseInsensitive) != 0) application.setStyle(fusion);
   application.setPalette(dark ? DarkPalette() : LightPalette());
 }
 

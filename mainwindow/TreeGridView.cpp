@@ -4,10 +4,9 @@
 
 namespace veltrum::mainwindow {
 
-TTreeGridView::TTreeGridView(int columnCount, QWidget* parent)
-    : QFrame(parent), widths_(static_cast<std::size_t>(columnCount), 100),
-      positions_(static_cast<std::size_t>(columnCount)) {
-  for (int i = 0; i < columnCount; ++i) {
+TTreeGridView::TTreeGridView(std::initializer_list<int> widths, QWidget* parent)
+    : QFrame(parent), widths_(widths), positions_(widths.size()) {
+  for (int i = 0; i < ColumnCount(); ++i) {
     titles_.append(QString());
     positions_[static_cast<std::size_t>(i)] = i;
   }

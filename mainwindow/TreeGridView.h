@@ -7,13 +7,16 @@
 #include <QFrame>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <vector>
 
 namespace veltrum::mainwindow {
 
 class TTreeGridView : public QFrame {
  public:
-  TTreeGridView(int columnCount, QWidget* parent = nullptr);
+  // One column per designed width.
+  TTreeGridView(std::initializer_list<int> widths, QWidget* parent = nullptr);
 
   int ColumnCount() const { return static_cast<int>(widths_.size()); }
   QString ColumnText(int column) const { return titles_.value(column); }

@@ -1,0 +1,70 @@
+#include "WindowFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/Theme.h"
+
+namespace veltrum::mainwindow::test {
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "mainwindow_tests";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
+  return *application;
+}
+
+int ScriptedMessages::MessageBoxOrDialog(const TMessageRequest& request) {
+  Requests.push_back(request);
+  if (Answers.empty()) return mrOk;
+  const int answer = Answers.front();
+  Answers.pop_front();
+  return answer;
+}
+
+void WindowTest::SetUp() {
+  Application();
+  char pattern[] = "/tmp/veltrum-window-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  folder_ = pattern;
+  Startup() = TStartupValues{};
+  Startup().DefaultLanguageCode = QStringLiteral("en");
+  Startup().InterfaceLanguage = QStringLiteral("en");
+  SetDesktopDarkSource([] { return false; });
+  SetMessageDialogBackend(&messages_);
+}
+
+void WindowTest::TearDown() {
+  SetMessageDialogBackend(nullptr);
+  SetDesktopDarkSource({});
+  QDir(QString::fromStdString(folder_)).removeRecursively();
+}
+
+std::unique_ptr<TfrmVeltrumMain> WindowTest::MakeWindow() { return std::make_unique<TfrmVeltrumMain>(IniFileName()); }
+
+void WindowTest::WriteIni(const std::string& text) const { std::ofstream(IniFileName(), std::ios::binary) << text; }
+
+std::string WindowTest::ReadIni() const {
+  std::ifstream in(IniFileName(), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string WindowTest::SaveShot(const QImage& image, const std::string& name) {
+  const std::string folder = std::string(VELTRUM_TEST_BINARY_DIR) + "/shots";
+  QDir().mkpath(QString::fromStdString(folder));
+  const std::string path = folder + "/" + name;
+  EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
+  return path;
+}
+
+}  // namespace veltrum::mainwindow::test

@@ -1,0 +1,50 @@
+// Shared set-up of the window suites: one offscreen application, a temporary folder per
+// test with the settings file in it, the scripted message backend, the desktop's
+// appearance fixed to light, and screenshots saved into the build folder.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MessageDialogs.h"
+
+namespace veltrum::mainwindow::test {
+
+QApplication& Application();
+
+// Records every request and answers from a queue (OK when it runs dry).
+class ScriptedMessages : public TMessageDialogBackend {
+ public:
+  int MessageBoxOrDialog(const TMessageRequest& request) override;
+  std::vector<TMessageRequest> Requests;
+  std::deque<int> Answers;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string IniFileName() const { return folder_ + "/Veltrum3.ini"; }
+  const std::string& Folder() const { return folder_; }
+  std::unique_ptr<TfrmVeltrumMain> MakeWindow();
+  void WriteIni(const std::string& text) const;
+  std::string ReadIni() const;
+  // Saves a PNG into the build folder's shots folder; returns its path.
+  static std::string SaveShot(const QImage& image, const std::string& name);
+
+  ScriptedMessages messages_;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace veltrum::mainwindow::test

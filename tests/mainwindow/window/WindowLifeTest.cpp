@@ -1,0 +1,209 @@
+// The window created offscreen: its pages in both appearances, the actions' shortcuts
+// and states, the keyboard preview, the message seam and the exception handler.
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+#include <new>
+#include <stdexcept>
+
+#include "WindowFixture.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/GradientPanel.h"
+#include "mainwindow/WindowSettings.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/VeltrumApplication.h"
+
+namespace veltrum::mainwindow::test {
+namespace {
+
+struct ExpectedAction {
+  const char* name;
+  const char* keys;
+  bool enabled;
+  bool checked;
+};
+
+// The designed table: shortcut and initial state of every action.
+constexpr ExpectedAction kExpected[] = {
+    {"actScan", "F5", true, false}, {"actSelectFolder", "F3", true, false},
+    {"actSelectMultiple", "Alt+F3", true, false}, {"actSelectCSV", "Shift+F3", true, false},
+    {"actSelectMFT", "Ctrl+Alt+F3", true, false}, {"actResetTreeExpansion", "F4", false, false},
+    {"actSelectParent", "F6", false, false}, {"actReselectChild", "F7", true, false},
+    {"actShowFileTypes", "F8", true, true}, {"actShowTreemap", "F9", true, true}, {"actZoom", "F10", false, false},
+    {"actUnzoom", "F11", false, false}, {"actExportTreemap", "", false, false}, {"actOpen", "Return", true, false},
+    {"actExplorerHere", "Ctrl+E", false, false}, {"actCommandPromptHere", "Ctrl+P", false, false},
+    {"actCopyPath", "Ctrl+C", false, false}, {"actDeleteRecycle", "Del", false, false},
+    {"actDeleteNoRecycle", "Shift+Del", false, false}, {"actProperties", "", true, false},
+    {"actExport", "Ctrl+Alt+E", false, false}, {"actExportVisible", "Ctrl+Alt+C", false, false},
+    {"actExportFileTypes", "Ctrl+Alt+F", false, false}, {"actDisplayDynamic", "", true, true},
+    {"actDisplayBytes", "", true, false}, {"actDisplayKB", "", true, false}, {"actDisplayMB", "", true, false},
+    {"actDisplayGB", "", true, false}, {"actDisplayTB", "", true, false},
+    {"actWindowsContextMenu", "", true, true}, {"actRunAsAdmin", "", true, false},
+    {"actRestartAsAdmin", "", true, false}, {"actCheckForUpdates", "", true, true},
+    {"actCheckForUpdatesNow", "", true, false}, {"actAutoScan", "", true, true},
+    {"actShowAllocatedSize", "", true, false}, {"actShowFreeSpace", "", true, false},
+    {"actShowTreemapFilenames", "", true, true}, {"actSetColors", "", true, false}, {"actLanguage", "", true, false},
+};
+
+using WindowLife = WindowTest;
+
+TEST_F(WindowLife, EveryActionHasItsDesignedShortcutAndInitialState) {
+  const auto window = MakeWindow();
+  ASSERT_EQ(window->Actions().size(), std::size(kExpected));
+  for (const ExpectedAction& expected : kExpected) {
+    SCOPED_TRACE(expected.name);
+    QAction* action = window->ActionByName(QString::fromLatin1(expected.name));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(expected.keys)));
+    EXPECT_EQ(action->isEnabled(), expected.enabled);
+    EXPECT_EQ(action->isChecked(), expected.checked);
+  }
+  int checkedUnits = 0;
+  for (QAction* unit : window->DisplayUnits->actions()) checkedUnits += unit->isChecked() ? 1 : 0;
+  EXPECT_EQ(checkedUnits, 1);
+  window->actDisplayKB->trigger();
+  EXPECT_FALSE(window->actDisplayDynamic->isChecked());
+  EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayKB);
+}
+
+TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->activateWindow();
+  int fired = 0;
+  QObject::connect(window->actSelectMFT, &QAction::triggered, [&fired] { ++fired; });
+  EXPECT_FALSE(window->SelectMFT1->isVisible());
+  QTest::keyClick(window.get(), Qt::Key_F3, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WindowLife, DeleteInTheSearchBoxEditsTextInsteadOfDeleting) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->actDeleteRecycle->setEnabled(true);
+  int deletes = 0;
+  QObject::connect(window->actDeleteRecycle, &QAction::triggered, [&deletes] { ++deletes; });
+  window->PageControl1->setCurrentWidget(window->tsFiles);
+  window->edFileSearch->setText(QStringLiteral("abc"));
+  window->edFileSearch->setFocus();
+  window->edFileSearch->setCursorPosition(0);
+  QTest::keyClick(window->edFileSearch, Qt::Key_Delete);
+  EXPECT_EQ(window->edFileSearch->text(), QStringLiteral("bc"));
+  EXPECT_EQ(deletes, 0);
+}
+
+TEST_F(WindowLife, KeypadPlusZoomsAndStillReachesTheFocusedControl) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->actZoom->setEnabled(true);
+  int zooms = 0;
+  QObject::connect(window->actZoom, &QAction::triggered, [&zooms] { ++zooms; });
+  window->PageControl1->setCurrentWidget(window->tsFiles);
+  window->edFileSearch->setFocus();
+  QTest::keyClick(window->edFileSearch, Qt::Key_Plus, Qt::KeypadModifier, -1);
+  EXPECT_EQ(zooms, 1);
+  EXPECT_EQ(window->edFileSearch->text(), QStringLiteral("+"));
+  window->actZoom->setEnabled(false);
+  QTest::keyClick(window->edFileSearch, Qt::Key_Plus, Qt::KeypadModifier, -1);
+  EXPECT_EQ(zooms, 1);
+}
+
+TEST_F(WindowLife, MaxFilesListShowsLimitsWithThousandsGrouping) {
+  QLocale::setDefault(QLocale(QLocale::German));
+  const auto window = MakeWindow();
+  ASSERT_EQ(window->cbMaxFiles->count(), 5);
+  EXPECT_EQ(window->cbMaxFiles->itemText(0), QStringLiteral("ALL"));
+  EXPECT_EQ(window->MaxFilesLimits, (std::vector<int>{0, 100, 1000, 10000, 100000}));
+  const QString separator = QLocale::system().groupSeparator();
+  EXPECT_EQ(window->cbMaxFiles->itemText(4), QStringLiteral("100") + separator + QStringLiteral("000"));
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(WindowLife, MessageDlgGoesThroughTheSeamWithTitleIconAndButtons) {
+  const auto window = MakeWindow();
+  messages_.Answers = {mrNo};
+  EXPECT_EQ(window->MessageDlg(QStringLiteral("Delete?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const TMessageRequest& request = messages_.Requests.back();
+  EXPECT_EQ(request.Owner, window.get());
+  EXPECT_EQ(request.Caption, QStringLiteral("Veltrum"));
+  EXPECT_EQ(request.Content, QStringLiteral("Delete?"));
+  EXPECT_EQ(request.Icon, TMessageIcon::Question);
+  EXPECT_EQ(request.CommonButtons, unsigned(cbYes | cbNo));
+}
+
+TEST_F(WindowLife, OnlyOutOfMemoryReachesTheUser) {
+  ApplicationEvents1Exception(std::make_exception_ptr(std::runtime_error("boom")));
+  ApplicationEvents1Exception(std::make_exception_ptr(std::bad_array_new_length()));
+  EXPECT_TRUE(messages_.Requests.empty());
+  ApplicationEvents1Exception(std::make_exception_ptr(std::bad_alloc()));
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+  EXPECT_EQ(messages_.Requests[0].CommonButtons, unsigned(cbOK));
+}
+
+TEST_F(WindowLife, CommandLineModeIsNeverShownStoresNothingAndFailsHonestly) {
+  Startup().CommandLineMode = true;
+  SetMessageDialogBackend(&CommandLineMessageBackend());
+  {
+    const auto window = MakeWindow();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->fstore().Active);
+    window->close();
+  }
+  SetMessageDialogBackend(&messages_);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IniFileName())));
+}
+
+TEST_F(WindowLife, PagesInLightAndDarkAppearance) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const char* pages[] = {"tree", "files", "about"};
+  for (const int theme : {1, 2}) {
+    window->SetupVeltrumTheme(theme);
+    EXPECT_EQ(DarkAppearance, theme == 2);
+    for (int page = 0; page < 3; ++page) {
+      window->PageControl1->setCurrentIndex(page);
+      QApplication::processEvents();
+      const QImage shot = window->grab().toImage();
+      EXPECT_FALSE(shot.isNull());
+      SaveShot(shot, std::string("main-") + pages[page] + (theme == 2 ? "-dark.png" : "-light.png"));
+    }
+  }
+  for (QMenu* menu : {window->File1, window->Options1}) {
+    menu->ensurePolished();
+    menu->adjustSize();
+    SaveShot(menu->grab().toImage(), "menu-" + menu->objectName().toStdString() + "-dark.png");
+  }
+  window->SetupVeltrumTheme(1);
+  QApplication::processEvents();
+  for (QMenu* menu : {window->File1, window->Options1}) {
+    SaveShot(menu->grab().toImage(), "menu-" + menu->objectName().toStdString() + "-light.png");
+  }
+}
+
+TEST_F(WindowLife, ThemeSettingFollowsTheDesktopAndTreatsUnknownValuesAsFollow) {
+  WriteIni("[frmVeltrumMain]\nuitheme=5\n");
+  SetDesktopDarkSource([] { return true; });
+  const auto window = MakeWindow();
+  EXPECT_EQ(window->UITheme, 0);
+  EXPECT_TRUE(DarkAppearance);
+  EXPECT_FALSE(window->VlGradient1->isVisibleTo(window.get()));
+  window->SetupVeltrumTheme(1);
+  EXPECT_FALSE(DarkAppearance);
+  EXPECT_EQ(window->SelectionColor, 0xC8C8C8);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::test
