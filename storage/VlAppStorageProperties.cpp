@@ -24,6 +24,8 @@ std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
 
 QMetaProperty FindProperty(const QObject* object, std::u16string_view name) {
   const QMetaObject* meta = object->metaObject();
+  const int exact = meta->indexOfProperty(ToQt(name).toUtf8().constData());
+  if (exact >= 0) return meta->property(exact);
   for (int i = 0; i < meta->propertyCount(); ++i) {
     if (SameText(FromQt(QString::fromLatin1(meta->property(i).name())), name)) return meta->property(i);
   }

@@ -78,6 +78,11 @@ TVlPropInfoList::TVlPropInfoList(const QObject* object) {
 
 const QMetaProperty* TVlPropInfoList::Find(std::u16string_view name) const {
   const QByteArray wanted = ToQt(name).toUtf8().left(255);
+  // Qt classes may declare the same name in two letter cases ("checked" and "Checked"):
+  // the exact spelling wins.
+  for (const QMetaProperty& property : FList) {
+    if (wanted == property.name()) return &property;
+  }
   for (const QMetaProperty& property : FList) {
     if (qstricmp(property.name(), wanted.constData()) == 0) return &property;
   }
