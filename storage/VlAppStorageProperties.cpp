@@ -26,7 +26,7 @@ QMetaProperty FindProperty(const QObject* object, std::u16string_view name) {
   const QMetaObject* meta = object->metaObject();
   const int exact = meta->indexOfProperty(ToQt(name).toUtf8().constData());
   if (exact >= 0) return meta->property(exact);
-  for (int i = 0; i < meta->propertyCount(); ++i) {
+  for (int i = meta->propertyCount() - 1; i >= 0; --i) {  // the most derived declaration first
     if (SameText(FromQt(QString::fromLatin1(meta->property(i).name())), name)) return meta->property(i);
   }
   throw EVcRTTIError(u"Property " + std::u16string(name) + u" does not exist");

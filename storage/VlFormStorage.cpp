@@ -162,14 +162,16 @@ void TVlFormStorage::SetNotification() {
   FWatches.clear();
   for (size_t i = FStoredProps.size(); i-- > 0;) {
     if (QObject* object = FStoredProps[i].object) {
-      FWatches.push_back(connect(object, &QObject::destroyed, this, [this] { DropFreedEntries(); }));
+      FWatches.push_back(connect(object, &QObject::destroyed, this, [this, object] { DropEntriesOf(object); }));
     }
   }
 }
 
-void TVlFormStorage::DropFreedEntries() {
-  // A freed component's guarded pointers are already empty when it announces it.
-  std::erase_if(FStoredProps, [](const TVlStoredEntry& entry) { return entry.object.isNull(); });
+void TVlFormStorage::DropEntriesOf(const QObject* freed) {
+  // Depending on the class, a freed component's guarded pointers may already be empty.
+  std::erase_if(FStoredProps, [freed](const TVlStoredEntry& entry) {
+    return entry.object.isNull() || entry.object.data() == freed;
+  });
 }
 
 QVariant TVlFormStorage::GetDefaultStoredValue(std::u16string_view name, const QVariant& defValue) const {

@@ -113,7 +113,7 @@ class TVlFormStorage : public TVlFormPlacement {
 
  private:
   void BindToForm();
-  void DropFreedEntries();
+  void DropEntriesOf(const QObject* freed);
 
   TVlStoredEntries FStoredProps;
   TVlStoredValues FStoredValues{this};

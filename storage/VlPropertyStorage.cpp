@@ -83,10 +83,15 @@ const QMetaProperty* TVlPropInfoList::Find(std::u16string_view name) const {
   for (const QMetaProperty& property : FList) {
     if (wanted == property.name()) return &property;
   }
+  // Otherwise the one declared last, by the most derived class.
+  const QMetaProperty* found = nullptr;
   for (const QMetaProperty& property : FList) {
-    if (qstricmp(property.name(), wanted.constData()) == 0) return &property;
+    if (qstricmp(property.name(), wanted.constData()) == 0 &&
+        (!found || property.propertyIndex() > found->propertyIndex())) {
+      found = &property;
+    }
   }
-  return nullptr;
+  return found;
 }
 
 bool TVlPropInfoList::Contains(const QMetaProperty& property) const {
