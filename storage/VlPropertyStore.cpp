@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <memory>
 
+#include "scan/DebugLog.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
 #include "storage/utils/VcMime.h"
@@ -59,12 +60,15 @@ class UpdateScope {
 TVlCustomPropertyStore::TVlCustomPropertyStore(QObject* owner)
     : TVlComponent(owner), FIntIgnoreProperties(InternalIgnoreNames()), FLastLoadTime(Now()) {}
 
-TVlCustomPropertyStore::~TVlCustomPropertyStore() {
-  if (!FAutoLoad) return;
+TVlCustomPropertyStore::~TVlCustomPropertyStore() { StoreOnDestroy(); }
+
+void TVlCustomPropertyStore::StoreOnDestroy() noexcept {
+  if (!FAutoLoad || FStoredOnDestroy) return;
+  FStoredOnDestroy = true;
   try {
     StoreProperties();
-  } catch (const std::exception&) {
-    // A destructor cannot report further; the store logs its own write failures.
+  } catch (const std::exception& error) {
+    scan::DebugLog(std::string("Property store: not stored at destruction: ") + error.what());
   }
 }
 

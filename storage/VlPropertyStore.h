@@ -94,6 +94,10 @@ class TVlCustomPropertyStore : public TVlComponent {
   virtual void StoreData() {}
   virtual void PrepareStore() {}
   static void CopyPublishedProperties(const QObject& source, QObject& destination);
+  // With AutoLoad, stores once before destruction; the most derived destructor calls
+  // it so that the descendant's data is still there.
+  void StoreOnDestroy() noexcept;
+  void AddInternalIgnoreProperty(const QString& name) { FIntIgnoreProperties.append(name); }
 
  private:
   TDateTime ReadLastSaveTime();
@@ -120,6 +124,7 @@ class TVlCustomPropertyStore : public TVlComponent {
   TNotifyEvent FOnAfterStoreProperties;
   bool FSynchronizeStoreProperties = false;
   bool FSynchronizeLoadProperties = false;
+  bool FStoredOnDestroy = false;
 };
 
 }  // namespace veltrum::storage
