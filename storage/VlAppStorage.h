@@ -325,6 +325,7 @@ class TVlCustomAppStorage : public TVlComponent {
   bool IsStored(std::u16string_view path) { return PhysicalValueStored(path); }
 
   QObject* DefaultItemCreate(std::u16string_view itemPath);
+  int32_t ReadMappedInteger(std::u16string_view path, const QMetaProperty& type, int32_t defaultValue);
   void ReadObjectProperty(std::u16string_view path, QObject* object, const QMetaProperty& property,
                           bool recursive, bool clearFirst, const QStringList* ignoreProperties);
   void WriteObjectProperty(std::u16string_view path, QObject* object, const QMetaProperty& property,

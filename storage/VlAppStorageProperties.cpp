@@ -97,8 +97,8 @@ int32_t TVlCustomAppStorage::TypedReadEnumeration(std::u16string_view path, cons
   if (IsBooleanProperty(type)) return TypedReadBoolean(path, defaultValue != 0) ? 1 : 0;
   try {
     switch (PropertyTypeKind(type)) {
-      case TTypeKind::tkChar: case TTypeKind::tkWChar: case TTypeKind::tkInteger:
-        return TypedReadInteger(path, defaultValue);
+      case TTypeKind::tkChar: case TTypeKind::tkWChar: return TypedReadInteger(path, defaultValue);
+      case TTypeKind::tkInteger: return ReadMappedInteger(path, type, defaultValue);
       case TTypeKind::tkEnumeration: {
         const std::u16string text = TypedReadString(path, kNoElementName);
         int64_t value = EnumerationValueOfName(type.enumerator(), text);
@@ -113,12 +113,41 @@ int32_t TVlCustomAppStorage::TypedReadEnumeration(std::u16string_view path, cons
   }
 }
 
+int32_t TVlCustomAppStorage::ReadMappedInteger(std::u16string_view path, const QMetaProperty& type,
+                                               int32_t defaultValue) {
+  const TVlIdentMapping* mapping = FindIdentMapping(type);
+  if (!mapping || !mapping->identToInt) return TypedReadInteger(path, defaultValue);
+  std::u16string text;
+  {
+    // The identifier is tried first; a text that is none falls through to the number.
+    const bool previous = FStorageOptions->DefaultIfReadConvertError();
+    FStorageOptions->SetDefaultIfReadConvertError(true);
+    struct Restore {
+      TVlCustomAppStorageOptions& options;
+      bool value;
+      ~Restore() { options.SetDefaultIfReadConvertError(value); }
+    } restore{*FStorageOptions, previous};
+    text = TypedReadString(path, u"");
+  }
+  int32_t value = 0;
+  if (!text.empty() && mapping->identToInt(text, value)) return value;
+  return TypedReadInteger(path, defaultValue);
+}
+
 void TVlCustomAppStorage::TypedWriteEnumeration(std::u16string_view path, const QMetaProperty& type,
                                                 int32_t value) {
   if (IsBooleanProperty(type)) return TypedWriteBoolean(path, value != 0);
   switch (PropertyTypeKind(type)) {
-    case TTypeKind::tkChar: case TTypeKind::tkWChar: case TTypeKind::tkInteger:
+    case TTypeKind::tkChar: case TTypeKind::tkWChar: return TypedWriteInteger(path, value);
+    case TTypeKind::tkInteger: {
+      const TVlIdentMapping* mapping = FindIdentMapping(type);
+      std::u16string ident;
+      if (FStorageOptions->TypedIntegerAsString() && mapping && mapping->intToIdent &&
+          mapping->intToIdent(value, ident)) {
+        return TypedWriteString(path, ident);
+      }
       return TypedWriteInteger(path, value);
+    }
     case TTypeKind::tkEnumeration: {
       const char* key = type.enumerator().valueToKey(value);
       if (FStorageOptions->EnumerationAsString() && key) {

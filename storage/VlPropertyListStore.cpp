@@ -123,8 +123,8 @@ QObject* TVlCustomPropertyListStore::ListEditIntf_CloneObject(int index) {
   QObject* source = ListEditIntf_GetObject(index);
   if (!source) return nullptr;
   if (auto* store = dynamic_cast<TVlCustomPropertyStore*>(source)) {
-    QObject* clone = ListEditIntf_CreateObject();
-    if (auto* cloneStore = dynamic_cast<TVlCustomPropertyStore*>(clone)) cloneStore->Assign(*store);
+    TVlCustomPropertyStore* clone = store->Clone(this);
+    if (clone) AddObject(QStringLiteral("New ") + ToQt(FItemName), clone);
     return clone;
   }
   QObject* clone = ListEditIntf_CreateObject();

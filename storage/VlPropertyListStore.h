@@ -41,6 +41,7 @@ class TVlCustomPropertyListStore : public TVlCustomPropertyStore {
   void SetSorted(bool value);
 
   void Clear() override;
+  bool IsListStore() const override { return true; }
   bool ValidateData() override;
 
   // The list editor's operations.

@@ -255,6 +255,30 @@ void TVlCustomPropertyStore::CopyPublishedProperties(const QObject& source, QObj
   }
 }
 
+TVlCustomPropertyStore* TVlCustomPropertyStore::Clone(QObject* owner) const {
+  QObject* created = metaObject()->newInstance(Q_ARG(QObject*, owner));
+  auto* clone = dynamic_cast<TVlCustomPropertyStore*>(created);
+  if (!clone) {
+    const std::unique_ptr<QObject> discard(created);
+    return nullptr;
+  }
+  clone->Assign(*this);
+  return clone;
+}
+
+bool TVlCustomPropertyStore::EditIntf_IsPropertySimple(std::u16string_view name) const {
+  if (!name.empty()) {
+    const TVlCustomPropertyStore* child = PropertyStoreOf(name);
+    if (!child) return true;
+    return !child->IsListStore() && child->EditIntf_IsPropertySimple({});
+  }
+  for (int i = 0; i < PropertyCount(); ++i) {
+    const std::u16string property = GetPropertyName(i);
+    if (EditIntf_DisplayProperty(ToQt(property)) && !EditIntf_IsPropertySimple(property)) return false;
+  }
+  return true;
+}
+
 std::u16string TVlCustomPropertyStore::EditIntf_TranslatePropertyName(std::u16string_view name) {
   std::u16string result;
   bool afterLower = false;

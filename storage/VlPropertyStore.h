@@ -84,9 +84,17 @@ class TVlCustomPropertyStore : public TVlComponent {
   // EConvertError "Cannot assign a %s to a %s" otherwise.
   virtual void Assign(const TVlCustomPropertyStore& source);
 
+  // A new store of the same class with that owner (through a Q_INVOKABLE constructor
+  // taking the owner; nullptr for a class without one), assigned from this one.
+  virtual TVlCustomPropertyStore* Clone(QObject* owner) const;
+
   // The display form of a property name: "IgnoreLastLoadTime" -> "Ignore Last Load Time".
   static std::u16string EditIntf_TranslatePropertyName(std::u16string_view name);
   bool EditIntf_DisplayProperty(const QString& name) const { return !IgnoreProperty(name); }
+  // Whether a property (or, for the empty name, the whole store) is edited as a plain
+  // value: no child store below it, and no list store.
+  virtual bool EditIntf_IsPropertySimple(std::u16string_view name) const;
+  virtual bool IsListStore() const { return false; }
 
  protected:
   virtual void UpdateChildPaths(std::u16string_view oldPath);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <algorithm>
 #include <bit>
+#include <map>
 
 #include "storage/VlAppStoragePaths.h"
 #include "storage/utils/Exceptions.h"
@@ -134,6 +135,45 @@ int64_t EnumerationValueOfName(const QMetaEnum& enumerator, std::u16string_view 
     }
   }
   return -1;
+}
+
+std::u16string TypedOrdinalToName(const QMetaEnum& enumerator, int64_t value) {
+  if (const char* key = enumerator.valueToKey(int(value)); key && value >= INT32_MIN && value <= INT32_MAX) {
+    return QString::fromLatin1(key).toStdU16String();
+  }
+  const auto name = [&](int index) {
+    return enumerator.keyCount() > 0 ? QString::fromLatin1(enumerator.key(index)) : QString();
+  };
+  return QStringLiteral("Value ordinal=%1 out of range %2..%3.")
+      .arg(value)
+      .arg(name(0), name(std::max(0, enumerator.keyCount() - 1)))
+      .toStdU16String();
+}
+
+namespace {
+
+std::map<QByteArray, TVlIdentMapping>& IdentMappings() {
+  static std::map<QByteArray, TVlIdentMapping> mappings;
+  return mappings;
+}
+
+}  // namespace
+
+void RegisterIntegerIdentMapping(const QByteArray& typeName, TVlIdentMapping mapping) {
+  IdentMappings()[typeName] = std::move(mapping);
+}
+
+void UnregisterIntegerIdentMapping(const QByteArray& typeName) { IdentMappings().erase(typeName); }
+
+const TVlIdentMapping* FindIdentMapping(const QMetaProperty& property) {
+  if (property.isEnumType()) return nullptr;
+  QByteArray typeName = property.typeName();
+  if (const QMetaObject* meta = property.enclosingMetaObject()) {
+    const int info = meta->indexOfClassInfo(QByteArray(property.name()) + ".IdentType");
+    if (info >= 0) typeName = meta->classInfo(info).value();
+  }
+  const auto found = IdentMappings().find(typeName);
+  return found == IdentMappings().end() ? nullptr : &found->second;
 }
 
 }  // namespace veltrum::storage

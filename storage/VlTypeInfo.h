@@ -11,7 +11,9 @@
 
 #include <QMetaEnum>
 #include <QMetaProperty>
+#include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +59,21 @@ uint32_t StringToSetValue(const QMetaEnum& enumerator, std::u16string_view text)
 
 // The value of an enumeration element named without regard to case, or -1.
 int64_t EnumerationValueOfName(const QMetaEnum& enumerator, std::u16string_view name);
+// The element's name, or "Value ordinal=N out of range first..last." (not raised).
+std::u16string TypedOrdinalToName(const QMetaEnum& enumerator, int64_t value);
+
+// Identifier mappings of integer types (colours and the like), registered by the type's
+// name ("TColor"): integer properties of that type are stored by identifier when the
+// mapping knows the value and TypedIntegerAsString is on. Qt reports a typedef of int
+// as "int", so a class names the type of such a property in a class info entry:
+//   Q_CLASSINFO("Color.IdentType", "TColor")
+struct TVlIdentMapping {
+  std::function<bool(int32_t value, std::u16string& ident)> intToIdent;
+  std::function<bool(std::u16string_view ident, int32_t& value)> identToInt;
+};
+void RegisterIntegerIdentMapping(const QByteArray& typeName, TVlIdentMapping mapping);
+void UnregisterIntegerIdentMapping(const QByteArray& typeName);
+// The mapping of the property's declared type, or nullptr.
+const TVlIdentMapping* FindIdentMapping(const QMetaProperty& property);
 
 }  // namespace veltrum::storage

@@ -63,6 +63,22 @@ TEST_F(PropertyStores, ALaterSaveOfAnotherInstanceWins) {
   EXPECT_EQ(store_.ReadInteger(u"W\\Width", 0), 1);
 }
 
+TEST_F(PropertyStores, ChildStoresLiveBelowTheirProperty) {
+  TestParentStore parent;
+  parent.SetIgnoreLastLoadTime(true);
+  parent.WindowStore().SetIgnoreLastLoadTime(true);
+  parent.SetAppStorage(&store_);
+  parent.SetAppStoragePath(u"Main");
+  parent.Level = 2;
+  parent.WindowStore().Width = 7;
+  parent.StoreProperties();
+  EXPECT_EQ(store_.AsString(), u"[Main]\r\nLevel=2\r\n\r\n[Main\\Window]\r\nWidth=7\r\nHeight=0\r\n\r\n");
+  EXPECT_EQ(parent.WindowStore().AppStoragePath(), u"Main\\Window");
+  // A child store of plain values is itself edited as plain values.
+  EXPECT_TRUE(parent.EditIntf_IsPropertySimple(u""));
+  EXPECT_TRUE(parent.EditIntf_IsPropertySimple(u"Window"));
+}
+
 class TextListStore : public TVlCustomPropertyListStore {
  public:
   using TVlCustomPropertyListStore::TVlCustomPropertyListStore;

@@ -86,7 +86,7 @@ TEST_F(StoreProperties, DefaultsAreSkippedOnlyWhenAsked) {
   store_.WritePersistent(u"S", &object_, false);
   // Ordinals and sets have no declared default and are always written; a zero float, an
   // empty text, an empty list and a read-only property are not.
-  EXPECT_EQ(Content(), u"[S]\r\nVisible=TRUE\r\nWidth=0\r\nAlign=alNone\r\n\r\n[S\\Anchors]\r\n"
+  EXPECT_EQ(Content(), u"[S]\r\nVisible=TRUE\r\nWidth=0\r\nAlign=alNone\r\nColor=0\r\n\r\n[S\\Anchors]\r\n"
                        u"akLeft=FALSE\r\nakTop=FALSE\r\nakRight=FALSE\r\nakBottom=FALSE\r\n\r\n");
 }
 
@@ -101,6 +101,42 @@ TEST_F(StoreProperties, SetsAsTextOrAsElementFolder) {
   store_.DeleteSubTree(u"S");
   store_.WriteProperty(u"S\\Anchors", &object_, u"Anchors", false);
   EXPECT_EQ(Content(), u"[S]\r\nAnchors=[akLeft, akRight]\r\n\r\n");
+}
+
+TEST_F(StoreProperties, MappedIntegersUseTheirIdentifiers) {
+  RegisterIntegerIdentMapping("TestColor", {[](int32_t value, std::u16string& ident) {
+                                              if (value != 0xFF) return false;
+                                              ident = u"clRed";
+                                              return true;
+                                            },
+                                            [](std::u16string_view ident, int32_t& value) {
+                                              if (!SameText(ident, u"clRed")) return false;
+                                              value = 0xFF;
+                                              return true;
+                                            }});
+  object_.Color = 0xFF;
+  store_.WriteProperty(u"S\\Color", &object_, u"Color", false);
+  object_.Color = 0x10;
+  store_.WriteProperty(u"S\\Other", &object_, u"Color", false);
+  EXPECT_EQ(Content(), u"[S]\r\nColor=clRed\r\nOther=16\r\n\r\n");
+  TestSettings read;
+  store_.ReadProperty(u"S\\Color", &read, u"Color", false, true);
+  EXPECT_EQ(read.Color, 0xFF);
+  store_.ReadProperty(u"S\\Other", &read, u"Color", false, true);
+  EXPECT_EQ(read.Color, 0x10);
+  store_.StorageOptions().SetTypedIntegerAsString(false);
+  object_.Color = 0xFF;
+  store_.WriteProperty(u"S\\Color", &object_, u"Color", false);
+  EXPECT_EQ(store_.ReadString(u"S\\Color"), u"255");
+  UnregisterIntegerIdentMapping("TestColor");
+}
+
+TEST_F(StoreProperties, TheIniDocumentServesIntegersDirectly) {
+  store_.IniFile().WriteInteger(u"CustomFolders", u"NumCustomFolders", -3);
+  store_.IniFile().WriteString(u"CustomFolders", u"Bad", u"x1");
+  EXPECT_EQ(store_.IniFile().ReadInteger(u"CustomFolders", u"NumCustomFolders", 0), -3);
+  EXPECT_EQ(store_.IniFile().ReadInteger(u"CustomFolders", u"Bad", 7), 7);
+  EXPECT_EQ(store_.IniFile().ReadInteger(u"CustomFolders", u"Missing", 8), 8);
 }
 
 TEST(SetText, FormsOfTheText) {
@@ -119,6 +155,9 @@ TEST(SetText, FormsOfTheText) {
     EXPECT_EQ(StringToSetValue(anchors, c.text), c.value);
   }
   EXPECT_THROW(StringToSetValue(anchors, u"[akLeft, akMiddle]"), EVcRTTIError);
+  const QMetaEnum align = QMetaEnum::fromType<TestSettings::TAlign>();
+  EXPECT_EQ(TypedOrdinalToName(align, 2), u"alBottom");
+  EXPECT_EQ(TypedOrdinalToName(align, 9), u"Value ordinal=9 out of range alNone..alClient.");
 }
 
 // Lists and collections --------------------------------------------------------------------

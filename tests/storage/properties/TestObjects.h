@@ -9,6 +9,9 @@
 
 namespace veltrum::storage::testing {
 
+// An integer type with an identifier mapping, as colours have.
+using TestColor = int32_t;
+
 class TestItem : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Caption MEMBER Caption)
@@ -22,6 +25,7 @@ class TestItem : public QObject {
 
 class TestSettings : public QObject {
   Q_OBJECT
+  Q_CLASSINFO("Color.IdentType", "TestColor")
  public:
   enum TAlign { alNone, alTop, alBottom, alClient };
   Q_ENUM(TAlign)
@@ -38,6 +42,7 @@ class TestSettings : public QObject {
   Q_PROPERTY(TAnchors Anchors READ GetAnchors WRITE SetAnchors)
   Q_PROPERTY(QStringList Lines MEMBER Lines)
   Q_PROPERTY(int Computed READ Computed)
+  Q_PROPERTY(TestColor Color MEMBER Color)
   Q_PROPERTY(QObject* Child READ Child)
   Q_PROPERTY(QObject* Items READ Items)
 
@@ -59,6 +64,7 @@ class TestSettings : public QObject {
   TAlign Align = alNone;
   TAnchors Anchors;
   QStringList Lines;
+  TestColor Color = 0;
 
  private:
   TestItem FChild;
@@ -76,6 +82,22 @@ class TestPropertyStore : public TVlCustomPropertyStore {
   using TVlCustomPropertyStore::TVlCustomPropertyStore;
   int Width = 0;
   int Height = 0;
+};
+
+// A store holding a child store.
+class TestParentStore : public TVlCustomPropertyStore {
+  Q_OBJECT
+  Q_PROPERTY(int Level MEMBER Level)
+  Q_PROPERTY(QObject* Window READ Window)
+
+ public:
+  using TVlCustomPropertyStore::TVlCustomPropertyStore;
+  QObject* Window() { return &FWindow; }
+  TestPropertyStore& WindowStore() { return FWindow; }
+  int Level = 0;
+
+ private:
+  TestPropertyStore FWindow{this};
 };
 
 }  // namespace veltrum::storage::testing
