@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,11 +13,30 @@ namespace veltrum::storage::testing {
 
 namespace fs = std::filesystem;
 
-QApplication& Application(bool twoScreens) {
+namespace {
+
+std::unique_ptr<QApplication>& App() {
   static std::unique_ptr<QApplication> app;
+  return app;
+}
+
+// Ends the application before static destruction, while Qt's own globals still exist.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { App().reset(); }
+};
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);  // gtest owns it
+
+}  // namespace
+
+QApplication& Application(bool twoScreens) {
+  std::unique_ptr<QApplication>& app = App();
   if (!app) {
+    fs::path config;
     if (twoScreens) {
-      const fs::path config = fs::temp_directory_path() / ("veltrum-screens-" + std::to_string(getpid()) + ".json");
+      config = fs::temp_directory_path() / ("veltrum-screens-" + std::to_string(getpid()) + ".json");
       std::ofstream(config) << R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
         "screens": [
           {"name": "Left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
@@ -30,6 +50,7 @@ QApplication& Application(bool twoScreens) {
     static char name[] = "storage_form_tests";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
+    if (!config.empty()) fs::remove(config);  // read while the platform started
   }
   return *app;
 }

@@ -22,6 +22,8 @@ class Hooks : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
   }
+  // Ended here, not in static destruction after Qt's own globals.
+  static void TearDownTestSuite() { app_.reset(); }
   TVlControlHook Hook(int slot, std::function<bool(TMessage&)> code) { return {this, slot, std::move(code)}; }
   void Send(uint32_t msg = 1) {
     TMessage message{msg};
