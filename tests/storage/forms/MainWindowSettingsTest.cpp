@@ -115,6 +115,41 @@ TEST_F(MainWindowSettings, FirstShowRestoresEverything) {
   EXPECT_EQ(ReadFile(file_), expected);
 }
 
+TEST_F(MainWindowSettings, UntouchedSettingsRoundTripByteForByte) {
+  // Another section, a copy from another desktop size and a value no component knows
+  // stay exactly as they were.
+  std::string golden = "[CustomFolders]\nNumCustomFolders=1\nCustomFolder0=/home/user\n\n" +
+                       GoldenSection("1", "100,120,740,600");
+  golden.insert(golden.find("NormPos="), "NormPos(1024x768)=1,2,3,4\n");
+  golden.insert(golden.find("\n\n", golden.find("[frmVeltrumMain]")) + 1, "Language=en\n");
+  std::ofstream(file_, std::ios::binary) << golden;
+  {
+    auto store = OpenStore(file_);
+    TestMainForm form;
+    form.fstore->SetAppStorage(store.get());
+    form.fstore->Loaded();
+    form.show();
+    form.close();
+    store->Flush();
+  }
+  EXPECT_EQ(ReadFile(file_), golden);
+}
+
+TEST_F(MainWindowSettings, AnUnreadableValueKeepsItsDefaultAndTheRestIsRead) {
+  std::string stored = GoldenSection("1", "100,120,740,600");
+  stored.replace(stored.find("panTreemap_Height=200"), 21, "panTreemap_Height=tall");
+  stored.replace(stored.find("actRunAsAdmin_Checked=FALSE"), 27, "actRunAsAdmin_Checked=TRUE");
+  std::ofstream(file_, std::ios::binary) << stored;
+  auto store = OpenStore(file_);
+  TestMainForm form;
+  form.fstore->SetAppStorage(store.get());
+  form.fstore->Loaded();
+  form.show();
+  EXPECT_EQ(form.panel("panTreemap")->Height(), 200);
+  EXPECT_TRUE(form.action("actRunAsAdmin")->isChecked());
+  EXPECT_TRUE(form.action("actShowFreeSpace")->isChecked());
+}
+
 TEST_F(MainWindowSettings, MaximisedWindowKeepsItsNormalRectangle) {
   auto store = OpenStore(file_);
   {
