@@ -84,6 +84,20 @@ class TestPropertyStore : public TVlCustomPropertyStore {
   int Height = 0;
 };
 
+// A component that refers to another component.
+class TestLink : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* Link READ Link WRITE SetLink)
+
+ public:
+  explicit TestLink(QObject* parent = nullptr) : QObject(parent) {}
+  QObject* Link() const { return FLink; }
+  void SetLink(QObject* value) { FLink = value; }
+
+ private:
+  QObject* FLink = nullptr;
+};
+
 // A store holding a child store.
 class TestParentStore : public TVlCustomPropertyStore {
   Q_OBJECT
