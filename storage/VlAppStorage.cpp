@@ -8,17 +8,15 @@
 #include "scan/DebugLog.h"
 #include "storage/VlAppSubStorages.h"
 #include "storage/detail/DayCount.h"
+#include "storage/detail/QtText.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
+using detail::FromQt;
+using detail::ToQt;
+
 namespace {
-
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
-
-std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
 
 // The macro engine's letters (d, m, y, h, n, s) as a Qt date-time format.
 QString EngineFormatToQt(std::u16string_view format) {

@@ -7,13 +7,14 @@
 #include "scan/DebugLog.h"
 #include "storage/VlAppStorage.h"
 #include "storage/VlPropertyStore.h"
+#include "storage/detail/QtText.h"
+#include "storage/detail/UpdateScope.h"
 
 namespace veltrum::storage {
-namespace {
+using detail::ToQt;
+using detail::UpdateScope;
 
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
+namespace {
 
 QHash<QString, TVlClassFactory>& ClassRegistry() {
   static QHash<QString, TVlClassFactory> registry;
@@ -42,18 +43,6 @@ bool IsReadOnlyPropertyStore(QObject* object) {
   return store && store->ReadOnly();
 }
 
-// Runs BeginUpdate/EndUpdate around a scope, also when it raises.
-class StoreUpdate {
- public:
-  explicit StoreUpdate(TVlCustomAppStorage& store) : FStore(store) { FStore.BeginUpdate(); }
-  ~StoreUpdate() { FStore.EndUpdate(); }
-  StoreUpdate(const StoreUpdate&) = delete;
-  StoreUpdate& operator=(const StoreUpdate&) = delete;
-
- private:
-  TVlCustomAppStorage& FStore;
-};
-
 }  // namespace
 
 void RegisterPersistentClass(const QString& className, TVlClassFactory factory) {
@@ -81,7 +70,7 @@ void TVlCustomAppStorage::WriteListItemCount(std::u16string_view path, int32_t i
 int32_t TVlCustomAppStorage::ReadList(std::u16string_view path,
                                       const TVlAppStorageListItemEvent& onReadItem,
                                       std::u16string_view itemName) {
-  StoreUpdate update(*this);
+  UpdateScope update(*this);
   const int32_t count = ReadListItemCount(path, itemName);
   for (int32_t i = 0; i < count; ++i) onReadItem(*this, path, i, itemName);
   return count;
@@ -95,7 +84,7 @@ void TVlCustomAppStorage::WriteList(std::u16string_view path, int32_t itemCount,
   std::u16string absolute;
   ResolvePath(NormalizePaths({path, u"*"}), target, absolute);
   if (target->ReadOnly()) return;
-  StoreUpdate update(*target);
+  UpdateScope update(*target);
   const int32_t old = ReadListItemCount(path, itemName);
   for (int32_t i = 0; i < itemCount; ++i) onWriteItem(*this, path, i, itemName);
   if (itemCount < old && onDeleteItems) onDeleteItems(*this, path, itemCount, old - 1, itemName);
@@ -106,7 +95,7 @@ void TVlCustomAppStorage::WriteList(std::u16string_view path, int32_t itemCount,
 
 int32_t TVlCustomAppStorage::ReadStringList(std::u16string_view path, QStringList& list,
                                             bool clearFirst, std::u16string_view itemName) {
-  StoreUpdate update(*this);
+  UpdateScope update(*this);
   if (clearFirst) list.clear();
   if (ListStored(path, itemName)) {
     return ReadList(path, [&list](TVlCustomAppStorage& store, std::u16string_view listPath, int32_t index,
@@ -125,7 +114,7 @@ int32_t TVlCustomAppStorage::ReadStringList(std::u16string_view path, QStringLis
 
 void TVlCustomAppStorage::WriteStringList(std::u16string_view path, const QStringList& list,
                                           std::u16string_view itemName) {
-  StoreUpdate update(*this);
+  UpdateScope update(*this);
   if (FStorageOptions->StoreStringListAsSingleString()) {
     if (ListStored(path, itemName)) DeleteSubTree(path);
     QString text;
@@ -150,7 +139,7 @@ void TVlCustomAppStorage::WriteStringList(std::u16string_view path, const QStrin
 
 int32_t TVlCustomAppStorage::ReadWideStringList(std::u16string_view path, QStringList& list,
                                                 bool clearFirst, std::u16string_view itemName) {
-  StoreUpdate update(*this);
+  UpdateScope update(*this);
   if (!ListStored(path, itemName) && FStorageOptions->DefaultIfValueNotExists()) {
     return int32_t(list.size());
   }
@@ -163,7 +152,7 @@ int32_t TVlCustomAppStorage::ReadWideStringList(std::u16string_view path, QStrin
 
 void TVlCustomAppStorage::WriteWideStringList(std::u16string_view path, const QStringList& list,
                                               std::u16string_view itemName) {
-  StoreUpdate update(*this);
+  UpdateScope update(*this);
   WriteList(path, int32_t(list.size()),
             [&list](TVlCustomAppStorage& store, std::u16string_view listPath, int32_t index,
                     std::u16string_view name) {

@@ -9,18 +9,16 @@
 #include "storage/VlPropertyStore.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
+#include "storage/detail/QtText.h"
 
 namespace veltrum::storage {
+using detail::FromQt;
+using detail::ToQt;
+
 namespace {
 
 // A text no element name can equal: blanks at both ends and punctuation inside.
 constexpr std::u16string_view kNoElementName = u" !\"#$%&'()*+,-./ ";
-
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
-
-std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
 
 QMetaProperty FindProperty(const QObject* object, std::u16string_view name) {
   const QMetaObject* meta = object->metaObject();

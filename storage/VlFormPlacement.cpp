@@ -5,9 +5,12 @@
 #include <QString>
 
 #include "scan/DebugLog.h"
+#include "storage/detail/UpdateScope.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
+using detail::UpdateScope;
+
 namespace {
 
 using toolkit::IVlForm;
@@ -16,17 +19,6 @@ TVlFormPlacement::TExceptionHandler& ExceptionHandler() {
   static TVlFormPlacement::TExceptionHandler handler;
   return handler;
 }
-
-class UpdateScope {
- public:
-  explicit UpdateScope(TVlCustomAppStorage& store) : FStore(store) { FStore.BeginUpdate(); }
-  ~UpdateScope() { FStore.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  TVlCustomAppStorage& FStore;
-};
 
 constexpr std::u16string_view kFormNameMacro = u"%FORM_NAME%";
 

@@ -3,9 +3,12 @@
 
 #include <QString>
 
+#include "storage/detail/UpdateScope.h"
 #include "storage/utils/VlVcUtils.h"
 
 namespace veltrum::storage {
+using detail::UpdateScope;
+
 namespace {
 
 using toolkit::IVlForm;
@@ -26,17 +29,6 @@ int32_t WordAsInteger(std::u16string_view text, int n, int32_t defaultValue) {
   const int value = QString::fromStdU16String(ExtractNthWord(n, text, separators)).toInt(&ok);
   return ok ? value : defaultValue;
 }
-
-class UpdateScope {
- public:
-  explicit UpdateScope(TVlCustomAppStorage& store) : FStore(store) { FStore.BeginUpdate(); }
-  ~UpdateScope() { FStore.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  TVlCustomAppStorage& FStore;
-};
 
 std::u16string At(std::u16string_view storePath, std::u16string_view name) {
   return NormalizePaths({storePath, name});

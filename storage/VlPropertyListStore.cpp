@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <memory>
 
-namespace veltrum::storage {
-namespace {
+#include "storage/detail/QtText.h"
 
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
+namespace veltrum::storage {
+using detail::ToQt;
+
+namespace {
 
 bool LessIgnoringCase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 

@@ -6,13 +6,12 @@
 
 #include "scan/DebugLog.h"
 #include "storage/VlTypeInfo.h"
+#include "storage/detail/QtText.h"
 
 namespace veltrum::storage {
-namespace {
+using detail::ToQt;
 
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
+namespace {
 
 std::u16string NameOf(const QObject* object) { return object->objectName().toStdU16String(); }
 

@@ -9,15 +9,16 @@
 #include "scan/DebugLog.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
+#include "storage/detail/QtText.h"
+#include "storage/detail/UpdateScope.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcSynch.h"
 
 namespace veltrum::storage {
-namespace {
+using detail::ToQt;
+using detail::UpdateScope;
 
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
+namespace {
 
 const QStringList& InternalIgnoreNames() {
   static const QStringList names = {
@@ -43,17 +44,6 @@ void UnderLock(bool synchronize, const std::u16string& lockName, const char16_t*
   } release{mutex};
   operation();
 }
-
-class UpdateScope {
- public:
-  explicit UpdateScope(TVlCustomAppStorage& store) : FStore(store) { FStore.BeginUpdate(); }
-  ~UpdateScope() { FStore.EndUpdate(); }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  TVlCustomAppStorage& FStore;
-};
 
 }  // namespace
 
