@@ -104,10 +104,10 @@ int32_t TVlCustomAppStorage::ReadStringList(std::u16string_view path, QStringLis
     }, itemName);
   }
   if (ValueStored(path)) {
+    // The single-text form replaces the list's whole text.
     const QString text = ToQt(ReadString(path));
-    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    list.append(lines);
+    list = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!list.isEmpty() && list.last().isEmpty()) list.removeLast();
   }
   return int32_t(list.size());
 }
@@ -321,6 +321,7 @@ int32_t TVlCustomAppStorage::ReadCollection(std::u16string_view path, TVlCollect
     ~EndCollectionUpdate() { c.EndUpdate(); }
   } end{collection};
   if (clearFirst) collection.Clear();
+  ReadPersistent(path, &collection, true, false);  // the collection's own properties
   return ReadList(path, [&collection](TVlCustomAppStorage& store, std::u16string_view listPath,
                                       int32_t index, std::u16string_view name) {
     QObject* item = collection.Add();
@@ -348,6 +349,7 @@ void TVlCustomAppStorage::WriteCollection(std::u16string_view path, TVlCollectio
               }
             },
             itemName);
+  WritePersistent(path, &collection, true);  // the collection's own properties
 }
 
 }  // namespace veltrum::storage
