@@ -183,6 +183,10 @@ TFileMapDataFormat::TFileMapDataFormat(TDragDropComponent* owner) : TCustomDataF
   fileMaps_.OnChanging = [this] { Changing(); };
 }
 
+TFileMapDataFormat::TFileMapDataFormat(TDataFormatDirection direction) : TCustomDataFormat(direction) {
+  fileMaps_.OnChanging = [this] { Changing(); };
+}
+
 void TFileMapDataFormat::RegisterMappings() {
   RegisterCompatibleFormat(Class, TAnsiFilenameMapClipboardFormat::Class, 0, ccBoth);
   RegisterCompatibleFormat(Class, TUnicodeFilenameMapClipboardFormat::Class, -1, ccBoth);

@@ -145,6 +145,7 @@ class TFileMapDataFormat : public TCustomDataFormat {
   static const TDataFormatClass Class;
   const TDataFormatClass& ClassType() const override { return Class; }
   explicit TFileMapDataFormat(TDragDropComponent* owner);
+  explicit TFileMapDataFormat(TDataFormatDirection direction);
   bool Assign(TClipboardFormat& source) override;
   bool AssignTo(TClipboardFormat& dest) override;
   void Clear() override { fileMaps_.Clear(); }
