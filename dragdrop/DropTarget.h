@@ -72,6 +72,15 @@ class TCustomDropTarget : public TDragDropComponent {
   HRESULT DragLeave();
   HRESULT Drop(const IDataObjectPtr& dataObject, std::uint32_t keyState, TPoint point, std::uint32_t& effect);
 
+  // Paste: the clipboard's data object is fetched and delivered like a drop at (0, 0);
+  // the resulting effect is told to the source as "Paste Succeeded".
+  std::uint32_t PasteFromClipboard();
+  bool CanPasteFromClipboard();
+  // Fetches a given data object into the data formats as a copy; false when nothing was.
+  bool Assign(const IDataObjectPtr& dataObject);
+  // Seam: the clipboard's data object (default: a snapshot of the Qt clipboard).
+  std::function<IDataObjectPtr()> ClipboardDataObject;
+
   TDropControl* FindTarget(TPoint point) const;
   TDropControl* FindNearestTarget(TPoint point) const;
   virtual bool HasValidFormats(IDataObject& dataObject) = 0;
@@ -128,6 +137,7 @@ class TCustomDropTarget : public TDragDropComponent {
   virtual void DoDrop(TShiftState shift, TPoint point, std::uint32_t& effect);
   virtual void DoLeave();
   virtual void DoScroll(TPoint point, TScrollDirections& scroll, int& interval);
+  virtual void DoPaste(std::uint32_t& effect);
   virtual bool FetchDropData(std::uint32_t effect);
   // Reads every interested data format from the data object (on the transfer thread
   // for an asynchronous drop); true when any succeeded.

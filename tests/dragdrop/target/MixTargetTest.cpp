@@ -77,3 +77,29 @@ TEST(MixTarget, ASourceWhoseFormatsCannotBeListedOffersNothing) {
 
 }  // namespace
 }  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+TEST(MixTarget, PasteDeliversTheClipboardLikeADrop) {
+  ProgramTarget program;
+  program.Target.SetDragTypes(dtCopy | dtMove);
+  std::vector<std::byte> copy{std::byte{1}, std::byte{0}, std::byte{0}, std::byte{0}};
+  auto clipboard = std::make_shared<TMimeDataObject>(std::vector<std::pair<std::uint16_t, std::vector<std::byte>>>{
+      {CF_HDROP, BuildDropFilesBlock({u"/clip/a.csv"})},
+      {TPreferredDropEffectClipboardFormat::GetClassClipboardFormat(), copy}});
+  program.Target.ClipboardDataObject = [&] { return clipboard; };
+  std::vector<std::u16string> pasted;
+  program.Target.OnDrop = [&](TShiftState, const TPoint&, std::uint32_t&) { pasted = test::Items(program.Target.Files()); };
+  EXPECT_TRUE(program.Target.CanPasteFromClipboard());
+  EXPECT_EQ(program.Target.PasteFromClipboard(), DROPEFFECT_COPY);
+  EXPECT_EQ(pasted, (std::vector<std::u16string>{u"/clip/a.csv"}));
+  EXPECT_EQ(clipboard->WrittenData(TPasteSucceededClipboardFormat::GetClassClipboardFormat()), copy);
+  EXPECT_EQ(program.Target.DataObject(), nullptr);
+
+  program.Target.ClipboardDataObject = [] { return IDataObjectPtr(); };
+  EXPECT_THROW(program.Target.PasteFromClipboard(), EDragDropError);
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop
