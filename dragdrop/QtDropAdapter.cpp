@@ -159,6 +159,7 @@ TQtDropControl::TQtDropControl(QObject* widget, TCustomDropTarget& dropTarget)
     : widget_(widget), dropTarget_(dropTarget) {}
 
 TQtDropControl::~TQtDropControl() {
+  dropTarget_.Unregister(this);
   if (filtering_ && widget_) widget_->removeEventFilter(this);
 }
 
@@ -167,12 +168,14 @@ TPoint TQtDropControl::ScreenToClient(TPoint screen) const {
 }
 
 TRect TQtDropControl::ClientRect() const {
+  if (!widget_) return {};
   QRect r = widget_->property("rect").toRect();
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 QObject* TQtDropControl::ScrollBar(TScrollBarKind kind) const {
   // A scroll area's bars sit in containers one level below it.
+  if (!widget_) return nullptr;
   int wanted = kind == TScrollBarKind::Vertical ? Qt::Vertical : Qt::Horizontal;
   for (QObject* child : widget_->findChildren<QObject*>()) {
     if (!child->inherits("QAbstractSlider") || !child->inherits("QScrollBar")) continue;
@@ -209,6 +212,7 @@ void TQtDropControl::ScrollLine(TScrollDirection direction) {
 }
 
 void TQtDropControl::SetAcceptDrops(bool accept) {
+  if (!widget_) return;
   widget_->setProperty("acceptDrops", accept);
   if (accept && !filtering_) widget_->installEventFilter(this);
   if (!accept && filtering_) widget_->removeEventFilter(this);

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -59,6 +60,7 @@ Qt::DropActions DropEffectToDropActions(std::uint32_t effect);
 std::uint32_t DropActionsToDropEffect(Qt::DropActions actions);
 std::uint32_t KeyStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
+// Unregisters itself from the drop target when it goes.
 class TQtDropControl : public QObject, public TDropControl {
  public:
   TQtDropControl(QObject* widget, TCustomDropTarget& dropTarget);
@@ -81,7 +83,7 @@ class TQtDropControl : public QObject, public TDropControl {
   void Answer(QDropEvent& event, HRESULT result, std::uint32_t effect);
   std::uint32_t AllowedEffect(const QDropEvent& event) const;
 
-  QObject* widget_;
+  QPointer<QObject> widget_;  // the widget may go first
   TCustomDropTarget& dropTarget_;
   QPoint clientOrigin_;  // the widget's client origin in screen coordinates, at the last event
   bool filtering_ = false;

@@ -160,9 +160,9 @@ TEST_F(ScrollFixture, TheTickScrollsOnlyWhereTheBarCanMove) {
 }
 
 TEST(Registration, ChildrenFollowTheirParentAndNilClearsAll) {
+  FakeControl parent({0, 0, 10, 10}, {0, 0}), other({0, 0, 10, 10}, {50, 0}), child({0, 0, 5, 5}, {2, 2}, &parent);
   TDropMixTarget target;
   target.SetMultiTarget(true);
-  FakeControl parent({0, 0, 10, 10}, {0, 0}), other({0, 0, 10, 10}, {50, 0}), child({0, 0, 5, 5}, {2, 2}, &parent);
   target.Register(&parent);
   target.Register(&other);
   target.Register(&child);
@@ -176,9 +176,9 @@ TEST(Registration, ChildrenFollowTheirParentAndNilClearsAll) {
 }
 
 TEST(Registration, NearestTargetTiesGoToTheEarlierControl) {
+  FakeControl left({0, 0, 10, 10}, {0, 0}), right({0, 0, 10, 10}, {0, 0}), far({0, 0, 10, 10}, {100, 0});
   TDropMixTarget target;
   target.SetMultiTarget(true);
-  FakeControl left({0, 0, 10, 10}, {0, 0}), right({0, 0, 10, 10}, {0, 0}), far({0, 0, 10, 10}, {100, 0});
   target.Register(&left);
   target.Register(&right);
   target.Register(&far);

@@ -50,8 +50,8 @@ inline std::vector<std::u16string> Items(TUnicodeStrings& list) {
 
 // The program's drop target: files only, move only, asynchronous transfer allowed.
 struct ProgramTarget {
+  FakeControl Window{{0, 0, 200, 100}, {1000, 1000}};  // outlives the target that holds it
   TDropMixTarget Target;
-  FakeControl Window{{0, 0, 200, 100}, {1000, 1000}};
   ProgramTarget() {
     Target.SetFormats(FormatBit(TComboFormatType::mfFile));
     Target.SetDragTypes(dtMove);
