@@ -148,3 +148,31 @@ TEST(StreamList, AssignMovesTheStreams) {
 
 }  // namespace
 }  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+// Accepts fewer bytes than it is given.
+class StingyStream : public TMemoryStream {
+ public:
+  bool Write(std::span<const std::byte> data, std::size_t& written) override {
+    TMemoryStream::Write(data.first(data.size() / 2), written);
+    return true;
+  }
+};
+
+TEST(FixedStreamAdapter, CopyToCountsAShortWriteAsAFailure) {
+  TFixedStreamAdapter adapter(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
+  TMemoryStream whole;
+  std::uint64_t read = 0, written = 0;
+  EXPECT_TRUE(adapter.CopyTo(whole, 100, &read, &written));
+  EXPECT_EQ(read, 6u);
+  EXPECT_EQ(written, 6u);
+  TFixedStreamAdapter again(std::make_shared<TMemoryStream>(test::Ansi("abcdef")));
+  StingyStream stingy;
+  EXPECT_FALSE(again.CopyTo(stingy, 100, &read, &written));
+  EXPECT_EQ(written, 3u);
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop

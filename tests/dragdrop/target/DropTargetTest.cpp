@@ -192,3 +192,47 @@ TEST(Registration, NearestTargetTiesGoToTheEarlierControl) {
 
 }  // namespace
 }  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+TEST(DropTarget, FetchingAtEnterAndDisabledTargets) {
+  test::ProgramTarget program;
+  program.Target.SetGetDataOnEnter(true);
+  std::size_t filesAtEnter = 0;
+  program.Target.OnEnter = [&](TShiftState, const TPoint&, std::uint32_t&) {
+    filesAtEnter = static_cast<std::size_t>(program.Target.Files().Count());
+  };
+  std::uint32_t effect = DROPEFFECT_MOVE;
+  ASSERT_EQ(program.Target.DragEnter(test::FilesSource({u"/a", u"/b"}), 0, test::ProgramTarget::Inside, effect), S_OK);
+  EXPECT_EQ(filesAtEnter, 2u);
+  program.Target.DragLeave();
+  EXPECT_EQ(program.Target.Files().Count(), 0);
+
+  // Offered, but the block holds no names: the fetch at enter fails.
+  auto empty = std::make_shared<TMimeDataObject>(
+      std::vector<std::pair<std::uint16_t, std::vector<std::byte>>>{{CF_HDROP, std::vector<std::byte>(24)}});
+  effect = DROPEFFECT_MOVE;
+  EXPECT_EQ(program.Target.DragEnter(empty, 0, test::ProgramTarget::Inside, effect), DV_E_CLIPFORMAT);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+
+  program.Target.SetEnabled(false);
+  effect = DROPEFFECT_MOVE;
+  EXPECT_EQ(program.Target.DragEnter(test::FilesSource({u"/a"}), 0, test::ProgramTarget::Inside, effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_EQ(program.Target.Target(), &program.Window);  // found, but refused
+}
+
+TEST(DropTarget, AnEffectOfNoneInOnDropIsNotReported) {
+  test::ProgramTarget program;
+  program.Target.OnDrop = [](TShiftState, const TPoint&, std::uint32_t& effect) { effect = DROPEFFECT_NONE; };
+  auto source = test::FilesSource({u"/a"});
+  std::uint32_t effect = DROPEFFECT_MOVE;
+  program.Target.DragEnter(source, 0, test::ProgramTarget::Inside, effect);
+  EXPECT_EQ(program.Target.Drop(source, 0, test::ProgramTarget::Inside, effect), S_OK);
+  EXPECT_EQ(effect, DROPEFFECT_NONE);
+  EXPECT_TRUE(source->WrittenData(TPerformedDropEffectClipboardFormat::GetClassClipboardFormat()).empty());
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop
