@@ -88,6 +88,7 @@ void TCustomDropTarget::Unregister(TDropControl* target) {
   auto it = std::find(targets_.begin(), targets_.end(), target);
   if (it == targets_.end()) return;
   if (target_ == target) target_ = nullptr;
+  if (deliveredTo_ == target) deliveredTo_ = nullptr;
   targets_.erase(it);
   target->SetAcceptDrops(false);
 }
@@ -98,8 +99,9 @@ void TCustomDropTarget::SetTarget(TDropControl* value) {
 }
 
 TDropControl* TCustomDropTarget::FindTarget(TPoint point) const {
-  // The registered control whose client area holds the point, the innermost first:
-  // children stand after their parents in the list.
+  for (TDropControl* control = deliveredTo_; control; control = control->ParentControl())
+    if (std::find(targets_.begin(), targets_.end(), control) != targets_.end()) return control;
+  // Children stand after their parents in the list, so the innermost comes first here.
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
     if ((*it)->ClientRect().Contains((*it)->ScreenToClient(point))) return *it;
   return nullptr;
@@ -137,6 +139,7 @@ HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint
       dataObject_ = dataObject;
     }
     target_ = FindTarget(point);
+    deliveredTo_ = nullptr;
     if (!target_) {
       showImage_ = false;
       autoScroll_ = false;

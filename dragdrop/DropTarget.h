@@ -81,7 +81,11 @@ class TCustomDropTarget : public TDragDropComponent {
   // Seam: the clipboard's data object (default: a snapshot of the Qt clipboard).
   std::function<IDataObjectPtr()> ClipboardDataObject;
 
+  // The registered control at the point: the control the toolkit delivered the drag
+  // event to (see DeliveredTo), else the innermost registered control holding the point.
   TDropControl* FindTarget(TPoint point) const;
+  // The toolkit adapter names the window its event arrived at before each call.
+  void DeliveredTo(TDropControl* control) { deliveredTo_ = control; }
   TDropControl* FindNearestTarget(TPoint point) const;
   virtual bool HasValidFormats(IDataObject& dataObject) = 0;
 
@@ -172,6 +176,7 @@ class TCustomDropTarget : public TDragDropComponent {
   bool multiTarget_ = false;
   bool optimizedMove_ = false;
   TDropControl* target_ = nullptr;
+  TDropControl* deliveredTo_ = nullptr;
   bool showImage_ = true;
   TPoint lastPoint_;
   TScrollBarKinds scrollBars_ = 0;

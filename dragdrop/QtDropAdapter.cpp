@@ -252,6 +252,7 @@ bool TQtDropControl::eventFilter(QObject* watched, QEvent* event) {
       auto& drag = static_cast<QDragEnterEvent&>(*event);
       std::uint32_t effect = AllowedEffect(drag);
       auto dataObject = drag.mimeData() ? TMimeDataObject::Snapshot(*drag.mimeData()) : nullptr;
+      dropTarget_.DeliveredTo(this);
       HRESULT result = dropTarget_.DragEnter(dataObject, KeyStateOf(drag.modifiers(), drag.buttons()),
                                              ScreenPoint(drag.position()), effect);
       Answer(drag, result, effect);

@@ -105,3 +105,32 @@ TEST(QtScrollBars, AScrollAreaShowsItsBarsToTheTarget) {
 
 }  // namespace
 }  // namespace veltrum::dragdrop
+
+namespace veltrum::dragdrop {
+namespace {
+
+TEST(QtDropWindows, TheWidgetThatGetsTheEventIsTheTarget) {
+  QWidget first, second;
+  first.resize(100, 100);
+  second.resize(100, 100);
+  TDropMixTarget target;
+  target.SetMultiTarget(true);
+  TQtDropControl firstControl(&first, target), secondControl(&second, target);
+  target.Register(&secondControl);
+  target.Register(&firstControl);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/x"))});
+  // Both windows then map the cursor to the same client point; only the event says which.
+  QDragEnterEvent enterFirst(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&first, &enterFirst);
+  EXPECT_EQ(target.Target(), &firstControl);
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(&first, &leave);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&second, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(target.Target(), &secondControl);
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop
