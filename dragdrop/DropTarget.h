@@ -7,7 +7,9 @@
 // adapter translates the drag events into them); no exception ever leaves them. The
 // only other thread is the transfer thread: while AsyncTransfer() is true it owns the
 // data formats and fires OnDrop; emptying them is refused meanwhile, so a new drag is
-// turned away. Its end is queued back to the UI thread.
+// turned away. Its end is queued back to the UI thread. An OnDrop handler may thus run
+// on the transfer thread: whatever it does to the user interface it must queue to the
+// UI thread itself.
 #pragma once
 
 #include "dragdrop/DataFormat.h"
