@@ -11,7 +11,6 @@
 // window. UI thread only.
 #pragma once
 
-#include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
@@ -20,6 +19,7 @@
 
 #include "mainwindow/MessageDialogs.h"
 #include "platform/toolkit/Color.h"
+#include "platform/toolkit/Form.h"
 
 class QAction;
 class QActionGroup;
@@ -28,6 +28,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -40,6 +41,7 @@ class QWidget;
 
 namespace veltrum::storage {
 class TVlAppIniFileStorage;
+class TVlFormStorage;
 }
 namespace veltrum::scan {
 class TComponentUSB;
@@ -51,7 +53,7 @@ class TWindowSettings;
 class TTreeGridView;
 class TGradientPanel;
 
-class TfrmVeltrumMain : public QMainWindow {
+class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
   // Creates the window over the settings file `iniFileName` (FormCreate). In
   // command-line mode the window is never shown and stores nothing.
@@ -66,8 +68,7 @@ class TfrmVeltrumMain : public QMainWindow {
   void SaveSettings();
   void actLanguageExecute();
 
-  // Placement and the window's keys (the form storage's events).
-  void RestoreSettings();
+  // The window's keys (the form storage's events).
   void fstoreRestorePlacement();
   void fstoreBeforeSavePlacement();
   void fstoreSavePlacement();
@@ -81,7 +82,11 @@ class TfrmVeltrumMain : public QMainWindow {
   QAction* ActionByName(const QString& name) const;
 
   storage::TVlAppIniFileStorage& appStoreINI() { return *appStoreINI_; }
-  TWindowSettings& fstore() { return *fstore_; }
+  // The form storage: placement and listed properties, restored on the first show and
+  // saved on close; the window's own keys through its events.
+  storage::TVlFormStorage& fstore() { return *fstore_; }
+  // The window's section, read key by key.
+  TWindowSettings& Settings() { return *settings_; }
   int UITheme = 0;
   int CurrentPPI = 96;
   int TreeFontHeight = 12;
@@ -140,6 +145,7 @@ class TfrmVeltrumMain : public QMainWindow {
           *actShowTreemapFilenames = nullptr, *actSetColors = nullptr, *actLanguage = nullptr;
   QActionGroup* DisplayUnits = nullptr;
   // Menu items with their own names and captions.
+  QMenuBar* MainMenu1 = nullptr;
   QMenu *File1 = nullptr, *Options1 = nullptr;
   QAction *NewInstance1 = nullptr, *SaveFileList1 = nullptr, *SaveTreemapImage1 = nullptr, *DumpMFTFile1 = nullptr,
           *Exit1 = nullptr, *SelectMFT1 = nullptr, *mnuExtSelect = nullptr;
@@ -156,7 +162,8 @@ class TfrmVeltrumMain : public QMainWindow {
   std::vector<int> MaxFilesLimits;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void FormShow() override;
+  void FormDestroy() override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -181,8 +188,7 @@ class TfrmVeltrumMain : public QMainWindow {
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   void timStartActivateTimer();
   void ReportSettingsError(const QString& message);
-  void RestoreStoredProperties();
-  void SaveStoredProperties();
+  void CreateFormStorage();
   void RestoreColumnLayout();
   void SaveColumnLayout();
   void RestoreViewOptions();
@@ -195,10 +201,9 @@ class TfrmVeltrumMain : public QMainWindow {
   void actShowFileTypesExecute();
 
   std::unique_ptr<storage::TVlAppIniFileStorage> appStoreINI_;
-  std::unique_ptr<TWindowSettings> fstore_;
+  storage::TVlFormStorage* fstore_ = nullptr;  // owned by the window
+  std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
-  bool restored_ = false;
-  bool savedSinceRestore_ = false;
   bool settingsErrorShown_ = false;
 };
 

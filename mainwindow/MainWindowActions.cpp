@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+
 #include <array>
 #include <utility>
 
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -72,7 +74,9 @@ void TfrmVeltrumMain::CreateActions() {
   DisplayUnits = new QActionGroup(this);
   DisplayUnits->setExclusive(true);
   for (const TActionSpec& spec : ActionSpecs()) {
-    auto* action = new QAction(QString::fromLatin1(spec.Caption), this);
+    // Stored actions keep "Checked" as a writable property of its own.
+    auto* action = new toolkit::TVlAction(this);
+    action->setText(QString::fromLatin1(spec.Caption));
     action->setObjectName(QString::fromLatin1(spec.Name));
     action->setShortcut(QKeySequence(QString::fromLatin1(spec.Keys)));
     action->setShortcutContext(Qt::WindowShortcut);
@@ -106,7 +110,7 @@ QAction* TfrmVeltrumMain::ActionByName(const QString& name) const {
 }
 
 void TfrmVeltrumMain::CreateMenus() {
-  File1 = menuBar()->addMenu(QStringLiteral("File"));
+  File1 = MainMenu1->addMenu(QStringLiteral("File"));
   File1->setObjectName(QStringLiteral("File1"));
   File1->addActions({actScan, actSelectFolder, actSelectMultiple, actSelectCSV});
   // The item is hidden; the action's own shortcut (on the window) still works.
@@ -134,7 +138,7 @@ void TfrmVeltrumMain::CreateMenus() {
   connect(Exit1, &QAction::triggered, this, &QWidget::close);
   File1->addAction(Exit1);
 
-  Options1 = menuBar()->addMenu(QStringLiteral("Options"));
+  Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   Options1->addActions(DisplayUnits->actions());
   Options1->addSeparator();

@@ -28,6 +28,7 @@
 #include "scan/Portable.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlFormStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -52,7 +53,7 @@ bool ListPortableDevices() {
 
 }  // namespace
 
-TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : QMainWindow(parent) {
+TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : toolkit::TVlForm(parent) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
   Startup().PortableDevicesAvailable = ListPortableDevices();
   Palette.resize(kPaletteSize);
@@ -70,7 +71,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     ReportSettingsError(QString::fromStdU16String(message));
   });
   appStoreINI_->SetFileName(QString::fromStdString(iniFileName).toStdU16String());
-  fstore_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
+  settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
+  CreateFormStorage();
   SetupVeltrumTheme(-1);
 
   try {
@@ -86,10 +88,10 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
       MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     }
     FillMaxFiles();
-    TreeFontHeight = fstore_->ReadInteger(u"fontheight4", 12);
-    TreeRowHeight = fstore_->ReadInteger(u"rowheight4", 21);
-    GradientEnabled = fstore_->ReadInteger(u"GradientEnabled", 1) == 1;
-    ShowMaxModifiedDate = fstore_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
+    TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
+    TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
+    GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
+    ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
     // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
     CurrentPPI = 96;
     ApplyTreeFontHeight();
@@ -105,7 +107,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     vstExt->SortDescending = true;
     PageControl1->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
-      fstore_->Active = false;
+      fstore_->SetActive(false);
+      settings_->Active = false;
       FormActivate();
     }
   } catch (...) {
@@ -117,8 +120,14 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 
 TfrmVeltrumMain::~TfrmVeltrumMain() {
   qApp->removeEventFilter(this);
-  if (fstore_->Active && restored_ && !savedSinceRestore_) fstoreSavePlacement();
-  // The store flushes what changed when it is destroyed.
+  // The form storage saves here when nothing saved since its restore; the settings
+  // store flushes what changed when it is destroyed after it.
+  DestroyForm();
+}
+
+void TfrmVeltrumMain::FormDestroy() {
+  // The engines, monitors and file-type records of the scan free themselves with their
+  // owners; nothing of the window's own is left to release here.
 }
 
 void TfrmVeltrumMain::CreateTimers() {
@@ -166,14 +175,15 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
   MessageDlg(message, TMsgDlgType::mtError, mbOK);
 }
 
-void TfrmVeltrumMain::showEvent(QShowEvent* event) {
-  if (fstore_->Active && !restored_) RestoreSettings();
-  QMainWindow::showEvent(event);
+void TfrmVeltrumMain::FormShow() {
+  // The form storage restored placement and settings just before (first show only).
+  // The drive-space panel, the warning panel's refresh and the desktop entries join here
+  // with their commands.
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-  QMainWindow::changeEvent(event);
+  toolkit::TVlForm::changeEvent(event);
 }
 
 void TfrmVeltrumMain::FormActivate() {
@@ -199,7 +209,7 @@ void TfrmVeltrumMain::ProcessCommandLine() {
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
+  toolkit::TVlForm::resizeEvent(event);
   FormResize();
 }
 
@@ -217,14 +227,10 @@ void TfrmVeltrumMain::FormResize() {
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
-  if (fstore_->Active) {
-    fstoreBeforeSavePlacement();
-    fstoreSavePlacement();
-    savedSinceRestore_ = true;
-    appStoreINI_->Flush();
-  }
+  toolkit::TVlForm::closeEvent(event);  // the form storage saves when the close is accepted
+  if (!event->isAccepted()) return;
+  if (fstore_->IsActive()) appStoreINI_->Flush();
   ClosingFlag = true;
-  event->accept();
 }
 
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {

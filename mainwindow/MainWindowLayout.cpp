@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "mainwindow/GradientPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
+#include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -80,7 +82,13 @@ void TfrmVeltrumMain::BuildLayout() {
   PageControl1->addTab(BuildFilesPage(), QStringLiteral("File View"));
   PageControl1->addTab(BuildAboutPage(), QStringLiteral("About"));
   column->addWidget(PageControl1, 1);
-  setCentralWidget(central);
+  auto* form = new QVBoxLayout(this);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(0);
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  form->setMenuBar(MainMenu1);
+  form->addWidget(central);
   setMinimumSize(960, 250);
   resize(1264, 741);
 }
@@ -191,7 +199,7 @@ QWidget* TfrmVeltrumMain::BuildWarningPanel() {
   lblWarning->setWordWrap(true);
   lblWarning->setForegroundRole(QPalette::ToolTipText);
   btnRestart = new QPushButton(panWarning);
-  cbDontShowWarning = new QCheckBox(panWarning);
+  cbDontShowWarning = new toolkit::TVlCheckBox(panWarning);
   cbDontShowWarning->setObjectName(QStringLiteral("cbDontShowWarning"));
   row->addWidget(icon);
   row->addWidget(lblWarning, 1);
@@ -236,7 +244,7 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spExt->setObjectName(QStringLiteral("spExt"));
   vst = new TTreeGridView({300, 90, 90, 70, 130, 80, 70, 70, 90}, spExt);
   vst->setObjectName(QStringLiteral("vst"));
-  panExt = new QWidget(spExt);
+  panExt = new toolkit::TVlPanel(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
   auto* ext = new QVBoxLayout(panExt);
   ext->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +256,7 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spExt->setStretchFactor(0, 1);
   spExt->setSizes({1264 - kExtPanelWidth, kExtPanelWidth});
 
-  panTreemap = new QWidget(spTreemap);
+  panTreemap = new toolkit::TVlPanel(spTreemap);
   panTreemap->setObjectName(QStringLiteral("panTreemap"));
   auto* treemap = new QVBoxLayout(panTreemap);
   treemap->setContentsMargins(0, 0, 0, 0);
@@ -302,16 +310,16 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
   edFileSearch = new QLineEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
-  rbMatchFilename = new QRadioButton(panSearch);
+  rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));
   rbMatchFilename->setChecked(true);
-  rbMatchPath = new QRadioButton(panSearch);
+  rbMatchPath = new toolkit::TVlRadioButton(panSearch);
   rbMatchPath->setObjectName(QStringLiteral("rbMatchPath"));
   btnClear = new QPushButton(panSearch);
   lblMaxFilesToDisplay = NewLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"));
   cbMaxFiles = new QComboBox(panSearch);
   cbMaxFiles->setObjectName(QStringLiteral("cbMaxFiles"));
-  cbShowFolders = new QCheckBox(panSearch);
+  cbShowFolders = new toolkit::TVlCheckBox(panSearch);
   cbShowFolders->setObjectName(QStringLiteral("cbShowFolders"));
   row->addWidget(lblFileSearchFilter);
   row->addWidget(edFileSearch, 1);

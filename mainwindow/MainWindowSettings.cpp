@@ -19,7 +19,9 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/WindowSettings.h"
+#include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlFormStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -42,12 +44,6 @@ constexpr GridPrefix kGrids[] = {
 constexpr int kSwatchColumn = 5;
 constexpr int kSwatchWidth = 25;
 
-// The size of the second pane of a two-pane splitter.
-int SecondPane(const QSplitter* splitter) {
-  const QList<int> sizes = splitter->sizes();
-  return sizes.size() == 2 ? sizes[1] : 0;
-}
-
 void SetSecondPane(QSplitter* splitter, int size) {
   const QList<int> sizes = splitter->sizes();
   const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
@@ -60,71 +56,42 @@ void SetSecondPane(QSplitter* splitter, int size) {
 
 }  // namespace
 
-void TfrmVeltrumMain::RestoreSettings() {
-  RestoreStoredProperties();
-  fstoreRestorePlacement();
-  restored_ = true;
-  savedSinceRestore_ = false;
+// The properties the form storage keeps, as "component.property"; their keys read
+// "component_property".
+static const std::vector<std::u16string>& StoredProperties() {
+  static const std::vector<std::u16string> properties{
+      u"actDisplayBytes.Checked", u"actDisplayDynamic.Checked", u"actDisplayGB.Checked", u"actDisplayKB.Checked",
+      u"actDisplayMB.Checked", u"actRunAsAdmin.Checked", u"cbDontShowWarning.Checked", u"rbMatchFilename.Checked",
+      u"rbMatchPath.Checked", u"actCheckForUpdates.Checked", u"panTreemap.Height", u"panExt.Width",
+      u"actShowAllocatedSize.Checked", u"actAutoScan.Checked", u"actShowFreeSpace.Checked",
+      u"actDisplayTB.Checked", u"cbShowFolders.Checked", u"actShowTreemapFilenames.Checked"};
+  return properties;
+}
+
+void TfrmVeltrumMain::CreateFormStorage() {
+  fstore_ = new storage::TVlFormStorage(this);
+  fstore_->setObjectName(QStringLiteral("fstore"));
+  fstore_->SetAppStorage(appStoreINI_.get());
+  fstore_->SetAppStoragePath(u"frmVeltrumMain\\");
+  fstore_->SetOptions(storage::PlacementOptions({storage::fpState, storage::fpLocation}));
+  fstore_->SetStoredProps(StoredProperties());
+  fstore_->SetOnRestorePlacement([this](storage::TVlFormPlacement&) { fstoreRestorePlacement(); });
+  fstore_->SetBeforeSavePlacement([this](storage::TVlFormPlacement&) { fstoreBeforeSavePlacement(); });
+  fstore_->SetOnSavePlacement([this](storage::TVlFormPlacement&) { fstoreSavePlacement(); });
+  fstore_->Loaded();
 }
 
 void TfrmVeltrumMain::SaveSettings() {
-  fstoreBeforeSavePlacement();
-  fstoreSavePlacement();
-  savedSinceRestore_ = true;
+  fstore_->SaveFormPlacement();
   appStoreINI_->Flush();
-}
-
-// The checked actions and controls the form storage keeps, in the designed order.
-void TfrmVeltrumMain::RestoreStoredProperties() {
-  TWindowSettings& store = *fstore_;
-  for (QAction* unit : DisplayUnits->actions()) {
-    const std::u16string key = (unit->objectName() + QStringLiteral("_Checked")).toStdU16String();
-    if (store.ReadBoolean(key, unit->isChecked())) unit->setChecked(true);
-  }
-  if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
-  const auto restoreAction = [&store](QAction* action) {
-    const std::u16string key = (action->objectName() + QStringLiteral("_Checked")).toStdU16String();
-    action->setChecked(store.ReadBoolean(key, action->isChecked()));
-  };
-  for (QAction* action : {actRunAsAdmin, actCheckForUpdates, actShowAllocatedSize, actShowFreeSpace, actAutoScan,
-                          actShowTreemapFilenames}) {
-    restoreAction(action);
-  }
-  cbDontShowWarning->setChecked(store.ReadBoolean(u"cbDontShowWarning_Checked", cbDontShowWarning->isChecked()));
-  const bool matchPath = store.ReadBoolean(u"rbMatchPath_Checked", rbMatchPath->isChecked());
-  const bool matchName = store.ReadBoolean(u"rbMatchFilename_Checked", rbMatchFilename->isChecked());
-  (matchPath && !matchName ? rbMatchPath : rbMatchFilename)->setChecked(true);
-  cbShowFolders->setChecked(store.ReadBoolean(u"cbShowFolders_Checked", cbShowFolders->isChecked()));
-  SetSecondPane(spTreemap, store.ReadInteger(u"panTreemap_Height", SecondPane(spTreemap)));
-  SetSecondPane(spExt, store.ReadInteger(u"panExt_Width", SecondPane(spExt)));
-}
-
-void TfrmVeltrumMain::SaveStoredProperties() {
-  TWindowSettings& store = *fstore_;
-  const auto saveAction = [&store](QAction* action) {
-    store.WriteBoolean((action->objectName() + QStringLiteral("_Checked")).toStdU16String(), action->isChecked());
-  };
-  for (QAction* unit : DisplayUnits->actions()) saveAction(unit);
-  saveAction(actRunAsAdmin);
-  store.WriteBoolean(u"cbDontShowWarning_Checked", cbDontShowWarning->isChecked());
-  store.WriteBoolean(u"rbMatchFilename_Checked", rbMatchFilename->isChecked());
-  store.WriteBoolean(u"rbMatchPath_Checked", rbMatchPath->isChecked());
-  saveAction(actCheckForUpdates);
-  store.WriteInteger(u"panTreemap_Height", SecondPane(spTreemap));
-  store.WriteInteger(u"panExt_Width", SecondPane(spExt));
-  saveAction(actShowAllocatedSize);
-  saveAction(actShowFreeSpace);
-  saveAction(actAutoScan);
-  store.WriteBoolean(u"cbShowFolders_Checked", cbShowFolders->isChecked());
-  saveAction(actShowTreemapFilenames);
 }
 
 void TfrmVeltrumMain::RestoreColumnLayout() {
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = this->*entry.grid;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
-      grid->SetColumnWidth(i, fstore_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));
-      const int position = fstore_->ReadInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
+      grid->SetColumnWidth(i, settings_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));
+      const int position = settings_->ReadInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
       if (position >= 0 && position < grid->ColumnCount()) grid->SetColumnPosition(i, position);
     }
   }
@@ -135,14 +102,14 @@ void TfrmVeltrumMain::SaveColumnLayout() {
   for (const GridPrefix& entry : kGrids) {
     const TTreeGridView* grid = this->*entry.grid;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
-      fstore_->WriteInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i));
-      fstore_->WriteInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
+      settings_->WriteInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i));
+      settings_->WriteInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
     }
   }
 }
 
 void TfrmVeltrumMain::RestoreViewOptions() {
-  TWindowSettings& store = *fstore_;
+  TWindowSettings& store = *settings_;
   const int maxFiles = store.ReadInteger(u"maxfiles", 1000);
   std::vector<TMaxFilesItem> items;
   for (int i = 0; i < cbMaxFiles->count(); ++i) items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
@@ -167,8 +134,8 @@ void TfrmVeltrumMain::RestoreViewOptions() {
 }
 
 void TfrmVeltrumMain::RestoreWindowSize() {
-  const int storedWidth = fstore_->ReadInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
-  const int storedHeight = fstore_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
+  const int storedWidth = settings_->ReadInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
+  const int storedHeight = settings_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
   resize(std::max(minimumWidth(), MulDiv(storedWidth, CurrentPPI, 96)),
          std::max(minimumHeight(), MulDiv(storedHeight, CurrentPPI, 96)));
 }
@@ -177,7 +144,7 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   CurrentPPI = 96;
   RestoreColumnLayout();
   RestoreViewOptions();
-  TWindowSettings& store = *fstore_;
+  TWindowSettings& store = *settings_;
   store.WriteInteger(u"fontheight4", TreeFontHeight);
   store.WriteInteger(u"rowheight4", TreeRowHeight);
   store.WriteInteger(u"ShowMaxModifiedDate", ShowMaxModifiedDate ? 1 : 0);
@@ -187,6 +154,10 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   store.WriteInteger(u"gradientenabled", GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(TreeRowHeight, CurrentPPI, 96);
+  // The form storage set the panels' sizes; the splitters hold them.
+  SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
+  SetSecondPane(spExt, static_cast<toolkit::TVlPanel*>(panExt)->Width());
+  if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
     grid->setFont(lblFontSize->font());
     grid->DefaultNodeHeight = rowHeight;
@@ -203,7 +174,7 @@ void TfrmVeltrumMain::fstoreBeforeSavePlacement() {
 
 void TfrmVeltrumMain::fstoreSavePlacement() {
   if (Startup().CommandLineMode) return;
-  TWindowSettings& store = *fstore_;
+  TWindowSettings& store = *settings_;
   SaveColumnLayout();
   if (cbMaxFiles->currentIndex() < 0) cbMaxFiles->setCurrentIndex(0);
   store.WriteInteger(u"maxfiles", MaxFilesLimits.at(static_cast<std::size_t>(cbMaxFiles->currentIndex())));
@@ -215,8 +186,6 @@ void TfrmVeltrumMain::fstoreSavePlacement() {
   store.WriteInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
   for (int i = 0; i < kPaletteSize - 1; ++i) store.WriteInteger(Key("color", i), Palette[static_cast<std::size_t>(i)]);
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
-  // The stored properties follow the window's keys, and only once they were restored.
-  if (restored_) SaveStoredProperties();
 }
 
 }  // namespace veltrum::mainwindow

@@ -13,7 +13,7 @@
 namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
-  UITheme = NormaliseUITheme(forcetheme == -1 ? fstore_->ReadInteger(u"uitheme", 0) : forcetheme);
+  UITheme = NormaliseUITheme(forcetheme == -1 ? settings_->ReadInteger(u"uitheme", 0) : forcetheme);
   DarkAppearance = DarkAppearanceFor(UITheme, UITheme == 0 && IsDesktopDarkMode());
   ApplyAppearance(*qApp, DarkAppearance);
   SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());

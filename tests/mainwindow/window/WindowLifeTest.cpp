@@ -16,6 +16,7 @@
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/GradientPanel.h"
 #include "mainwindow/WindowSettings.h"
+#include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -158,7 +159,7 @@ TEST_F(WindowLife, CommandLineModeIsNeverShownStoresNothingAndFailsHonestly) {
   {
     const auto window = MakeWindow();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->fstore().Active);
+    EXPECT_FALSE(window->fstore().Active());
     window->close();
   }
   SetMessageDialogBackend(&messages_);
