@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 
+#include <limits>
 #include <string>
 
 #include "mainwindow/MainWindow.h"
@@ -110,7 +111,10 @@ void TfrmVeltrumMain::SaveColumnLayout() {
 
 void TfrmVeltrumMain::RestoreViewOptions() {
   TWindowSettings& store = *settings_;
-  const int maxFiles = store.ReadInteger(u"maxfiles", 1000);
+  // A limit that is there but not a number reads as 0 ("ALL").
+  constexpr int kUnread = std::numeric_limits<int>::min();
+  int maxFiles = store.ReadInteger(u"maxfiles", kUnread);
+  if (maxFiles == kUnread) maxFiles = store.ValueExists(u"maxfiles") ? 0 : 1000;
   std::vector<TMaxFilesItem> items;
   for (int i = 0; i < cbMaxFiles->count(); ++i) items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
   cbMaxFiles->setCurrentIndex(MaxFilesIndexFor(maxFiles, items));

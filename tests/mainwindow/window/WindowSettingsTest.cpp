@@ -1,0 +1,217 @@
+// The settings file after a session: exactly the expected keys; defaults for a missing
+// file; damaged values cost only themselves; the value rules of the restore.
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "WindowFixture.h"
+#include "mainwindow/PaletteDefaults.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "storage/MemIniFile.h"
+
+namespace veltrum::mainwindow::test {
+namespace {
+
+std::set<std::string> KeysOf(const std::string& iniText, const std::string& section) {
+  storage::TMemIniFile ini;
+  ini.LoadFromBytes(iniText);
+  std::set<std::string> keys;
+  // Placement keys carry the desktop size ("NormPos1024x768"); their stems are compared.
+  for (const std::u16string& line : ini.ReadSectionValues(QString::fromStdString(section).toStdU16String())) {
+    const QString text = QString::fromStdU16String(line);
+    keys.insert(text.section(QLatin1Char('='), 0, 0).toLower().toStdString());
+  }
+  return keys;
+}
+
+std::string ValueOf(const std::string& iniText, const char16_t* key) {
+  storage::TMemIniFile ini;
+  ini.LoadFromBytes(iniText);
+  return QString::fromStdU16String(ini.ReadString(u"frmVeltrumMain", key, u"<missing>")).toStdString();
+}
+
+std::set<std::string> ExpectedKeys() {
+  std::set<std::string> keys;
+  const auto columns = [&keys](const std::string& prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+      keys.insert(prefix + std::to_string(i) + "width");
+      keys.insert(prefix + std::to_string(i) + "pos");
+    }
+  };
+  columns("col", 9);
+  columns("filescol", 6);
+  columns("extcol", 7);
+  for (int i = 0; i < 12; ++i) keys.insert("color" + std::to_string(i));
+  for (const char* key :
+       {"maxfiles", "pageindex", "language", "showtreemap", "showfiletypes", "formwidth", "formheight",
+        "actwindowscontextmenu_checked", "fontheight4", "rowheight4", "showmaxmodifieddate", "showhorizontallines",
+        "altrowcolors", "decimalplaces", "gradientenabled",
+        // the listed properties
+        "actdisplaybytes_checked", "actdisplaydynamic_checked", "actdisplaygb_checked", "actdisplaykb_checked",
+        "actdisplaymb_checked", "actrunasadmin_checked", "cbdontshowwarning_checked", "rbmatchfilename_checked",
+        "rbmatchpath_checked", "actcheckforupdates_checked", "pantreemap_height", "panext_width",
+        "actshowallocatedsize_checked", "actautoscan_checked", "actshowfreespace_checked", "actdisplaytb_checked",
+        "cbshowfolders_checked", "actshowtreemapfilenames_checked",
+        // the placement
+        "formversion", "flags", "showcmd", "minmaxpos", "normpos", "pixelsperinch"}) {
+    keys.insert(key);
+  }
+  return keys;
+}
+
+using WindowSettings = WindowTest;
+
+TEST_F(WindowSettings, FileAfterCloseHoldsExactlyTheWindowsKeys) {
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->close();
+  }
+  const std::string ini = ReadIni();
+  std::set<std::string> keys = KeysOf(ini, "frmVeltrumMain");
+  EXPECT_EQ(keys.count("color12"), 0u);
+  EXPECT_EQ(keys.count("fontsize"), 0u);
+  EXPECT_EQ(keys.count("uitheme"), 0u);
+  for (const std::string& expected : ExpectedKeys()) {
+    const bool present = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return key.rfind(expected, 0) == 0; });
+    EXPECT_TRUE(present) << expected << "\n" << ini;
+  }
+  for (const std::string& key : keys) {
+    const std::set<std::string> expected = ExpectedKeys();
+    const bool known = std::any_of(expected.begin(), expected.end(), [&](const std::string& stem) { return key.rfind(stem, 0) == 0; });
+    EXPECT_TRUE(known) << "unexpected key " << key;
+  }
+  EXPECT_EQ(ValueOf(ini, u"actRunAsAdmin_Checked"), "FALSE");
+  EXPECT_EQ(ValueOf(ini, u"maxfiles"), "1000");
+  EXPECT_EQ(ValueOf(ini, u"language"), "en");
+}
+
+TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->cbMaxFiles->currentIndex(), 2);  // the 1000 item
+  EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+  EXPECT_TRUE(window->actShowTreemap->isChecked());
+  EXPECT_TRUE(window->actShowFileTypes->isChecked());
+  EXPECT_EQ(window->TreeDecimals, 1);
+  EXPECT_EQ(window->Palette[12], 0x484848);
+  EXPECT_EQ(window->Palette[0], DefaultPaletteColor(0));
+  EXPECT_EQ(window->ExtensionLists[5], QStringLiteral("exe"));
+  EXPECT_TRUE(window->ExtensionLists[13].isEmpty());
+  EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
+  EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
+}
+
+TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
+  // Non-numeric values, a value broken by a line break, and a file cut off mid-line.
+  WriteIni(
+      "[frmVeltrumMain]\r\n"
+      "fontheight4=abc\r\n"
+      "col0width=wide\r\n"
+      "maxfiles=lots\r\n"
+      "decimalplaces=7\r\n"
+      "tmfileextensions1=flac,\r\n"
+      "opus\r\n"
+      "pageindex=x\r\n"
+      "color3=nonsense\r\n"
+      "showtreemap=FALSE\r\n"
+      "actDisplayMB_Checked=TRUE\r\n"
+      "col1width=123\r\n"
+      "rowheight4=30\r\n"
+      "tmfileextensions2=mkv\r\n"
+      "showfiletypes=NO\r\n"
+      "FormWidth=1000\r\n"
+      "altrowcolors=1\r\n"
+      "showhorizontallines=2\r\n"
+      "extcol5width=300\r\n"
+      "uitheme=7\r\n"
+      "colo");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->TreeFontHeight, 12);
+  EXPECT_EQ(window->TreeRowHeight, 30);
+  EXPECT_EQ(window->vst->ColumnWidth(0), 300);
+  EXPECT_EQ(window->vst->ColumnWidth(1), 123);
+  EXPECT_EQ(window->cbMaxFiles->currentIndex(), 0);  // a non-numeric limit reads as "ALL"
+  EXPECT_EQ(window->TreeDecimals, 1);
+  EXPECT_EQ(window->ExtensionLists[1], QStringLiteral("flac,"));
+  EXPECT_EQ(window->ExtensionLists[2], QStringLiteral("mkv"));
+  EXPECT_EQ(window->Palette[3], DefaultPaletteColor(3));
+  EXPECT_FALSE(window->actShowTreemap->isChecked());
+  EXPECT_FALSE(window->actShowFileTypes->isChecked());
+  EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayMB);
+  EXPECT_EQ(window->width(), 1000);
+  EXPECT_EQ(window->TreeAltRowColors, 1);
+  EXPECT_EQ(window->TreeHorizontalLines, 2);
+  EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
+  EXPECT_EQ(window->UITheme, 0);
+  window->close();
+  const std::string ini = ReadIni();
+  EXPECT_EQ(ValueOf(ini, u"decimalplaces"), "1");
+  EXPECT_EQ(ValueOf(ini, u"maxfiles"), "0");
+  EXPECT_EQ(ValueOf(ini, u"fontheight4"), "12");
+  EXPECT_EQ(ValueOf(ini, u"tmfileextensions2"), "mkv");
+}
+
+TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
+  for (const auto& [stored, index] : std::vector<std::pair<const char*, int>>{{"0", 0}, {"100000", 4}, {"500", 2}}) {
+    SCOPED_TRACE(stored);
+    WriteIni(std::string("[frmVeltrumMain]\nmaxfiles=") + stored + "\n");
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->cbMaxFiles->currentIndex(), index);
+  }
+}
+
+TEST_F(WindowSettings, PortableCopyStartsWithTheDesktopEntriesOff) {
+  for (const bool portable : {true, false}) {
+    std::remove(IniFileName().c_str());
+    Startup().IsPortable = portable;
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->actWindowsContextMenu->isChecked(), !portable);
+  }
+}
+
+TEST_F(WindowSettings, OptionCommandsSaveAtOnce) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->actDisplayGB->trigger();
+  EXPECT_EQ(ValueOf(ReadIni(), u"actDisplayGB_Checked"), "TRUE");
+  EXPECT_EQ(ValueOf(ReadIni(), u"actDisplayDynamic_Checked"), "FALSE");
+  window->actShowTreemap->trigger();
+  EXPECT_EQ(ValueOf(ReadIni(), u"showtreemap"), "FALSE");
+  EXPECT_FALSE(window->panTreemap->isVisible());
+}
+
+TEST_F(WindowSettings, AnUnwritableFileIsReportedOnceThroughTheSeam) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  // A folder where the file should be: no write can replace it (not even root's).
+  std::remove(IniFileName().c_str());
+  ASSERT_EQ(::mkdir(IniFileName().c_str(), 0700), 0);
+  window->actDisplayKB->trigger();
+  window->actDisplayMB->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::test
