@@ -14,7 +14,7 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::actLanguageExecute() {
   TfrmSelectLanguage dialog(this);
-  dialog.SetupLanguages(Startup().InterfaceLanguage, ProgramLocaleFolder());
+  dialog.SetupLanguages(Startup().InterfaceLanguage, Startup().LocaleFolder);
   if (RunModalDialog(dialog) != QDialog::Accepted) return;
   Startup().InterfaceLanguage = dialog.SelectedLanguageCode;
   l10n::SwitchLanguage(Startup().InterfaceLanguage);

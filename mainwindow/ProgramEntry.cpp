@@ -103,10 +103,11 @@ int RunProgram(int argc, char** argv) {
   scan::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";
   scan::DebugLog("Veltrum64 4.05 Start");
   scan::DebugLog("Switches:" + JoinedSwitches(switches));
+  TStartupValues& startup = Startup();
   const QString localeFolder = ProgramLocaleFolder();
+  startup.LocaleFolder = localeFolder;
   l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
   ChooseDefaultLanguage(localeFolder);
-  TStartupValues& startup = Startup();
   startup.Switches = ReadSwitchValues(switches);
 
   const TOneShot verb = OneShotVerbOf(switches);

@@ -50,6 +50,8 @@ struct TStartupValues {
   QString DefaultLanguageCode;
   QString InterfaceLanguage;
   bool IsPortable = false;
+  // The folder of the language folders (see LocaleFolders.h).
+  QString LocaleFolder;
   TSwitchValues Switches;
   // False until the portable devices were listed once without an error (set when the
   // main window is created).

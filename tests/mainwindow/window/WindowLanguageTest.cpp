@@ -1,0 +1,138 @@
+// Captions through Translate with a test catalogue, and the language command and dialog
+// over a temporary locale folder.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "../../localisation/support/MoFixtures.h"
+#include "WindowFixture.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/LanguageList.h"
+#include "mainwindow/LocaleFolders.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/SelectLanguageDialog.h"
+#include "mainwindow/StartupValues.h"
+#include "storage/MemIniFile.h"
+
+namespace veltrum::mainwindow::test {
+namespace {
+
+using l10n::test::BuildCatalogue;
+using l10n::test::PoEntry;
+using l10n::test::PoText;
+
+class WindowLanguage : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    locale_ = Folder() + "/locale";
+    // German translates the GB caption but not the TB one.
+    BuildCatalogue(locale_ + "/de/LC_MESSAGES/default.mo",
+                   PoText({PoEntry("Display GB values", {"GB-Werte anzeigen"}), PoEntry("Scan", {"Durchsuchen"}),
+                           PoEntry("Language", {"Sprache"})}));
+    BuildCatalogue(locale_ + "/da/LC_MESSAGES/default.mo", PoText({PoEntry("Scan", {"Skan"})}));
+    Startup().LocaleFolder = QString::fromStdString(locale_);
+    l10n::InitLocalisation({"", Startup().LocaleFolder});
+  }
+  void TearDown() override {
+    SetModalRunner({});
+    l10n::FinishLocalisation();
+    WindowTest::TearDown();
+  }
+  std::string locale_;
+};
+
+TEST_F(WindowLanguage, CaptionsComeFromTheCatalogueAndTbFollowsGb) {
+  Startup().InterfaceLanguage = QStringLiteral("de");
+  l10n::SwitchLanguage(QStringLiteral("de"));
+  const auto window = MakeWindow();
+  EXPECT_EQ(window->actScan->text(), QStringLiteral("Durchsuchen"));
+  EXPECT_EQ(window->actDisplayGB->text(), QStringLiteral("GB-Werte anzeigen"));
+  EXPECT_EQ(window->actDisplayTB->text(), QStringLiteral("TB-Werte anzeigen"));
+  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Sprache... (de German)"));
+  EXPECT_EQ(window->File1->title(), QStringLiteral("File"));
+}
+
+TEST_F(WindowLanguage, EnglishKeepsTheDesignedCaptionsAndEveryRunResetsTheDriveValues) {
+  const auto window = MakeWindow();
+  EXPECT_EQ(window->actDisplayTB->text(), QStringLiteral("Display TB values"));
+  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (en English)"));
+  EXPECT_EQ(window->actExport->text(), QStringLiteral("Export to CSV file..."));
+  window->lblDrive->setText(QStringLiteral("/home"));
+  window->lblStatus->setText(QStringLiteral("Scanning"));
+  window->DoFormLocalisation(false);
+  EXPECT_EQ(window->lblDrive->text(), QStringLiteral("n/a"));
+  EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Ready..."));
+}
+
+TEST_F(WindowLanguage, DialogListsLanguageFoldersByTheirListNames) {
+  const QStringList folders{QStringLiteral("de"), QStringLiteral(".hidden"), QStringLiteral("PT_br"),
+                            QStringLiteral("xx"), QStringLiteral("pt_BR")};
+  const TLanguageChoices choices = LanguageChoices(folders, QStringLiteral("pt_BR"));
+  ASSERT_EQ(choices.Entries.size(), 4u);
+  EXPECT_EQ(choices.Entries[0].Text, QStringLiteral("German (de)"));
+  EXPECT_EQ(choices.Entries[1].Text, QStringLiteral("Brazilian Portuguese (pt_BR)"));
+  EXPECT_EQ(choices.Entries[2].Text, QStringLiteral("(xx)"));
+  EXPECT_EQ(choices.Selected, 1);
+  EXPECT_EQ(LanguageCodeOf(choices.Entries[1]), QStringLiteral("pt_BR"));
+  EXPECT_EQ(LanguageCodeOf(choices.Entries[2]), QStringLiteral("xx"));
+  EXPECT_EQ(LanguageChoices(folders, QStringLiteral("en")).Selected, -1);
+}
+
+TEST_F(WindowLanguage, LocaleFolderListsFoldersOnlyAndFindsRegionalVariants) {
+  QDir(QString::fromStdString(locale_)).mkpath(QStringLiteral("pt_BR"));
+  QDir(QString::fromStdString(locale_)).mkpath(QStringLiteral(".hidden"));
+  l10n::test::WriteFile(locale_ + "/plain", "not a folder");
+  QStringList names = LocaleSubfolders(Startup().LocaleFolder);
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden"), QStringLiteral("da"), QStringLiteral("de"),
+                                QStringLiteral("pt_BR")}));
+  EXPECT_EQ(FindLocaleFolder(Startup().LocaleFolder, QStringLiteral("pt")), QStringLiteral("pt_BR"));
+  EXPECT_EQ(FindLocaleFolder(Startup().LocaleFolder, QStringLiteral("DE")), QStringLiteral("de"));
+  EXPECT_EQ(DefaultLanguageCodeFor(Startup().LocaleFolder, QStringLiteral("fr")), QStringLiteral("en"));
+  EXPECT_EQ(DefaultLanguageCodeFor(QStringLiteral("/nonexistent"), QStringLiteral("de")), QStringLiteral("en"));
+}
+
+TEST_F(WindowLanguage, OkSwitchesLanguageSavesAndTrimsTheName) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  SetModalRunner([](QDialog& dialog) {
+    auto& languages = static_cast<TfrmSelectLanguage&>(dialog);
+    languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(QStringLiteral("Danish  (da)")));
+    WindowTest::SaveShot(dialog.grab().toImage(), "language-dialog.png");
+    languages.btnOKClick();
+    return int(QDialog::Accepted);
+  });
+  window->actLanguageExecute();
+  EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("da"));
+  EXPECT_EQ(window->actScan->text(), QStringLiteral("Skan"));
+  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (da Danish)"));
+  storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
+  EXPECT_EQ(ini.ReadString(u"frmVeltrumMain", u"language", u""), u"da");
+}
+
+TEST_F(WindowLanguage, CancelChangesNothing) {
+  const auto window = MakeWindow();
+  SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+  window->actLanguageExecute();
+  EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("en"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(IniFileName())));
+}
+
+TEST(LanguageList, HoldsTheDesignedLinesAndNames) {
+  EXPECT_EQ(LanguageLines().size(), 197);
+  EXPECT_EQ(GetLanguageName(QStringLiteral("de_CH")), QStringLiteral("Swiss German"));
+  EXPECT_EQ(GetLanguageName(QStringLiteral("da")), QStringLiteral("Danish "));
+  EXPECT_EQ(GetLanguageName(QStringLiteral("DE")), QString());
+  EXPECT_EQ(LanguageLines().back(), QStringLiteral("zh_CHT Chinese - Traditional"));
+  EXPECT_EQ(LanguageCaption(QStringLiteral("Language"), QStringLiteral("xx"), QString()),
+            QStringLiteral("Language... (xx)"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::test
