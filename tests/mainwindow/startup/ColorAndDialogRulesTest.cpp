@@ -1,0 +1,100 @@
+// Colour routines, the message dialogs' button rules and the window's small rules.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "mainwindow/ColorRoutines.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/Theme.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+TEST(ColorRoutines, GreyRoundsHalvesToEven) {
+  EXPECT_EQ(ColorToGrey(0x0000FF), 0x4C4C4C);  // red: 76.5 -> 76
+  EXPECT_EQ(ColorToGrey(0xFF0000), 0x1A1A1A);  // blue: 25.5 -> 26
+  EXPECT_EQ(ColorToGrey(0xFFFFFF), 0xFFFFFF);
+  EXPECT_EQ(ColorToGrey(0x000000), 0x000000);
+}
+
+TEST(ColorRoutines, LuminanceScalesWithinTheChannelRange) {
+  const THls red = RgbToHls(0x0000FF);
+  EXPECT_EQ(red.Hue, 0);
+  EXPECT_EQ(red.Luminance, 120);
+  EXPECT_EQ(red.Saturation, 240);
+  EXPECT_EQ(HlsToRgb(red), 0x0000FF);
+  EXPECT_EQ(ScaleLuminance(0x808080, 1.0), 0x808080);
+  EXPECT_EQ(ScaleLuminance(0x0000FF, 0.0), 0x000000);
+  EXPECT_EQ(ScaleLuminance(0x0000FF, -1.0), 0x000000);
+  EXPECT_EQ(ScaleLuminance(0x0000FF, 3.0), 0xFFFFFF);  // beyond 240 saturates to white
+  const toolkit::TColor darker = ScaleLuminance(0xDA822A, 0.8);
+  EXPECT_LT(RgbToHls(darker).Luminance, RgbToHls(0xDA822A).Luminance);
+}
+
+TEST(Theme, UiThemeRule) {
+  EXPECT_EQ(NormaliseUITheme(5), 0);
+  EXPECT_EQ(NormaliseUITheme(-1), 0);
+  EXPECT_EQ(NormaliseUITheme(2), 2);
+  EXPECT_TRUE(DarkAppearanceFor(0, true));
+  EXPECT_FALSE(DarkAppearanceFor(1, true));
+  EXPECT_TRUE(DarkAppearanceFor(2, false));
+  EXPECT_TRUE(DarkAppearanceFor(7, true));
+  const QPalette dark = DarkPalette();
+  EXPECT_EQ(SelectionColorFor(false, dark), 0xC8C8C8);
+  EXPECT_EQ(SelectionColorFor(true, dark),
+            ScaleLuminance(toolkit::FromQColor(dark.color(QPalette::Active, QPalette::Highlight)), 0.8));
+}
+
+TEST(MessageDialogs, ButtonsIconsAndUnattendedAnswers) {
+  EXPECT_EQ(CommonButtonsFor(mbYes | mbNo | mbHelp), unsigned(cbYes | cbNo));
+  EXPECT_EQ(CommonButtonsFor(mbOK | mbCancel | mbAll), unsigned(cbOK | cbCancel));
+  EXPECT_EQ(IconFor(TMsgDlgType::mtConfirmation), TMessageIcon::Question);
+  EXPECT_EQ(IconFor(TMsgDlgType::mtCustom), TMessageIcon::None);
+  for (const unsigned set : {unsigned(cbOK), cbOK | cbCancel, cbRetry | cbCancel, cbYes | cbNo, cbYes | cbNo | cbCancel}) {
+    EXPECT_TRUE(IsSimpleButtonSet(set)) << set;
+  }
+  EXPECT_FALSE(IsSimpleButtonSet(cbAbort | cbRetry));
+  EXPECT_EQ(UnattendedAnswer(cbOK), mrOk);
+  EXPECT_EQ(UnattendedAnswer(cbYes | cbNo), mrNo);
+  EXPECT_EQ(UnattendedAnswer(cbYes | cbNo | cbCancel), mrNo);
+  EXPECT_EQ(UnattendedAnswer(cbOK | cbCancel), mrCancel);
+  EXPECT_EQ(UnattendedAnswer(cbRetry | cbCancel), mrCancel);
+}
+
+TEST(MessageDialogs, CommandLineBackendAnswersWithoutAWindow) {
+  SetMessageDialogBackend(&CommandLineMessageBackend());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowMessageDialog(nullptr, QStringLiteral("Overwrite?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
+  const std::string text = testing::internal::GetCapturedStderr();
+  SetMessageDialogBackend(nullptr);
+  EXPECT_NE(text.find("Overwrite?"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST(WindowRules, ScalingAndValueRanges) {
+  EXPECT_EQ(MulDiv(1500, 96, 144), 1000);
+  EXPECT_EQ(MulDiv(12, 144, 96), 18);
+  EXPECT_EQ(MulDiv(25, 120, 96), 31);  // 31.25 -> 31
+  EXPECT_EQ(FilesStatusWidths(1264, 96), (std::array<int, 3>{400, 564, 300}));
+  EXPECT_EQ(NormaliseDecimals(7), 1);
+  EXPECT_EQ(NormaliseDecimals(-1), 1);
+  EXPECT_EQ(NormaliseDecimals(4), 4);
+  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::c());
+  EXPECT_EQ(MaxFilesIndexFor(0, items), 0);
+  EXPECT_EQ(MaxFilesIndexFor(10000, items), 3);
+  EXPECT_EQ(MaxFilesIndexFor(500, items), 2);
+  EXPECT_EQ(DisplayTbCaption(QStringLiteral("Display TB values"), QStringLiteral("Display TB values"),
+                             QStringLiteral("GB-Werte")),
+            QStringLiteral("TB-Werte"));
+  EXPECT_EQ(DisplayTbCaption(QStringLiteral("TB!"), QStringLiteral("Display TB values"), QStringLiteral("GB")),
+            QStringLiteral("TB!"));
+  EXPECT_EQ(DisplayTbCaption(QStringLiteral("Display TB values"), QStringLiteral("Display TB values"),
+                             QStringLiteral("Gigabytes")),
+            QStringLiteral("Display TB values"));
+  EXPECT_EQ(MftDialogFilter(QStringLiteral("MFT dump files"), QStringLiteral("All Files")),
+            QStringLiteral("MFT dump files (*.MFT *.mft);;All Files (*)"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,196 @@
+// The start-up rules without a window: switch values, the settings file's place, the
+// one-shot verbs, the early settings read, elevation and the restart's argument vector.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "mainwindow/ElevationChoice.h"
+#include "mainwindow/ProgramEntry.h"
+#include "mainwindow/SettingsLocation.h"
+#include "mainwindow/StartupValues.h"
+#include "platform/Elevation.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+scan::CommandLineSwitches Switches(std::vector<std::string> arguments) {
+  return scan::CommandLineSwitches(std::move(arguments));
+}
+
+TEST(SwitchValues, DefaultsAndConversions) {
+  const TSwitchValues defaults = ReadSwitchValues(Switches({}));
+  EXPECT_TRUE(defaults.ExportFolders);
+  EXPECT_TRUE(defaults.ExportFiles);
+  EXPECT_EQ(defaults.SortBy, 0);
+  EXPECT_EQ(defaults.SortByFileTypes, 1);
+  EXPECT_FALSE(defaults.ExportPercentOfParent);
+  EXPECT_FALSE(IsCommandLineMode(defaults));
+
+  const TSwitchValues values = ReadSwitchValues(
+      Switches({"/home/x", "--exportfolders=0", "--exportfiles=no", "--sortby=x", "--sortbyfiletypes=y",
+                "--exportmftrecno=abc", "--exportalldates=2", "--exportpercentofparent", "--exportmaxdepth=-3",
+                "--EXPORT=out.csv", "--filter=a=b"}));
+  EXPECT_FALSE(values.ExportFolders);
+  EXPECT_TRUE(values.ExportFiles);  // only exactly "0" switches it off
+  EXPECT_EQ(values.SortBy, 0);
+  EXPECT_EQ(values.SortByFileTypes, 1);
+  EXPECT_FALSE(values.ExportMftRecNo);
+  EXPECT_TRUE(values.ExportAllDates);
+  EXPECT_TRUE(values.ExportPercentOfParent);
+  EXPECT_EQ(values.ExportMaxDepth, -3);
+  EXPECT_EQ(values.Export, "out.csv");
+  EXPECT_EQ(values.Filter, "a=b");
+}
+
+TEST(SwitchValues, ExportOrDumpMakesCommandLineMode) {
+  for (const char* argument : {"--export=a.csv", "--exportfiletypes=t.csv", "--dumpmftfile=d.mft"}) {
+    EXPECT_TRUE(IsCommandLineMode(ReadSwitchValues(Switches({argument})))) << argument;
+  }
+  EXPECT_FALSE(IsCommandLineMode(ReadSwitchValues(Switches({"--export="}))));
+  EXPECT_FALSE(IsCommandLineMode(ReadSwitchValues(Switches({"--filter=x", "/export=a.csv"}))));
+}
+
+TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {
+  struct Case {
+    const char* executable;
+    const char* fileName;
+    bool portable;
+  };
+  const Case cases[] = {
+      {"/usr/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
+      {"/opt/veltrum/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
+      {"/usr/local/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
+      {"/home/x/usr/bin/veltrum", "/home/x/usr/bin/Veltrum3.ini", true},
+      {"/usrx/veltrum", "/usrx/Veltrum3.ini", true},
+      {"/home/x/Apps/veltrum", "/home/x/Apps/Veltrum3.ini", true},
+      {"/veltrum", "/Veltrum3.ini", true},
+  };
+  for (const Case& c : cases) {
+    const TSettingsLocation location = SettingsFileLocation(c.executable, "/cfg", SystemPrefixes());
+    EXPECT_EQ(location.FileName, c.fileName) << c.executable;
+    EXPECT_EQ(location.IsPortable, c.portable) << c.executable;
+  }
+}
+
+TEST(OneShotVerbs, FirstArgumentOnlyAnyCase) {
+  EXPECT_EQ(OneShotVerbOf(Switches({"-UnInstall"})).Verb, TOneShotVerb::Uninstall);
+  EXPECT_EQ(OneShotVerbOf(Switches({"/home", "-uninstall"})).Verb, TOneShotVerb::None);
+  const TOneShot set = OneShotVerbOf(Switches({"-SETLANGUAGE", "pt_BR"}));
+  EXPECT_EQ(set.Verb, TOneShotVerb::SetLanguage);
+  EXPECT_EQ(set.Language, "pt_BR");
+  EXPECT_EQ(OneShotVerbOf(Switches({"-setlanguage"})).Verb, TOneShotVerb::None);
+  EXPECT_EQ(OneShotVerbOf(Switches({"-setlanguage", ""})).Verb, TOneShotVerb::None);
+}
+
+class TempIni : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veltrum-startup-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+  std::string Ini() const { return folder_ + "/Veltrum3.ini"; }
+  void Write(const std::string& text) const { std::ofstream(Ini()) << text; }
+  std::string folder_;
+};
+
+TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
+  const std::optional<TEarlySettings> missing = ReadEarlySettings(Ini(), QStringLiteral("de"), "");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->RunAsAdmin, "FALSE");
+  EXPECT_EQ(missing->Language, QStringLiteral("de"));
+
+  Write("[frmVeltrumMain]\nactRunAsAdmin_Checked=True\nlanguage=fr\n");
+  const std::optional<TEarlySettings> stored = ReadEarlySettings(Ini(), QStringLiteral("de"), "pt_BR");
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(WantsElevation({stored->RunAsAdmin, false, false, ""}));  // "True" is not "TRUE"
+  EXPECT_EQ(stored->Language, QStringLiteral("pt_BR"));
+  std::stringstream content;
+  content << std::ifstream(Ini()).rdbuf();
+  EXPECT_NE(content.str().find("language=pt_BR"), std::string::npos);
+}
+
+TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
+  EXPECT_FALSE(ReadEarlySettings(folder_ + "/missing/Veltrum3.ini", QStringLiteral("en"), "de"));
+}
+
+TEST(Elevation, WishMatrix) {
+  struct Case {
+    const char* setting;
+    bool commandLine;
+    bool dump;
+    const char* admin;
+    bool wanted;
+  };
+  const Case cases[] = {
+      {"FALSE", false, false, "", false}, {"TRUE", false, false, "", true},   {"True", false, false, "", false},
+      {"TRUE", true, false, "", false},   {"FALSE", true, true, "", true},    {"FALSE", false, false, "1", true},
+      {"FALSE", true, false, "1", true},  {"FALSE", false, false, "yes", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WantsElevation({c.setting, c.commandLine, c.dump, c.admin}), c.wanted)
+        << c.setting << " " << c.commandLine << " " << c.dump << " " << c.admin;
+  }
+}
+
+class FakeElevation : public platform::ElevationService {
+ public:
+  bool CanReadRawVolumes() override { return canRead; }
+  std::optional<int> RunElevated(const std::string& executable, const std::vector<std::string>& arguments) override {
+    this->executable = executable;
+    this->arguments = arguments;
+    return answer;
+  }
+  bool canRead = false;
+  std::optional<int> answer;
+  std::string executable;
+  std::vector<std::string> arguments;
+};
+
+class ElevationService : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::SetElevation(&fake_); }
+  void TearDown() override { platform::SetElevation(nullptr); }
+  FakeElevation fake_;
+};
+
+TEST_F(ElevationService, RunningAsCountsOnlyWhenTheSwitchIsChecked) {
+  EXPECT_FALSE(IsRunningAsAdmin(true, Switches({})));
+  EXPECT_TRUE(IsRunningAsAdmin(true, Switches({"--runningas"})));
+  EXPECT_FALSE(IsRunningAsAdmin(false, Switches({"--runningas"})));
+  EXPECT_FALSE(IsRunningAsAdmin(true, Switches({"--runningas=yes"})));
+  fake_.canRead = true;
+  EXPECT_TRUE(IsRunningAsAdmin(false, Switches({})));
+}
+
+TEST_F(ElevationService, RestartPassesAnArgumentVectorAndARefusalKeepsUsRunning) {
+  EXPECT_EQ(RestartArguments("/home/x y", {"--export=a b.csv", "--debug"}, {"/mnt/b=/home/x"}, {}),
+            (std::vector<std::string>{"/home/x y", "--export=a b.csv", "--debug", "--runningas",
+                                      "--substlist=/mnt/b=/home/x"}));
+  EXPECT_EQ(RestartArguments("", {}, {}, {"/net=srv:/e", "/n2=//h/s"}),
+            (std::vector<std::string>{"--runningas", "--networklist=/net=srv:/e*/n2=//h/s"}));
+  fake_.answer = std::nullopt;
+  EXPECT_FALSE(RestartElevated("/data"));
+  ASSERT_FALSE(fake_.arguments.empty());
+  EXPECT_EQ(fake_.arguments.front(), "/data");
+  EXPECT_NE(std::find(fake_.arguments.begin(), fake_.arguments.end(), "--runningas"), fake_.arguments.end());
+  EXPECT_FALSE(fake_.executable.empty());
+  fake_.answer = 0;
+  EXPECT_EQ(RestartElevated(""), 0);
+}
+
+TEST(Elevation, PkexecCarriesTheDisplayThroughEnv) {
+  EXPECT_EQ(platform::PkexecArguments("/opt/v/veltrum", {"/x", "--runningas"}, {"DISPLAY=:0"}),
+            (std::vector<std::string>{"pkexec", "/usr/bin/env", "DISPLAY=:0", "/opt/v/veltrum", "/x", "--runningas"}));
+  EXPECT_EQ(platform::PkexecArguments("/v", {}, {}), (std::vector<std::string>{"pkexec", "/v"}));
+  EXPECT_FALSE(platform::RunAndWait({"/nonexistent/program"}));
+  EXPECT_EQ(platform::RunAndWait({"sh", "-c", "exit 3"}), 3);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
