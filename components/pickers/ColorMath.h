@@ -10,6 +10,7 @@ namespace veltrum::components {
 
 // Rounds to the nearest integer, halves to the even neighbour (the default FP mode).
 inline int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+inline double RoundHalfEvenWide(double value) { return std::nearbyint(value); }
 
 // number * numerator / denominator with a 64-bit product, halves rounded away from zero;
 // -1 when the denominator is 0 or the result does not fit 32 bits. Controls of width 0
