@@ -60,6 +60,15 @@ TPngGlyphButton::TPngGlyphButton(QWidget* parent) : QAbstractButton(parent) {
 void TPngGlyphButton::SetPngImage(const QImage& value) {
   // QImageReader applies no gamma by default, so the glyph keeps its stored colours.
   FPngImage = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_ARGB32);
+  FImageFromAction = false;
+  update();
+}
+
+void TPngGlyphButton::ActionChange(const toolkit::TCustomImageList* images, int imageIndex) {
+  if (!images || imageIndex < 0 || imageIndex >= images->Count()) return;
+  if (!FPngImage.isNull() && !FImageFromAction) return;
+  FPngImage = PngFromImageList(*images, imageIndex);
+  FImageFromAction = true;
   update();
 }
 

@@ -41,6 +41,12 @@ class TPngGlyphButton : public QAbstractButton {
   bool IsDefault() const { return FIsFocused; }
   void SetDefault(bool value);
 
+  // The button's action changed and names an image of the list: the glyph becomes that
+  // image when the button has none or its glyph came from an action itself. A missing
+  // list or an index outside it leaves the glyph alone.
+  void ActionChange(const toolkit::TCustomImageList* images, int imageIndex);
+  bool ImageFromAction() const { return FImageFromAction; }
+
   QSize sizeHint() const override;
   TPngButtonPlacement Placement() const;
 
@@ -59,6 +65,7 @@ class TPngGlyphButton : public QAbstractButton {
   int FSpacing = 4;
   bool FMouseInControl = false;
   bool FIsFocused = false;
+  bool FImageFromAction = false;
 };
 
 }  // namespace veltrum::components

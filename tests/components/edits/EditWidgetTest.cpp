@@ -164,6 +164,16 @@ TEST(EditScreenshotTest, States) {
   edit.SetDisabledTextColor(toolkit::RGB(0, 0, 160));
   edit.setEnabled(false);
   testing::SaveScreenshot(edit, "validate-edit-disabled-yellow");
+  const QImage disabled = testing::GrabImage(edit);
+  int yellow = 0, text = 0;
+  for (int y = 0; y < disabled.height(); ++y)
+    for (int x = 0; x < disabled.width(); ++x) {
+      const QRgb pixel = disabled.pixel(x, y);
+      yellow += pixel == qRgb(255, 255, 0);
+      text += qBlue(pixel) > 100 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+    }
+  EXPECT_GT(yellow, disabled.width() * disabled.height() / 2) << "the disabled background";
+  EXPECT_GT(text, 0) << "the text in the disabled text colour";
   TVlValidateEdit money;
   money.resize(160, 24);
   money.SetDisplayFormat(dfFloat);

@@ -63,5 +63,22 @@ TEST(PngButtonTest, DisabledCaptionIsEmbossedAndGlyphFaded) {
   EXPECT_EQ(button.Placement().text.y(), (97 - button.fontMetrics().height()) / 2) << "no glyph: the caption centres";
 }
 
+TEST(PngButtonTest, AnActionGivesAGlyphOnlyToAButtonWithoutItsOwn) {
+  toolkit::TImageList images(nullptr, 4, 4);
+  QImage red(4, 4, QImage::Format_ARGB32);
+  red.fill(qRgb(255, 0, 0));
+  images.Add(red, QImage());
+  TPngGlyphButton button;
+  button.ActionChange(&images, 1);
+  button.ActionChange(nullptr, 0);
+  EXPECT_TRUE(button.PngImage().isNull());
+  button.ActionChange(&images, 0);
+  EXPECT_TRUE(button.ImageFromAction());
+  EXPECT_EQ(button.PngImage().pixel(0, 0), qRgb(255, 0, 0));
+  button.SetPngImage(ArtImage("glyph-default"));
+  button.ActionChange(&images, 0);
+  EXPECT_FALSE(button.ImageFromAction()) << "a glyph of its own stays";
+}
+
 }  // namespace
 }  // namespace veltrum::components
