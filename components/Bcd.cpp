@@ -49,9 +49,7 @@ std::optional<TBcd> TBcd::FromText(const QString& text, QChar decimalSeparator) 
   return result;
 }
 
-TBcd TBcd::FromInt64(std::int64_t value) {
-  return *FromText(QString::number(value), QLatin1Char('.'));
-}
+TBcd TBcd::FromInt64(std::int64_t value) { return *FromText(QString::number(value), QLatin1Char('.')); }
 
 TBcd TBcd::FromDouble(double value) {
   if (!std::isfinite(value)) return {};

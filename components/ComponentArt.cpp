@@ -1,7 +1,6 @@
 #include "components/ComponentArt.h"
 
 #include <QImageReader>
-
 #include <utility>
 
 #include "components/PngIconList.h"
@@ -26,9 +25,7 @@ void Fill(TPngIconList& list, std::initializer_list<std::pair<const char*, const
 
 }  // namespace
 
-void FillSmallImages(TPngIconList& list) {
-  Fill(list, {{"folder", nullptr}, {"files", nullptr}, {"drive", nullptr}});
-}
+void FillSmallImages(TPngIconList& list) { Fill(list, {{"folder", nullptr}, {"files", nullptr}, {"drive", nullptr}}); }
 
 void FillLargeImages(TPngIconList& list) {
   Fill(list, {{"folder-large", "folder icon large"},

@@ -6,18 +6,21 @@
 
 namespace veltrum::components {
 
-TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const QRect& client, bool pressed,
-                                        bool down, TButtonLayout layout, int margin, int spacing,
-                                        bool rightToLeft) {
-  if (rightToLeft && layout == TButtonLayout::blGlyphLeft) layout = TButtonLayout::blGlyphRight;
-  else if (rightToLeft && layout == TButtonLayout::blGlyphRight) layout = TButtonLayout::blGlyphLeft;
+TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const QRect& client, bool pressed, bool down,
+                                        TButtonLayout layout, int margin, int spacing, bool rightToLeft) {
+  if (rightToLeft && layout == TButtonLayout::blGlyphLeft)
+    layout = TButtonLayout::blGlyphRight;
+  else if (rightToLeft && layout == TButtonLayout::blGlyphRight)
+    layout = TButtonLayout::blGlyphLeft;
   const bool horizontal = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
   const QPoint c(client.width(), client.height());
   const QPoint g(glyphSize.width(), glyphSize.height());
   const QPoint t(textSize.width(), textSize.height());
   TPngButtonPlacement result;
-  if (horizontal) result.glyph.setY((c.y() - g.y() + 1) / 2);
-  else result.glyph.setX((c.x() - g.x() + 1) / 2);
+  if (horizontal)
+    result.glyph.setY((c.y() - g.y() + 1) / 2);
+  else
+    result.glyph.setX((c.x() - g.x() + 1) / 2);
   if (t.x() == 0 || g.x() == 0) spacing = 0;
 
   auto along = [horizontal](QPoint p) { return horizontal ? p.x() : p.y(); };
@@ -33,18 +36,36 @@ TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const Q
   }
 
   switch (layout) {
-    case TButtonLayout::blGlyphLeft: result.glyph.setX(margin); break;
-    case TButtonLayout::blGlyphRight: result.glyph.setX(c.x() - margin - g.x()); break;
-    case TButtonLayout::blGlyphTop: result.glyph.setY(margin); break;
-    case TButtonLayout::blGlyphBottom: result.glyph.setY(c.y() - margin - g.y()); break;
+    case TButtonLayout::blGlyphLeft:
+      result.glyph.setX(margin);
+      break;
+    case TButtonLayout::blGlyphRight:
+      result.glyph.setX(c.x() - margin - g.x());
+      break;
+    case TButtonLayout::blGlyphTop:
+      result.glyph.setY(margin);
+      break;
+    case TButtonLayout::blGlyphBottom:
+      result.glyph.setY(c.y() - margin - g.y());
+      break;
   }
-  if (horizontal) result.text.setY((c.y() - t.y()) / 2);
-  else result.text.setX((c.x() - t.x()) / 2);
+  if (horizontal)
+    result.text.setY((c.y() - t.y()) / 2);
+  else
+    result.text.setX((c.x() - t.x()) / 2);
   switch (layout) {
-    case TButtonLayout::blGlyphLeft: result.text.setX(result.glyph.x() + g.x() + spacing); break;
-    case TButtonLayout::blGlyphRight: result.text.setX(result.glyph.x() - spacing - t.x()); break;
-    case TButtonLayout::blGlyphTop: result.text.setY(result.glyph.y() + g.y() + spacing); break;
-    case TButtonLayout::blGlyphBottom: result.text.setY(result.glyph.y() - spacing - t.y()); break;
+    case TButtonLayout::blGlyphLeft:
+      result.text.setX(result.glyph.x() + g.x() + spacing);
+      break;
+    case TButtonLayout::blGlyphRight:
+      result.text.setX(result.glyph.x() - spacing - t.x());
+      break;
+    case TButtonLayout::blGlyphTop:
+      result.text.setY(result.glyph.y() + g.y() + spacing);
+      break;
+    case TButtonLayout::blGlyphBottom:
+      result.text.setY(result.glyph.y() - spacing - t.y());
+      break;
   }
   const int shift = pressed || down ? 1 : 0;
   const QPoint offset(client.left() + shift, client.top() + shift);
@@ -53,9 +74,7 @@ TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const Q
   return result;
 }
 
-TPngGlyphButton::TPngGlyphButton(QWidget* parent) : QAbstractButton(parent) {
-  setFocusPolicy(Qt::StrongFocus);
-}
+TPngGlyphButton::TPngGlyphButton(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 void TPngGlyphButton::SetPngImage(const QImage& value) {
   // QImageReader applies no gamma by default, so the glyph keeps its stored colours.

@@ -19,9 +19,8 @@ struct TPngButtonPlacement {
 };
 
 // Sizes in pixels; margin and spacing -1 mean "centre" and "split the free space".
-TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const QRect& client, bool pressed,
-                                        bool down, TButtonLayout layout, int margin, int spacing,
-                                        bool rightToLeft);
+TPngButtonPlacement CalcPngButtonLayout(QSize glyphSize, QSize textSize, const QRect& client, bool pressed, bool down,
+                                        TButtonLayout layout, int margin, int spacing, bool rightToLeft);
 
 class TPngGlyphButton : public QAbstractButton {
  public:

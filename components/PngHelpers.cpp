@@ -10,11 +10,14 @@ namespace veltrum::components {
 int PngColorType(const QImage& picture) {
   switch (picture.format()) {
     case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16: return 0;
+    case QImage::Format_Grayscale16:
+      return 0;
     case QImage::Format_Indexed8:
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return picture.hasAlphaChannel() ? 6 : 3;
-    default: return picture.hasAlphaChannel() ? 6 : 2;
+    case QImage::Format_MonoLSB:
+      return picture.hasAlphaChannel() ? 6 : 3;
+    default:
+      return picture.hasAlphaChannel() ? 6 : 2;
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <QIcon>
 #include <QImage>
-
 #include <cstdint>
 #include <optional>
 

@@ -1,7 +1,6 @@
 #include "components/PngIconList.h"
 
 #include <QPainter>
-
 #include <utility>
 
 namespace veltrum::components {

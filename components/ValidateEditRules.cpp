@@ -12,8 +12,10 @@ bool IsTextFormat(TVlValidateEditDisplayFormat format) {
     case dfCustom:
     case dfNonCheckChars:
     case dfNone:
-    case dfIdentifier: return true;
-    default: return false;
+    case dfIdentifier:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -21,10 +23,14 @@ bool IsNumericFormat(TVlValidateEditDisplayFormat format) { return !IsTextFormat
 
 int FormatBase(TVlValidateEditDisplayFormat format) {
   switch (format) {
-    case dfBinary: return 2;
-    case dfOctal: return 8;
-    case dfHex: return 16;
-    default: return 0;
+    case dfBinary:
+      return 2;
+    case dfOctal:
+      return 8;
+    case dfHex:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -36,35 +42,50 @@ bool UsesDecimalPlaces(TVlValidateEditDisplayFormat format) {
     case dfPercent:
     case dfScientific:
     case dfFloatFixed:
-    case dfBcd: return true;
-    default: return false;
+    case dfBcd:
+      return true;
+    default:
+      return false;
   }
 }
 
-QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current, bool loading) {
+QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current,
+                      bool loading) {
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   static const QString kDigits = QStringLiteral("0123456789");
   switch (format) {
-    case dfAlphabetic: return kLetters;
-    case dfAlphaNumeric: return kLetters + kDigits;
-    case dfIdentifier: return kLetters + kDigits + QLatin1Char('_');
-    case dfBinary: return QStringLiteral("01");
-    case dfOctal: return QStringLiteral("01234567");
-    case dfHex: return QStringLiteral("0123456789ABCDEFabcdef");
+    case dfAlphabetic:
+      return kLetters;
+    case dfAlphaNumeric:
+      return kLetters + kDigits;
+    case dfIdentifier:
+      return kLetters + kDigits + QLatin1Char('_');
+    case dfBinary:
+      return QStringLiteral("01");
+    case dfOctal:
+      return QStringLiteral("01234567");
+    case dfHex:
+      return QStringLiteral("0123456789ABCDEFabcdef");
     case dfInteger:
-    case dfYear: return kDigits;
-    case dfScientific: return kDigits + QStringLiteral("Ee") + decimalSeparator;
+    case dfYear:
+      return kDigits;
+    case dfScientific:
+      return kDigits + QStringLiteral("Ee") + decimalSeparator;
     case dfCurrency:
     case dfFloat:
     case dfFloatGeneral:
     case dfPercent:
     case dfDecimal:
     case dfFloatFixed:
-    case dfBcd: return kDigits + decimalSeparator;
-    case dfCustom: return {};
-    case dfNone: return loading ? current : QString();
+    case dfBcd:
+      return kDigits + decimalSeparator;
+    case dfCustom:
+      return {};
+    case dfNone:
+      return loading ? current : QString();
     case dfCheckChars:
-    case dfNonCheckChars: return current;
+    case dfNonCheckChars:
+      return current;
   }
   return current;
 }
@@ -84,14 +105,31 @@ struct CurrencySign {
 CurrencySign NegativeCurrencySign(int format, const QString& text) {
   const int length = static_cast<int>(text.size());
   switch (format) {
-    case 0: case 4: case 14: case 15: return {1, QLatin1Char('(')};
-    case 1: case 5: case 8: case 9: return {1, QLatin1Char('-')};
-    case 2: return {2, QLatin1Char('-')};
-    case 6: return {length - 1, QLatin1Char('-')};
-    case 12: return {3, QLatin1Char('-')};
-    case 13: return {length - 2, QLatin1Char('-')};
-    case 3: case 7: case 10: case 11: return {length, QLatin1Char('-')};
-    default: return {1, QLatin1Char('-')};
+    case 0:
+    case 4:
+    case 14:
+    case 15:
+      return {1, QLatin1Char('(')};
+    case 1:
+    case 5:
+    case 8:
+    case 9:
+      return {1, QLatin1Char('-')};
+    case 2:
+      return {2, QLatin1Char('-')};
+    case 6:
+      return {length - 1, QLatin1Char('-')};
+    case 12:
+      return {3, QLatin1Char('-')};
+    case 13:
+      return {length - 2, QLatin1Char('-')};
+    case 3:
+    case 7:
+    case 10:
+    case 11:
+      return {length, QLatin1Char('-')};
+    default:
+      return {1, QLatin1Char('-')};
   }
 }
 
@@ -99,11 +137,9 @@ bool IsCurrencyChar(const TCharRules& rules, const QString& text, QChar& key, in
   const CurrencySign sign = NegativeCurrencySign(rules.negCurrFormat, text);
   const bool parenthesised = sign.text == QLatin1Char('(');
   if (key == QLatin1Char('(') && position == 1 && parenthesised) key = QLatin1Char('-');
-  if (rules.checkChars.contains(key))
-    return key != rules.decimalSeparator || !text.contains(rules.decimalSeparator);
+  if (rules.checkChars.contains(key)) return key != rules.decimalSeparator || !text.contains(rules.decimalSeparator);
   if (key == QLatin1Char('+')) return SignAllowed(rules, text, key, position, 1);
-  if (key == QLatin1Char('-'))
-    return position == sign.position && (!text.contains(sign.text) || rules.hasSelection);
+  if (key == QLatin1Char('-')) return position == sign.position && (!text.contains(sign.text) || rules.hasSelection);
   return false;
 }
 
@@ -125,19 +161,27 @@ bool IsValidCharFor(const TCharRules& rules, const QString& text, QChar& key, in
   if (rules.keypadDecimalForced) key = rules.decimalSeparator;
   const bool inCheckChars = rules.checkChars.contains(key);
   switch (rules.format) {
-    case dfAlphabetic: return key.isLetter();
-    case dfAlphaNumeric: return key.isLetterOrNumber();
+    case dfAlphabetic:
+      return key.isLetter();
+    case dfAlphaNumeric:
+      return key.isLetterOrNumber();
     case dfBinary:
     case dfCheckChars:
     case dfHex:
     case dfOctal:
-    case dfYear: return inCheckChars;
-    case dfNonCheckChars: return !inCheckChars;
-    case dfNone: return true;
-    case dfCustom: return !rules.customValidate || rules.customValidate(key, text, position);
-    case dfIdentifier: return position == 1 ? key == QLatin1Char('_') || key.isLetter() : inCheckChars;
+    case dfYear:
+      return inCheckChars;
+    case dfNonCheckChars:
+      return !inCheckChars;
+    case dfNone:
+      return true;
+    case dfCustom:
+      return !rules.customValidate || rules.customValidate(key, text, position);
+    case dfIdentifier:
+      return position == 1 ? key == QLatin1Char('_') || key.isLetter() : inCheckChars;
     case dfInteger:
-      return inCheckChars || ((key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1));
+      return inCheckChars ||
+             ((key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1));
     case dfFloat:
     case dfFloatGeneral:
     case dfPercent:
@@ -146,8 +190,10 @@ bool IsValidCharFor(const TCharRules& rules, const QString& text, QChar& key, in
     case dfBcd:
       if (inCheckChars) return key != rules.decimalSeparator || !text.contains(rules.decimalSeparator);
       return (key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1);
-    case dfCurrency: return IsCurrencyChar(rules, text, key, position);
-    case dfScientific: return IsScientificChar(rules, text, key, position);
+    case dfCurrency:
+      return IsCurrencyChar(rules, text, key, position);
+    case dfScientific:
+      return IsScientificChar(rules, text, key, position);
   }
   return false;
 }
@@ -199,8 +245,6 @@ QString FormatFixedText(double value, int decimals, const QLocale& locale) {
   return Ungrouped(locale).toString(value, 'f', decimals);
 }
 
-QString ShortestFloatText(double value, const QLocale& locale) {
-  return Ungrouped(locale).toString(value, 'g', 15);
-}
+QString ShortestFloatText(double value, const QLocale& locale) { return Ungrouped(locale).toString(value, 'g', 15); }
 
 }  // namespace veltrum::components

@@ -6,16 +6,32 @@
 #include <QChar>
 #include <QLocale>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
 namespace veltrum::components {
 
 enum class TVlValidateEditDisplayFormat : std::uint8_t {
-  dfAlphabetic, dfAlphaNumeric, dfBinary, dfCheckChars, dfCurrency, dfCustom, dfFloat, dfFloatGeneral,
-  dfHex, dfInteger, dfNonCheckChars, dfNone, dfOctal, dfPercent, dfScientific, dfYear, dfDecimal,
-  dfIdentifier, dfFloatFixed, dfBcd
+  dfAlphabetic,
+  dfAlphaNumeric,
+  dfBinary,
+  dfCheckChars,
+  dfCurrency,
+  dfCustom,
+  dfFloat,
+  dfFloatGeneral,
+  dfHex,
+  dfInteger,
+  dfNonCheckChars,
+  dfNone,
+  dfOctal,
+  dfPercent,
+  dfScientific,
+  dfYear,
+  dfDecimal,
+  dfIdentifier,
+  dfFloatFixed,
+  dfBcd
 };
 using enum TVlValidateEditDisplayFormat;
 
@@ -27,7 +43,8 @@ int FormatBase(TVlValidateEditDisplayFormat format);
 bool UsesDecimalPlaces(TVlValidateEditDisplayFormat format);
 
 // The check characters for a format; `current` stays for the formats that keep theirs.
-QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current, bool loading);
+QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current,
+                      bool loading);
 
 using TCustomCharCheck = std::function<bool(QChar key, const QString& text, int position)>;
 

@@ -88,8 +88,8 @@ void TVlCaret::Paint(QPainter& painter, const QRect& cursor) const {
   }
   const QRect caret(cursor.left(), cursor.top(), FCaretWidth > 0 ? FCaretWidth : 1,
                     FCaretHeight > 0 ? FCaretHeight : cursor.height());
-  painter.fillRect(caret, FGrayCaret ? FCaretOwner->palette().color(QPalette::Mid)
-                                     : FCaretOwner->palette().color(QPalette::Text));
+  painter.fillRect(
+      caret, FGrayCaret ? FCaretOwner->palette().color(QPalette::Mid) : FCaretOwner->palette().color(QPalette::Text));
 }
 
 void TVlMaxPixel::Changed() {

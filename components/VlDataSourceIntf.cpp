@@ -35,29 +35,76 @@ Result ReadOr(const std::shared_ptr<IVlDataSource>& source, Read&& read, Result 
 }
 }  // namespace
 
-int TVlDataConnectorField::DataType() const { return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetDataType(FField); }); }
-int TVlDataConnectorField::Size() const { return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetSize(FField); }); }
-QString TVlDataConnectorField::DisplayLabel() const { return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetDisplayLabel(FField); }); }
-int TVlDataConnectorField::DisplayWidth() const { return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetDisplayWidth(FField); }); }
-void TVlDataConnectorField::SetDisplayWidth(int value) { if (FDataSource) FDataSource->SetDisplayWidth(FField, value); }
-QString TVlDataConnectorField::EditMask() const { return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetEditMask(FField); }); }
-bool TVlDataConnectorField::ReadOnly() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetReadOnly(FField); }); }
-bool TVlDataConnectorField::Visible() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetVisible(FField); }); }
-bool TVlDataConnectorField::Required() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetRequired(FField); }); }
-bool TVlDataConnectorField::IsNull() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetIsNull(FField); }, true); }
-bool TVlDataConnectorField::IsBlob() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetIsBlob(FField); }); }
-void TVlDataConnectorField::Clear() { if (FDataSource) FDataSource->Clear(FField); }
-QVariant TVlDataConnectorField::OldValue() const { return ReadOr<QVariant>(FDataSource, [&](IVlDataSource& s) { return s.GetOldValue(FField); }); }
-QVariant TVlDataConnectorField::Value() const { return ReadOr<QVariant>(FDataSource, [&](IVlDataSource& s) { return s.GetValue(FField); }); }
-void TVlDataConnectorField::SetValue(const QVariant& value) { if (FDataSource) FDataSource->SetValue(FField, value); }
-QString TVlDataConnectorField::AsString() const { return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetAsString(FField); }); }
-void TVlDataConnectorField::SetAsString(const QString& value) { if (FDataSource) FDataSource->SetAsString(FField, value); }
-int TVlDataConnectorField::AsInteger() const { return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetAsInteger(FField); }); }
-void TVlDataConnectorField::SetAsInteger(int value) { if (FDataSource) FDataSource->SetAsInteger(FField, value); }
-double TVlDataConnectorField::AsFloat() const { return ReadOr<double>(FDataSource, [&](IVlDataSource& s) { return s.GetAsFloat(FField); }); }
-void TVlDataConnectorField::SetAsFloat(double value) { if (FDataSource) FDataSource->SetAsFloat(FField, value); }
-bool TVlDataConnectorField::AsBoolean() const { return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetAsBoolean(FField); }); }
-void TVlDataConnectorField::SetAsBoolean(bool value) { if (FDataSource) FDataSource->SetAsBoolean(FField, value); }
+int TVlDataConnectorField::DataType() const {
+  return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetDataType(FField); });
+}
+int TVlDataConnectorField::Size() const {
+  return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetSize(FField); });
+}
+QString TVlDataConnectorField::DisplayLabel() const {
+  return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetDisplayLabel(FField); });
+}
+int TVlDataConnectorField::DisplayWidth() const {
+  return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetDisplayWidth(FField); });
+}
+void TVlDataConnectorField::SetDisplayWidth(int value) {
+  if (FDataSource) FDataSource->SetDisplayWidth(FField, value);
+}
+QString TVlDataConnectorField::EditMask() const {
+  return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetEditMask(FField); });
+}
+bool TVlDataConnectorField::ReadOnly() const {
+  return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetReadOnly(FField); });
+}
+bool TVlDataConnectorField::Visible() const {
+  return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetVisible(FField); });
+}
+bool TVlDataConnectorField::Required() const {
+  return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetRequired(FField); });
+}
+bool TVlDataConnectorField::IsNull() const {
+  return ReadOr<bool>(
+      FDataSource, [&](IVlDataSource& s) { return s.GetIsNull(FField); }, true);
+}
+bool TVlDataConnectorField::IsBlob() const {
+  return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetIsBlob(FField); });
+}
+void TVlDataConnectorField::Clear() {
+  if (FDataSource) FDataSource->Clear(FField);
+}
+QVariant TVlDataConnectorField::OldValue() const {
+  return ReadOr<QVariant>(FDataSource, [&](IVlDataSource& s) { return s.GetOldValue(FField); });
+}
+QVariant TVlDataConnectorField::Value() const {
+  return ReadOr<QVariant>(FDataSource, [&](IVlDataSource& s) { return s.GetValue(FField); });
+}
+void TVlDataConnectorField::SetValue(const QVariant& value) {
+  if (FDataSource) FDataSource->SetValue(FField, value);
+}
+QString TVlDataConnectorField::AsString() const {
+  return ReadOr<QString>(FDataSource, [&](IVlDataSource& s) { return s.GetAsString(FField); });
+}
+void TVlDataConnectorField::SetAsString(const QString& value) {
+  if (FDataSource) FDataSource->SetAsString(FField, value);
+}
+int TVlDataConnectorField::AsInteger() const {
+  return ReadOr<int>(FDataSource, [&](IVlDataSource& s) { return s.GetAsInteger(FField); });
+}
+void TVlDataConnectorField::SetAsInteger(int value) {
+  if (FDataSource) FDataSource->SetAsInteger(FField, value);
+}
+double TVlDataConnectorField::AsFloat() const {
+  return ReadOr<double>(FDataSource, [&](IVlDataSource& s) { return s.GetAsFloat(FField); });
+}
+void TVlDataConnectorField::SetAsFloat(double value) {
+  if (FDataSource) FDataSource->SetAsFloat(FField, value);
+}
+bool TVlDataConnectorField::AsBoolean() const {
+  return ReadOr<bool>(FDataSource, [&](IVlDataSource& s) { return s.GetAsBoolean(FField); });
+}
+void TVlDataConnectorField::SetAsBoolean(bool value) {
+  if (FDataSource) FDataSource->SetAsBoolean(FField, value);
+}
 
 std::int64_t TVlDataConnectorField::AsInt64() const {
   bool ok = false;
@@ -197,7 +244,8 @@ void TVlDataConnector::Dispatch(int code) {
         FModified = false;
       }
       break;
-    default: return;
+    default:
+      return;
   }
   if (FMaster) FMaster->Dispatch(code);
 }
@@ -255,8 +303,6 @@ void TVlFieldDataConnector::LayoutChanged() {
   TVlDataConnector::LayoutChanged();
 }
 
-bool TVlFieldDataConnector::IsEditable() const {
-  return TVlDataConnector::IsEditable() && FField.CanModify();
-}
+bool TVlFieldDataConnector::IsEditable() const { return TVlDataConnector::IsEditable() && FField.CanModify(); }
 
 }  // namespace veltrum::components

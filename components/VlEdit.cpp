@@ -108,13 +108,21 @@ void TVlCustomEdit::DoEmptyValueExit() {
 void TVlCustomEdit::SetAlignment(TAlignment value) {
   FAlignment = value;
   switch (value) {
-    case TAlignment::taLeftJustify: setAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
-    case TAlignment::taRightJustify: setAlignment(Qt::AlignRight | Qt::AlignVCenter); break;
-    case TAlignment::taCenter: setAlignment(Qt::AlignHCenter | Qt::AlignVCenter); break;
+    case TAlignment::taLeftJustify:
+      setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      break;
+    case TAlignment::taRightJustify:
+      setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      break;
+    case TAlignment::taCenter:
+      setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+      break;
   }
 }
 
-TColor TVlCustomEdit::FontColor() const { return toolkit::FromQColor(palette().color(QPalette::Active, QPalette::Text)); }
+TColor TVlCustomEdit::FontColor() const {
+  return toolkit::FromQColor(palette().color(QPalette::Active, QPalette::Text));
+}
 
 void TVlCustomEdit::ApplyFontColor(TColor value) {
   QPalette colours = palette();

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <QMenu>
-
 #include <memory>
 
 #include "components/VlCaret.h"

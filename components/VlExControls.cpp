@@ -23,12 +23,23 @@ void TVlExGraphicControl::ApplyAlign() {
   if (!parent || FAlign == TAlign::alNone) return;
   const QRect area = parent->contentsRect();
   switch (FAlign) {
-    case TAlign::alTop: setGeometry(area.left(), area.top(), area.width(), height()); break;
-    case TAlign::alBottom: setGeometry(area.left(), area.bottom() + 1 - height(), area.width(), height()); break;
-    case TAlign::alLeft: setGeometry(area.left(), area.top(), width(), area.height()); break;
-    case TAlign::alRight: setGeometry(area.right() + 1 - width(), area.top(), width(), area.height()); break;
-    case TAlign::alClient: setGeometry(area); break;
-    case TAlign::alNone: break;
+    case TAlign::alTop:
+      setGeometry(area.left(), area.top(), area.width(), height());
+      break;
+    case TAlign::alBottom:
+      setGeometry(area.left(), area.bottom() + 1 - height(), area.width(), height());
+      break;
+    case TAlign::alLeft:
+      setGeometry(area.left(), area.top(), width(), area.height());
+      break;
+    case TAlign::alRight:
+      setGeometry(area.right() + 1 - width(), area.top(), width(), area.height());
+      break;
+    case TAlign::alClient:
+      setGeometry(area);
+      break;
+    case TAlign::alNone:
+      break;
   }
 }
 
@@ -61,25 +72,35 @@ bool TVlExGraphicControl::event(QEvent* event) {
       if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
       return true;
     case QEvent::ShowToParent:
-    case QEvent::HideToParent: VisibleChanged(); break;
+    case QEvent::HideToParent:
+      VisibleChanged();
+      break;
     case QEvent::ParentChange:
       if (FAlign != TAlign::alNone) SetAlign(FAlign);
       break;
-    default: break;
+    default:
+      break;
   }
   return QWidget::event(event);
 }
 
 void TVlExGraphicControl::changeEvent(QEvent* event) {
   switch (event->type()) {
-    case QEvent::EnabledChange: EnabledChanged(); break;
-    case QEvent::FontChange: FontChanged(); break;
+    case QEvent::EnabledChange:
+      EnabledChanged();
+      break;
+    case QEvent::FontChange:
+      FontChanged();
+      break;
     case QEvent::PaletteChange:
       ColorChanged();
       if (!testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
       break;
-    case QEvent::WindowTitleChange: TextChanged(); break;
-    default: break;
+    case QEvent::WindowTitleChange:
+      TextChanged();
+      break;
+    default:
+      break;
   }
   QWidget::changeEvent(event);
 }

@@ -16,8 +16,7 @@ TColor ResolveHintColor(TColor ownColor, const QWidget* control) {
   return ApplicationHintColor();
 }
 
-void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color,
-                  int hideDelayMs) {
+void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color, int hideDelayMs) {
   const QPalette previous = QToolTip::palette();
   QPalette tinted = previous;
   tinted.setColor(QPalette::ToolTipBase, toolkit::ToQColor(color));

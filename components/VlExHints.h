@@ -24,7 +24,6 @@ TColor ApplicationHintColor();
 // The colour a hint of `control` shows with `ownColor` as its HintColor property.
 TColor ResolveHintColor(TColor ownColor, const QWidget* control);
 // Shows a tool tip in the given colour (the application's tool-tip palette otherwise).
-void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color,
-                  int hideDelayMs = -1);
+void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color, int hideDelayMs = -1);
 
 }  // namespace veltrum::components

@@ -26,11 +26,21 @@ bool TVlExCustomEdit::ClipboardCommand(TVlClipboardCommand command) {
 
 void TVlExCustomEdit::RunClipboardCommand(TVlClipboardCommand command) {
   switch (command) {
-    case caCopy: copy(); break;
-    case caCut: cut(); break;
-    case caPaste: paste(); break;
-    case caClear: del(); break;
-    case caUndo: undo(); break;
+    case caCopy:
+      copy();
+      break;
+    case caCut:
+      cut();
+      break;
+    case caPaste:
+      paste();
+      break;
+    case caClear:
+      del();
+      break;
+    case caUndo:
+      undo();
+      break;
   }
 }
 
@@ -68,20 +78,26 @@ bool TVlExCustomEdit::event(QEvent* event) {
 void TVlExCustomEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
   switch (event->type()) {
-    case QEvent::EnabledChange: EnabledChanged(); break;
-    case QEvent::FontChange: FontChanged(); break;
+    case QEvent::EnabledChange:
+      EnabledChanged();
+      break;
+    case QEvent::FontChange:
+      FontChanged();
+      break;
     case QEvent::PaletteChange:
       ColorChanged();
       if (!testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void TVlExCustomEdit::keyPressEvent(QKeyEvent* event) {
-  const std::pair<QKeySequence::StandardKey, TVlClipboardCommand> commands[] = {
-      {QKeySequence::Copy, caCopy}, {QKeySequence::Cut, caCut}, {QKeySequence::Paste, caPaste},
-      {QKeySequence::Undo, caUndo}};
+  const std::pair<QKeySequence::StandardKey, TVlClipboardCommand> commands[] = {{QKeySequence::Copy, caCopy},
+                                                                                {QKeySequence::Cut, caCut},
+                                                                                {QKeySequence::Paste, caPaste},
+                                                                                {QKeySequence::Undo, caUndo}};
   for (const auto& [key, command] : commands) {
     if (event->matches(key)) {
       ClipboardCommand(command);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QLineEdit>
-
 #include <cstdint>
 
 #include "components/Events.h"

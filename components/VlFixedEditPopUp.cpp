@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPointer>
-
 #include <array>
 #include <utility>
 
@@ -45,7 +44,8 @@ void THiddenPopupObject::Build() {
   FPopupMenu = new QMenu();
   // Built-in captions first; Qt's translated line-edit texts replace them where it has one.
   const std::array<const char*, 8> captions = {"&Undo", "-", "Cu&t", "&Copy", "&Paste", "&Delete", "-", "Select &All"};
-  const std::array<const char*, 8> qtTexts = {"&Undo", nullptr, "Cu&t", "&Copy", "&Paste", "Delete", nullptr, "Select All"};
+  const std::array<const char*, 8> qtTexts = {"&Undo",  nullptr,  "Cu&t",  "&Copy",
+                                              "&Paste", "Delete", nullptr, "Select All"};
   for (int i = 0; i < 8; ++i) {
     if (qstrcmp(captions[static_cast<std::size_t>(i)], "-") == 0) {
       FPopupMenu->addSeparator();
@@ -65,29 +65,57 @@ void THiddenPopupObject::Run(int item) {
   if (!edit) return;
   if (auto* commands = dynamic_cast<IFixedPopupCommands*>(edit)) {
     switch (item) {
-      case fpiUndo: commands->Undo(); break;
-      case fpiCut: commands->Cut(); break;
-      case fpiCopy: commands->Copy(); break;
-      case fpiPaste: commands->Paste(); break;
-      case fpiDelete: commands->DeleteSelection(); break;
-      case fpiSelectAll: commands->SelectAll(); break;
-      default: break;
+      case fpiUndo:
+        commands->Undo();
+        break;
+      case fpiCut:
+        commands->Cut();
+        break;
+      case fpiCopy:
+        commands->Copy();
+        break;
+      case fpiPaste:
+        commands->Paste();
+        break;
+      case fpiDelete:
+        commands->DeleteSelection();
+        break;
+      case fpiSelectAll:
+        commands->SelectAll();
+        break;
+      default:
+        break;
     }
     return;
   }
   auto* extended = dynamic_cast<TVlExCustomEdit*>(edit);
   auto clipboard = [&](TVlClipboardCommand command, auto&& plain) {
-    if (extended) extended->ClipboardCommand(command);
-    else plain();
+    if (extended)
+      extended->ClipboardCommand(command);
+    else
+      plain();
   };
   switch (item) {
-    case fpiUndo: clipboard(caUndo, [edit] { edit->undo(); }); break;
-    case fpiCut: clipboard(caCut, [edit] { edit->cut(); }); break;
-    case fpiCopy: clipboard(caCopy, [edit] { edit->copy(); }); break;
-    case fpiPaste: clipboard(caPaste, [edit] { edit->paste(); }); break;
-    case fpiDelete: clipboard(caClear, [edit] { edit->del(); }); break;
-    case fpiSelectAll: edit->selectAll(); break;
-    default: break;
+    case fpiUndo:
+      clipboard(caUndo, [edit] { edit->undo(); });
+      break;
+    case fpiCut:
+      clipboard(caCut, [edit] { edit->cut(); });
+      break;
+    case fpiCopy:
+      clipboard(caCopy, [edit] { edit->copy(); });
+      break;
+    case fpiPaste:
+      clipboard(caPaste, [edit] { edit->paste(); });
+      break;
+    case fpiDelete:
+      clipboard(caClear, [edit] { edit->del(); });
+      break;
+    case fpiSelectAll:
+      edit->selectAll();
+      break;
+    default:
+      break;
   }
 }
 
@@ -140,8 +168,10 @@ TPopupMenuShower SetPopupMenuShower(TPopupMenuShower shower) { return std::excha
 
 void ShowPopupMenu(QMenu* menu, const QPoint& globalPos) {
   if (!menu) return;
-  if (Shower()) Shower()(menu, globalPos);
-  else menu->exec(globalPos);
+  if (Shower())
+    Shower()(menu, globalPos);
+  else
+    menu->exec(globalPos);
 }
 
 }  // namespace veltrum::components

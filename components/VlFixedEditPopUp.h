@@ -7,7 +7,6 @@
 
 #include <QLineEdit>
 #include <QMenu>
-
 #include <functional>
 
 namespace veltrum::components {

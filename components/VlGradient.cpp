@@ -92,8 +92,10 @@ void DrawLinearBands(QPainter& painter, bool horizontal, int width, int height, 
     const int from = RoundHalfEven(i * step);
     const int to = RoundHalfEven((i + 1) * step);
     const QColor colour = toolkit::ToQColor(GradientBandColor(s, e, i, n));
-    if (horizontal) painter.fillRect(QRect(from, 0, to - from, height), colour);
-    else painter.fillRect(QRect(0, from, width, to - from), colour);
+    if (horizontal)
+      painter.fillRect(QRect(from, 0, to - from, height), colour);
+    else
+      painter.fillRect(QRect(0, from, width, to - from), colour);
   }
 }
 
@@ -118,8 +120,10 @@ void DrawConcentricBands(QPainter& painter, TVlGradientStyle style, int width, i
     painter.setBrush(colour);
     // Outlined shapes cover one pixel more to the right and below than their rectangle.
     const QRect outline = band.adjusted(0, 0, -1, -1);
-    if (style == TVlGradientStyle::grEllipse) painter.drawEllipse(outline);
-    else painter.drawRoundedRect(outline, band.width() / 2 / 2.0, band.height() / 2 / 2.0, Qt::AbsoluteSize);
+    if (style == TVlGradientStyle::grEllipse)
+      painter.drawEllipse(outline);
+    else
+      painter.drawRoundedRect(outline, band.width() / 2 / 2.0, band.height() / 2 / 2.0, Qt::AbsoluteSize);
   }
 }
 
@@ -132,7 +136,9 @@ void TVlGradient::RebuildBuffer() {
   QPainter painter(&FBuffer);
   painter.setRenderHint(QPainter::Antialiasing, false);
   switch (FStyle) {
-    case TVlGradientStyle::grFilled: painter.fillRect(FBuffer.rect(), toolkit::ToQColor(s)); break;
+    case TVlGradientStyle::grFilled:
+      painter.fillRect(FBuffer.rect(), toolkit::ToQColor(s));
+      break;
     case TVlGradientStyle::grHorizontal:
     case TVlGradientStyle::grVertical:
       DrawLinearBands(painter, FStyle == TVlGradientStyle::grHorizontal, FBufferWidth, FBufferHeight, FSteps, s, e);

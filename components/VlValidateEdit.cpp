@@ -109,20 +109,37 @@ void TVlCustomValidateEdit::DisplayText() {
   }
   const QLocale locale;
   QString text;
-  if (FZeroEmpty && IsNumericFormat(FDisplayFormat) &&
-      (FDisplayFormat == dfBcd ? AsBcd().IsZero() : AsFloat() == 0)) {
+  if (FZeroEmpty && IsNumericFormat(FDisplayFormat) && (FDisplayFormat == dfBcd ? AsBcd().IsZero() : AsFloat() == 0)) {
     text.clear();
   } else {
     switch (FDisplayFormat) {
-      case dfCurrency: text = FormatCurrencyText(AsCurrency() / 10000.0, FDecimalPlaces, locale); break;
-      case dfFloat: text = FormatNumberText(Rounded(AsFloat()), FDecimalPlaces, locale); break;
-      case dfPercent: text = FormatNumberText(Rounded(AsFloat()), FDecimalPlaces, locale) + QLatin1Char('%'); break;
-      case dfFloatGeneral: text = FormatGeneralText(Rounded(AsFloat()), FDecimalPlaces, locale); break;
-      case dfScientific: text = FormatExponentText(Rounded(AsFloat()), FDecimalPlaces, locale); break;
-      case dfFloatFixed: text = FormatFixedText(Rounded(AsFloat()), FDecimalPlaces, locale); break;
-      case dfInteger: text = QString::number(AsInteger()); break;
-      case dfBcd: text = AsBcd().Format(std::min(FDecimalPlaces, 64), locale); break;
-      default: text = FEditText; break;
+      case dfCurrency:
+        text = FormatCurrencyText(AsCurrency() / 10000.0, FDecimalPlaces, locale);
+        break;
+      case dfFloat:
+        text = FormatNumberText(Rounded(AsFloat()), FDecimalPlaces, locale);
+        break;
+      case dfPercent:
+        text = FormatNumberText(Rounded(AsFloat()), FDecimalPlaces, locale) + QLatin1Char('%');
+        break;
+      case dfFloatGeneral:
+        text = FormatGeneralText(Rounded(AsFloat()), FDecimalPlaces, locale);
+        break;
+      case dfScientific:
+        text = FormatExponentText(Rounded(AsFloat()), FDecimalPlaces, locale);
+        break;
+      case dfFloatFixed:
+        text = FormatFixedText(Rounded(AsFloat()), FDecimalPlaces, locale);
+        break;
+      case dfInteger:
+        text = QString::number(AsInteger());
+        break;
+      case dfBcd:
+        text = AsBcd().Format(std::min(FDecimalPlaces, 64), locale);
+        break;
+      default:
+        text = FEditText;
+        break;
     }
   }
   ChangeText(text);
@@ -134,7 +151,8 @@ void TVlCustomValidateEdit::ChangeText(const QString& text) {
   QString mantissa = text;
   QString exponent;
   if (FTrimDecimals) {
-    const qsizetype e = FDisplayFormat == dfScientific ? mantissa.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive) : -1;
+    const qsizetype e =
+        FDisplayFormat == dfScientific ? mantissa.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive) : -1;
     if (e >= 0) {
       exponent = mantissa.mid(e);
       mantissa.truncate(e);
@@ -238,8 +256,8 @@ void TVlCustomValidateEdit::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TVlCustomValidateEdit::keyPressEvent(QKeyEvent* event) {
-  FKeypadDecimalDown = (event->modifiers() & Qt::KeypadModifier) &&
-                       (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+  FKeypadDecimalDown =
+      (event->modifiers() & Qt::KeypadModifier) && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
   if (event->key() == Qt::Key_Escape) {
     SetEditText(FEnterText);
     setSelection(0, static_cast<int>(FEditText.size()));
@@ -247,8 +265,8 @@ void TVlCustomValidateEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const QString typed = event->text();
-  const bool character = typed.size() == 1 && typed[0].unicode() >= 32 &&
-                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  const bool character =
+      typed.size() == 1 && typed[0].unicode() >= 32 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (character) {
     QChar key = typed[0];
     if (!IsValidChar(StrippedDisplay(), key, cursorPosition() + 1)) {

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QVariant>
-
 #include <cstdint>
 
 #include "components/Bcd.h"
@@ -89,7 +88,8 @@ class TVlCustomValidateEdit : public TVlCustomEdit {
  public:
   using TVlCustomIsValidEvent = std::function<void(QObject* Sender, bool& IsValid)>;
   using TVlCustomDecimalRoundingEvent = std::function<void(QObject* Sender, double& DecimalRoundedValue, double Value)>;
-  using TVlCustomTextValidateEvent = std::function<void(QObject* Sender, QChar Key, const QString& AText, int Pos, bool& IsValid)>;
+  using TVlCustomTextValidateEvent =
+      std::function<void(QObject* Sender, QChar Key, const QString& AText, int Pos, bool& IsValid)>;
 
   explicit TVlCustomValidateEdit(QWidget* parent = nullptr);
 

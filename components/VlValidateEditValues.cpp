@@ -40,8 +40,10 @@ bool IsFloatFormat(TVlValidateEditDisplayFormat format) {
     case dfPercent:
     case dfDecimal:
     case dfFloatFixed:
-    case dfBcd: return true;
-    default: return false;
+    case dfBcd:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -99,9 +101,12 @@ double TVlCustomValidateEdit::FloatOfEditText() const {
       const double value = QLocale().toDouble(FEditText, &ok);
       return ok ? value : 0;
     }
-    case dfScientific: return ScientificValue(FEditText);
-    case dfBcd: return AsBcd().ToDouble();
-    default: return FilteredFloat(FEditText);
+    case dfScientific:
+      return ScientificValue(FEditText);
+    case dfBcd:
+      return AsBcd().ToDouble();
+    default:
+      return FilteredFloat(FEditText);
   }
 }
 
@@ -123,12 +128,16 @@ std::int64_t TVlCustomValidateEdit::AsCurrency() const {
 
 TBcd TVlCustomValidateEdit::AsBcd() const {
   TBcd value;
-  if (components::FormatBase(FDisplayFormat) != 0) value = TBcd::FromInt64(AsInteger());
-  else if (FDisplayFormat == dfCurrency) value = TBcd::FromCurrency(AsCurrency());
-  else if (FDisplayFormat == dfScientific) value = TBcd::FromDouble(ScientificValue(FEditText));
+  if (components::FormatBase(FDisplayFormat) != 0)
+    value = TBcd::FromInt64(AsInteger());
+  else if (FDisplayFormat == dfCurrency)
+    value = TBcd::FromCurrency(AsCurrency());
+  else if (FDisplayFormat == dfScientific)
+    value = TBcd::FromDouble(ScientificValue(FEditText));
   else if (FDisplayFormat == dfFloat || FDisplayFormat == dfFloatGeneral || FDisplayFormat == dfFloatFixed)
     value = TBcd::FromDouble(AsFloat());
-  else value = TBcd::FromText(FEditText, QChar(storage::GetDecimalSeparator())).value_or(TBcd());
+  else
+    value = TBcd::FromText(FEditText, QChar(storage::GetDecimalSeparator())).value_or(TBcd());
   if (FHasMaxValue && value.ToDouble() > FMaxValue) return TBcd::FromDouble(FMaxValue);
   if (FHasMinValue && value.ToDouble() < FMinValue) return TBcd::FromDouble(FMinValue);
   return value;
@@ -146,14 +155,16 @@ QVariant TVlCustomValidateEdit::Value() const {
     case dfPercent:
     case dfScientific:
     case dfDecimal:
-    case dfFloatFixed: return ClampFloat(FilteredFloat(FEditText));
+    case dfFloatFixed:
+      return ClampFloat(FilteredFloat(FEditText));
     case dfHex: {
       bool ok = false;
       const uint value = FEditText.toUInt(&ok, 16);
       return QVariant::fromValue<qint64>(ClampInteger(ok ? value : 0));
     }
     case dfBinary:
-    case dfOctal: return QVariant::fromValue<qint64>(ClampInteger(ReadBase()));
+    case dfOctal:
+      return QVariant::fromValue<qint64>(ClampInteger(ReadBase()));
     case dfInteger:
     case dfYear: {
       bool ok = false;
@@ -174,15 +185,21 @@ QVariant TVlCustomValidateEdit::Value() const {
 // --- writing ---------------------------------------------------------------------------
 
 void TVlCustomValidateEdit::SetAsInteger(std::int64_t value) {
-  if (IsTextFormat(FDisplayFormat)) SetEditText(QString::number(value));
-  else if (components::FormatBase(FDisplayFormat) != 0) SetEditText(FormatBase(value));
-  else SetEditText(QString::number(ClampInteger(value)));
+  if (IsTextFormat(FDisplayFormat))
+    SetEditText(QString::number(value));
+  else if (components::FormatBase(FDisplayFormat) != 0)
+    SetEditText(FormatBase(value));
+  else
+    SetEditText(QString::number(ClampInteger(value)));
 }
 
 void TVlCustomValidateEdit::SetAsCurrency(std::int64_t value) {
-  if (IsTextFormat(FDisplayFormat)) SetEditText(CurrencyAsText(value));
-  else if (components::FormatBase(FDisplayFormat) != 0) SetEditText(FormatBase(value / 10000));
-  else SetEditText(CurrencyAsText(ClampCurrency(value, FHasMaxValue, FMaxValue, FHasMinValue, FMinValue)));
+  if (IsTextFormat(FDisplayFormat))
+    SetEditText(CurrencyAsText(value));
+  else if (components::FormatBase(FDisplayFormat) != 0)
+    SetEditText(FormatBase(value / 10000));
+  else
+    SetEditText(CurrencyAsText(ClampCurrency(value, FHasMaxValue, FMaxValue, FHasMinValue, FMinValue)));
 }
 
 void TVlCustomValidateEdit::SetAsFloat(double value) {
@@ -198,22 +215,40 @@ void TVlCustomValidateEdit::SetAsFloat(double value) {
   const double x = ClampFloat(value);
   switch (FDisplayFormat) {
     case dfInteger:
-    case dfYear: SetEditText(QString::number(Truncated(x))); break;
-    case dfCurrency: SetEditText(FormatCurrencyText(x, FDecimalPlaces, locale)); break;
+    case dfYear:
+      SetEditText(QString::number(Truncated(x)));
+      break;
+    case dfCurrency:
+      SetEditText(FormatCurrencyText(x, FDecimalPlaces, locale));
+      break;
     case dfFloat:
-    case dfPercent: SetEditText(FormatNumberText(x, FDecimalPlaces, locale)); break;
-    case dfFloatGeneral: SetEditText(FormatGeneralText(x, FDecimalPlaces, locale)); break;
-    case dfScientific: SetEditText(FormatExponentText(x, 15, locale)); break;
-    case dfDecimal: SetEditText(ShortestFloatText(x, locale)); break;
-    case dfFloatFixed: SetEditText(FormatFixedText(x, FDecimalPlaces, locale)); break;
-    case dfBcd: SetEditText(TBcd::FromDouble(x).Format(FDecimalPlaces, locale)); break;
-    default: break;
+    case dfPercent:
+      SetEditText(FormatNumberText(x, FDecimalPlaces, locale));
+      break;
+    case dfFloatGeneral:
+      SetEditText(FormatGeneralText(x, FDecimalPlaces, locale));
+      break;
+    case dfScientific:
+      SetEditText(FormatExponentText(x, 15, locale));
+      break;
+    case dfDecimal:
+      SetEditText(ShortestFloatText(x, locale));
+      break;
+    case dfFloatFixed:
+      SetEditText(FormatFixedText(x, FDecimalPlaces, locale));
+      break;
+    case dfBcd:
+      SetEditText(TBcd::FromDouble(x).Format(FDecimalPlaces, locale));
+      break;
+    default:
+      break;
   }
 }
 
 void TVlCustomValidateEdit::SetAsBcd(const TBcd& value) {
   const QLocale locale;
-  const bool integral = components::FormatBase(FDisplayFormat) != 0 || FDisplayFormat == dfInteger || FDisplayFormat == dfYear;
+  const bool integral =
+      components::FormatBase(FDisplayFormat) != 0 || FDisplayFormat == dfInteger || FDisplayFormat == dfYear;
   if (IsTextFormat(FDisplayFormat)) {
     SetEditText(value.Format(FDecimalPlaces, locale));
   } else if (integral) {
@@ -223,8 +258,10 @@ void TVlCustomValidateEdit::SetAsBcd(const TBcd& value) {
     SetAsInteger(whole);
   } else if (FDisplayFormat == dfBcd) {
     TBcd clamped = value;
-    if (FHasMaxValue && value.ToDouble() > FMaxValue) clamped = TBcd::FromDouble(FMaxValue);
-    else if (FHasMinValue && value.ToDouble() < FMinValue) clamped = TBcd::FromDouble(FMinValue);
+    if (FHasMaxValue && value.ToDouble() > FMaxValue)
+      clamped = TBcd::FromDouble(FMaxValue);
+    else if (FHasMinValue && value.ToDouble() < FMinValue)
+      clamped = TBcd::FromDouble(FMinValue);
     SetEditText(clamped.Format(FDecimalPlaces, locale));
   } else {
     SetAsFloat(value.ToDouble());
@@ -236,14 +273,16 @@ void TVlCustomValidateEdit::SetValue(const QVariant& value) {
     clear();
     return;
   }
-  if (IsTextFormat(FDisplayFormat)) SetEditText(value.toString());
+  if (IsTextFormat(FDisplayFormat))
+    SetEditText(value.toString());
   else if (components::FormatBase(FDisplayFormat) != 0 || FDisplayFormat == dfInteger || FDisplayFormat == dfYear)
     SetAsInteger(value.toLongLong());
   else if (FDisplayFormat == dfBcd)
     SetAsBcd(value.canConvert<TBcd>() && value.metaType() == QMetaType::fromType<TBcd>()
                  ? value.value<TBcd>()
                  : TBcd::FromText(value.toString(), QChar(storage::GetDecimalSeparator())).value_or(TBcd()));
-  else SetAsFloat(value.toDouble());
+  else
+    SetAsFloat(value.toDouble());
 }
 
 // --- properties ------------------------------------------------------------------------
@@ -268,8 +307,10 @@ void TVlCustomValidateEdit::SetDisplayFormat(TVlValidateEditDisplayFormat value)
     SetAlignment(IsTextFormat(value) ? TAlignment::taLeftJustify : TAlignment::taRightJustify);
     if (value == dfCurrency && FDecimalPlaces == 0 && !IsLoading()) FDecimalPlaces = storage::GetCurrencyDecimals();
   }
-  if (value == dfYear) setMaxLength(4);
-  else if (old == dfYear) setMaxLength(32767);
+  if (value == dfYear)
+    setMaxLength(4);
+  else if (old == dfYear)
+    setMaxLength(32767);
   if (IsEmpty()) return;
   CarryOverFormat(old);
 }
@@ -380,12 +421,19 @@ void TVlCustomValidateEdit::SetFontColorByCriticalPoints() {
                        (!FCriticalPoints.MinValueIncluded && value == FCriticalPoints.MinValue());
     TColor colour = FStandardFontColor;
     switch (FCriticalPoints.CheckPoints()) {
-      case cpNone: break;
-      case cpMinValue: if (below) colour = FCriticalPoints.ColorBelow(); break;
-      case cpMaxValue: if (above) colour = FCriticalPoints.ColorAbove(); break;
-      case cpBoth:
+      case cpNone:
+        break;
+      case cpMinValue:
+        if (below) colour = FCriticalPoints.ColorBelow();
+        break;
+      case cpMaxValue:
         if (above) colour = FCriticalPoints.ColorAbove();
-        else if (below) colour = FCriticalPoints.ColorBelow();
+        break;
+      case cpBoth:
+        if (above)
+          colour = FCriticalPoints.ColorAbove();
+        else if (below)
+          colour = FCriticalPoints.ColorBelow();
         break;
     }
     ApplyFontColor(colour);  // not the standard colour: the font's own change is not recorded
@@ -395,14 +443,23 @@ void TVlCustomValidateEdit::SetFontColorByCriticalPoints() {
 
 bool TVlCustomValidateEdit::IsValid() {
   const double value = AsFloat();
-  const bool aboveMin = FCriticalPoints.MinValueIncluded ? value >= FCriticalPoints.MinValue() : value > FCriticalPoints.MinValue();
-  const bool belowMax = FCriticalPoints.MaxValueIncluded ? value <= FCriticalPoints.MaxValue() : value < FCriticalPoints.MaxValue();
+  const bool aboveMin =
+      FCriticalPoints.MinValueIncluded ? value >= FCriticalPoints.MinValue() : value > FCriticalPoints.MinValue();
+  const bool belowMax =
+      FCriticalPoints.MaxValueIncluded ? value <= FCriticalPoints.MaxValue() : value < FCriticalPoints.MaxValue();
   bool result = true;
   switch (FCriticalPoints.CheckPoints()) {
-    case cpNone: break;
-    case cpMinValue: result = aboveMin; break;
-    case cpMaxValue: result = belowMax; break;
-    case cpBoth: result = aboveMin && belowMax; break;
+    case cpNone:
+      break;
+    case cpMinValue:
+      result = aboveMin;
+      break;
+    case cpMaxValue:
+      result = belowMax;
+      break;
+    case cpBoth:
+      result = aboveMin && belowMax;
+      break;
   }
   if (OnIsValid) OnIsValid(this, result);
   return result;
@@ -483,8 +540,10 @@ void TVlValidateEditDataConnector::LoadFromRecord() {
   }
   FValidateEdit->setReadOnly(!Field().CanModify());
   if (Field().IsNull()) {
-    if (!FNullValue.isNull()) FValidateEdit->SetValue(FNullValue);
-    else FValidateEdit->SetText(QString());
+    if (!FNullValue.isNull())
+      FValidateEdit->SetValue(FNullValue);
+    else
+      FValidateEdit->SetText(QString());
   } else {
     FValidateEdit->SetValue(Field().Value());
   }
@@ -493,9 +552,12 @@ void TVlValidateEditDataConnector::LoadFromRecord() {
 void TVlValidateEditDataConnector::SaveToRecord() {
   if (!Field().CanModify() || !Field().IsValid()) return;
   const QVariant value = FValidateEdit->Value();
-  if (!value.isNull()) Field().SetValue(value);
-  else if (!FNullValue.isNull()) Field().SetValue(FNullValue);
-  else LoadFromRecord();
+  if (!value.isNull())
+    Field().SetValue(value);
+  else if (!FNullValue.isNull())
+    Field().SetValue(FNullValue);
+  else
+    LoadFromRecord();
 }
 
 }  // namespace veltrum::components

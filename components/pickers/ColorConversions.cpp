@@ -27,9 +27,7 @@ QString ColorToHexText(TColor color) {
       .toUpper();
 }
 
-std::uint8_t WebSafeChannel(int channel) {
-  return static_cast<std::uint8_t>(((channel & 0xFF) + 25) / 51 * 51);
-}
+std::uint8_t WebSafeChannel(int channel) { return static_cast<std::uint8_t>(((channel & 0xFF) + 25) / 51 * 51); }
 
 TColor WebSafeColor(TColor color) {
   return toolkit::RGB(WebSafeChannel(GetRValue(color)), WebSafeChannel(GetGValue(color)),
@@ -37,8 +35,7 @@ TColor WebSafeColor(TColor color) {
 }
 
 TRGBTriple MakeRGBTriple(int red, int green, int blue) {
-  return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
-          static_cast<std::uint8_t>(red)};
+  return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(red)};
 }
 
 std::uint32_t MakeRGBQuad(int red, int green, int blue) {
@@ -46,13 +43,9 @@ std::uint32_t MakeRGBQuad(int red, int green, int blue) {
          static_cast<std::uint32_t>(red & 0xFF) << 16;
 }
 
-std::uint32_t ColorToRGBQuad(TColor color) {
-  return MakeRGBQuad(GetRValue(color), GetGValue(color), GetBValue(color));
-}
+std::uint32_t ColorToRGBQuad(TColor color) { return MakeRGBQuad(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-TColor RGBTripleToColor(TRGBTriple triple) {
-  return toolkit::RGB(triple.rgbtRed, triple.rgbtGreen, triple.rgbtBlue);
-}
+TColor RGBTripleToColor(TRGBTriple triple) { return toolkit::RGB(triple.rgbtRed, triple.rgbtGreen, triple.rgbtBlue); }
 
 HSLValues ColorToHSLScaled(TColor color) {
   const double r = GetRValue(color) / 255.0;
@@ -66,14 +59,16 @@ HSLValues ColorToHSLScaled(TColor color) {
   if (mx != mn) {
     const double d = mx - mn;
     s = l < 0.5 ? d / (mx + mn) : d / (2 - mx - mn);
-    if (r == mx) h = (g - b) / d;
-    else if (g == mx) h = 2 + (b - r) / d;
-    else h = 4 + (r - g) / d;
+    if (r == mx)
+      h = (g - b) / d;
+    else if (g == mx)
+      h = 2 + (b - r) / d;
+    else
+      h = 4 + (r - g) / d;
     h /= 6;
     if (h < 0) h += 1;
   }
-  return {RoundHalfEven(h * HueMaximum), RoundHalfEven(s * SaturationMaximum),
-          RoundHalfEven(l * LuminanceMaximum)};
+  return {RoundHalfEven(h * HueMaximum), RoundHalfEven(s * SaturationMaximum), RoundHalfEven(l * LuminanceMaximum)};
 }
 
 int HSLHueOf(TColor color) { return ColorToHSLScaled(color).hue; }
@@ -85,13 +80,20 @@ namespace {
 // The six sectors of the colour hexagon; p, q, u as the HSL and HSV formulas name them.
 TRGBTriple SectorTriple(int sector, int top, int p, int q, int u) {
   switch (sector) {
-    case 0: return MakeRGBTriple(top, u, p);
-    case 1: return MakeRGBTriple(q, top, p);
-    case 2: return MakeRGBTriple(p, top, u);
-    case 3: return MakeRGBTriple(p, q, top);
-    case 4: return MakeRGBTriple(u, p, top);
-    case 5: return MakeRGBTriple(top, p, q);
-    default: return MakeRGBTriple(0, 0, 0);
+    case 0:
+      return MakeRGBTriple(top, u, p);
+    case 1:
+      return MakeRGBTriple(q, top, p);
+    case 2:
+      return MakeRGBTriple(p, top, u);
+    case 3:
+      return MakeRGBTriple(p, q, top);
+    case 4:
+      return MakeRGBTriple(u, p, top);
+    case 5:
+      return MakeRGBTriple(top, p, q);
+    default:
+      return MakeRGBTriple(0, 0, 0);
   }
 }
 
@@ -126,9 +128,12 @@ HSLValues TripleToHueSatLum(TRGBTriple triple) {
   if (l == mn) return {0, 0, l};
   const int s = MulDiv(d, 255, l);
   int h = 0;
-  if (red == l) h = MulDiv(60, green - blue, d);
-  else if (green == l) h = MulDiv(60, blue - red, d) + 120;
-  else h = MulDiv(60, red - green, d) + 240;
+  if (red == l)
+    h = MulDiv(60, green - blue, d);
+  else if (green == l)
+    h = MulDiv(60, blue - red, d) + 120;
+  else
+    h = MulDiv(60, red - green, d) + 240;
   if (h < 0) h += 360;
   return {h, s, l};
 }
@@ -140,18 +145,19 @@ HSVValues RGBToHSVValues(int red, int green, int blue) {
   const double s = v == 0 ? 0 : d / v;
   double h = 0;
   if (s != 0) {
-    if (red == v) h = (green - blue) * 60 / d;
-    else if (green == v) h = (blue - red) * 60 / d + 120;
-    else h = (red - green) * 60 / d + 240;
+    if (red == v)
+      h = (green - blue) * 60 / d;
+    else if (green == v)
+      h = (blue - red) * 60 / d + 120;
+    else
+      h = (red - green) * 60 / d + 240;
     if (h < 0) h += 360;
   }
   return {RoundHalfEven(h), RoundHalfEven(s * 255), v};
 }
 
 namespace {
-HSVValues ColorToHSV(TColor color) {
-  return RGBToHSVValues(GetRValue(color), GetGValue(color), GetBValue(color));
-}
+HSVValues ColorToHSV(TColor color) { return RGBToHSVValues(GetRValue(color), GetGValue(color), GetBValue(color)); }
 }  // namespace
 
 int HSVHueOf(TColor color) { return ColorToHSV(color).hue; }
@@ -172,9 +178,7 @@ TRGBTriple HSVToTriple(int hue, int saturation, int value) {
   return SectorTriple(sector, value, p, q, t);
 }
 
-TColor HSVToColor(int hue, int saturation, int value) {
-  return RGBTripleToColor(HSVToTriple(hue, saturation, value));
-}
+TColor HSVToColor(int hue, int saturation, int value) { return RGBTripleToColor(HSVToTriple(hue, saturation, value)); }
 
 CMYKValues ColorToCMYK(TColor color) {
   CMYKValues result{255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color), 0};

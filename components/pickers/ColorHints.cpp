@@ -18,14 +18,31 @@ QString FormatColorHint(const QString& format, TColor color) {
   using Value = std::function<int(TColor)>;
   auto rounded = [](double (*of)(TColor)) { return Value([of](TColor c) { return RoundHalfEven(of(c)); }); };
   static const std::pair<const char*, Value> kPlaceholders[] = {
-      {"%cieL", rounded(CIELOf)}, {"%cieA", rounded(CIEaOf)}, {"%cieB", rounded(CIEbOf)},
-      {"%cieX", rounded(CIEXOf)}, {"%cieY", rounded(CIEYOf)}, {"%cieZ", rounded(CIEZOf)},
-      {"%cieC", rounded(CIEChromaOf)}, {"%cieH", rounded(CIEHueOf)},
-      {"%hslH", HSLHueOf}, {"%hslS", HSLSaturationOf}, {"%hslL", HSLLightnessOf},
-      {"%hsvH", HSVHueOf}, {"%hsvS", HSVSaturationOf}, {"%hsvV", HSVValueOf},
-      {"%r", toolkit::GetRValue}, {"%g", toolkit::GetGValue}, {"%b", toolkit::GetBValue},
-      {"%c", CyanOf}, {"%m", MagentaOf}, {"%y", YellowOf}, {"%k", BlackOf},
-      {"%h", HSLHueOf}, {"%s", HSLSaturationOf}, {"%l", HSLLightnessOf}, {"%v", HSVValueOf},
+      {"%cieL", rounded(CIELOf)},
+      {"%cieA", rounded(CIEaOf)},
+      {"%cieB", rounded(CIEbOf)},
+      {"%cieX", rounded(CIEXOf)},
+      {"%cieY", rounded(CIEYOf)},
+      {"%cieZ", rounded(CIEZOf)},
+      {"%cieC", rounded(CIEChromaOf)},
+      {"%cieH", rounded(CIEHueOf)},
+      {"%hslH", HSLHueOf},
+      {"%hslS", HSLSaturationOf},
+      {"%hslL", HSLLightnessOf},
+      {"%hsvH", HSVHueOf},
+      {"%hsvS", HSVSaturationOf},
+      {"%hsvV", HSVValueOf},
+      {"%r", toolkit::GetRValue},
+      {"%g", toolkit::GetGValue},
+      {"%b", toolkit::GetBValue},
+      {"%c", CyanOf},
+      {"%m", MagentaOf},
+      {"%y", YellowOf},
+      {"%k", BlackOf},
+      {"%h", HSLHueOf},
+      {"%s", HSLSaturationOf},
+      {"%l", HSLLightnessOf},
+      {"%v", HSVValueOf},
   };
   QString result = format;
   result.replace(QStringLiteral("%hex"), ColorToHexText(color), Qt::CaseInsensitive);
@@ -48,8 +65,7 @@ QString ReplaceTokensByNumber(const QString& format, const QStringList& tokens, 
 }
 
 const QStringList& BarHintTokens() {
-  static const QStringList kTokens = {"%value", "%h", "%s", "%l", "%v", "%c",
-                                      "%m",     "%y", "%k", "%r", "%g", "%b"};
+  static const QStringList kTokens = {"%value", "%h", "%s", "%l", "%v", "%c", "%m", "%y", "%k", "%r", "%g", "%b"};
   return kTokens;
 }
 

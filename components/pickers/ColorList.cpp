@@ -1,11 +1,12 @@
 #include "components/pickers/ColorList.h"
 
+#include <qdrawutil.h>
+
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <qdrawutil.h>
 
 #include "components/pickers/PickerControl.h"
 
@@ -119,7 +120,8 @@ void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, boo
   painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
 
   const TColor value = index < ColorCount() ? Colors[static_cast<std::size_t>(index)].value : toolkit::clBlack;
-  QRect swatch(QPoint(rect.left() + 6, rect.top() + 6), QPoint(rect.left() + FItemHeight - 7, rect.top() + FItemHeight - 7));
+  QRect swatch(QPoint(rect.left() + 6, rect.top() + 6),
+               QPoint(rect.left() + FItemHeight - 7, rect.top() + FItemHeight - 7));
   if (selected) {
     painter.setPen(system(toolkit::clBackground));
     painter.setBrush(system(toolkit::clWindow));
@@ -158,7 +160,8 @@ bool TcpColorList::viewportEvent(QEvent* event) {
     const QModelIndex index = indexAt(QPoint(mx, my));
     if (FShowHint && viewport()->rect().contains(mx, my) && index.isValid())
       QToolTip::showText(help->globalPos(), HintLines(HintText(index.row())), viewport(), visualRect(index), 1000);
-    else event->ignore();
+    else
+      event->ignore();
     return true;
   }
   return QListWidget::viewportEvent(event);

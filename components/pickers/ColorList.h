@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QListWidget>
-
 #include <functional>
 #include <vector>
 
@@ -27,7 +26,8 @@ struct TcpColor {
 
 class TcpColorList : public QListWidget {
  public:
-  using TDrawCaptionEvent = std::function<void(QObject* Sender, int AIndex, QFont& AFont, QString& AText, bool Selected)>;
+  using TDrawCaptionEvent =
+      std::function<void(QObject* Sender, int AIndex, QFont& AFont, QString& AText, bool Selected)>;
   using TGetHintEvent = std::function<void(int AIndex, QString& AHint, bool& Handled)>;
 
   explicit TcpColorList(QWidget* parent = nullptr);

@@ -19,8 +19,8 @@ inline int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
   const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
   const bool negative = (product < 0) != (denominator < 0);
-  const std::uint64_t magnitude = product < 0 ? static_cast<std::uint64_t>(-product)
-                                              : static_cast<std::uint64_t>(product);
+  const std::uint64_t magnitude =
+      product < 0 ? static_cast<std::uint64_t>(-product) : static_cast<std::uint64_t>(product);
   const std::uint64_t divisor = denominator < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(denominator))
                                                 : static_cast<std::uint64_t>(denominator);
   const std::uint64_t quotient = (magnitude + divisor / 2) / divisor;

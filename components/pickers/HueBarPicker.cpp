@@ -34,8 +34,10 @@ void THueBarPicker::RebuildStrip() {
     if (FWebSafe) colour = WebSafeColor(colour);
     const QRgb pixel = ColorToRGBQuad(colour) | 0xFF000000u;
     for (int across = 0; across < 12; ++across) {
-      if (vertical) FHBmp.setPixel(across, hue, pixel);
-      else FHBmp.setPixel(hue, across, pixel);
+      if (vertical)
+        FHBmp.setPixel(across, hue, pixel);
+      else
+        FHBmp.setPixel(hue, across, pixel);
     }
   }
 }
@@ -89,25 +91,40 @@ void THueBarPicker::SetSelectedColor(TColor value) {
 
 void THueBarPicker::ExecuteBarAction(int action, QPainter* painter) {
   switch (action) {
-    case baResize: SetHue(FHue); break;
+    case baResize:
+      SetHue(FHue);
+      break;
     case baPaintStrip:
       if (painter) painter->drawImage(FPickRect, FHBmp);
       break;
     case baMouseMove:
     case baMouseDown:
-    case baMouseUp: FHue = PositionToHue(FArrowPos); break;
+    case baMouseUp:
+      FHue = PositionToHue(FArrowPos);
+      break;
     case baWheelUp:
     case baDown:
-    case baRight: SetHue(FHue + FIncrement); break;
+    case baRight:
+      SetHue(FHue + FIncrement);
+      break;
     case baWheelDown:
     case baUp:
-    case baLeft: SetHue(FHue - FIncrement); break;
+    case baLeft:
+      SetHue(FHue - FIncrement);
+      break;
     case baCtrlUp:
-    case baCtrlLeft: SetHue(0); break;
+    case baCtrlLeft:
+      SetHue(0);
+      break;
     case baCtrlDown:
-    case baCtrlRight: SetHue(360); break;
-    case baRebuildStrip: RebuildStrip(); break;
-    default: break;
+    case baCtrlRight:
+      SetHue(360);
+      break;
+    case baRebuildStrip:
+      RebuildStrip();
+      break;
+    default:
+      break;
   }
 }
 

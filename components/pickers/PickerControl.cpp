@@ -33,7 +33,9 @@ void DrawSquareMarker(int x, int y, QPainter& canvas) {
 void DrawCrossMarker(int x, int y, QPainter& canvas, TColor color) {
   const QRect r(QPoint(x - 10, y - 10), QPoint(x + 8, y + 8));  // right/bottom exclusive at x+9, y+9
   const QColor colour = toolkit::ToQColor(color);
-  auto bar = [&](int left, int top, int right, int bottom) { canvas.fillRect(QRect(left, top, right - left, bottom - top), colour); };
+  auto bar = [&](int left, int top, int right, int bottom) {
+    canvas.fillRect(QRect(left, top, right - left, bottom - top), colour);
+  };
   const int right = r.right() + 1;
   const int bottom = r.bottom() + 1;
   bar(r.left(), r.top() + 8, r.left() + 5, r.top() + 11);
@@ -62,8 +64,7 @@ QString HintLines(const QString& text) {
   return result;
 }
 
-TcpCustomPicker::TcpCustomPicker(QWidget* parent)
-    : QWidget(parent), FHintFormat(DefaultPickerHintFormat()) {
+TcpCustomPicker::TcpCustomPicker(QWidget* parent) : QWidget(parent), FHintFormat(DefaultPickerHintFormat()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -91,13 +92,21 @@ QString TcpCustomPicker::HintText() const {
 
 void TcpCustomPicker::DrawMarker(QPainter& painter, int x, int y) const {
   const TColor under = GetColorAtPoint(x, y);
-  const TColor inverse = toolkit::RGB(255 - toolkit::GetRValue(under), 255 - toolkit::GetGValue(under),
-                                      255 - toolkit::GetBValue(under));
+  const TColor inverse =
+      toolkit::RGB(255 - toolkit::GetRValue(under), 255 - toolkit::GetGValue(under), 255 - toolkit::GetBValue(under));
   switch (FMarkerStyle) {
-    case TMarkerStyle::msCircle: DrawCircleMarker(x, y, painter); break;
-    case TMarkerStyle::msSquare: DrawSquareMarker(x, y, painter); break;
-    case TMarkerStyle::msCross: DrawCrossMarker(x, y, painter, inverse); break;
-    case TMarkerStyle::msCrossCirc: DrawCrossedCircleMarker(x, y, painter, inverse); break;
+    case TMarkerStyle::msCircle:
+      DrawCircleMarker(x, y, painter);
+      break;
+    case TMarkerStyle::msSquare:
+      DrawSquareMarker(x, y, painter);
+      break;
+    case TMarkerStyle::msCross:
+      DrawCrossMarker(x, y, painter, inverse);
+      break;
+    case TMarkerStyle::msCrossCirc:
+      DrawCrossedCircleMarker(x, y, painter, inverse);
+      break;
   }
 }
 
@@ -107,8 +116,10 @@ bool TcpCustomPicker::event(QEvent* event) {
     mx = help->pos().x();
     my = help->pos().y();
     const QString text = HintText();
-    if (!text.isEmpty() && FShowHint) QToolTip::showText(help->globalPos(), HintLines(text), this, {}, 5000);
-    else event->ignore();
+    if (!text.isEmpty() && FShowHint)
+      QToolTip::showText(help->globalPos(), HintLines(text), this, {}, 5000);
+    else
+      event->ignore();
     return true;
   }
   return QWidget::event(event);

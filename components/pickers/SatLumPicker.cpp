@@ -75,8 +75,8 @@ void TSatLumPicker::SetSelectedColor(TColor value) {
   if (FWebSafe) value = WebSafeColor(value);
   FManual = false;
   FChange = false;
-  const HSLValues hsl = TripleToHueSatLum(
-      MakeRGBTriple(toolkit::GetRValue(value), toolkit::GetGValue(value), toolkit::GetBValue(value)));
+  const HSLValues hsl =
+      TripleToHueSatLum(MakeRGBTriple(toolkit::GetRValue(value), toolkit::GetGValue(value), toolkit::GetBValue(value)));
   SetHue(hsl.hue);
   SetSaturation(hsl.saturation);
   SetLuminance(hsl.lightness);
@@ -146,11 +146,21 @@ void TSatLumPicker::keyPressEvent(QKeyEvent* event) {
   int x = mdx;
   int y = mdy;
   switch (event->key()) {
-    case Qt::Key_Left: x -= step; break;
-    case Qt::Key_Right: x += step; break;
-    case Qt::Key_Up: y -= step; break;
-    case Qt::Key_Down: y += step; break;
-    default: TcpCustomPicker::keyPressEvent(event); return;
+    case Qt::Key_Left:
+      x -= step;
+      break;
+    case Qt::Key_Right:
+      x += step;
+      break;
+    case Qt::Key_Up:
+      y -= step;
+      break;
+    case Qt::Key_Down:
+      y += step;
+      break;
+    default:
+      TcpCustomPicker::keyPressEvent(event);
+      return;
   }
   if (x >= 0 && x <= width() && y >= 0 && y <= height() && (x != mdx || y != mdy)) {
     mdx = x;

@@ -1,5 +1,7 @@
 #include "components/pickers/TrackBarPicker.h"
 
+#include <qdrawutil.h>
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,7 +9,6 @@
 #include <QPolygon>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <qdrawutil.h>
 
 #include "components/pickers/ColorMath.h"
 
@@ -81,15 +82,21 @@ TcpTrackBarPicker::BarGeometry TcpTrackBarPicker::Geometry() const {
   const int aw = g.aw;
   const int ah = g.ah;
   // The rectangles are given by their exclusive right and bottom edges.
-  auto rectOf = [](int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); };
+  auto rectOf = [](int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  };
   const bool before = FPlacement != TSliderPlacement::spAfter;
   const bool after = FPlacement != TSliderPlacement::spBefore;
   if (FLayout == TTrackBarLayout::lyHorizontal) {
-    if (FSelIndicator == TSelIndicator::siRect) g.pick = rectOf(aw, ah, w - 2 * aw + 1, h - ah);
-    else g.pick = rectOf(aw, before ? ah + e : 0, w - aw, after ? h - ah - e : h);
+    if (FSelIndicator == TSelIndicator::siRect)
+      g.pick = rectOf(aw, ah, w - 2 * aw + 1, h - ah);
+    else
+      g.pick = rectOf(aw, before ? ah + e : 0, w - aw, after ? h - ah - e : h);
   } else {
-    if (FSelIndicator == TSelIndicator::siRect) g.pick = rectOf(ah, aw, w - 5, h - 2 * aw + 1);
-    else g.pick = rectOf(before ? ah + e : 0, aw, after ? w - ah - e : w, h - aw);
+    if (FSelIndicator == TSelIndicator::siRect)
+      g.pick = rectOf(ah, aw, w - 5, h - 2 * aw + 1);
+    else
+      g.pick = rectOf(before ? ah + e : 0, aw, after ? w - ah - e : w, h - aw);
   }
   return g;
 }
@@ -130,8 +137,10 @@ void TcpTrackBarPicker::DrawIndicator(QPainter& painter) const {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
-    if (FLayout == TTrackBarLayout::lyHorizontal) painter.drawRect(QRect(QPoint(p + Aw - 2, 2), QPoint(p + Aw + 2, h - 3)));
-    else painter.drawRect(QRect(QPoint(2, p + Aw - 2), QPoint(w - 3, p + Aw + 2)));
+    if (FLayout == TTrackBarLayout::lyHorizontal)
+      painter.drawRect(QRect(QPoint(p + Aw - 2, 2), QPoint(p + Aw + 2, h - 3)));
+    else
+      painter.drawRect(QRect(QPoint(2, p + Aw - 2), QPoint(w - 3, p + Aw + 2)));
     painter.restore();
     return;
   }
@@ -152,7 +161,8 @@ void TcpTrackBarPicker::DrawIndicator(QPainter& painter) const {
     painter.drawPolygon(polygon);
   };
   const bool horizontal = FLayout == TTrackBarLayout::lyHorizontal;
-  const int a = horizontal ? ClampInt(p + Aw, Aw, w - Aw) : ClampInt(FNewArrowStyle ? p + Aw - 1 : p + Aw, Aw, h - Aw - 1);
+  const int a =
+      horizontal ? ClampInt(p + Aw, Aw, w - Aw) : ClampInt(FNewArrowStyle ? p + Aw - 1 : p + Aw, Aw, h - Aw - 1);
   const int farSide = (horizontal ? h : w) - Aw - 1;
   if (FPlacement != TSliderPlacement::spBefore) arrow(horizontal, farSide, a, -1);
   if (FPlacement != TSliderPlacement::spAfter) arrow(horizontal, Aw, a, 1);
@@ -251,11 +261,20 @@ void TcpTrackBarPicker::keyPressEvent(QKeyEvent* event) {
   const bool vertical = FLayout == TTrackBarLayout::lyVertical;
   int action = -1;
   switch (event->key()) {
-    case Qt::Key_Up: if (vertical) action = ctrl ? baCtrlUp : baUp; break;
-    case Qt::Key_Down: if (vertical) action = ctrl ? baCtrlDown : baDown; break;
-    case Qt::Key_Left: if (!vertical) action = ctrl ? baCtrlLeft : baLeft; break;
-    case Qt::Key_Right: if (!vertical) action = ctrl ? baCtrlRight : baRight; break;
-    default: break;
+    case Qt::Key_Up:
+      if (vertical) action = ctrl ? baCtrlUp : baUp;
+      break;
+    case Qt::Key_Down:
+      if (vertical) action = ctrl ? baCtrlDown : baDown;
+      break;
+    case Qt::Key_Left:
+      if (!vertical) action = ctrl ? baCtrlLeft : baLeft;
+      break;
+    case Qt::Key_Right:
+      if (!vertical) action = ctrl ? baCtrlRight : baRight;
+      break;
+    default:
+      break;
   }
   if (action < 0) {
     QWidget::keyPressEvent(event);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <cstdint>
 
 #include "components/Events.h"
@@ -20,8 +19,22 @@ enum class TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
 // What the bar asks its subclass to do.
 enum TBarAction : int {
-  baResize = 0, baPaintStrip, baMouseMove, baMouseDown, baMouseUp, baWheelUp, baWheelDown,
-  baUp, baCtrlUp, baDown, baCtrlDown, baLeft, baCtrlLeft, baRight, baCtrlRight, baRebuildStrip
+  baResize = 0,
+  baPaintStrip,
+  baMouseMove,
+  baMouseDown,
+  baMouseUp,
+  baWheelUp,
+  baWheelDown,
+  baUp,
+  baCtrlUp,
+  baDown,
+  baCtrlDown,
+  baLeft,
+  baCtrlLeft,
+  baRight,
+  baCtrlRight,
+  baRebuildStrip
 };
 
 class TcpTrackBarPicker : public QWidget {

@@ -1,7 +1,6 @@
 #include "platform/toolkit/CustomImageList.h"
 
 #include <QPainter>
-
 #include <string>
 
 namespace veltrum::toolkit {

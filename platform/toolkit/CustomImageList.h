@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QObject>
-
 #include <functional>
 #include <stdexcept>
 #include <vector>

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "components/pickers/ColorConversions.h"
 #include "components/pickers/ColorMath.h"
-
-#include <gtest/gtest.h>
 
 namespace veltrum::components {
 namespace {
@@ -16,8 +16,10 @@ class PickerScale {
 };
 
 TEST(MulDivTest, RoundsHalvesAwayFromZeroAndRefusesZeroDivisors) {
-  struct Case { int a, b, c, expected; };
-  const Case cases[] = {{255, 1, 2, 128}, {-255, 1, 2, -128}, {255, 10, 0, -1},
+  struct Case {
+    int a, b, c, expected;
+  };
+  const Case cases[] = {{255, 1, 2, 128}, {-255, 1, 2, -128},     {255, 10, 0, -1},
                         {255, 0, 0, -1},  {0x7FFFFFFF, 4, 1, -1}, {60, -3, 7, -26}};
   for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
@@ -32,8 +34,11 @@ TEST(HexAndWebSafeTest, Table) {
 }
 
 TEST(HSVTest, HueWrapsOnceAndSectorsGiveThePrimaries) {
-  struct Case { int hue; TColor expected; };
-  const Case cases[] = {{0, RGB(255, 0, 0)}, {120, RGB(0, 255, 0)}, {360, RGB(255, 0, 0)},
+  struct Case {
+    int hue;
+    TColor expected;
+  };
+  const Case cases[] = {{0, RGB(255, 0, 0)},     {120, RGB(0, 255, 0)},   {360, RGB(255, 0, 0)},
                         {420, RGB(255, 255, 0)}, {-60, RGB(255, 0, 255)}, {240, RGB(0, 0, 255)}};
   for (const Case& c : cases) EXPECT_EQ(HSVToColor(c.hue, 255, 255), c.expected) << c.hue;
   EXPECT_EQ(HSVToColor(77, 0, 99), RGB(99, 99, 99));

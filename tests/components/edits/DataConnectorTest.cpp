@@ -1,9 +1,9 @@
-#include "components/VlDataSourceIntf.h"
-#include "components/VlValidateEdit.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "components/VlDataSourceIntf.h"
+#include "components/VlValidateEdit.h"
 
 namespace veltrum::components {
 namespace {

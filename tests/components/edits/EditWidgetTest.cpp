@@ -1,6 +1,4 @@
-#include "components/VlEdit.h"
-#include "components/VlFixedEditPopUp.h"
-#include "components/VlValidateEdit.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,8 +6,9 @@
 #include <QEnterEvent>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "components/VlEdit.h"
+#include "components/VlFixedEditPopUp.h"
+#include "components/VlValidateEdit.h"
 #include "storage/utils/Exceptions.h"
 #include "tests/components/support/Screenshot.h"
 
@@ -20,7 +19,9 @@ namespace {
 struct MenuRecorder {
   QMenu* shown = nullptr;
   TPopupMenuShower previous;
-  MenuRecorder() { previous = SetPopupMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; }); }
+  MenuRecorder() {
+    previous = SetPopupMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; });
+  }
   ~MenuRecorder() { SetPopupMenuShower(previous); }
 };
 
@@ -59,7 +60,8 @@ TEST(ClipboardFilterTest, CopyAloneMakesReadOnlyAndAllFiveWritable) {
   EXPECT_TRUE(edit.isReadOnly());
   edit.selectAll();
   QGuiApplication::clipboard()->setText("zz");
-  for (TVlClipboardCommand command : {caCut, caPaste, caClear, caUndo}) EXPECT_TRUE(edit.ClipboardCommand(command) || true);
+  for (TVlClipboardCommand command : {caCut, caPaste, caClear, caUndo})
+    EXPECT_TRUE(edit.ClipboardCommand(command) || true);
   EXPECT_EQ(edit.text(), "abc");
   edit.setReadOnly(true);
   edit.SetClipboardCommands(kAllClipboardCommands);

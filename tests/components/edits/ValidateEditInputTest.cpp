@@ -1,4 +1,4 @@
-#include "components/VlValidateEdit.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -6,8 +6,7 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "components/VlValidateEdit.h"
 #include "tests/components/edits/LocaleScope.h"
 
 namespace veltrum::components {
@@ -23,8 +22,8 @@ QString MakeValid(TVlValidateEditDisplayFormat format, const QString& text, int 
   return MakeValidFor(rules, text);
 }
 
-bool Accepts(TVlValidateEditDisplayFormat format, const QString& text, QChar key, int position,
-             bool selection = false, int negCurrFormat = 1) {
+bool Accepts(TVlValidateEditDisplayFormat format, const QString& text, QChar key, int position, bool selection = false,
+             int negCurrFormat = 1) {
   TCharRules rules;
   rules.format = format;
   rules.checkChars = CheckCharsFor(format, '.', {}, false);
@@ -34,18 +33,25 @@ bool Accepts(TVlValidateEditDisplayFormat format, const QString& text, QChar key
 }
 
 TEST(CharRulesTest, Table) {
-  struct Case { TVlValidateEditDisplayFormat format; const char* text; char key; int position; bool selection; bool accepted; };
+  struct Case {
+    TVlValidateEditDisplayFormat format;
+    const char* text;
+    char key;
+    int position;
+    bool selection;
+    bool accepted;
+  };
   const Case cases[] = {
-      {dfInteger, "12", 'a', 3, false, false},  {dfInteger, "12", '.', 3, false, false},
-      {dfInteger, "12", '-', 1, false, true},   {dfInteger, "12", '-', 2, false, false},
-      {dfInteger, "-12", '-', 1, false, false}, {dfInteger, "-12", '-', 1, true, true},
-      {dfFloat, "1.5", '.', 4, false, false},   {dfFloat, "15", '.', 2, false, true},
-      {dfScientific, "1.5", 'e', 4, false, true}, {dfScientific, "1.5e", 'e', 5, false, false},
+      {dfInteger, "12", 'a', 3, false, false},     {dfInteger, "12", '.', 3, false, false},
+      {dfInteger, "12", '-', 1, false, true},      {dfInteger, "12", '-', 2, false, false},
+      {dfInteger, "-12", '-', 1, false, false},    {dfInteger, "-12", '-', 1, true, true},
+      {dfFloat, "1.5", '.', 4, false, false},      {dfFloat, "15", '.', 2, false, true},
+      {dfScientific, "1.5", 'e', 4, false, true},  {dfScientific, "1.5e", 'e', 5, false, false},
       {dfScientific, "1.5e", '-', 5, false, true}, {dfScientific, "1.5e", '-', 3, false, false},
-      {dfScientific, "", 'e', 1, false, false},  {dfScientific, "1e5", '.', 4, false, false},
-      {dfIdentifier, "", '7', 1, false, false},  {dfIdentifier, "", '_', 1, false, true},
-      {dfIdentifier, "a", '7', 2, false, true},  {dfHex, "", 'g', 1, false, false},
-      {dfAlphabetic, "", 'Z', 1, false, true},   {dfNonCheckChars, "", 'x', 1, false, true},
+      {dfScientific, "", 'e', 1, false, false},    {dfScientific, "1e5", '.', 4, false, false},
+      {dfIdentifier, "", '7', 1, false, false},    {dfIdentifier, "", '_', 1, false, true},
+      {dfIdentifier, "a", '7', 2, false, true},    {dfHex, "", 'g', 1, false, false},
+      {dfAlphabetic, "", 'Z', 1, false, true},     {dfNonCheckChars, "", 'x', 1, false, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Accepts(c.format, c.text, c.key, c.position, c.selection), c.accepted)

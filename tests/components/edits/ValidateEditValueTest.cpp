@@ -1,9 +1,8 @@
-#include "components/VlValidateEdit.h"
+#include <gtest/gtest.h>
 
 #include <QMetaProperty>
 
-#include <gtest/gtest.h>
-
+#include "components/VlValidateEdit.h"
 #include "storage/utils/Exceptions.h"
 #include "tests/components/edits/LocaleScope.h"
 
@@ -16,7 +15,9 @@ struct ValidateEditFixture : ::testing::Test {
   LocaleScope locale{"en_US"};
   TVlValidateEdit edit;
   int changes = 0;
-  ValidateEditFixture() { edit.OnValueChanged = [this](QObject*) { ++changes; }; }
+  ValidateEditFixture() {
+    edit.OnValueChanged = [this](QObject*) { ++changes; };
+  }
   QString Shown() const { return edit.QLineEdit::text(); }
 };
 
@@ -197,7 +198,12 @@ TEST_F(ValidateEditFixture, CriticalPointsColourTheText) {
   points.SetMaxValue(100);
   points.SetMinValue(0);
   points.SetCheckPoints(cpBoth);
-  struct Case { const char* text; bool included; TColor colour; bool valid; };
+  struct Case {
+    const char* text;
+    bool included;
+    TColor colour;
+    bool valid;
+  };
   const Case cases[] = {{"100", false, points.ColorAbove(), false}, {"0", false, points.ColorBelow(), false},
                         {"50", false, toolkit::clBlack, true},      {"100", true, toolkit::clBlack, true},
                         {"0", true, toolkit::clBlack, true},        {"101", true, points.ColorAbove(), false}};

@@ -1,10 +1,9 @@
-#include "components/VlGradient.h"
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
+#include "components/VlGradient.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {
@@ -64,7 +63,8 @@ TEST_F(GradientFixture, ConcentricStylesCapTheBandsAtHalfTheShorterSide) {
   EXPECT_EQ(image.pixel(150, 40), Pixel(GradientBandColor(toolkit::clWhite, 0, 39, 40)));
   for (int band : {1, 10, 39})
     EXPECT_EQ(image.pixel(static_cast<int>(std::nearbyint(band * 3.75)), 40),
-              Pixel(GradientBandColor(toolkit::clWhite, 0, band, 40))) << band;
+              Pixel(GradientBandColor(toolkit::clWhite, 0, band, 40)))
+        << band;
 }
 
 TEST_F(GradientFixture, EqualColoursGiveOneFlatColourInEveryStyle) {
@@ -115,9 +115,9 @@ TEST(GradientLayoutTest, LoadedRestoresWhatTheAlignmentDoesNotDecide) {
 
 TEST(GradientScreenshotTest, EveryStyle) {
   const std::pair<TVlGradientStyle, const char*> styles[] = {
-      {TVlGradientStyle::grFilled, "filled"},   {TVlGradientStyle::grEllipse, "ellipse"},
+      {TVlGradientStyle::grFilled, "filled"},         {TVlGradientStyle::grEllipse, "ellipse"},
       {TVlGradientStyle::grHorizontal, "horizontal"}, {TVlGradientStyle::grVertical, "vertical"},
-      {TVlGradientStyle::grPyramid, "pyramid"}, {TVlGradientStyle::grMount, "mount"}};
+      {TVlGradientStyle::grPyramid, "pyramid"},       {TVlGradientStyle::grMount, "mount"}};
   for (const auto& [style, name] : styles) {
     TVlGradient gradient;
     gradient.SetStyle(style);

@@ -1,9 +1,8 @@
-#include "components/pickers/ColorList.h"
+#include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
+#include "components/pickers/ColorList.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {
@@ -94,8 +93,10 @@ TEST_F(ColorListFixture, HintIsTheNameUnlessTheHandlerTakesIt) {
 TEST(ColorListScreenshotTest, Palette) {
   TcpColorList list;
   list.addItems({"1", "2", "3", "4"});
-  const std::pair<const char*, TColor> colours[] = {{"Folder", RGB(230, 180, 60)}, {"Video", RGB(200, 60, 60)},
-                                                    {"Images", RGB(60, 160, 90)},  {"Audio", RGB(70, 110, 220)},
+  const std::pair<const char*, TColor> colours[] = {{"Folder", RGB(230, 180, 60)},
+                                                    {"Video", RGB(200, 60, 60)},
+                                                    {"Images", RGB(60, 160, 90)},
+                                                    {"Audio", RGB(70, 110, 220)},
                                                     {"Archives", RGB(150, 90, 190)}};
   for (const auto& [name, value] : colours) list.AddColor(name, value);
   list.SetItemHeight(36);

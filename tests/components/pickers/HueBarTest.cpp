@@ -1,10 +1,9 @@
-#include "components/pickers/HueBarPicker.h"
+#include <gtest/gtest.h>
 
 #include <QTest>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
-
+#include "components/pickers/HueBarPicker.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {
@@ -67,8 +66,8 @@ TEST_F(HueBarFixture, HueZeroAnd360SameColourDifferentArrows) {
 
 TEST_F(HueBarFixture, WheelStepsByTheIncrement) {
   bar.SetIncrement(5);
-  QWheelEvent up(QPointF(20, 20), QPointF(20, 20), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                 Qt::NoScrollPhase, false);
+  QWheelEvent up(QPointF(20, 20), QPointF(20, 20), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                 false);
   QCoreApplication::sendEvent(&bar, &up);
   EXPECT_EQ(bar.Hue(), 5);
   EXPECT_EQ(changes, 1);

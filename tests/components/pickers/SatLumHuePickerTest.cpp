@@ -1,10 +1,9 @@
-#include "components/pickers/SatLumHuePicker.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "components/pickers/SatLumHuePicker.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {
@@ -15,7 +14,9 @@ using toolkit::RGB;
 struct CombinedFixture : ::testing::Test {
   TSatLumHuePicker picker;
   int changes = 0;
-  CombinedFixture() { picker.OnChange = [this](QObject*) { ++changes; }; }
+  CombinedFixture() {
+    picker.OnChange = [this](QObject*) { ++changes; };
+  }
 };
 
 TEST_F(CombinedFixture, ANewPickerSelectsRed) {

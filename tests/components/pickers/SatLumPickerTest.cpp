@@ -1,10 +1,9 @@
-#include "components/pickers/SatLumPicker.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "components/pickers/SatLumPicker.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {
@@ -15,7 +14,9 @@ using toolkit::RGB;
 struct SquareFixture : ::testing::Test {
   TSatLumPicker square;
   int changes = 0;
-  SquareFixture() { square.OnChange = [this](QObject*) { ++changes; }; }
+  SquareFixture() {
+    square.OnChange = [this](QObject*) { ++changes; };
+  }
 };
 
 TEST_F(SquareFixture, ANewSquareIsWhiteWithItsMarkerTopLeft) {

@@ -1,8 +1,7 @@
-#include "components/ComponentArt.h"
-#include "components/PngGlyphButton.h"
-
 #include <gtest/gtest.h>
 
+#include "components/ComponentArt.h"
+#include "components/PngGlyphButton.h"
 #include "tests/components/support/Screenshot.h"
 
 namespace veltrum::components {

@@ -1,9 +1,9 @@
-#include "components/ComponentArt.h"
-#include "components/PngIconList.h"
+#include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include <gtest/gtest.h>
+#include "components/ComponentArt.h"
+#include "components/PngIconList.h"
 
 namespace veltrum::components {
 namespace {

@@ -1,8 +1,7 @@
 // One QApplication for a whole suite (widgets need one; the platform is offscreen).
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <memory>
 
 namespace {
