@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -40,3 +41,5 @@ class TBcd {
 };
 
 }  // namespace veltrum::components
+
+Q_DECLARE_METATYPE(veltrum::components::TBcd)

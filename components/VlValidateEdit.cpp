@@ -95,10 +95,10 @@ void TVlCustomValidateEdit::EnforceBounds() {
   if (FHasMinValue && FloatOfEditText() < FMinValue) enforce(FMinValue);
 }
 
-double TVlCustomValidateEdit::Rounded(double value) const {
+double TVlCustomValidateEdit::Rounded(double value) {
   if (!OnDecimalRounding) return value;
   double rounded = 0;
-  OnDecimalRounding(const_cast<TVlCustomValidateEdit*>(this), rounded, value);
+  OnDecimalRounding(this, rounded, value);
   return rounded;
 }
 
@@ -191,7 +191,7 @@ void TVlCustomValidateEdit::Loaded() {
 
 // --- input -----------------------------------------------------------------------------
 
-TCharRules TVlCustomValidateEdit::CharRules() const {
+TCharRules TVlCustomValidateEdit::CharRules() {
   TCharRules rules;
   rules.format = FDisplayFormat;
   rules.checkChars = FCheckChars;
@@ -202,7 +202,7 @@ TCharRules TVlCustomValidateEdit::CharRules() const {
   if (OnCustomValidate) {
     rules.customValidate = [this](QChar key, const QString& text, int position) {
       bool valid = true;
-      OnCustomValidate(const_cast<TVlCustomValidateEdit*>(this), key, text, position, valid);
+      OnCustomValidate(this, key, text, position, valid);
       return valid;
     };
   }

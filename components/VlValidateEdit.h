@@ -172,7 +172,7 @@ class TVlCustomValidateEdit : public TVlCustomEdit {
  private:
   QString StripPrefixSuffix(const QString& text) const;
   QString StrippedDisplay() const;
-  TCharRules CharRules() const;
+  TCharRules CharRules();
   void DisplayText();
   void ChangeText(const QString& text);
   void ValueChangedCheck();
@@ -181,7 +181,7 @@ class TVlCustomValidateEdit : public TVlCustomEdit {
   double FloatOfEditText() const;
   double ClampFloat(double value) const;
   std::int64_t ClampInteger(std::int64_t value) const;
-  double Rounded(double value) const;
+  double Rounded(double value);
   QString FormatBase(std::int64_t value) const;
   std::int64_t ReadBase() const;
   void CarryOverFormat(TVlValidateEditDisplayFormat oldFormat);

@@ -9,8 +9,6 @@
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VlVcUtils.h"
 
-Q_DECLARE_METATYPE(veltrum::components::TBcd)
-
 namespace veltrum::components {
 
 namespace {

@@ -110,7 +110,7 @@ QString TcpColorList::HintText(int index) const {
   return handled ? FormatColorHint(hint, colour.value) : colour.name;
 }
 
-void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) const {
+void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) {
   if (Colors.empty() || index < 0) return;
   const QPalette& colours = palette();
   auto system = [&](TColor colour) { return toolkit::ToQColor(colour, &colours); };
@@ -143,7 +143,7 @@ void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, boo
   QFont font = this->font();
   font.setBold(true);
   QString text = item(index) ? item(index)->text() : QString();
-  if (OnDrawCaption) OnDrawCaption(const_cast<TcpColorList*>(this), index, font, text, selected);
+  if (OnDrawCaption) OnDrawCaption(this, index, font, text, selected);
   painter.setFont(font);
   painter.setPen(system(toolkit::clWindowText));
   const int textHeight = QFontMetrics(font).height();

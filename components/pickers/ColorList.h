@@ -54,7 +54,7 @@ class TcpColorList : public QListWidget {
   // The hint for the item at index, as the hint event decides it.
   QString HintText(int index) const;
   // Draws item index into rect; nothing while Colors is empty.
-  void DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) const;
+  void DrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
 
   TDrawCaptionEvent OnDrawCaption;
   TGetHintEvent OnGetHint;

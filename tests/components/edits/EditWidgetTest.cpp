@@ -113,6 +113,21 @@ TEST(FixedMenuTest, ReadOnlyEditWithASelectionOffersCopyAndSelectAll) {
   EXPECT_EQ(writable.text(), "x");
 }
 
+TEST(GroupTest, TypingIntoOneEditClearsTheOthersOfItsGroup) {
+  QWidget parent;
+  auto* first = new TVlCustomEdit(&parent);
+  auto* second = new TVlCustomEdit(&parent);
+  auto* outside = new TVlCustomEdit(&parent);
+  first->SetGroupIndex(1);
+  second->SetGroupIndex(1);
+  second->setText("old");
+  outside->setText("kept");
+  QTest::keyClicks(first, "a");
+  EXPECT_EQ(second->text(), "");
+  EXPECT_EQ(outside->text(), "kept");
+  EXPECT_EQ(first->text(), "a");
+}
+
 TEST(WidthLimitTest, TextIsCutToTheLimit) {
   QWidget parent;
   auto* edit = new TVlCustomEdit(&parent);
