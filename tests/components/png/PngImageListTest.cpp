@@ -72,6 +72,23 @@ TEST_F(PngListFixture, MoveKeepsPicturesAndOwnImagesInStep) {
   EXPECT_EQ(list.Count(), 3);
 }
 
+TEST_F(PngListFixture, InsertAndReplaceKeepTheOwnImagesInStep) {
+  AddThree();
+  list.InsertPng(1, Solid(qRgb(9, 9, 9)));
+  list.ReplaceMasked(3, Solid(qRgb(255, 0, 255)), toolkit::clFuchsia);
+  const QRgb expected[] = {qRgb(255, 0, 0), qRgb(9, 9, 9), qRgb(0, 255, 0), qRgba(255, 0, 255, 0)};
+  ASSERT_EQ(list.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ItemColour(i), expected[i]) << i;
+    EXPECT_EQ(list.GetImage(i).pixel(0, 0), expected[i]) << i;
+  }
+  list.Delete(0);
+  EXPECT_EQ(list.GetImage(0).pixel(0, 0), qRgb(9, 9, 9));
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.PngImages().Count(), 0);
+}
+
 TEST_F(PngListFixture, ANewSizeEmptiesTheListAndTheSameSizeKeepsIt) {
   AddThree();
   list.SetWidth(4);
