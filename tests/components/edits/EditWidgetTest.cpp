@@ -58,14 +58,34 @@ TEST(ClipboardFilterTest, CopyAloneMakesReadOnlyAndAllFiveWritable) {
   edit.setText("abc");
   edit.SetClipboardCommands(caCopy);
   EXPECT_TRUE(edit.isReadOnly());
-  edit.selectAll();
-  QGuiApplication::clipboard()->setText("zz");
-  for (TVlClipboardCommand command : {caCut, caPaste, caClear, caUndo})
-    EXPECT_TRUE(edit.ClipboardCommand(command) || true);
-  EXPECT_EQ(edit.text(), "abc");
   edit.setReadOnly(true);
   edit.SetClipboardCommands(kAllClipboardCommands);
-  EXPECT_FALSE(edit.isReadOnly());
+  EXPECT_FALSE(edit.isReadOnly()) << "all five make it writable, even after a manual read-only";
+}
+
+TEST(ClipboardFilterTest, ReadOnlyEditIgnoresEverythingButCopy) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.setReadOnly(true);
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("zz");
+  for (TVlClipboardCommand command : {caCut, caPaste, caClear, caUndo}) edit.ClipboardCommand(command);
+  EXPECT_EQ(edit.text(), "abc");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "zz");
+  edit.ClipboardCommand(caCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
+}
+
+TEST(HintColourTest, NoneIsTheApplicationsDefaultTheParentsAnyOtherItself) {
+  TVlCustomEdit outer;
+  auto* inner = new TVlCustomEdit(&outer);
+  outer.SetHintColor(toolkit::RGB(1, 2, 3));
+  EXPECT_EQ(ResolveHintColor(toolkit::clDefault, inner), toolkit::RGB(1, 2, 3));
+  EXPECT_EQ(ResolveHintColor(toolkit::clNone, inner), ApplicationHintColor());
+  EXPECT_EQ(ResolveHintColor(toolkit::RGB(9, 9, 9), inner), toolkit::RGB(9, 9, 9));
+  QWidget plain;
+  auto* orphan = new TVlCustomEdit(&plain);
+  EXPECT_EQ(ResolveHintColor(toolkit::clDefault, orphan), ApplicationHintColor());
 }
 
 TEST(ExtendedEditTest, MouseOverIsSetBeforeOnMouseEnterFires) {
