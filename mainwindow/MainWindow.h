@@ -46,12 +46,15 @@ class TVlFormStorage;
 namespace veltrum::scan {
 class TComponentUSB;
 }
+namespace veltrum::components {
+class TVlGradient;
+class TPngIconList;
+}
 
 namespace veltrum::mainwindow {
 
 class TWindowSettings;
 class TTreeGridView;
-class TGradientPanel;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
@@ -128,7 +131,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QStatusBar *sbTree = nullptr, *sbFiles = nullptr;
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
   TTreeGridView *vst = nullptr, *vstFiles = nullptr, *vstExt = nullptr;
-  TGradientPanel *VlGradient1 = nullptr, *VlGradient2 = nullptr, *VlGradient3 = nullptr;
+  components::TVlGradient *VlGradient1 = nullptr, *VlGradient2 = nullptr, *VlGradient3 = nullptr;
 
   // Actions.
   QAction *actScan = nullptr, *actSelectFolder = nullptr, *actSelectMultiple = nullptr, *actSelectCSV = nullptr,
@@ -150,6 +153,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QAction *NewInstance1 = nullptr, *SaveFileList1 = nullptr, *SaveTreemapImage1 = nullptr, *DumpMFTFile1 = nullptr,
           *Exit1 = nullptr, *SelectMFT1 = nullptr, *mnuExtSelect = nullptr;
   QMenu *puTree2 = nullptr, *puTreeOptions = nullptr, *popExt = nullptr, *popExt2 = nullptr, *puTree = nullptr;
+
+  // The views' icons: folder, file group and drive at 16 x 16; the large folder, system
+  // folder, their disabled forms and the drive at 256 x 256.
+  components::TPngIconList *pImages = nullptr, *pImagesLarge = nullptr;
 
   // Timers (all created stopped).
   QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,

@@ -34,7 +34,7 @@ QString BuildDateText() {
   const QString shortFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
   QChar separator = QLatin1Char('/');
   for (const QChar c : shortFormat) {
-    if (!c.isLetter()) {
+    if (!c.isLetter() && !c.isSpace()) {
       separator = c;
       break;
     }

@@ -16,7 +16,9 @@
 #include <exception>
 
 #include "mainwindow/ElevationChoice.h"
-#include "mainwindow/GradientPanel.h"
+#include "components/ComponentArt.h"
+#include "components/PngIconList.h"
+#include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/PaletteDefaults.h"
@@ -63,6 +65,10 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateMenus();
   CreateTimers();
   lblFontSize->setFont(font());
+  pImages = new components::TPngIconList(this, 16, 16);
+  components::FillSmallImages(*pImages);
+  pImagesLarge = new components::TPngIconList(this, 256, 256);
+  components::FillLargeImages(*pImagesLarge);
 
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
@@ -80,7 +86,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     usbdev_->OnUSBArrival = [this](scan::TComponentUSB&) { timNewDrive->start(); };
     usbdev_->OnUSBRemove = [this](scan::TComponentUSB&) { timNewDrive->start(); };
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
-      for (TGradientPanel* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
+      for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
     }
     try {
       DoFormLocalisation(false);

@@ -18,7 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "mainwindow/GradientPanel.h"
+#include "components/ComponentArt.h"
+#include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/toolkit/StoredControls.h"
@@ -59,6 +60,12 @@ QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text
   auto* label = new QLabel(text, parent);
   label->setObjectName(objectName);
   return label;
+}
+
+// The program's picture: our own large drive image.
+QPixmap ProgramImage(int size) {
+  const QImage drive = components::ArtImage(QStringLiteral("hard-drive-large"));
+  return QPixmap::fromImage(drive.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QWidget* FixedHeight(QWidget* widget, int height) {
@@ -102,7 +109,8 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
 
   Panel1 = new QWidget(panTop);
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  VlGradient2 = new TGradientPanel(Panel1);
+  VlGradient2 = new components::TVlGradient(Panel1);
+  VlGradient2->setObjectName(QStringLiteral("VlGradient2"));
   VlGradient2->SetStartColor(kBannerStart);
   VlGradient2->SetEndColor(toolkit::clWhite);
   new BackgroundFiller(Panel1, VlGradient2);
@@ -163,14 +171,15 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   Panel2 = new QWidget(panTop);
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFixedWidth(kRightPanelWidth);
-  VlGradient1 = new TGradientPanel(Panel2);
+  VlGradient1 = new components::TVlGradient(Panel2);
+  VlGradient1->setObjectName(QStringLiteral("VlGradient1"));
   VlGradient1->SetStartColor(toolkit::clWhite);
   VlGradient1->SetEndColor(kBannerStart);
   new BackgroundFiller(Panel2, VlGradient1);
   auto* brand = new QGridLayout(Panel2);
   brand->setContentsMargins(8, 6, 8, 6);
   imVeltrum = NewLabel(Panel2, QStringLiteral("imVeltrum"));
-  imVeltrum->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(48, 48));
+  imVeltrum->setPixmap(ProgramImage(48));
   lblVeltrum = NewLabel(Panel2, QStringLiteral("lblVeltrum"));
   QFont brandFont = lblVeltrum->font();
   brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
@@ -211,7 +220,8 @@ QWidget* TfrmVeltrumMain::BuildWarningPanel() {
 QWidget* TfrmVeltrumMain::BuildUpdatePanel() {
   panUpdateAvailable = FixedHeight(new QWidget(this), kUpdateHeight);
   panUpdateAvailable->setObjectName(QStringLiteral("panUpdateAvailable"));
-  VlGradient3 = new TGradientPanel(panUpdateAvailable);
+  VlGradient3 = new components::TVlGradient(panUpdateAvailable);
+  VlGradient3->setObjectName(QStringLiteral("VlGradient3"));
   new BackgroundFiller(panUpdateAvailable, VlGradient3);
   auto* row = new QHBoxLayout(panUpdateAvailable);
   row->setContentsMargins(8, 2, 8, 2);
@@ -351,7 +361,7 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   about->setSpacing(8);
   auto* heading = new QHBoxLayout;
   imVeltrum2 = NewLabel(panAbout, QStringLiteral("imVeltrum2"));
-  imVeltrum2->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(64, 64));
+  imVeltrum2->setPixmap(ProgramImage(96));
   lblVeltrum2 = NewLabel(panAbout, QStringLiteral("lblVeltrum2"));
   lblVeltrum2->setFont(lblVeltrum->font());
   heading->addWidget(imVeltrum2);

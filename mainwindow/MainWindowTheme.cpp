@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "mainwindow/ColorRoutines.h"
-#include "mainwindow/GradientPanel.h"
+#include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"

@@ -14,7 +14,7 @@
 
 #include "WindowFixture.h"
 #include "mainwindow/ActionTable.h"
-#include "mainwindow/GradientPanel.h"
+#include "components/VlGradient.h"
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
