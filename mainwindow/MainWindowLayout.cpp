@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -98,6 +100,10 @@ void TfrmVeltrumMain::BuildLayout() {
   form->addWidget(central);
   setMinimumSize(960, 250);
   resize(1264, 741);
+  // Centred on the screen unless a stored placement applies on the first show.
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+    move(primary->availableGeometry().center() - rect().center());
+  }
 }
 
 QWidget* TfrmVeltrumMain::BuildTopPanel() {

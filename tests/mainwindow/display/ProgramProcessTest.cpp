@@ -1,0 +1,177 @@
+// The real program as a user starts it: a copy of the executable in a temporary folder
+// (so its portable settings file is the test's own), a clean environment, and for the
+// window an X server of its own (Xvfb) with Qt's xcb platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "storage/MemIniFile.h"
+
+namespace {
+
+constexpr int kDeadlineMs = 30000;
+
+class ProgramProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    executable_ = folder_.filePath(QStringLiteral("veltrum"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRUM_EXECUTABLE), executable_));
+    for (const char* sub : {"home", "config", "data/applications", "data/mime/packages"}) {
+      QDir(folder_.path()).mkpath(QString::fromLatin1(sub));
+    }
+  }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), folder_.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+  }
+
+  struct Run {
+    int exitCode = -1;
+    QString standardError;
+  };
+
+  Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(executable_, arguments);
+    EXPECT_TRUE(process.waitForFinished(kDeadlineMs)) << "the program did not end in time";
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(kDeadlineMs);
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+  }
+
+  QString IniFileName() const { return folder_.filePath(QStringLiteral("Veltrum3.ini")); }
+  std::u16string IniValue(const char16_t* key) const {
+    return veltrum::storage::TMemIniFile(IniFileName().toStdU16String()).ReadString(u"frmVeltrumMain", key, u"<none>");
+  }
+
+  QTemporaryDir folder_;
+  QString executable_;
+};
+
+TEST_F(ProgramProcess, SetLanguageStoresTheCodeAndEndsWithoutAWindow) {
+  // No display at all: a window would fail, so success proves none was made.
+  const Run run = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+  EXPECT_EQ(IniValue(u"language"), u"de");
+}
+
+TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
+  const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("no display"))) << run.standardError.toStdString();
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("--export="))) << run.standardError.toStdString();
+  EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1);
+  EXPECT_FALSE(QFile::exists(IniFileName()));
+}
+
+TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) {
+  const QStringList ours{QStringLiteral("data/applications/veltrum-folder.desktop"),
+                         QStringLiteral("data/applications/veltrum-mft.desktop"),
+                         QStringLiteral("data/mime/packages/veltrum-mft.xml")};
+  const QString foreign = folder_.filePath(QStringLiteral("data/applications/other.desktop"));
+  for (const QString& file : ours + QStringList{foreign.mid(folder_.path().size() + 1)}) {
+    QFile created(folder_.filePath(file));
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+  }
+  const Run run = RunProgram({QStringLiteral("-UNINSTALL")}, Environment());
+  EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+  for (const QString& file : ours) EXPECT_FALSE(QFile::exists(folder_.filePath(file))) << file.toStdString();
+  EXPECT_TRUE(QFile::exists(foreign));
+  EXPECT_FALSE(QFile::exists(IniFileName()));
+}
+
+TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndNeverSucceedsSilently) {
+  const Run run = RunProgram({QStringLiteral("--export=") + folder_.filePath(QStringLiteral("out.csv")),
+                              folder_.filePath(QStringLiteral("home"))},
+                             Environment());
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_FALSE(run.standardError.isEmpty());
+  EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
+}
+
+// The X server of one test: a free display number, waited for with a deadline.
+class XServer {
+ public:
+  explicit XServer(const QString& folder) {
+    for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
+      const int number = 100 + (getpid() * 7 + attempt * 13) % 800;
+      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+      if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
+      server_.setWorkingDirectory(folder);
+      server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1400x900x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      if (!server_.waitForStarted(kDeadlineMs)) return;
+      for (int waited = 0; waited < kDeadlineMs && server_.state() == QProcess::Running; waited += 50) {
+        if (QFile::exists(socket)) {
+          display_ = QStringLiteral(":%1").arg(number);
+          break;
+        }
+        QThread::msleep(50);
+      }
+    }
+  }
+  ~XServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(kDeadlineMs)) server_.kill();
+  }
+  const QString& Display() const { return display_; }
+
+ private:
+  QProcess server_;
+  QString display_;
+};
+
+TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
+  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+      << "Xvfb is missing: scripts/install-deps.sh installs it";
+  XServer server(folder_.path());
+  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(executable_, {});
+  ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+
+  const QString shot = QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/xvfb-screen.png");
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  QProcess probe;
+  probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+              {server.Display(), QStringLiteral("Veltrum v4.05"), shot, QString::number(kDeadlineMs)});
+  ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString()
+                                 << program.readAllStandardError().toStdString();
+
+  const bool ended = program.waitForFinished(kDeadlineMs);
+  if (!ended) program.kill();
+  EXPECT_TRUE(ended) << "the window did not close";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(shot));
+  EXPECT_NE(IniValue(u"FormWidth"), u"<none>");  // a window session saves on close
+}
+
+}  // namespace
