@@ -14,11 +14,31 @@
 
 namespace veltrum::mainwindow::test {
 
+namespace {
+
+std::unique_ptr<QApplication>& ApplicationObject() {
+  static std::unique_ptr<QApplication> application;
+  return application;
+}
+
+// Ends the application before the program's exit handlers run, while the input devices
+// QTest registered still exist.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { ApplicationObject().reset(); }
+};
+// Google Test owns registered environments.
+::testing::Environment* const kApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
+
 QApplication& Application() {
   static int argc = 1;
   static char name[] = "mainwindow_tests";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> application = std::make_unique<QApplication>(argc, argv);
+  std::unique_ptr<QApplication>& application = ApplicationObject();
+  if (!application) application = std::make_unique<QApplication>(argc, argv);
   return *application;
 }
 
