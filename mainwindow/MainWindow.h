@@ -193,6 +193,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void FormActivate();
   void FormResize();
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
+  bool AboutLinkEvent(QLabel* link, QEvent* event);
   void timStartActivateTimer();
   void ReportSettingsError(const QString& message);
   void CreateFormStorage();

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -24,6 +25,7 @@
 #include "mainwindow/PaletteDefaults.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/UrlOpener.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
@@ -242,6 +244,7 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
+  if (watched == lblWebSite || watched == Label8) return AboutLinkEvent(static_cast<QLabel*>(watched), event);
   if (event->type() == QEvent::ShortcutOverride && watched == edFileSearch) {
     // Delete edits the search text instead of deleting the selected files.
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -253,6 +256,25 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
     FormKeyDown(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
+}
+
+// The about links: underlined while the pointer is over them, a click opens the
+// product's web page.
+bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave: {
+      QFont underlined = link->font();
+      underlined.setUnderline(event->type() == QEvent::Enter);
+      link->setFont(underlined);
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OpenWebPage(kProductWebPage);
+      return false;
+    default:
+      return false;
+  }
 }
 
 void TfrmVeltrumMain::FormKeyDown(int key, Qt::KeyboardModifiers, bool keypad) {

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -19,7 +20,9 @@
 #include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/UrlOpener.h"
 #include "mainwindow/VeltrumApplication.h"
+#include "platform/Elevation.h"
 
 namespace veltrum::mainwindow::test {
 namespace {
@@ -204,6 +207,45 @@ TEST_F(WindowLife, ThemeSettingFollowsTheDesktopAndTreatsUnknownValuesAsFollow) 
   window->SetupVeltrumTheme(1);
   EXPECT_FALSE(DarkAppearance);
   EXPECT_EQ(window->SelectionColor, 0xC8C8C8);
+}
+
+class NotElevated : public platform::ElevationService {
+ public:
+  bool CanReadRawVolumes() override { return false; }
+  std::optional<int> RunElevated(const std::string&, const std::vector<std::string>&) override { return {}; }
+};
+
+TEST_F(WindowLife, WarningPanelShowsExactlyWhenNotElevated) {
+  NotElevated notElevated;
+  platform::SetElevation(&notElevated);
+  const auto unelevated = MakeWindow();
+  platform::SetElevation(nullptr);
+  unelevated->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(unelevated.get()));
+  EXPECT_TRUE(unelevated->panWarning->isVisible());
+  SaveShot(unelevated->grab().toImage(), "main-tree-light-unelevated.png");
+}
+
+TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {
+  std::vector<QUrl> opened;
+  SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(window->lblWebSite, &enter);
+  EXPECT_TRUE(window->lblWebSite->font().underline());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window->lblWebSite, &leave);
+  EXPECT_FALSE(window->lblWebSite->font().underline());
+  QTest::mouseClick(window->lblWebSite, Qt::LeftButton);
+  SetUrlOpener({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], kProductWebPage);
+  EXPECT_FALSE(OpenWebPage(QUrl(QStringLiteral("file:///etc/passwd"))));
 }
 
 }  // namespace
