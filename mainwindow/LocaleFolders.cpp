@@ -35,7 +35,10 @@ std::optional<QString> FindLocaleFolder(const QString& localeFolder, const QStri
 }
 
 QString UserIso639LanguageName() {
-  return QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+  const QLocale locale = QLocale::system();
+  // The C and POSIX locales name no language; "C" would match "ca" or "cs".
+  if (locale.language() == QLocale::C) return QStringLiteral("en");
+  return locale.name().section(QLatin1Char('_'), 0, 0);
 }
 
 QString DefaultLanguageCodeFor(const QString& localeFolder, const QString& iso639Name) {

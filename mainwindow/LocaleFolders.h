@@ -23,7 +23,7 @@ QStringList LocaleSubfolders(const QString& localeFolder);
 // language "pt" finds "pt_BR". Nothing when none does.
 std::optional<QString> FindLocaleFolder(const QString& localeFolder, const QString& code);
 
-// The user's ISO 639 language name ("de") from the system locale.
+// The user's ISO 639 language name ("de") from the system locale; "en" for the C locale.
 QString UserIso639LanguageName();
 
 // The default interface language: the matching locale folder's name, else "en".

@@ -1,6 +1,5 @@
 #include "platform/Elevation.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/Mounts.h"
-#include "platform/UniqueFd.h"
 
 extern char** environ;
 
@@ -29,11 +27,6 @@ constexpr const char* kDisplayVariables[] = {"DISPLAY", "XAUTHORITY", "WAYLAND_D
 bool IsBlockDevice(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISBLK(status.st_mode);
-}
-
-bool OpensForReading(const std::string& path) {
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  return fd.Valid();
 }
 
 bool IsNtfsMount(const MountEntry& mount) {
@@ -76,7 +69,9 @@ void SetElevation(ElevationService* service) { InstalledService() = service; }
 bool ProcessCanReadRawVolumes() {
   if (::geteuid() == 0) return true;
   for (const MountEntry& mount : ReadMountInfo()) {
-    if (IsNtfsMount(mount) && IsBlockDevice(mount.source)) return OpensForReading(mount.source);
+    // Reading the boot sector proves the permission and tells NTFS from other fuseblk
+    // file systems.
+    if (IsNtfsMount(mount) && IsBlockDevice(mount.source)) return HasNtfsBootSector(mount.source);
   }
   return false;
 }

@@ -31,8 +31,8 @@ ElevationService& Elevation();
 void SetElevation(ElevationService* service);
 
 // The system's answers, for callers that want them without the replaceable service.
-// Root may read every block device; anyone else may when the first NTFS block device
-// of the mount table opens for reading.
+// Root may read every block device; anyone else may when the boot sector of the first
+// NTFS block device of the mount table can be read.
 bool ProcessCanReadRawVolumes();
 
 // The pkexec argument vector that restarts `executable` with `arguments`, carrying the
