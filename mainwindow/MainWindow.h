@@ -25,6 +25,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -179,6 +180,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
  private:
   void BuildLayout();
   QWidget* BuildTopPanel();
+  QGridLayout* BuildDriveSpaceGrid();
   QWidget* BuildWarningPanel();
   QWidget* BuildUpdatePanel();
   QWidget* BuildTreePage();

@@ -145,32 +145,7 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   grid->addWidget(ProgressBar1, 1, 1);
   grid->addWidget(lblStatus, 2, 1, 1, 3);
 
-  auto* space = new QGridLayout;
-  space->setHorizontalSpacing(8);
-  space->setVerticalSpacing(1);
-  lblSelection = NewLabel(Panel1, QStringLiteral("lblSelection"), QStringLiteral("Selection:"));
-  lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
-  lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
-  lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
-  lblDrive = NewLabel(Panel1, QStringLiteral("lblDrive"), QStringLiteral("n/a"));
-  lblDriveSerial = NewLabel(Panel1, QStringLiteral("lblDriveSerial"), QStringLiteral("n/a"));
-  lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
-  lblSpaceUsed = NewLabel(Panel1, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
-  lblSpaceUsedPerc = NewLabel(Panel1, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
-  lblSpaceFree = NewLabel(Panel1, QStringLiteral("lblSpaceFree"), QStringLiteral("n/a"));
-  lblSpaceFreePerc = NewLabel(Panel1, QStringLiteral("lblSpaceFreePerc"), QStringLiteral("n/a"));
-  space->addWidget(lblSelection, 0, 0);
-  space->addWidget(lblDrive, 0, 1);
-  space->addWidget(lblDriveSerial, 0, 2);
-  space->addWidget(lblTotal_Space, 1, 0);
-  space->addWidget(lblTotalSpace, 1, 1);
-  space->addWidget(lblSpace_Used, 2, 0);
-  space->addWidget(lblSpaceUsed, 2, 1);
-  space->addWidget(lblSpaceUsedPerc, 2, 2);
-  space->addWidget(lblSpace_Free, 3, 0);
-  space->addWidget(lblSpaceFree, 3, 1);
-  space->addWidget(lblSpaceFreePerc, 3, 2);
-  grid->addLayout(space, 0, 5, 4, 1);
+  grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
   grid->setColumnStretch(4, 1);
   row->addWidget(Panel1, 1);
 
@@ -199,6 +174,36 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   brand->setColumnStretch(1, 1);
   row->addWidget(Panel2);
   return panTop;
+}
+
+// The drive-space captions and their values, "n/a" at rest.
+QGridLayout* TfrmVeltrumMain::BuildDriveSpaceGrid() {
+  auto* space = new QGridLayout;
+  space->setHorizontalSpacing(8);
+  space->setVerticalSpacing(1);
+  lblSelection = NewLabel(Panel1, QStringLiteral("lblSelection"), QStringLiteral("Selection:"));
+  lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
+  lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
+  lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
+  lblDrive = NewLabel(Panel1, QStringLiteral("lblDrive"), QStringLiteral("n/a"));
+  lblDriveSerial = NewLabel(Panel1, QStringLiteral("lblDriveSerial"), QStringLiteral("n/a"));
+  lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
+  lblSpaceUsed = NewLabel(Panel1, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
+  lblSpaceUsedPerc = NewLabel(Panel1, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
+  lblSpaceFree = NewLabel(Panel1, QStringLiteral("lblSpaceFree"), QStringLiteral("n/a"));
+  lblSpaceFreePerc = NewLabel(Panel1, QStringLiteral("lblSpaceFreePerc"), QStringLiteral("n/a"));
+  space->addWidget(lblSelection, 0, 0);
+  space->addWidget(lblDrive, 0, 1);
+  space->addWidget(lblDriveSerial, 0, 2);
+  space->addWidget(lblTotal_Space, 1, 0);
+  space->addWidget(lblTotalSpace, 1, 1);
+  space->addWidget(lblSpace_Used, 2, 0);
+  space->addWidget(lblSpaceUsed, 2, 1);
+  space->addWidget(lblSpaceUsedPerc, 2, 2);
+  space->addWidget(lblSpace_Free, 3, 0);
+  space->addWidget(lblSpaceFree, 3, 1);
+  space->addWidget(lblSpaceFreePerc, 3, 2);
+  return space;
 }
 
 QWidget* TfrmVeltrumMain::BuildWarningPanel() {
