@@ -8,6 +8,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopIntegration.h"
+#include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/MainWindow.h"
@@ -42,6 +43,7 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
 
 int RunWindow(int argc, char** argv) {
   TVeltrumApplication application(argc, argv);
+  InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   if (Startup().CommandLineMode) {
     SetMessageDialogBackend(&CommandLineMessageBackend());

@@ -1,6 +1,7 @@
 #include "platform/toolkit/CustomImageList.h"
 
 #include <QPainter>
+#include <atomic>
 #include <string>
 
 namespace veltrum::toolkit {
@@ -154,7 +155,14 @@ QImage TCustomImageList::GetImage(int index) const {
   return FImages[static_cast<std::size_t>(index)];
 }
 
+namespace {
+std::atomic<TImageListDrawHook> gDrawHook{nullptr};
+}  // namespace
+
+void SetImageListDrawHook(TImageListDrawHook hook) { gDrawHook = hook; }
+
 void TCustomImageList::Draw(QPainter& painter, int x, int y, int index, bool enabled) const {
+  if (const TImageListDrawHook hook = gDrawHook; hook != nullptr && hook(*this, painter, x, y, index, enabled)) return;
   DoDraw(index, painter, x, y, enabled);
 }
 

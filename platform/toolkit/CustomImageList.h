@@ -76,6 +76,13 @@ class TCustomImageList : public QObject {
   std::vector<QImage> FImages;
 };
 
+// The process-wide replacement of image-list drawing: called first by every Draw; true
+// when it drew the image, false to let the list draw it itself. Installed once by the
+// program at start-up (nullptr: none).
+using TImageListDrawHook = bool (*)(const TCustomImageList& list, QPainter& painter, int x, int y, int index,
+                                    bool enabled);
+void SetImageListDrawHook(TImageListDrawHook hook);
+
 // A plain image list, as forms place them.
 class TImageList : public TCustomImageList {
  public:

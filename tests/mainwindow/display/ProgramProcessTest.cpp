@@ -167,7 +167,7 @@ TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
 
   const bool ended = program.waitForFinished(kDeadlineMs);
   if (!ended) program.kill();
-  EXPECT_TRUE(ended) << "the window did not close";
+  EXPECT_TRUE(ended) << "the window did not close: " << program.readAllStandardError().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_TRUE(QFile::exists(shot));

@@ -1,7 +1,8 @@
 // screen_probe DISPLAY TITLE OUT.png TIMEOUT_MS
 // Waits until a mapped top-level window whose name holds TITLE has painted, saves the
 // whole screen as OUT.png and asks that window to close (WM_DELETE_WINDOW), as a user's
-// window manager would. Exit code 0 on success, 1 when the deadline passed first.
+// window manager would, once a second until it is gone. Exit code 0 on success, 1 when
+// the deadline passed first.
 #include <xcb/xcb.h>
 
 #include <QImage>
@@ -89,6 +90,22 @@ void AskToClose(xcb_connection_t* connection, xcb_window_t window) {
   xcb_flush(connection);
 }
 
+// Asks until no mapped window of that title is left.
+bool CloseBefore(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, const std::string& title,
+                 std::chrono::steady_clock::time_point deadline) {
+  auto nextAsk = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (FindMappedWindow(connection, root, title) == XCB_WINDOW_NONE) return true;
+    if (std::chrono::steady_clock::now() >= nextAsk) {
+      AskToClose(connection, window);
+      nextAsk += std::chrono::seconds(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::fprintf(stderr, "screen_probe: the window did not close\n");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,8 +126,8 @@ int main(int argc, char** argv) {
     if (window != XCB_WINDOW_NONE) {
       const QImage shot = GrabScreen(connection, screen);
       if (!shot.isNull() && LooksPainted(shot)) {
-        result = shot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
-        AskToClose(connection, window);
+        if (!shot.save(QString::fromLocal8Bit(argv[3]))) break;
+        result = CloseBefore(connection, screen->root, window, argv[2], deadline) ? 0 : 1;
         break;
       }
     }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -15,6 +16,8 @@
 
 #include "WindowFixture.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/DisabledImages.h"
+#include "platform/toolkit/CustomImageList.h"
 #include "components/VlGradient.h"
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlFormStorage.h"
@@ -246,6 +249,25 @@ TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], kProductWebPage);
   EXPECT_FALSE(OpenWebPage(QUrl(QStringLiteral("file:///etc/passwd"))));
+}
+
+TEST(DisabledImages, ListsDrawDisabledImagesInGreyKeepingTransparency) {
+  Application();
+  toolkit::TImageList list(nullptr, 2, 1);
+  QImage picture(2, 1, QImage::Format_ARGB32);
+  picture.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  picture.setPixel(1, 0, qRgba(0, 0, 0, 0));
+  list.Add(picture, QImage());
+  InstallDisabledImageDrawing();
+  QImage canvas(2, 1, QImage::Format_ARGB32);
+  canvas.fill(qRgba(0, 0, 255, 255));
+  {
+    QPainter painter(&canvas);
+    list.Draw(painter, 0, 0, 0, false);
+  }
+  toolkit::SetImageListDrawHook(nullptr);
+  EXPECT_EQ(canvas.pixel(0, 0), qRgba(85, 85, 85, 255));
+  EXPECT_EQ(canvas.pixel(1, 0), qRgba(0, 0, 255, 255));  // transparent stays transparent
 }
 
 }  // namespace
