@@ -136,7 +136,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     if (kind == platform::FileKind::Regular) {
       if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
         WasError = true;
-        SetErrorMessage("Failed to import CSV file");
+        SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")
+                                            : "Failed to import CSV file, " + FCsvFailure);
       }
     } else {
       DebugLog("ProcessMFTRecordStart - DoSlowMode");

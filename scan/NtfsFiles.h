@@ -256,6 +256,9 @@ class TNTFS_FILES {
 
  private:
   void ReserveChildren();
+  // Adds the sums of every subtree to the folders above it (children before parents).
+  void AddSubtreeTotals(bool foldersOnly,
+                        const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow);
 
  public:
 
@@ -282,6 +285,8 @@ class TNTFS_FILES {
 
   bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
   bool CSVHasFilesFlag = false;  // the imported CSV held file lines
+  // Why LoadFromCSV returned false ("line 12: the date is not valid"); empty otherwise.
+  std::string FCsvFailure;
 
   // ---------------------------------------------------------------- Portable devices
   // (with the portable-device scanner)
