@@ -118,7 +118,10 @@ function(veltrum_test_suite target)
   if(labels)
     list(APPEND properties LABELS "${labels}")
   endif()
+  # Test names hold the parameter's name only, never its bytes, so they stay the same
+  # from build to build.
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
