@@ -58,6 +58,11 @@ unsigned ProcessorCount() {
   return count > 0 ? unsigned(count) : 1;
 }
 
+std::size_t PageSize() {
+  const long size = ::sysconf(_SC_PAGESIZE);
+  return size > 0 ? std::size_t(size) : 4096;
+}
+
 unsigned long long PhysicalMemoryBytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);

@@ -36,6 +36,8 @@ std::size_t OpenFileLimit();
 
 // Logical processors online and physical memory in bytes (0 when unknown).
 unsigned ProcessorCount();
+// The size of a memory page in bytes.
+std::size_t PageSize();
 unsigned long long PhysicalMemoryBytes();
 
 }  // namespace veltrum::platform
