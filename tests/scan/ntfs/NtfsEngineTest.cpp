@@ -217,6 +217,39 @@ TEST(NtfsEngine, ProgressRunsFromZeroToHundred) {
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
 }
 
+// A file with hundreds of names and a named stream: the names spill into extension
+// records, some of them beside the stream. Every name shows the file's size, whichever
+// record holds it and whatever streams that record holds, and the folders add it up.
+TEST(NtfsEngine, EveryNameOfAManyNamedFileShowsItsSize) {
+  const std::string image = TestTempFolder() + "/many-names.img";
+  NtfsImageWriter::Format(image);
+  std::uint64_t file = 0;
+  {
+    NtfsImageWriter w(image);
+    const std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("links"));
+    file = w.File(folder, U16("base.dat"), 70000);
+    for (int i = 0; i < 200; ++i) w.Link(file, folder, U16("first" + std::to_string(i) + ".dat"));
+    w.Stream(file, U16("stream"), 20000);
+    for (int i = 0; i < 300; ++i) w.Link(file, folder, U16("second" + std::to_string(i) + ".dat"));
+    w.Stream(file, U16("another"), 30000);
+    w.Close();
+  }
+  auto engine = ScanImage(image);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  const std::map<std::string, EngineEntry> entries = EngineEntries(*engine);
+  std::size_t names = 0;
+  for (const auto& [path, entry] : entries) {
+    if (entry.Record != file) continue;
+    ++names;
+    EXPECT_EQ(entry.Size, 70000u) << path;
+  }
+  EXPECT_EQ(names, 501u);
+  ExpectSameAsSleuthkit(entries, image);
+  const scan::PMFT_RECORD folder = engine->FFileList[engine->FindFileListIndex(file)]->ParentMFTRec;
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(std::uint64_t(folder->SubFoldersTotSize), 501u * 70000u);
+}
+
 TEST(NtfsEngine, ConstructionErrorsNameTheVolume) {
   auto message = [](const std::string& device) {
     try {
