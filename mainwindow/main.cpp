@@ -8,12 +8,12 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 #include "scan/CommandLineSwitches.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 
 namespace {
@@ -26,16 +26,25 @@ bool HasExtension(const std::string& path, const char* extension) {
   return path.size() > length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
 }
 
-// The engine a scan of target needs: the raw table where the target is an NTFS volume,
-// image or mount point we may read, a dump for ".mft" files, else a directory or CSV
-// scan.
+// The engine a scan of target needs. What the path is decides before its extension:
+// a block device is read as a volume (the engine says when it holds no NTFS); a folder,
+// or a file with an NTFS boot sector, is read raw where we may, a ".mft" file as a
+// dump; everything else goes to the directory or CSV scan, which refuses what it
+// cannot read.
 std::unique_ptr<TNTFS_FILES> MakeEngine(const std::string& target) {
-  if (HasExtension(target, ".mft")) return std::make_unique<TNTFS_FILES>(scan::TDumpSource{target}, false);
-  if (const std::optional<std::string> device = platform::ResolveNtfsSource(target);
-      device && access(device->c_str(), R_OK) == 0) {
-    return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{*device, platform::DecodeFileName(target), 0}, false);
+  const std::u16string name = platform::DecodeFileName(target);
+  const platform::FileKind kind = platform::KindOf(target);
+  if (kind == platform::FileKind::BlockDevice)
+    return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{target, name, 0}, false);
+  if (kind == platform::FileKind::Folder || kind == platform::FileKind::Regular) {
+    if (const std::optional<std::string> device = platform::ResolveNtfsSource(target);
+        device && platform::IsReadable(*device)) {
+      return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{*device, name, 0}, false);
+    }
   }
-  return std::make_unique<TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(target)}, false);
+  if (kind == platform::FileKind::Regular && HasExtension(target, ".mft"))
+    return std::make_unique<TNTFS_FILES>(scan::TDumpSource{target}, false);
+  return std::make_unique<TNTFS_FILES>(scan::TSlowSource{name}, false);
 }
 
 std::string Path(const scan::TMFT_RECORD& record) { return platform::EncodeFileName(scan::GetFullPath(&record)); }
@@ -60,15 +69,15 @@ void PrintSummary(TNTFS_FILES& engine) {
 }  // namespace
 
 int main() {
-  scan::InitDebugLog();
-  scan::DebugLogEnabled = scan::GetSwitchValue("debug", "0") == "1";
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = scan::GetSwitchValue("debug", "0") == "1";
   const std::string target = scan::GetPlainArgument(1);
   if (target.empty()) {
     std::printf("usage: veltrum <folder | NTFS device or image | dump.mft | export.csv> [--debug]\n"
                 "The main window is not built yet; this scans one target and prints its totals.\n");
     return 0;
   }
-  if (access(target.c_str(), F_OK) != 0) {
+  if (platform::StatusOf(target).kind == platform::FileKind::Missing) {
     std::fprintf(stderr, "%s: %s\n", target.c_str(), std::strerror(errno));
     return 1;
   }
@@ -79,7 +88,9 @@ int main() {
       std::fprintf(stderr, "%s: %s\n", target.c_str(), engine->ErrorMEssage.c_str());
       return 1;
     }
-    engine->CalculateDirSizes(true, HasExtension(target, ".csv"));
+    // A partial result is told, as the window shows it beside the target.
+    for (const std::string& warning : engine->Warnings) std::fprintf(stderr, "%s: %s\n", target.c_str(), warning.c_str());
+    engine->CalculateDirSizes(true, engine->FSlowMode && platform::KindOf(target) == platform::FileKind::Regular);
     PrintSummary(*engine);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", target.c_str(), error.what());
