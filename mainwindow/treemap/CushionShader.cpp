@@ -20,7 +20,9 @@ float InverseSqrt(float q) {
 }
 
 // Pixel index of a rectangle edge, clamped into [lo, hi] before the conversion so that
-// no coordinate (huge, infinite or NaN) reaches an integer out of range.
+// no coordinate (huge, infinite or NaN) reaches an integer out of range. The range is far
+// wider than any bitmap, so a cell keeps its own extent (and its darker edge) when only
+// part of it is inside.
 int PixelIndex(float edge, int lo, int hi) {
   if (!(edge >= static_cast<float>(lo))) return lo;
   if (!(edge <= static_cast<float>(hi))) return hi;
@@ -90,10 +92,11 @@ void DrawCushion(const TBitmap24& bitmap, const TctRectangle& d, const TctRectan
                  const TShadingValues& shading) {
   if (bitmap.Bits == nullptr) return;
   // The cell's own extent decides its edge; the bitmap's only what is written.
-  const int ix1 = PixelIndex(d[kX1] + 0.5f, -1, bitmap.Width);
-  const int ix2 = PixelIndex(d[kX2] - 0.5f, -1, bitmap.Width);
-  const int iy1 = PixelIndex(d[kY1] + 0.5f, -1, bitmap.Height);
-  const int iy2 = PixelIndex(d[kY2] - 0.5f, -1, bitmap.Height);
+  constexpr int kFar = 1 << 30;
+  const int ix1 = PixelIndex(d[kX1] + 0.5f, -kFar, kFar);
+  const int ix2 = PixelIndex(d[kX2] - 0.5f, -kFar, kFar);
+  const int iy1 = PixelIndex(d[kY1] + 0.5f, -kFar, kFar);
+  const int iy2 = PixelIndex(d[kY2] - 0.5f, -kFar, kFar);
   const int xFrom = std::max(ix1, 0), xTo = std::min(ix2, bitmap.Width - 1);
   const int yFrom = std::max(iy1, 0), yTo = std::min(iy2, bitmap.Height - 1);
   if (xFrom > xTo || yFrom > yTo) return;
