@@ -145,6 +145,9 @@ TEST(ArrangeTreemap, SplitsAndGaps) {
   a = ArrangeTreemap(1008, 400, 0, equal, {true, 100, 25});
   EXPECT_EQ(a.FreeSpaceRect, DrawingRect(756, 1008, 0, 400));
   EXPECT_EQ(a.Targets[1][kX2], 756);
+  // More free than total space (a racing statistic) leaves no used part, not a wrap-around.
+  a = ArrangeTreemap(1008, 400, 4, equal, {true, 100, 200});
+  EXPECT_EQ(a.FreeSpaceRect, DrawingRect(4, 1004, 4, 396));
   const std::uint64_t none[] = {0, 0};
   a = ArrangeTreemap(100, 100, 4, none, {true, 0, 0});  // no total space: no cell
   EXPECT_EQ(a.FreeSpaceRect, TctRectangle{});
