@@ -146,7 +146,7 @@ void DrawCushion(const TBitmap24& bitmap, const TctRectangle& d, const TctRectan
                  const TShadingValues& shading) {
   if (bitmap.Bits == nullptr) return;
   // The cell's own extent decides its edge; the bitmap's only what is written.
-  constexpr int kFar = 1 << 30;
+  constexpr int kFar = 1 << 28;  // far beyond any bitmap; differences of two still fit an int
   const int ix1 = PixelIndex(d[kX1] + 0.5f, -kFar, kFar);
   const int ix2 = PixelIndex(d[kX2] - 0.5f, -kFar, kFar);
   const int iy1 = PixelIndex(d[kY1] + 0.5f, -kFar, kFar);
