@@ -4,7 +4,8 @@
 # 7680x4320 (image file, every pixel), and the cushion shader's Mpx/s over one 8K cell.
 # Peers in the same run, in turn with ours for five rounds: QImage::fill of the same
 # image (the memory-bandwidth floor) and a naive shader with sqrt and a division per
-# pixel. Targets: layout + render at 1920x1080 <= 0.5 s; shading >= 25% of the fill rate;
+# pixel. The 8K image's PNG encoding is reported once. Targets: layout + render at
+# 1920x1080 <= 0.5 s (render-hd includes its layout); shading >= 25% of the fill rate;
 # the file-type table build <= 0.3 s ("n/a" until that table exists). Last line:
 # treemap: <records> records, layout <s> s, render-hd <s> s, render-8k <s> s, shade <Mpx/s>, fill <Mpx/s>, types <s> s
 set -euo pipefail
@@ -18,5 +19,5 @@ rounds=${2:-5}
 load=$(cut -d' ' -f1 /proc/loadavg)
 read -r n layout hd uhd shade fill naive ratio < <(QT_QPA_PLATFORM=offscreen "$program" "$records" "$rounds")
 echo "peers: fill $fill Mpx/s, naive sqrt shader $naive Mpx/s; shade/fill (median per round) $ratio;" \
-     "layout + render-hd $(awk -v a="$layout" -v b="$hd" 'BEGIN { printf "%.3f", a + b }') s; load $load" >&2
+     "render-hd (its layout included) $hd s against 0.5 s; load $load" >&2
 echo "treemap: $n records, layout $layout s, render-hd $hd s, render-8k $uhd s, shade $shade Mpx/s, fill $fill Mpx/s, types n/a"

@@ -3,10 +3,12 @@
 // (the memory-bandwidth floor), a naive shader with a square root and a division per
 // pixel, the layout walk alone (no pixels), and whole drawings at 1920 x 1080 (screen:
 // fast drawing, labels, free space) and 7680 x 4320 (image file: every pixel).
-// Prints one line of medians:
+// Then the 8K image's PNG encoding once. Prints one line of medians:
 //   <records> <layout s> <render-hd s> <render-8k s> <shade Mpx/s> <fill Mpx/s> <naive Mpx/s> <shade/fill>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +131,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "round %d: shade %.0f Mpx/s, fill %.0f Mpx/s, naive %.0f Mpx/s, layout %.3f s, hd %.3f s, 8k %.3f s\n",
                  round + 1, shade.back(), fill.back(), naive.back(), layout.back(), hd.back(), uhd.back());
   }
+  // Encoding the 8K image file once (its size on stderr): the export's other cost.
+  QTemporaryDir folder;
+  const TTreemapDrawing file = DrawTreemapImage(scene.Request(k8kWidth, k8kHeight, true), tree, pool, colors);
+  const QString png = folder.filePath("treemap.png");
+  const double encode = Seconds([&] {
+    if (!SaveTreemapPng(file.Bitmap, png).isEmpty()) std::abort();
+  });
+  std::fprintf(stderr, "png 7680x4320: encode %.3f s, %.1f MB\n", encode, QFileInfo(png).size() / 1e6);
   std::printf("%zu %.3f %.3f %.3f %.0f %.0f %.0f %.3f\n", records.Count(), Median(layout), Median(hd), Median(uhd),
               Median(shade), Median(fill), Median(naive), Median(ratio));
   return 0;
