@@ -2,6 +2,7 @@
 
 #include "platform/Elevation.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/Drives.h"
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "mainwindow/MessageDialogs.h"
+#include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 
@@ -100,12 +101,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   int TreeDecimals = 1;
   bool GradientEnabled = true;
   bool ShowMaxModifiedDate = false;
-  bool bColorBySize = true;
   bool ClosingFlag = false;
   bool ScanInProgress = false;
   toolkit::TColor SelectionColor = 0xC8C8C8;
-  std::vector<toolkit::TColor> Palette;           // colours 0..12
-  std::vector<QString> ExtensionLists;            // lists 1..13 (index 0 unused)
+  // The treemap's palette, extension lists and colouring mode.
+  treemap::TTreemapColors TreemapColors;
 
   // Controls (names as the commands know them).
   QWidget *panTop = nullptr, *Panel1 = nullptr, *Panel2 = nullptr, *panWarning = nullptr,

@@ -22,7 +22,6 @@
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
-#include "mainwindow/PaletteDefaults.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/UrlOpener.h"
@@ -60,8 +59,6 @@ bool ListPortableDevices() {
 TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : toolkit::TVlForm(parent) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
   Startup().PortableDevicesAvailable = ListPortableDevices();
-  Palette.resize(kPaletteSize);
-  ExtensionLists.resize(kExtensionListCount + 1);
   BuildLayout();
   CreateActions();
   CreateMenus();

@@ -16,7 +16,6 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
-#include "mainwindow/PaletteDefaults.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/WindowSettings.h"
@@ -29,10 +28,6 @@ namespace {
 
 std::u16string Key(const char* prefix, int index, const char* suffix) {
   return QStringLiteral("%1%2%3").arg(QLatin1String(prefix)).arg(index).arg(QLatin1String(suffix)).toStdU16String();
-}
-
-std::u16string Key(const char* prefix, int index) {
-  return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(index).toStdU16String();
 }
 
 struct GridPrefix {
@@ -124,14 +119,19 @@ void TfrmVeltrumMain::RestoreViewOptions() {
   panTreemap->setVisible(actShowTreemap->isChecked());
   actShowFileTypes->setChecked(store.ReadBoolean(u"showfiletypes", true));
   panExt->setVisible(actShowFileTypes->isChecked());
-  for (int i = 0; i < kPaletteSize; ++i) {
-    Palette[static_cast<std::size_t>(i)] = store.ReadInteger(Key("color", i), DefaultPaletteColor(i));
+  const treemap::TTM_PALLETE defaults = treemap::DefaultTreemapPalette();
+  for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
+    const auto entry = static_cast<std::size_t>(i);
+    TreemapColors.tm_pallete[entry] = store.ReadInteger(treemap::TreemapColorKey(i).toStdU16String(), defaults[entry]);
   }
-  for (int n = 1; n < kExtensionListCount; ++n) {
-    ExtensionLists[static_cast<std::size_t>(n)] = store.ReadString(Key("tmfileextensions", n), DefaultExtensionList(n));
+  // Lists 1..12 from the settings; list 13 is always empty.
+  for (int n = 1; n < treemap::kTreemapPaletteSize; ++n) {
+    TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
+        treemap::TreemapExtensionListKey(n).toStdU16String(), treemap::DefaultTreemapExtensionList(n));
   }
-  ExtensionLists[kExtensionListCount].clear();
-  bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
+  TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
+  TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
+  TreemapColors.LoadFixedExtColors();
   TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
   TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
   TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
@@ -188,7 +188,10 @@ void TfrmVeltrumMain::fstoreSavePlacement() {
   store.WriteBoolean(u"showfiletypes", actShowFileTypes->isChecked());
   store.WriteInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
   store.WriteInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
-  for (int i = 0; i < kPaletteSize - 1; ++i) store.WriteInteger(Key("color", i), Palette[static_cast<std::size_t>(i)]);
+  // "color12" keeps what the colours dialog wrote.
+  for (int i = 0; i < treemap::kOtherFilesEntry; ++i) {
+    store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(), TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
+  }
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
 }
 

@@ -4,7 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 
-#include "mainwindow/ColorRoutines.h"
+#include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Theme.h"
@@ -19,7 +19,7 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
   SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());
   if (DarkAppearance) {
     VlGradient3->SetEndColor(SelectionColor);
-    VlGradient3->SetStartColor(ScaleLuminance(SelectionColor, 0.8));
+    VlGradient3->SetStartColor(formatting::ScaleLuminance(SelectionColor, 0.8));
   } else {
     VlGradient3->SetEndColor(toolkit::clWhite);
     VlGradient3->SetStartColor(0x00FFFF);

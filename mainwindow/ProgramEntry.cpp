@@ -17,7 +17,8 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
 #include "platform/Folders.h"
-#include "platform/InstanceLock.h"
+#include "platform/Process.h"
+#include "platform/FileLock.h"
 #include "scan/DebugLog.h"
 #include "storage/MemIniFile.h"
 
@@ -135,7 +136,10 @@ int RunProgram(int argc, char** argv) {
     if (const std::optional<int> code = RestartElevated(switches.GetPlainArgument(1))) return *code;
   }
   scan::DebugLog("Creating lock file");
-  const platform::UniqueFd instanceLock = platform::HoldInstanceLock(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"));
+  // Marks a running instance; nothing decides on it, so a second instance starts as well.
+  const platform::UniqueFd instanceLock =
+      platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
+  if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
 
   if (!DisplayAvailable()) {
     if (!startup.CommandLineMode) {

@@ -4,6 +4,7 @@
 
 #include "mainwindow/StartupValues.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 
 namespace veltrum::mainwindow {
 namespace {

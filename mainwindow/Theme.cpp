@@ -4,9 +4,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
-#include "mainwindow/ColorRoutines.h"
+#include "mainwindow/formatting/HlsColor.h"
 #include "platform/toolkit/DesktopAppearance.h"
 
 namespace veltrum::mainwindow {
@@ -23,6 +25,14 @@ TDesktopDarkSource& DarkSource() {
 }
 
 }  // namespace
+
+toolkit::TColor ColorToGrey(toolkit::TColor color) {
+  const toolkit::TColor rgb = toolkit::ColorToRGB(color);
+  const double grey = toolkit::GetRValue(rgb) * 0.3 + toolkit::GetGValue(rgb) * 0.6 + toolkit::GetBValue(rgb) * 0.1;
+  // nearbyint rounds halves to the even neighbour in the default rounding mode.
+  const int level = std::clamp(static_cast<int>(std::nearbyint(grey)), 0, 255);
+  return toolkit::RGB(level, level, level);
+}
 
 int NormaliseUITheme(int value) { return value >= 0 && value <= 2 ? value : 0; }
 
@@ -69,7 +79,7 @@ QPalette DarkPalette() {
 
 toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette) {
   if (!dark) return kLightSelection;
-  return ScaleLuminance(toolkit::FromQColor(palette.color(QPalette::Active, QPalette::Highlight)), 0.8);
+  return formatting::ScaleLuminance(toolkit::FromQColor(palette.color(QPalette::Active, QPalette::Highlight)), 0.8);
 }
 
 void ApplyAppearance(QApplication& application, bool dark) {

@@ -23,6 +23,9 @@ bool DarkAppearanceFor(int uiTheme, bool desktopPrefersDark);
 QPalette LightPalette();
 QPalette DarkPalette();
 
+// The grey of a colour: 0.3 R + 0.6 G + 0.1 B, rounded half to even, in all channels.
+toolkit::TColor ColorToGrey(toolkit::TColor color);
+
 // The tree-grids' selection colour: light grey, or the dark palette's highlight with
 // its luminance scaled by 0.8.
 toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette);

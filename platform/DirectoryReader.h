@@ -22,6 +22,10 @@ namespace veltrum::platform {
 // On failure the result is invalid and `error` holds errno.
 UniqueFd OpenFolderAt(int parentFd, const char* name, int& error);
 
+// Opens the folder at `path`, following symbolic links (a scan root given as a link is
+// scanned as named). On failure the result is invalid and `error` holds errno.
+UniqueFd OpenFolder(const std::string& path, int& error);
+
 // One directory entry as getdents64 reports it; its name lies in the names buffer
 // that ReadAll filled.
 struct RawDirEntry {
@@ -67,10 +71,17 @@ struct FileStatus {
 // Returns 0 or errno.
 int StatAt(int folderFd, const char* name, FileStatus& out);
 
+// statx of an open file or folder itself. Returns 0 or errno.
+int StatOpen(int fd, FileStatus& out);
+
 // The file-system type ("ext4", "proc", ...) of an open folder: by its device in
 // /proc/self/mountinfo, else by the statfs magic number of the common pseudo file
 // systems; empty when neither knows it. Decide with IsPseudoFileSystem (Mounts.h).
 std::string FileSystemTypeOfFolder(int folderFd);
+
+// The kind bits of FileStatus::mode.
+bool IsFolderMode(std::uint32_t mode);
+bool IsLinkMode(std::uint32_t mode);
 
 // Days since 1899-12-30 (fraction = time of day) of a Unix time, in UTC.
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds);

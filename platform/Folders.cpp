@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Process.h"
+
 namespace veltrum::platform {
 namespace {
 
@@ -29,21 +31,19 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 }  // namespace
 
-std::string ExecutablePath() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 std::string ExecutableFolder() {
   const std::string path = ExecutablePath();
+  if (path.empty()) return ".";
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string UserRuntimeFolder() { return WithoutTrailingSeparator(AbsoluteEnvironment("XDG_RUNTIME_DIR")); }
+
+std::string TemporaryFolder() {
+  const std::string folder = AbsoluteEnvironment("TMPDIR");
+  return folder.empty() ? std::string("/tmp") : WithoutTrailingSeparator(folder);
 }
 
 std::string UserConfigFolder() {

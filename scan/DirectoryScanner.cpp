@@ -19,14 +19,13 @@
 // counted once. Symbolic links are recorded as files and never followed; a folder on
 // another device (a mount point) is recorded but not entered, and a root on a kernel
 // pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
-// opened or read stays empty (or keeps what was read) and the scan goes on.
-#include <sys/stat.h>
+// opened or read stays empty (or keeps what was read) and the scan goes on; the folders
+// left out are counted in a warning and listed in the debug log.
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <thread>
 #include <unordered_set>
 
@@ -102,7 +101,13 @@ class FolderScan {
     }
   }
 
-  void ReportFinal() { Report(100); }
+  void ReportFinal() {
+    Report(100);
+    if (unreadFolders_ > 0) {
+      engine_.AddWarning("Could not read " + std::to_string(unreadFolders_) +
+                         (unreadFolders_ == 1 ? " folder" : " folders") + "; what they hold was left out");
+    }
+  }
 
  private:
   // Takes over a record the walker made: number, parent and hard-link flag.
@@ -129,6 +134,7 @@ class FolderScan {
 
   void LogProblems(const FolderListing& listing, PMFT_RECORD folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0) return;
+    if (listing.openError != 0 || listing.readError != 0) ++unreadFolders_;
     std::string text = "SlowScanFolder - " + GetFullPathBytes(folder) + ": ";
     if (listing.openError) text += "cannot open: " + ErrorText(listing.openError);
     if (listing.readError) text += "listing stopped: " + ErrorText(listing.readError);
@@ -146,6 +152,7 @@ class FolderScan {
   std::int32_t nextRecNo_ = 24;
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
+  std::int64_t unreadFolders_ = 0;  // folders that could not be opened or listed to the end
   double progress_ = 0.0;
   std::unordered_set<std::uint64_t> linkedInodes_;
 };
@@ -171,22 +178,21 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   int error = 0;
   // The root is opened as named (a link given as the target is followed); nothing
   // below it is.
-  platform::UniqueFd rootFd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (!rootFd) error = errno;
+  platform::UniqueFd rootFd = platform::OpenFolder(rootPath, error);
   FolderScan scan(engine);
-  struct stat rootStat {};
+  platform::FileStatus rootStat;
   double modified = 0.0;
-  if (rootFd && ::fstat(rootFd.Get(), &rootStat) == 0) {
-    modified = platform::UnixTimeToDayCount(rootStat.st_mtim.tv_sec,
-                                            static_cast<std::uint32_t>(rootStat.st_mtim.tv_nsec));
-  }
+  if (rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0)
+    modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
   PMFT_RECORD root = scan.MakeRootRecord(modified);
 
   DebugLog("DoSlowMode - SlowScanFolder");
   DebugLog("SlowScanFolder Start");
   if (engine.FShiftHeld) DebugLog("Force use XP compatible file scanning");
   if (!rootFd) {
+    // Not one entry could be read: that is a failed scan, not an empty folder.
     DebugLog("SlowScanFolder - " + rootPath + ": cannot open: " + ErrorText(error));
+    throw EScanError("Cannot open the folder \"" + rootPath + "\": " + ErrorText(error));
   } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
              platform::IsPseudoFileSystem(type)) {
     DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type +
@@ -195,7 +201,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
-    FolderWalker walker(std::move(rootFd), rootStat.st_dev, options);
+    FolderWalker walker(std::move(rootFd), rootStat.device, options);
     scan.Walk(walker, root);
   }
   scan.ReportFinal();

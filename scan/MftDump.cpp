@@ -7,10 +7,6 @@
 // 96 bytes without a letter (D + 103). A file without a trailer is records only. Dumps
 // made here store the letter 0. Records fetched one by one (when the table cannot be
 // located by runs) are written fixed up with their update-sequence count set to 0.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -18,6 +14,7 @@
 #include <ostream>
 
 #include "platform/AlignedBuffer.h"
+#include "platform/DataFile.h"
 #include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
@@ -48,8 +45,25 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
   auto power = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
     return x >= lo && x <= hi && std::has_single_bit(x);
   };
-  return power(v.BytesPerFileRecordSegment, 256, 65536) && power(v.BytesPerCluster, 256, 2u << 20) &&
-         v.MftValidDataLength >= 0;
+  if (!power(v.BytesPerFileRecordSegment, 256, 65536) || !power(v.BytesPerCluster, 256, 2u << 20) ||
+      v.MftValidDataLength < 0)
+    return false;
+  // The table cannot be larger than the volume that holds it.
+  if (v.TotalClusters > 0) {
+    std::uint64_t capacity = 0;
+    if (!__builtin_mul_overflow(std::uint64_t(v.TotalClusters), std::uint64_t(v.BytesPerCluster), &capacity) &&
+        std::uint64_t(v.MftValidDataLength) > capacity)
+      return false;
+  }
+  return true;
+}
+
+// A letter byte outside A-Z names no drive.
+char16_t DriveLetterOf(std::uint8_t letter) { return letter >= 'A' && letter <= 'Z' ? char16_t(letter) : 0; }
+
+[[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
+  DebugLog("Dump " + path + " refused: " + std::string(reason));
+  throw EScanError("Cannot read the dump \"" + path + "\": " + std::string(reason));
 }
 
 void Write(std::ostream& dest, const void* data, std::size_t size) {
@@ -60,27 +74,23 @@ void Write(std::ostream& dest, const void* data, std::size_t size) {
 }  // namespace
 
 TMftDumpFile::TMftDumpFile(const std::string& path) {
-  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd_ || ::fstat(fd_.Get(), &st) != 0)
-    throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
-  size_ = std::uint64_t(st.st_size);
+  platform::DataFile file;
+  if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
+      failure != platform::DataFileFailure::None)
+    throw EScanError("Cannot open file \"" + path + "\". " + platform::DescribeDataFileFailure(failure, errno));
+  fd_ = std::move(file.fd);
+  size_ = file.size;
 }
 
 std::size_t TMftDumpFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest) const {
-  std::size_t done = 0;
-  while (done < dest.size()) {
-    ssize_t n = ::pread(fd_.Get(), dest.data() + done, dest.size() - done, off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += std::size_t(n);
-  }
-  return done;
+  // A failed read counts as a short one: the caller reports the records it could not read.
+  return platform::ReadAt(fd_.Get(), dest, offset).value_or(0);
 }
 
 void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
-  FDriveLetter = u'C';
+  // Named after the dump unless a trailer names the drive it came from.
+  FDriveLetter = 0;
+  FRootName = FSource;
   FMFTFile = std::make_shared<TMftDumpFile>(source.Path);
   const std::uint64_t size = FMFTFile->Size();
   FVolData = DefaultVolumeData(size);
@@ -109,19 +119,30 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     found = true;
     trailerBytes = 105;
   }
-  if (!found) return;
-  if (!PlausibleVolumeData(trailer)) {
-    DebugLog("Dump trailer holds implausible volume data, defaults used");
-    return;
+  if (found && !PlausibleVolumeData(trailer))
+    RefuseDump(source.Path, "its trailer holds impossible volume data (record or cluster size, table length)");
+  if (found) {
+    FVolData = trailer;
+    FVOLDATAFLAG = true;
+    // A dump made on Windows names its root after the drive ("D:"); the older trailer
+    // has no letter byte and stands for drive C:.
+    const char16_t drive = trailerBytes == 105 ? DriveLetterOf(letter) : u'C';
+    if (trailerBytes == 105) FVOLDATADRIVELETTER = drive;
+    if (drive != 0) {
+      FDriveLetter = drive;
+      FRootName.clear();
+    }
   }
-  FVolData = trailer;
-  FVOLDATAFLAG = true;
-  if (trailerBytes == 105) {
-    FVOLDATADRIVELETTER = letter;
-    FDriveLetter = letter;
-    // A dump made on Linux has no letter; its root is named after the dump itself.
-    if (letter == 0) FRootName = FSource;
-  }
+  CheckDumpHoldsATable(source.Path, size - trailerBytes);
+}
+
+void TNTFS_FILES::CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes) {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
+  // Every table starts with the record of the table itself.
+  std::uint8_t signature[4]{};
+  if (FMFTFile->ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
+    RefuseDump(path, "it holds no file table");
 }
 
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {

@@ -1,14 +1,11 @@
 #include "scan/detail/FolderWalker.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/Process.h"
 
 namespace veltrum::scan::detail {
 
@@ -60,11 +57,7 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
     : rootDevice_(rootDevice), options_(options), consumerState_(std::make_unique<WorkerState>()) {
   // Folders held open for their children: a share of the descriptor limit, so that a
   // very wide and deep tree falls back to opening by path instead of running out.
-  rlimit limit{};
-  const std::size_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                               ? static_cast<std::size_t>(limit.rlim_cur)
-                               : 1024;
-  maxOpenFolders_ = std::clamp<std::size_t>(soft / 4, 16, 4096);
+  maxOpenFolders_ = std::clamp<std::size_t>(platform::OpenFileLimit() / 4, 16, 4096);
 
   auto root = std::make_unique<FolderJob>();
   root->fd = std::move(rootFd);
@@ -214,10 +207,10 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
           continue;
         }
         platform::DecodeFileNameTo(name, state.decoded);
-        const bool isFolder = S_ISDIR(status.mode);
+        const bool isFolder = platform::IsFolderMode(status.mode);
         std::uint32_t attributes = 0;
         if (isFolder) attributes |= kAttribFolder;
-        if (S_ISLNK(status.mode)) attributes |= kAttribSymlink;
+        if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
         if ((status.mode & 0222) == 0) attributes |= kAttribReadOnly;
         if (name.front() == '.') attributes |= kAttribHidden;
         WalkEntry entry{};

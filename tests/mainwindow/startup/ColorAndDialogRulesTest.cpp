@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "mainwindow/ColorRoutines.h"
+#include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/Theme.h"
@@ -18,20 +18,6 @@ TEST(ColorRoutines, GreyRoundsHalvesToEven) {
   EXPECT_EQ(ColorToGrey(0x000000), 0x000000);
 }
 
-TEST(ColorRoutines, LuminanceScalesWithinTheChannelRange) {
-  const THls red = RgbToHls(0x0000FF);
-  EXPECT_EQ(red.Hue, 0);
-  EXPECT_EQ(red.Luminance, 120);
-  EXPECT_EQ(red.Saturation, 240);
-  EXPECT_EQ(HlsToRgb(red), 0x0000FF);
-  EXPECT_EQ(ScaleLuminance(0x808080, 1.0), 0x808080);
-  EXPECT_EQ(ScaleLuminance(0x0000FF, 0.0), 0x000000);
-  EXPECT_EQ(ScaleLuminance(0x0000FF, -1.0), 0x000000);
-  EXPECT_EQ(ScaleLuminance(0x0000FF, 3.0), 0xFFFFFF);  // beyond 240 saturates to white
-  const toolkit::TColor darker = ScaleLuminance(0xDA822A, 0.8);
-  EXPECT_LT(RgbToHls(darker).Luminance, RgbToHls(0xDA822A).Luminance);
-}
-
 TEST(Theme, UiThemeRule) {
   EXPECT_EQ(NormaliseUITheme(5), 0);
   EXPECT_EQ(NormaliseUITheme(-1), 0);
@@ -43,7 +29,7 @@ TEST(Theme, UiThemeRule) {
   const QPalette dark = DarkPalette();
   EXPECT_EQ(SelectionColorFor(false, dark), 0xC8C8C8);
   EXPECT_EQ(SelectionColorFor(true, dark),
-            ScaleLuminance(toolkit::FromQColor(dark.color(QPalette::Active, QPalette::Highlight)), 0.8));
+            formatting::ScaleLuminance(toolkit::FromQColor(dark.color(QPalette::Active, QPalette::Highlight)), 0.8));
 }
 
 TEST(MessageDialogs, ButtonsIconsAndUnattendedAnswers) {

@@ -14,7 +14,6 @@
 #include <set>
 
 #include "WindowFixture.h"
-#include "mainwindow/PaletteDefaults.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "storage/MemIniFile.h"
@@ -106,10 +105,10 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_TRUE(window->actShowTreemap->isChecked());
   EXPECT_TRUE(window->actShowFileTypes->isChecked());
   EXPECT_EQ(window->TreeDecimals, 1);
-  EXPECT_EQ(window->Palette[12], 0x484848);
-  EXPECT_EQ(window->Palette[0], DefaultPaletteColor(0));
-  EXPECT_EQ(window->ExtensionLists[5], QStringLiteral("exe"));
-  EXPECT_TRUE(window->ExtensionLists[13].isEmpty());
+  EXPECT_EQ(window->TreemapColors.tm_pallete[12], 0x484848);
+  EXPECT_EQ(window->TreemapColors.tm_pallete, treemap::DefaultTreemapPalette());
+  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("exe"));
+  EXPECT_TRUE(window->TreemapColors.tm_fileextensions[12].isEmpty());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
 }
@@ -147,9 +146,9 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   EXPECT_EQ(window->vst->ColumnWidth(1), 123);
   EXPECT_EQ(window->cbMaxFiles->currentIndex(), 0);  // a non-numeric limit reads as "ALL"
   EXPECT_EQ(window->TreeDecimals, 1);
-  EXPECT_EQ(window->ExtensionLists[1], QStringLiteral("flac,"));
-  EXPECT_EQ(window->ExtensionLists[2], QStringLiteral("mkv"));
-  EXPECT_EQ(window->Palette[3], DefaultPaletteColor(3));
+  EXPECT_EQ(window->TreemapColors.tm_fileextensions[0], QStringLiteral("flac,"));
+  EXPECT_EQ(window->TreemapColors.tm_fileextensions[1], QStringLiteral("mkv"));
+  EXPECT_EQ(window->TreemapColors.tm_pallete[3], treemap::DefaultTreemapPalette()[3]);
   EXPECT_FALSE(window->actShowTreemap->isChecked());
   EXPECT_FALSE(window->actShowFileTypes->isChecked());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayMB);

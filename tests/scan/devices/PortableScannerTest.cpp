@@ -146,8 +146,8 @@ TEST_F(FolderDeviceScan, UnknownNamesAndPathsAreReported) {
   // No device of that name, and one that could not be asked.
   EXPECT_EQ(ErrorOf(u"Phone", Devices(true)),
             "A portable device could not be opened: The device is in use by another program");
-  // No device of that name: scanned as a folder path, which is empty.
-  EXPECT_EQ(Scan(u"Phone", Devices())->FFileList.size(), 1u);
+  // No device and no folder of that name: the scan fails naming it, never "0 files".
+  EXPECT_ANY_THROW(Scan(u"Phone", Devices()));
   EXPECT_EQ(ErrorOf(u"Cam\\Storage1\\nothing", Devices()),
             "The folder Cam\\Storage1\\nothing was not found on the portable device");
 }

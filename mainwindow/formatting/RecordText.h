@@ -1,0 +1,29 @@
+// Record values as text: attribute letters, local dates, and the extension-length rule
+// the file-type table and the colour lookup share.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace veltrum::mainwindow::formatting {
+
+// "R", "H", "S", "A", "D", "C" for read-only, hidden, system, archive, device and
+// compressed, in that order; no other bit gives a letter (a folder shows nothing).
+QString AttribToStr(std::uint32_t attributes);
+
+// A day-count date-time (days since 1899-12-30, UTC) as the local wall time of that
+// moment, with the zone rules in force on that date, again as a day count. A date that
+// has no calendar form (not finite, before year 1 or after 9999) gives 0.
+double UTCToLocalDateTime(double utc);
+
+// The views' date cell: the local short date, a blank and the long time (without a
+// zone name); empty when the local date's whole part is 0.
+QString FormatRecordDate(double utc, const QLocale& locale = QLocale());
+
+// An extension with its leading dot has 1..15 characters.
+bool IsValidExtLength(QStringView extension);
+
+}  // namespace veltrum::mainwindow::formatting

@@ -1,0 +1,33 @@
+// Byte counts, counts and percentages as the views, status bars and exports show them.
+// The main window owns the display-unit choice and the decimals; it hands them in.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace veltrum::mainwindow::formatting {
+
+// The six display-unit commands; exactly one is chosen.
+enum class TDisplayUnit { Dynamic, Bytes, KB, MB, GB, TB };
+
+struct TSizeFormat {
+  TDisplayUnit Unit = TDisplayUnit::Dynamic;
+  int TreeDecimals = 1;  // decimals of every unit but bytes, 0..4
+};
+
+// The stored "decimalplaces": values outside 0..4 read as 1.
+int TreeDecimalsFromSetting(int stored);
+
+// A byte count in the chosen unit (dynamic: the largest unit not above the value), with
+// the locale's grouping and decimal point; the unit names pass through Translate.
+QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale& locale = QLocale());
+
+// Counts of files, folders and items: grouped, no decimals.
+QString FormatCount(double count, const QLocale& locale = QLocale());
+
+// Percentages: one decimal, a blank and a percent sign ("12.5 %").
+QString FormatPercent(float percent, const QLocale& locale = QLocale());
+
+}  // namespace veltrum::mainwindow::formatting

@@ -1,0 +1,141 @@
+#include "mainwindow/treemap/TreemapColors.h"
+
+#include <QStringList>
+
+#include "mainwindow/formatting/HlsColor.h"
+
+namespace veltrum::mainwindow::treemap {
+namespace {
+
+struct TBaseColor {
+  TColor Base;
+  double LuminanceFactor;
+};
+constexpr TBaseColor kBaseColors[kSizeRankedTypes] = {
+    {0x1272DC, 0.7}, {0x06CBC6, 0.7}, {0x27931B, 0.8}, {0xA5286D, 1.0}, {0x562B97, 0.9}, {0xDC7C12, 0.9},
+    {0xCB060B, 1.6}, {0x871B93, 1.1}, {0x0D0DC4, 0.9}, {0x28966C, 0.7}, {0xB3E216, 0.7}, {0x153E60, 1.0},
+};
+constexpr TColor kOtherFilesColor = 0x484848;
+
+constexpr const char* kDefaultLists[kTreemapPaletteSize] = {
+    "mp3,ogg,wav,wma",
+    "mkv,mp4,mpeg,mpg,mov,ogm,ogv,swf,webm,wmv",
+    "bmp,gif,jpeg,jpg,pcx,png,tga,tif,tiff",
+    "7z,ace,arj,cab,gz,gzip,jar,rar,tar,tgz,z,zip",
+    "exe",
+    "dll",
+    "sys",
+    "txt,log",
+    "vdi,vhd,vhdx,qcow",
+    "iso,nrg,bin",
+    "doc,dot,wbk,docx,xls,xlsx,ppt,pptx,pub",
+    "msi",
+    "",
+};
+
+// The sorted list the extensions were kept in compares without regard to case; keys
+// are folded the same way (ASCII directly, anything else through Qt's case folding).
+std::u16string FoldCase(std::u16string_view key) {
+  std::u16string folded(key);
+  bool ascii = true;
+  for (char16_t& c : folded) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c >= 0x80) ascii = false;
+  }
+  if (ascii) return folded;
+  const QString q = QString::fromUtf16(folded.data(), static_cast<qsizetype>(folded.size())).toCaseFolded();
+  return {reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size())};
+}
+
+}  // namespace
+
+TTM_PALLETE DefaultTreemapPalette() {
+  TTM_PALLETE palette{};
+  for (int i = 0; i < kSizeRankedTypes; ++i) {
+    palette[i] = formatting::ScaleLuminance(kBaseColors[i].Base, kBaseColors[i].LuminanceFactor);
+  }
+  palette[kOtherFilesEntry] = kOtherFilesColor;
+  return palette;
+}
+
+QString DefaultTreemapExtensionList(int n) {
+  return n >= 1 && n <= kTreemapPaletteSize ? QString::fromLatin1(kDefaultLists[n - 1]) : QString();
+}
+
+TTM_FILEEXTENSIONS DefaultTreemapExtensionLists() {
+  TTM_FILEEXTENSIONS lists;
+  for (int i = 0; i < kTreemapPaletteSize; ++i) lists[i] = DefaultTreemapExtensionList(i + 1);
+  return lists;
+}
+
+QString TreemapColorKey(int entry) { return QStringLiteral("color%1").arg(entry); }
+QString TreemapExtensionListKey(int n) { return QStringLiteral("tmfileextensions%1").arg(n); }
+
+std::u16string ExtColorKey(std::u16string_view name) {
+  const std::size_t dot = name.rfind(u'.');
+  if (dot == std::u16string_view::npos || name.size() - dot > kMaxExtColorKeyLength) return {};
+  std::u16string key(name.substr(dot));
+  for (char16_t& c : key) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return key;
+}
+
+TTreemapColors::TTreemapColors()
+    : tm_pallete(DefaultTreemapPalette()), tm_fileextensions(DefaultTreemapExtensionLists()) {
+  ExtSizesTop12_.fill(u"*");
+}
+
+void TTreemapColors::LoadFixedExtColors() {
+  ExtColorsFixed_.clear();
+  for (int i = 0; i < kTreemapPaletteSize; ++i) {
+    for (const QString& piece : tm_fileextensions[i].split(u',')) {
+      const QString item = piece.trimmed();
+      if (item.isEmpty()) continue;
+      const QString key = u'.' + item.toLower();
+      // try_emplace keeps the first list that named the extension.
+      ExtColorsFixed_.try_emplace(FoldCase({reinterpret_cast<const char16_t*>(key.utf16()),
+                                            static_cast<std::size_t>(key.size())}),
+                                  i);
+    }
+  }
+  ResetColorCache();
+}
+
+void TTreemapColors::SetExtSizesTop12(std::span<const std::u16string> largestFirst) {
+  for (int i = 0; i < kSizeRankedTypes; ++i) {
+    ExtSizesTop12_[i] = static_cast<std::size_t>(i) < largestFirst.size() ? largestFirst[i] : u"*";
+  }
+  ResetColorCache();
+}
+
+void TTreemapColors::ResetColorCache() {
+  GFC_LastExt_.assign(1, u'*');  // (not a literal: GCC 12 misreports its copy)
+  GFC_LastResult_ = 0;
+}
+
+int TTreemapColors::FixedListOf(std::u16string_view key) const {
+  const auto found = ExtColorsFixed_.find(FoldCase(key));
+  return found == ExtColorsFixed_.end() ? -1 : found->second;
+}
+
+TColor TTreemapColors::GetExtColor(std::u16string_view name) {
+  std::u16string key = ExtColorKey(name);
+  if (key == GFC_LastExt_) return GFC_LastResult_;
+  int entry = kOtherFilesEntry;
+  if (bColorBySize) {
+    for (int i = 0; i < kSizeRankedTypes; ++i) {
+      if (ExtSizesTop12_[i] == key) {
+        entry = i;
+        break;
+      }
+    }
+  } else if (const int list = FixedListOf(key); list >= 0) {
+    entry = list;
+  }
+  GFC_LastExt_ = std::move(key);
+  GFC_LastResult_ = tm_pallete[entry];
+  return GFC_LastResult_;
+}
+
+}  // namespace veltrum::mainwindow::treemap

@@ -1,0 +1,124 @@
+#include "mainwindow/treemap/TreemapPainter.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace veltrum::mainwindow::treemap {
+namespace {
+
+struct TPendingCell {
+  PTreemapNode Node;
+  TctRectangle DrawRect;
+  float H;
+  TctRectangle Coefficients;  // the parent's
+  bool Top;
+};
+
+int Trunc(float v) { return static_cast<int>(std::trunc(v)); }
+
+QString NameOf(const scan::TMFT_RECORD& record) {
+  const std::u16string_view name = scan::RecordName(record);
+  return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// Text at the top left of the rectangle (right and bottom exclusive), clipped to it.
+void DrawLabel(QPainter& painter, int left, int top, int right, int bottom, const QString& text) {
+  if (right <= left || bottom <= top) return;
+  const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  painter.save();
+  painter.setClipRect(box);
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+  painter.restore();
+}
+
+// A pixel line from (x1, y1) toward (x2, y2), horizontal or vertical, without its end
+// point (the way the original line drawing leaves the end for the next segment).
+void LineTo(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& color) {
+  if (x1 == x2 && y1 != y2) {
+    const int from = y1 < y2 ? y1 : y2 + 1;
+    painter.fillRect(x1, from, 1, std::abs(y2 - y1), color);
+  } else if (y1 == y2 && x1 != x2) {
+    const int from = x1 < x2 ? x1 : x2 + 1;
+    painter.fillRect(from, y1, std::abs(x2 - x1), 1, color);
+  }
+}
+
+// The frame of a labelled folder cell: dark left and bottom, lighter right and top.
+void DrawFolderFrame(QPainter& painter, const TctRectangle& d) {
+  const int x1 = Trunc(d[kX1]), y1 = Trunc(d[kY1]);
+  const int x2 = Trunc(d[kX1] + (d[kX2] - d[kX1])), y2 = Trunc(d[kY1] + (d[kY2] - d[kY1]));
+  const QColor dark = toolkit::ToQColor(kFolderFrameDark), light = toolkit::ToQColor(kFolderFrameLight);
+  LineTo(painter, x1, y1, x1, y2, dark);
+  LineTo(painter, x1, y2, x2, y2, dark);
+  LineTo(painter, x2, y2, x2, y1, light);
+  LineTo(painter, x2, y1, x1, y1, light);
+}
+
+void DrawLeaf(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, const TctRectangle& d,
+              const TctRectangle& coefficients) {
+  DrawCushion(context.Bitmap, d, coefficients, context.ColorOf(scan::RecordName(record)), context.Shading);
+  const TLabelMetrics& m = context.Metrics;
+  if (context.Labels == nullptr || !m.ShowNames) return;
+  if (d[kY2] - d[kY1] > static_cast<float>(m.TextHeight) && d[kX2] - d[kX1] > static_cast<float>(m.TextMinWidth)) {
+    DrawLabel(*context.Labels, Trunc(d[kX1]) + 4, Trunc(d[kY1]), Trunc(d[kX2] - 2), Trunc(d[kY2]), NameOf(record));
+  }
+}
+
+// Lays the folder's children out and queues them, first child on top of the stack.
+void EnterFolder(TTreemapPaintContext& context, const TPendingCell& cell, const TctRectangle& coefficients, float f,
+                 std::vector<PTreemapNode>& children, std::vector<TPendingCell>& pending) {
+  const TctRectangle& d = cell.DrawRect;
+  bool band = false;
+  const TctRectangle content =
+      TreemapContentRect(d, context.Tree.IsGroupingNode(cell.Node), context.Metrics, band);
+  if (band && context.Labels != nullptr) {
+    const float w = d[kX2] - d[kX1];
+    DrawLabel(*context.Labels, Trunc(d[kX1]) + 4, Trunc(d[kY1]), Trunc(d[kX1] + w - 2),
+              Trunc(d[kY1] + static_cast<float>(context.Metrics.TextHeight)),
+              NameOf(*context.Tree.Record(cell.Node)));
+    DrawFolderFrame(*context.Labels, d);
+  }
+  CollectTreemapChildren(context.Tree, cell.Node, context.UseAllocated, children);
+  SquarifyLayout(1, context.UseAllocated, content, children, 0, context.Tree, context.Pool, context.Scratch);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    const TctRectangle childRect = RoundedDrawingRect(*context.Tree.TreemapRect(*it));
+    pending.push_back({*it, childRect, cell.H * f, coefficients, false});
+  }
+}
+
+}  // namespace
+
+void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
+                      float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter) {
+  std::vector<TPendingCell> pending{{node, drawRect, h, parentCoefficients, top}};
+  std::vector<PTreemapNode> children;
+  while (!pending.empty()) {
+    const TPendingCell cell = pending.back();
+    pending.pop_back();
+    const TctRectangle& d = cell.DrawRect;
+    const scan::TMFT_RECORD& record = *context.Tree.Record(cell.Node);
+    const bool grouping = context.Tree.IsGroupingNode(cell.Node);
+    if (d[kX2] - d[kX1] < 1 || d[kY2] - d[kY1] < 1) {
+      if (counter != nullptr && !grouping) {
+        counter->Count += scan::FieldValue(record.SubFoldersNumFiles) + scan::FieldValue(record.SubFoldersNumDirs);
+        if (counter->Step) counter->Step(counter->Count);
+      }
+      continue;
+    }
+    TctRectangle coefficients = cell.Coefficients;
+    if (!cell.Top) AddRidge(coefficients, d, cell.H);
+    if (context.Tree.FirstChild(cell.Node) == nullptr) {
+      DrawLeaf(context, record, d, coefficients);
+    } else {
+      if (counter != nullptr && !grouping) {
+        counter->Count += scan::FieldValue(record.ThisFolderNumFiles) + scan::FieldValue(record.ThisFolderNumDirs);
+      }
+      EnterFolder(context, cell, coefficients, f, children, pending);
+    }
+    if (counter != nullptr && counter->Step) counter->Step(counter->Count);
+  }
+}
+
+}  // namespace veltrum::mainwindow::treemap

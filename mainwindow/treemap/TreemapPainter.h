@@ -1,0 +1,53 @@
+// DrawTreemapNodes: draws one node's cell and its whole subtree into the bitmap — leaves
+// as cushions in their type's colour, folders as their children's layout under a label
+// band and frame. The walk keeps its own stack: folder depth is unbounded.
+#pragma once
+
+#include <QFont>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "mainwindow/treemap/CushionShader.h"
+#include "mainwindow/treemap/SquarifyLayout.h"
+#include "mainwindow/treemap/TreemapTree.h"
+
+class QPainter;
+
+namespace veltrum::mainwindow::treemap {
+
+using TColorOfName = std::function<toolkit::TColor(std::u16string_view name)>;
+
+// Everything one drawing shares between its cells.
+struct TTreemapPaintContext {
+  TTreemapTree& Tree;
+  TTreemapRectPool& Pool;
+  TBitmap24 Bitmap;
+  QPainter* Labels = nullptr;  // on the same bitmap; nil: no names, no frames
+  TLabelMetrics Metrics;
+  bool UseAllocated = false;
+  TShadingValues Shading;
+  TColorOfName ColorOf;
+  TLayoutScratch Scratch;
+};
+
+// The record counter of a counted drawing: skipped subtrees add their records, entered
+// folders their direct entries; Step is called after each node's cell (the caller
+// decides when to move a progress bar and let events through).
+struct TDrawCounter {
+  std::int64_t Count = 1;
+  std::function<void(std::int64_t count)> Step;
+};
+
+// Draws node in drawRect (drawing reading) with cushion height h, factor f and the
+// parent's coefficients; the top cell of a drawing gets no ridge of its own.
+void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
+                      float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter = nullptr);
+
+// The label colour and the two frame colours of folder cells.
+inline constexpr toolkit::TColor kTreemapLabelColor = 0xDDDDDD;
+inline constexpr toolkit::TColor kFolderFrameDark = 0x303030;
+inline constexpr toolkit::TColor kFolderFrameLight = 0x404040;
+
+}  // namespace veltrum::mainwindow::treemap

@@ -1,0 +1,55 @@
+// Attribute letters, extension lengths and local dates (the suite runs in CET/CEST).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "mainwindow/formatting/RecordText.h"
+
+namespace veltrum::mainwindow::formatting {
+namespace {
+
+TEST(AttribToStr, LettersInOrder) {
+  for (const auto& [attributes, letters] :
+       {std::pair{0x821u, "RAC"}, {0x827u, "RHSAC"}, {0x10u, ""}, {0x40u, "D"}, {0xFFFFFFFFu, "RHSADC"}, {0u, ""}}) {
+    EXPECT_EQ(AttribToStr(attributes), QString::fromLatin1(letters)) << attributes;
+  }
+}
+
+TEST(IsValidExtLength, OneToFifteenCharacters) {
+  EXPECT_FALSE(IsValidExtLength(u""));
+  EXPECT_TRUE(IsValidExtLength(u"."));
+  EXPECT_TRUE(IsValidExtLength(u".abcdefghijklmn"));    // 15
+  EXPECT_FALSE(IsValidExtLength(u".abcdefghijklmno"));  // 16
+}
+
+constexpr double kHour = 1.0 / 24;
+// 2023-03-15 12:00 UTC (winter time) and 2023-07-15 12:00 UTC (summer time).
+constexpr double kWinterNoon = 45000.5;
+constexpr double kSummerNoon = 45122.5;
+
+TEST(UTCToLocalDateTime, FollowsTheZoneRuleOfTheDate) {
+  EXPECT_NEAR(UTCToLocalDateTime(kWinterNoon), kWinterNoon + kHour, 1e-8);
+  EXPECT_NEAR(UTCToLocalDateTime(kSummerNoon), kSummerNoon + 2 * kHour, 1e-8);
+  // Before day zero the fraction is still the time of day: 1899-12-29 06:00 -> 07:00.
+  EXPECT_NEAR(UTCToLocalDateTime(-1.25), -1.0 - 7 * kHour, 1e-8);
+  // Nothing with no calendar form raises; it reads as 0.
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                           -1e9, 2958466.5}) {
+    EXPECT_EQ(UTCToLocalDateTime(bad), 0.0) << bad;
+  }
+}
+
+TEST(FormatRecordDate, ShortDateAndLongTimeInTheLocale) {
+  const QLocale german(QLocale::German, QLocale::Germany);
+  EXPECT_EQ(FormatRecordDate(kSummerNoon, german), "15.07.23 14:00:00");
+  const QString english = FormatRecordDate(kWinterNoon, QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_TRUE(english.startsWith("3/15/23 1:00:00")) << english.toStdString();
+  EXPECT_TRUE(english.endsWith("PM")) << english.toStdString();  // no zone name after it
+  // An empty date (whole part 0 after the conversion) leaves the cell empty.
+  EXPECT_EQ(FormatRecordDate(0.0, german), "");
+  EXPECT_EQ(FormatRecordDate(std::numeric_limits<double>::quiet_NaN(), german), "");
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::formatting
