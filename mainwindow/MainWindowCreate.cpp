@@ -113,7 +113,6 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     PageControl1->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);
-      settings_->Active = false;
       FormActivate();
     }
   } catch (...) {

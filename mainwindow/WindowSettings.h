@@ -20,9 +20,6 @@ class TWindowSettings {
  public:
   TWindowSettings(storage::TVlAppIniFileStorage& store, std::u16string_view section);
 
-  // Off in command-line mode: nothing is restored or saved automatically.
-  bool Active = true;
-
   int ReadInteger(std::u16string_view key, int defaultValue);
   bool ReadBoolean(std::u16string_view key, bool defaultValue);
   QString ReadString(std::u16string_view key, const QString& defaultValue);
