@@ -104,12 +104,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
     lblVeltrum->setText(windowTitle());
     lblVeltrum2->setText(windowTitle());
-    vst->SortColumn = 2;
-    vst->SortDescending = true;
-    vstFiles->SortColumn = 2;
-    vstFiles->SortDescending = true;
-    vstExt->SortColumn = 1;
-    vstExt->SortDescending = true;
+    vst->SetSort(2, true);
+    vstFiles->SetSort(2, true);
+    vstExt->SetSort(1, true);
     PageControl1->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);

@@ -163,8 +163,8 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   SetSecondPane(spExt, static_cast<toolkit::TVlPanel*>(panExt)->Width());
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
-    grid->setFont(lblFontSize->font());
-    grid->DefaultNodeHeight = rowHeight;
+    grid->SetHeaderFont(lblFontSize->font());
+    grid->SetRowHeight(rowHeight);
   }
   RestoreWindowSize();
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", !Startup().IsPortable));

@@ -7,6 +7,7 @@
 #include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
 
@@ -24,6 +25,7 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
     VlGradient3->SetEndColor(toolkit::clWhite);
     VlGradient3->SetStartColor(0x00FFFF);
   }
+  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(SelectionColor);
   VlGradient1->setVisible(!DarkAppearance);
   VlGradient2->setVisible(!DarkAppearance);
 }

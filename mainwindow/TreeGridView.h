@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "platform/toolkit/Color.h"
+
 namespace veltrum::mainwindow {
 
 class TTreeGridView : public QFrame {
@@ -26,9 +28,19 @@ class TTreeGridView : public QFrame {
   int ColumnPosition(int column) const { return positions_.at(static_cast<std::size_t>(column)); }
   void SetColumnPosition(int column, int position);
 
-  int SortColumn = -1;
-  bool SortDescending = false;
-  int DefaultNodeHeight = 18;
+  void SetSort(int column, bool descending) {
+    sortColumn_ = column;
+    sortDescending_ = descending;
+  }
+  int SortColumn() const { return sortColumn_; }
+  bool SortDescending() const { return sortDescending_; }
+  // Rows and header share the height.
+  void SetRowHeight(int height) { rowHeight_ = height; }
+  int RowHeight() const { return rowHeight_; }
+  void SetHeaderFont(const QFont& font) { setFont(font); }
+  // The four selection colours (focused and unfocused, fill and border).
+  void SetSelectionColor(toolkit::TColor color) { selectionColor_ = color; }
+  toolkit::TColor SelectionColor() const { return selectionColor_; }
   int TopLevelCount() const { return 0; }
 
  protected:
@@ -38,6 +50,10 @@ class TTreeGridView : public QFrame {
   QStringList titles_;
   std::vector<int> widths_;
   std::vector<int> positions_;
+  int sortColumn_ = -1;
+  bool sortDescending_ = false;
+  int rowHeight_ = 18;
+  toolkit::TColor selectionColor_ = 0xC8C8C8;
 };
 
 }  // namespace veltrum::mainwindow

@@ -22,6 +22,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/UrlOpener.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -207,9 +208,11 @@ TEST_F(WindowLife, ThemeSettingFollowsTheDesktopAndTreatsUnknownValuesAsFollow) 
   EXPECT_EQ(window->UITheme, 0);
   EXPECT_TRUE(DarkAppearance);
   EXPECT_FALSE(window->VlGradient1->isVisibleTo(window.get()));
+  EXPECT_NE(window->vst->SelectionColor(), 0xC8C8C8);
   window->SetupVeltrumTheme(1);
   EXPECT_FALSE(DarkAppearance);
   EXPECT_EQ(window->SelectionColor, 0xC8C8C8);
+  EXPECT_EQ(window->vstFiles->SelectionColor(), 0xC8C8C8);
 }
 
 class NotElevated : public platform::ElevationService {

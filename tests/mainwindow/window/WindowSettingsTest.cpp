@@ -111,6 +111,10 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_TRUE(window->TreemapColors.tm_fileextensions[12].isEmpty());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
+  EXPECT_EQ(window->vst->RowHeight(), 21);
+  EXPECT_EQ(std::make_pair(window->vst->SortColumn(), window->vst->SortDescending()), std::make_pair(2, true));
+  EXPECT_EQ(std::make_pair(window->vstFiles->SortColumn(), window->vstFiles->SortDescending()), std::make_pair(2, true));
+  EXPECT_EQ(std::make_pair(window->vstExt->SortColumn(), window->vstExt->SortDescending()), std::make_pair(1, true));
 }
 
 TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
