@@ -1,8 +1,4 @@
-// The window backend of the message dialogs: a QMessageBox owned by the asking window,
-// with the application's title, the type's icon and exactly the requested buttons.
-#include <QMessageBox>
-
-#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/WindowMessageBackend.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -18,6 +14,8 @@ QMessageBox::Icon BoxIcon(TMessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+}  // namespace
+
 QMessageBox::StandardButtons BoxButtons(unsigned commonButtons) {
   QMessageBox::StandardButtons buttons;
   if (commonButtons & cbOK) buttons |= QMessageBox::Ok;
@@ -29,7 +27,11 @@ QMessageBox::StandardButtons BoxButtons(unsigned commonButtons) {
   return buttons == QMessageBox::NoButton ? QMessageBox::StandardButtons(QMessageBox::Ok) : buttons;
 }
 
-int ModalResultOf(int button) {
+namespace {
+
+}  // namespace
+
+int ModalResultOfBoxButton(int button) {
   switch (button) {
     case QMessageBox::Ok: return mrOk;
     case QMessageBox::Cancel: return mrCancel;
@@ -41,12 +43,14 @@ int ModalResultOf(int button) {
   }
 }
 
+namespace {
+
 class QtBackend final : public TMessageDialogBackend {
  public:
   int MessageBoxOrDialog(const TMessageRequest& request) override {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Content, BoxButtons(request.CommonButtons),
                     request.Owner);
-    return ModalResultOf(box.exec());
+    return ModalResultOfBoxButton(box.exec());
   }
 };
 

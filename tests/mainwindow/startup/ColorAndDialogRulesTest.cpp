@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/WindowMessageBackend.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -56,6 +57,17 @@ TEST(MessageDialogs, CommandLineBackendAnswersWithoutAWindow) {
   SetMessageDialogBackend(nullptr);
   EXPECT_NE(text.find("Overwrite?"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+TEST(MessageDialogs, WindowBoxOffersTheAskedButtonsAndMapsTheAnswer) {
+  EXPECT_EQ(BoxButtons(cbYes | cbNo), QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(BoxButtons(cbOK | cbCancel), QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(BoxButtons(0), QMessageBox::StandardButtons(QMessageBox::Ok));
+  const std::pair<int, int> answers[] = {{QMessageBox::Ok, mrOk},       {QMessageBox::Cancel, mrCancel},
+                                         {QMessageBox::Retry, mrRetry}, {QMessageBox::Yes, mrYes},
+                                         {QMessageBox::No, mrNo},       {QMessageBox::Abort, mrAbort},
+                                         {QMessageBox::Close, mrCancel}, {-1, mrCancel}};
+  for (const auto& [button, result] : answers) EXPECT_EQ(ModalResultOfBoxButton(button), result) << button;
 }
 
 TEST(WindowRules, ScalingAndValueRanges) {
