@@ -9,6 +9,8 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/LocaleFolders.h"
+#include "mainwindow/StyledComboItems.h"
+#include "mainwindow/Theme.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -82,6 +84,8 @@ TfrmSelectLanguage::TfrmSelectLanguage(QWidget* owner) : QDialog(owner) {
   btnCancel->setText(l10n::Translate(QStringLiteral("Cancel")));
   lblLanguage->setText(l10n::Translate(QStringLiteral("Language")));
   setWindowTitle(l10n::Translate(QStringLiteral("Language")));
+  // In the dark appearance the list paints its items in the dark colours itself.
+  if (DarkAppearance) UseStyledComboItems(*cbLanguage);
   connect(btnOK, &QPushButton::clicked, this, [this] {
     btnOKClick();
     accept();

@@ -1,6 +1,7 @@
 // Captions through Translate with a test catalogue, and the language command and dialog
 // over a temporary locale folder.
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/StyledComboItems.h"
 #include "storage/MemIniFile.h"
 
 namespace veltrum::mainwindow::test {
@@ -114,6 +116,21 @@ TEST_F(WindowLanguage, OkSwitchesLanguageSavesAndTrimsTheName) {
   EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (da Danish)"));
   storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
   EXPECT_EQ(ini.ReadString(u"frmVeltrumMain", u"language", u""), u"da");
+}
+
+TEST_F(WindowLanguage, DarkDialogPaintsItsItemsInTheDarkColours) {
+  const auto window = MakeWindow();
+  window->SetupVeltrumTheme(2);
+  TfrmSelectLanguage dark(window.get());
+  dark.SetupLanguages(QStringLiteral("de"), Startup().LocaleFolder);
+  EXPECT_NE(dynamic_cast<TStyledComboItems*>(dark.cbLanguage->itemDelegate()), nullptr);
+  dark.cbLanguage->showPopup();
+  QApplication::processEvents();
+  WindowTest::SaveShot(dark.cbLanguage->view()->window()->grab().toImage(), "language-list-dark.png");
+  dark.cbLanguage->hidePopup();
+  window->SetupVeltrumTheme(1);
+  TfrmSelectLanguage light(window.get());
+  EXPECT_EQ(dynamic_cast<TStyledComboItems*>(light.cbLanguage->itemDelegate()), nullptr);
 }
 
 TEST_F(WindowLanguage, CancelChangesNothing) {
