@@ -116,12 +116,14 @@ void TfrmVeltrumMain::CreateMenus() {
   // The item is hidden; the action's own shortcut (on the window) still works.
   SelectMFT1 = MenuItem(File1, "SelectMFT1", actSelectMFT->text());
   SelectMFT1->setVisible(false);
-  NewInstance1 = MenuItem(File1, "NewInstance1", QStringLiteral("New Instance"), QKeySequence(QStringLiteral("Ctrl+N")));
+  NewInstance1 =
+      MenuItem(File1, "NewInstance1", QStringLiteral("New Instance"), QKeySequence(QStringLiteral("Ctrl+N")));
   SaveFileList1 = MenuItem(File1, "SaveFileList1", QStringLiteral("Save File List"));
   SaveFileList1->setVisible(false);
   File1->addActions({SelectMFT1, NewInstance1, SaveFileList1});
   File1->addSeparator();
-  SaveTreemapImage1 = MenuItem(File1, "SaveTreemapImage1", actExportTreemap->text(), QKeySequence(QStringLiteral("Ctrl+S")));
+  SaveTreemapImage1 =
+      MenuItem(File1, "SaveTreemapImage1", actExportTreemap->text(), QKeySequence(QStringLiteral("Ctrl+S")));
   Mirror(SaveTreemapImage1, actExportTreemap);
   File1->addActions({actResetTreeExpansion, actSelectParent, actReselectChild, actZoom, actUnzoom, SaveTreemapImage1});
   File1->addSeparator();

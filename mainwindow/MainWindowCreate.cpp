@@ -224,7 +224,8 @@ void TfrmVeltrumMain::FormResize() {
   }
   const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
   const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  for (int i = 0; i < panels.size() && i < 3; ++i) panels[i]->setFixedWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < panels.size() && i < 3; ++i)
+    panels[i]->setFixedWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {

@@ -111,7 +111,8 @@ void TfrmVeltrumMain::RestoreViewOptions() {
   int maxFiles = store.ReadInteger(u"maxfiles", kUnread);
   if (maxFiles == kUnread) maxFiles = store.ValueExists(u"maxfiles") ? 0 : 1000;
   std::vector<TMaxFilesItem> items;
-  for (int i = 0; i < cbMaxFiles->count(); ++i) items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
+  for (int i = 0; i < cbMaxFiles->count(); ++i)
+    items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
   cbMaxFiles->setCurrentIndex(MaxFilesIndexFor(maxFiles, items));
   const int page = store.ReadInteger(u"pageindex", 0);
   if (page >= 0 && page < PageControl1->count()) PageControl1->setCurrentIndex(page);
@@ -190,7 +191,8 @@ void TfrmVeltrumMain::fstoreSavePlacement() {
   store.WriteInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
   // "color12" keeps what the colours dialog wrote.
   for (int i = 0; i < treemap::kOtherFilesEntry; ++i) {
-    store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(), TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
+    store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),
+                       TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
   }
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
 }

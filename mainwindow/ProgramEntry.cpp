@@ -78,7 +78,8 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
       ini.WriteString(kSection, u"language", QString::fromStdString(languageToStore).toStdU16String());
       ini.UpdateFile();
     }
-    settings.Language = QString::fromStdU16String(ini.ReadString(kSection, u"language", defaultLanguage.toStdU16String()));
+    settings.Language =
+        QString::fromStdU16String(ini.ReadString(kSection, u"language", defaultLanguage.toStdU16String()));
   } catch (const std::exception& error) {
     scan::DebugLog(std::string("Settings not read at start: ") + error.what());
     if (!languageToStore.empty()) return std::nullopt;

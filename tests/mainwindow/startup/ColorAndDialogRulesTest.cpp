@@ -38,7 +38,8 @@ TEST(MessageDialogs, ButtonsIconsAndUnattendedAnswers) {
   EXPECT_EQ(CommonButtonsFor(mbOK | mbCancel | mbAll), unsigned(cbOK | cbCancel));
   EXPECT_EQ(IconFor(TMsgDlgType::mtConfirmation), TMessageIcon::Question);
   EXPECT_EQ(IconFor(TMsgDlgType::mtCustom), TMessageIcon::None);
-  for (const unsigned set : {unsigned(cbOK), cbOK | cbCancel, cbRetry | cbCancel, cbYes | cbNo, cbYes | cbNo | cbCancel}) {
+  for (const unsigned set :
+       {unsigned(cbOK), cbOK | cbCancel, cbRetry | cbCancel, cbYes | cbNo, cbYes | cbNo | cbCancel}) {
     EXPECT_TRUE(IsSimpleButtonSet(set)) << set;
   }
   EXPECT_FALSE(IsSimpleButtonSet(cbAbort | cbRetry));

@@ -83,12 +83,14 @@ TEST_F(WindowSettings, FileAfterCloseHoldsExactlyTheWindowsKeys) {
   EXPECT_EQ(keys.count("fontsize"), 0u);
   EXPECT_EQ(keys.count("uitheme"), 0u);
   for (const std::string& expected : ExpectedKeys()) {
-    const bool present = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return key.rfind(expected, 0) == 0; });
+    const bool present =
+        std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return key.rfind(expected, 0) == 0; });
     EXPECT_TRUE(present) << expected << "\n" << ini;
   }
   for (const std::string& key : keys) {
     const std::set<std::string> expected = ExpectedKeys();
-    const bool known = std::any_of(expected.begin(), expected.end(), [&](const std::string& stem) { return key.rfind(stem, 0) == 0; });
+    const bool known =
+        std::any_of(expected.begin(), expected.end(), [&](const std::string& stem) { return key.rfind(stem, 0) == 0; });
     EXPECT_TRUE(known) << "unexpected key " << key;
   }
   EXPECT_EQ(ValueOf(ini, u"actRunAsAdmin_Checked"), "FALSE");
@@ -113,7 +115,8 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
   EXPECT_EQ(window->vst->RowHeight(), 21);
   EXPECT_EQ(std::make_pair(window->vst->SortColumn(), window->vst->SortDescending()), std::make_pair(2, true));
-  EXPECT_EQ(std::make_pair(window->vstFiles->SortColumn(), window->vstFiles->SortDescending()), std::make_pair(2, true));
+  EXPECT_EQ(std::make_pair(window->vstFiles->SortColumn(), window->vstFiles->SortDescending()),
+            std::make_pair(2, true));
   EXPECT_EQ(std::make_pair(window->vstExt->SortColumn(), window->vstExt->SortDescending()), std::make_pair(1, true));
 }
 
