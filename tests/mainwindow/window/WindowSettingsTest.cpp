@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -25,10 +26,11 @@ std::set<std::string> KeysOf(const std::string& iniText, const std::string& sect
   storage::TMemIniFile ini;
   ini.LoadFromBytes(iniText);
   std::set<std::string> keys;
-  // Placement keys carry the desktop size ("NormPos1024x768"); their stems are compared.
+  // Placement keys carry the desktop size; their stems are compared.
   for (const std::u16string& line : ini.ReadSectionValues(QString::fromStdString(section).toStdU16String())) {
-    const QString text = QString::fromStdU16String(line);
-    keys.insert(text.section(QLatin1Char('='), 0, 0).toLower().toStdString());
+    QString key = QString::fromStdU16String(line).section(QLatin1Char('='), 0, 0).toLower();
+    key.remove(QRegularExpression(QStringLiteral("\\(\\d+x\\d+\\)$")));
+    keys.insert(key.toStdString());
   }
   return keys;
 }
@@ -78,21 +80,11 @@ TEST_F(WindowSettings, FileAfterCloseHoldsExactlyTheWindowsKeys) {
     window->close();
   }
   const std::string ini = ReadIni();
-  std::set<std::string> keys = KeysOf(ini, "frmVeltrumMain");
+  const std::set<std::string> keys = KeysOf(ini, "frmVeltrumMain");
   EXPECT_EQ(keys.count("color12"), 0u);
   EXPECT_EQ(keys.count("fontsize"), 0u);
   EXPECT_EQ(keys.count("uitheme"), 0u);
-  for (const std::string& expected : ExpectedKeys()) {
-    const bool present =
-        std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return key.rfind(expected, 0) == 0; });
-    EXPECT_TRUE(present) << expected << "\n" << ini;
-  }
-  for (const std::string& key : keys) {
-    const std::set<std::string> expected = ExpectedKeys();
-    const bool known =
-        std::any_of(expected.begin(), expected.end(), [&](const std::string& stem) { return key.rfind(stem, 0) == 0; });
-    EXPECT_TRUE(known) << "unexpected key " << key;
-  }
+  EXPECT_EQ(keys, ExpectedKeys()) << ini;
   EXPECT_EQ(ValueOf(ini, u"actRunAsAdmin_Checked"), "FALSE");
   EXPECT_EQ(ValueOf(ini, u"maxfiles"), "1000");
   EXPECT_EQ(ValueOf(ini, u"language"), "en");
