@@ -73,6 +73,9 @@ void TBaseGridTree::BuildButtonsAndLineBrush(bool NeedButtons, bool NeedLines) {
       for (bool expanded : {true, false}) {
         QImage& image = FButtonImages[expanded ? MinusBM : PlusBM];
         if (themed) {
+          // The style's branch glyph has no box of its own: it gets an opaque one in
+          // the tree colour, so tree lines stop at the button as they do at a box.
+          image.fill(ToColor(FColors->BackGroundColor()));
           DrawBranchGlyph(image, expanded, this);
         } else if (FButtonStyle == bsTriangle) {
           DrawTriangle(image, expanded);
