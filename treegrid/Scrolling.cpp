@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace veltrum::grid {
 
@@ -33,8 +34,12 @@ bool TBaseGridTree::ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options, con
       } else if (deltaX != 0 && fixedWidth > 0) {
         viewport()->scroll(deltaX, 0, RectFromEdges(fixedWidth, 0, RightEdge(client), BottomEdge(client)));
         if (deltaY != 0) viewport()->scroll(0, deltaY, ClipRect ? *ClipRect : client);
+      } else if (std::abs(deltaX) >= client.width() || std::abs(deltaY) >= client.height()) {
+        viewport()->update();  // nothing of the old content stays in view
+      } else if (ClipRect) {
+        viewport()->scroll(deltaX, deltaY, *ClipRect);
       } else {
-        viewport()->scroll(deltaX, deltaY, ClipRect ? *ClipRect : client);
+        viewport()->scroll(deltaX, deltaY);
       }
     }
     if (Options & ouUpdateScrollBars) {

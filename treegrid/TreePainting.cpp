@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <optional>
@@ -106,6 +107,10 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
   const int maximumBottom = Target.y() + Window.height();
   QRect targetRect = RectFromEdges(Target.x(), Target.y() - (Window.top() - baseOffset), maximumRight,
                                    Target.y() - (Window.top() - baseOffset));
+  TargetCanvas.save();
+  const QTransform baseTransform = TargetCanvas.transform();
+  const bool baseClipping = TargetCanvas.hasClipping();
+  const QRegion baseClip = baseClipping ? TargetCanvas.clipRegion() : QRegion();
   TargetCanvas.setFont(font());
   TColumnIndex firstColumn = InvalidColumn;
   std::vector<TGTLineType> lineImage;
@@ -125,10 +130,12 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
     if (!(selectLevel == 0 && (PaintOptions & poSelectedOnly)) && nodeHeight > 0) {
       std::optional<QPainter> rowPainter;
       if (unbuffered) {
-        TargetCanvas.save();
-        TargetCanvas.translate(targetRect.left() - Window.left(), targetRect.top());
-        TargetCanvas.setClipRect(QRect(Window.left(), 0, paintWidth, std::min(nodeHeight, maximumBottom - targetRect.top())),
-                                 Qt::IntersectClip);
+        // Origin and clip are replaced per row rather than saved and restored: the
+        // caller's state is saved once around the loop.
+        TargetCanvas.setTransform(QTransform::fromTranslate(targetRect.left() - Window.left(), targetRect.top()) *
+                                  baseTransform);
+        paintInfo.RowClip = QRect(Window.left(), 0, paintWidth, std::min(nodeHeight, maximumBottom - targetRect.top()));
+        TargetCanvas.setClipRect(paintInfo.RowClip);
         paintInfo.Canvas = &TargetCanvas;
       } else {
         if (rowImage.height() != nodeHeight || rowImage.width() != paintWidth)
@@ -136,6 +143,8 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
         rowPainter.emplace(&rowImage);
         rowPainter->translate(-Window.left(), 0);
         rowPainter->setFont(font());
+        paintInfo.RowClip = QRect(Window.left(), 0, paintWidth, nodeHeight);
+        rowPainter->setClipRect(paintInfo.RowClip);
         paintInfo.Canvas = &*rowPainter;
       }
       QPainter& canvas = *paintInfo.Canvas;
@@ -154,9 +163,7 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
           PaintDropMark(canvas, node, itemRect);
       }
       if (drawRubberBand) DrawRubberBand(canvas, Window.left(), selectionRect, QRect(0, 0, paintWidth, nodeHeight));
-      if (unbuffered) {
-        TargetCanvas.restore();
-      } else {
+      if (!unbuffered) {
         rowPainter->end();
         TargetCanvas.drawImage(targetRect.left(), targetRect.top(), rowImage);
       }
@@ -166,10 +173,16 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
     selectionRect.translate(0, -nodeHeight);
     node = GetNextVisible(node, true);
   }
+  TargetCanvas.setTransform(baseTransform);
+  if (baseClipping)
+    TargetCanvas.setClipRegion(baseClip);
+  else
+    TargetCanvas.setClipping(false);
   if (targetRect.top() < maximumBottom)
     PaintEmptyArea(TargetCanvas, Window, Target, targetRect, firstColumn, PaintOptions, useBackground);
   if (!FEmptyListMessage.isEmpty() && (FRoot->ChildCount == 0 || FVisibleCount == 0))
     PaintEmptyListMessage(TargetCanvas);
+  TargetCanvas.restore();
   DoAfterPaint(TargetCanvas);
 }
 
@@ -239,12 +252,9 @@ void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, 
       FetchImageIndex(PaintInfo, node->Has(vsSelected) ? ikSelected : ikNormal, slNormal);
       const int buttonY = ComputeVerticalAlignment(PaintInfo);
       PaintInfo.PlaceContentAndImages();
-      if (useColumns) {
-        canvas.save();
-        canvas.setClipRect(PaintInfo.CellRect, Qt::IntersectClip);
-      }
+      if (useColumns) canvas.setClipRect(PaintInfo.CellRect.intersected(PaintInfo.RowClip));
       PaintOneCell(PaintInfo, Window, IndentSize, LineImage, isMainColumn || !useColumns, buttonY, editedHere);
-      if (useColumns) canvas.restore();
+      if (useColumns) canvas.setClipRect(PaintInfo.RowClip);
     }
     if (!useColumns) break;
     if (PaintInfo.CellRect.left() >= RightEdge(Window) || nextColumn == InvalidColumn) break;

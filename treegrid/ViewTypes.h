@@ -126,6 +126,8 @@ struct TGTPaintInfo {
   std::array<TGTImageSlot, 4> ImageInfo{};
   TGTOffsets Offsets{};
   int VAlign = 0;
+  // The row's clip in row coordinates (the painted window's part of the row).
+  QRect RowClip;
 
   // ContentRect and the image places from CellRect and Offsets.
   void PlaceContentAndImages();
