@@ -32,6 +32,17 @@ void FrameAndFill(QPainter& canvas, const QRect& R, const QColor& fill, const QC
   canvas.restore();
 }
 
+// Blends `colour` over R of an opaque row image. The blend works on all four bytes
+// (as the pixel routine does); the row stays opaque, so alpha is set back.
+void BlendOpaque(QImage& image, const QRect& R, int alpha, TColor colour) {
+  BlendRect(nullptr, image, R, R.topLeft(), rbConstantAlphaAndColor, alpha, colour);
+  const QRect area = R.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    std::uint8_t* pixel = image.scanLine(y) + 4 * area.left();
+    for (int x = 0; x < area.width(); ++x, pixel += 4) pixel[3] = 0xFF;
+  }
+}
+
 QImage* ImageOf(QPainter& canvas) {
   QPaintDevice* device = canvas.device();
   return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
@@ -111,9 +122,8 @@ void TBaseGridTree::PaintCellBackground(TGTPaintInfo& PaintInfo, int WindowOrgX,
       if (QImage* image = ImageOf(canvas)) {
         const int left = std::clamp(inner.left() - WindowOrgX, 0, MaxWidth);
         const int right = std::clamp(RightEdge(inner) - WindowOrgX, 0, MaxWidth);
-        BlendRect(nullptr, *image, RectFromEdges(left, inner.top(), right, BottomEdge(inner)),
-                  QPoint(left, inner.top()), rbConstantAlphaAndColor, FSelectionBlendFactor,
-                  toolkit::ColorToRGB(blendColor, &palette()));
+        BlendOpaque(*image, RectFromEdges(left, inner.top(), right, BottomEdge(inner)), FSelectionBlendFactor,
+                    toolkit::ColorToRGB(blendColor, &palette()));
       } else {
         QColor translucent = fill;
         translucent.setAlpha(FSelectionBlendFactor);
@@ -156,8 +166,8 @@ void TBaseGridTree::DrawRubberBand(QPainter& Canvas, int WindowOrgX, const QRect
     if (!R.isEmpty()) {
       if (QImage* image = ImageOf(Canvas)) {
         const QRect device = R.translated(-WindowOrgX, 0);
-        BlendRect(nullptr, *image, device, device.topLeft(), rbConstantAlphaAndColor, FSelectionBlendFactor,
-                  toolkit::ColorToRGB(FColors->SelectionRectangleBlendColor(), &palette()));
+        BlendOpaque(*image, device, FSelectionBlendFactor,
+                    toolkit::ColorToRGB(FColors->SelectionRectangleBlendColor(), &palette()));
       } else {
         QColor translucent = ToColor(FColors->SelectionRectangleBlendColor());
         translucent.setAlpha(FSelectionBlendFactor);
