@@ -45,7 +45,9 @@ bool TBaseGridTree::viewportEvent(QEvent* event) {
   return QAbstractScrollArea::viewportEvent(event);
 }
 
-void TBaseGridTree::paintEvent(QPaintEvent* event) { viewportEvent(event); }
+// The scroll area's own paint event draws its frame; the rows are painted by the
+// viewport's paint event above.
+void TBaseGridTree::paintEvent(QPaintEvent* event) { QAbstractScrollArea::paintEvent(event); }
 
 void TBaseGridTree::Paint(QPainter& Canvas, const QRect& UpdateRect) {
   FUpdateRect = UpdateRect;

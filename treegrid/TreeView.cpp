@@ -295,6 +295,8 @@ void TBaseGridTree::EndLoading() {
 // Frame, scroll-bar policies and the header's place in the top margin.
 void TBaseGridTree::ApplyWindowStyle() {
   setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  // Without a full repaint on resize only the newly exposed strips are painted.
+  viewport()->setAttribute(Qt::WA_StaticContents, !HasMisc(toFullRepaintOnResize));
   const TScrollBarOptions& bars = *FScrollBarOptions;
   const Qt::ScrollBarPolicy shown = bars.AlwaysVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
   setHorizontalScrollBarPolicy(bars.Horizontal() ? shown : Qt::ScrollBarAlwaysOff);

@@ -41,6 +41,29 @@ TEST_P(ProgramLayoutShots, PaintsHeaderRowsAndSelection) {
   EXPECT_GE(headerHeight, 17);
 }
 
+TEST(ProgramLayoutShotsRightToLeft, FolderTreeMirrorsItsCells) {
+  ProgramTree tree(ProgramLayout::FolderTree);
+  tree.setPalette(LightPalette());
+  tree.AddRows(12, 2);
+  tree.SetExpanded(tree.GetFirst(), true);
+  tree.SetBiDiMode(bdRightToLeft);
+  ShowAt(tree, 900, 300);
+  const QImage image = SaveShot(tree, "tree-folders-rtl-light");
+  ASSERT_FALSE(image.isNull());
+  // The expand button of the first row sits at the right end of the main column.
+  TGridTreeColumn& main = tree.Header().Columns()[0];
+  int left = 0, right = 0;
+  tree.Header().Columns().GetColumnBounds(0, left, right);
+  (void)main;
+  const QImage rows = tree.viewport()->grab().toImage();
+  int marked = 0;
+  const QColor base = tree.palette().color(QPalette::Base);
+  for (int y = 4; y < 14; ++y)
+    for (int x = right - 24; x < right - 4; ++x)
+      if (rows.pixelColor(x, y) != base) ++marked;
+  EXPECT_GT(marked, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ProgramLayoutShots,
     ::testing::Values(ShotCase{ProgramLayout::FolderTree, "folders", false},
