@@ -1,13 +1,15 @@
-// TBaseGridTree: the tree-grid's node store and the model operations around it.
+// TBaseGridTree: the tree-grid control: the node store with the model operations
+// around it, and the painted QAbstractScrollArea over it.
 //
 // Owns: the nodes (one pool block each: record, caller data, internal areas), the
 // hidden root, the per-node subtree counts and heights, node states and visibility,
 // the iteration family, initialisation on first use, moving, sorting, the option
-// sets, change notification with update batching and the event dispatchers.
-// Everything here works without a visible window: painting, header, columns, mouse,
-// keyboard, scrolling and the position-cache worker are separate pieces that plug
-// into the virtual seams declared below (UpdateScrollBars, Invalidate*, DoPaintNode,
-// StopCacheValidation, ...).
+// sets, change notification with update batching and the event dispatchers; and the
+// view: the header with its columns (GridHeader.h, GridColumns.h), colours and
+// scroll-bar options (GridColors.h), node geometry and hit testing, scrolling, and
+// painting of only the rows on screen, each cell handed to the owner's draw event.
+// Mouse, keyboard, drag and drop and the position-cache worker plug into the
+// virtual seams declared below (InvalidateNode, DoPaintNode, StopCacheValidation, ...).
 //
 // Threading: UI thread only. Deep trees are walked with loops over the node links;
 // nothing recurses once per tree level.
@@ -735,9 +737,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void Paint(QPainter& Canvas, const QRect& UpdateRect);
   void PaintEmptyArea(QPainter& Canvas, const QRect& Window, QPoint Target, QRect TargetRect,
                       TColumnIndex FirstColumn, TGTInternalPaintOptions PaintOptions, bool UseBackground);
-  void PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, const QRect& TargetRect, int MaximumBottom,
-                     int IndentSize, const std::vector<TGTLineType>& LineImage, TColumnIndex& FirstColumn,
-                     bool Unbuffered);
+  void PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
+                     const std::vector<TGTLineType>& LineImage, TColumnIndex& FirstColumn);
   void PaintOneCell(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
                     const std::vector<TGTLineType>& LineImage, bool IsMainColumn, int ButtonY, bool EditedHere);
   void EraseNodeBackground(TGTPaintInfo& PaintInfo, bool UseBackground, bool Floating, QRect R);

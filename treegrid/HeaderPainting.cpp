@@ -87,157 +87,185 @@ int TGridTreeColumn::CaptionWidth() const {
   return result;
 }
 
-void TGridTreeColumn::ArrangeCaptionElements(THeaderPaintInfo& PaintInfo, int DrawFormat) const {
-  (void)DrawFormat;
+namespace {
+
+// Sizes and places of a header cell's glyph, sort glyph and caption, relative to
+// the cell's paint rectangle while they are arranged.
+struct CaptionLayout {
+  int W = 0, H = 0;
+  int margin = 0, spacing = 0, gap = 0;
+  bool rtl = false, sideLayout = true, glyphShown = false, sortShown = false;
+  TGTHeaderColumnLayout layout = blGlyphLeft;
+  QSize glyph, sortSize, textSize;
+  QPoint glyphPos, sortPos;
+  int textX = 0, textY = 0;
+};
+
+void PlaceVertically(CaptionLayout& c) {
+  if (c.sideLayout) {
+    c.glyphPos.setY((c.H - c.glyph.height()) / 2);
+    c.textY = std::max((c.H - c.textSize.height()) / 2, -5);
+  } else if (c.layout == blGlyphTop) {
+    c.glyphPos.setY((c.H - c.glyph.height() - c.textSize.height() - c.gap) / 2);
+    c.textY = c.glyphPos.y() + c.glyph.height() + c.gap;
+  } else {
+    c.textY = (c.H - c.glyph.height() - c.textSize.height() - c.gap) / 2;
+    c.glyphPos.setY(c.textY + c.textSize.height() + c.gap);
+  }
+}
+
+void PlaceLeft(CaptionLayout& c) {
+  int X = c.margin;
+  if (c.rtl && c.sortShown) {
+    c.sortPos.setX(X);
+    X += c.sortSize.width() + c.spacing;
+  }
+  if (!c.sideLayout) {
+    c.textX = X;
+    if (c.glyphShown) {
+      c.glyphPos.setX(std::max((c.W - c.glyph.width()) / 2, X));
+      X = std::max(c.textX + c.textSize.width() + c.gap, c.glyphPos.x() + c.glyph.width() + c.spacing);
+    } else {
+      X = c.textX + c.textSize.width() + c.gap;
+    }
+  } else {
+    if (c.glyphShown && c.layout == blGlyphLeft) {
+      c.glyphPos.setX(X);
+      X += c.glyph.width() + c.spacing;
+    }
+    c.textX = X;
+    X += c.textSize.width() + c.gap;
+    if (c.glyphShown && c.layout == blGlyphRight) {
+      c.glyphPos.setX(X);
+      X += c.glyph.width() + c.spacing;
+    }
+  }
+  if (!c.rtl && c.sortShown) c.sortPos.setX(X);
+}
+
+void PlaceCentred(CaptionLayout& c) {
+  if (!c.sideLayout) {
+    c.glyphPos.setX((c.W - c.glyph.width()) / 2);
+    c.textX = (c.W - c.textSize.width()) / 2 - (c.sortShown ? c.sortSize.width() / 2 : 0);
+  } else {
+    int X = (c.W - c.glyph.width() - c.gap - c.textSize.width()) / 2;
+    if (c.glyphShown && c.layout == blGlyphLeft) {
+      c.glyphPos.setX(X);
+      X += c.glyph.width() + c.gap;
+    }
+    c.textX = X;
+    X += c.textSize.width() + c.gap;
+    if (c.glyphShown && c.layout == blGlyphRight) c.glyphPos.setX(X);
+  }
+  const int minX = c.glyphShown ? std::min(c.glyphPos.x(), c.textX) : c.textX;
+  const int maxX = c.glyphShown ? std::max(c.glyphPos.x() + c.glyph.width(), c.textX + c.textSize.width())
+                                : c.textX + c.textSize.width();
+  if (c.sortShown) c.sortPos.setX(c.rtl ? minX - c.spacing - c.sortSize.width() : maxX + c.spacing);
+}
+
+void PlaceRight(CaptionLayout& c) {
+  int X = c.W - c.margin;
+  if (!c.rtl && c.sortShown) {
+    X -= c.sortSize.width();
+    c.sortPos.setX(X);
+    X -= c.spacing;
+  }
+  if (!c.sideLayout) {
+    c.textX = X - c.textSize.width();
+    if (c.glyphShown) {
+      c.glyphPos.setX((c.W - c.glyph.width()) / 2);
+      if (c.glyphPos.x() + c.glyph.width() > X) c.glyphPos.setX(X - c.glyph.width() - c.spacing);
+      X = std::min(c.textX - c.gap, c.glyphPos.x() - c.spacing);
+    } else {
+      X = c.textX - c.gap;
+    }
+  } else {
+    if (c.glyphShown && c.layout == blGlyphRight) {
+      c.glyphPos.setX(X - c.glyph.width());
+      X = c.glyphPos.x() - c.spacing;
+    }
+    c.textX = X - c.textSize.width();
+    X = c.textX - c.gap;
+    if (c.glyphShown && c.layout == blGlyphLeft) {
+      c.glyphPos.setX(X - c.glyph.width());
+      X = c.glyphPos.x() - c.spacing;
+    }
+  }
+  if (c.rtl && c.sortShown) c.sortPos.setX(X - c.sortSize.width());
+}
+
+}  // namespace
+
+void TGridTreeColumn::ArrangeCaptionElements(THeaderPaintInfo& PaintInfo, int /*DrawFormat*/) const {
   const bool useText = !FText.isEmpty();
   if (!useText && !PaintInfo.ShowHeaderGlyph && !PaintInfo.ShowSortGlyph) return;
-  const bool rtl = UseRightToLeftReading();
-  const TAlignment alignment = rtl ? MirroredAlignment(CaptionAlignment()) : CaptionAlignment();
-  const int W = PaintInfo.PaintRectangle.width(), H = PaintInfo.PaintRectangle.height();
   TGTHeader* header = Header();
-  QSize glyph(0, 0);
-  if (PaintInfo.ShowHeaderGlyph)
-    glyph = FCheckBox ? QSize(13, 13)
-                      : (header->Images() ? QSize(header->Images()->Width(), header->Images()->Height()) : QSize());
-  QSize sortSize(0, 0);
-  QPoint sortPos(0, 0);
-  if (PaintInfo.ShowSortGlyph) {
-    sortSize = SortGlyphSize(*Tree());
-    sortPos.setY((H - sortSize.height()) / 2);
-  }
+  CaptionLayout c;
+  c.rtl = UseRightToLeftReading();
+  c.W = PaintInfo.PaintRectangle.width();
+  c.H = PaintInfo.PaintRectangle.height();
+  c.margin = FMargin;
+  c.spacing = FSpacing;
+  c.layout = FLayout;
+  c.glyphShown = PaintInfo.ShowHeaderGlyph;
+  c.sortShown = PaintInfo.ShowSortGlyph;
+  c.sideLayout = FLayout == blGlyphLeft || FLayout == blGlyphRight || !c.glyphShown;
+  if (c.glyphShown)
+    c.glyph = FCheckBox ? QSize(13, 13)
+                        : (header->Images() ? QSize(header->Images()->Width(), header->Images()->Height()) : QSize());
+  else
+    c.glyph = QSize(0, 0);
+  c.sortSize = c.sortShown ? SortGlyphSize(*Tree()) : QSize(0, 0);
+  c.sortPos = QPoint(0, (c.H - c.sortSize.height()) / 2);
   const QFontMetrics metrics(header->Font());
-  QSize textSize(0, 0);
+  c.textSize = QSize(0, 0);
   if (useText) {
     if (!Has(coWrapCaption)) {
       FCaptionText = FText;
-      textSize = QSize(metrics.horizontalAdvance(FText) + 2, metrics.height());
+      c.textSize = QSize(metrics.horizontalAdvance(FText) + 2, metrics.height());
     } else {
-      if (FCaptionText.isEmpty()) FCaptionText = WrapText(metrics, FText, PaintInfo.PaintRectangle, rtl);
-      textSize = QSize(W, MeasureTextBounds(metrics, FCaptionText, QRect(0, 0, W, H), 0).height());
+      if (FCaptionText.isEmpty()) FCaptionText = WrapText(metrics, FText, PaintInfo.PaintRectangle, c.rtl);
+      c.textSize = QSize(c.W, MeasureTextBounds(metrics, FCaptionText, QRect(0, 0, c.W, c.H), 0).height());
     }
   }
-  const int gap = useText ? FSpacing : 0;
-  QPoint glyphPos(0, 0);
-  int textX = 0, textY = 0;
-  const bool sideLayout = FLayout == blGlyphLeft || FLayout == blGlyphRight || !PaintInfo.ShowHeaderGlyph;
-  if (!useText && !PaintInfo.ShowHeaderGlyph) {
-    sortPos = QPoint((W - sortSize.width()) / 2, (H - sortSize.height()) / 2);
+  c.gap = useText ? FSpacing : 0;
+  if (!useText && !c.glyphShown) {
+    c.sortPos = QPoint((c.W - c.sortSize.width()) / 2, (c.H - c.sortSize.height()) / 2);
   } else {
-    if (sideLayout) {
-      glyphPos.setY((H - glyph.height()) / 2);
-      textY = std::max((H - textSize.height()) / 2, -5);
-    } else if (FLayout == blGlyphTop) {
-      glyphPos.setY((H - glyph.height() - textSize.height() - gap) / 2);
-      textY = glyphPos.y() + glyph.height() + gap;
-    } else {
-      textY = (H - glyph.height() - textSize.height() - gap) / 2;
-      glyphPos.setY(textY + textSize.height() + gap);
-    }
-    const bool glyphShown = PaintInfo.ShowHeaderGlyph;
-    if (alignment == taLeftJustify) {
-      int X = FMargin;
-      if (rtl && PaintInfo.ShowSortGlyph) {
-        sortPos.setX(X);
-        X += sortSize.width() + FSpacing;
-      }
-      if (!sideLayout) {
-        textX = X;
-        if (glyphShown) {
-          glyphPos.setX(std::max((W - glyph.width()) / 2, X));
-          X = std::max(textX + textSize.width() + gap, glyphPos.x() + glyph.width() + FSpacing);
-        } else {
-          X = textX + textSize.width() + gap;
-        }
-      } else {
-        if (glyphShown && FLayout == blGlyphLeft) {
-          glyphPos.setX(X);
-          X += glyph.width() + FSpacing;
-        }
-        textX = X;
-        X += textSize.width() + gap;
-        if (glyphShown && FLayout == blGlyphRight) {
-          glyphPos.setX(X);
-          X += glyph.width() + FSpacing;
-        }
-      }
-      if (!rtl && PaintInfo.ShowSortGlyph) sortPos.setX(X);
-    } else if (alignment == taCenter) {
-      if (!sideLayout) {
-        glyphPos.setX((W - glyph.width()) / 2);
-        textX = (W - textSize.width()) / 2 - (PaintInfo.ShowSortGlyph ? sortSize.width() / 2 : 0);
-      } else {
-        int X = (W - glyph.width() - gap - textSize.width()) / 2;
-        if (glyphShown && FLayout == blGlyphLeft) {
-          glyphPos.setX(X);
-          X += glyph.width() + gap;
-        }
-        textX = X;
-        X += textSize.width() + gap;
-        if (glyphShown && FLayout == blGlyphRight) glyphPos.setX(X);
-      }
-      const int minX = glyphShown ? std::min(glyphPos.x(), textX) : textX;
-      const int maxX = glyphShown ? std::max(glyphPos.x() + glyph.width(), textX + textSize.width())
-                                  : textX + textSize.width();
-      if (PaintInfo.ShowSortGlyph)
-        sortPos.setX(rtl ? minX - FSpacing - sortSize.width() : maxX + FSpacing);
-    } else {
-      int X = W - FMargin;
-      if (!rtl && PaintInfo.ShowSortGlyph) {
-        X -= sortSize.width();
-        sortPos.setX(X);
-        X -= FSpacing;
-      }
-      if (!sideLayout) {
-        textX = X - textSize.width();
-        if (glyphShown) {
-          glyphPos.setX((W - glyph.width()) / 2);
-          if (glyphPos.x() + glyph.width() > X) glyphPos.setX(X - glyph.width() - FSpacing);
-          X = std::min(textX - gap, glyphPos.x() - FSpacing);
-        } else {
-          X = textX - gap;
-        }
-      } else {
-        if (glyphShown && FLayout == blGlyphRight) {
-          glyphPos.setX(X - glyph.width());
-          X = glyphPos.x() - FSpacing;
-        }
-        textX = X - textSize.width();
-        X = textX - gap;
-        if (glyphShown && FLayout == blGlyphLeft) {
-          glyphPos.setX(X - glyph.width());
-          X = glyphPos.x() - FSpacing;
-        }
-      }
-      if (rtl && PaintInfo.ShowSortGlyph) sortPos.setX(X - sortSize.width());
-    }
+    PlaceVertically(c);
+    const TAlignment alignment = c.rtl ? MirroredAlignment(CaptionAlignment()) : CaptionAlignment();
+    if (alignment == taLeftJustify)
+      PlaceLeft(c);
+    else if (alignment == taCenter)
+      PlaceCentred(c);
+    else
+      PlaceRight(c);
   }
   // Final limits inside the margins.
-  int minX = FMargin, maxX = W - FMargin;
+  int minX = FMargin, maxX = c.W - FMargin;
   const QPoint origin = PaintInfo.PaintRectangle.topLeft();
-  if (PaintInfo.ShowSortGlyph) {
-    if (!rtl) {
-      if (sortPos.x() + sortSize.width() > maxX) sortPos.setX(maxX - sortSize.width());
-      maxX = sortPos.x() - FSpacing;
+  if (c.sortShown) {
+    if (!c.rtl) {
+      if (c.sortPos.x() + c.sortSize.width() > maxX) c.sortPos.setX(maxX - c.sortSize.width());
+      maxX = c.sortPos.x() - FSpacing;
     }
-    sortPos.setX(std::max(sortPos.x(), minX));
-    if (rtl) minX = sortPos.x() + sortSize.width() + FSpacing;
-    PaintInfo.SortGlyphPos = sortPos + origin;
+    c.sortPos.setX(std::max(c.sortPos.x(), minX));
+    if (c.rtl) minX = c.sortPos.x() + c.sortSize.width() + FSpacing;
+    PaintInfo.SortGlyphPos = c.sortPos + origin;
   }
-  PaintInfo.SortGlyphSize = sortSize;
-  if (PaintInfo.ShowHeaderGlyph) {
-    if (glyphPos.x() + glyph.width() > maxX) glyphPos.setX(maxX - glyph.width());
-    if (FLayout == blGlyphRight) maxX = glyphPos.x() - FSpacing;
-    glyphPos.setX(std::max(glyphPos.x(), minX));
-    if (FLayout == blGlyphLeft) minX = glyphPos.x() + glyph.width() + FSpacing;
-    if (!(Index() == header->MainColumn() && !FCheckBox)) glyphPos.rx() -= 2;
-    PaintInfo.GlyphPos = glyphPos + origin;
+  PaintInfo.SortGlyphSize = c.sortSize;
+  if (c.glyphShown) {
+    if (c.glyphPos.x() + c.glyph.width() > maxX) c.glyphPos.setX(maxX - c.glyph.width());
+    if (FLayout == blGlyphRight) maxX = c.glyphPos.x() - FSpacing;
+    c.glyphPos.setX(std::max(c.glyphPos.x(), minX));
+    if (FLayout == blGlyphLeft) minX = c.glyphPos.x() + c.glyph.width() + FSpacing;
+    if (!(Index() == header->MainColumn() && !FCheckBox)) c.glyphPos.rx() -= 2;
+    PaintInfo.GlyphPos = c.glyphPos + origin;
   }
-  textX = std::max(textX, minX);
-  QRect text(textX, textY, textSize.width(), textSize.height());
+  QRect text(std::max(c.textX, minX), c.textY, c.textSize.width(), c.textSize.height());
   if (RightEdge(text) > maxX) text.setRight(maxX - 1);
   PaintInfo.TextRectangle = text.translated(origin);
-  if (Has(coWrapCaption) && useText)
-    FCaptionText = WrapText(metrics, FText, PaintInfo.TextRectangle, rtl);
+  if (Has(coWrapCaption) && useText) FCaptionText = WrapText(metrics, FText, PaintInfo.TextRectangle, c.rtl);
 }
 
 void TGridTreeColumns::DrawCaptionText(QPainter& canvas, const QString& caption, const QRect& bounds, bool enabled,

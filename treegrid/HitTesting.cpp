@@ -110,8 +110,7 @@ bool TBaseGridTree::IsCellEmpty(PGridNode Node, TColumnIndex Column) {
 
 namespace {
 
-int IndentLevels(const TBaseGridTree& tree, bool fixedIndent, bool showRoot, std::uint32_t level) {
-  (void)tree;
+int IndentLevels(bool fixedIndent, bool showRoot, std::uint32_t level) {
   if (fixedIndent) return 1;
   return static_cast<int>(showRoot ? level + 1 : level);
 }
@@ -126,7 +125,7 @@ void TBaseGridTree::GetOffsets(PGridNode Node, TGTOffsets& Offsets, TGTElement S
   if (StopAtElement == ofsMargin) return;
   Offsets[ofsCheckBox] = FMargin + FImagesMargin;
   if (mainColumn) {
-    const int levels = IndentLevels(*this, Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(Node));
+    const int levels = IndentLevels(Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(Node));
     Offsets[ofsCheckBox] += FIndent * levels;
     const int W = FButtonImages[0].width();
     Offsets[ofsToggleButton] = Offsets[ofsCheckBox] - FImagesMargin - (FIndent - W) / 2 - W + 1;
@@ -240,7 +239,7 @@ void TBaseGridTree::GetTextInfo(PGridNode, TColumnIndex, QFont& AFont, QRect& R,
 namespace {
 
 // Left-to-right zones of a row inside the hit column (X relative to the column).
-THitPositions LeftToRightZones(TBaseGridTree& tree, PGridNode node, TColumnIndex column, bool mainColumn, int X,
+THitPositions LeftToRightZones(TBaseGridTree& tree, PGridNode node, bool mainColumn, int X,
                                int width, TAlignment alignment, const TGTOffsets& offsets, bool showButtons,
                                bool reportMode) {
   THitPositions result = hiOnItem;
@@ -258,7 +257,6 @@ THitPositions LeftToRightZones(TBaseGridTree& tree, PGridNode node, TColumnIndex
   if (X < offsets[ofsLabel]) return result | hiOnNormalIcon;
   const int textWidth = offsets[ofsRightOfText] - offsets[ofsText];
   if (width - offsets[ofsLabel] < textWidth) return result | hiOnItemLabel;
-  (void)column;
   switch (alignment) {
     case taRightJustify:
       return result | (X < width - textWidth ? hiOnItemLeft : hiOnItemLabel);
@@ -337,14 +335,14 @@ void TBaseGridTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
   if (!rtl) {
     TGTOffsets offsets{};
     GetOffsets(node, offsets, ofsRightOfText, HitInfo.HitColumn);
-    HitInfo.HitPositions = splitters | LeftToRightZones(*this, node, HitInfo.HitColumn, mainColumn, X, width,
+    HitInfo.HitPositions = splitters | LeftToRightZones(*this, node, mainColumn, X, width,
                                                         alignment, offsets, Has(toShowButtons),
                                                         HasMisc(toReportMode));
     return;
   }
   // Right to left: the indent zone sits at the cell's right end.
   int E = width;
-  if (mainColumn) E -= FIndent * IndentLevels(*this, Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(node));
+  if (mainColumn) E -= FIndent * IndentLevels(Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(node));
   THitPositions zones = hiOnItem;
   if (X >= E) {
     if (Has(toShowButtons) && node->Has(vsHasChildren)) {

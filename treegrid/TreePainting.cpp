@@ -21,13 +21,13 @@ namespace veltrum::grid {
 
 namespace {
 
-// Leaves tsPainting however PaintTree ends.
-class PaintingState {
+// Runs `leave` however the scope ends.
+class ScopeExit {
  public:
-  explicit PaintingState(TBaseGridTree& tree, std::function<void()> leave) : leave_(std::move(leave)) { (void)tree; }
-  ~PaintingState() { leave_(); }
-  PaintingState(const PaintingState&) = delete;
-  PaintingState& operator=(const PaintingState&) = delete;
+  explicit ScopeExit(std::function<void()> leave) : leave_(std::move(leave)) {}
+  ~ScopeExit() { leave_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
 
  private:
   std::function<void()> leave_;
@@ -84,7 +84,7 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
                               TGTInternalPaintOptions PaintOptions) {
   if (FStates & tsPainting) return;
   DoStateChange(tsPainting);
-  PaintingState leave(*this, [this] { DoStateChange(0, tsPainting); });
+  ScopeExit leave([this] { DoStateChange(0, tsPainting); });
   DoBeforePaint(TargetCanvas);
   const bool unbuffered = PaintOptions & poUnbuffered;
   const int paintWidth = Window.width();
@@ -159,7 +159,7 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
         EraseNodeBackground(paintInfo, useBackground, true,
                             RectFromEdges(Window.left(), targetRect.top(), RightEdge(Window), BottomEdge(targetRect)));
         paintInfo.CellRect = itemRect;
-        PaintRowCells(paintInfo, Window, targetRect, maximumBottom, indentSize, lineImage, firstColumn, unbuffered);
+        PaintRowCells(paintInfo, Window, indentSize, lineImage, firstColumn);
         DoAfterItemPaint(canvas, node, itemRect);
         if (node == FDropTargetNode && Has(toShowDropmark) && (PaintOptions & poDrawDropMark))
           PaintDropMark(canvas, node, itemRect);
@@ -188,17 +188,13 @@ void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoin
   DoAfterPaint(TargetCanvas);
 }
 
-void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, const QRect& TargetRect,
-                                  int MaximumBottom, int IndentSize, const std::vector<TGTLineType>& LineImage,
-                                  TColumnIndex& FirstColumn, bool Unbuffered) {
+void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
+                                  const std::vector<TGTLineType>& LineImage, TColumnIndex& FirstColumn) {
   TGridTreeColumns& columns = FHeader->Columns();
   const bool useColumns = FHeader->UseColumns();
   const TGTInternalPaintOptions narrowed = PaintInfo.PaintOptions;
   PGridNode node = PaintInfo.Node;
   const int nodeHeight = node->NodeHeight;
-  (void)TargetRect;
-  (void)MaximumBottom;
-  (void)Unbuffered;
   if (useColumns) {
     PaintInfo.Column = columns.GetFirstVisibleColumn();
     if (PaintInfo.Column >= 0) {
