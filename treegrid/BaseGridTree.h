@@ -523,6 +523,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode GetNodeAt(int X, int Y);
   PGridNode GetNodeAt(QPoint P) { return GetNodeAt(P.x(), P.y()); }
   virtual void GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitInfo);
+  THitPositions RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X, int Width,
+                                 TAlignment Alignment);
   QRect GetTreeRect() const;
   virtual int GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
   virtual QRect InvalidateNode(PGridNode Node);
@@ -735,6 +737,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   void CreateViewObjects();
   void DestroyViewObjects();
   void Paint(QPainter& Canvas, const QRect& UpdateRect);
+  struct TPaintPass;
+  int PaintRow(TPaintPass& Pass, PGridNode Node, const QRect& TargetRect, int RowTop);
   void PaintEmptyArea(QPainter& Canvas, const QRect& Window, QPoint Target, QRect TargetRect,
                       TColumnIndex FirstColumn, TGTInternalPaintOptions PaintOptions, bool UseBackground);
   void PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,

@@ -113,6 +113,8 @@ class TGridTreeColumn {
   void SetEditNextColumn(int value) { FEditNextColumn = value; }
 
   const QString& CaptionText() const { return FCaptionText; }
+  // Marks a column that took a remainder pixel in the last width distribution.
+  bool BonusPixel() const { return FBonusPixel; }
   // The scrolled left edge: unscrolled for a visible fixed column.
   int Left() const;
   // The header rectangle of the column, unscrolled.

@@ -165,7 +165,9 @@ class TGTHeader {
   void DistributeSpringSpace();
   void HeaderFontChanged() { FitHeightToFont(); }
   void ParentFontChanged();
-  // The tree's font when ParentFont is set.
+  // Width and bonus-pixel writes of ResizeColumns, without the Width setter's rules.
+  static void SetColumnWidthRaw(TGridTreeColumn& column, int width) { column.FWidth = width; }
+  static void SetColumnBonusPixel(TGridTreeColumn& column, bool value) { column.FBonusPixel = value; }
 
  private:
   friend class TGridTreeColumns;

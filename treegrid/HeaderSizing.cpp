@@ -5,103 +5,147 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace veltrum::grid {
 
 namespace {
 
-struct ResizeEntry {
-  TGridTreeColumn* column;
-  int recordedWidth;
-  int limit;
+// One ResizeColumns run: the columns of the range with their widths when it began
+// and their limits (MaxWidth growing, MinWidth shrinking).
+class ColumnResizer {
+ public:
+  ColumnResizer(TGridTreeColumns& columns, TColumnIndex first, TColumnIndex last, TGTColumnOptions options,
+                bool growing)
+      : options_(options), growing_(growing), sign_(growing ? 1 : -1) {
+    for (TColumnIndex i = first; i <= last; ++i) {
+      TGridTreeColumn& column = columns.Items(i);
+      entries_.push_back({&column, column.Width(), growing ? column.MaxWidth() : column.MinWidth()});
+    }
+  }
+
+  // Spreads `amount` pixels; returns how many moved.
+  int Distribute(int amount, bool scaling) {
+    int rest = amount;
+    while (rest > 0) {
+      const int restBefore = rest;
+      int space = 0, count = 0;
+      Measure(space, count);
+      // Shrinking under scaling: lower the widest matching column's limit by a tenth.
+      while (space < amount && scaling && !growing_ && LowerWidestLimit()) Measure(space, count);
+      if (count == 0) break;
+      rest = std::min(rest, space);
+      const int each = rest / count;
+      const int remainder = rest % count;
+      if (each > 0)
+        for (auto& e : entries_)
+          if (Matches(e) && Changeable(e)) rest -= Apply(e, each);
+      rest -= SpreadRemainder(std::min(remainder, rest));
+      if (rest == restBefore) break;  // nothing could move: limits reached
+    }
+    return amount - rest;
+  }
+
+  // Sets the final widths through the setter; returns the total change.
+  int Commit() {
+    int result = 0;
+    for (auto& e : entries_) {
+      if (!Matches(e)) continue;
+      const int newWidth = e.column->Width();
+      result += newWidth - e.recordedWidth;
+      SetRawWidth(e, e.recordedWidth);
+      e.column->SetWidth(newWidth);
+    }
+    return result;
+  }
+
+ private:
+  struct Entry {
+    TGridTreeColumn* column;
+    int recordedWidth;
+    int limit;
+  };
+
+  bool Matches(const Entry& e) const { return (e.column->Options() & options_) == options_; }
+  bool Changeable(const Entry& e) const {
+    return growing_ ? e.column->Width() < e.limit : e.column->Width() > e.limit;
+  }
+  static void SetRawWidth(Entry& e, int width);
+  int Apply(Entry& e, int amount) {
+    const int target = e.column->Width() + sign_ * amount;
+    const int clipped = growing_ ? std::min(target, e.limit) : std::max(target, e.limit);
+    const int applied = std::abs(clipped - e.column->Width());
+    SetRawWidth(e, clipped);
+    return applied;
+  }
+  void Measure(int& space, int& count) const {
+    space = count = 0;
+    for (const auto& e : entries_)
+      if (Matches(e) && Changeable(e)) {
+        ++count;
+        space += growing_ ? e.column->MaxWidth() - e.column->Width() : e.column->Width() - e.limit;
+      }
+  }
+  bool LowerWidestLimit() {
+    Entry* widest = nullptr;
+    for (auto& e : entries_)
+      if (Matches(e) && (!widest || e.column->Width() > widest->column->Width())) widest = &e;
+    if (!widest || widest->limit <= 10) return false;
+    widest->limit -= widest->column->Width() / 10;
+    return true;
+  }
+  // Remainder pixels go one by one to columns that have not had their bonus pixel,
+  // walking from the range's start in the direction of the change; returns how many.
+  int SpreadRemainder(int remainder);
+
+  TGTColumnOptions options_;
+  bool growing_;
+  int sign_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace
 
+// The collection lets the header write widths without the setter's side effects.
+void ColumnResizer::SetRawWidth(Entry& e, int width) { TGTHeader::SetColumnWidthRaw(*e.column, width); }
+
+int ColumnResizer::SpreadRemainder(int remainder) {
+  int spread = 0;
+  std::size_t index = growing_ ? 0 : entries_.size() - 1;
+  for (int idleRounds = 0; remainder > 0 && idleRounds < 2;) {
+    Entry& e = entries_[index];
+    if (Matches(e) && Changeable(e) && e.column->BonusPixel() != growing_) {
+      const int applied = Apply(e, 1);
+      remainder -= applied;
+      spread += applied;
+      TGTHeader::SetColumnBonusPixel(*e.column, growing_);
+      idleRounds = 0;
+    }
+    const bool atEnd = growing_ ? index + 1 == entries_.size() : index == 0;
+    if (!atEnd) {
+      index = growing_ ? index + 1 : index - 1;
+      continue;
+    }
+    for (auto& other : entries_)
+      if (Matches(other)) TGTHeader::SetColumnBonusPixel(*other.column, !other.column->BonusPixel());
+    index = growing_ ? 0 : entries_.size() - 1;
+    ++idleRounds;
+  }
+  return spread;
+}
+
 int TGTHeader::ResizeColumns(int ChangeBy, TColumnIndex RangeStartCol, TColumnIndex RangeEndCol,
                              TGTColumnOptions Options) {
   if (ChangeBy == 0) return 0;
-  const bool growing = ChangeBy > 0;
-  const int sign = growing ? 1 : -1;
   RangeStartCol = std::max(RangeStartCol, 0);
   RangeEndCol = std::min(RangeEndCol, FColumns->Count() - 1);
   if (RangeEndCol < RangeStartCol) return 0;
-  std::vector<ResizeEntry> entries;
-  for (TColumnIndex i = RangeStartCol; i <= RangeEndCol; ++i) {
-    TGridTreeColumn& column = FColumns->Items(i);
-    entries.push_back({&column, column.FWidth, growing ? column.FMaxWidth : column.FMinWidth});
-  }
-  auto matches = [Options](const ResizeEntry& e) { return (e.column->FOptions & Options) == Options; };
-  auto changeable = [growing](const ResizeEntry& e) {
-    return growing ? e.column->FWidth < e.limit : e.column->FWidth > e.limit;
-  };
-  auto applyDelta = [&](ResizeEntry& e, int amount) {
-    const int target = e.column->FWidth + sign * amount;
-    const int clipped = growing ? std::min(target, e.limit) : std::max(target, e.limit);
-    const int applied = std::abs(clipped - e.column->FWidth);
-    e.column->FWidth = clipped;
-    return applied;
-  };
-  int rest = std::abs(ChangeBy);
-  const std::size_t startIndex = growing ? 0 : entries.size() - 1;
-  while (rest > 0) {
-    const int restBefore = rest;
-    int space = 0, count = 0;
-    for (;;) {
-      space = count = 0;
-      for (const auto& e : entries)
-        if (matches(e) && changeable(e)) {
-          ++count;
-          space += growing ? e.column->FMaxWidth - e.column->FWidth : e.column->FWidth - e.limit;
-        }
-      if (space >= std::abs(ChangeBy) || !(FStates & hsScaling) || growing) break;
-      // Shrinking under scaling: lower the widest matching column's limit by a tenth.
-      ResizeEntry* widest = nullptr;
-      for (auto& e : entries)
-        if (matches(e) && (!widest || e.column->FWidth > widest->column->FWidth)) widest = &e;
-      if (!widest || widest->limit <= 10) break;
-      widest->limit -= widest->column->FWidth / 10;
-    }
-    if (count == 0) break;
-    rest = std::min(rest, space);
-    const int each = rest / count;
-    int remainder = rest % count;
-    if (each > 0)
-      for (auto& e : entries)
-        if (matches(e) && changeable(e)) rest -= applyDelta(e, each);
-    // Remainder pixels go to columns that have not had their bonus pixel yet.
-    std::size_t index = startIndex;
-    int idleRounds = 0;
-    while (remainder > 0 && rest > 0 && idleRounds < 2) {
-      ResizeEntry& e = entries[index];
-      if (matches(e) && changeable(e) && e.column->FBonusPixel != growing) {
-        const int applied = applyDelta(e, 1);
-        remainder -= applied;
-        rest -= applied;
-        e.column->FBonusPixel = growing;
-        idleRounds = 0;
-      }
-      const bool atEnd = growing ? index + 1 == entries.size() : index == 0;
-      if (atEnd) {
-        for (auto& other : entries)
-          if (matches(other)) other.column->FBonusPixel = !other.column->FBonusPixel;
-        index = startIndex;
-        ++idleRounds;
-      } else {
-        index = growing ? index + 1 : index - 1;
-      }
-    }
-    if (rest == restBefore) break;  // nothing could move: limits reached
-  }
+  ColumnResizer resizer(*FColumns, RangeStartCol, RangeEndCol, Options, ChangeBy > 0);
+  resizer.Distribute(std::abs(ChangeBy), (FStates & hsScaling) != 0);
+  // Through the setter, in state hsResizing: bonus pixels survive and no column fires
+  // its own resize notification.
   FStates |= hsResizing;
-  int result = 0;
-  for (auto& e : entries) {
-    if (!matches(e)) continue;
-    const int newWidth = e.column->FWidth;
-    result += newWidth - e.recordedWidth;
-    e.column->FWidth = e.recordedWidth;
-    e.column->SetWidth(newWidth);
-  }
+  const int result = resizer.Commit();
   FStates &= ~hsResizing;
   return result;
 }

@@ -340,45 +340,41 @@ void TBaseGridTree::GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitI
                                                         HasMisc(toReportMode));
     return;
   }
-  // Right to left: the indent zone sits at the cell's right end.
-  int E = width;
-  if (mainColumn) E -= FIndent * IndentLevels(Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(node));
+  HitInfo.HitPositions = splitters | RightToLeftZones(node, HitInfo.HitColumn, mainColumn, X, width, alignment);
+}
+
+// Right to left the indent zone sits at the cell's right end and the images and
+// content follow it leftwards (X relative to the column).
+THitPositions TBaseGridTree::RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X,
+                                              int Width, TAlignment Alignment) {
+  int E = Width;
+  if (MainColumn) E -= FIndent * IndentLevels(Has(toFixedIndent), Has(toShowRoot), GetNodeLevel(Node));
   THitPositions zones = hiOnItem;
   if (X >= E) {
-    if (Has(toShowButtons) && node->Has(vsHasChildren)) {
+    if (Has(toShowButtons) && Node->Has(vsHasChildren)) {
       if (X <= E + FIndent) zones |= hiOnItemButton;
       if (X <= E + FButtonImages[0].width()) zones |= hiOnItemButtonExact;
     }
-  } else if (!(mainColumn) && HasMisc(toReportMode)) {
-  } else {
-    const int B = E - FMargin;
-    if (mainColumn && X > B) {
-      zones = node->CheckType != ctNone ? (hiOnItem | hiOnItemCheckbox) : hiOnItem;
-    } else {
-      const int S = GetNodeImageSize(node, ikState, HitInfo.HitColumn).width();
-      const int N = GetNodeImageSize(node, ikNormal, HitInfo.HitColumn).width();
-      const int C = B - S - N;
-      const int W = DoGetNodeWidth(node, HitInfo.HitColumn, nullptr);
-      if (X > B - S) {
-        zones |= hiOnStateIcon;
-      } else if (X > B - S - N) {
-        zones |= hiOnNormalIcon;
-      } else if (C < W) {
-        zones |= hiOnItemLabel;
-      } else {
-        switch (Mirrored(alignment)) {
-          case taRightJustify: zones |= X < C - W ? hiOnItemLeft : hiOnItemLabel; break;
-          case taCenter: {
-            const int M = (C - W) / 2;
-            zones |= X < M ? hiOnItemLeft : (X < M + W ? hiOnItemLabel : hiOnItemRight);
-            break;
-          }
-          default: zones |= X > W ? hiOnItemRight : hiOnItemLabel; break;
-        }
-      }
-    }
+    return zones;
   }
-  HitInfo.HitPositions = splitters | zones;
+  if (!MainColumn && HasMisc(toReportMode)) return zones;
+  const int B = E - FMargin;
+  if (MainColumn && X > B) return Node->CheckType != ctNone ? (hiOnItem | hiOnItemCheckbox) : hiOnItem;
+  const int S = GetNodeImageSize(Node, ikState, Column).width();
+  const int N = GetNodeImageSize(Node, ikNormal, Column).width();
+  const int C = B - S - N;
+  const int W = DoGetNodeWidth(Node, Column, nullptr);
+  if (X > B - S) return zones | hiOnStateIcon;
+  if (X > B - S - N) return zones | hiOnNormalIcon;
+  if (C < W) return zones | hiOnItemLabel;
+  switch (Mirrored(Alignment)) {
+    case taRightJustify: return zones | (X < C - W ? hiOnItemLeft : hiOnItemLabel);
+    case taCenter: {
+      const int M = (C - W) / 2;
+      return zones | (X < M ? hiOnItemLeft : (X < M + W ? hiOnItemLabel : hiOnItemRight));
+    }
+    default: return zones | (X > W ? hiOnItemRight : hiOnItemLabel);
+  }
 }
 
 // ---- The widest content ------------------------------------------------------------------

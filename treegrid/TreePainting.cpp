@@ -80,112 +80,136 @@ void TBaseGridTree::Paint(QPainter& Canvas, const QRect& UpdateRect) {
   }
 }
 
+// The state of one PaintTree call shared by its rows.
+struct TBaseGridTree::TPaintPass {
+  QPainter& Target;
+  QRect Window;
+  int PaintWidth;
+  int MaximumBottom;
+  TGTInternalPaintOptions Options;
+  bool Unbuffered;
+  bool UseBackground;
+  bool DrawRubberBand;
+  QTransform BaseTransform;
+  QRect SelectionRect;
+  QImage RowImage;
+  std::vector<TGTLineType> LineImage;
+  TColumnIndex FirstColumn = InvalidColumn;
+  TGTPaintInfo Info;
+};
+
 void TBaseGridTree::PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoint Target,
                               TGTInternalPaintOptions PaintOptions) {
   if (FStates & tsPainting) return;
   DoStateChange(tsPainting);
   ScopeExit leave([this] { DoStateChange(0, tsPainting); });
   DoBeforePaint(TargetCanvas);
-  const bool unbuffered = PaintOptions & poUnbuffered;
-  const int paintWidth = Window.width();
-  QImage rowImage;
-  TGTPaintInfo paintInfo;
-
-  QRect selectionRect = OrderedRect(FNewSelRect.left(), FNewSelRect.top(), RightEdge(FNewSelRect),
-                                    BottomEdge(FNewSelRect));
-  const bool drawRubberBand = IsMouseSelecting() && !selectionRect.isEmpty() &&
-                              (QGuiApplication::mouseButtons() & Qt::LeftButton);
-  const QRect rowRect(0, 0, std::max(static_cast<int>(FRangeX), ClientWidth()), 0);
-  const bool useBackground = Has(toShowBackground) && !FBackground.isNull() && (PaintOptions & poBackground);
   // Narrow the options for the whole call.
   if (Has(toAlwaysHideSelection) || (!hasFocus() && Has(toHideSelection))) PaintOptions &= ~poDrawSelection;
   if (Has(toHideFocusRect)) PaintOptions &= ~poDrawFocusRect;
-
+  const QRect selection = OrderedRect(FNewSelRect.left(), FNewSelRect.top(), RightEdge(FNewSelRect),
+                                      BottomEdge(FNewSelRect));
+  TPaintPass pass{TargetCanvas,
+                  Window,
+                  Window.width(),
+                  Target.y() + Window.height(),
+                  PaintOptions,
+                  (PaintOptions & poUnbuffered) != 0,
+                  Has(toShowBackground) && !FBackground.isNull() && (PaintOptions & poBackground),
+                  IsMouseSelecting() && !selection.isEmpty() && (QGuiApplication::mouseButtons() & Qt::LeftButton),
+                  QTransform(),
+                  selection,
+                  QImage(),
+                  {},
+                  InvalidColumn,
+                  TGTPaintInfo()};
   int baseOffset = 0;
   PGridNode node = GetNodeAt(0, Window.top(), false, baseOffset);
   if (!node) baseOffset = Window.top();
-  selectionRect.translate(0, -baseOffset);
-  const int maximumRight = Target.x() + paintWidth;
-  const int maximumBottom = Target.y() + Window.height();
-  QRect targetRect = RectFromEdges(Target.x(), Target.y() - (Window.top() - baseOffset), maximumRight,
+  pass.SelectionRect.translate(0, -baseOffset);
+  QRect targetRect = RectFromEdges(Target.x(), Target.y() - (Window.top() - baseOffset), Target.x() + pass.PaintWidth,
                                    Target.y() - (Window.top() - baseOffset));
   TargetCanvas.save();
-  const QTransform baseTransform = TargetCanvas.transform();
+  pass.BaseTransform = TargetCanvas.transform();
   const bool baseClipping = TargetCanvas.hasClipping();
   const QRegion baseClip = baseClipping ? TargetCanvas.clipRegion() : QRegion();
   TargetCanvas.setFont(font());
-  TColumnIndex firstColumn = InvalidColumn;
-  std::vector<TGTLineType> lineImage;
-
   while (node) {
-    int selectLevel = BuildLineImage(node, lineImage);
-    const int indentSize = static_cast<int>(lineImage.size());
-    InitIfNeeded(node);
-    if (node->Has(vsSelected) && !Has(toChildrenAbove)) ++selectLevel;
-    MeasureItemHeight(&TargetCanvas, node);
-    const int nodeHeight = node->NodeHeight;
-    const int rowTop = baseOffset;
-    paintInfo.Node = node;
-    paintInfo.BrushOrigin = QPoint(Window.left() & 1, rowTop & 1);
+    const int nodeHeight = PaintRow(pass, node, targetRect, baseOffset);
     baseOffset += nodeHeight;
-    targetRect.setBottom(targetRect.top() + nodeHeight - 1);
-    if (!(selectLevel == 0 && (PaintOptions & poSelectedOnly)) && nodeHeight > 0) {
-      std::optional<QPainter> rowPainter;
-      if (unbuffered) {
-        // Origin and clip are replaced per row rather than saved and restored: the
-        // caller's state is saved once around the loop.
-        TargetCanvas.setTransform(QTransform::fromTranslate(targetRect.left() - Window.left(), targetRect.top()) *
-                                  baseTransform);
-        paintInfo.RowClip = QRect(Window.left(), 0, paintWidth, std::min(nodeHeight, maximumBottom - targetRect.top()));
-        TargetCanvas.setClipRect(paintInfo.RowClip);
-        paintInfo.Canvas = &TargetCanvas;
-      } else {
-        if (rowImage.height() != nodeHeight || rowImage.width() != paintWidth)
-          rowImage = QImage(paintWidth, nodeHeight, QImage::Format_ARGB32);
-        rowPainter.emplace(&rowImage);
-        rowPainter->translate(-Window.left(), 0);
-        rowPainter->setFont(font());
-        paintInfo.RowClip = QRect(Window.left(), 0, paintWidth, nodeHeight);
-        rowPainter->setClipRect(paintInfo.RowClip);
-        paintInfo.Canvas = &*rowPainter;
-      }
-      QPainter& canvas = *paintInfo.Canvas;
-      // The line pattern keeps its phase across rows and scroll positions.
-      canvas.setBrushOrigin(0, -(rowTop & 7));
-      QRect itemRect = rowRect;
-      itemRect.setHeight(nodeHeight);
-      if (!DoBeforeItemPaint(canvas, node, itemRect)) {
-        paintInfo.PaintOptions = PaintOptions;
-        EraseNodeBackground(paintInfo, useBackground, true,
-                            RectFromEdges(Window.left(), targetRect.top(), RightEdge(Window), BottomEdge(targetRect)));
-        paintInfo.CellRect = itemRect;
-        PaintRowCells(paintInfo, Window, indentSize, lineImage, firstColumn);
-        DoAfterItemPaint(canvas, node, itemRect);
-        if (node == FDropTargetNode && Has(toShowDropmark) && (PaintOptions & poDrawDropMark))
-          PaintDropMark(canvas, node, itemRect);
-      }
-      if (drawRubberBand) DrawRubberBand(canvas, Window.left(), selectionRect, QRect(0, 0, paintWidth, nodeHeight));
-      if (!unbuffered) {
-        rowPainter->end();
-        TargetCanvas.drawImage(targetRect.left(), targetRect.top(), rowImage);
-      }
-    }
     targetRect.moveTop(targetRect.top() + nodeHeight);
-    if (targetRect.top() >= maximumBottom) break;
-    selectionRect.translate(0, -nodeHeight);
+    if (targetRect.top() >= pass.MaximumBottom) break;
+    pass.SelectionRect.translate(0, -nodeHeight);
     node = GetNextVisible(node, true);
   }
-  TargetCanvas.setTransform(baseTransform);
+  TargetCanvas.setTransform(pass.BaseTransform);
   if (baseClipping)
     TargetCanvas.setClipRegion(baseClip);
   else
     TargetCanvas.setClipping(false);
-  if (targetRect.top() < maximumBottom)
-    PaintEmptyArea(TargetCanvas, Window, Target, targetRect, firstColumn, PaintOptions, useBackground);
+  if (targetRect.top() < pass.MaximumBottom)
+    PaintEmptyArea(TargetCanvas, Window, Target, targetRect, pass.FirstColumn, PaintOptions, pass.UseBackground);
   if (!FEmptyListMessage.isEmpty() && (FRoot->ChildCount == 0 || FVisibleCount == 0))
     PaintEmptyListMessage(TargetCanvas);
   TargetCanvas.restore();
   DoAfterPaint(TargetCanvas);
+}
+
+// Paints one row at TargetRect's top (its absolute top is RowTop); returns its height.
+int TBaseGridTree::PaintRow(TPaintPass& Pass, PGridNode Node, const QRect& TargetRect, int RowTop) {
+  TGTPaintInfo& paintInfo = Pass.Info;
+  int selectLevel = BuildLineImage(Node, Pass.LineImage);
+  const int indentSize = static_cast<int>(Pass.LineImage.size());
+  InitIfNeeded(Node);
+  if (Node->Has(vsSelected) && !Has(toChildrenAbove)) ++selectLevel;
+  MeasureItemHeight(&Pass.Target, Node);
+  const int nodeHeight = Node->NodeHeight;
+  paintInfo.Node = Node;
+  paintInfo.BrushOrigin = QPoint(Pass.Window.left() & 1, RowTop & 1);
+  if ((selectLevel == 0 && (Pass.Options & poSelectedOnly)) || nodeHeight == 0) return nodeHeight;
+  std::optional<QPainter> rowPainter;
+  if (Pass.Unbuffered) {
+    // Origin and clip are replaced per row rather than saved and restored: the
+    // caller's state is saved once around the loop.
+    Pass.Target.setTransform(QTransform::fromTranslate(TargetRect.left() - Pass.Window.left(), TargetRect.top()) *
+                             Pass.BaseTransform);
+    paintInfo.RowClip = QRect(Pass.Window.left(), 0, Pass.PaintWidth,
+                              std::min(nodeHeight, Pass.MaximumBottom - TargetRect.top()));
+    Pass.Target.setClipRect(paintInfo.RowClip);
+    paintInfo.Canvas = &Pass.Target;
+  } else {
+    if (Pass.RowImage.height() != nodeHeight || Pass.RowImage.width() != Pass.PaintWidth)
+      Pass.RowImage = QImage(Pass.PaintWidth, nodeHeight, QImage::Format_ARGB32);
+    rowPainter.emplace(&Pass.RowImage);
+    rowPainter->translate(-Pass.Window.left(), 0);
+    rowPainter->setFont(font());
+    paintInfo.RowClip = QRect(Pass.Window.left(), 0, Pass.PaintWidth, nodeHeight);
+    rowPainter->setClipRect(paintInfo.RowClip);
+    paintInfo.Canvas = &*rowPainter;
+  }
+  QPainter& canvas = *paintInfo.Canvas;
+  // The line pattern keeps its phase across rows and scroll positions.
+  canvas.setBrushOrigin(0, -(RowTop & 7));
+  const QRect itemRect(0, 0, std::max(static_cast<int>(FRangeX), ClientWidth()), nodeHeight);
+  if (!DoBeforeItemPaint(canvas, Node, itemRect)) {
+    paintInfo.PaintOptions = Pass.Options;
+    EraseNodeBackground(paintInfo, Pass.UseBackground, true,
+                        RectFromEdges(Pass.Window.left(), TargetRect.top(), RightEdge(Pass.Window),
+                                      TargetRect.top() + nodeHeight));
+    paintInfo.CellRect = itemRect;
+    PaintRowCells(paintInfo, Pass.Window, indentSize, Pass.LineImage, Pass.FirstColumn);
+    DoAfterItemPaint(canvas, Node, itemRect);
+    if (Node == FDropTargetNode && Has(toShowDropmark) && (Pass.Options & poDrawDropMark))
+      PaintDropMark(canvas, Node, itemRect);
+  }
+  if (Pass.DrawRubberBand)
+    DrawRubberBand(canvas, Pass.Window.left(), Pass.SelectionRect, QRect(0, 0, Pass.PaintWidth, nodeHeight));
+  if (!Pass.Unbuffered) {
+    rowPainter->end();
+    Pass.Target.setTransform(Pass.BaseTransform);
+    Pass.Target.drawImage(TargetRect.left(), TargetRect.top(), Pass.RowImage);
+  }
+  return nodeHeight;
 }
 
 void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
