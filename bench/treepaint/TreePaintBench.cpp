@@ -2,8 +2,9 @@
 // sub-folders each, 99 entries below each of those, all expanded) in a 1920x1080
 // viewport with three columns like the folder tree (name with an icon, size,
 // percentage), on the offscreen platform:
-//   paint   one full repaint of the viewport (median of rounds)
-//   scroll  the frame time of moving one page down and repainting, over 200 pages
+//   paint   painting the whole viewport once (median of rounds)
+//   scroll  the frame time of moving one page down and painting the viewport, over
+//           200 pages
 // The peer, in the same process, is a QTreeView (uniform row heights) over a
 // QAbstractItemModel with the same rows, texts and icons. Contenders alternate for
 // `rounds` rounds. Prints per-round figures on standard error and, last:
@@ -186,19 +187,31 @@ struct Figures {
   double scroll;
 };
 
+// The viewport is rendered into an image of its size, so the figures hold the
+// view's own work (moving the offsets, visiting rows, drawing cells) and not the
+// offscreen platform's copy of the whole window, which both would pay alike.
+void RenderViewport(QAbstractScrollArea& view, QImage& frame) {
+  frame.fill(Qt::white);
+  view.viewport()->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
 Figures Measure(QAbstractScrollArea& view) {
   QScrollBar* bar = view.verticalScrollBar();
+  QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   bar->setValue(0);
-  view.viewport()->repaint();
+  RenderViewport(view, frame);
   const auto paintStart = std::chrono::steady_clock::now();
-  view.viewport()->repaint();
+  RenderViewport(view, frame);
   const double paint = Milliseconds(std::chrono::steady_clock::now() - paintStart);
   const auto scrollStart = std::chrono::steady_clock::now();
   for (int page = 0; page < Pages; ++page) {
     bar->setValue(bar->value() + bar->pageStep());
-    view.viewport()->repaint();
+    RenderViewport(view, frame);
   }
   const double scroll = Milliseconds(std::chrono::steady_clock::now() - scrollStart) / Pages;
+  if (const char* shots = std::getenv("VELTRUM_BENCH_SHOTS"))
+    frame.save(QString::fromLocal8Bit(shots) + QStringLiteral("/treepaint-frame-") + view.metaObject()->className() +
+               QStringLiteral(".png"));
   return {paint, scroll};
 }
 
