@@ -449,9 +449,6 @@ void TBaseGridTree::NotifyScroll(int DeltaX, int DeltaY) {
 
 int TBaseGridTree::DoGetNodeWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
 int TBaseGridTree::DoGetNodeExtraWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
-QPoint TBaseGridTree::DoGetCellContentMargin(PGridNode, TColumnIndex, TGTCellContentMarginType, QPainter*) {
-  return {0, 0};
-}
 void TBaseGridTree::DoPaintNode(TGTPaintInfo&) {}
 
 void TBaseGridTree::DebugVerify() {

@@ -509,6 +509,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   void BeginLoading() { FLoading = true; }
   void EndLoading();
   bool IsEditing() const { return (FStates & tsEditing) != 0; }
+  // Focusable only while enabled and shown on a window that is shown.
+  bool CanFocus() const;
+  TAlignment ControlsAlignment() const { return FAlignment; }
+  bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
+  virtual void UpdateStyleState();
   bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
   bool Dragging() const { return (FStates & (tsOLEDragPending | tsOLEDragging)) != 0; }
   int ClientWidth() const;
@@ -868,6 +873,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   QRect FHeaderRect;
   bool FLoading = false;
   bool FWindowCreated = false;
+  bool FToolkitStyleEnabled = false;
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <optional>
 
 namespace veltrum::grid {
 
@@ -443,11 +444,16 @@ void TBaseGridTree::InvalidateChildren(PGridNode Node, bool Recursive) {
     InvalidateNode(Node);
   }
   InitChildrenIfNeeded(Node);
-  for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) {
-    if (Recursive)
-      InvalidateChildren(child, true);
-    else
-      InvalidateNode(child);
+  if (!Recursive) {
+    for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) InvalidateNode(child);
+    return;
+  }
+  // Depth first over the whole subtree without recursion: each node is initialised
+  // and asked for its children before its own children are visited.
+  for (PGridNode run = Node->FirstChild; run; run = NextInSubtree(run, Node)) {
+    InitIfNeeded(run);
+    InvalidateNode(run);
+    InitChildrenIfNeeded(run);
   }
 }
 
@@ -480,5 +486,30 @@ bool TBaseGridTree::AnyVisibleSiblingBefore(PGridNode Node) const {
 
 bool TBaseGridTree::IsFirstShownChild(PGridNode Node) const { return !AnyVisibleSiblingBefore(Node); }
 bool TBaseGridTree::IsLastShownChild(PGridNode Node) const { return !AnyVisibleSiblingAfter(Node); }
+
+}  // namespace veltrum::grid
+
+namespace veltrum::grid {
+
+// The space the owner keeps free inside a cell, asked through OnBeforeCellPaint in
+// its margin mode (the draw tree asks its own event instead).
+QPoint TBaseGridTree::DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
+                                             QPainter* Canvas) {
+  if (!OnBeforeCellPaint) return {0, 0};
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  std::optional<QPainter> own;
+  if (!Canvas) Canvas = &own.emplace(&scratch);
+  const QRect R = GetDisplayRect(Node, Column, true, false, false);
+  QRect content = R;
+  DoBeforeCellPaint(*Canvas, Node, Column, cpmGetContentMargin, R, content);
+  const int left = content.left() - R.left(), top = content.top() - R.top();
+  const int right = RightEdge(R) - RightEdge(content), bottom = BottomEdge(R) - BottomEdge(content);
+  switch (Type) {
+    case ccmtTopLeftOnly: return {left, top};
+    case ccmtBottomRightOnly: return {right, bottom};
+    case ccmtAllSides: break;
+  }
+  return {left + right, top + bottom};
+}
 
 }  // namespace veltrum::grid

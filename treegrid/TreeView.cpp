@@ -197,6 +197,19 @@ void TBaseGridTree::SetOnPrepareButtonBitmaps(TGTPrepareButtonImagesEvent Value)
   BuildButtonsAndLineBrush(true, false);
 }
 
+bool TBaseGridTree::CanFocus() const {
+  if (!isEnabled() || focusPolicy() == Qt::NoFocus) return false;
+  const QWidget* form = window();
+  return form == this ? isVisible() : (form->isEnabled() && form->isVisible());
+}
+
+// The application's palette carries the light or dark look, so no control style of
+// its own is ever active: colours resolve through the palette at paint time.
+void TBaseGridTree::UpdateStyleState() {
+  FToolkitStyleEnabled = false;
+  FHeader->StyleChanged();
+}
+
 // ---- Assign, font height, scaling --------------------------------------------------------
 
 void TBaseGridTree::Assign(const TBaseGridTree& Source) {
@@ -311,6 +324,7 @@ void TBaseGridTree::ApplyWindowStyle() {
 
 void TBaseGridTree::CreateWnd() {
   FWindowCreated = true;
+  UpdateStyleState();
   DoStateChange(tsWindowCreating);
   ApplyWindowStyle();
   DoStateChange(0, tsWindowCreating);

@@ -154,5 +154,25 @@ TEST(Geometry, WidestContentTakesAMultilineNodesWidth) {
   EXPECT_EQ(tree.GetMaxColumnWidth(1), 40 + 1) << "a multiline row replaces the maximum";
 }
 
+TEST(Geometry, CellContentMarginComesFromTheMarginModeOfOnBeforeCellPaint) {
+  TBaseGridTree base;
+  base.SetNodeDataSize(4);
+  TestTree draw;
+  for (TBaseGridTree* tree : {&base, static_cast<TBaseGridTree*>(&draw)}) {
+    tree->AddChild(nullptr);
+    tree->OnBeforeCellPaint = [](TBaseGridTree*, QPainter&, PGridNode, TColumnIndex, TGTCellPaintMode mode,
+                                 const QRect&, QRect& content) {
+      if (mode == cpmGetContentMargin) content.adjust(3, 2, -4, -1);
+    };
+  }
+  ShowAt(base, 200, 100);
+  PGridNode node = base.GetFirst();
+  EXPECT_EQ(base.DoGetCellContentMargin(node, NoColumn, ccmtAllSides, nullptr), QPoint(7, 3));
+  EXPECT_EQ(base.DoGetCellContentMargin(node, NoColumn, ccmtTopLeftOnly, nullptr), QPoint(3, 2));
+  EXPECT_EQ(base.DoGetCellContentMargin(node, NoColumn, ccmtBottomRightOnly, nullptr), QPoint(4, 1));
+  EXPECT_EQ(draw.DoGetCellContentMargin(draw.GetFirst(), NoColumn, ccmtAllSides, nullptr), QPoint(0, 0))
+      << "the draw tree asks only its own event";
+}
+
 }  // namespace
 }  // namespace veltrum::grid::testing
