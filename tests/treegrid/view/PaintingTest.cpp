@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,56 @@ TEST(Painting, DropMarkBelowARow) {
   EXPECT_EQ(rows.pixel(100, 35 - 1), mark);
   EXPECT_EQ(rows.pixel(3, 36 - 6), mark);
   EXPECT_NE(rows.pixel(100, 36 - 6), mark);
+}
+
+TEST(Painting, SelectionFillWithItsOnePixelBorderAndTheDropMarkAbove) {
+  TestTree tree;
+  tree.setPalette(LightPalette());
+  tree.TreeOptions().SetSelectionOptions(toFullRowSelect);
+  for (TGTColorIndex index : {FocusedSelectionColorIndex, UnfocusedSelectionColorIndex})
+    tree.Colors().SetColor(index, 13158600);
+  for (TGTColorIndex index : {FocusedSelectionBorderColorIndex, UnfocusedSelectionBorderColorIndex})
+    tree.Colors().SetColor(index, toolkit::RGB(255, 0, 0));
+  tree.AddRows(nullptr, 4);
+  tree.SetSelected(tree.Row(1), true);
+  tree.FDropTargetNode = tree.Row(2);
+  tree.SetLastDropMode(dmAbove);
+  ShowAt(tree, 200, 120);
+  const QImage rows = tree.viewport()->grab().toImage();
+  EXPECT_EQ(rows.pixel(60, 18), qRgb(255, 0, 0)) << "top border";
+  EXPECT_EQ(rows.pixel(60, 35), qRgb(255, 0, 0)) << "bottom border";
+  EXPECT_EQ(rows.pixel(0, 27), qRgb(255, 0, 0)) << "left border";
+  EXPECT_EQ(rows.pixel(60, 27) & 0xFFFFFF, 13158600u) << "fill";
+  const QRgb mark = toolkit::ToQColor(tree.Colors().DropMarkColor(), &tree.palette()).rgb();
+  // Above row 2 (top 36): a 2-pixel bar from L+2 with ends reaching down to T+6.
+  EXPECT_EQ(rows.pixel(100, 36), mark);
+  EXPECT_EQ(rows.pixel(100, 37), mark);
+  EXPECT_NE(rows.pixel(100, 39), mark);
+  EXPECT_EQ(rows.pixel(3, 36 + 4), mark);
+}
+
+TEST(Painting, BlendedRubberBand) {
+  TestTree tree;
+  tree.setPalette(LightPalette());
+  tree.SetDrawSelectionMode(smBlendedRectangle);
+  tree.Colors().SetColor(SelectionRectangleBlendColorIndex, toolkit::RGB(0, 0, 0));
+  tree.Colors().SetColor(SelectionRectangleBorderColorIndex, toolkit::RGB(0, 0, 255));
+  tree.AddRows(nullptr, 4);
+  ShowAt(tree, 200, 120);
+  tree.FNewSelRect = QRect(20, 10, 60, 40);  // absolute: rows 0..2
+  tree.DoStateChange(tsDrawSelecting);
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QImage image(200, 100, QImage::Format_ARGB32);
+  image.fill(Qt::magenta);
+  {
+    QPainter painter(&image);
+    tree.PaintTree(painter, QRect(0, 0, 200, 100), QPoint(0, 0), DefaultPaintTreeOptions);
+  }
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  tree.DoStateChange(0, tsDrawSelecting);
+  EXPECT_EQ(image.pixel(20, 30), qRgb(0, 0, 255)) << "the border";
+  EXPECT_EQ(qRed(image.pixel(40, 30)), 127) << "white blended half-way to black";
+  EXPECT_EQ(qRed(image.pixel(90, 30)), 255) << "outside the band";
 }
 
 TEST(Painting, ZeroSizeBackgroundPicturesAreSkipped) {

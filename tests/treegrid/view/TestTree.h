@@ -16,6 +16,7 @@ class TestTree : public TGridDrawTree {
     TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort);
   }
   using TBaseGridTree::FDropTargetNode;
+  using TBaseGridTree::FNewSelRect;
   using TBaseGridTree::PaintTiledBackground;
   using TBaseGridTree::PaintStaticBackground;
 
