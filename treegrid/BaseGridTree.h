@@ -46,6 +46,7 @@ namespace veltrum::grid {
 
 class TBaseGridTree;
 class THeaderWidget;
+class THeaderFiller;
 
 using TNodeArray = std::vector<PGridNode>;
 
@@ -727,6 +728,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   friend class TGridTreeColumns;
   friend class TGridTreeColumn;
   friend class THeaderWidget;
+  friend class THeaderFiller;
   friend class TScrollBarOptions;
   friend class TGTColors;
   void paintEvent(QPaintEvent* event) override;
@@ -739,6 +741,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // widget is first shown and again when a setting needs them.
   virtual void CreateWnd();
   void ApplyWindowStyle();
+  void PlaceHeader();
   void CreateViewObjects();
   void DestroyViewObjects();
   void Paint(QPainter& Canvas, const QRect& UpdateRect);
@@ -843,6 +846,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::unique_ptr<TGTHeader> FHeader;
   std::unique_ptr<TGTColors> FColors;
   THeaderWidget* FHeaderWidget = nullptr;  // owned by the widget tree
+  THeaderFiller* FHeaderFiller = nullptr;  // owned by the scroll-bar container
   const toolkit::TImageList* FImages = nullptr;
   const toolkit::TImageList* FStateImages = nullptr;
   QImage FBackground;

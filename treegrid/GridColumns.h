@@ -238,6 +238,8 @@ class TGridTreeColumns {
   void PaintHeader(QPainter& canvas, const QRect& R, QPoint Target, int RTLOffset);
   // The whole header band, scrolled by HOffset (minus the effective offset).
   void PaintHeader(QPainter& canvas, const QRect& R, int HOffset);
+  // The header's background over `area` (also the corner above the scroll bar).
+  void PaintHeaderBackground(THeaderPaintInfo& info, const QRect& area, bool advanced);
 
   // Set by the header's mouse handling; read by painting.
   TColumnIndex FHoverIndex = NoColumn;
@@ -258,7 +260,6 @@ class TGridTreeColumns {
   void RemoveFromPositionArray(TColumnIndex index);
   void PaintHeaderCell(THeaderPaintInfo& info, TGridTreeColumn& column, const QRect& cell, bool advanced,
                        bool ownerDraw);
-  void PaintHeaderBackground(THeaderPaintInfo& info, const QRect& area, bool advanced);
   void PaintCellFrame(QPainter& canvas, const QRect& cell, bool pressed, bool hot, bool showRightBorder,
                       const TGridTreeColumn& column);
   void DrawCaptionText(QPainter& canvas, const QString& caption, const QRect& bounds, bool enabled, bool hot,

@@ -1,5 +1,5 @@
 // The header's window: a child widget of the tree placed in the tree's top viewport
-// margin. It paints through the column collection; mouse handling comes with the
+// margin, as wide as the viewport. It paints through the column collection; mouse handling comes with the
 // interaction code.
 #pragma once
 
@@ -12,6 +12,20 @@ class TBaseGridTree;
 class THeaderWidget : public QWidget {
  public:
   explicit THeaderWidget(TBaseGridTree* tree);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TBaseGridTree* FTree;
+};
+
+// The piece of header above the vertical scroll bar: the bar starts below the header
+// as it does below a non-client header, and this fills the corner in the header's
+// background.
+class THeaderFiller : public QWidget {
+ public:
+  explicit THeaderFiller(TBaseGridTree* tree);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,9 @@ void TBaseGridTree::CreateViewObjects() {
   FColors = std::make_unique<TGTColors>(this);
   FHeaderWidget = new THeaderWidget(this);
   FHeaderWidget->hide();
+  FHeaderFiller = new THeaderFiller(this);
+  addScrollBarWidget(FHeaderFiller, Qt::AlignTop);
+  FHeaderFiller->hide();
   setFrameShape(QFrame::StyledPanel);
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -318,8 +321,16 @@ void TBaseGridTree::ApplyWindowStyle() {
   const int headerHeight = headerShown ? FHeader->Height() : 0;
   setViewportMargins(0, headerHeight, 0, 0);
   FHeaderWidget->setVisible(headerShown);
-  const QRect inner = contentsRect();
-  FHeaderWidget->setGeometry(inner.left(), inner.top(), inner.width(), headerHeight);
+  FHeaderFiller->setFixedHeight(headerHeight);
+  FHeaderFiller->setVisible(headerShown);
+  PlaceHeader();
+}
+
+// The header sits right above the viewport and is as wide as it.
+void TBaseGridTree::PlaceHeader() {
+  const QRect client = viewport()->geometry();
+  const int headerHeight = FHeader->Has(hoVisible) ? FHeader->Height() : 0;
+  FHeaderWidget->setGeometry(client.left(), client.top() - headerHeight, client.width(), headerHeight);
 }
 
 void TBaseGridTree::CreateWnd() {
@@ -394,6 +405,15 @@ void TBaseGridTree::changeEvent(QEvent* event) {
 
 THeaderWidget::THeaderWidget(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+THeaderFiller::THeaderFiller(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {}
+
+void THeaderFiller::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  THeaderPaintInfo info;
+  info.TargetCanvas = &painter;
+  FTree->Header().Columns().PaintHeaderBackground(info, rect(), false);
 }
 
 void THeaderWidget::paintEvent(QPaintEvent* event) {
