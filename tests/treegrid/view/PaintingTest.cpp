@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace veltrum::grid::testing {
 namespace {
 
@@ -218,6 +220,29 @@ TEST(Painting, BlendedRubberBand) {
   EXPECT_EQ(image.pixel(20, 30), qRgb(0, 0, 255)) << "the border";
   EXPECT_EQ(qRed(image.pixel(40, 30)), 127) << "white blended half-way to black";
   EXPECT_EQ(qRed(image.pixel(90, 30)), 255) << "outside the band";
+}
+
+TEST(Painting, FixedColumnsStayWhileTheRestScrolls) {
+  ProgramTree tree(ProgramLayout::FileList);
+  tree.setPalette(LightPalette());
+  tree.AddRows(5);
+  TGridTreeColumns& columns = tree.Header().Columns();
+  columns[0].SetOptions(columns[0].Options() | coFixed);
+  std::map<TColumnIndex, int> deviceLeft;
+  auto draw = tree.OnDrawNode;
+  tree.OnDrawNode = [&](TBaseGridTree* sender, const TGTPaintInfo& info) {
+    deviceLeft[info.Column] = info.Canvas->transform().map(info.CellRect.topLeft()).x();
+    draw(sender, info);
+  };
+  ShowAt(tree, 700, 150);
+  tree.SetOffsetX(-100);
+  ASSERT_EQ(tree.EffectiveOffsetX(), 100);
+  deviceLeft.clear();
+  tree.viewport()->repaint(QRect(600, 0, 10, 10));  // any area repaints both parts
+  EXPECT_EQ(deviceLeft[0], 0) << "the fixed column does not scroll";
+  EXPECT_EQ(deviceLeft[1], columns[1].Left());
+  EXPECT_EQ(columns[1].Left(), 530 - 100);
+  EXPECT_EQ(columns[0].Left(), 0);
 }
 
 TEST(Painting, ZeroSizeBackgroundPicturesAreSkipped) {
