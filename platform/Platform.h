@@ -8,13 +8,23 @@
 //   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
 //   - DirectoryReader.h  folders read with getdents64 and statx, links not followed
 //   - Mounts.h           the mount table, file-system kinds, disk sizes
+//   - MainThread.h       the user-interface thread as layers without a toolkit see it
+//   - PortableDevices.h  portable devices (libmtp) behind a replaceable device manager
+//   - FolderPortableDevices.h  folders presented as portable devices (tests)
+//   - FolderWatcher.h    change notification for a folder's subtree (inotify)
+//   - UsbEvents.h        USB devices arriving and leaving (udev)
 #pragma once
 
 #include "platform/AlignedBuffer.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/FolderPortableDevices.h"
+#include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
+#include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
+#include "platform/PortableDevices.h"
 #include "platform/UniqueFd.h"
+#include "platform/UsbEvents.h"

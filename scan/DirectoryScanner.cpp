@@ -203,6 +203,9 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
 
 }  // namespace detail
 
-void TNTFS_FILES::DoSlowMode() { detail::ScanFolderTree(*this, detail::DefaultScanWorkers()); }
+void TNTFS_FILES::DoSlowMode() {
+  if (ScanPortableDevice()) return;
+  detail::ScanFolderTree(*this, detail::DefaultScanWorkers());
+}
 
 }  // namespace veltrum::scan

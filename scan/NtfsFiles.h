@@ -29,6 +29,7 @@
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
+#include "scan/Portable.h"
 #include "scan/ScanError.h"
 #include "scan/TableReader.h"
 
@@ -67,8 +68,11 @@ struct TDumpSource {
 
 // Slow mode: a folder or drive root read by directory enumeration, or a CSV export
 // (told by its ".csv" extension, without regard to case).
+// A portable device is named "friendly name\folder\folder" (the path may be empty);
+// Devices is where devices are looked up (empty: the devices attached to this machine).
 struct TSlowSource {
   std::u16string Path;
+  std::shared_ptr<platform::PortableDeviceBackend> Devices = nullptr;
 };
 
 using TScanSource = std::variant<TVolumeSource, TDumpSource, TSlowSource>;
@@ -278,9 +282,24 @@ class TNTFS_FILES {
   bool CSVHasFilesFlag = false;  // the imported CSV held file lines
 
   // ---------------------------------------------------------------- Portable devices
-  // (with the portable-device scanner)
+  // (PortableScanner.cpp)
 
-  std::u16string FMTPFriendlyName;
+  // Looks fname ("device\path") up among the attached devices: mtpid gets the device's
+  // identifier, parentid the object the path names ("DEVICE" for an empty path); both
+  // stay empty when no device matches, parentid when the path names no object.
+  void GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16string& mtpid, std::u16string& parentid);
+
+  std::unique_ptr<TDeviceManager> FMTPDevMan;  // empty when no device lookup is made
+  TDevice* FMTPDevice = nullptr;               // the device the scan reads (FMTPDevMan's)
+  std::u16string FMTPDeviceID;
+  std::u16string FMTPFriendlyName;             // the device's name when a device is read
+
+ private:
+  void InitDeviceManager(const TSlowSource& source);
+  // The device scan behind DoSlowMode; false when the source names no attached device.
+  bool ScanPortableDevice();
+
+ public:
 
   // ---------------------------------------------------------------- Progress, cancellation, errors
   // (CancelProcess: NtfsFilesEngine.cpp; SetErrorMessage: RecordStore.cpp)

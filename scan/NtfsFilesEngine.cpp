@@ -123,6 +123,7 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
     if (::statvfs(platform::EncodeFileName(FSource).c_str(), &info) == 0 && info.f_frsize > 0 &&
         info.f_frsize <= UINT32_MAX)
       FBytesPerCluster = std::uint32_t(info.f_frsize);
+    InitDeviceManager(*folder);
     return;
   }
   if (const auto* dump = std::get_if<TDumpSource>(&source)) {

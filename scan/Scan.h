@@ -10,6 +10,9 @@
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
 //   - CommandLineSwitches.h  --name=value switches and plain arguments
 //   - DebugLog.h      the per-run debug log
+//   - Portable.h      portable devices: manager, devices, content, objects
+//   - FolderMon.h     TFolderMon, a folder's changes reported on the UI thread
+//   - UsbNotify.h     TComponentUSB, USB arrival and removal on the UI thread
 //   - ScanError.h     EScanError, the library's exception
 #pragma once
 
@@ -17,9 +20,12 @@
 #include "scan/DebugLog.h"
 #include "scan/Drives.h"
 #include "scan/Filters.h"
+#include "scan/FolderMon.h"
 #include "scan/MftDumpFile.h"
 #include "scan/MftRecord.h"
 #include "scan/NtfsFiles.h"
+#include "scan/Portable.h"
 #include "scan/ScanError.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"
+#include "scan/UsbNotify.h"

@@ -7,6 +7,7 @@
 #include "storage/VlAppStoragePaths.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/Exceptions.h"
+#include "storage/utils/VcBase.h"
 
 namespace veltrum::storage {
 namespace {
@@ -168,6 +169,20 @@ std::u16string TMemIniFile::ReadString(std::u16string_view section, std::u16stri
     if (const Line* line = FindLine(*found, name)) return line->value;
   }
   return std::u16string(defaultValue);
+}
+
+int32_t TMemIniFile::ReadInteger(std::u16string_view section, std::u16string_view name,
+                                 int32_t defaultValue) const {
+  int64_t value = 0;
+  if (!TryStrToInt64(ReadString(section, name, {}), value) || value < INT32_MIN || value > INT32_MAX) {
+    return defaultValue;
+  }
+  return int32_t(value);
+}
+
+void TMemIniFile::WriteInteger(std::u16string_view section, std::u16string_view name, int32_t value) {
+  const std::string text = std::to_string(value);
+  WriteString(section, name, std::u16string(text.begin(), text.end()));
 }
 
 void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view name,

@@ -19,6 +19,7 @@
 // letting the text turn into other lines or sections of the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class TMemIniFile {
                             std::u16string_view defaultValue) const;
   void WriteString(std::u16string_view section, std::u16string_view name,
                    std::u16string_view value);
+  // An integer value; a missing value or one that is no 32-bit integer gives the default.
+  int32_t ReadInteger(std::u16string_view section, std::u16string_view name, int32_t defaultValue) const;
+  void WriteInteger(std::u16string_view section, std::u16string_view name, int32_t value);
   bool ValueExists(std::u16string_view section, std::u16string_view name) const;
   bool SectionExists(std::u16string_view section) const;
   void DeleteKey(std::u16string_view section, std::u16string_view name);

@@ -6,32 +6,17 @@
 #include <cmath>
 
 #include "scan/DebugLog.h"
+#include "storage/VlAppSubStorages.h"
+#include "storage/detail/DayCount.h"
+#include "storage/detail/QtText.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
+using detail::FromQt;
+using detail::ToQt;
+
 namespace {
-
-QString ToQt(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-}
-
-std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
-
-const QDate kDayZero(1899, 12, 30);
-
-QDateTime FromDayCount(TDateTime value) {
-  const double days = std::trunc(value);
-  const double fraction = std::fabs(value - days);
-  const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
-  return QDateTime(kDayZero.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
-}
-
-TDateTime ToDayCount(const QDateTime& when) {
-  const qint64 days = kDayZero.daysTo(when.date());
-  const double fraction = when.time().msecsSinceStartOfDay() / 86400000.0;
-  return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
 
 // The macro engine's letters (d, m, y, h, n, s) as a Qt date-time format.
 QString EngineFormatToQt(std::u16string_view format) {
@@ -57,11 +42,34 @@ QString FormatOf(const QString& date, const QString& time) { return date + u' ' 
 
 }  // namespace
 
+namespace detail {
+
+const QDate kDayZero(1899, 12, 30);
+
+QDateTime FromDayCount(TDateTime value) {
+  const double days = std::trunc(value);
+  const double fraction = std::fabs(value - days);
+  const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
+  return QDateTime(kDayZero.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+}
+
+TDateTime ToDayCount(const QDateTime& when) {
+  const qint64 days = kDayZero.daysTo(when.date());
+  const double fraction = when.time().msecsSinceStartOfDay() / 86400000.0;
+  return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+}  // namespace detail
+using detail::FromDayCount;
+using detail::ToDayCount;
+
 TVlCustomAppStorage::TVlCustomAppStorage(QObject* owner,
                                          std::unique_ptr<TVlCustomAppStorageOptions> options)
     : TVlComponent(owner),
       FStorageOptions(options ? std::move(options) : std::make_unique<TVlAppStorageOptions>()),
-      FInternalTranslateStringEngine(std::make_unique<TVlTranslateString>(this)) {}
+      FInternalTranslateStringEngine(std::make_unique<TVlTranslateString>(this)) {
+  FSubStorages = std::make_unique<TVlAppSubStorages>(*this);
+}
 
 TVlCustomAppStorage::~TVlCustomAppStorage() = default;
 
@@ -121,6 +129,19 @@ void TVlCustomAppStorage::ResolvePath(std::u16string_view inPath,
                                       std::u16string& targetPath) {
   targetPath = u'\\' + NormalizePaths({FCurPath, inPath});
   targetStore = this;
+  const TVlAppSubStorage* sub = FSubStorages->FindSubStorage(targetPath);
+  if (sub == nullptr || sub->AppStorage() == nullptr) return;
+  targetStore = sub->AppStorage();
+  targetPath = u'\\' + NormalizePaths({std::u16string_view(targetPath).substr(sub->RootPath().size() + 1)});
+  if (targetPath == u"\\") throw EVLAppStorageError(u"Invalid path");
+}
+
+bool TVlCustomAppStorage::ContainsSubStorage(const TVlCustomAppStorage* storage) const {
+  for (int i = FSubStorages->Count() - 1; i >= 0; --i) {
+    const TVlCustomAppStorage* target = FSubStorages->Item(i).AppStorage();
+    if (target && (target == storage || target->ContainsSubStorage(storage))) return true;
+  }
+  return false;
 }
 
 // Queries -------------------------------------------------------------------------------
@@ -505,9 +526,15 @@ void TVlCustomAppStorage::BeginUpdate() {
   CurrentFormatSettings();
   ReloadIfNeeded();
   ++FUpdateCount;
+  for (int i = 0; i < FSubStorages->Count(); ++i) {
+    if (TVlCustomAppStorage* target = FSubStorages->Item(i).AppStorage()) target->BeginUpdate();
+  }
 }
 
 void TVlCustomAppStorage::EndUpdate() {
+  for (int i = 0; i < FSubStorages->Count(); ++i) {
+    if (TVlCustomAppStorage* target = FSubStorages->Item(i).AppStorage()) target->EndUpdate();
+  }
   --FUpdateCount;
   FlushIfNeeded();
   if (FUpdateCount < 0) FUpdateCount = 0;

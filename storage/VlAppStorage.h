@@ -14,7 +14,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QPointer>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +28,7 @@
 
 #include "storage/VlAppStorageOptions.h"
 #include "storage/VlAppStoragePaths.h"
+#include "storage/VlCollection.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VlTranslateString.h"
 #include "storage/utils/VlVcUtils.h"
@@ -50,8 +54,24 @@ struct TVlStoredName {
   unsigned mask = 0;
 };
 
+class TVlAppSubStorages;
+
 class TVlCustomAppStorage : public TVlComponent {
  public:
+  // Lists (VlAppStorageLists.cpp): the item callbacks read or write one item, the delete
+  // callback removes the items First..Last of a longer stored list.
+  using TVlAppStorageListItemEvent = std::function<void(
+      TVlCustomAppStorage& sender, std::u16string_view path, int32_t index, std::u16string_view itemName)>;
+  using TVlAppStorageListDeleteEvent =
+      std::function<void(TVlCustomAppStorage& sender, std::u16string_view path, int32_t first,
+                         int32_t last, std::u16string_view itemName)>;
+  // Creates the object of a stored object-list item; the caller owns it.
+  using TVlAppStorageObjectListItemCreateEvent =
+      std::function<QObject*(TVlCustomAppStorage& sender, std::u16string_view path, int32_t index)>;
+  using TVlTranslatePropertyNameEvent = std::function<void(
+      TVlCustomAppStorage& sender, QObject* instance, std::u16string& name, bool reading)>;
+  using TVlStringObjectList = std::vector<std::pair<std::u16string, QObject*>>;
+
   using TVlAppStorageCryptEvent = std::function<void(std::u16string& value)>;
   using TVlAppStorageErrorEvent =
       std::function<void(TVlCustomAppStorage& sender, const std::u16string& message)>;
@@ -76,7 +96,9 @@ class TVlCustomAppStorage : public TVlComponent {
   virtual std::u16string ItemNameIndexPath(std::u16string_view itemName, int32_t index) const;
   virtual std::u16string GetCharName(char16_t ch) const;
   virtual std::u16string GetIntName(int32_t value) const;
-  // Without sub-storages the target is always this store.
+  // The caller's path against Path; an access below a sub-storage's root goes to that
+  // store (once, without its own sub-storages). EVLAppStorageError "Invalid path" when
+  // the redirected path is empty.
   void ResolvePath(std::u16string_view inPath, TVlCustomAppStorage*& targetStore,
                    std::u16string& targetPath);
 
@@ -104,6 +126,71 @@ class TVlCustomAppStorage : public TVlComponent {
   // The caller's path unchanged, straight to the primitives (see PhysicalReadWideString).
   std::u16string ReadWideString(std::u16string_view path, std::u16string_view defaultValue = {});
   void WriteWideString(std::u16string_view path, std::u16string_view value);
+
+  // Enumerations and sets by type information (VlAppStorageProperties.cpp). Ordinals are
+  // the property's own values: an enumeration's key value, a set's flag bits.
+  int32_t ReadEnumeration(std::u16string_view path, const QMetaProperty& type, int32_t defaultValue);
+  void WriteEnumeration(std::u16string_view path, const QMetaProperty& type, int32_t value);
+  uint32_t ReadSet(std::u16string_view path, const QMetaEnum& type, uint32_t defaultValue);
+  void WriteSet(std::u16string_view path, const QMetaEnum& type, uint32_t value);
+  // One property of an object, Path being the value path of that property. A name the
+  // object does not have raises EVcRTTIError.
+  void ReadProperty(std::u16string_view path, QObject* object, std::u16string_view propName,
+                    bool recursive, bool clearFirst, const QStringList* ignoreProperties = nullptr);
+  void WriteProperty(std::u16string_view path, QObject* object, std::u16string_view propName,
+                     bool recursive, const QStringList* ignoreProperties = nullptr);
+  // Every property of the object below Path (QObject's own objectName not included).
+  void ReadPersistent(std::u16string_view path, QObject* object, bool recursive, bool clearFirst,
+                      const QStringList* ignoreProperties = nullptr);
+  void WritePersistent(std::u16string_view path, QObject* object, bool recursive,
+                       const QStringList* ignoreProperties = nullptr);
+  std::u16string TranslatePropertyName(QObject* instance, std::u16string_view name, bool reading);
+  void SetOnTranslatePropertyName(TVlTranslatePropertyNameEvent value) {
+    FOnTranslatePropertyName = std::move(value);
+  }
+  static int PropertyCount(const QObject* object);
+  static std::u16string PropertyNameAt(const QObject* object, int index);
+
+  // Lists, collections and objects (VlAppStorageLists.cpp). Each read answers the stored
+  // count when it read the list, else the list's own count.
+  int32_t ReadList(std::u16string_view path, const TVlAppStorageListItemEvent& onReadItem,
+                   std::u16string_view itemName = u"Item");
+  void WriteList(std::u16string_view path, int32_t itemCount,
+                 const TVlAppStorageListItemEvent& onWriteItem,
+                 const TVlAppStorageListDeleteEvent& onDeleteItems,
+                 std::u16string_view itemName = u"Item");
+  virtual int32_t ReadListItemCount(std::u16string_view path, std::u16string_view itemName);
+  virtual void WriteListItemCount(std::u16string_view path, int32_t itemCount,
+                                  std::u16string_view itemName);
+  int32_t ReadStringList(std::u16string_view path, QStringList& list, bool clearFirst = true,
+                         std::u16string_view itemName = u"Item");
+  void WriteStringList(std::u16string_view path, const QStringList& list,
+                       std::u16string_view itemName = u"Item");
+  int32_t ReadWideStringList(std::u16string_view path, QStringList& list, bool clearFirst = true,
+                             std::u16string_view itemName = u"Item");
+  void WriteWideStringList(std::u16string_view path, const QStringList& list,
+                           std::u16string_view itemName = u"Item");
+  // Without a creator, each item's class is read from its "Classname" value; an item of
+  // an unregistered class is skipped and reported through OnError. Objects made by the
+  // default creator are children of the store.
+  int32_t ReadObjectList(std::u16string_view path, std::vector<QObject*>& list, bool clearFirst = true,
+                         std::u16string_view itemName = u"Item",
+                         TVlAppStorageObjectListItemCreateEvent itemCreator = nullptr);
+  void WriteObjectList(std::u16string_view path, const std::vector<QObject*>& list,
+                       std::u16string_view itemName = u"Item");
+  int32_t ReadStringObjectList(std::u16string_view path, TVlStringObjectList& list,
+                               bool clearFirst = true, std::u16string_view itemName = u"Item",
+                               TVlAppStorageObjectListItemCreateEvent itemCreator = nullptr);
+  void WriteStringObjectList(std::u16string_view path, const TVlStringObjectList& list,
+                             std::u16string_view itemName = u"Item");
+  int32_t ReadCollection(std::u16string_view path, TVlCollection& collection, bool clearFirst = true,
+                         std::u16string_view itemName = u"Item");
+  void WriteCollection(std::u16string_view path, TVlCollection& collection,
+                       std::u16string_view itemName = u"Item");
+
+  // Sub-storages (VlAppSubStorages.h).
+  TVlAppSubStorages& SubStorages() { return *FSubStorages; }
+  bool ContainsSubStorage(const TVlCustomAppStorage* storage) const;
 
   // Update nesting: only the outermost EndUpdate can flush.
   void BeginUpdate();
@@ -211,6 +298,13 @@ class TVlCustomAppStorage : public TVlComponent {
   virtual bool TypedReadBoolean(std::u16string_view path, bool defaultValue);
   virtual void TypedWriteBoolean(std::u16string_view path, bool value);
 
+  virtual int32_t TypedReadEnumeration(std::u16string_view path, const QMetaProperty& type,
+                                       int32_t defaultValue);
+  virtual void TypedWriteEnumeration(std::u16string_view path, const QMetaProperty& type,
+                                     int32_t value);
+  virtual uint32_t TypedReadSet(std::u16string_view path, const QMetaEnum& type, uint32_t defaultValue);
+  virtual void TypedWriteSet(std::u16string_view path, const QMetaEnum& type, uint32_t value);
+
   virtual bool IsPhysicalReadOnly() const { return false; }
   virtual TDateTime TextToDateTime(std::u16string_view text);
   virtual std::u16string DateTimeToText(TDateTime value);
@@ -230,7 +324,17 @@ class TVlCustomAppStorage : public TVlComponent {
   FormatSettings CurrentFormatSettings();
   bool IsStored(std::u16string_view path) { return PhysicalValueStored(path); }
 
+  QObject* DefaultItemCreate(std::u16string_view itemPath);
+  int32_t ReadMappedInteger(std::u16string_view path, const QMetaProperty& type, int32_t defaultValue);
+  void ReadObjectProperty(std::u16string_view path, QObject* object, const QMetaProperty& property,
+                          bool recursive, bool clearFirst, const QStringList* ignoreProperties);
+  void WriteObjectProperty(std::u16string_view path, QObject* object, const QMetaProperty& property,
+                           bool recursive, const QStringList* ignoreProperties);
+
   FormatSettings CachedFormatSettings;
+  std::unique_ptr<TVlAppSubStorages> FSubStorages;
+  TVlAppStorageObjectListItemCreateEvent FCurrentInstanceCreateEvent;
+  TVlTranslatePropertyNameEvent FOnTranslatePropertyName;
   std::u16string FRoot;
   std::u16string FCurPath;
   std::unique_ptr<TVlCustomAppStorageOptions> FStorageOptions;

@@ -25,7 +25,7 @@
 #include "treegrid/GridHeader.h"
 #include "treegrid/ViewEvents.h"
 #include "platform/toolkit/Canvas.h"
-#include "platform/toolkit/ImageList.h"
+#include "platform/toolkit/CustomImageList.h"
 
 #include <QImage>
 
@@ -458,10 +458,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   void SetDrawSelectionMode(TGTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   const QString& EmptyListMessage() const { return FEmptyListMessage; }
   void SetEmptyListMessage(const QString& Value);
-  const toolkit::TImageList* Images() const { return FImages; }
-  void SetImages(const toolkit::TImageList* Value);
-  const toolkit::TImageList* StateImages() const { return FStateImages; }
-  void SetStateImages(const toolkit::TImageList* Value);
+  const toolkit::TCustomImageList* Images() const { return FImages; }
+  void SetImages(const toolkit::TCustomImageList* Value);
+  const toolkit::TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(const toolkit::TCustomImageList* Value);
   int Indent() const { return FIndent; }
   void SetIndent(int Value);
   TGTLineMode LineMode() const { return FLineMode; }
@@ -630,7 +630,7 @@ class TBaseGridTree : public QAbstractScrollArea {
                                  TGTCellPaintMode CellPaintMode, const QRect& CellRect, QRect& ContentRect);
   virtual void DoAfterCellPaint(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QRect& CellRect);
   virtual bool DoPaintBackground(QPainter& Canvas, const QRect& R);
-  virtual const toolkit::TImageList* DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
+  virtual const toolkit::TCustomImageList* DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                                                      bool& Ghosted, int& Index);
   virtual void DoBeforeDrawLineImage(PGridNode Node, int Level, int& PosX);
   virtual void DoGetLineStyle(toolkit::TPatternRows& Bits);
@@ -847,8 +847,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::unique_ptr<TGTColors> FColors;
   THeaderWidget* FHeaderWidget = nullptr;  // owned by the widget tree
   THeaderFiller* FHeaderFiller = nullptr;  // owned by the scroll-bar container
-  const toolkit::TImageList* FImages = nullptr;
-  const toolkit::TImageList* FStateImages = nullptr;
+  const toolkit::TCustomImageList* FImages = nullptr;
+  const toolkit::TCustomImageList* FStateImages = nullptr;
   QImage FBackground;
   toolkit::TPatternRows FLinePattern{};
   TGTPrepareButtonImagesEvent FOnPrepareButtonImages;

@@ -251,9 +251,9 @@ void TBaseGridTree::PaintTiledBackground(QPainter& Canvas, QPoint Offset, const 
 
 // ---- Images, alignment ---------------------------------------------------------------------
 
-const toolkit::TImageList* TBaseGridTree::DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
+const toolkit::TCustomImageList* TBaseGridTree::DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                                                           bool& Ghosted, int& Index) {
-  const toolkit::TImageList* list = Kind == ikState && FStateImages ? FStateImages : FImages;
+  const toolkit::TCustomImageList* list = Kind == ikState && FStateImages ? FStateImages : FImages;
   if (OnGetImageIndexEx)
     OnGetImageIndexEx(this, Node, Kind, Column, Ghosted, Index, list);
   else if (OnGetImageIndex)
@@ -267,7 +267,7 @@ void TBaseGridTree::FetchImageIndex(TGTPaintInfo& PaintInfo, TGTImageKind Kind, 
   slot.ImageIndex = -1;
   slot.Ghosted = false;
   if (!OnGetImageIndexEx && !OnGetImageIndex) return;  // no handler: no image, nothing to ask
-  const toolkit::TImageList* list =
+  const toolkit::TCustomImageList* list =
       DoGetImageIndex(PaintInfo.Node, Kind, PaintInfo.Column, slot.Ghosted, slot.ImageIndex);
   if (list) slot.ImageList = list;
 }

@@ -1,4 +1,4 @@
-// The clipboard format registry and the process-local format-name table.
+// The tree-grid clipboard format registry (the id table is in dragdrop/).
 #include "treegrid/ClipboardFormats.h"
 
 #include <algorithm>
@@ -39,58 +39,12 @@ constexpr std::array<TClipboardFormatEntry, 17> ClipboardDescriptions{{
     {17, "DIB image V5"},
 }};
 
-// Standard ids that travel through QMimeData under a MIME type of their own. Plain
-// 8-bit text is UTF-8 here, so both text formats are "text/plain"; the Unicode form
-// is the one a MIME lookup finds.
-constexpr std::array<std::pair<std::uint16_t, const char*>, 3> StandardMimeTypes{{
-    {CF_HDROP, "text/uri-list"},
-    {CF_UNICODETEXT, "text/plain"},
-    {CF_TEXT, "text/plain"},
-}};
-
-std::vector<QString>& RegisteredNames() {
-  static std::vector<QString> names;
-  return names;
-}
-
 std::vector<std::unique_ptr<TClipboardFormatListEntry>>& Registry() {
   static std::vector<std::unique_ptr<TClipboardFormatListEntry>> list;
   return list;
 }
 
 }  // namespace
-
-std::uint16_t RegisterClipboardFormat(const QString& name) {
-  if (name.isEmpty()) return 0;
-  auto& names = RegisteredNames();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<std::uint16_t>(FirstRegisteredFormat + i);
-  if (names.size() >= 0x10000 - FirstRegisteredFormat) return 0;
-  names.push_back(name);
-  return static_cast<std::uint16_t>(FirstRegisteredFormat + names.size() - 1);
-}
-
-QString GetClipboardFormatName(std::uint16_t format) {
-  if (format >= FirstRegisteredFormat) {
-    const auto& names = RegisteredNames();
-    std::size_t i = format - FirstRegisteredFormat;
-    return i < names.size() ? names[i] : QString();
-  }
-  for (const auto& [id, mime] : StandardMimeTypes)
-    if (id == format) return QString::fromLatin1(mime);
-  return {};
-}
-
-std::uint16_t ClipboardFormatOfMimeType(const QString& mimeType) {
-  for (const auto& [id, mime] : StandardMimeTypes)
-    if (mimeType.compare(QLatin1String(mime), Qt::CaseInsensitive) == 0) return id;
-  const auto& names = RegisteredNames();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i].compare(mimeType, Qt::CaseInsensitive) == 0) return static_cast<std::uint16_t>(FirstRegisteredFormat + i);
-  return 0;
-}
-
-QString MimeTypeOfClipboardFormat(std::uint16_t format) { return GetClipboardFormatName(format); }
 
 QString StandardClipboardFormatDescription(std::uint16_t format) {
   for (const auto& entry : ClipboardDescriptions)

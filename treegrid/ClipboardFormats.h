@@ -1,11 +1,12 @@
 // The process-wide clipboard format registry: which formats exist, which tree class
 // (and its descendants) renders each, in which order, with which storage description.
 //
-// Format ids: the standard ids 1..17 keep their numbers; every other format is a name
-// registered in a process-local table and gets a 16-bit id of 0xC000 or more. Names
-// are MIME types where the format has one, so Qt's QMimeData meets the registry by
-// name: CF_HDROP (15) is "text/uri-list". UI thread only; no lock.
+// Format ids come from the shared table in dragdrop/ClipboardFormatNames.h (standard
+// ids 1..17, registered names from 0xC000, MIME types as names). The tree registry
+// itself is UI thread only; no lock.
 #pragma once
+
+#include "dragdrop/ClipboardFormatNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,10 @@ extern const TGridTreeClass TCustomGridDrawTreeClass;
 extern const TGridTreeClass TGridDrawTreeClass;
 extern const TGridTreeClass TCustomGridStringTreeClass;
 
-inline constexpr std::uint16_t CF_TEXT = 1;
-inline constexpr std::uint16_t CF_UNICODETEXT = 13;
-inline constexpr std::uint16_t CF_HDROP = 15;
-inline constexpr std::uint16_t FirstRegisteredFormat = 0xC000;
+using dragdrop::CF_HDROP;
+using dragdrop::CF_TEXT;
+using dragdrop::CF_UNICODETEXT;
+using dragdrop::FirstRegisteredFormat;
 
 inline constexpr std::uint32_t TYMED_HGLOBAL = 1;
 inline constexpr std::uint32_t DVASPECT_CONTENT = 1;
@@ -51,17 +52,11 @@ struct TFormatEtc {
 };
 using TFormatEtcArray = std::vector<TFormatEtc>;
 
-// The process-local format-name table standing in for the platform's. The same name
-// (compared without regard to case) always gives the same id; 0 when the table is full.
-std::uint16_t RegisterClipboardFormat(const QString& name);
-// The name of a registered id (>= 0xC000), or of a standard id that has a MIME type;
-// empty for an unknown id.
-QString GetClipboardFormatName(std::uint16_t format);
-// The id of a MIME type as Qt reports it: the standard ids that have a MIME type, else
-// a registered name; 0 when unknown.
-std::uint16_t ClipboardFormatOfMimeType(const QString& mimeType);
-// The MIME type under which a format travels through QMimeData.
-QString MimeTypeOfClipboardFormat(std::uint16_t format);
+// The format-id table lives with the drag-and-drop formats, below both.
+using dragdrop::ClipboardFormatOfMimeType;
+using dragdrop::GetClipboardFormatName;
+using dragdrop::MimeTypeOfClipboardFormat;
+using dragdrop::RegisterClipboardFormat;
 
 struct TClipboardFormatListEntry {
   QString Description;

@@ -1,6 +1,6 @@
 #include "treegrid/DrawingUtils.h"
 
-#include "platform/toolkit/ImageList.h"
+#include "platform/toolkit/CustomImageList.h"
 
 #include <algorithm>
 
@@ -166,9 +166,22 @@ std::uint32_t ColorToListColor(toolkit::TColor Color) {
   return static_cast<std::uint32_t>(toolkit::ColorToRGB(Color));
 }
 
-void DrawListImage(const toolkit::TImageList& list, int index, QPainter& canvas, int x, int y, bool enabled,
-                   bool blend50) {
-  list.Draw(canvas, x, y, index, enabled, blend50);
+void DrawListImage(const toolkit::TCustomImageList& list, int index, QPainter& canvas, int x, int y, bool enabled,
+                   bool blend50, const QColor& blendColor) {
+  if (!blend50 || !blendColor.isValid() || !enabled) {
+    list.Draw(canvas, x, y, index, enabled);
+    return;
+  }
+  QImage blended(list.Width(), list.Height(), QImage::Format_ARGB32_Premultiplied);
+  blended.fill(Qt::transparent);
+  QPainter painter(&blended);
+  list.Draw(painter, 0, 0, index, true);
+  QColor tint = blendColor;
+  tint.setAlpha(128);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  painter.fillRect(blended.rect(), tint);
+  painter.end();
+  canvas.drawImage(x, y, blended);
 }
 
 void ComputeDragRectangles(int W, int H, int DX, int DY, TDragRectangles& R) {

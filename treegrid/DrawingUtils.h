@@ -19,7 +19,7 @@
 #include <functional>
 
 namespace veltrum::toolkit {
-class TImageList;
+class TCustomImageList;
 }
 
 namespace veltrum::grid {
@@ -58,9 +58,11 @@ QRect OrderedRect(int left, int top, int right, int bottom);
 // The colour an image list takes: clNone -> 0xFFFFFFFF, clDefault -> 0xFF000000, else RGB.
 std::uint32_t ColorToListColor(toolkit::TColor Color);
 
-// Draws image `index` of the list, greyed when not enabled.
-void DrawListImage(const toolkit::TImageList& list, int index, QPainter& canvas, int x, int y, bool enabled,
-                   bool blend50 = false);
+// Draws image `index` of the list through the list's own drawing (its disabled look
+// when not enabled); with blend50 the image's pixels are mixed half-way towards
+// blendColor.
+void DrawListImage(const toolkit::TCustomImageList& list, int index, QPainter& canvas, int x, int y, bool enabled,
+                   bool blend50 = false, const QColor& blendColor = QColor());
 
 // The rectangles a drag image of W x H needs when it moves by (DX, DY): ClipRect and
 // ScrollRect as edges (x1, y1, x2, y2), the sample and draw rectangles as

@@ -128,7 +128,7 @@ void TGTHeader::SetHeight(int value) {
   FOwner->InvalidateTree();
 }
 
-void TGTHeader::SetImages(const toolkit::TImageList* value) {
+void TGTHeader::SetImages(const toolkit::TCustomImageList* value) {
   if (FImages == value) return;
   FImages = value;
   if (!TreeLoading()) Invalidate(nullptr);

@@ -19,7 +19,7 @@
 class QMenu;
 
 namespace veltrum::toolkit {
-class TImageList;
+class TCustomImageList;
 }
 
 namespace veltrum::grid {
@@ -115,8 +115,8 @@ class TGTHeader {
   TGTFixedAreaConstraints& FixedAreaConstraints() { return FFixedAreaConstraints; }
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  const toolkit::TImageList* Images() const { return FImages; }
-  void SetImages(const toolkit::TImageList* value);
+  const toolkit::TCustomImageList* Images() const { return FImages; }
+  void SetImages(const toolkit::TCustomImageList* value);
   TColumnIndex MainColumn() const { return FColumns->Count() > 0 ? FMainColumn : NoColumn; }
   void SetMainColumn(TColumnIndex value);
   int MaxHeight() const { return FMaxHeight; }
@@ -191,7 +191,7 @@ class TGTHeader {
   int FMinHeight = 10;
   int FDefaultHeight = 19;
   TGTFixedAreaConstraints FFixedAreaConstraints{this};
-  const toolkit::TImageList* FImages = nullptr;
+  const toolkit::TCustomImageList* FImages = nullptr;
   int FSplitterHitTolerance = 8;
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;

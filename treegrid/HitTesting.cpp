@@ -90,7 +90,7 @@ QSize TBaseGridTree::GetNodeImageSize(PGridNode Node, TGTImageKind Kind, TColumn
   InitIfNeeded(Node);
   bool ghosted = false;
   int index = -1;
-  const toolkit::TImageList* list = DoGetImageIndex(Node, Kind, Column, ghosted, index);
+  const toolkit::TCustomImageList* list = DoGetImageIndex(Node, Kind, Column, ghosted, index);
   if (index < 0 || !list) return {0, 0};
   return {list->Width() + (IncludePadding ? ScaledPixels(2) : 0), list->Height()};
 }

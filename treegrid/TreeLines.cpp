@@ -292,7 +292,9 @@ void TBaseGridTree::DrawNodeImage(TGTPaintInfo& PaintInfo, TGTImageSlotIndex Slo
   const bool enabled = !node->Has(vsDisabled) && isEnabled();
   const bool blend = Has(toUseBlendedImages) && focused &&
                      (slot.Ghosted || (node->Has(vsSelected) && !HasSel(toFullRowSelect) && !HasMisc(toGridExtensions)) || cut);
-  DrawListImage(*slot.ImageList, slot.ImageIndex, *PaintInfo.Canvas, slot.Left, slot.Top, enabled, blend);
+  // Selected images blend towards the highlight, others towards the tree colour.
+  const QColor blendColor = ToColor(node->Has(vsSelected) && !slot.Ghosted ? toolkit::clHighlight : FColor);
+  DrawListImage(*slot.ImageList, slot.ImageIndex, *PaintInfo.Canvas, slot.Left, slot.Top, enabled, blend, blendColor);
   if (overlay.ImageIndex >= 0 && overlay.ImageList)
     DrawListImage(*overlay.ImageList, overlay.ImageIndex, *PaintInfo.Canvas, slot.Left, slot.Top, enabled, false);
 }

@@ -136,13 +136,13 @@ void TBaseGridTree::SetEmptyListMessage(const QString& Value) {
   InvalidateTree();
 }
 
-void TBaseGridTree::SetImages(const toolkit::TImageList* Value) {
+void TBaseGridTree::SetImages(const toolkit::TCustomImageList* Value) {
   if (FImages == Value) return;
   FImages = Value;
   if (!FLoading) InvalidateTree();
 }
 
-void TBaseGridTree::SetStateImages(const toolkit::TImageList* Value) {
+void TBaseGridTree::SetStateImages(const toolkit::TCustomImageList* Value) {
   if (FStateImages == Value) return;
   FStateImages = Value;
   if (!FLoading && HandleAllocated()) InvalidateTree();

@@ -74,7 +74,7 @@ using TGTGetImageEvent = std::function<void(TBaseGridTree* Sender, PGridNode Nod
                                             TColumnIndex Column, bool& Ghosted, int& ImageIndex)>;
 using TGTGetImageExEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
-                       bool& Ghosted, int& ImageIndex, const toolkit::TImageList*& ImageList)>;
+                       bool& Ghosted, int& ImageIndex, const toolkit::TCustomImageList*& ImageList)>;
 using TGTGetCellIsEmptyEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, bool& IsEmpty)>;
 using TGTBeforeDrawLineImageEvent =

@@ -15,7 +15,7 @@
 class QPainter;
 
 namespace veltrum::toolkit {
-class TImageList;
+class TCustomImageList;
 }
 
 namespace veltrum::grid {
@@ -105,7 +105,7 @@ struct TGTImageSlot {
   int Left = 0;
   int Top = 0;
   bool Ghosted = false;
-  const toolkit::TImageList* ImageList = nullptr;
+  const toolkit::TCustomImageList* ImageList = nullptr;
 };
 
 // The record the paint loop fills per node and per cell and hands to OnDrawNode.

@@ -65,8 +65,8 @@ double Median(std::vector<double> values) {
 
 class OurTree {
  public:
-  OurTree() : images_(16, 16) {
-    images_.Add(FolderIcon());
+  OurTree() : images_(nullptr, 16, 16) {
+    images_.Add(FolderIcon(), QImage());
     tree_.SetNodeDataSize(sizeof(int));
     tree_.TreeOptions().SetAutoOptions(tree_.TreeOptions().AutoOptions() & ~toAutoSort);
     tree_.TreeOptions().SetPaintOptions(toHideFocusRect | toShowButtons | toShowRoot | toShowTreeLines |
@@ -123,7 +123,7 @@ class OurTree {
     return node;
   }
 
-  veltrum::toolkit::TImageList images_;
+  veltrum::toolkit::TCustomImageList images_;
   TGridDrawTree tree_;
   QFontMetrics metrics_{tree_.font()};
   int nodes_ = 0;

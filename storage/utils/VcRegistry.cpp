@@ -356,3 +356,23 @@ void RegistryWriteBinary(HKEY RootKey, std::u16string_view Key, std::u16string_v
 }
 
 }  // namespace veltrum::storage
+
+namespace veltrum::storage {
+
+bool RegistryEnumKeyNames(HKEY RootKey, std::u16string_view Key, std::vector<std::u16string>& Names) {
+  detail::RegistryFile file;
+  const std::u16string path = FullPath(RootKey, RegistryRelativeKey(RootKey, Key));
+  if (file.Find(path) == nullptr) return false;
+  for (std::u16string& name : file.SubKeys(path)) Names.push_back(std::move(name));
+  return true;
+}
+
+bool RegistryEnumValueNames(HKEY RootKey, std::u16string_view Key, std::vector<std::u16string>& Names) {
+  detail::RegistryFile file;
+  detail::RegistryKey* key = file.Find(FullPath(RootKey, RegistryRelativeKey(RootKey, Key)));
+  if (key == nullptr) return false;
+  for (const auto& [upper, value] : key->Values) Names.push_back(value.Name);
+  return true;
+}
+
+}  // namespace veltrum::storage

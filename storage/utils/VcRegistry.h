@@ -130,3 +130,12 @@ void RegistryWriteBinary(HKEY RootKey, std::u16string_view Key, std::u16string_v
                          std::span<const std::uint8_t> Data);
 
 }  // namespace veltrum::storage
+
+namespace veltrum::storage {
+
+// The names of a key's direct subkeys and of its values (added to Names); false when
+// the key does not exist.
+bool RegistryEnumKeyNames(HKEY RootKey, std::u16string_view Key, std::vector<std::u16string>& Names);
+bool RegistryEnumValueNames(HKEY RootKey, std::u16string_view Key, std::vector<std::u16string>& Names);
+
+}  // namespace veltrum::storage

@@ -245,6 +245,32 @@ TEST(Painting, FixedColumnsStayWhileTheRestScrolls) {
   EXPECT_EQ(columns[0].Left(), 0);
 }
 
+TEST(Painting, NodeImagesSitAtTheirOffsetAndShiftTheContent) {
+  TestTree tree;
+  tree.setPalette(LightPalette());
+  toolkit::TImageList images(nullptr, 16, 16);
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  images.Add(red, QImage());
+  tree.SetImages(&images);
+  tree.TreeOptions().SetPaintOptions(toThemeAware);  // no root indent
+  tree.OnGetImageIndex = [](TBaseGridTree*, PGridNode, TGTImageKind kind, TColumnIndex, bool&, int& index) {
+    if (kind == ikNormal || kind == ikSelected) index = 0;
+  };
+  QRect content;
+  tree.OnDrawNode = [&content](TBaseGridTree*, const TGTPaintInfo& info) { content = info.ContentRect; };
+  tree.AddRows(nullptr, 2);
+  ShowAt(tree, 200, 80);
+  const QImage rows = tree.viewport()->grab().toImage();
+  // Margin 4 + images margin 2: the image from x 6, 16 wide, centred in the row.
+  EXPECT_EQ(rows.pixel(6, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(rows.pixel(21, 1), qRgb(255, 0, 0));
+  EXPECT_NE(rows.pixel(5, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(content.left(), 6 + 16 + 2) << "the content starts after the image and its padding";
+  EXPECT_EQ(tree.GetNodeImageSize(tree.GetFirst()), QSize(18, 16));
+  EXPECT_TRUE(tree.HasNodeImage(tree.GetFirst(), ikNormal, 0));
+}
+
 TEST(Painting, ZeroSizeBackgroundPicturesAreSkipped) {
   TestTree tree;
   tree.setPalette(LightPalette());

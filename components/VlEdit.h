@@ -1,0 +1,135 @@
+// TVlCustomEdit: the component library's single-line edit, on which the validating edit
+// stands. Over the extended edit base it adds colours of its own for the disabled state,
+// alignment, a custom caret, a width limit in pixels, the fixed context menu, read-only
+// handling of the clipboard commands, a placeholder for the empty edit, groups of edits
+// that clear each other, a hint that shows a clipped text whole, and a data connector.
+//
+// Forms are built in code: an edit counts as loaded unless the builder brackets its
+// property assignments with BeginLoading() and Loaded().
+#pragma once
+
+#include <QMenu>
+#include <memory>
+
+#include "components/VlCaret.h"
+#include "components/VlDataSourceIntf.h"
+#include "components/VlExStdCtrls.h"
+
+namespace veltrum::components {
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TVlCustomEdit;
+
+class TVlCustomEditDataConnector : public TVlFieldDataConnector {
+ public:
+  explicit TVlCustomEditDataConnector(TVlCustomEdit* edit) : FEdit(edit) {}
+
+ protected:
+  void LoadFromRecord() override;
+  void SaveToRecord() override;
+  TVlCustomEdit* Edit() const { return FEdit; }
+
+ private:
+  TVlCustomEdit* FEdit;
+};
+
+class TVlCustomEdit : public TVlExCustomEdit {
+ public:
+  explicit TVlCustomEdit(QWidget* parent = nullptr);
+  ~TVlCustomEdit() override;
+
+  virtual QString GetText() const;
+  virtual void SetText(const QString& value);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TColor DisabledColor() const { return FDisabledColor; }
+  virtual void SetDisabledColor(TColor value);
+  TColor DisabledTextColor() const { return FDisabledTextColor; }
+  virtual void SetDisabledTextColor(TColor value);
+  // The colour of the text (the font colour).
+  TColor FontColor() const;
+  virtual void SetFontColor(TColor value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int value) { FGroupIndex = value; }
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool value) { FHotTrack = value; }
+  bool ProtectPassword() const { return FProtectPassword; }
+  void SetProtectPassword(bool value) { FProtectPassword = value; }
+  bool UseFixedPopup() const { return FUseFixedPopup; }
+  void SetUseFixedPopup(bool value) { FUseFixedPopup = value; }
+  bool AutoHint() const { return FAutoHint; }
+  void SetAutoHint(bool value) { FAutoHint = value; }
+  const QString& EmptyValue() const { return FEmptyValue; }
+  void SetEmptyValue(const QString& value);
+  TColor EmptyFontColor() const { return FEmptyFontColor; }
+  void SetEmptyFontColor(TColor value) { FEmptyFontColor = value; }
+  bool IsEmptyValueShown() const { return FIsEmptyValue; }
+  bool ThemedPassword() const { return FThemedPassword; }
+  void SetThemedPassword(bool value);
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar value);
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(QMenu* value) { FPopupMenu = value; }
+  TVlCaret& Caret() { return FCaret; }
+  TVlMaxPixel& MaxPixel() { return FMaxPixel; }
+  TVlFieldDataConnector& DataConnector() { return *FDataConnector; }
+
+  void SetClipboardCommands(TVlClipboardCommands value) override;
+  virtual bool IsEmpty() const;
+  bool IsLoading() const { return FLoading; }
+  void BeginLoading();
+  virtual void Loaded();
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void SetDataConnectorObject(std::unique_ptr<TVlFieldDataConnector> connector);
+  // Writes the shown text as it is (no placeholder logic).
+  void SetWindowText(const QString& value);
+  void ApplyFontColor(TColor value);
+  virtual void Change();
+  void UpdateGroup();
+  virtual void DoEmptyValueEnter();
+  virtual void DoEmptyValueExit();
+
+  void RunClipboardCommand(TVlClipboardCommand command) override;
+  void EnabledChanged() override;
+  void DoSetFocus() override;
+  void DoKillFocus() override;
+  void DoMouseEnter() override;
+  void DoMouseLeave() override;
+  bool HintShow(const QPoint& globalPos) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void ApplyDisabledColors();
+  void CutToMaxPixel(bool positionAfterSetting);
+  void ReapplySelection();
+
+  TVlMaxPixel FMaxPixel{this};
+  int FGroupIndex = -1;
+  TAlignment FAlignment = TAlignment::taLeftJustify;
+  TVlCaret FCaret{this};
+  bool FHotTrack = false;
+  TColor FDisabledColor = toolkit::clWindow;
+  TColor FDisabledTextColor = toolkit::clGrayText;
+  bool FProtectPassword = false;
+  bool FUseFixedPopup = true;
+  bool FAutoHint = false;
+  QString FEmptyValue;
+  bool FIsEmptyValue = false;
+  TColor FEmptyFontColor = toolkit::clGrayText;
+  TColor FOldFontColor = toolkit::clWindowText;
+  bool FIsLoaded = true;
+  bool FLoading = false;
+  bool FThemedPassword = false;
+  QChar FPasswordChar;
+  QMenu* FPopupMenu = nullptr;
+  std::unique_ptr<TVlFieldDataConnector> FDataConnector;
+};
+
+}  // namespace veltrum::components

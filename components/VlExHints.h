@@ -1,0 +1,29 @@
+// The hint colour every extended control resolves: clNone the application's hint colour,
+// clDefault the one its parent would use, anything else itself.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include "platform/toolkit/Color.h"
+
+namespace veltrum::components {
+
+using toolkit::TColor;
+
+// Marks a control as one of the extended controls, whose hint colour a child may ask.
+class IVlExControl {
+ public:
+  virtual ~IVlExControl() = default;
+  virtual TColor HintColor() const = 0;
+};
+
+// The application's hint background as a TColor.
+TColor ApplicationHintColor();
+// The colour a hint of `control` shows with `ownColor` as its HintColor property.
+TColor ResolveHintColor(TColor ownColor, const QWidget* control);
+// Shows a tool tip in the given colour (the application's tool-tip palette otherwise).
+void ShowHintText(const QPoint& globalPos, const QString& text, QWidget* control, TColor color, int hideDelayMs = -1);
+
+}  // namespace veltrum::components

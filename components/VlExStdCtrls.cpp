@@ -1,0 +1,186 @@
+#include "components/VlExStdCtrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace veltrum::components {
+
+TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TVlExCustomEdit::SetFlatHighlighting(bool value) {
+  FFlatHighlighting = value;
+  update();
+}
+
+void TVlExCustomEdit::SetClipboardCommands(TVlClipboardCommands value) { FClipboardCommands = value; }
+
+bool TVlExCustomEdit::ClipboardCommand(TVlClipboardCommand command) {
+  if (!(FClipboardCommands & command)) return false;
+  RunClipboardCommand(command);
+  return true;
+}
+
+void TVlExCustomEdit::RunClipboardCommand(TVlClipboardCommand command) {
+  switch (command) {
+    case caCopy:
+      copy();
+      break;
+    case caCut:
+      cut();
+      break;
+    case caPaste:
+      paste();
+      break;
+    case caClear:
+      del();
+      break;
+    case caUndo:
+      undo();
+      break;
+  }
+}
+
+void TVlExCustomEdit::InsertExternalText(const QString& text) {
+  if (isReadOnly() || !(FClipboardCommands & caPaste)) return;
+  insert(text);
+}
+
+void TVlExCustomEdit::ParentColorChanged() { Fire(OnParentColorChange, this); }
+
+void TVlExCustomEdit::DoMouseEnter() {
+  FMouseOver = true;
+  Fire(OnMouseEnter, this);
+}
+
+void TVlExCustomEdit::DoMouseLeave() {
+  FMouseOver = false;
+  Fire(OnMouseLeave, this);
+}
+
+bool TVlExCustomEdit::HintShow(const QPoint& globalPos) {
+  if (toolTip().isEmpty()) return false;
+  ShowHintText(globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
+  return true;
+}
+
+bool TVlExCustomEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
+    return true;
+  }
+  return QLineEdit::event(event);
+}
+
+void TVlExCustomEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::EnabledChange:
+      EnabledChanged();
+      break;
+    case QEvent::FontChange:
+      FontChanged();
+      break;
+    case QEvent::PaletteChange:
+      ColorChanged();
+      if (!testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+void TVlExCustomEdit::keyPressEvent(QKeyEvent* event) {
+  const std::pair<QKeySequence::StandardKey, TVlClipboardCommand> commands[] = {{QKeySequence::Copy, caCopy},
+                                                                                {QKeySequence::Cut, caCut},
+                                                                                {QKeySequence::Paste, caPaste},
+                                                                                {QKeySequence::Undo, caUndo}};
+  for (const auto& [key, command] : commands) {
+    if (event->matches(key)) {
+      ClipboardCommand(command);
+      event->accept();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TVlExCustomEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // The selection paste of the middle button is a paste like any other.
+  if (event->button() == Qt::MiddleButton) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+      setCursorPosition(cursorPositionAt(event->position().toPoint()));
+      InsertExternalText(clipboard->text(QClipboard::Selection));
+    }
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TVlExCustomEdit::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText() || isReadOnly() || !(FClipboardCommands & caPaste)) {
+    event->ignore();
+    return;
+  }
+  setCursorPosition(cursorPositionAt(event->position().toPoint()));
+  InsertExternalText(event->mimeData()->text());
+  event->acceptProposedAction();
+}
+
+void TVlExCustomEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  DoSetFocus();
+}
+
+void TVlExCustomEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  DoKillFocus();
+}
+
+void TVlExCustomEdit::enterEvent(QEnterEvent* event) {
+  QLineEdit::enterEvent(event);
+  DoMouseEnter();
+  if (FFlatHighlighting) update();
+}
+
+void TVlExCustomEdit::leaveEvent(QEvent* event) {
+  QLineEdit::leaveEvent(event);
+  DoMouseLeave();
+  if (FFlatHighlighting) update();
+}
+
+void TVlExCustomEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  BoundsChanged();
+}
+
+void TVlExCustomEdit::moveEvent(QMoveEvent* event) {
+  QLineEdit::moveEvent(event);
+  BoundsChanged();
+}
+
+void TVlExCustomEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  if (!FFlatHighlighting) return;
+  // Two one-pixel frames: dark blue while focused or hovered, grey and the edit's colour otherwise.
+  const bool highlighted = hasFocus() || FMouseOver;
+  const QColor highlight = toolkit::ToQColor(0x733800);
+  QPainter painter(this);
+  painter.setPen(highlighted ? highlight : QColor(0x80, 0x80, 0x80));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.setPen(highlighted ? highlight : palette().color(QPalette::Base));
+  painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible) {
+  if (popupVisible || (alignment & Qt::AlignLeft)) return textRect.left();
+  if (alignment & Qt::AlignRight) return textRect.left() + textRect.width() - textWidth;
+  return (textRect.left() + textRect.left() + textRect.width() - textWidth) / 2;
+}
+
+}  // namespace veltrum::components

@@ -1,0 +1,80 @@
+// TVlExCustomEdit: the base of the single-line edits. It turns Qt's notifications into
+// overridable operations and lets each clipboard command through only when it is in
+// ClipboardCommands. Every way text or a command reaches the edit - keys, the context
+// menu, a middle-click paste of the selection, a drop - goes through ClipboardCommand or
+// InsertExternalText, so descendants filter them in one place.
+#pragma once
+
+#include <QLineEdit>
+#include <cstdint>
+
+#include "components/Events.h"
+#include "components/VlExHints.h"
+
+namespace veltrum::components {
+
+enum TVlClipboardCommand : std::uint8_t { caCopy = 1, caCut = 2, caPaste = 4, caClear = 8, caUndo = 16 };
+using TVlClipboardCommands = std::uint8_t;
+inline constexpr TVlClipboardCommands kAllClipboardCommands = caCopy | caCut | caPaste | caClear | caUndo;
+
+class TVlExCustomEdit : public QLineEdit, public IVlExControl {
+ public:
+  explicit TVlExCustomEdit(QWidget* parent = nullptr);
+
+  TColor HintColor() const override { return FHintColor; }
+  void SetHintColor(TColor value) { FHintColor = value; }
+  bool MouseOver() const { return FMouseOver; }
+  bool FlatHighlighting() const { return FFlatHighlighting; }
+  void SetFlatHighlighting(bool value);
+  TVlClipboardCommands ClipboardCommands() const { return FClipboardCommands; }
+  virtual void SetClipboardCommands(TVlClipboardCommands value);
+
+  // Carries out the command when ClipboardCommands holds it; true when it was let through.
+  bool ClipboardCommand(TVlClipboardCommand command);
+
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnParentColorChange;
+
+ protected:
+  // The command itself, once the filter let it through.
+  virtual void RunClipboardCommand(TVlClipboardCommand command);
+  // Text from a drop or a middle-click paste, inserted at the cursor like a paste.
+  virtual void InsertExternalText(const QString& text);
+  virtual void EnabledChanged() {}
+  virtual void FontChanged() {}
+  virtual void ColorChanged() {}
+  virtual void ParentColorChanged();
+  virtual void BoundsChanged() {}
+  virtual void DoSetFocus() {}
+  virtual void DoKillFocus() {}
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  virtual bool HintShow(const QPoint& globalPos);
+
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TColor FHintColor = toolkit::clDefault;
+  bool FMouseOver = false;
+  bool FFlatHighlighting = false;
+  TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;
+};
+
+// The x of a text of the given width in the edit's text rectangle for an alignment
+// (left when the popup flag is set): right-aligned text ends at the right edge, centred
+// text starts at (left + right - width) / 2.
+int EditTextX(const QRect& textRect, int textWidth, Qt::Alignment alignment, bool popupVisible);
+
+}  // namespace veltrum::components

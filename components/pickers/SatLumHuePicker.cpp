@@ -1,0 +1,122 @@
+#include "components/pickers/SatLumHuePicker.h"
+
+#include <QPainter>
+
+namespace veltrum::components {
+
+namespace {
+constexpr int kBarWidth = 40;
+}
+
+TSatLumHuePicker::TSatLumHuePicker(QWidget* parent)
+    : QWidget(parent),
+      FHPicker(new THueBarPicker(this)),
+      FSLPicker(new TSatLumPicker(this)),
+      FSLHint(QStringLiteral("S: %hslS L: %l\rHex: %hex")),
+      FHHint(QStringLiteral("Hue: %h")) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  FHPicker->SetLayout(TTrackBarLayout::lyVertical);
+  FHPicker->SetArrowPlacement(TSliderPlacement::spBoth);
+  FHPicker->SetNewArrowStyle(true);
+  FHPicker->OnChange = [this](QObject*) { HueChanged(); };
+  auto forward = [this](QObject*, Qt::KeyboardModifiers modifiers, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, modifiers, x, y);
+  };
+  FHPicker->OnMouseMove = forward;
+  FSLPicker->SetSelectedColor(255);
+  FSLPicker->OnChange = [this](QObject*) { SquareChanged(); };
+  FSLPicker->OnMouseMove = forward;
+  setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(FHPicker);
+  resize(297, 271);
+}
+
+void TSatLumHuePicker::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The bar keeps its width at the right edge; the square keeps its margins.
+  FHPicker->setGeometry(width() - kBarWidth, 0, kBarWidth, height());
+  FSLPicker->setGeometry(0, 8, std::max(0, width() - kBarWidth - 2), std::max(0, height() - 16));
+}
+
+void TSatLumHuePicker::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(backgroundRole()));
+}
+
+void TSatLumHuePicker::ReportChange() {
+  FHValue = FHPicker->Hue();
+  FSValue = FSLPicker->Saturation();
+  FLValue = FSLPicker->Luminance();
+  const TColor colour = FSLPicker->SelectedColor();
+  FRValue = toolkit::GetRValue(colour);
+  FGValue = toolkit::GetGValue(colour);
+  FBValue = toolkit::GetBValue(colour);
+  Fire(OnChange, this);
+}
+
+void TSatLumHuePicker::HueChanged() {
+  FSLPicker->SetHue(FHPicker->Hue());
+  ReportChange();
+}
+
+void TSatLumHuePicker::SquareChanged() {
+  FSelectedColor = FSLPicker->SelectedColor();
+  ReportChange();
+}
+
+void TSatLumHuePicker::SetSelectedColor(TColor value) {
+  FSelectedColor = value;
+  FHPicker->SetHue(HSLHueOf(value));
+  FSLPicker->SetSelectedColor(value);
+}
+
+void TSatLumHuePicker::SetHValue(int value) {
+  FHValue = value;
+  FSLPicker->SetHue(value);
+  FHPicker->SetHue(value);
+}
+
+void TSatLumHuePicker::SetSValue(int value) {
+  FSValue = value;
+  FSLPicker->SetSaturation(value);
+}
+
+void TSatLumHuePicker::SetLValue(int value) {
+  FLValue = value;
+  FSLPicker->SetLuminance(value);
+}
+
+void TSatLumHuePicker::SetRValue(int value) {
+  FRValue = value;
+  SetSelectedColor(toolkit::RGB(FRValue, FGValue, FBValue));
+}
+
+void TSatLumHuePicker::SetGValue(int value) {
+  FGValue = value;
+  SetSelectedColor(toolkit::RGB(FRValue, FGValue, FBValue));
+}
+
+void TSatLumHuePicker::SetBValue(int value) {
+  FBValue = value;
+  SetSelectedColor(toolkit::RGB(FRValue, FGValue, FBValue));
+}
+
+void TSatLumHuePicker::SetHPickerHintFormat(const QString& value) {
+  FHHint = value;
+  FHPicker->SetHintFormat(value);
+}
+
+void TSatLumHuePicker::SetSLPickerHintFormat(const QString& value) {
+  FSLHint = value;
+  FSLPicker->SetHintFormat(value);
+}
+
+void TSatLumHuePicker::SetHPickerCursor(const QCursor& value) { FHPicker->setCursor(value); }
+void TSatLumHuePicker::SetSLPickerCursor(const QCursor& value) { FSLPicker->setCursor(value); }
+
+void TSatLumHuePicker::SetShowHint(bool value) {
+  FHPicker->SetShowHint(value);
+  FSLPicker->SetShowHint(value);
+}
+
+}  // namespace veltrum::components

@@ -1,0 +1,79 @@
+// TSatLumHuePicker: a saturation-lightness square and a vertical hue bar as one control
+// with one selected colour and one change event. Picking a hue re-paints the square for
+// it; picking on the square selects the colour. The bar stays 40 pixels wide at the
+// right edge, the square takes the rest; focus goes to the bar.
+//
+// Assigning SelectedColor with a new hue makes the bar and the square report the colour
+// of that hue at the square's previous saturation and luminance before the square takes
+// the value, so after one such assignment FSelectedColor holds that intermediate colour
+// and a second assignment of the same value settles it (the colours dialog assigns twice).
+#pragma once
+
+#include <QWidget>
+
+#include "components/pickers/HueBarPicker.h"
+#include "components/pickers/SatLumPicker.h"
+
+namespace veltrum::components {
+
+class TSatLumHuePicker : public QWidget {
+ public:
+  explicit TSatLumHuePicker(QWidget* parent = nullptr);
+
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor value);
+  int HValue() const { return FHValue; }
+  void SetHValue(int value);
+  int SValue() const { return FSValue; }
+  void SetSValue(int value);
+  int LValue() const { return FLValue; }
+  void SetLValue(int value);
+  int RValue() const { return FRValue; }
+  void SetRValue(int value);
+  int GValue() const { return FGValue; }
+  void SetGValue(int value);
+  int BValue() const { return FBValue; }
+  void SetBValue(int value);
+
+  const QString& HPickerHintFormat() const { return FHHint; }
+  void SetHPickerHintFormat(const QString& value);
+  const QString& SLPickerHintFormat() const { return FSLHint; }
+  void SetSLPickerHintFormat(const QString& value);
+  void SetHPickerCursor(const QCursor& value);
+  void SetSLPickerCursor(const QCursor& value);
+  void SetShowHint(bool value);
+
+  TColor GetColorUnderCursor() const { return FSLPicker->GetColorUnderCursor(); }
+  QString GetHexColorUnderCursor() const { return FSLPicker->GetHexColorUnderCursor(); }
+  QString GetSelectedHexColor() const { return ColorToHexText(FSelectedColor); }
+  bool Manual() const { return FHPicker->Manual() || FSLPicker->Manual(); }
+
+  THueBarPicker* HuePicker() const { return FHPicker; }
+  TSatLumPicker* SquarePicker() const { return FSLPicker; }
+
+  TNotifyEvent OnChange;
+  std::function<void(QObject* sender, Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ReportChange();
+  void HueChanged();
+  void SquareChanged();
+
+  THueBarPicker* FHPicker;
+  TSatLumPicker* FSLPicker;
+  TColor FSelectedColor = 255;
+  int FHValue = 0;
+  int FSValue = 255;
+  int FLValue = 255;
+  int FRValue = 255;
+  int FGValue = 0;
+  int FBValue = 0;
+  QString FSLHint;
+  QString FHHint;
+};
+
+}  // namespace veltrum::components

@@ -1,0 +1,320 @@
+// The drop target's registration, the four drag calls and the effect rule.
+#include "dragdrop/DropTarget.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+
+namespace veltrum::dragdrop {
+
+TShiftState KeyStateToShiftState(std::uint32_t keyState) {
+  TShiftState shift = 0;
+  if (keyState & MK_SHIFT) shift |= ssShift;
+  if (keyState & MK_CONTROL) shift |= ssCtrl;
+  if (keyState & MK_ALT) shift |= ssAlt;
+  if (keyState & MK_LBUTTON) shift |= ssLeft;
+  if (keyState & MK_RBUTTON) shift |= ssRight;
+  if (keyState & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
+std::uint32_t DragTypesToDropEffect(TDragTypes dragTypes) {
+  std::uint32_t effect = DROPEFFECT_NONE;
+  if (dragTypes & dtCopy) effect |= DROPEFFECT_COPY;
+  if (dragTypes & dtMove) effect |= DROPEFFECT_MOVE;
+  if (dragTypes & dtLink) effect |= DROPEFFECT_LINK;
+  return effect;
+}
+
+std::uint32_t DropEffectFromShiftState(TShiftState shift, std::uint32_t allowed, bool fallback) {
+  std::uint32_t wanted = (shift & ssCtrl) && (shift & ssShift) ? DROPEFFECT_LINK
+                         : (shift & ssCtrl)                    ? DROPEFFECT_COPY
+                                                               : DROPEFFECT_MOVE;
+  if (allowed & wanted) return wanted;
+  if (!fallback) return DROPEFFECT_NONE;
+  for (std::uint32_t effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK})
+    if (allowed & effect) return effect;
+  return DROPEFFECT_NONE;
+}
+
+TCustomDropTarget::TCustomDropTarget()
+    : scrollTimer_(std::make_unique<QTimer>()), uiContext_(std::make_unique<QObject>()) {
+  scrollTimer_->setSingleShot(false);
+  QObject::connect(scrollTimer_.get(), &QTimer::timeout, uiContext_.get(), [this] { ScrollTimerTick(); });
+  TickCount = [] {
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  };
+  CursorPos = [this] { return mouseSample_.Pos; };
+}
+
+TCustomDropTarget::~TCustomDropTarget() {
+  WaitForTransfer();
+  dataObject_.reset();
+  Unregister(nullptr);
+}
+
+void TCustomDropTarget::WaitForTransfer() {
+  if (transferThread_.joinable()) transferThread_.join();
+}
+
+void TCustomDropTarget::GetCompatibleClipboardFormats(const TDataFormatClass& dataFormatClass,
+                                                      TClipboardFormats& formats) {
+  TDataFormatMap::Instance().GetClipboardFormats(dataFormatClass, formats, TDragDropTier::ddtTarget);
+}
+
+void TCustomDropTarget::Register(TDropControl* target) {
+  if (target && std::find(targets_.begin(), targets_.end(), target) != targets_.end()) return;
+  if (!multiTarget_) Unregister(nullptr);
+  if (!target) return;
+  auto place = targets_.end();
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+    if (target->IsChildOf(*it)) {
+      place = it.base();  // right after the containing entry
+      break;
+    }
+  targets_.insert(place, target);
+  RegisterTarget(target);
+}
+
+void TCustomDropTarget::RegisterTarget(TDropControl* target) { target->SetAcceptDrops(true); }
+
+void TCustomDropTarget::Unregister(TDropControl* target) {
+  if (!target) {
+    while (!targets_.empty()) Unregister(targets_.back());
+    return;
+  }
+  auto it = std::find(targets_.begin(), targets_.end(), target);
+  if (it == targets_.end()) return;
+  if (target_ == target) target_ = nullptr;
+  if (deliveredTo_ == target) deliveredTo_ = nullptr;
+  targets_.erase(it);
+  target->SetAcceptDrops(false);
+}
+
+void TCustomDropTarget::SetTarget(TDropControl* value) {
+  if (!multiTarget_) Unregister(nullptr);
+  Register(value);
+}
+
+TDropControl* TCustomDropTarget::FindTarget(TPoint point) const {
+  for (TDropControl* control = deliveredTo_; control; control = control->ParentControl())
+    if (std::find(targets_.begin(), targets_.end(), control) != targets_.end()) return control;
+  // Children stand after their parents in the list, so the innermost comes first here.
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+    if ((*it)->ClientRect().Contains((*it)->ScreenToClient(point))) return *it;
+  return nullptr;
+}
+
+TDropControl* TCustomDropTarget::FindNearestTarget(TPoint point) const {
+  TDropControl* nearest = nullptr;
+  std::int64_t best = 0;
+  for (TDropControl* control : targets_) {
+    TRect r = control->ClientRect();
+    r.right += 1;
+    r.bottom += 1;
+    TPoint p = control->ScreenToClient(point);
+    if (r.Contains(p)) return control;
+    std::int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - (r.right - 1) : 0;
+    std::int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - (r.bottom - 1) : 0;
+    std::int64_t distance = dx * dx + dy * dy;
+    if (!nearest || distance < best) {
+      nearest = control;
+      best = distance;
+    }
+  }
+  return nearest;
+}
+
+TPoint TCustomDropTarget::ClientPoint(TPoint screen) const {
+  return target_ ? target_->ScreenToClient(screen) : screen;
+}
+
+HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint32_t keyState, TPoint point,
+                                     std::uint32_t& effect) {
+  try {
+    if (enabled_) {
+      ClearDropData();
+      dataObject_ = dataObject;
+    }
+    target_ = FindTarget(point);
+    deliveredTo_ = nullptr;
+    if (!target_) {
+      showImage_ = false;
+      autoScroll_ = false;
+    }
+    lastPoint_ = ClientPoint(point);
+    CheckScrollSpeed(point, true);
+    if (enabled_ && dataObject && HasValidFormats(*dataObject)) {
+      ResetScrollZone();
+      if (getDataOnEnter_ && !FetchDropData(effect)) {
+        dataObject_.reset();
+        effect = DROPEFFECT_NONE;
+        return DV_E_CLIPFORMAT;
+      }
+      TShiftState shift = KeyStateToShiftState(keyState);
+      effect = GetValidDropEffect(shift, lastPoint_, effect);
+      DoEnter(shift, lastPoint_, effect);
+      if ((effect & ~DROPEFFECT_SCROLL) == 0) dataObject_.reset();
+    } else {
+      dataObject_.reset();
+      effect = DROPEFFECT_NONE;
+    }
+    return S_OK;
+  } catch (...) {
+    dataObject_.reset();
+    effect = DROPEFFECT_NONE;
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT TCustomDropTarget::DragOver(std::uint32_t keyState, TPoint point, std::uint32_t& effect) {
+  try {
+    if (!target_) {
+      effect = DROPEFFECT_NONE;
+      return E_UNEXPECTED;
+    }
+    TPoint client = ClientPoint(point);
+    TShiftState shift = KeyStateToShiftState(keyState);
+    if (!customScrollZone_) ResetScrollZone();
+    effect = GetValidDropEffect(shift, client, effect);
+    HRESULT result = S_OK;
+    if (!enabled_ || !dataObject_) {
+      result = DV_E_CLIPFORMAT;
+    } else {
+      DoDragOver(shift, client, effect);
+    }
+    bool slowEnough = CheckScrollSpeed(point, false);
+    if (effect & DROPEFFECT_SCROLL) {
+      if (!scrollTimer_->isActive()) scrollTimer_->setInterval(AutoScrollDelay);
+      if (slowEnough) {
+        if (!scrollTimer_->isActive()) scrollTimer_->start();
+      } else {
+        scrollTimer_->stop();
+      }
+    } else {
+      scrollTimer_->stop();
+    }
+    lastPoint_ = client;
+    return result;
+  } catch (...) {
+    dataObject_.reset();
+    effect = DROPEFFECT_NONE;
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT TCustomDropTarget::DragLeave() {
+  try {
+    scrollTimer_->stop();
+    if (!isAsync_) {
+      ClearDropData();
+      dataObject_.reset();
+    }
+    DoLeave();
+    target_ = nullptr;
+    return S_OK;
+  } catch (...) {
+    target_ = nullptr;
+    dataObject_.reset();
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT TCustomDropTarget::Drop(const IDataObjectPtr&, std::uint32_t keyState, TPoint point, std::uint32_t& effect) {
+  scrollTimer_->stop();
+  HRESULT result = S_OK;
+  if (!enabled_ || !dataObject_) {
+    effect = DROPEFFECT_NONE;
+    result = E_UNEXPECTED;
+  } else {
+    try {
+      TShiftState shift = KeyStateToShiftState(keyState);
+      TPoint client = ClientPoint(point);
+      effect = GetValidDropEffect(shift, client, effect);
+      bool haveData = getDataOnEnter_ || FetchDropData(effect);
+      if (!haveData) effect = DROPEFFECT_NONE;
+      else if (!isAsync_) DeliverDrop(*dataObject_, shift, client, effect);
+    } catch (...) {
+      effect = DROPEFFECT_NONE;
+      result = E_UNEXPECTED;
+    }
+  }
+  if (!isAsync_) {
+    try {
+      ClearDropData();
+    } catch (...) {
+    }
+    dataObject_.reset();
+    target_ = nullptr;
+  }
+  return result;
+}
+
+std::uint32_t TCustomDropTarget::GetValidDropEffect(TShiftState shift, TPoint point, std::uint32_t effect) {
+  std::uint32_t allowed = effect & DragTypesToDropEffect(dragTypes_);
+  if (!OnGetDropEffect) allowed = DropEffectFromShiftState(shift, allowed, true);
+  if (autoScroll_ && scrollBars_ != 0) {
+    if (noScrollZone_.Contains(point)) allowed &= ~DROPEFFECT_SCROLL;
+    else allowed |= DROPEFFECT_SCROLL;
+  }
+  if (OnGetDropEffect) OnGetDropEffect(shift, point, allowed);
+  return allowed;
+}
+
+void TCustomDropTarget::DoEnter(TShiftState shift, TPoint point, std::uint32_t& effect) {
+  if (OnEnter) OnEnter(shift, point, effect);
+}
+
+void TCustomDropTarget::DoDragOver(TShiftState shift, TPoint point, std::uint32_t& effect) {
+  if (OnDragOver) OnDragOver(shift, point, effect);
+}
+
+void TCustomDropTarget::DoLeave() {
+  if (OnLeave) OnLeave();
+}
+
+void TCustomDropTarget::DoScroll(TPoint point, TScrollDirections& scroll, int& interval) {
+  if (OnScroll) OnScroll(point, scroll, interval);
+}
+
+void TCustomDropTarget::DoDrop(TShiftState shift, TPoint point, std::uint32_t& effect) {
+  if (OnDrop) OnDrop(shift, point, effect);
+}
+
+void TCustomDropTarget::DeliverDrop(IDataObject& dataObject, TShiftState shift, TPoint point, std::uint32_t& effect) {
+  DoDrop(shift, point, effect);
+  if ((effect & ~DROPEFFECT_SCROLL) == DROPEFFECT_NONE) return;
+  // A move reported as a copy keeps the source from deleting what was dropped.
+  std::uint32_t reported = optimizedMove_ && effect == DROPEFFECT_MOVE ? DROPEFFECT_COPY : effect;
+  TPerformedDropEffectClipboardFormat format;
+  if (WriteFeedback(format, reported, dataObject)) effect = reported;
+}
+
+bool TCustomDropTarget::WriteFeedback(TDropEffectValueFormat& format, std::uint32_t value, IDataObject& dataObject) {
+  format.SetValue(value);
+  TStgMedium medium;
+  TFormatEtc request = format.FormatEtc();
+  request.tymed = TYMED_HGLOBAL | TYMED_ISTREAM;
+  return format.SetData(dataObject, request, medium);
+}
+
+bool TCustomDropTarget::SetPerformedDropEffect(std::uint32_t value) {
+  TPerformedDropEffectClipboardFormat format;
+  return dataObject_ && WriteFeedback(format, value, *dataObject_);
+}
+
+bool TCustomDropTarget::SetPasteSucceeded(std::uint32_t value) {
+  TPasteSucceededClipboardFormat format;
+  return dataObject_ && WriteFeedback(format, value, *dataObject_);
+}
+
+std::uint32_t TCustomDropTarget::GetPreferredDropEffect() {
+  IDataObjectPtr dataObject = dataObject_;
+  TPreferredDropEffectClipboardFormat format;
+  if (dataObject && format.GetData(*dataObject)) return format.Value();
+  return DROPEFFECT_NONE;
+}
+
+}  // namespace veltrum::dragdrop

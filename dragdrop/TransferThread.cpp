@@ -1,0 +1,65 @@
+// Fetching the drop: synchronously, or on the transfer thread when the source works
+// asynchronously and the target allows it.
+//
+// The transfer thread reads the data formats through its own reference to the data
+// object, fires OnDrop and tells the source the outcome; it never touches the user
+// interface. Its end (releasing the data, emptying the formats, OnEndAsyncTransfer) is
+// queued to the UI thread.
+#include "dragdrop/DropTarget.h"
+
+#include <QMetaObject>
+
+namespace veltrum::dragdrop {
+
+bool TCustomDropTarget::FetchDropData(std::uint32_t effect) {
+  ClearDropData();
+  IDataObjectPtr dataObject = dataObject_;
+  if (!dataObject) return false;
+  bool isAsync = false;
+  std::shared_ptr<IAsyncOperation> async = allowAsync_ ? dataObject->AsyncOperation() : nullptr;
+  if (async && async->GetAsyncMode(isAsync) != S_OK) isAsync = false;
+  if (isAsync && async->StartOperation() == S_OK) return StartAsyncTransfer(effect, async);
+  return GetDropData(*dataObject);
+}
+
+bool TCustomDropTarget::StartAsyncTransfer(std::uint32_t effect, const std::shared_ptr<IAsyncOperation>& async) {
+  try {
+    if (OnStartAsyncTransfer) OnStartAsyncTransfer();
+    WaitForTransfer();  // a previous worker has finished its body by now
+    isAsync_ = true;
+    transferThread_ = std::thread(&TCustomDropTarget::RunTransfer, this, dataObject_, async, effect);
+    return true;
+  } catch (...) {
+    // Without a worker nothing would ever end the transfer, so the flag goes back too.
+    isAsync_ = false;
+    async->EndOperation(E_UNEXPECTED, DROPEFFECT_NONE);
+    return false;
+  }
+}
+
+void TCustomDropTarget::RunTransfer(IDataObjectPtr dataObject, std::shared_ptr<IAsyncOperation> async,
+                                    std::uint32_t effect) {
+  HRESULT result = E_UNEXPECTED;
+  try {
+    GetDropData(*dataObject);
+    DeliverDrop(*dataObject, 0, TPoint{0, 0}, effect);
+    result = S_OK;
+  } catch (...) {
+    result = E_UNEXPECTED;
+  }
+  async->EndOperation(result, effect);
+  dataObject.reset();
+  async.reset();
+  QMetaObject::invokeMethod(uiContext_.get(), [this] { AsyncTransferDone(); }, Qt::QueuedConnection);
+}
+
+void TCustomDropTarget::AsyncTransferDone() {
+  WaitForTransfer();
+  dataObject_.reset();
+  target_ = nullptr;
+  isAsync_ = false;
+  ClearDropData();
+  if (OnEndAsyncTransfer) OnEndAsyncTransfer();
+}
+
+}  // namespace veltrum::dragdrop

@@ -1,0 +1,245 @@
+// The portable-device scanner: fills a slow-mode engine from a device's object tree.
+//
+// A source "device\path" is looked up among the attached devices by friendly name
+// (without regard to case); the folder the path names is then read depth first, one
+// record per object, numbered from 24 exactly as the directory scanner numbers a
+// folder tree. Every object costs one property fetch: name, content type, date and size
+// all come from the one value set.
+//
+// Departures that keep a scan honest: a source that is a local path is never looked up
+// (a phone that refuses to open must not break a folder scan); a device that cannot be
+// opened is skipped during the lookup and its error is reported only when no device
+// matched; a path naming no object on the device is an error, not an empty scan; and
+// the device is released when the scan ends, since one opener at a time may hold it.
+#include <cmath>
+#include <optional>
+
+#include "platform/FileNames.h"
+#include "platform/FolderWatcher.h"
+#include "scan/DebugLog.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+namespace {
+
+namespace keys = platform::portable_keys;
+
+bool IsLocalPath(const std::u16string& source) {
+  return (!source.empty() && source.front() == u'/') || platform::IsExistingFolder(platform::EncodeFileName(source));
+}
+
+std::string Utf8Text(std::u16string_view text) { return platform::EncodeFileName(text); }
+
+// The name a record gets: the original file name, else the object name.
+std::u16string RecordName(const TPortableValues& values) {
+  for (const TPropertyKey& key : {keys::ObjectOriginalFileName, keys::ObjectName}) {
+    try {
+      return values.GetString(key);
+    } catch (const platform::PortableDeviceError&) {
+    }
+  }
+  return {};
+}
+
+// The first child of parentID whose name equals name without regard to case; "" if none.
+std::u16string FindDeviceChildID(TDevice& device, std::u16string_view name, std::u16string_view parentID) {
+  TDeviceContent& content = device.Content();
+  for (const std::u16string& id : content.GetObjectIDs(parentID)) {
+    if (SameTextIgnoringCase(RecordName(content.GetObject(id)->Values()), name)) return id;
+  }
+  return {};
+}
+
+// Closes a device when the scope ends, whatever happens.
+class DeviceCloser {
+ public:
+  explicit DeviceCloser(TDevice& device) : device_(device) {}
+  ~DeviceCloser() {
+    if (device_.IsOpen()) device_.Close();
+  }
+  DeviceCloser(const DeviceCloser&) = delete;
+  DeviceCloser& operator=(const DeviceCloser&) = delete;
+
+ private:
+  TDevice& device_;
+};
+
+class DeviceScan {
+ public:
+  DeviceScan(TNTFS_FILES& engine, TDevice& device) : engine_(engine), device_(device) {}
+
+  void Walk(PMFT_RECORD root, const std::u16string& rootID) {
+    struct Step {
+      PMFT_RECORD record;  // nil: a progress report after a sub-folder's subtree
+      std::u16string id;
+      double share;
+    };
+    std::vector<Step> stack{{root, rootID, 1.0}};
+    std::vector<Step> subFolders;
+    while (!stack.empty()) {
+      Step step = std::move(stack.back());
+      stack.pop_back();
+      if (!step.record) {
+        Report();
+        continue;
+      }
+      if (engine_.FCancelled.load(std::memory_order_relaxed)) break;
+      if (!device_.IsOpen()) device_.Open();
+      subFolders.clear();
+      TDeviceContent& content = device_.Content();
+      for (const std::u16string& id : content.GetObjectIDs(step.id)) {
+        const TPortableValues values = content.GetObject(id)->Values();
+        if (PMFT_RECORD folder = TakeObject(values, step.record)) subFolders.push_back({folder, id, 0.0});
+      }
+      if (subFolders.empty()) {
+        progress_ += step.share;
+        Report();
+        continue;
+      }
+      Report();
+      const double share = step.share / static_cast<double>(subFolders.size());
+      for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
+        stack.push_back({nullptr, {}, 0.0});
+        stack.push_back({it->record, std::move(it->id), share});
+      }
+    }
+  }
+
+  void ReportFinal() { Report(100); }
+
+ private:
+  // Makes the record of one object; returns it when it is a folder to descend into.
+  PMFT_RECORD TakeObject(const TPortableValues& values, PMFT_RECORD parent) {
+    const std::u16string name = RecordName(values);
+    if (name.empty()) return nullptr;
+    std::optional<platform::PortableGuid> type;
+    try {
+      type = values.GetGuid(keys::ObjectContentType);
+    } catch (const platform::PortableDeviceError&) {
+      // An object of unknown type is recorded as a file.
+    }
+    PMFT_RECORD record = NewMFTRecord();
+    record->RecNo = static_cast<std::uint64_t>(static_cast<std::int64_t>(nextRecNo_++));
+    record->ParentRec = parent->RecNo;
+    record->ParentMFTRec = parent;
+    if (const auto* date = values.Find(keys::ObjectDateModified)) {
+      if (const auto* days = std::get_if<platform::PortableDate>(date)) record->ModifiedDate = days->days;
+    }
+    SetRecordName(*record, name);
+    const bool folder = type && (*type == ContentTypeToGuid(ctFolder) || *type == ContentTypeToGuid(ctFunctionalObject));
+    if (folder) {
+      record->FileRecFlags = kRecordIsFolder;
+      engine_.AddToFileList(record);
+      engine_.AddToDirList(record);
+      ++folders_;
+      return record;
+    }
+    std::uint64_t size = 0;
+    try {
+      size = values.GetUnsignedLargeInteger(keys::ObjectSize);
+    } catch (const platform::PortableDeviceError&) {
+    }
+    record->FileSize = size;
+    record->AllocSize = size;
+    engine_.AddToFileList(record);
+    if (++files_ % 100 == 0) Report();
+    return nullptr;
+  }
+
+  void Report(int percent = -1) {
+    if (!engine_.OnProgress) return;
+    if (percent < 0) percent = static_cast<int>(std::trunc(progress_ * 100.0));
+    engine_.OnProgress(engine_.index, percent, files_, folders_);
+  }
+
+  TNTFS_FILES& engine_;
+  TDevice& device_;
+  std::int32_t nextRecNo_ = 24;
+  std::int32_t folders_ = 0;
+  std::int32_t files_ = 0;
+  double progress_ = 0.0;
+};
+
+}  // namespace
+
+void TNTFS_FILES::InitDeviceManager(const TSlowSource& source) {
+  FMTPDevMan.reset();
+  FMTPDevice = nullptr;
+  FMTPDeviceID.clear();
+  FMTPFriendlyName.clear();
+  if (IsLocalPath(source.Path)) return;
+  try {
+    auto manager = source.Devices ? std::make_unique<TDeviceManager>(source.Devices) : std::make_unique<TDeviceManager>();
+    manager->RefreshDevices();
+    FMTPDevMan = std::move(manager);
+  } catch (const std::exception& e) {
+    DebugLog(std::string("Portable devices could not be listed: ") + e.what());
+  }
+}
+
+void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16string& mtpid,
+                                           std::u16string& parentid) {
+  mtpid.clear();
+  parentid.clear();
+  const auto slash = fname.find(u'\\');
+  const std::u16string_view devicePart = fname.substr(0, slash);
+  std::u16string_view path = slash == std::u16string_view::npos ? std::u16string_view() : fname.substr(slash + 1);
+  if (!FMTPDevMan) return;
+  std::string openFailure;
+  for (int i = 0; i < FMTPDevMan->DeviceCount(); ++i) {
+    TDevice& device = *FMTPDevMan->GetDevice(i);
+    try {
+      device.Open();
+    } catch (const std::exception& e) {
+      DebugLog("GetMTPIDFromFriendlyName - device " + Utf8Text(device.ID()) + " cannot be opened: " + e.what());
+      if (openFailure.empty()) openFailure = e.what();
+      continue;
+    }
+    DeviceCloser closer(device);
+    const std::u16string name = device.Content().GetObject(kDeviceObjectID)->FriendlyName();
+    if (!SameTextIgnoringCase(name, devicePart)) continue;
+    FMTPDevice = &device;
+    FMTPDeviceID = device.ID();
+    FMTPFriendlyName = name;
+    mtpid = device.ID();
+    std::u16string current(kDeviceObjectID);
+    while (!path.empty() && !current.empty()) {
+      const auto next = path.find(u'\\');
+      current = FindDeviceChildID(device, path.substr(0, next), current);
+      path = next == std::u16string_view::npos ? std::u16string_view() : path.substr(next + 1);
+    }
+    if (!current.empty()) parentid = current;
+    return;
+  }
+  // No device answered to the name, but one could not be asked: that one may be it.
+  if (!openFailure.empty()) throw EScanError("A portable device could not be opened: " + openFailure);
+}
+
+bool TNTFS_FILES::ScanPortableDevice() {
+  if (!FMTPDevMan) return false;
+  std::u16string mtpid, parentid;
+  try {
+    GetMTPIDFromFriendlyName(FSource, mtpid, parentid);
+    if (mtpid.empty()) return false;
+    DeviceCloser closer(*FMTPDevice);
+    while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
+    if (parentid.empty()) throw EScanError("The folder " + Utf8Text(FSource) + " was not found on the portable device");
+    PMFT_RECORD root = NewMFTRecord();
+    root->RecNo = 5;
+    root->FileRecFlags = kRecordIsFolder;
+    SetRecordName(*root, FSource);
+    AddToFileList(root);
+    AddToDirList(root);
+    DebugLog("DoSlowMode - SlowScanFolder");
+    DebugLog("SlowScanFolderMTP start");
+    DeviceScan scan(*this, *FMTPDevice);
+    scan.Walk(root, parentid);
+    scan.ReportFinal();
+  } catch (const platform::PortableDeviceError& e) {
+    DebugLog(std::string("SlowScanFolderMTP - ") + e.what());
+    throw EScanError(std::string("The portable device failed: ") + e.what());
+  }
+  return true;
+}
+
+}  // namespace veltrum::scan

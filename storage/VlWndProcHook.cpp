@@ -1,0 +1,187 @@
+// The hook chains, the manager and the window-hook component.
+#include "storage/VlWndProcHook.h"
+
+#include <algorithm>
+
+namespace veltrum::storage {
+
+TVlHookInfos::TVlHookInfos(QObject* control, TVlWndProcHook& controller)
+    : FControl(control), FController(&controller) {
+  controller.FHookInfos.push_back(this);
+  connect(control, &QObject::destroyed, this, [this] { ControlDestroyed(); });
+}
+
+TVlHookInfos::~TVlHookInfos() {
+  if (FController) {
+    auto& list = FController->FHookInfos;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TVlHookInfos::Add(TVlHookOrder order, TVlControlHook hook) {
+  Chain& chain = FChains[order];
+  const auto added = chain.insert(chain.end(), std::move(hook));
+  // A walk that reached the end still visits the new entry.
+  for (auto& level : FStack) {
+    if (level[order] == chain.end()) level[order] = added;
+  }
+  if (!FControlDestroyed) FHooked = true;
+}
+
+void TVlHookInfos::Delete(TVlHookOrder order, const TVlControlHook& hook) {
+  Chain& chain = FChains[order];
+  const auto found = std::find_if(chain.begin(), chain.end(),
+                                  [&](const TVlControlHook& each) { return each.SameMethod(hook); });
+  if (found == chain.end()) return;
+  for (auto& level : FStack) {
+    if (level[order] == found) level[order] = std::next(found);
+  }
+  chain.erase(found);
+  if (FChains[hoBeforeMsg].empty() && FChains[hoAfterMsg].empty() && !FControlDestroyed) FHooked = false;
+}
+
+bool TVlHookInfos::RunChain(TVlHookOrder order, size_t level, TMessage& message) {
+  Chain& chain = FChains[order];
+  FStack[level][order] = chain.begin();
+  while (FStack[level][order] != chain.end()) {
+    // Advance first: the hook may remove its own entry.
+    const std::function<bool(TMessage&)> code = FStack[level][order]->code;
+    ++FStack[level][order];
+    if (code(message) || FControlDestroyed) return true;
+  }
+  return false;
+}
+
+void TVlHookInfos::Dispatch(TMessage& message, const std::function<void(TMessage&)>& ownHandler) {
+  message.Result = 0;
+  FStack.push_back({FChains[0].end(), FChains[1].end()});
+  const size_t level = FStack.size() - 1;
+  struct Leave {
+    std::vector<std::array<Chain::iterator, 2>>& stack;
+    ~Leave() {
+      if (!stack.empty()) stack.pop_back();
+    }
+  } leave{FStack};
+  if (RunChain(hoBeforeMsg, level, message)) return;
+  if (ownHandler) ownHandler(message);
+  if (FControlDestroyed) return;
+  RunChain(hoAfterMsg, level, message);
+}
+
+void TVlHookInfos::ControlDestroyed() {
+  if (FControlDestroyed) return;
+  FControlDestroyed = true;
+  FHooked = false;
+  FControl = nullptr;
+  if (FController) {
+    auto& list = FController->FHookInfos;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    FController = nullptr;
+  }
+  deleteLater();  // may run inside this object's own dispatch
+}
+
+TVlWndProcHook::~TVlWndProcHook() {
+  while (!FHookInfos.empty()) delete FHookInfos.back();  // each leaves the list
+}
+
+TVlWndProcHook& TVlWndProcHook::Instance() {
+  static TVlWndProcHook instance;
+  return instance;
+}
+
+TVlHookInfos* TVlWndProcHook::Find(const QObject* control) const {
+  const auto found = std::find_if(FHookInfos.begin(), FHookInfos.end(),
+                                  [control](const TVlHookInfos* infos) { return infos->Control() == control; });
+  return found == FHookInfos.end() ? nullptr : *found;
+}
+
+bool TVlWndProcHook::RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order) {
+  if (!control || !hook.code) return false;
+  TVlHookInfos* infos = Find(control);
+  if (!infos) infos = new TVlHookInfos(control, *this);  // owned by the manager's list
+  infos->Add(order, std::move(hook));
+  return true;
+}
+
+bool TVlWndProcHook::UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order) {
+  if (!control || !hook.code) return false;
+  TVlHookInfos* infos = Find(control);
+  if (infos) infos->Delete(order, hook);
+  return infos != nullptr;
+}
+
+void TVlWndProcHook::Dispatch(QObject* control, TMessage& message,
+                              const std::function<void(TMessage&)>& ownHandler) {
+  TVlHookInfos* infos = Find(control);
+  if (infos && infos->Hooked()) {
+    infos->Dispatch(message, ownHandler);
+  } else if (ownHandler) {
+    ownHandler(message);
+  }
+}
+
+TVlWindowHook::~TVlWindowHook() {
+  SetActive(false);
+  SetControl(nullptr);
+}
+
+TVlControlHook TVlWindowHook::Hook(TVlHookOrder order) {
+  TVlHookMessageEvent& event = order == hoBeforeMsg ? FBeforeMessage : FAfterMessage;
+  return {this, int(order), [this, &event](TMessage& message) {
+            bool handled = false;
+            if (event) event(this, message, handled);
+            return handled;
+          }};
+}
+
+void TVlWindowHook::Register(TVlHookOrder order, bool on) {
+  if (!FControl) return;
+  const TVlHookMessageEvent& event = order == hoBeforeMsg ? FBeforeMessage : FAfterMessage;
+  if (on && event) {
+    TVlWndProcHook::Instance().RegisterWndProc(FControl, Hook(order), order);
+  } else if (!on) {
+    TVlWndProcHook::Instance().UnRegisterWndProc(FControl, Hook(order), order);
+  }
+}
+
+void TVlWindowHook::SetActive(bool value) {
+  if (value == FActive) return;
+  if (value) {
+    FActive = true;
+    Register(hoAfterMsg, true);
+    Register(hoBeforeMsg, true);
+  } else {
+    Register(hoAfterMsg, false);
+    Register(hoBeforeMsg, false);
+    FActive = false;
+  }
+}
+
+void TVlWindowHook::SetControl(QObject* value) {
+  if (value == FControl.data()) return;
+  const bool wasActive = FActive;
+  SetActive(false);
+  disconnect(FControlGone);
+  FControl = value;
+  if (value) {
+    FControlGone = connect(value, &QObject::destroyed, this, [this] { FControl = nullptr; });
+    SetActive(wasActive);
+  }
+}
+
+void TVlWindowHook::SetBeforeMessage(TVlHookMessageEvent value) {
+  const bool had = bool(FBeforeMessage);
+  if (FActive && had && !value) Register(hoBeforeMsg, false);
+  FBeforeMessage = std::move(value);
+  if (FActive && !had && FBeforeMessage) Register(hoBeforeMsg, true);
+}
+
+void TVlWindowHook::SetAfterMessage(TVlHookMessageEvent value) {
+  const bool had = bool(FAfterMessage);
+  if (FActive && had && !value) Register(hoAfterMsg, false);
+  FAfterMessage = std::move(value);
+  if (FActive && !had && FAfterMessage) Register(hoAfterMsg, true);
+}
+
+}  // namespace veltrum::storage

@@ -1,0 +1,123 @@
+// Message hooks on controls: any number of components watch and answer a control's
+// messages without replacing its handler. Per hooked control the manager keeps two
+// ordered chains, one run before the control's own handler and one after it; a hook
+// that answers true stops the message.
+//
+// The chains survive hooks that register or unregister themselves or others, or destroy
+// the control, while a message is processed, also when messages nest: each nesting
+// level has its own cursors, a removed hook is never visited again and a hook appended
+// to a chain whose walk has reached its end is still visited by that walk.
+//
+// A control takes part by passing its messages through Dispatch with its own handler;
+// a freed control's bookkeeping is released later (deleteLater), never touching it again.
+// UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "storage/utils/VlVcUtils.h"
+
+namespace veltrum::storage {
+
+struct TMessage {
+  uint32_t Msg = 0;
+  intptr_t WParam = 0;
+  intptr_t LParam = 0;
+  intptr_t Result = 0;
+};
+
+enum TVlHookOrder : uint8_t { hoBeforeMsg, hoAfterMsg };
+
+// A hook method: its owner and slot identify it; True means handled.
+struct TVlControlHook {
+  const void* object = nullptr;
+  int slot = 0;
+  std::function<bool(TMessage&)> code;
+  bool SameMethod(const TVlControlHook& other) const {
+    return object == other.object && slot == other.slot;
+  }
+};
+
+class TVlWndProcHook;
+
+// The hooks of one control.
+class TVlHookInfos : public QObject {
+ public:
+  TVlHookInfos(QObject* control, TVlWndProcHook& controller);
+  ~TVlHookInfos() override;
+
+  void Add(TVlHookOrder order, TVlControlHook hook);
+  void Delete(TVlHookOrder order, const TVlControlHook& hook);
+  // Runs the before chain, the control's own handler and the after chain.
+  void Dispatch(TMessage& message, const std::function<void(TMessage&)>& ownHandler);
+  void ControlDestroyed();
+  bool Hooked() const { return FHooked; }
+  bool IsControlDestroyed() const { return FControlDestroyed; }
+  QObject* Control() const { return FControl; }
+
+ private:
+  using Chain = std::list<TVlControlHook>;
+  bool RunChain(TVlHookOrder order, size_t level, TMessage& message);
+
+  std::array<Chain, 2> FChains;
+  std::vector<std::array<Chain::iterator, 2>> FStack;  // cursors per nesting level
+  QObject* FControl;
+  TVlWndProcHook* FController;
+  bool FControlDestroyed = false;
+  bool FHooked = false;
+};
+
+// The process-wide hook manager.
+class TVlWndProcHook {
+ public:
+  ~TVlWndProcHook();
+  // False for a missing control or a hook without code.
+  bool RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order);
+  bool UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order);
+  TVlHookInfos* Find(const QObject* control) const;
+  // A control's entry point: the message through its hooks (or straight to its handler).
+  void Dispatch(QObject* control, TMessage& message, const std::function<void(TMessage&)>& ownHandler);
+
+  static TVlWndProcHook& Instance();
+
+ private:
+  friend class TVlHookInfos;
+  std::vector<TVlHookInfos*> FHookInfos;  // owned; released through deleteLater
+};
+
+// A component that watches one control's messages through two events.
+class TVlWindowHook : public TVlComponent {
+ public:
+  using TVlHookMessageEvent = std::function<void(QObject* sender, TMessage& message, bool& handled)>;
+
+  explicit TVlWindowHook(QObject* owner = nullptr) : TVlComponent(owner) {}
+  ~TVlWindowHook() override;
+
+  bool Active() const { return FActive; }
+  void SetActive(bool value);
+  QObject* Control() const { return FControl.data(); }
+  void SetControl(QObject* value);
+  void SetBeforeMessage(TVlHookMessageEvent value);
+  void SetAfterMessage(TVlHookMessageEvent value);
+  void HookControl() { SetActive(true); }
+  void UnHookControl() { SetActive(false); }
+
+ private:
+  TVlControlHook Hook(TVlHookOrder order);
+  void Register(TVlHookOrder order, bool on);
+
+  bool FActive = true;
+  QPointer<QObject> FControl;
+  QMetaObject::Connection FControlGone;
+  TVlHookMessageEvent FBeforeMessage;
+  TVlHookMessageEvent FAfterMessage;
+};
+
+}  // namespace veltrum::storage

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QTest>
+
+#include "components/VlEdit.h"
+#include "components/VlFixedEditPopUp.h"
+#include "components/VlValidateEdit.h"
+#include "storage/utils/Exceptions.h"
+#include "tests/components/support/Screenshot.h"
+
+namespace veltrum::components {
+namespace {
+
+// Records the menus the edits would show; no menu ever opens.
+struct MenuRecorder {
+  QMenu* shown = nullptr;
+  TPopupMenuShower previous;
+  MenuRecorder() {
+    previous = SetPopupMenuShower([this](QMenu* menu, const QPoint&) { shown = menu; });
+  }
+  ~MenuRecorder() { SetPopupMenuShower(previous); }
+};
+
+QList<bool> EnabledItems(QMenu* menu) {
+  QList<bool> states;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) states << action->isEnabled();
+  return states;
+}
+
+TEST(ClipboardFilterTest, EmptyCommandsBlockEveryShortcutButCopyStillCopiesAlone) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("clip");
+  edit.SetClipboardCommands(0);
+  EXPECT_TRUE(edit.isReadOnly());
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
+  edit.SetClipboardCommands(kAllClipboardCommands);
+  edit.selectAll();
+  edit.SetClipboardCommands(0);
+  edit.setReadOnly(false);  // even writable, the filter holds
+  for (Qt::Key key : {Qt::Key_X, Qt::Key_V, Qt::Key_Z}) QTest::keyClick(&edit, key, Qt::ControlModifier);
+  EXPECT_EQ(edit.text(), "abc");
+  edit.SetClipboardCommands(caCopy);
+  edit.selectAll();
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
+}
+
+TEST(ClipboardFilterTest, CopyAloneMakesReadOnlyAndAllFiveWritable) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.SetClipboardCommands(caCopy);
+  EXPECT_TRUE(edit.isReadOnly());
+  edit.setReadOnly(true);
+  edit.SetClipboardCommands(kAllClipboardCommands);
+  EXPECT_FALSE(edit.isReadOnly()) << "all five make it writable, even after a manual read-only";
+}
+
+TEST(ClipboardFilterTest, ReadOnlyEditIgnoresEverythingButCopy) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.setReadOnly(true);
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("zz");
+  for (TVlClipboardCommand command : {caCut, caPaste, caClear, caUndo}) edit.ClipboardCommand(command);
+  EXPECT_EQ(edit.text(), "abc");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "zz");
+  edit.ClipboardCommand(caCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
+}
+
+TEST(HintColourTest, NoneIsTheApplicationsDefaultTheParentsAnyOtherItself) {
+  TVlCustomEdit outer;
+  auto* inner = new TVlCustomEdit(&outer);
+  outer.SetHintColor(toolkit::RGB(1, 2, 3));
+  EXPECT_EQ(ResolveHintColor(toolkit::clDefault, inner), toolkit::RGB(1, 2, 3));
+  EXPECT_EQ(ResolveHintColor(toolkit::clNone, inner), ApplicationHintColor());
+  EXPECT_EQ(ResolveHintColor(toolkit::RGB(9, 9, 9), inner), toolkit::RGB(9, 9, 9));
+  QWidget plain;
+  auto* orphan = new TVlCustomEdit(&plain);
+  EXPECT_EQ(ResolveHintColor(toolkit::clDefault, orphan), ApplicationHintColor());
+}
+
+TEST(ExtendedEditTest, MouseOverIsSetBeforeOnMouseEnterFires) {
+  TVlCustomEdit edit;
+  bool seen = false;
+  edit.OnMouseEnter = [&](QObject*) { seen = edit.MouseOver(); };
+  bool afterLeave = true;
+  edit.OnMouseLeave = [&](QObject*) { afterLeave = edit.MouseOver(); };
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(&edit, &enter);
+  EXPECT_TRUE(seen);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&edit, &leave);
+  EXPECT_FALSE(afterLeave);
+}
+
+TEST(FixedMenuTest, RightClickShowsTheFixedMenuOrTheAssignedOne) {
+  MenuRecorder recorder;
+  TVlCustomEdit edit;
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_EQ(recorder.shown, GetFixedEditPopup(&edit, false));
+  ASSERT_EQ(recorder.shown->actions().size(), 8);
+  QMenu own;
+  edit.SetPopupMenu(&own);
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_EQ(recorder.shown, &own);
+}
+
+TEST(FixedMenuTest, ReadOnlyEditWithASelectionOffersCopyAndSelectAll) {
+  TVlCustomEdit edit;
+  edit.setText("hello");
+  edit.SetClipboardCommands(caCopy);
+  edit.setSelection(0, 2);
+  // Undo, Cut, Copy, Paste, Delete, Select All
+  EXPECT_EQ(EnabledItems(GetFixedEditPopup(&edit, true)), QList<bool>({false, false, true, false, false, true}));
+  edit.selectAll();
+  EXPECT_EQ(EnabledItems(GetFixedEditPopup(&edit, true)), QList<bool>({false, false, true, false, false, false}));
+  TVlCustomEdit writable;
+  writable.setText("x");
+  writable.selectAll();
+  writable.insert("y");
+  EXPECT_EQ(EnabledItems(GetFixedEditPopup(&writable, true)), QList<bool>({true, false, false, true, false, true}));
+  GetFixedEditPopup(&writable, false)->actions()[fpiUndo]->trigger();
+  EXPECT_EQ(writable.text(), "x");
+}
+
+TEST(GroupTest, TypingIntoOneEditClearsTheOthersOfItsGroup) {
+  QWidget parent;
+  auto* first = new TVlCustomEdit(&parent);
+  auto* second = new TVlCustomEdit(&parent);
+  auto* outside = new TVlCustomEdit(&parent);
+  first->SetGroupIndex(1);
+  second->SetGroupIndex(1);
+  second->setText("old");
+  outside->setText("kept");
+  QTest::keyClicks(first, "a");
+  EXPECT_EQ(second->text(), "");
+  EXPECT_EQ(outside->text(), "kept");
+  EXPECT_EQ(first->text(), "a");
+}
+
+TEST(WidthLimitTest, TextIsCutToTheLimit) {
+  QWidget parent;
+  auto* edit = new TVlCustomEdit(&parent);
+  edit->MaxPixel().SetLength(50);
+  QTest::keyClicks(edit, "WWWWWWWWWWWWWWWWWWWW");
+  EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), 50);
+  EXPECT_FALSE(edit->text().isEmpty());
+  EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+}
+
+TEST(CaretTest, SizedCaretLivesWhileFocusedAndBitmapResetsTheSize) {
+  EXPECT_THROW(TVlCaret(nullptr), storage::EVLException);
+  QWidget window;
+  auto* edit = new TVlCustomEdit(&window);
+  auto* other = new TVlCustomEdit(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->Caret().SetWidth(2);
+  edit->setFocus();
+  EXPECT_TRUE(edit->Caret().Created());
+  other->setFocus();
+  EXPECT_FALSE(edit->Caret().Created());
+  QImage bitmap(3, 10, QImage::Format_RGB32);
+  edit->Caret().SetBitmap(bitmap);
+  EXPECT_EQ(edit->Caret().Width(), 0);
+  EXPECT_FALSE(edit->Caret().Gray());
+}
+
+TEST(PaintEditTest, CentredTextPosition) {
+  EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignHCenter, false), 26);
+  EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, false), 51);
+  EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, true), 2);
+}
+
+TEST(EmptyValueTest, PlaceholderShowsWhileEmptyAndUnfocused) {
+  TVlCustomEdit edit;
+  edit.SetEmptyValue("(none)");
+  EXPECT_EQ(edit.text(), "(none)");
+  EXPECT_EQ(edit.GetText(), "");
+  EXPECT_TRUE(edit.IsEmptyValueShown());
+  EXPECT_EQ(edit.FontColor(), toolkit::ColorToRGB(toolkit::clGrayText, &edit.palette()));
+}
+
+TEST(EditScreenshotTest, States) {
+  TVlValidateEdit edit;
+  edit.resize(120, 24);
+  edit.SetEditText("1920");
+  testing::SaveScreenshot(edit, "validate-edit");
+  edit.SetDisabledColor(toolkit::RGB(255, 255, 0));
+  edit.SetDisabledTextColor(toolkit::RGB(0, 0, 160));
+  edit.setEnabled(false);
+  testing::SaveScreenshot(edit, "validate-edit-disabled-yellow");
+  const QImage disabled = testing::GrabImage(edit);
+  int yellow = 0, text = 0;
+  for (int y = 0; y < disabled.height(); ++y)
+    for (int x = 0; x < disabled.width(); ++x) {
+      const QRgb pixel = disabled.pixel(x, y);
+      yellow += pixel == qRgb(255, 255, 0);
+      text += qBlue(pixel) > 100 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+    }
+  EXPECT_GT(yellow, disabled.width() * disabled.height() / 2) << "the disabled background";
+  EXPECT_GT(text, 0) << "the text in the disabled text colour";
+  TVlValidateEdit money;
+  money.resize(160, 24);
+  money.SetDisplayFormat(dfFloat);
+  money.SetDecimalPlaces(2);
+  money.SetDisplayPrefix("≈ ");
+  money.SetDisplaySuffix(" MB");
+  money.CriticalPoints().SetMaxValue(1000);
+  money.CriticalPoints().SetCheckPoints(cpMaxValue);
+  money.SetAsFloat(1234.5);
+  money.SetFlatHighlighting(true);
+  testing::SaveScreenshot(money, "validate-edit-critical");
+}
+
+}  // namespace
+}  // namespace veltrum::components

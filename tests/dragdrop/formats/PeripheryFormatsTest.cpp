@@ -1,0 +1,208 @@
+// Virtual files, internet formats and pictures.
+#include "dragdrop/DragDropError.h"
+#include "dragdrop/FileDescriptorFormats.h"
+#include "dragdrop/FileFormats.h"
+#include "dragdrop/GraphicsFormats.h"
+#include "dragdrop/InternetFormats.h"
+
+#include "Blocks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veltrum::dragdrop {
+namespace {
+
+using test::Block;
+
+std::vector<std::byte> DescriptorBlock(std::uint32_t count, std::size_t size) {
+  std::vector<std::byte> block(size);
+  WriteLE32(block, 0, count);
+  return block;
+}
+
+TEST(FileGroupDescriptor, TheBlockMustHoldEveryAnnouncedEntry) {
+  TAnsiFileGroupDescriptorClipboardFormat ansi;
+  TUnicodeFileGroupDescriptorClipboardFormat wide;
+  EXPECT_EQ(ansi.GetBufferSize(2), 668u);
+  EXPECT_EQ(wide.GetBufferSize(2), 1188u);
+  EXPECT_FALSE(ansi.DecodeData(DescriptorBlock(2, 667)));
+  EXPECT_TRUE(ansi.DecodeData(DescriptorBlock(2, 700)));
+  EXPECT_EQ(ansi.GetEncodedSize(), 668);
+  EXPECT_FALSE(wide.DecodeData(DescriptorBlock(0xFFFFFFFF, 1188)));
+}
+
+TEST(FileGroupDescriptor, NamesStayInsideTheirField) {
+  TUnicodeFileGroupDescriptorClipboardFormat wide;
+  wide.SetCount(1);
+  wide.SetFilename(0, std::u16string(300, u'x'));
+  EXPECT_EQ(wide.GetFilename(0).size(), 259u);
+  try {
+    wide.GetFilename(1);
+    FAIL();
+  } catch (const EDragDropError& e) {
+    EXPECT_STREQ(e.what(), "Filename index out of bounds (1)");
+  }
+  // A name field without a terminator ends at the field.
+  auto block = DescriptorBlock(1, 336);
+  std::fill(block.begin() + 4 + 72, block.end(), std::byte{'n'});
+  TAnsiFileGroupDescriptorClipboardFormat ansi;
+  ASSERT_TRUE(ansi.DecodeData(block));
+  EXPECT_EQ(ansi.GetFilename(0).size(), 260u);
+}
+
+TEST(FileDescriptorNames, InsertOnlyAppends) {
+  TMemoryList descriptors;
+  TFileDescriptorToFilenameStrings names(descriptors);
+  names.Insert(0, u"a");
+  names.Insert(5, u"ignored");
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(names[0], u"a");
+}
+
+TEST(FileContents, ASourceWithoutDescriptorGivesOneUnnamedStream) {
+  RegisterAllFormats();
+  // The contents asked with index -1 arrive as a memory block.
+  class Contents : public TMimeDataObject {
+   public:
+    Contents() : TMimeDataObject({}) {}
+    HRESULT GetData(const TFormatEtc& format, TStgMedium& medium) override {
+      if (format.cfFormat != FileContentsClipboardFormatId() || format.lindex != -1) return DV_E_FORMATETC;
+      medium.tymed = TYMED_ISTREAM;
+      medium.stream = std::make_shared<TMemoryStream>(test::Ansi("body"));
+      return S_OK;
+    }
+  } source;
+  TFileContentsStreamClipboardFormat contents;
+  ASSERT_TRUE(contents.GetData(source));
+  ASSERT_EQ(contents.Streams().Count(), 1u);
+  EXPECT_EQ(contents.Streams().Names(0), u"");
+  std::uint64_t size = 0;
+  contents.Streams().Streams(0)->Stat(size);
+  EXPECT_EQ(size, 4u);
+}
+
+TEST(DescribedFiles, DescriptorsWithoutContentsHaveNoData) {
+  RegisterAllFormats();
+  TDescribedFileStreamDataFormat files(nullptr);
+  TUnicodeFileGroupDescriptorClipboardFormat wide;
+  wide.SetCount(1);
+  wide.SetFilename(0, u"virtual.txt");
+  ASSERT_TRUE(files.Assign(wide));
+  EXPECT_EQ(files.FileNames()[0], u"virtual.txt");
+  EXPECT_FALSE(files.HasData());
+}
+
+TEST(Shortcuts, NamesFromURLs) {
+  struct Case {
+    std::string_view URL, Name;
+  };
+  for (auto [url, name] : {Case{"http://example.org/path/x", "example.org.url"}, Case{"mailto:someone", "someone.url"},
+                           Case{"ftp://", "untitled.url"}, Case{"a??b", "a b.url"}, Case{"host:", "host.url"},
+                           Case{"HTTP://Up/", "Up.url"}})
+    EXPECT_EQ(ShortcutNameFromURL(url), name) << url;
+}
+
+TEST(Shortcuts, SectionRules) {
+  EXPECT_EQ(ReadShortcutTextURL("[InternetShortcut]\r\nURL=http://a/\r\n"), "http://a/");
+  EXPECT_EQ(ReadShortcutTextURL("[internetshortcut]\nurl=x\n"), "x");
+  EXPECT_EQ(ReadShortcutTextURL("[InternetShortcut]\r\n[Other]\r\nURL=x\r\n"), std::nullopt);
+  EXPECT_EQ(ReadShortcutTextURL("URL=x\r\n[InternetShortcut]"), std::nullopt);
+}
+
+TEST(URLDataFormat, TextAndShortcutFiles) {
+  RegisterAllFormats();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString path = dir.filePath(QStringLiteral("Site.URL"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[InternetShortcut]\r\nURL=https://example.org/\r\n");
+  file.close();
+  TFileClipboardFormat drop;
+  drop.Files().Add(std::u16string(reinterpret_cast<const char16_t*>(path.utf16()), static_cast<std::size_t>(path.size())));
+  TURLDataFormat url(TDataFormatDirection::dfdProvider);
+  ASSERT_TRUE(url.Assign(drop));
+  EXPECT_EQ(url.URL(), "https://example.org/");
+  EXPECT_EQ(url.Title(), u"Site");
+
+  struct Case {
+    std::string Text;
+    bool Taken;
+  };
+  for (const auto& [text, taken] : {Case{"no scheme", false}, Case{"x://y", true}, Case{"://y", false}}) {
+    TURLDataFormat fresh(TDataFormatDirection::dfdProvider);
+    TAnsiTextClipboardFormat ansi;
+    ansi.SetText(text);
+    EXPECT_EQ(fresh.Assign(ansi), taken) << text;
+  }
+}
+
+TEST(HTMLFragments, WrapAndCut) {
+  std::string wrapped = WrapHTMLFragment(u"abcd");
+  EXPECT_NE(wrapped.find("StartHTML:00000097"), std::string::npos);
+  EXPECT_NE(wrapped.find("EndHTML:00000173"), std::string::npos);
+  EXPECT_NE(wrapped.find("StartFragment:00000133"), std::string::npos);
+  EXPECT_NE(wrapped.find("EndFragment:00000137"), std::string::npos);
+  EXPECT_EQ(CutHTMLFragment(wrapped, THTMLFragmentKeys::Fragment), u"abcd");
+  // Beyond ASCII the offsets still frame the fragment.
+  EXPECT_EQ(CutHTMLFragment(WrapHTMLFragment(u"\u00e9\u4e2d"), THTMLFragmentKeys::Fragment), u"\u00e9\u4e2d");
+  // Offsets past the text are clamped, never read beyond it.
+  EXPECT_EQ(CutHTMLFragment("StartFragment:5 EndFragment:99999999999999999999", THTMLFragmentKeys::Fragment),
+            u"Fragment:5 EndFragment:99999999999999999999");
+  EXPECT_EQ(CutHTMLFragment("StartFragment:9999 EndFragment:99999", THTMLFragmentKeys::Fragment), u"");
+  EXPECT_EQ(CutHTMLFragment("no keys", THTMLFragmentKeys::Fragment), u"no keys");
+}
+
+TEST(Messaging, TheLibraryIsNotSupported) {
+  TOutlookDataFormat outlook(nullptr);
+  EXPECT_THROW(outlook.GetMessage(0), EDragDropError);
+}
+
+std::vector<std::byte> DIB(std::uint16_t bitCount, std::uint32_t compression, std::size_t size) {
+  std::vector<std::byte> dib(size);
+  WriteLE32(dib, 0, 40);
+  WriteLE32(dib, 4, 1);  // width
+  WriteLE32(dib, 8, 1);  // height
+  WriteLE16(dib, 12, 1);
+  WriteLE16(dib, 14, bitCount);
+  WriteLE32(dib, 16, compression);
+  return dib;
+}
+
+TEST(DIB, BitOffsets) {
+  EXPECT_EQ(PackedDIBBitsOffset(DIB(24, 0, 44)), 54u);
+  EXPECT_EQ(PackedDIBBitsOffset(DIB(8, 0, 1068)), 1078u);
+  EXPECT_EQ(PackedDIBBitsOffset(DIB(32, 3, 56)), 66u);
+  // Blocks too short for their header, palette or masks are refused.
+  EXPECT_EQ(PackedDIBBitsOffset(std::vector<std::byte>(39)), std::nullopt);
+  EXPECT_EQ(PackedDIBBitsOffset(DIB(8, 0, 1063)), std::nullopt);
+  EXPECT_EQ(PackedDIBBitsOffset(DIB(32, 3, 51)), std::nullopt);
+}
+
+TEST(DIB, RoundTripThroughAnImage) {
+  QImage image(3, 2, QImage::Format_RGB32);
+  image.fill(qRgb(10, 200, 30));
+  auto dib = BitmapToPackedDIB(image);
+  ASSERT_FALSE(dib.empty());
+  auto source = test::Source({{CF_DIB, dib}});
+  TDIBClipboardFormat format;
+  ASSERT_TRUE(format.GetData(*source));
+  ASSERT_EQ(format.Bitmap().size(), QSize(3, 2));
+  EXPECT_EQ(format.Bitmap().pixel(1, 1), qRgb(10, 200, 30));
+}
+
+TEST(Pictures, GDIAndMetafileMediaAreRefused) {
+  auto source = test::Source({{CF_PALETTE, Block({1})}, {CF_ENHMETAFILE, Block({1})}});
+  TPaletteClipboardFormat palette;
+  TEnhMetaFileClipboardFormat metaFile;
+  EXPECT_FALSE(palette.GetData(*source));
+  EXPECT_FALSE(metaFile.GetData(*source));
+  EXPECT_TRUE(metaFile.MetaFile().isEmpty());
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop

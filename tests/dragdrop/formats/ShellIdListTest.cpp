@@ -1,0 +1,130 @@
+// Shell ID lists: the array block's size rule, bounds and the path view.
+#include "dragdrop/DragDropError.h"
+#include "dragdrop/ShellIdList.h"
+
+#include "Blocks.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrum::dragdrop {
+namespace {
+
+using test::Append;
+using test::Block;
+
+// An array block: parent list then item lists, offsets computed.
+std::vector<std::byte> ArrayBlock(const std::vector<TPIDL>& lists) {
+  TPIDLList list;
+  for (const auto& pidl : lists) list.Add(pidl);
+  std::vector<std::byte> block(ShellIDListArraySize(list));
+  EXPECT_TRUE(WriteShellIDListArray(list, block));
+  return block;
+}
+
+TEST(ShellIdList, PathsRoundTripThroughItems) {
+  TPIDL pidl = PathToPIDL(u"/home/\u00e9/x");
+  EXPECT_EQ(PIDLSize(pidl), pidl.size());
+  EXPECT_EQ(PIDLToPath(pidl), u"/home/\u00e9/x");
+  EXPECT_EQ(PIDLToPath(PathToPIDL(u"/")), u"/");
+  EXPECT_TRUE(PathToPIDL(u"relative").empty());
+}
+
+TEST(ShellIdList, TwoFilesOfOneFolderGiveTheirPathsInBlockOrder) {
+  TUnicodeStringList names;
+  names.Add(u"/data/b.csv");
+  names.Add(u"/data/a.mft");
+  TPIDLList pidls;
+  ASSERT_TRUE(FilenamesToPIDLs(names, pidls));
+  std::vector<std::byte> block(ShellIDListArraySize(pidls));
+  ASSERT_TRUE(WriteShellIDListArray(pidls, block));
+  TPIDLList decoded;
+  ASSERT_TRUE(ReadShellIDListArray(block, decoded));
+  TPIDLsToFilenamesStrings files(decoded);
+  ASSERT_EQ(files.Count(), 2);
+  EXPECT_EQ(files[0], u"/data/b.csv");
+  EXPECT_EQ(files[1], u"/data/a.mft");
+  EXPECT_EQ(decoded.Items(0), PathToPIDL(u"/data"));  // the common parent
+}
+
+TEST(ShellIdList, CommonParentOfNeighbourFolders) {
+  TUnicodeStringList names;
+  names.Add(u"/a/b/x");
+  names.Add(u"/a/c/y");
+  EXPECT_EQ(CommonParentPIDL(names), PathToPIDL(u"/a"));
+  names.Add(u"/z/w");
+  EXPECT_EQ(CommonParentPIDL(names), PathToPIDL(u"/"));
+  names.Add(u"nofolder");
+  EXPECT_THROW(CommonParentPIDL(names), EDragDropError);
+}
+
+TEST(ShellIdList, SizeRuleIsTwelveBytesPerItemPlusFour) {
+  // N = 1: offsets at 4 and 8 point at two empty lists at 12 and 14: exactly 16 bytes.
+  auto exact = Block({1, 0, 0, 0, 12, 0, 0, 0, 14, 0, 0, 0, 0, 0, 0, 0});
+  TPIDLList list;
+  EXPECT_TRUE(ReadShellIDListArray(exact, list));
+  EXPECT_EQ(list.Count(), 2u);
+  exact.pop_back();
+  EXPECT_FALSE(ReadShellIDListArray(exact, list));
+  EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(ShellIdList, NoItemsGivesOnlyTheParent) {
+  auto block = ArrayBlock({PathToPIDL(u"/data")});
+  TPIDLList list;
+  EXPECT_FALSE(ReadShellIDListArray(block, list));
+  EXPECT_EQ(list.Count(), 1u);
+  TPIDLsToFilenamesStrings files(list);
+  EXPECT_EQ(files.Count(), 0);
+}
+
+TEST(ShellIdList, FilenameIndexesOutsideTheListRaise) {
+  auto block = ArrayBlock({PathToPIDL(u"/d"), PathToPIDL(u"/f")});
+  TPIDLList list;
+  ASSERT_TRUE(ReadShellIDListArray(block, list));
+  TPIDLsToFilenamesStrings files(list);
+  for (std::int32_t index : {-1, files.Count()}) {
+    try {
+      files.Get(index);
+      FAIL() << index;
+    } catch (const EDragDropError& e) {
+      EXPECT_STREQ(e.what(), "Filename index out of range");
+    }
+  }
+}
+
+TEST(ShellIdList, AVirtualItemHasAnEmptyPathButCounts) {
+  TPIDL virtualItem = Block({3, 0, 0, 0, 0});  // an item holding a zero byte
+  auto block = ArrayBlock({PathToPIDL(u"/d"), virtualItem});
+  TPIDLList list;
+  ASSERT_TRUE(ReadShellIDListArray(block, list));
+  TPIDLsToFilenamesStrings files(list);
+  EXPECT_EQ(files.Count(), 1);
+  EXPECT_EQ(files[0], u"");
+}
+
+TEST(ShellIdList, OffsetsAndItemChainsOutsideTheBlockAreRefused) {
+  auto good = ArrayBlock({PathToPIDL(u"/d"), PathToPIDL(u"/f")});
+  struct Case {
+    const char* What;
+    std::size_t At;
+    std::vector<std::byte> Bytes;
+  };
+  const Case cases[] = {
+      {"offset past the end", 8, Block({0xff, 0, 0, 0})},
+      {"offset at the very end", 8, Block({static_cast<int>(good.size()), 0, 0, 0})},
+      {"item count running past the end", good.size() - 5, Block({0x40, 0})},
+      {"item count of one", good.size() - 5, Block({1, 0})},
+      {"negative count", 0, Block({0xff, 0xff, 0xff, 0xff})},
+      {"huge count", 0, Block({0xff, 0xff, 0xff, 0x7f})},
+  };
+  for (const auto& c : cases) {
+    auto bad = good;
+    std::copy(c.Bytes.begin(), c.Bytes.end(), bad.begin() + static_cast<std::ptrdiff_t>(c.At));
+    TPIDLList list;
+    EXPECT_FALSE(ReadShellIDListArray(bad, list)) << c.What;
+    EXPECT_EQ(list.Count(), 0u) << c.What;
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::dragdrop

@@ -1,0 +1,103 @@
+// The hook chains: stopping, unregistering and registering during a call, nesting and
+// the release of a freed control's bookkeeping.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+
+#include "storage/VlWndProcHook.h"
+
+namespace veltrum::storage {
+namespace {
+
+// Hooks are told apart by owner and slot; the code of one to remove does not matter.
+bool Nothing(TMessage&) { return false; }
+
+class Hooks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "hooks";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  // Ended here, not in static destruction after Qt's own globals.
+  static void TearDownTestSuite() { app_.reset(); }
+  TVlControlHook Hook(int slot, std::function<bool(TMessage&)> code) { return {this, slot, std::move(code)}; }
+  void Send(uint32_t msg = 1) {
+    TMessage message{msg};
+    manager_.Dispatch(&control_, message, [this](TMessage&) { trace_ += "own "; });
+  }
+
+  static inline std::unique_ptr<QCoreApplication> app_;
+  TVlWndProcHook manager_;
+  QObject control_;
+  std::string trace_;
+};
+
+TEST_F(Hooks, BeforeHookCanStopTheMessage) {
+  manager_.RegisterWndProc(&control_, Hook(1, [this](TMessage&) { trace_ += "b1 "; return true; }), hoBeforeMsg);
+  manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage&) { trace_ += "a1 "; return false; }), hoAfterMsg);
+  Send();
+  EXPECT_EQ(trace_, "b1 ");
+}
+
+TEST_F(Hooks, ChainsSurviveChangesDuringTheWalk) {
+  manager_.RegisterWndProc(&control_, Hook(1, [this](TMessage&) {
+    trace_ += "h1 ";
+    manager_.UnRegisterWndProc(&control_, Hook(1, Nothing), hoBeforeMsg);
+    return false;
+  }), hoBeforeMsg);
+  manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage&) {
+    trace_ += "h2 ";
+    static bool added = false;
+    if (!added) {
+      added = true;
+      manager_.RegisterWndProc(&control_, Hook(3, [this](TMessage&) { trace_ += "h3 "; return false; }),
+                               hoBeforeMsg);
+    }
+    return false;
+  }), hoBeforeMsg);
+  Send();
+  EXPECT_EQ(trace_, "h1 h2 h3 own ");
+  trace_.clear();
+  Send();
+  EXPECT_EQ(trace_, "h2 h3 own ");
+}
+
+TEST_F(Hooks, NestedMessagesWalkFromTheStart) {
+  manager_.RegisterWndProc(&control_, Hook(1, [this](TMessage& m) {
+    trace_ += "h1(" + std::to_string(m.Msg) + ") ";
+    if (m.Msg == 1) Send(2);
+    return false;
+  }), hoBeforeMsg);
+  manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage& m) {
+    trace_ += "h2(" + std::to_string(m.Msg) + ") ";
+    return false;
+  }), hoBeforeMsg);
+  Send(1);
+  EXPECT_EQ(trace_, "h1(1) h1(2) h2(2) own h2(1) own ");
+}
+
+TEST_F(Hooks, UnhookingAndFreedControls) {
+  auto control = std::make_unique<QObject>();
+  EXPECT_FALSE(manager_.RegisterWndProc(nullptr, Hook(1, [](TMessage&) { return false; }), hoBeforeMsg));
+  manager_.RegisterWndProc(control.get(), Hook(1, [](TMessage&) { return false; }), hoAfterMsg);
+  TVlHookInfos* infos = manager_.Find(control.get());
+  ASSERT_NE(infos, nullptr);
+  EXPECT_TRUE(infos->Hooked());
+  manager_.UnRegisterWndProc(control.get(), Hook(1, Nothing), hoAfterMsg);
+  EXPECT_FALSE(infos->Hooked());
+  manager_.RegisterWndProc(control.get(), Hook(1, [](TMessage&) { return false; }), hoAfterMsg);
+  EXPECT_TRUE(infos->Hooked());
+  QPointer<TVlHookInfos> guard(infos);
+  control.reset();
+  EXPECT_EQ(manager_.Find(nullptr), nullptr);
+  ASSERT_FALSE(guard.isNull());  // released on the next dispatch of posted events
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
+}  // namespace veltrum::storage
