@@ -87,5 +87,21 @@ TEST(Scrolling, ColumnsIntoViewAndFixedColumns) {
   EXPECT_EQ(columns[1].Left(), columns[0].Width()) << "just right of the fixed area";
 }
 
+TEST(Scrolling, WindowStyleFollowsTheScrollBarAndRepaintOptions) {
+  TestTree tree;
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toFullRepaintOnResize);
+  tree.AddRows(nullptr, 50);
+  ShowAt(tree, 200, 100);
+  EXPECT_EQ(tree.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_EQ(tree.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_FALSE(tree.viewport()->testAttribute(Qt::WA_StaticContents)) << "the whole client area repaints";
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() & ~toFullRepaintOnResize);
+  EXPECT_TRUE(tree.viewport()->testAttribute(Qt::WA_StaticContents));
+  tree.SetOffsetY(-100);
+  tree.ScrollBarOptions().SetScrollBars(ssNone);
+  EXPECT_EQ(tree.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(tree.OffsetY(), -100) << "offsets stay in range without bars";
+}
+
 }  // namespace
 }  // namespace veltrum::grid::testing
