@@ -30,6 +30,8 @@ void InitializeTreeGlobals() {
   Globals.PlatformIsV6 = true;
   // Qt needs no OLE start-up; drop targets are registered per widget.
   Globals.OleInitializedHere = false;
+  Globals.HeaderSplitCursor = Qt::SplitHCursor;
+  Globals.VertSplitCursor = Qt::SplitVCursor;
   Globals.TreeReferenceFormat = RegisterClipboardFormat(QStringLiteral("Grid Tree Reference"));
   Globals.TreeDataFormat = RegisterTreeClipboardFormat(QStringLiteral("Grid Tree Data"), &TBaseGridTreeClass, 50);
   Globals.HtmlTextFormat =
@@ -48,6 +50,7 @@ void InitializeTreeGlobals() {
 TBaseGridTree::TBaseGridTree(QWidget* parent)
     : QAbstractScrollArea((InitializeTreeGlobals(), parent)) {
   FOptions.reset(new TCustomGridTreeOptions(this));
+  CreateViewObjects();
   ResetRootNode();
   setAcceptDrops(HasMisc(toAcceptOLEDrop));
 }
@@ -58,6 +61,7 @@ TBaseGridTree::~TBaseGridTree() {
   StopCacheValidation(true);
   // Clear works on a read-only tree while it is destroyed; OnFreeNode still fires.
   Clear();
+  DestroyViewObjects();
   FOptions.reset();
   FRoot = nullptr;
   FRootBlock.reset();
@@ -304,21 +308,6 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
 
 // ---- View seams ------------------------------------------------------------------------
 
-void TBaseGridTree::UpdateScrollBars(bool /*DoRepaint*/) {}
-
-void TBaseGridTree::UpdateVerticalRange() {
-  FRangeY = FRoot->TotalHeight + FBottomSpace - FRoot->NodeHeight;
-}
-
-void TBaseGridTree::InvalidateToBottom(PGridNode /*Node*/) {
-  if (FUpdateCount == 0 && HandleAllocated()) viewport()->update();
-}
-
-void TBaseGridTree::InvalidateNode(PGridNode Node) {
-  if (Node) Node->States &= ~vsHeightMeasured;
-  if (FUpdateCount == 0 && HandleAllocated()) viewport()->update();
-}
-
 void TBaseGridTree::InvalidateTree() {
   if (HandleAllocated()) viewport()->update();
 }
@@ -460,9 +449,6 @@ void TBaseGridTree::NotifyScroll(int DeltaX, int DeltaY) {
 
 int TBaseGridTree::DoGetNodeWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
 int TBaseGridTree::DoGetNodeExtraWidth(PGridNode, TColumnIndex, QPainter*) { return 0; }
-QPoint TBaseGridTree::DoGetCellContentMargin(PGridNode, TColumnIndex, TGTCellContentMarginType, QPainter*) {
-  return {0, 0};
-}
 void TBaseGridTree::DoPaintNode(TGTPaintInfo&) {}
 
 void TBaseGridTree::DebugVerify() {

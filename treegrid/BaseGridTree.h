@@ -1,13 +1,15 @@
-// TBaseGridTree: the tree-grid's node store and the model operations around it.
+// TBaseGridTree: the tree-grid control: the node store with the model operations
+// around it, and the painted QAbstractScrollArea over it.
 //
 // Owns: the nodes (one pool block each: record, caller data, internal areas), the
 // hidden root, the per-node subtree counts and heights, node states and visibility,
 // the iteration family, initialisation on first use, moving, sorting, the option
-// sets, change notification with update batching and the event dispatchers.
-// Everything here works without a visible window: painting, header, columns, mouse,
-// keyboard, scrolling and the position-cache worker are separate pieces that plug
-// into the virtual seams declared below (UpdateScrollBars, Invalidate*, DoPaintNode,
-// StopCacheValidation, ...).
+// sets, change notification with update batching and the event dispatchers; and the
+// view: the header with its columns (GridHeader.h, GridColumns.h), colours and
+// scroll-bar options (GridColors.h), node geometry and hit testing, scrolling, and
+// painting of only the rows on screen, each cell handed to the owner's draw event.
+// Mouse, keyboard, drag and drop and the position-cache worker plug into the
+// virtual seams declared below (InvalidateNode, DoPaintNode, StopCacheValidation, ...).
 //
 // Threading: UI thread only. Deep trees are walked with loops over the node links;
 // nothing recurses once per tree level.
@@ -19,6 +21,13 @@
 #include "treegrid/GridTypes.h"
 #include "treegrid/ClipboardFormats.h"
 #include "treegrid/detail/NodePool.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
+#include "treegrid/ViewEvents.h"
+#include "platform/toolkit/Canvas.h"
+#include "platform/toolkit/CustomImageList.h"
+
+#include <QImage>
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -36,7 +45,8 @@ class QPainter;
 namespace veltrum::grid {
 
 class TBaseGridTree;
-struct TGTPaintInfo;  // the record the paint loop hands to every cell
+class THeaderWidget;
+class THeaderFiller;
 
 using TNodeArray = std::vector<PGridNode>;
 
@@ -88,6 +98,9 @@ struct TTreeGlobals {
   std::uint16_t RichTextNoObjectsFormat = 0;
   std::uint16_t RichTextFormat = 0;
   std::uint16_t CsvTextFormat = 0;
+  // The column-resize cursor of the header and the row-height resize cursor.
+  Qt::CursorShape HeaderSplitCursor = Qt::ArrowCursor;
+  Qt::CursorShape VertSplitCursor = Qt::ArrowCursor;
 };
 const TTreeGlobals& TreeGlobals();
 // Runs the start-up once per process (atomic once-counter); later calls return at once.
@@ -413,14 +426,226 @@ class TBaseGridTree : public QAbstractScrollArea {
                                         QPainter* Canvas);
   virtual void DoPaintNode(TGTPaintInfo& PaintInfo);
 
+  // ---- The painted control: appearance ---------------------------------------------
+  // (TreeView.cpp) Defaults are set by the constructor; setters repaint as needed.
+  TGTHeader& Header() const { return *FHeader; }
+  TGTColors& Colors() const { return *FColors; }
+  TScrollBarOptions& ScrollBarOptions() const { return *FScrollBarOptions; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  std::uint32_t AnimationDuration() const { return FAnimationDuration; }
+  void SetAnimationDuration(std::uint32_t Value);
+  const QImage& Background() const { return FBackground; }
+  void SetBackground(const QImage& Value);
+  int BackgroundOffsetX() const { return FBackgroundOffsetX; }
+  int BackgroundOffsetY() const { return FBackgroundOffsetY; }
+  void SetBackgroundOffsetX(int Value);
+  void SetBackgroundOffsetY(int Value);
+  bool BackGroundImageTransparent() const { return FBackgroundImageTransparent; }
+  void SetBackGroundImageTransparent(bool Value);
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  TGTButtonFillMode ButtonFillMode() const { return FButtonFillMode; }
+  void SetButtonFillMode(TGTButtonFillMode Value);
+  TGTButtonStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TGTButtonStyle Value);
+  // The tree's background colour (clWindow unless set).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TGTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
+  void SetDrawSelectionMode(TGTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
+  const QString& EmptyListMessage() const { return FEmptyListMessage; }
+  void SetEmptyListMessage(const QString& Value);
+  const toolkit::TCustomImageList* Images() const { return FImages; }
+  void SetImages(const toolkit::TCustomImageList* Value);
+  const toolkit::TCustomImageList* StateImages() const { return FStateImages; }
+  void SetStateImages(const toolkit::TCustomImageList* Value);
+  int Indent() const { return FIndent; }
+  void SetIndent(int Value);
+  TGTLineMode LineMode() const { return FLineMode; }
+  void SetLineMode(TGTLineMode Value);
+  TGTLineStyle LineStyle() const { return FLineStyle; }
+  void SetLineStyle(TGTLineStyle Value);
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  int ImagesMargin() const { return FImagesMargin; }
+  TGTNodeAlignment NodeAlignment() const { return FNodeAlignment; }
+  void SetNodeAlignment(TGTNodeAlignment Value);
+  int SelectionBlendFactor() const { return FSelectionBlendFactor; }
+  void SetSelectionBlendFactor(int Value) { FSelectionBlendFactor = Value; }
+  int SelectionCurveRadius() const { return FSelectionCurveRadius; }
+  void SetSelectionCurveRadius(int Value);
+  void SetTextMarginAndRepaint(int Value);
+  // The tree double-buffers itself: always true, writing changes nothing.
+  bool DoubleBuffered() const { return true; }
+  void SetDoubleBuffered(bool) {}
+  std::uint32_t AutoExpandDelay = 1000;
+  std::uint32_t AutoScrollDelay = 1000;
+  std::uint32_t AutoScrollInterval = 1;
+  std::uint32_t EditDelay = 1000;
+  std::uint32_t IncrementalSearchTimeout = 1000;
+  int DragWidth = 200;
+  int DragHeight = 350;
+  Qt::DropActions DragOperations = Qt::CopyAction | Qt::MoveAction;
+  TGTNodeAttachMode DefaultPasteMode = amAddChildLast;
+  // The drop mode of the last drag over the tree (set by the drop-target code).
+  TDropMode LastDropMode() const { return FLastDropMode; }
+  void SetLastDropMode(TDropMode Value) { FLastDropMode = Value; }
+
+  // Copies the appearance, the owned option objects and the root count of another
+  // tree (no nodes or data); raises EGridTreeError for a read-only tree.
+  void Assign(const TBaseGridTree& Source);
+  // Grows DefaultNodeHeight to the font's "Tg" height + 2 (never shrinks it).
+  virtual void AdjustHeightToFont(bool IsDpiChange);
+  // Scales the sizes by M/D with toAutoChangeScale (a resolution change).
+  void ScaleTree(int M, int D);
+  // MulDiv(N, the control's logical DPI, 96); Qt 6 scales for us, so this is N.
+  int ScaledPixels(int N) const;
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  bool IsLoading() const { return FLoading; }
+  // Marks the tree as being set up from stored settings; EndLoading runs the loaded step.
+  void BeginLoading() { FLoading = true; }
+  void EndLoading();
+  bool IsEditing() const { return (FStates & tsEditing) != 0; }
+  // Focusable only while enabled and shown on a window that is shown.
+  bool CanFocus() const;
+  TAlignment ControlsAlignment() const { return FAlignment; }
+  bool ToolkitStyleEnabled() const { return FToolkitStyleEnabled; }
+  virtual void UpdateStyleState();
+  bool IsMouseSelecting() const { return (FStates & (tsDrawSelPending | tsDrawSelecting)) != 0; }
+  bool Dragging() const { return (FStates & (tsOLEDragPending | tsOLEDragging)) != 0; }
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  // ---- Hit testing and node geometry (HitTesting.cpp) ------------------------------
+  QRect GetDisplayRect(PGridNode Node, TColumnIndex Column, bool TextOnly, bool Unclipped = false,
+                       bool ApplyCellContentMargin = false);
+  void GetOffsets(PGridNode Node, TGTOffsets& Offsets, TGTElement StopAtElement, TColumnIndex Column = NoColumn);
+  int GetOffset(TGTElement Element, PGridNode Node);
+  PGridNode GetNodeAt(int X, int Y, bool Relative, int& NodeTop);
+  PGridNode GetNodeAt(int X, int Y);
+  PGridNode GetNodeAt(QPoint P) { return GetNodeAt(P.x(), P.y()); }
+  virtual void GetHitTestInfoAt(int X, int Y, bool Relative, THitInfo& HitInfo);
+  THitPositions RightToLeftZones(PGridNode Node, TColumnIndex Column, bool MainColumn, int X, int Width,
+                                 TAlignment Alignment);
+  QRect GetTreeRect() const;
+  virtual int GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
+  virtual QRect InvalidateNode(PGridNode Node);
+  virtual void InvalidateToBottom(PGridNode Node);
+  void InvalidateChildren(PGridNode Node, bool Recursive);
+  void InvalidateColumn(TColumnIndex Column);
+  void RepaintNode(PGridNode Node);
+  virtual void GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text);
+  PGridNode TopNode();
+  void SetTopNode(PGridNode Node);
+  PGridNode BottomNode();
+  void SetBottomNode(PGridNode Node);
+  // The absolute top of a node's row (0 = top of the first row), summing heights.
+  std::int64_t AbsoluteTop(PGridNode Node);
+  QSize GetNodeImageSize(PGridNode Node, TGTImageKind Kind = ikNormal, TColumnIndex Column = 0,
+                         bool IncludePadding = true);
+  virtual bool HasNodeImage(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
+  virtual bool IsCellEmpty(PGridNode Node, TColumnIndex Column);
+
+  // ---- Scrolling and ranges (Scrolling.cpp) -----------------------------------------
+  void SetOffsetX(int Value);
+  void SetOffsetY(int Value);
+  void SetOffsetXY(QPoint Value);
+  int EffectiveOffsetX() const { return FEffectiveOffsetX; }
+  std::uint32_t RangeX() const { return FRangeX; }
+  const QRect& HeaderRect() const { return FHeaderRect; }
+  virtual bool ApplyOffsets(QPoint Value, TOffsetUpdateOptions Options = AllOffsetUpdateOptions,
+                            const QRect* ClipRect = nullptr);
+  virtual void UpdateScrollBars(bool DoRepaint);
+  void UpdateHorizontalScrollBar(bool DoRepaint);
+  void UpdateVerticalScrollBar(bool DoRepaint);
+  virtual void UpdateHorizontalRange();
+  virtual void UpdateVerticalRange();
+  void UpdateRanges();
+  bool ScrollIntoView(PGridNode Node, bool Center, bool Horizontally = false);
+  bool ScrollIntoView(TColumnIndex Column, bool Center, PGridNode Node = nullptr);
+  int ComputeRightToLeftOffset(bool ExcludeScrollBar);
+  virtual void ComputeHeaderRect();
+
+  // ---- Painting (TreePainting.cpp, CellPainting.cpp, TreeLines.cpp) -----------------
+  // Paints the part Window of the tree image (x in the scrolled image, y absolute from
+  // the first row's top) with Window's top-left at Target of `canvas`.
+  virtual void PaintTree(QPainter& TargetCanvas, const QRect& Window, QPoint Target,
+                         TGTInternalPaintOptions PaintOptions);
+  void BuildButtonsAndLineBrush(bool NeedButtons, bool NeedLines);
+  virtual int BuildLineImage(PGridNode Node, std::vector<TGTLineType>& LineImage);
+  // The six button images (plus, hot plus, selected-hot plus, minus, hot minus,
+  // selected-hot minus) and the line pattern.
+  const QImage& ButtonImage(bool Expanded, bool Hot = false, bool SelectedHot = false) const;
+  const toolkit::TPatternRows& LinePattern() const { return FLinePattern; }
+
+  // ---- Private line-painting queries -----------------------------------------------
+  bool AnyVisibleSiblingAfter(PGridNode Node) const;
+  bool AnyVisibleSiblingBefore(PGridNode Node) const;
+  bool IsFirstShownChild(PGridNode Node) const;
+  bool IsLastShownChild(PGridNode Node) const;
+
+  // ---- Events of the painted control -------------------------------------------------
+  TGTPaintEvent OnBeforePaint;
+  TGTPaintEvent OnAfterPaint;
+  TGTBeforeItemPaintEvent OnBeforeItemPaint;
+  TGTAfterItemPaintEvent OnAfterItemPaint;
+  TGTBeforeItemEraseEvent OnBeforeItemErase;
+  TGTAfterItemEraseEvent OnAfterItemErase;
+  TGTBeforeCellPaintEvent OnBeforeCellPaint;
+  TGTAfterCellPaintEvent OnAfterCellPaint;
+  TGTBackgroundPaintEvent OnPaintBackground;
+  TGTGetImageEvent OnGetImageIndex;
+  TGTGetImageExEvent OnGetImageIndexEx;
+  TGTGetCellIsEmptyEvent OnGetCellIsEmpty;
+  TGTBeforeDrawLineImageEvent OnBeforeDrawTreeLine;
+  TGTGetLineStyleEvent OnGetLineStyle;
+  TGTScrollBarShowEvent OnShowScrollBar;
+  TGTHeaderNotifyEvent OnColumnResize;
+  TColumnChangeEvent OnColumnVisibilityChanged;
+  TGTHeaderPaintEvent OnHeaderDraw;
+  TGTHeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+  TGTAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+  TGTBeforeAutoFitColumnsEvent OnBeforeAutoFitColumns;
+  TGTAfterAutoFitColumnsEvent OnAfterAutoFitColumns;
+  TGTBeforeAutoFitColumnEvent OnBeforeAutoFitColumn;
+  TGTAfterAutoFitColumnEvent OnAfterAutoFitColumn;
+  TGTBeforeGetMaxColumnWidthEvent OnBeforeGetMaxColumnWidth;
+  TGTAfterGetMaxColumnWidthEvent OnAfterGetMaxColumnWidth;
+  const TGTPrepareButtonImagesEvent& OnPrepareButtonBitmaps() const { return FOnPrepareButtonImages; }
+  void SetOnPrepareButtonBitmaps(TGTPrepareButtonImagesEvent Value);
+
+  // ---- Dispatchers of the painted control --------------------------------------------
+  virtual void DoBeforePaint(QPainter& Canvas);
+  virtual void DoAfterPaint(QPainter& Canvas);
+  virtual bool DoBeforeItemPaint(QPainter& Canvas, PGridNode Node, const QRect& ItemRect);
+  virtual void DoAfterItemPaint(QPainter& Canvas, PGridNode Node, const QRect& ItemRect);
+  virtual void DoBeforeItemErase(QPainter& Canvas, PGridNode Node, const QRect& ItemRect, TColor& Color,
+                                 TItemEraseAction& EraseAction);
+  virtual void DoAfterItemErase(QPainter& Canvas, PGridNode Node, const QRect& ItemRect);
+  virtual void DoBeforeCellPaint(QPainter& Canvas, PGridNode Node, TColumnIndex Column,
+                                 TGTCellPaintMode CellPaintMode, const QRect& CellRect, QRect& ContentRect);
+  virtual void DoAfterCellPaint(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QRect& CellRect);
+  virtual bool DoPaintBackground(QPainter& Canvas, const QRect& R);
+  virtual const toolkit::TCustomImageList* DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
+                                                     bool& Ghosted, int& Index);
+  virtual void DoBeforeDrawLineImage(PGridNode Node, int Level, int& PosX);
+  virtual void DoGetLineStyle(toolkit::TPatternRows& Bits);
+  virtual void SetScrollBarVisible(int Bar, bool Show);
+  virtual void DoColumnResize(TColumnIndex Column);
+  virtual void DoColumnVisibilityChanged(TColumnIndex Column, bool Visible);
+  virtual void DoHeaderDraw(QPainter& Canvas, TGridTreeColumn& Column, const QRect& R, bool Hover, bool Pressed,
+                            TGTDropMarkMode DropMark);
+  virtual void DoHeaderDrawQueryElements(THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements);
+  virtual void DoAdvancedHeaderDraw(THeaderPaintInfo& PaintInfo, THeaderPaintElements Elements);
+
  protected:
   // Seams for the view pieces (scroll bars, painting, the position-cache worker);
   // the model calls them at the documented points and they do only what the model
   // needs until those pieces exist.
-  virtual void UpdateScrollBars(bool DoRepaint);
-  virtual void UpdateVerticalRange();
-  virtual void InvalidateToBottom(PGridNode Node);
-  virtual void InvalidateNode(PGridNode Node);
   virtual void InvalidateTree();
   virtual void StopCacheValidation(bool Wait);
   virtual void MarkCacheStale();
@@ -497,6 +722,77 @@ class TBaseGridTree : public QAbstractScrollArea {
     if (DoInit) InitChildrenIfNeeded(Node);
   }
   void DebugVerify();
+
+  // ---- The painted control: Qt events and painting steps ---------------------------
+  friend class TGTHeader;
+  friend class TGridTreeColumns;
+  friend class TGridTreeColumn;
+  friend class THeaderWidget;
+  friend class THeaderFiller;
+  friend class TScrollBarOptions;
+  friend class TGTColors;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  // The window-creation steps (styles, buttons, drop target, ranges), run once the
+  // widget is first shown and again when a setting needs them.
+  virtual void CreateWnd();
+  void ApplyWindowStyle();
+  void PlaceHeader();
+  void CreateViewObjects();
+  void DestroyViewObjects();
+  void Paint(QPainter& Canvas, const QRect& UpdateRect);
+  struct TPaintPass;
+  int PaintRow(TPaintPass& Pass, PGridNode Node, const QRect& TargetRect, int RowTop);
+  void PaintEmptyArea(QPainter& Canvas, const QRect& Window, QPoint Target, QRect TargetRect,
+                      TColumnIndex FirstColumn, TGTInternalPaintOptions PaintOptions, bool UseBackground);
+  void PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
+                     const std::vector<TGTLineType>& LineImage, TColumnIndex& FirstColumn);
+  void PaintOneCell(TGTPaintInfo& PaintInfo, const QRect& Window, int IndentSize,
+                    const std::vector<TGTLineType>& LineImage, bool IsMainColumn, int ButtonY, bool EditedHere);
+  void EraseNodeBackground(TGTPaintInfo& PaintInfo, bool UseBackground, bool Floating, QRect R);
+  virtual void PaintCellBackground(TGTPaintInfo& PaintInfo, int WindowOrgX, int MaxWidth);
+  virtual void DrawRubberBand(QPainter& Canvas, int WindowOrgX, const QRect& SelectionRect, const QRect& TargetRect);
+  virtual void PaintDropMark(QPainter& Canvas, PGridNode Node, const QRect& R);
+  void PaintStaticBackground(QPainter& Canvas, QPoint Offset, const QRect& R, TColor Color);
+  void PaintTiledBackground(QPainter& Canvas, QPoint Offset, const QRect& R, TColor Color);
+  QImage RenderBackgroundPicture(int Width, int Height, TColor Color) const;
+  void PaintEmptyListMessage(QPainter& Canvas);
+  virtual void DrawTreeLines(TGTPaintInfo& PaintInfo, int IndentSize, const std::vector<TGTLineType>& LineImage);
+  void PaintLineImage(TGTPaintInfo& PaintInfo, int X, int Y, int H, int VAlign, TGTLineType Style, bool Reverse);
+  virtual void DrawDottedHorzLine(TGTPaintInfo& PaintInfo, int Left, int Right, int Top);
+  virtual void DrawDottedVertLine(TGTPaintInfo& PaintInfo, int Top, int Bottom, int Left, bool UseSelectedBkColor);
+  virtual void DrawExpandButton(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QRect& CellRect,
+                                int ButtonX, int ButtonY, TBiDiMode BidiMode);
+  virtual void DrawNodeImage(TGTPaintInfo& PaintInfo, TGTImageSlotIndex Slot, bool DoOverlay);
+  virtual void DrawCheckImage(QPainter& Canvas, const TGTImageSlot& ImageSlot, bool Selected);
+  void FetchImageIndex(TGTPaintInfo& PaintInfo, TGTImageKind Kind, TGTImageSlotIndex Slot);
+  int ComputeVerticalAlignment(TGTPaintInfo& PaintInfo);
+  virtual void AdjustCellRect(TGTPaintInfo& PaintInfo, TColumnIndex& NextColumn);
+  QColor ToColor(TColor Value) const;
+  // Where the hover over an expand button lives (hot tracking sets it).
+  bool FHotNodeButtonHit = false;
+  TColumnIndex FCurrentHotColumn = NoColumn;
+  QRect FNewSelRect;
+  QRect FUpdateRect;
+  TColumnIndex FEditColumn = NoColumn;
+  bool FSyncingBars = false;
+  // The colour dotted lines are drawn in (tree lines or grid lines) and a few cached
+  // pattern brushes for the line and gap colours in use.
+  const QBrush& LineBrush(const QColor& line, const QColor& gap);
+  QColor FCurrentLineColor;
+  struct TLineBrush {
+    QColor line;
+    QColor gap;
+    QBrush brush;
+  };
+  std::vector<TLineBrush> FLineBrushes;
+  bool FVerticalBarShown = false;
+  bool FHorizontalBarShown = false;
+  virtual int GetVisibleRowsRightEdge();
   void ResetRootNode();
 
   // Fields.
@@ -543,6 +839,45 @@ class TBaseGridTree : public QAbstractScrollArea {
   int FEffectiveOffsetX = 0;
 
   std::array<QBasicTimer, 9> FTimers;  // index = timer id 1..8
+
+  // Fields of the painted control.
+  std::unique_ptr<TScrollBarOptions> FScrollBarOptions;
+  std::array<QImage, 6> FButtonImages;  // plus, hot plus, selected-hot plus, minus, hot minus, selected-hot minus
+  std::unique_ptr<TGTHeader> FHeader;
+  std::unique_ptr<TGTColors> FColors;
+  THeaderWidget* FHeaderWidget = nullptr;  // owned by the widget tree
+  THeaderFiller* FHeaderFiller = nullptr;  // owned by the scroll-bar container
+  const toolkit::TCustomImageList* FImages = nullptr;
+  const toolkit::TCustomImageList* FStateImages = nullptr;
+  QImage FBackground;
+  toolkit::TPatternRows FLinePattern{};
+  TGTPrepareButtonImagesEvent FOnPrepareButtonImages;
+  TAlignment FAlignment = taLeftJustify;
+  std::uint32_t FAnimationDuration = 200;
+  int FBackgroundOffsetX = 0;
+  int FBackgroundOffsetY = 0;
+  bool FBackgroundImageTransparent = false;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  TBorderStyle FBorderStyle = bsSingle;
+  TGTButtonFillMode FButtonFillMode = fmTreeColor;
+  TGTButtonStyle FButtonStyle = bsRectangle;
+  TColor FColor = toolkit::clWindow;
+  TGTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
+  QString FEmptyListMessage;
+  int FIndent = 18;
+  TGTLineMode FLineMode = lmNormal;
+  TGTLineStyle FLineStyle = lsDotted;
+  int FMargin = 4;
+  int FImagesMargin = 2;
+  TGTNodeAlignment FNodeAlignment = naProportional;
+  int FSelectionBlendFactor = 128;
+  int FSelectionCurveRadius = 0;
+  TDropMode FLastDropMode = dmNowhere;
+  std::uint32_t FRangeX = 0;
+  QRect FHeaderRect;
+  bool FLoading = false;
+  bool FWindowCreated = false;
+  bool FToolkitStyleEnabled = false;
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

@@ -1,7 +1,7 @@
 // The draw tree: the tree-grid whose cell contents the owner paints in OnDrawNode.
 // TGridDrawTree is the class the main window places; its option object is a
-// TGridTreeOptions. Painting itself is a later piece; this class carries the events
-// and defaults the model and layout code ask for.
+// TGridTreeOptions. The tree paints everything around a cell's content; the content
+// width, the cell margin and the content itself come from the owner's events.
 #pragma once
 
 #include "treegrid/BaseGridTree.h"

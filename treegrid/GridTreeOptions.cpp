@@ -3,6 +3,7 @@
 #include "treegrid/GridTreeOptions.h"
 
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/HeaderWidget.h"
 
 namespace veltrum::grid {
 
@@ -74,7 +75,10 @@ void TBaseGridTree::MiscOptionsChanged(TGTMiscOptions ToBeSet, TGTMiscOptions To
     FOptions->FMiscOptions &= ~toToggleOnDblClick;
   }
   if (ToBeCleared & toAcceptOLEDrop) setAcceptDrops(false);
-  if ((ToBeSet | ToBeCleared) & toFullRepaintOnResize) InvalidateTree();
+  if ((ToBeSet | ToBeCleared) & toFullRepaintOnResize) {
+    ApplyWindowStyle();
+    InvalidateTree();
+  }
   if (ToBeSet & toAcceptOLEDrop) setAcceptDrops(true);
   if (ToBeSet & toVariableNodeHeight) {
     BeginUpdate();
@@ -120,6 +124,12 @@ void TBaseGridTree::PaintOptionsChanged(TGTPaintOptions ToBeSet, TGTPaintOptions
       DoStateChange(tsUseExplorerTheme);
     else if (ToBeCleared & toUseExplorerTheme)
       DoStateChange(0, tsUseExplorerTheme);
+    // The buttons are drawn from the theme or classically: build them again.
+    if (!FLoading) {
+      BuildButtonsAndLineBrush(true, false);
+      InvalidateTree();
+      if (FHeaderWidget) FHeaderWidget->update();
+    }
   }
   if ((ToBeSet | ToBeCleared) & toChildrenAbove) {
     MarkCacheStale();

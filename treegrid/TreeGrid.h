@@ -5,14 +5,25 @@
 //   options, change notification and events (BaseGridTree.h)
 // - TGridDrawTree, the owner-drawn tree the views use (GridDrawTree.h)
 // - the option sets (GridTreeOptions.h), tree states and enums (GridTypes.h)
+// - the header and its columns, with streaming (GridHeader.h, GridColumns.h)
+// - the seventeen colours and the scroll-bar options (GridColors.h)
+// - the painted control's types and events: offsets, hit info, paint info, header
+//   paint info (ViewTypes.h, ViewEvents.h)
+// - the drawing utilities: blending, ellipsis, wrapping, drag rectangles (DrawingUtils.h)
 // - EGridTreeError (GridTreeError.h)
 // - the clipboard format registry and MIME mapping (ClipboardFormats.h)
 #pragma once
 
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/ClipboardFormats.h"
+#include "treegrid/DrawingUtils.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/GridDrawTree.h"
 #include "treegrid/GridNode.h"
 #include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/GridTypes.h"
+#include "treegrid/ViewEvents.h"
+#include "treegrid/ViewTypes.h"

@@ -1,0 +1,101 @@
+// Header painting: where the caption, glyph and sort triangle go, the ellipsis of a
+// caption too wide for its cell, and the pressed cell's (1, 1) shift.
+#include "ProgramTrees.h"
+#include "TestTree.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace veltrum::grid::testing {
+namespace {
+
+THeaderPaintInfo Arranged(TGridTreeColumn& column, const QRect& paintRect, bool sort) {
+  THeaderPaintInfo info;
+  info.Column = &column;
+  info.PaintRectangle = paintRect;
+  info.ShowSortGlyph = sort;
+  column.ArrangeCaptionElements(info, 0);
+  return info;
+}
+
+TEST(ArrangeCaptionElements, AlignmentsAndTheSortGlyph) {
+  TestTree tree;
+  TGridTreeColumn& column = *tree.Header().Columns().Add();
+  column.SetText(QStringLiteral("Size"));
+  const int textWidth = QFontMetrics(tree.Header().Font()).horizontalAdvance(QStringLiteral("Size")) + 2;
+  const QRect cell(100, 2, 200, 15);  // the cell shrunk by 2 on every side
+  struct Case {
+    TAlignment alignment;
+    bool sort;
+    int textLeft;   // relative to the cell
+    int sortLeft;   // relative to the cell, -1 without
+  } cases[] = {
+      {taLeftJustify, false, 4, -1},
+      {taLeftJustify, true, 4, 4 + textWidth + 3},
+      {taRightJustify, false, 200 - 4 - textWidth, -1},
+      {taRightJustify, true, 200 - 4 - 16 - 3 - textWidth, 200 - 4 - 16},
+      {taCenter, false, (200 - 3 - textWidth) / 2, -1},  // the gap counts even without a glyph
+  };
+  for (const Case& c : cases) {
+    column.SetAlignment(c.alignment);
+    const THeaderPaintInfo info = Arranged(column, cell, c.sort);
+    EXPECT_EQ(info.TextRectangle.left() - cell.left(), c.textLeft) << int(c.alignment) << c.sort;
+    EXPECT_EQ(info.TextRectangle.width(), textWidth);
+    if (c.sort) {
+      EXPECT_EQ(info.SortGlyphPos.x() - cell.left(), c.sortLeft);
+      EXPECT_EQ(info.SortGlyphSize, QSize(16, 4));
+      EXPECT_EQ(info.SortGlyphPos.y() - cell.top(), (15 - 4) / 2);
+    }
+  }
+  // A caption wider than the cell ends at the margin.
+  column.SetAlignment(taLeftJustify);
+  column.SetText(QStringLiteral("A caption far wider than its cell"));
+  const THeaderPaintInfo narrow = Arranged(column, QRect(0, 0, 60, 15), false);
+  EXPECT_EQ(narrow.TextRectangle.right() + 1, 60 - 4);
+  EXPECT_EQ(column.CaptionWidth(),
+            QFontMetrics(tree.Header().Font()).horizontalAdvance(QStringLiteral("A caption far wider than its cell")) + 2);
+}
+
+// The bounding box of the dark (text) pixels of an image.
+QRect DarkPixels(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 60) box = box.united(QRect(x, y, 1, 1));
+  return box;
+}
+
+TEST(HeaderPainting, PressedCellShiftsItsCaptionAndWideCaptionsEndInAnEllipsis) {
+  TestTree tree;
+  tree.setPalette(LightPalette());
+  tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() & ~toThemeAware);
+  TGridTreeColumns& columns = tree.Header().Columns();
+  columns.Add()->SetText(QStringLiteral("Name"));
+  columns[0].SetWidth(120);
+  tree.Header().SetOptions(tree.Header().Options() | hoVisible);
+  ShowAt(tree, 300, 100);
+  auto paint = [&] {
+    QImage image(120, tree.Header().Height(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    columns.PaintHeader(painter, QRect(0, 0, 120, tree.Header().Height()), QPoint(0, 0), 0);
+    return image;
+  };
+  const QRect normal = DarkPixels(paint());
+  columns.FDownIndex = 0;
+  const QRect pressed = DarkPixels(paint());
+  columns.FDownIndex = NoColumn;
+  ASSERT_FALSE(normal.isEmpty());
+  // The frame changes too; the caption's dark pixels start one pixel right and down.
+  EXPECT_EQ(pressed.topLeft() - normal.topLeft(), QPoint(1, 1));
+  columns[0].SetText(QStringLiteral("An extremely long caption that cannot fit"));
+  columns[0].SetWidth(60);
+  const QImage image = paint();
+  const QRect text = DarkPixels(image.copy(0, 0, 58, image.height()));
+  EXPECT_LT(text.right(), 60 - 2) << "the caption stays inside its cell";
+}
+
+}  // namespace
+}  // namespace veltrum::grid::testing

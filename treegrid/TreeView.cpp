@@ -1,0 +1,425 @@
+// The painted control's construction, general appearance properties, Assign, the
+// growth of the row height with the font, scaling, and the window steps: the header
+// in the top viewport margin, frame and scroll-bar policies, the first show.
+#include "treegrid/BaseGridTree.h"
+#include "treegrid/HeaderWidget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace veltrum::grid {
+
+// ---- The owned objects ------------------------------------------------------------------
+
+void TBaseGridTree::CreateViewObjects() {
+  FScrollBarOptions = std::make_unique<TScrollBarOptions>(this);
+  FHeader = std::make_unique<TGTHeader>(this);
+  FColors = std::make_unique<TGTColors>(this);
+  FHeaderWidget = new THeaderWidget(this);
+  FHeaderWidget->hide();
+  FHeaderFiller = new THeaderFiller(this);
+  addScrollBarWidget(FHeaderFiller, Qt::AlignTop);
+  FHeaderFiller->hide();
+  setFrameShape(QFrame::StyledPanel);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(200, 100);
+}
+
+void TBaseGridTree::DestroyViewObjects() {
+  FColors.reset();
+  FScrollBarOptions.reset();
+  FHeader.reset();
+}
+
+QColor TBaseGridTree::ToColor(TColor Value) const {
+  const QPalette& pal = palette();
+  return toolkit::ToQColor(Value, &pal);
+}
+
+int TBaseGridTree::ClientWidth() const { return viewport()->width(); }
+int TBaseGridTree::ClientHeight() const { return viewport()->height(); }
+
+int TBaseGridTree::ScaledPixels(int N) const { return N; }
+
+// ---- Properties ------------------------------------------------------------------------
+
+void TBaseGridTree::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  if (!FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetAnimationDuration(std::uint32_t Value) {
+  FAnimationDuration = Value;
+  auto& options = *FOptions;
+  if (Value != 0)
+    options.SetAnimationOptions(options.AnimationOptions() | toAnimatedToggle);
+  else
+    options.SetAnimationOptions(options.AnimationOptions() & ~toAnimatedToggle);
+}
+
+void TBaseGridTree::SetBackground(const QImage& Value) {
+  FBackground = Value;
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetBackgroundOffsetX(int Value) {
+  if (FBackgroundOffsetX == Value) return;
+  FBackgroundOffsetX = Value;
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetBackgroundOffsetY(int Value) {
+  if (FBackgroundOffsetY == Value) return;
+  FBackgroundOffsetY = Value;
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetBackGroundImageTransparent(bool Value) {
+  if (FBackgroundImageTransparent == Value) return;
+  FBackgroundImageTransparent = Value;
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetBiDiMode(TBiDiMode Value) {
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  for (int i = 0; i < FHeader->Columns().Count(); ++i) FHeader->Columns().Items(i).ParentBiDiModeChanged();
+  if (HasAuto(toAutoBidiColumnOrdering)) FHeader->Columns().ArrangePositions(UseRightToLeftAlignment());
+  UpdateHorizontalScrollBar(false);
+  InvalidateTree();
+  FHeader->Invalidate(nullptr);
+}
+
+void TBaseGridTree::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  ApplyWindowStyle();
+}
+
+void TBaseGridTree::SetButtonFillMode(TGTButtonFillMode Value) {
+  if (FButtonFillMode == Value) return;
+  FButtonFillMode = Value;
+  if (!FLoading) {
+    BuildButtonsAndLineBrush(true, false);
+    InvalidateTree();
+  }
+}
+
+void TBaseGridTree::SetButtonStyle(TGTButtonStyle Value) {
+  if (FButtonStyle == Value) return;
+  FButtonStyle = Value;
+  if (!FLoading) {
+    BuildButtonsAndLineBrush(true, false);
+    InvalidateTree();
+  }
+}
+
+void TBaseGridTree::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  for (int i = 0; i < FHeader->Columns().Count(); ++i) FHeader->Columns().Items(i).ParentColorChanged();
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetEmptyListMessage(const QString& Value) {
+  if (FEmptyListMessage == Value) return;
+  FEmptyListMessage = Value;
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetImages(const toolkit::TCustomImageList* Value) {
+  if (FImages == Value) return;
+  FImages = Value;
+  if (!FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetStateImages(const toolkit::TCustomImageList* Value) {
+  if (FStateImages == Value) return;
+  FStateImages = Value;
+  if (!FLoading && HandleAllocated()) InvalidateTree();
+}
+
+void TBaseGridTree::SetIndent(int Value) {
+  if (FIndent == Value) return;
+  FIndent = Value;
+  if (FLoading || FUpdateCount > 0 || !HandleAllocated()) return;
+  UpdateScrollBars(true);
+  InvalidateTree();
+}
+
+void TBaseGridTree::SetLineMode(TGTLineMode Value) {
+  if (FLineMode == Value) return;
+  FLineMode = Value;
+  if (HandleAllocated() && !FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetLineStyle(TGTLineStyle Value) {
+  if (FLineStyle == Value) return;
+  FLineStyle = Value;
+  if (!FLoading) {
+    BuildButtonsAndLineBrush(false, true);
+    if (HandleAllocated()) InvalidateTree();
+  }
+}
+
+void TBaseGridTree::SetMargin(int Value) {
+  if (FMargin == Value) return;
+  FMargin = Value;
+  if (HandleAllocated() && !FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetNodeAlignment(TGTNodeAlignment Value) {
+  if (FNodeAlignment == Value) return;
+  FNodeAlignment = Value;
+  if (HandleAllocated() && !FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetSelectionCurveRadius(int Value) {
+  if (FSelectionCurveRadius == Value) return;
+  FSelectionCurveRadius = Value;
+  if (HandleAllocated() && !FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetTextMarginAndRepaint(int Value) {
+  if (FTextMargin == Value) return;
+  FTextMargin = Value;
+  if (!FLoading) InvalidateTree();
+}
+
+void TBaseGridTree::SetOnPrepareButtonBitmaps(TGTPrepareButtonImagesEvent Value) {
+  FOnPrepareButtonImages = std::move(Value);
+  BuildButtonsAndLineBrush(true, false);
+}
+
+bool TBaseGridTree::CanFocus() const {
+  if (!isEnabled() || focusPolicy() == Qt::NoFocus) return false;
+  const QWidget* form = window();
+  return form == this ? isVisible() : (form->isEnabled() && form->isVisible());
+}
+
+// The application's palette carries the light or dark look, so no control style of
+// its own is ever active: colours resolve through the palette at paint time.
+void TBaseGridTree::UpdateStyleState() {
+  FToolkitStyleEnabled = false;
+  FHeader->StyleChanged();
+}
+
+// ---- Assign, font height, scaling --------------------------------------------------------
+
+void TBaseGridTree::Assign(const TBaseGridTree& Source) {
+  if (ReadOnly()) RaiseTreeError("Cannot assign to a read-only tree.", 0);
+  SetAlignment(Source.FAlignment);
+  AutoScrollDelay = Source.AutoScrollDelay;
+  AutoScrollInterval = Source.AutoScrollInterval;
+  SetBackground(Source.FBackground);
+  SetBiDiMode(Source.FBiDiMode);
+  SetBorderStyle(Source.FBorderStyle);
+  SetChangeDelay(Source.FChangeDelay);
+  SetColor(Source.FColor);
+  FColors->Assign(*Source.FColors);
+  SetDefaultNodeHeight(Source.FDefaultNodeHeight);
+  DefaultPasteMode = Source.DefaultPasteMode;
+  setEnabled(Source.isEnabled());
+  setFont(Source.font());
+  FHeader->Assign(*Source.FHeader);
+  SetImages(Source.FImages);
+  SetIndent(Source.FIndent);
+  SetMargin(Source.FMargin);
+  SetNodeAlignment(Source.FNodeAlignment);
+  if (FRoot->ChildCount == 0 && FNodeDataSize < 0) SetNodeDataSize(Source.FNodeDataSize);
+  Source.FOptions->AssignTo(*FOptions);
+  setContextMenuPolicy(Source.contextMenuPolicy());
+  SetRootNodeCount(Source.RootNodeCount());
+  FScrollBarOptions->Assign(*Source.FScrollBarOptions);
+  SetStateImages(Source.FStateImages);
+  setFocusPolicy(Source.focusPolicy());
+  setVisible(Source.isVisible());
+  SetSelectionCurveRadius(Source.FSelectionCurveRadius);
+  SetSelectionBlendFactor(Source.FSelectionBlendFactor);
+  SetEmptyListMessage(Source.FEmptyListMessage);
+}
+
+void TBaseGridTree::AdjustHeightToFont(bool IsDpiChange) {
+  if (!HandleAllocated() || !HasAuto(toAutoChangeScale) || IsDpiChange) return;
+  const int textHeight = QFontMetrics(font()).height();
+  if (FDefaultNodeHeight < static_cast<std::uint32_t>(textHeight + 2)) SetDefaultNodeHeight(textHeight + 2);
+}
+
+void TBaseGridTree::ScaleTree(int M, int D) {
+  auto mulDiv = [M, D](std::int64_t value) { return static_cast<int>(value * M / D); };
+  if (HasAuto(toAutoChangeScale) && M != D && D != 0) {
+    FHeader->ScaleHeader(M, D);
+    SetDefaultNodeHeight(static_cast<std::uint32_t>(mulDiv(FDefaultNodeHeight)));
+    SetIndent(mulDiv(FIndent));
+    FTextMargin = mulDiv(FTextMargin);
+    FMargin = mulDiv(FMargin);
+    FImagesMargin = mulDiv(FImagesMargin);
+    ComputeHeaderRect();
+    BeginUpdate();
+    for (PGridNode run = GetFirstNoInit(); run; run = GetNextNoInit(run)) {
+      if (run->Has(vsInitialized)) {
+        SetNodeHeight(run, static_cast<std::uint32_t>(mulDiv(run->NodeHeight)));
+        continue;
+      }
+      // An uninitialised node keeps its state; its own height and the totals of every
+      // ancestor follow, so heights stay the sums of the visible rows below them.
+      const int newHeight = mulDiv(run->NodeHeight);
+      const std::int64_t delta = newHeight - static_cast<std::int64_t>(run->NodeHeight);
+      run->NodeHeight = static_cast<std::uint16_t>(newHeight);
+      if (delta != 0 && !IsEffectivelyFiltered(run)) {
+        run->TotalHeight = static_cast<std::uint32_t>(run->TotalHeight + delta);
+        if (run->Has(vsVisible) && run->Parent->Has(vsExpanded)) ChangeTotalHeight(run->Parent, delta, true);
+      }
+    }
+    EndUpdate();
+  }
+  if (M != D) BuildButtonsAndLineBrush(true, false);
+  AdjustHeightToFont(M != D);
+}
+
+void TBaseGridTree::EndLoading() {
+  FLoading = false;
+  TGridTreeColumns& columns = FHeader->Columns();
+  columns.BeginUpdate();
+  try {
+    FHeader->ValidateMainColumn();
+    columns.RebuildPositionArray();
+    if (HasAuto(toAutoBidiColumnOrdering)) columns.ArrangePositions(UseRightToLeftAlignment());
+  } catch (...) {
+    columns.EndUpdate();
+    throw;
+  }
+  columns.EndUpdate();
+  if (FHeader->States() & hsNeedScaling)
+    FHeader->ApplyFixedAreaConstraints();
+  else
+    FHeader->RefreshHeaderArea();
+  if (FHeader->Has(hoAutoResize)) columns.FitAutoSizeColumn(true);
+}
+
+// ---- The window -----------------------------------------------------------------------------
+
+// Frame, scroll-bar policies and the header's place in the top margin.
+void TBaseGridTree::ApplyWindowStyle() {
+  setFrameShape(FBorderStyle == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
+  // Without a full repaint on resize only the newly exposed strips are painted.
+  viewport()->setAttribute(Qt::WA_StaticContents, !HasMisc(toFullRepaintOnResize));
+  const TScrollBarOptions& bars = *FScrollBarOptions;
+  const Qt::ScrollBarPolicy shown = bars.AlwaysVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+  setHorizontalScrollBarPolicy(bars.Horizontal() ? shown : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(bars.Vertical() ? shown : Qt::ScrollBarAlwaysOff);
+  const bool headerShown = FHeader->Has(hoVisible);
+  const int headerHeight = headerShown ? FHeader->Height() : 0;
+  setViewportMargins(0, headerHeight, 0, 0);
+  FHeaderWidget->setVisible(headerShown);
+  FHeaderFiller->setFixedHeight(headerHeight);
+  FHeaderFiller->setVisible(headerShown);
+  PlaceHeader();
+}
+
+// The header sits right above the viewport and is as wide as it.
+void TBaseGridTree::PlaceHeader() {
+  const QRect client = viewport()->geometry();
+  const int headerHeight = FHeader->Has(hoVisible) ? FHeader->Height() : 0;
+  FHeaderWidget->setGeometry(client.left(), client.top() - headerHeight, client.width(), headerHeight);
+}
+
+void TBaseGridTree::CreateWnd() {
+  FWindowCreated = true;
+  UpdateStyleState();
+  DoStateChange(tsWindowCreating);
+  ApplyWindowStyle();
+  DoStateChange(0, tsWindowCreating);
+  if (Has(toThemeAware)) {
+    DoStateChange(tsUseThemes);
+    if (Has(toUseExplorerTheme) && TreeGlobals().PlatformIsV6)
+      DoStateChange(tsUseExplorerTheme);
+    else
+      DoStateChange(0, tsUseExplorerTheme);
+  } else {
+    DoStateChange(0, tsUseThemes | tsUseExplorerTheme);
+  }
+  if (FHeader->States() & hsNeedScaling) FHeader->ApplyFixedAreaConstraints();
+  if (FHeader->Has(hoAutoResize)) FHeader->Columns().FitAutoSizeColumn(false);
+  BuildButtonsAndLineBrush(true, true);
+  // The drop target is the widget itself (accepting drops), set with the option.
+  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  UpdateScrollBars(true);
+  ComputeHeaderRect();
+}
+
+void TBaseGridTree::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (!FWindowCreated) {
+    CreateWnd();
+    AdjustHeightToFont(false);
+  }
+}
+
+void TBaseGridTree::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  DoStateChange(tsSizing);
+  ApplyWindowStyle();
+  ComputeHeaderRect();
+  if (FHeader->Has(hoAutoResize))
+    FHeader->Columns().FitAutoSizeColumn(false);
+  else if (!(FHeader->States() & hsScaling))
+    FHeader->ApplyFixedAreaConstraints();
+  FHeader->DistributeSpringSpace();
+  DoStateChange(0, tsSizing);
+  UpdateScrollBars(true);
+}
+
+void TBaseGridTree::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::FontChange:
+      FHeader->ParentFontChanged();
+      if (!FLoading && HandleAllocated()) {
+        AdjustHeightToFont(false);
+        InvalidateTree();
+      }
+      break;
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+      // System colours resolve against the new palette; buttons carry colours too.
+      if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
+      FHeader->Invalidate(nullptr);
+      InvalidateTree();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The header window ------------------------------------------------------------------
+
+THeaderWidget::THeaderWidget(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+THeaderFiller::THeaderFiller(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {}
+
+void THeaderFiller::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  THeaderPaintInfo info;
+  info.TargetCanvas = &painter;
+  FTree->Header().Columns().PaintHeaderBackground(info, rect(), false);
+}
+
+void THeaderWidget::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setClipRect(event->rect());
+  FTree->Header().Columns().PaintHeader(painter, rect(), -FTree->EffectiveOffsetX());
+}
+
+}  // namespace veltrum::grid
