@@ -167,6 +167,7 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
     grid->SetHeaderFont(lblFontSize->font());
     grid->SetRowHeight(rowHeight);
   }
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
   RestoreWindowSize();
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", !Startup().IsPortable));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);

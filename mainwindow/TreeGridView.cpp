@@ -1,60 +1,60 @@
 #include "mainwindow/TreeGridView.h"
 
-#include <QPainter>
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 
-TTreeGridView::TTreeGridView(std::initializer_list<int> widths, QWidget* parent)
-    : QFrame(parent), widths_(widths), positions_(widths.size()) {
-  for (int i = 0; i < ColumnCount(); ++i) {
-    titles_.append(QString());
-    positions_[static_cast<std::size_t>(i)] = i;
-  }
-  setFrameShape(QFrame::StyledPanel);
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::Base);
-  setFocusPolicy(Qt::StrongFocus);
+TTreeGridView::TTreeGridView(std::initializer_list<int> widths, QWidget* parent) : grid::TGridDrawTree(parent) {
+  for (const int width : widths) Header().Columns().Add()->SetWidth(width);
+  Header().SetOptions(Header().Options() | grid::hoVisible);
 }
 
-void TTreeGridView::SetColumnText(int column, const QString& text) {
-  if (column >= 0 && column < titles_.size()) titles_[column] = text;
-  update();
+int TTreeGridView::ColumnCount() const { return Header().Columns().Count(); }
+QString TTreeGridView::ColumnText(int column) const { return Header().Columns()[column].Text(); }
+void TTreeGridView::SetColumnText(int column, const QString& text) { Header().Columns()[column].SetText(text); }
+int TTreeGridView::ColumnWidth(int column) const { return Header().Columns()[column].Width(); }
+void TTreeGridView::SetColumnWidth(int column, int width) { Header().Columns()[column].SetWidth(width); }
+int TTreeGridView::ColumnPosition(int column) const {
+  return static_cast<int>(Header().Columns()[column].Position());
 }
-
-void TTreeGridView::SetColumnWidth(int column, int width) {
-  widths_.at(static_cast<std::size_t>(column)) = width;
-  update();
-}
-
 void TTreeGridView::SetColumnPosition(int column, int position) {
-  positions_.at(static_cast<std::size_t>(column)) = position;
-  update();
+  Header().Columns()[column].SetPosition(static_cast<grid::TColumnPosition>(position));
 }
 
-void TTreeGridView::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter painter(this);
-  const int headerHeight = fontMetrics().height() + 8;
-  const QRect header(frameWidth(), frameWidth(), width() - 2 * frameWidth(), headerHeight);
-  painter.fillRect(header, palette().button());
-  painter.setPen(palette().buttonText().color());
-  std::vector<int> order(widths_.size());
-  for (std::size_t column = 0; column < widths_.size(); ++column) {
-    const auto position = static_cast<std::size_t>(positions_[column]);
-    if (position < order.size()) order[position] = static_cast<int>(column);
-  }
-  int x = header.left();
-  for (const int column : order) {
-    const int w = widths_[static_cast<std::size_t>(column)];
-    const QRect cell(x, header.top(), w, headerHeight);
-    painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, titles_.value(column));
-    painter.setPen(palette().mid().color());
-    painter.drawLine(cell.topRight(), cell.bottomRight());
-    painter.setPen(palette().buttonText().color());
-    x += w;
-  }
-  painter.setPen(palette().mid().color());
-  painter.drawLine(header.bottomLeft(), header.bottomRight());
+void TTreeGridView::SetSort(int column, bool descending) {
+  Header().SetSortColumn(column);
+  Header().SetSortDirection(descending ? grid::sdDescending : grid::sdAscending);
+}
+int TTreeGridView::SortColumn() const { return Header().SortColumn(); }
+bool TTreeGridView::SortDescending() const { return Header().SortDirection() == grid::sdDescending; }
+
+void TTreeGridView::SetRowHeight(int height) {
+  SetDefaultNodeHeight(static_cast<std::uint32_t>(height));
+  Header().SetDefaultHeight(height);
+  Header().SetHeight(height);
+}
+int TTreeGridView::RowHeight() const { return static_cast<int>(DefaultNodeHeight()); }
+
+void TTreeGridView::SetHeaderFont(const QFont& font) {
+  setFont(font);
+  Header().SetFont(font);
+}
+
+void TTreeGridView::SetSelectionColor(toolkit::TColor color) {
+  grid::TGTColors& colors = Colors();
+  colors.SetFocusedSelectionColor(color);
+  colors.SetFocusedSelectionBorderColor(color);
+  colors.SetUnfocusedSelectionColor(color);
+  colors.SetUnfocusedSelectionBorderColor(color);
+}
+toolkit::TColor TTreeGridView::SelectionColor() const { return Colors().FocusedSelectionColor(); }
+
+void TTreeGridView::SetHorizontalGridLines(bool shown) {
+  grid::TGridTreeOptions& options = TreeOptions();
+  const grid::TGTPaintOptions paint = options.PaintOptions();
+  options.SetPaintOptions(shown ? paint | grid::toShowHorzGridLines : paint & ~grid::toShowHorzGridLines);
 }
 
 }  // namespace veltrum::mainwindow
