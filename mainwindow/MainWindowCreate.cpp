@@ -114,7 +114,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     }
   } catch (...) {
     MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
-    if (Startup().CommandLineMode) QCoreApplication::exit(1);
+    // An unattended run always ends, also when its window could not be made.
+    if (Startup().CommandLineMode) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
   }
   qApp->installEventFilter(this);
 }
