@@ -20,12 +20,20 @@
 //   - FolderPortableDevices.h  folders presented as portable devices (tests)
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
+//   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
+//   - Launcher.h         desktop calls: open, file manager, terminal, programs by argv
+//   - DesktopEntry.h     desktop entries and their Exec lines as argument vectors
+//   - MimeApps.h         the applications the MIME database offers for a type
 #pragma once
 
 #include "platform/AlignedBuffer.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
+#include "platform/FileDeletion.h"
+#include "platform/FileDisposal.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/FileReplace.h"
@@ -34,8 +42,10 @@
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
 #include "platform/HugePageChunk.h"
+#include "platform/Launcher.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
+#include "platform/MimeApps.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "platform/PortableDevices.h"

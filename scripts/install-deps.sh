@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   gettext
   ntfs-3g ntfs-3g-dev sleuthkit
+  dbus shared-mime-info
   libudev-dev libmtp-dev
   clang libclang-rt-14-dev
   ncdu gdu
