@@ -66,36 +66,51 @@ bool ReadNames(int folderFd, std::vector<std::string>& names) {
   return complete;
 }
 
-// One open folder of the walk, with the names still to remove from it.
+// A folder of the walk: what is still to remove from it and how to know it again.
+// Only the folder being worked on is held open, so no depth runs out of descriptors;
+// the walk climbs back through ".." and checks that it arrived where it came from.
 struct Frame {
-  UniqueFd fd;
+  std::string name;  // in its parent
   std::string path;
   std::vector<std::string> pending;
+  dev_t device = 0;
+  ino_t inode = 0;
   bool keep = false;  // something below could not go, so the folder stays too
 };
 
+bool IdentifyOpenFolder(int fd, dev_t& device, ino_t& inode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  device = info.st_dev;
+  inode = info.st_ino;
+  return true;
+}
+
 class TreeDeleter {
  public:
-  TreeDeleter(std::vector<DeletionFailure>& failures, int parentOfTop)
-      : failures_(failures), parentOfTop_(parentOfTop) {}
+  TreeDeleter(std::vector<DeletionFailure>& failures, UniqueFd parentOfTop)
+      : failures_(failures), current_(std::move(parentOfTop)) {
+    IdentifyOpenFolder(current_.Get(), topParentDevice_, topParentInode_);
+  }
 
-  // Removes the folder `name` inside `parentFd` with everything below it.
-  bool DeleteFolder(int parentFd, const std::string& name, const std::string& path, const MountIdentity& top) {
+  // Removes the folder `name` inside the parent with everything below it.
+  void DeleteFolder(const std::string& name, const std::string& path, const MountIdentity& top) {
     top_ = top;
-    if (!Enter(parentFd, name, path)) return false;
-    while (!frames_.empty()) Step();
-    return removedTop_;
+    if (!Enter(name, path)) return;
+    while (!frames_.empty() && !lost_) Step();
   }
 
  private:
-  bool Enter(int parentFd, const std::string& name, const std::string& path) {
-    Frame frame{OpenFolderAt(parentFd, name.c_str()), path, {}, false};
-    if (!frame.fd || !ReadNames(frame.fd.Get(), frame.pending)) {
+  bool Enter(const std::string& name, const std::string& path) {
+    UniqueFd child = OpenFolderAt(current_.Get(), name.c_str());
+    Frame frame{name, path, {}, 0, 0, false};
+    if (!child || !IdentifyOpenFolder(child.Get(), frame.device, frame.inode) ||
+        !ReadNames(child.Get(), frame.pending)) {
       Fail(path, std::strerror(errno));
       return false;
     }
     frames_.push_back(std::move(frame));
-    names_.push_back(name);
+    current_ = std::move(child);
     return true;
   }
 
@@ -108,36 +123,40 @@ class TreeDeleter {
     const std::string name = std::move(frame.pending.back());
     frame.pending.pop_back();
     const std::string path = JoinPath(frame.path, name);
-    const MountIdentity item = IdentityAt(frame.fd.Get(), name.c_str());
+    const MountIdentity item = IdentityAt(current_.Get(), name.c_str());
     if (!item.known) {
       Keep(frame, path, std::strerror(errno));
     } else if (item.isFolder && !item.SameMount(top_)) {
       Keep(frame, path, "another file system is mounted there; it was not entered");
     } else if (item.isFolder) {
-      const int parentFd = frame.fd.Get();
-      if (!Enter(parentFd, name, path)) frames_.back().keep = true;  // `frame` may have moved
-    } else if (::unlinkat(frame.fd.Get(), name.c_str(), 0) != 0) {
+      if (!Enter(name, path)) frames_.back().keep = true;  // `frame` may have moved
+    } else if (::unlinkat(current_.Get(), name.c_str(), 0) != 0) {
       Keep(frame, path, std::strerror(errno));
     }
   }
 
+  // Climbs to the parent and removes the finished folder from it.
   void Leave() {
-    const bool keep = frames_.back().keep;
-    const std::string path = frames_.back().path;
-    const std::string name = names_.back();
+    const Frame done = std::move(frames_.back());
     frames_.pop_back();
-    names_.pop_back();
-    const int parentFd = frames_.empty() ? parentOfTop_ : frames_.back().fd.Get();
+    UniqueFd parent(::openat(current_.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    dev_t device = 0;
+    ino_t inode = 0;
+    const dev_t expectedDevice = frames_.empty() ? topParentDevice_ : frames_.back().device;
+    const ino_t expectedInode = frames_.empty() ? topParentInode_ : frames_.back().inode;
+    if (!parent || !IdentifyOpenFolder(parent.Get(), device, inode) || device != expectedDevice ||
+        inode != expectedInode) {
+      Fail(done.path, "the folder was moved while it was being deleted; stopped");
+      lost_ = true;
+      return;
+    }
+    current_ = std::move(parent);
     bool removed = false;
-    if (!keep) {
-      removed = ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0;
-      if (!removed) Fail(path, std::strerror(errno));
+    if (!done.keep) {
+      removed = ::unlinkat(current_.Get(), done.name.c_str(), AT_REMOVEDIR) == 0;
+      if (!removed) Fail(done.path, std::strerror(errno));
     }
-    if (frames_.empty()) {
-      removedTop_ = removed;
-    } else if (!removed) {
-      frames_.back().keep = true;
-    }
+    if (!removed && !frames_.empty()) frames_.back().keep = true;
   }
 
   void Fail(const std::string& path, std::string reason) { failures_.push_back({path, std::move(reason)}); }
@@ -148,11 +167,12 @@ class TreeDeleter {
   }
 
   std::vector<DeletionFailure>& failures_;
-  const int parentOfTop_;
+  UniqueFd current_;
+  dev_t topParentDevice_ = 0;
+  ino_t topParentInode_ = 0;
   std::vector<Frame> frames_;
-  std::vector<std::string> names_;
   MountIdentity top_;
-  bool removedTop_ = false;
+  bool lost_ = false;
 };
 
 std::string ParentPart(const std::string& path) {
@@ -181,7 +201,7 @@ std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
     failures.push_back({givenPath, "not a path that can be deleted"});
     return failures;
   }
-  const UniqueFd parent(::open(ParentPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd parent(::open(ParentPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent) {
     failures.push_back({path, std::strerror(errno)});
     return failures;
@@ -192,8 +212,8 @@ std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
   } else if (!top.isFolder) {
     if (::unlinkat(parent.Get(), name.c_str(), 0) != 0) failures.push_back({path, std::strerror(errno)});
   } else {
-    TreeDeleter deleter(failures, parent.Get());
-    deleter.DeleteFolder(parent.Get(), name, path, top);
+    TreeDeleter deleter(failures, std::move(parent));
+    deleter.DeleteFolder(name, path, top);
   }
   return failures;
 }

@@ -21,6 +21,7 @@
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - Trash.h            the freedesktop Trash
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
 //   - Launcher.h         desktop calls: open, file manager, terminal, programs by argv
 //   - DesktopEntry.h     desktop entries and their Exec lines as argument vectors
@@ -50,5 +51,6 @@
 #include "platform/NtfsVolume.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
+#include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"

@@ -1,15 +1,14 @@
 #include "platform/desktop/SystemFileDisposal.h"
 
-#include <QFile>
+#include "platform/Folders.h"
+#include "platform/Trash.h"
 
 namespace veltrum::platform {
 
 bool SystemFileDisposal::MoveToTrash(const std::string& path, std::string& reason) {
-  QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  if (file.moveToTrash()) return true;
-  reason = file.errorString().toStdString();
-  if (reason.empty()) reason = "the Trash cannot take it";
-  return false;
+  const TrashResult result = platform::MoveToTrash(path, UserDataFolder());
+  if (!result.moved) reason = result.reason;
+  return result.moved;
 }
 
 std::vector<DeletionFailure> SystemFileDisposal::Delete(const std::string& path) { return DeletePermanently(path); }

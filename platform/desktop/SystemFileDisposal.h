@@ -1,6 +1,6 @@
-// Removing files on Linux: the freedesktop Trash through QFile::moveToTrash (the home
-// Trash under $XDG_DATA_HOME, or the Trash at the top of another file system) and the
-// permanent deletion of platform/FileDeletion.h.
+// Removing files on Linux: the freedesktop Trash of platform/Trash.h (under
+// $XDG_DATA_HOME, or at the top of another file system) and the permanent deletion of
+// platform/FileDeletion.h.
 #pragma once
 
 #include "platform/FileDisposal.h"
