@@ -92,8 +92,9 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
   if (!refused.empty()) {
     std::vector<QString> lines;
     for (const std::u16string& path : refused) lines.push_back(QString::fromStdU16String(path));
-    dialogs.ReportError(Translate(QStringLiteral("Nothing was deleted: a scanned folder or a mount point cannot be deleted.")) +
-                        QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport));
+    const QString lead = Translate(QStringLiteral(
+        "Nothing was deleted: a scanned folder, a mount point or an item that cannot be examined is never deleted."));
+    dialogs.ReportError(lead + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport));
     return DeleteOutcome::Refused;
   }
   if (!dialogs.Confirm(DeleteQuestionText(entries, toTrash), !toTrash)) return DeleteOutcome::Declined;
