@@ -11,6 +11,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 
 namespace veltrum::platform {
 namespace {
@@ -168,6 +169,17 @@ bool RemoveDesktopIntegration(const std::string& dataFolder, std::string& error)
   if (hadMimePackage) done = RunTool("update-mime-database", JoinPath(dataFolder, "mime"), false, error) && done;
   if (hadEntry) done = RunTool("update-desktop-database", JoinPath(dataFolder, "applications"), false, error) && done;
   return done;
+}
+
+bool RegisterExplorerMenu(bool install, std::string& error) {
+  const std::string dataFolder = UserDataFolder();
+  if (!install) return RemoveDesktopIntegration(dataFolder, error);
+  const std::string executable = ExecutablePath();
+  if (executable.empty()) {
+    error = "the program's own path is unknown";
+    return false;
+  }
+  return InstallDesktopIntegration(dataFolder, executable, error);
 }
 
 }  // namespace veltrum::platform

@@ -33,4 +33,8 @@ std::string QuoteExecArgument(const std::string& argument);
 bool InstallDesktopIntegration(const std::string& dataFolder, const std::string& executable, std::string& error);
 bool RemoveDesktopIntegration(const std::string& dataFolder, std::string& error);
 
+// The program's own call, at every start in window mode, on the option's toggle and for
+// "-uninstall": our files under $XDG_DATA_HOME for the running executable.
+bool RegisterExplorerMenu(bool install, std::string& error);
+
 }  // namespace veltrum::platform

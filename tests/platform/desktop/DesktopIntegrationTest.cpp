@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/DesktopEntry.h"
+#include "platform/Process.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 #include "tests/platform/desktop/QtTestSupport.h"
 
@@ -71,6 +72,19 @@ TEST(DesktopIntegration, AFolderThatCannotBeWrittenFails) {
   std::string error;
   EXPECT_FALSE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(DesktopIntegration, TheProgramRegistersItsOwnExecutableUnderTheDataFolder) {
+  testing::EnsureApplication();
+  TempFolder temp;
+  setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+  std::string error;
+  ASSERT_TRUE(RegisterExplorerMenu(true, error)) << error;
+  const std::string entry = IntegrationPathsIn(temp / "data").desktopEntry;
+  EXPECT_EQ(*SplitExecLine(ParseDesktopEntry(ReadText(entry)).exec),
+            (std::vector<std::string>{ExecutablePath(), "%f"}));
+  ASSERT_TRUE(RegisterExplorerMenu(false, error)) << error;
+  EXPECT_FALSE(fs::exists(entry));
 }
 
 // Run on its own (ctest runs each test in a fresh process), since the MIME database
