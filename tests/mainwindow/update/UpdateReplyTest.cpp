@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/desktop/TextMutation.h"
+
 namespace veltrum::mainwindow {
 namespace {
 
@@ -64,6 +66,18 @@ TEST(UpdateReply, DatesAndDayNumbers) {
   EXPECT_FALSE(GetVersionDate(QStringLiteral("2021xx17")).isValid());
   EXPECT_EQ(DayNumber(QDate(1899, 12, 31)), 1);
   EXPECT_EQ(DayNumber(QDate(2021, 11, 17)), 44517);
+}
+
+// Replies come from the network: mutated ones must never crash or read outside.
+TEST(UpdateReply, MutatedRepliesAreReadSafely) {
+  veltrum::testing::TextMutator mutator(3);
+  int announced = 0;
+  for (int i = 0; i < 50'000; ++i) {
+    const std::string_view text = mutator.Mutate("VERSION=4.06\r\nINFOURL=https://veltrum.example/new?a=1\r\nX=1\n");
+    const UpdateReply reply = ParseUpdateReply(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    announced += AnnouncesUpdate(reply) ? 1 : 0;
+  }
+  EXPECT_GT(announced, 0);
 }
 
 }  // namespace
