@@ -107,11 +107,13 @@ DesktopIntegrationPaths IntegrationPathsIn(const std::string& dataFolder) {
 }
 
 std::string QuoteExecArgument(const std::string& argument) {
-  // The Exec quoting first ("\"", "`", "$" and "\" escaped inside double quotes), then
-  // the string-value escapes, which double every backslash again.
+  // The Exec quoting first ("\"", "`", "$" and "\" escaped inside double quotes, a
+  // literal "%" doubled so it is no field code), then the string-value escapes, which
+  // double every backslash again.
   std::string quoted = "\"";
   for (const char c : argument) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
     quoted += c;
   }
   quoted += '"';

@@ -25,7 +25,8 @@ DesktopIntegrationPaths IntegrationPathsIn(const std::string& dataFolder);
 std::string IntegrationDesktopEntryText(const std::string& executable);
 std::string IntegrationMimePackageText();
 
-// Quotes one argument of an Exec line (and escapes it as a desktop-file value).
+// Quotes one argument of an Exec line (and escapes it as a desktop-file value), so
+// it expands back to exactly itself.
 std::string QuoteExecArgument(const std::string& argument);
 
 // Writes (install) or removes our files below `dataFolder`. False with a reason

@@ -20,11 +20,12 @@ using testing::ReadText;
 using testing::TempFolder;
 
 TEST(DesktopIntegration, TheExecLineGivesBackTheExecutableExactly) {
-  for (const std::string executable : {"/usr/bin/veltrum", "/opt/my apps/velt\"rum", "/x/$(id)/`y`/a\\b", "/x/100%/v"}) {
+  for (const std::string executable :
+       {"/usr/bin/veltrum", "/opt/my apps/velt\"rum", "/x/$(id)/`y`/a\\b", "/x/100%/v%f", "/x/new\nline"}) {
     const DesktopEntry entry = ParseDesktopEntry(IntegrationDesktopEntryText(executable));
-    const auto arguments = SplitExecLine(entry.exec);
-    ASSERT_TRUE(arguments) << executable;
-    EXPECT_EQ(*arguments, (std::vector<std::string>{executable, "%f"})) << executable;
+    EXPECT_EQ(ExpandExecLine(entry, {"/data/d i r"}),
+              (std::vector<std::vector<std::string>>{{executable, "/data/d i r"}}))
+        << executable;
   }
 }
 
