@@ -28,7 +28,10 @@ std::string DecodeValue(std::string_view value) {
       case 't': decoded += '\t'; break;
       case 'r': decoded += '\r'; break;
       case '\\': decoded += '\\'; break;
-      default: decoded += '\\'; decoded += value[i]; break;
+      default:
+        decoded += '\\';
+        decoded += value[i];
+        break;
     }
   }
   return decoded;
@@ -49,14 +52,22 @@ std::vector<std::string> SplitList(std::string_view value) {
 
 void Assign(DesktopEntry& entry, std::string_view key, std::string_view rawValue) {
   const std::string value = DecodeValue(rawValue);
-  if (key == "Type") entry.type = value;
-  else if (key == "Name") entry.name = value;
-  else if (key == "Exec") entry.exec = value;
-  else if (key == "TryExec") entry.tryExec = value;
-  else if (key == "Icon") entry.icon = value;
-  else if (key == "MimeType") entry.mimeTypes = SplitList(rawValue);
-  else if (key == "NoDisplay") entry.noDisplay = value == "true";
-  else if (key == "Hidden") entry.hidden = value == "true";
+  if (key == "Type")
+    entry.type = value;
+  else if (key == "Name")
+    entry.name = value;
+  else if (key == "Exec")
+    entry.exec = value;
+  else if (key == "TryExec")
+    entry.tryExec = value;
+  else if (key == "Icon")
+    entry.icon = value;
+  else if (key == "MimeType")
+    entry.mimeTypes = SplitList(rawValue);
+  else if (key == "NoDisplay")
+    entry.noDisplay = value == "true";
+  else if (key == "Hidden")
+    entry.hidden = value == "true";
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -76,8 +87,12 @@ bool ExpandArgument(const std::string& argument, const DesktopEntry& entry, cons
     }
     switch (argument[++i]) {
       case '%': expanded += '%'; break;
-      case 'f': if (file) expanded += *file; break;
-      case 'u': if (file) expanded += FileUri(*file); break;
+      case 'f':
+        if (file) expanded += *file;
+        break;
+      case 'u':
+        if (file) expanded += FileUri(*file);
+        break;
       case 'c': expanded += entry.name; break;
       case 'k': expanded += entry.location; break;
       default: break;  // %F and %U inside a word, %i there, deprecated codes
@@ -174,7 +189,9 @@ std::optional<std::vector<std::string>> SplitExecLine(std::string_view exec) {
       for (++i;; ++i) {
         if (i >= exec.size()) return std::nullopt;
         if (exec[i] == '"') break;
-        if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) ++i;
+        if (exec[i] == '\\' && i + 1 < exec.size() &&
+            std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+          ++i;
         current += exec[i];
       }
     } else {
@@ -210,7 +227,8 @@ std::vector<std::vector<std::string>> ExpandExecLine(const DesktopEntry& entry, 
   } else {
     commands.push_back(CommandFor(*arguments, entry, nullptr, files));
   }
-  std::erase_if(commands, [](const std::vector<std::string>& command) { return command.empty() || command.front().empty(); });
+  std::erase_if(commands,
+                [](const std::vector<std::string>& command) { return command.empty() || command.front().empty(); });
   return commands;
 }
 

@@ -85,8 +85,8 @@ XdgFolders XdgFoldersFromEnvironment() {
 MimeAppsList ParseMimeAppsList(std::string_view text) {
   MimeAppsList list;
   ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
-    MimeAssociations* target = group == "Default Applications"  ? &list.defaults
-                               : group == "Added Associations"  ? &list.added
+    MimeAssociations* target = group == "Default Applications"   ? &list.defaults
+                               : group == "Added Associations"   ? &list.added
                                : group == "Removed Associations" ? &list.removed
                                                                  : nullptr;
     if (target != nullptr) (*target)[std::string(key)] = SplitBy(value, ';');

@@ -21,8 +21,8 @@ namespace {
 constexpr int kMaxNameAttempts = 999;
 
 struct TrashPlace {
-  std::string folder;     // holds files/ and info/
-  std::string pathBase;   // info Path= is relative to this ("" for absolute paths)
+  std::string folder;    // holds files/ and info/
+  std::string pathBase;  // info Path= is relative to this ("" for absolute paths)
 };
 
 bool DeviceOf(const std::string& path, dev_t& device) {
@@ -101,7 +101,7 @@ bool FindTrash(const std::string& parent, dev_t device, const std::string& dataF
 
 std::string Now() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   ::localtime_r(&now, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
@@ -162,7 +162,8 @@ TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFol
     result.reason = "the Trash itself cannot be moved to the Trash";
     return result;
   }
-  const std::string reserved = ReserveName(place, name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
+  const std::string reserved =
+      ReserveName(place, name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
   if (reserved.empty()) {
     result.reason = "cannot write the Trash's information file: " + std::string(std::strerror(errno));
     return result;

@@ -6,7 +6,9 @@ namespace veltrum::mainwindow {
 namespace {
 
 // Qt reads "&" as a mnemonic marker; an application's name shows as it is.
-QString PlainMenuText(const std::string& text) { return QString::fromStdString(text).replace(u'&', QStringLiteral("&&")); }
+QString PlainMenuText(const std::string& text) {
+  return QString::fromStdString(text).replace(u'&', QStringLiteral("&&"));
+}
 
 constexpr char kOwnCommandProperty[] = "veltrumOwnCommand";
 constexpr char kApplicationProperty[] = "veltrumApplication";

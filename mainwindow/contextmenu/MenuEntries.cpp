@@ -34,7 +34,9 @@ QString DefaultMenuCaption(int id) {
 std::vector<MenuEntry> OwnMenuEntries(const MenuRequest& request) {
   std::vector<MenuEntry> entries;
   auto add = [&](int id) { entries.push_back({CaptionOf(request.caption, id), id, false, false}); };
-  auto addChecked = [&](int id, bool checked) { entries.push_back({CaptionOf(request.caption, id), id, true, checked}); };
+  auto addChecked = [&](int id, bool checked) {
+    entries.push_back({CaptionOf(request.caption, id), id, true, checked});
+  };
   for (const int id : {kMenuExploreFolder, kMenuCommandPromptHere, kMenuCopyPath, kMenuExportCsv, kMenuExportVisible,
                        kMenuNewInstance}) {
     add(id);

@@ -49,7 +49,8 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool
     if (toTrash) {
       std::string reason;
       if (!disposal.MoveToTrash(path, reason)) {
-        failures.push_back(QString::fromStdU16String(entry.path) + QStringLiteral(": ") + QString::fromStdString(reason));
+        failures.push_back(QString::fromStdU16String(entry.path) + QStringLiteral(": ") +
+                           QString::fromStdString(reason));
       }
       continue;
     }
@@ -64,9 +65,10 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool
 }  // namespace
 
 QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash) {
-  const QString lead = toTrash
-      ? Translate(QStringLiteral("Move %1 item(s) to the Trash?"))
-      : Translate(QStringLiteral("Delete %1 item(s) permanently? They cannot be restored, not even from the Trash."));
+  const QString lead =
+      toTrash ? Translate(QStringLiteral("Move %1 item(s) to the Trash?"))
+              : Translate(
+                    QStringLiteral("Delete %1 item(s) permanently? They cannot be restored, not even from the Trash."));
   return lead.arg(entries.size()) + QLatin1Char('\n') + Listing(PathsOf(entries), kPathsNamedInQuestion);
 }
 
@@ -100,9 +102,9 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
   if (!dialogs.Confirm(DeleteQuestionText(entries, toTrash), !toTrash)) return DeleteOutcome::Declined;
   const std::vector<QString> failures = RemoveEntries(entries, toTrash, disposal);
   if (failures.empty()) return DeleteOutcome::Deleted;
-  const QString lead = toTrash
-      ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
-      : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
+  const QString lead =
+      toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
+              : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
   dialogs.ReportError(lead.arg(failures.size()) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport));
   return DeleteOutcome::PartlyFailed;
 }

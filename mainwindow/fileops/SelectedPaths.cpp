@@ -33,7 +33,8 @@ class SelectionBuilder {
  private:
   bool IsBelowListed(const SelectedItem& item) const {
     if (listed_.contains(item.node)) return true;
-    return std::any_of(item.ancestors.begin(), item.ancestors.end(), [&](NodeRef node) { return listed_.contains(node); });
+    return std::any_of(item.ancestors.begin(), item.ancestors.end(),
+                       [&](NodeRef node) { return listed_.contains(node); });
   }
 
   void Add(std::u16string path, NodeRef node, bool standsForFile) {

@@ -23,13 +23,13 @@ struct GroupMember {
 
 struct SelectedItem {
   NodeRef node = nullptr;
-  NodeRef parentNode = nullptr;    // the node above (the file list's hidden root at the top)
-  std::u16string fullPath;         // GetFullPath of the node's record
-  std::u16string folderPath;       // full path of the record's parent folder; empty for a root
-  bool isFolder = false;           // a grouping node's record is its folder's: true
+  NodeRef parentNode = nullptr;  // the node above (the file list's hidden root at the top)
+  std::u16string fullPath;       // GetFullPath of the node's record
+  std::u16string folderPath;     // full path of the record's parent folder; empty for a root
+  bool isFolder = false;         // a grouping node's record is its folder's: true
   bool deleted = false;
   bool grouping = false;
-  std::vector<NodeRef> ancestors;  // the node's ancestors that carry data, nearest first
+  std::vector<NodeRef> ancestors;    // the node's ancestors that carry data, nearest first
   std::vector<GroupMember> members;  // a grouping node's files
 };
 
@@ -48,10 +48,10 @@ struct SelectionOptions {
 };
 
 // The options of the callers.
-inline constexpr SelectionOptions kExportSelection{false, true, false};    // CSV and clipboard exports
-inline constexpr SelectionOptions kItemSelection{false, false, false};     // open, properties, copy path, menu
-inline constexpr SelectionOptions kFolderSelection{true, false, false};    // terminal, new instances, explore
-inline constexpr SelectionOptions kDeleteSelection{false, true, false};    // both deletes
+inline constexpr SelectionOptions kExportSelection{false, true, false};  // CSV and clipboard exports
+inline constexpr SelectionOptions kItemSelection{false, false, false};   // open, properties, copy path, menu
+inline constexpr SelectionOptions kFolderSelection{true, false, false};  // terminal, new instances, explore
+inline constexpr SelectionOptions kDeleteSelection{false, true, false};  // both deletes
 inline constexpr SelectionOptions kTreeStatusSelection{false, true, false};
 inline constexpr SelectionOptions kListStatusSelection{false, false, false};
 inline constexpr SelectionOptions kTreemapZoomSelection{true, true, false};

@@ -12,7 +12,10 @@ QString DefaultUpdateEndpoint() { return QStringLiteral(VELTRUM_UPDATE_ENDPOINT)
 
 UpdateCheck::UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QString endpoint,
                          std::function<int()> today)
-    : client_(client), host_(host), endpoint_(std::move(endpoint)), today_(std::move(today)),
+    : client_(client),
+      host_(host),
+      endpoint_(std::move(endpoint)),
+      today_(std::move(today)),
       self_(std::make_shared<UpdateCheck*>(this)) {}
 
 UpdateCheck::~UpdateCheck() = default;
@@ -32,7 +35,8 @@ void UpdateCheck::CheckForUpdates(bool optionOn, bool force, bool report) {
 void UpdateCheck::Completed(const platform::HttpResult& result, bool report) {
   if (!result.ok) {
     platform::DebugLog("Update check failed: " + result.error.toStdString());
-    if (report) host_.ShowError(Translate(QStringLiteral("Error checking for updates:")) + QLatin1Char(' ') + result.error);
+    if (report)
+      host_.ShowError(Translate(QStringLiteral("Error checking for updates:")) + QLatin1Char(' ') + result.error);
     return;
   }
   const UpdateReply reply = ParseUpdateReply(result.body);

@@ -20,8 +20,8 @@ QString DefaultUpdateEndpoint();
 class UpdateCheckHost {
  public:
   virtual ~UpdateCheckHost() = default;
-  virtual int LastUpdateCheck() = 0;                // the stored day; 0 when never
-  virtual void SetLastUpdateCheck(int day) = 0;     // stored at once
+  virtual int LastUpdateCheck() = 0;             // the stored day; 0 when never
+  virtual void SetLastUpdateCheck(int day) = 0;  // stored at once
   virtual void ShowUpdateBar(const QString& message, const QString& infoUrl) = 0;
   virtual void ShowInformation(const QString& text) = 0;
   virtual void ShowError(const QString& text) = 0;

@@ -15,9 +15,12 @@ bool IsDecimalNumber(const std::string& text) {
   bool digits = false;
   bool point = false;
   for (; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') digits = true;
-    else if (text[i] == '.' && !point) point = true;
-    else return false;
+    if (text[i] >= '0' && text[i] <= '9')
+      digits = true;
+    else if (text[i] == '.' && !point)
+      point = true;
+    else
+      return false;
   }
   return digits;
 }
@@ -38,8 +41,10 @@ UpdateReply ParseUpdateReply(const QByteArray& body) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0) continue;
     const QString key = line.left(equals);
-    if (key == QLatin1String("VERSION")) reply.version = line.mid(equals + 1);
-    else if (key == QLatin1String("INFOURL")) reply.infoUrl = line.mid(equals + 1);
+    if (key == QLatin1String("VERSION"))
+      reply.version = line.mid(equals + 1);
+    else if (key == QLatin1String("INFOURL"))
+      reply.infoUrl = line.mid(equals + 1);
   }
   return reply;
 }

@@ -93,9 +93,12 @@ bool RunTool(const char* tool, const std::string& folder, bool required, std::st
 std::string EscapeXml(const std::string& text) {
   std::string escaped;
   for (const char c : text) {
-    if (c == '&') escaped += "&amp;";
-    else if (c == '<') escaped += "&lt;";
-    else escaped += c;
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else
+      escaped += c;
   }
   return escaped;
 }
@@ -119,11 +122,16 @@ std::string QuoteExecArgument(const std::string& argument) {
   quoted += '"';
   std::string value;
   for (const char c : quoted) {
-    if (c == '\\') value += "\\\\";
-    else if (c == '\n') value += "\\n";
-    else if (c == '\t') value += "\\t";
-    else if (c == '\r') value += "\\r";
-    else value += c;
+    if (c == '\\')
+      value += "\\\\";
+    else if (c == '\n')
+      value += "\\n";
+    else if (c == '\t')
+      value += "\\t";
+    else if (c == '\r')
+      value += "\\r";
+    else
+      value += c;
   }
   return value;
 }
@@ -133,20 +141,28 @@ std::string IntegrationDesktopEntryText(const std::string& executable) {
          "Type=Application\n"
          "Name=Veltrum\n"
          "Comment=Show where the disk space went\n"
-         "Exec=" + QuoteExecArgument(executable) + " %f\n"
+         "Exec=" +
+         QuoteExecArgument(executable) +
+         " %f\n"
          "Icon=drive-harddisk\n"
          "Terminal=false\n"
          "Categories=System;Utility;\n"
-         "MimeType=inode/directory;" + kDumpMimeType + ";\n"
+         "MimeType=inode/directory;" +
+         kDumpMimeType +
+         ";\n"
          "NoDisplay=true\n" +
          kMarker + "=true\n";
 }
 
 std::string IntegrationMimePackageText() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!-- " + std::string(kMarker) + ": written by Veltrum, removed by \"veltrum -uninstall\" -->\n"
+         "<!-- " +
+         std::string(kMarker) +
+         ": written by Veltrum, removed by \"veltrum -uninstall\" -->\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + EscapeXml(kDumpMimeType) + "\">\n"
+         "  <mime-type type=\"" +
+         EscapeXml(kDumpMimeType) +
+         "\">\n"
          "    <comment>Veltrum MFT dump</comment>\n"
          "    <glob pattern=\"*.mft\" case-sensitive=\"false\"/>\n"
          "  </mime-type>\n"

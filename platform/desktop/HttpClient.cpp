@@ -20,8 +20,10 @@ void NetworkHttpClient::Get(const QUrl& url, std::function<void(const HttpResult
   connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
     HttpResult result;
     result.ok = reply->error() == QNetworkReply::NoError;
-    if (result.ok) result.body = reply->readAll();
-    else result.error = reply->errorString();
+    if (result.ok)
+      result.body = reply->readAll();
+    else
+      result.error = reply->errorString();
     reply->deleteLater();
     done(result);
   });

@@ -68,9 +68,7 @@ bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {
   return CallFileManager("ShowItemProperties", paths);
 }
 
-bool SystemLauncher::OpenTerminal(const std::string& folder) {
-  return StartProgram({terminalProgram_}, folder);
-}
+bool SystemLauncher::OpenTerminal(const std::string& folder) { return StartProgram({terminalProgram_}, folder); }
 
 bool SystemLauncher::StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) {
   if (argv.empty() || argv.front().empty()) return false;

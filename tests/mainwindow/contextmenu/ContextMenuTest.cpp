@@ -63,17 +63,17 @@ TEST(ContextMenu, OwnEntriesComeFirstThenTheApplications) {
   const std::vector<std::string> paths{"/d/a b.txt", "/d/it's \"q\".txt", "/e/$(touch x).txt"};
   const MenuChoice choice =
       ShowContextMenu(fromTreemap, {Recorder()}, paths, {}, Pick(QStringLiteral("Rock && Record"), &shown), launcher);
-  EXPECT_EQ(shown, (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
-                                "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap",
-                                "Unzoom Treemap", "-", "[X]Show Treemap", "Show Allocated Size on Treemap",
-                                "[X]Show Free Space on Treemap", "Show Folder and File Names on Treemap", "-",
-                                "Rock && Record"}));
+  EXPECT_EQ(shown,
+            (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
+                         "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap", "Unzoom Treemap", "-",
+                         "[X]Show Treemap", "Show Allocated Size on Treemap", "[X]Show Free Space on Treemap",
+                         "Show Folder and File Names on Treemap", "-", "Rock && Record"}));
   EXPECT_EQ(choice.application, 0);
   using Call = RecordingLauncher::Call;
-  EXPECT_EQ(launcher.calls, (std::vector<Call>{{"start",
-                                                {"/opt/rec/rec.sh", "--files", "/d/a b.txt", "/d/it's \"q\".txt",
-                                                 "/e/$(touch x).txt"},
-                                                ""}}));
+  EXPECT_EQ(
+      launcher.calls,
+      (std::vector<Call>{
+          {"start", {"/opt/rec/rec.sh", "--files", "/d/a b.txt", "/d/it's \"q\".txt", "/e/$(touch x).txt"}, ""}}));
 }
 
 TEST(ContextMenu, TheViewsGetTheirOwnEntries) {
@@ -105,7 +105,13 @@ TEST(ContextMenu, DismissingRunsNothingAndOwnCommandsGoBack) {
   EXPECT_TRUE(launcher.calls.empty());
   // Nothing selected: no menu at all.
   bool ran = false;
-  ShowContextMenu({}, {Recorder()}, {}, {}, [&](QMenu&, const QPoint&) { ran = true; return nullptr; }, launcher);
+  ShowContextMenu(
+      {}, {Recorder()}, {}, {},
+      [&](QMenu&, const QPoint&) {
+        ran = true;
+        return nullptr;
+      },
+      launcher);
   EXPECT_FALSE(ran);
 }
 
@@ -113,8 +119,8 @@ TEST(ContextMenu, WithoutApplicationsTheFallbackMenuIsShown) {
   EnsureApplication();
   QStringList shown;
   RecordingLauncher launcher;
-  const MenuChoice choice =
-      ShowContextMenu(Request(MenuSource::Treemap, true), {}, {"/d/x"}, {}, Pick(QStringLiteral("Zoom Treemap"), &shown), launcher);
+  const MenuChoice choice = ShowContextMenu(Request(MenuSource::Treemap, true), {}, {"/d/x"}, {},
+                                            Pick(QStringLiteral("Zoom Treemap"), &shown), launcher);
   EXPECT_EQ(shown, (QStringList{"Copy Path", "Export to CSV file...", "Copy file and size info to clipboard", "-",
                                 "Zoom Treemap", "Unzoom Treemap"}));
   EXPECT_EQ(choice.ownCommand, kMenuZoom);

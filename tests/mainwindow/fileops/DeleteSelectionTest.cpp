@@ -58,8 +58,8 @@ class DeleteSelectionTest : public ::testing::Test {
 };
 
 TEST_F(DeleteSelectionTest, AnsweringNoDeletesNothing) {
-  const std::vector<SelectionEntry> entries{Entry("a.txt"), Entry("b c.txt"), Entry("d"), Entry("f.txt"),
-                                            Entry("g.txt"), Entry("h.txt"), Entry("i.txt")};
+  const std::vector<SelectionEntry> entries{Entry("a.txt"), Entry("b c.txt"), Entry("d"),    Entry("f.txt"),
+                                            Entry("g.txt"), Entry("h.txt"),   Entry("i.txt")};
   ScriptedDialogs no(false);
   EXPECT_EQ(DeleteSelection(entries, false, std::vector{Root()}, disposal_, no), DeleteOutcome::Declined);
   EXPECT_EQ(disposal_.deleted + disposal_.trashed, 0);
@@ -91,7 +91,8 @@ TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
   WriteText(temp_ / "outside/precious.txt", "keep me");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d/link");
   ScriptedDialogs yes(true);
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::Deleted);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::Deleted);
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp_ / "scan/d")));
   EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/precious.txt"), "keep me");
 }

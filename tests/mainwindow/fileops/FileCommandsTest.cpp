@@ -9,10 +9,12 @@ namespace veltrum::mainwindow {
 namespace {
 
 using Call = veltrum::testing::RecordingLauncher::Call;
-using veltrum::testing::RecordingLauncher;
 using testing::ScriptedDialogs;
+using veltrum::testing::RecordingLauncher;
 
-SelectionEntry Entry(std::u16string path, bool standsForFile = false) { return {std::move(path), nullptr, standsForFile}; }
+SelectionEntry Entry(std::u16string path, bool standsForFile = false) {
+  return {std::move(path), nullptr, standsForFile};
+}
 
 TEST(FileCommands, ThreeFilesOfOneFolderGiveOneWindowWithTheFirstSelected) {
   const std::vector<SelectionEntry> items{Entry(u"/d/a b"), Entry(u"/d/c\"q"), Entry(u"/d/$(x)")};
@@ -23,8 +25,11 @@ TEST(FileCommands, ThreeFilesOfOneFolderGiveOneWindowWithTheFirstSelected) {
   ASSERT_TRUE(ExploreFolders(folders, items, launcher, dialogs));
   ASSERT_TRUE(OpenTerminals(folders, launcher, dialogs));
   ASSERT_TRUE(OpenItems(items, launcher, dialogs));
-  const std::vector<Call> expected{{"show", {"/d/a b"}, ""},  {"terminal", {}, "/d"},    {"open", {"/d/a b"}, ""},
-                                   {"open", {"/d/c\"q"}, ""}, {"open", {"/d/$(x)"}, ""}};
+  const std::vector<Call> expected{{"show", {"/d/a b"}, ""},
+                                   {"terminal", {}, "/d"},
+                                   {"open", {"/d/a b"}, ""},
+                                   {"open", {"/d/c\"q"}, ""},
+                                   {"open", {"/d/$(x)"}, ""}};
   EXPECT_EQ(launcher.calls, expected);
   EXPECT_TRUE(dialogs.questions.isEmpty());
 }

@@ -15,7 +15,14 @@ struct Fixture {
   SelectedItem a{Node(1), Node(0), u"/scan/a", u"/scan", true, false, false, {Node(0)}, {}};
   SelectedItem a1{Node(2), Node(1), u"/scan/a/1", u"/scan/a", false, false, false, {Node(1), Node(0)}, {}};
   SelectedItem a2{Node(3), Node(1), u"/scan/a/2", u"/scan/a", false, false, false, {Node(1), Node(0)}, {}};
-  SelectedItem b{Node(4), Node(0), u"/scan/b", u"/scan", true, false, true, {Node(0)},
+  SelectedItem b{Node(4),
+                 Node(0),
+                 u"/scan/b",
+                 u"/scan",
+                 true,
+                 false,
+                 true,
+                 {Node(0)},
                  {{Node(5), u"/scan/b/x", false}, {Node(6), u"/scan/b/gone", true}, {Node(7), u"/scan/b/y", false}}};
   SelectedItem deleted{Node(8), Node(1), u"/scan/a/old", u"/scan/a", false, true, false, {Node(1), Node(0)}, {}};
   SelectedItem c3{Node(9), Node(10), u"/scan/c/3", u"/scan/c", false, false, false, {Node(10), Node(0)}, {}};
@@ -31,22 +38,36 @@ TEST(SelectedPaths, FollowTheCallersOptions) {
     Entries expected;
   };
   const std::vector<Case> cases = {
-      {"plain items, the deleted one left out", {f.a, f.a1, f.a2, f.deleted}, kItemSelection,
+      {"plain items, the deleted one left out",
+       {f.a, f.a1, f.a2, f.deleted},
+       kItemSelection,
        {{u"/scan/a", f.Node(1), false}, {u"/scan/a/1", f.Node(2), false}, {u"/scan/a/2", f.Node(3), false}}},
-      {"a folder and its files name only the folder", {f.a, f.a1, f.a2, f.c3}, kDeleteSelection,
+      {"a folder and its files name only the folder",
+       {f.a, f.a1, f.a2, f.c3},
+       kDeleteSelection,
        {{u"/scan/a", f.Node(1), false}, {u"/scan/c/3", f.Node(9), false}}},
       {"the root holds everything", {f.root, f.a, f.c3}, kExportSelection, {{u"/scan", f.Node(0), false}}},
-      {"files stand for their folder, adjacent ones once", {f.a1, f.a2, f.c3}, kFolderSelection,
+      {"files stand for their folder, adjacent ones once",
+       {f.a1, f.a2, f.c3},
+       kFolderSelection,
        {{u"/scan/a", f.Node(1), true}, {u"/scan/c", f.Node(10), true}}},
       {"a folder then its file", {f.a, f.a1}, kFolderSelection, {{u"/scan/a", f.Node(1), false}}},
-      {"only adjacent folders fold", {f.a1, f.c3, f.a2}, kFolderSelection,
+      {"only adjacent folders fold",
+       {f.a1, f.c3, f.a2},
+       kFolderSelection,
        {{u"/scan/a", f.Node(1), true}, {u"/scan/c", f.Node(10), true}, {u"/scan/a", f.Node(1), true}}},
-      {"a grouping node stands for its living files", {f.b}, kItemSelection,
+      {"a grouping node stands for its living files",
+       {f.b},
+       kItemSelection,
        {{u"/scan/b/x", f.Node(5), false}, {u"/scan/b/y", f.Node(7), false}}},
       {"a grouping node as itself", {f.b}, kTreemapPaintSelection, {{u"/scan/b", f.Node(4), false}}},
-      {"a grouping node stands for its folder", {f.b, f.a1}, kFolderSelection,
+      {"a grouping node stands for its folder",
+       {f.b, f.a1},
+       kFolderSelection,
        {{u"/scan/b", f.Node(4), false}, {u"/scan/a", f.Node(1), true}}},
-      {"treemap zoom: folder of file and skip below", {f.a, f.a1, f.c3}, kTreemapZoomSelection,
+      {"treemap zoom: folder of file and skip below",
+       {f.a, f.a1, f.c3},
+       kTreemapZoomSelection,
        {{u"/scan/a", f.Node(1), false}, {u"/scan/c", f.Node(10), true}}},
       {"nothing selected", {}, kItemSelection, {}},
   };

@@ -22,9 +22,8 @@ TEST(UpdateReply, VersionsAreDecimalNumbersWithAPoint) {
     const char* text;
     double value;
   };
-  const Case cases[] = {{"4.05", 4.05}, {"4.5", 4.5}, {" 4.06 ", 4.06}, {"4.050", 4.05}, {"5", 5},
-                        {"4,06", 0},    {"4.0.1", 0}, {"", 0},          {"v4", 0},       {"1e3", 0},
-                        {"nan", 0},     {".", 0}};
+  const Case cases[] = {{"4.05", 4.05}, {"4.5", 4.5}, {" 4.06 ", 4.06}, {"4.050", 4.05}, {"5", 5},   {"4,06", 0},
+                        {"4.0.1", 0},   {"", 0},      {"v4", 0},        {"1e3", 0},      {"nan", 0}, {".", 0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadVersionNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
@@ -36,7 +35,7 @@ TEST(UpdateReply, AnUpdateNeedsANewerVersionAndAWebPage) {
   };
   const Case cases[] = {
       {"4.06", "https://veltrum.example/new", true},
-      {"4.5", "http://veltrum.example/new", true},    // 4.5 > 4.05: numbers, not texts
+      {"4.5", "http://veltrum.example/new", true},  // 4.5 > 4.05: numbers, not texts
       {"4.05", "https://veltrum.example/new", false},
       {"4.050", "https://veltrum.example/new", false},  // a trailing zero is the same number
       {"4,06", "https://veltrum.example/new", false},

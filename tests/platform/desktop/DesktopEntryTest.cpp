@@ -51,7 +51,8 @@ TEST(DesktopEntry, ExpandsFieldCodesIntoArgumentVectors) {
       {"view --one %f", {{"view", "--one", files[0]}, {"view", "--one", files[1]}, {"view", "--one", files[2]}}},
       {"view %U",
        {{"view", "file:///t/a%20b.txt", "file:///t/it%27s%20%22q%22.txt", "file:///t/%24%28touch%20x%29.txt"}}},
-      {"view %i --title=%c %k 100%% %d %D", {{"view", "--icon", "viewer-icon", "--title=Viewer", "/apps/viewer.desktop", "100%"}}},
+      {"view %i --title=%c %k 100%% %d %D",
+       {{"view", "--icon", "viewer-icon", "--title=Viewer", "/apps/viewer.desktop", "100%"}}},
       {"view", {{"view"}}},
   };
   for (const Case& c : cases) {

@@ -96,7 +96,8 @@ TEST(DesktopIntegration, TheMimeDatabaseRecognisesDumpsAfterInstalling) {
   std::string error;
   ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error)) << error;
   testing::EnsureApplication();
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("/somewhere/X.MFT"), QMimeDatabase::MatchExtension);
+  const QMimeType type =
+      QMimeDatabase().mimeTypeForFile(QStringLiteral("/somewhere/X.MFT"), QMimeDatabase::MatchExtension);
   EXPECT_EQ(type.name().toStdString(), kDumpMimeType);
 }
 

@@ -28,7 +28,9 @@ class FakeFileManager : public QObject {
   }
 
  public slots:
-  void ShowItems(const QStringList& uris, const QString& startupId) { Record(QStringLiteral("ShowItems"), uris, startupId); }
+  void ShowItems(const QStringList& uris, const QString& startupId) {
+    Record(QStringLiteral("ShowItems"), uris, startupId);
+  }
   void ShowItemProperties(const QStringList& uris, const QString& startupId) {
     Record(QStringLiteral("ShowItemProperties"), uris, startupId);
   }

@@ -68,8 +68,10 @@ TEST(FileManager, OnlyWebPagesAreOpenedAsUrls) {
 }
 
 TEST(FileManager, WebPageUrlsAreHttpOrHttpsWithAHost) {
-  for (const char* url : {"http://a.org", "HTTPS://a.org/x", "https://127.0.0.1:8080/p"}) EXPECT_TRUE(IsWebPageUrl(url)) << url;
-  for (const char* url : {"file:///x", "javascript:alert(1)", "http:/x", "https://", "ftp://a.org", "", "data:text/html,x"}) {
+  for (const char* url : {"http://a.org", "HTTPS://a.org/x", "https://127.0.0.1:8080/p"})
+    EXPECT_TRUE(IsWebPageUrl(url)) << url;
+  for (const char* url :
+       {"file:///x", "javascript:alert(1)", "http:/x", "https://", "ftp://a.org", "", "data:text/html,x"}) {
     EXPECT_FALSE(IsWebPageUrl(url)) << url;
   }
 }

@@ -59,7 +59,9 @@ class PrivateBus {
 class UrlRecorder : public QObject {
   Q_OBJECT
  public:
-  explicit UrlRecorder(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme, this, "Record"); }
+  explicit UrlRecorder(const QString& scheme) : scheme_(scheme) {
+    QDesktopServices::setUrlHandler(scheme, this, "Record");
+  }
   ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(scheme_); }
   QList<QUrl> urls;
 

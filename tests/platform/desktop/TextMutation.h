@@ -36,12 +36,8 @@ class TextMutator {
       case 0:
         if (!text.empty()) text[At(text)] = meaningful;
         break;
-      case 1:
-        text.insert(text.empty() ? 0 : At(text), 1, meaningful);
-        break;
-      case 2:
-        text.resize(text.empty() ? 0 : At(text));
-        break;
+      case 1: text.insert(text.empty() ? 0 : At(text), 1, meaningful); break;
+      case 2: text.resize(text.empty() ? 0 : At(text)); break;
       case 3:
         if (!text.empty()) text.erase(At(text), 1 + static_cast<std::size_t>(Below(4)));
         break;
