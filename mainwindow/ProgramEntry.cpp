@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/DesktopIntegration.h"
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
@@ -17,6 +16,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
 #include "platform/Folders.h"
+#include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
 #include "platform/FileLock.h"
 #include "scan/DebugLog.h"
@@ -116,7 +116,12 @@ int RunProgram(int argc, char** argv) {
 
   const TOneShot verb = OneShotVerbOf(switches);
   if (verb.Verb == TOneShotVerb::Uninstall) {
-    RegisterExplorerMenu(false);
+    // Only our own marked files are removed; a failure is told, not hidden.
+    std::string error;
+    if (!platform::RegisterExplorerMenu(false, error)) {
+      std::fprintf(stderr, "Veltrum: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
   const std::string iniFileName = GetIniFileName();

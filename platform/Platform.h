@@ -21,13 +21,22 @@
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
+//   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - Trash.h            the freedesktop Trash
+//   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
+//   - Launcher.h         desktop calls: open, file manager, terminal, programs by argv
+//   - DesktopEntry.h     desktop entries and their Exec lines as argument vectors
+//   - MimeApps.h         the applications the MIME database offers for a type
 #pragma once
 
 #include "platform/AlignedBuffer.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Elevation.h"
+#include "platform/FileDeletion.h"
+#include "platform/FileDisposal.h"
 #include "platform/FileLock.h"
 #include "platform/FileNames.h"
 #include "platform/FileReplace.h"
@@ -36,11 +45,14 @@
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
 #include "platform/HugePageChunk.h"
+#include "platform/Launcher.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
+#include "platform/MimeApps.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
+#include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"

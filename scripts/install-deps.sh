@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   gettext
   ntfs-3g ntfs-3g-dev sleuthkit
+  dbus shared-mime-info
   libudev-dev libmtp-dev
   clang libclang-rt-14-dev
   ncdu gdu

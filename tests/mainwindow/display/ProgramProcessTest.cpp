@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 
 namespace {
@@ -86,17 +87,19 @@ TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport
 }
 
 TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) {
-  const QStringList ours{QStringLiteral("data/applications/veltrum-folder.desktop"),
-                         QStringLiteral("data/applications/veltrum-mft.desktop"),
-                         QStringLiteral("data/mime/packages/veltrum-mft.xml")};
+  const std::string data = folder_.filePath(QStringLiteral("data")).toStdString();
+  std::string error;
+  ASSERT_TRUE(veltrum::platform::InstallDesktopIntegration(data, "/opt/veltrum/veltrum", error)) << error;
+  const veltrum::platform::DesktopIntegrationPaths ours = veltrum::platform::IntegrationPathsIn(data);
   const QString foreign = folder_.filePath(QStringLiteral("data/applications/other.desktop"));
-  for (const QString& file : ours + QStringList{foreign.mid(folder_.path().size() + 1)}) {
-    QFile created(folder_.filePath(file));
-    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
-  }
+  QFile created(foreign);
+  ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+  created.close();
+
   const Run run = RunProgram({QStringLiteral("-UNINSTALL")}, Environment());
   EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-  for (const QString& file : ours) EXPECT_FALSE(QFile::exists(folder_.filePath(file))) << file.toStdString();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ours.desktopEntry)));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ours.mimePackage)));
   EXPECT_TRUE(QFile::exists(foreign));
   EXPECT_FALSE(QFile::exists(IniFileName()));
 }

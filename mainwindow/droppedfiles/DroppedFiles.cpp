@@ -1,0 +1,29 @@
+#include "mainwindow/droppedfiles/DroppedFiles.h"
+
+#include <QFile>
+
+#include "platform/Files.h"
+
+namespace veltrum::mainwindow {
+
+DroppedFileKind KindOfDroppedName(const QString& path) {
+  const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0) return DroppedFileKind::None;
+  const QString extension = name.mid(dot);
+  if (extension.compare(QStringLiteral(".mft"), Qt::CaseInsensitive) == 0) return DroppedFileKind::MftDump;
+  if (extension.compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0) return DroppedFileKind::CsvFile;
+  return DroppedFileKind::None;
+}
+
+DropDecision DecideDrop(const QList<QUrl>& urls, bool busy) {
+  if (busy || urls.isEmpty() || !urls.front().isLocalFile()) return {};
+  const QString path = urls.front().toLocalFile();
+  const DroppedFileKind kind = KindOfDroppedName(path);
+  if (kind == DroppedFileKind::None) return {};
+  // A folder named "x.csv" is no export; the scan would only fail on it.
+  if (platform::KindOf(QFile::encodeName(path).toStdString()) == platform::FileKind::Folder) return {};
+  return {kind, path};
+}
+
+}  // namespace veltrum::mainwindow

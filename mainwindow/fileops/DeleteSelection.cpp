@@ -1,0 +1,112 @@
+#include "mainwindow/fileops/DeleteSelection.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/fileops/FileCommands.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using l10n::Translate;
+
+std::u16string WithoutTrailingSeparator(std::u16string path) {
+  while (path.size() > 1 && path.back() == u'/') path.pop_back();
+  return path;
+}
+
+// `path` is `root` or a folder above it.
+bool HoldsOrIs(const std::u16string& path, const std::u16string& root) {
+  if (path == root) return true;
+  if (path == u"/") return true;
+  return root.size() > path.size() && root.starts_with(path) && root[path.size()] == u'/';
+}
+
+QString Listing(const std::vector<QString>& lines, std::size_t shown) {
+  QString text;
+  for (std::size_t i = 0; i < lines.size() && i < shown; ++i) text += QLatin1Char('\n') + lines[i];
+  if (lines.size() > shown) {
+    text += QLatin1Char('\n') + Translate(QStringLiteral("and %1 more")).arg(lines.size() - shown);
+  }
+  return text;
+}
+
+std::vector<QString> PathsOf(std::span<const SelectionEntry> entries) {
+  std::vector<QString> paths;
+  for (const SelectionEntry& entry : entries) paths.push_back(QString::fromStdU16String(entry.path));
+  return paths;
+}
+
+// Removes each entry; the lines of what could not be removed.
+std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool toTrash,
+                                   platform::FileDisposal& disposal) {
+  std::vector<QString> failures;
+  for (const SelectionEntry& entry : entries) {
+    const std::string path = NativePath(entry.path);
+    if (toTrash) {
+      std::string reason;
+      if (!disposal.MoveToTrash(path, reason)) {
+        failures.push_back(QString::fromStdU16String(entry.path) + QStringLiteral(": ") +
+                           QString::fromStdString(reason));
+      }
+      continue;
+    }
+    for (const platform::DeletionFailure& failure : disposal.Delete(path)) {
+      failures.push_back(QFile::decodeName(QByteArray::fromStdString(failure.path)) + QStringLiteral(": ") +
+                         QString::fromStdString(failure.reason));
+    }
+  }
+  return failures;
+}
+
+}  // namespace
+
+QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash) {
+  const QString lead =
+      toTrash ? Translate(QStringLiteral("Move %1 item(s) to the Trash?"))
+              : Translate(
+                    QStringLiteral("Delete %1 item(s) permanently? They cannot be restored, not even from the Trash."));
+  return lead.arg(entries.size()) + QLatin1Char('\n') + Listing(PathsOf(entries), kPathsNamedInQuestion);
+}
+
+std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> entries,
+                                             std::span<const std::u16string> scanRoots,
+                                             platform::FileDisposal& disposal) {
+  std::vector<std::u16string> refused;
+  for (const SelectionEntry& entry : entries) {
+    const std::u16string path = WithoutTrailingSeparator(entry.path);
+    const bool holdsRoot = std::any_of(scanRoots.begin(), scanRoots.end(), [&](const std::u16string& root) {
+      return HoldsOrIs(path, WithoutTrailingSeparator(root));
+    });
+    if (path.empty() || holdsRoot || disposal.IsMountPoint(NativePath(path))) refused.push_back(entry.path);
+  }
+  return refused;
+}
+
+DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTrash,
+                              std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
+                              CommandDialogs& dialogs) {
+  if (entries.empty()) return DeleteOutcome::NothingSelected;
+  const std::vector<std::u16string> refused = ProtectedEntries(entries, scanRoots, disposal);
+  if (!refused.empty()) {
+    std::vector<QString> lines;
+    for (const std::u16string& path : refused) lines.push_back(QString::fromStdU16String(path));
+    const QString lead = Translate(QStringLiteral(
+        "Nothing was deleted: a scanned folder, a mount point or an item that cannot be examined is never deleted."));
+    dialogs.ReportError(lead + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport));
+    return DeleteOutcome::Refused;
+  }
+  if (!dialogs.Confirm(DeleteQuestionText(entries, toTrash), !toTrash)) return DeleteOutcome::Declined;
+  const std::vector<QString> failures = RemoveEntries(entries, toTrash, disposal);
+  if (failures.empty()) return DeleteOutcome::Deleted;
+  const QString lead =
+      toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))
+              : Translate(QStringLiteral("%1 item(s) could not be deleted:"));
+  dialogs.ReportError(lead.arg(failures.size()) + QLatin1Char('\n') + Listing(failures, kFailuresNamedInReport));
+  return DeleteOutcome::PartlyFailed;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,106 @@
+#include "mainwindow/fileops/FileCommands.h"
+
+#include "localisation/TextCatalog.h"
+#include "platform/FileNames.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using l10n::Translate;
+
+std::u16string FolderPart(const std::u16string& path) {
+  const auto slash = path.find_last_of(u'/');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+bool AskBeforeOpening(std::size_t count, OpenedWindows what, CommandDialogs& dialogs) {
+  return count <= kOpenWithoutAsking || dialogs.Confirm(ConfirmOpenText(count, what), false);
+}
+
+}  // namespace
+
+std::string NativePath(const std::u16string& path) { return platform::EncodeFileName(path); }
+
+QString CopyPathText(std::span<const SelectionEntry> entries) {
+  QString text;
+  for (const SelectionEntry& entry : entries) {
+    text += QString::fromStdU16String(entry.path);
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+std::vector<ExploreStep> PlanExplore(std::span<const SelectionEntry> folders, std::span<const SelectionEntry> items) {
+  std::vector<ExploreStep> steps;
+  for (const SelectionEntry& folder : folders) {
+    ExploreStep step{folder.path, std::nullopt};
+    const std::u16string withSeparator = folder.path.ends_with(u'/') ? folder.path : folder.path + u'/';
+    for (const SelectionEntry& item : items) {
+      if (item.path != folder.path && FolderPart(item.path) == withSeparator) {
+        step.selectItem = item.path;
+        break;
+      }
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+QString ConfirmOpenText(std::size_t count, OpenedWindows what) {
+  QString tail;
+  switch (what) {
+    case OpenedWindows::Items: tail = Translate(QStringLiteral("files or folders. Are you sure?")); break;
+    case OpenedWindows::Terminals: tail = Translate(QStringLiteral("terminal windows. Are you sure?")); break;
+    case OpenedWindows::FileManagers: tail = Translate(QStringLiteral("file manager windows. Are you sure?")); break;
+  }
+  return Translate(QStringLiteral("You are about to open")) + QLatin1Char(' ') + QString::number(count) +
+         QLatin1Char(' ') + tail;
+}
+
+bool OpenItems(std::span<const SelectionEntry> items, platform::Launcher& launcher, CommandDialogs& dialogs) {
+  if (items.empty() || !AskBeforeOpening(items.size(), OpenedWindows::Items, dialogs)) return false;
+  bool allOpened = true;
+  for (const SelectionEntry& item : items) allOpened = launcher.OpenPath(NativePath(item.path)) && allOpened;
+  return allOpened;
+}
+
+bool ShowProperties(std::span<const SelectionEntry> items, platform::Launcher& launcher) {
+  // Every selected item is named, in whatever folder it lies.
+  std::vector<std::string> paths;
+  for (const SelectionEntry& item : items) paths.push_back(NativePath(item.path));
+  return !paths.empty() && launcher.ShowItemProperties(paths);
+}
+
+bool OpenTerminals(std::span<const SelectionEntry> folders, platform::Launcher& launcher, CommandDialogs& dialogs) {
+  if (folders.empty() || !AskBeforeOpening(folders.size(), OpenedWindows::Terminals, dialogs)) return false;
+  bool allOpened = true;
+  for (const SelectionEntry& folder : folders) allOpened = launcher.OpenTerminal(NativePath(folder.path)) && allOpened;
+  return allOpened;
+}
+
+bool ExploreFolders(std::span<const SelectionEntry> folders, std::span<const SelectionEntry> items,
+                    platform::Launcher& launcher, CommandDialogs& dialogs) {
+  if (folders.empty() || !AskBeforeOpening(folders.size(), OpenedWindows::FileManagers, dialogs)) return false;
+  bool allShown = true;
+  for (const ExploreStep& step : PlanExplore(folders, items)) {
+    const bool shown = step.selectItem ? launcher.ShowItems({NativePath(*step.selectItem)})
+                                       : launcher.OpenPath(NativePath(step.folder));
+    allShown = shown && allShown;
+  }
+  return allShown;
+}
+
+bool StartNewInstance(const std::string& executable, platform::Launcher& launcher) {
+  return launcher.StartProgram({executable}, {});
+}
+
+bool OpenInNewInstances(std::span<const SelectionEntry> folders, const std::string& executable,
+                        platform::Launcher& launcher) {
+  bool allStarted = !folders.empty();
+  for (const SelectionEntry& folder : folders) {
+    allStarted = launcher.StartProgram({executable, NativePath(folder.path)}, {}) && allStarted;
+  }
+  return allStarted;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,56 @@
+// CheckForUpdates and its completion, without the window: the window supplies the
+// stored day of the last check, the bar and the message boxes through UpdateCheckHost,
+// and the HTTP client; the check decides when to ask, what to ask and what the reply
+// means. Replies arrive on the UI thread. "View Update" opens only web pages.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "platform/Launcher.h"
+#include "platform/desktop/HttpClient.h"
+
+namespace veltrum::mainwindow {
+
+// The address the program asks (fixed at build time).
+QString DefaultUpdateEndpoint();
+
+class UpdateCheckHost {
+ public:
+  virtual ~UpdateCheckHost() = default;
+  virtual int LastUpdateCheck() = 0;             // the stored day; 0 when never
+  virtual void SetLastUpdateCheck(int day) = 0;  // stored at once
+  virtual void ShowUpdateBar(const QString& message, const QString& infoUrl) = 0;
+  virtual void ShowInformation(const QString& text) = 0;
+  virtual void ShowError(const QString& text) = 0;
+};
+
+class UpdateCheck {
+ public:
+  UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QString endpoint, std::function<int()> today);
+  ~UpdateCheck();
+
+  // Force: check even when the option is off or today's check ran. Report: tell the
+  // user about a missing update or an error (a check the user asked for).
+  void CheckForUpdates(bool optionOn, bool force, bool report);
+
+  // The bar's text for a newer version.
+  static QString AnnouncementText(const QString& version);
+
+  // "View Update": opens the stored address when it is a web page.
+  static bool ViewUpdate(const QString& infoUrl, platform::Launcher& launcher);
+
+ private:
+  void Completed(const platform::HttpResult& result, bool report);
+
+  platform::HttpClient& client_;
+  UpdateCheckHost& host_;
+  QString endpoint_;
+  std::function<int()> today_;
+  // Replies that arrive after the check was destroyed find this expired.
+  std::shared_ptr<UpdateCheck*> self_;
+};
+
+}  // namespace veltrum::mainwindow

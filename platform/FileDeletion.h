@@ -1,0 +1,27 @@
+// Permanent deletion of files and folder trees, and the mount-point test that guards it.
+//
+// A tree is deleted without ever leaving it: a symbolic link is removed itself, never
+// followed, and a folder on another mounted file system (a mount point inside the
+// tree, bind mounts included) is not entered; it stays, with its parents, and is
+// reported. Every item that could not be removed is reported; nothing fails silently.
+// Works at any depth without recursion on the call stack.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltrum::platform {
+
+struct DeletionFailure {
+  std::string path;
+  std::string reason;  // strerror text or why the item was left
+};
+
+// Deletes the file, link or folder tree at `path`. Empty when everything is gone.
+std::vector<DeletionFailure> DeletePermanently(const std::string& path);
+
+// True when a file system is mounted at `path` ("/" included), bind mounts too.
+// A path that cannot be examined counts as a mount point, so callers refuse it.
+bool IsMountPoint(const std::string& path);
+
+}  // namespace veltrum::platform

@@ -1,0 +1,156 @@
+#include "platform/MimeApps.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/Files.h"
+#include "platform/Folders.h"
+
+namespace veltrum::platform {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitBy(std::string_view value, char separator) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start < value.size()) {
+    auto end = value.find(separator, start);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string_view item = Trim(value.substr(start, end - start));
+    if (!item.empty()) items.emplace_back(item);
+    start = end + 1;
+  }
+  return items;
+}
+
+// Calls `take(group, key, value)` for every key line of an ini-style text.
+template <typename Take>
+void ForEachKey(std::string_view text, Take take) {
+  std::string_view group;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      group = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (equals != std::string_view::npos) take(group, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+  }
+}
+
+std::string ReadText(const std::string& path) {
+  if (KindOf(path) != FileKind::Regular) return {};
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+const std::vector<std::string>& Lookup(const MimeAssociations& map, std::string_view key) {
+  static const std::vector<std::string> kNone;
+  const auto found = map.find(key);
+  return found == map.end() ? kNone : found->second;
+}
+
+std::vector<std::string> FoldersFromEnvironment(std::string home, const char* listName, const char* fallback) {
+  std::vector<std::string> folders{std::move(home)};
+  const char* list = std::getenv(listName);
+  for (const std::string& folder : SplitBy(list != nullptr && *list != '\0' ? list : fallback, ':')) {
+    if (folder.front() == '/') folders.push_back(folder);
+  }
+  return folders;
+}
+
+}  // namespace
+
+XdgFolders XdgFoldersFromEnvironment() {
+  return {FoldersFromEnvironment(UserConfigFolder(), "XDG_CONFIG_DIRS", "/etc/xdg"),
+          FoldersFromEnvironment(UserDataFolder(), "XDG_DATA_DIRS", "/usr/local/share:/usr/share")};
+}
+
+MimeAppsList ParseMimeAppsList(std::string_view text) {
+  MimeAppsList list;
+  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
+    MimeAssociations* target = group == "Default Applications"   ? &list.defaults
+                               : group == "Added Associations"   ? &list.added
+                               : group == "Removed Associations" ? &list.removed
+                                                                 : nullptr;
+    if (target != nullptr) (*target)[std::string(key)] = SplitBy(value, ';');
+  });
+  return list;
+}
+
+MimeAssociations ParseMimeInfoCache(std::string_view text) {
+  MimeAssociations cache;
+  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
+    if (group == "MIME Cache") cache[std::string(key)] = SplitBy(value, ';');
+  });
+  return cache;
+}
+
+MimeAppsIndex::MimeAppsIndex(XdgFolders folders) : folders_(std::move(folders)) {
+  for (const std::string& folder : folders_.configFolders) {
+    levels_.push_back({ParseMimeAppsList(ReadText(JoinPath(folder, "mimeapps.list"))), {}});
+  }
+  for (const std::string& folder : folders_.dataFolders) {
+    const std::string applications = JoinPath(folder, "applications");
+    levels_.push_back({ParseMimeAppsList(ReadText(JoinPath(applications, "mimeapps.list"))),
+                       ParseMimeInfoCache(ReadText(JoinPath(applications, "mimeinfo.cache")))});
+  }
+}
+
+std::vector<std::string> MimeAppsIndex::ApplicationIdsFor(std::string_view mimeType) const {
+  std::vector<std::string> defaults;
+  std::vector<std::string> others;
+  std::set<std::string, std::less<>> removed;
+  auto offer = [&](std::vector<std::string>& into, const std::string& id) {
+    if (removed.contains(id) || !DesktopFilePath(id)) return;
+    if (std::find(into.begin(), into.end(), id) == into.end()) into.push_back(id);
+  };
+  for (const Level& level : levels_) {
+    for (const std::string& id : Lookup(level.list.defaults, mimeType)) offer(defaults, id);
+    for (const std::string& id : Lookup(level.list.added, mimeType)) offer(others, id);
+    for (const std::string& id : Lookup(level.list.removed, mimeType)) removed.insert(id);
+    for (const std::string& id : Lookup(level.cache, mimeType)) offer(others, id);
+  }
+  // The default is the first one that is installed and not removed above it.
+  std::vector<std::string> result;
+  if (!defaults.empty()) result.push_back(defaults.front());
+  for (const std::string& id : others) {
+    if (std::find(result.begin(), result.end(), id) == result.end()) result.push_back(id);
+  }
+  return result;
+}
+
+std::optional<std::string> MimeAppsIndex::DesktopFilePath(std::string_view id) const {
+  if (id.empty() || id.find('/') != std::string_view::npos) return std::nullopt;
+  for (const std::string& folder : folders_.dataFolders) {
+    const std::string applications = JoinPath(folder, "applications");
+    std::string relative(id);
+    // "kde-foo.desktop" may also lie at kde/foo.desktop: try each dash as a folder.
+    for (std::size_t dash = 0;; ++dash) {
+      const std::string candidate = JoinPath(applications, relative);
+      if (KindOf(candidate) == FileKind::Regular) return candidate;
+      dash = relative.find('-', dash);
+      if (dash == std::string::npos) break;
+      relative[dash] = '/';
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace veltrum::platform

@@ -1,0 +1,182 @@
+#include "platform/Trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/DesktopEntry.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+namespace {
+
+// Names tried before giving up: "name", "name.2", ... "name.999".
+constexpr int kMaxNameAttempts = 999;
+
+struct TrashPlace {
+  std::string folder;    // holds files/ and info/
+  std::string pathBase;  // info Path= is relative to this ("" for absolute paths)
+};
+
+bool DeviceOf(const std::string& path, dev_t& device) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  device = info.st_dev;
+  return true;
+}
+
+std::string ParentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The mount point above `folder` (an absolute path without links): the highest folder
+// on the same device.
+std::string TopFolderOf(const std::string& folder, dev_t device) {
+  std::string top = folder;
+  while (top != "/") {
+    const std::string parent = ParentOf(top);
+    dev_t parentDevice = 0;
+    if (!DeviceOf(parent, parentDevice) || parentDevice != device) break;
+    top = parent;
+  }
+  return top;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) return false;
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool PrepareTrash(const std::string& folder) {
+  return MakePrivateFolder(folder) && MakePrivateFolder(folder + "/files") && MakePrivateFolder(folder + "/info");
+}
+
+// The device of the folder or, while it does not exist yet, of its nearest ancestor.
+bool DeviceOfFolderToBe(std::string folder, dev_t& device) {
+  while (!DeviceOf(folder, device)) {
+    if (folder == "/" || folder.empty() || folder.front() != '/') return false;
+    folder = ParentOf(folder);
+  }
+  return true;
+}
+
+bool FindTrash(const std::string& parent, dev_t device, const std::string& dataFolder, TrashPlace& place,
+               std::string& reason) {
+  dev_t homeDevice = 0;
+  if (!DeviceOfFolderToBe(dataFolder, homeDevice)) {
+    reason = "the data folder " + dataFolder + " cannot be used";
+    return false;
+  }
+  if (homeDevice == device) {
+    // The user's own Trash; when it cannot be made, no other one is tried.
+    place = {JoinPath(dataFolder, "Trash"), ""};
+    if (MakeFolders(dataFolder) && PrepareTrash(place.folder)) return true;
+    reason = "cannot create the Trash in " + dataFolder + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string top = TopFolderOf(parent, device);
+  const std::string uid = std::to_string(CurrentUserId());
+  struct stat shared {};
+  const std::string sharedTrash = JoinPath(top, ".Trash");
+  if (::lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) != 0) {
+    place = {JoinPath(sharedTrash, uid), top};
+    if (PrepareTrash(place.folder)) return true;
+  }
+  place = {JoinPath(top, ".Trash-" + uid), top};
+  if (PrepareTrash(place.folder)) return true;
+  reason = "no Trash can be used on the file system of " + top;
+  return false;
+}
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+std::string InfoText(const std::string& path, const TrashPlace& place, const std::string& date) {
+  std::string recorded = path;
+  if (!place.pathBase.empty() && place.pathBase != "/" && path.starts_with(place.pathBase + "/")) {
+    recorded = path.substr(place.pathBase.size() + 1);
+  }
+  return "[Trash Info]\nPath=" + FileUri(recorded).substr(7) + "\nDeletionDate=" + date + "\n";
+}
+
+// Reserves a name by creating its info file exclusively; the name, or empty.
+std::string ReserveName(const TrashPlace& place, const std::string& name, const std::string& text) {
+  const auto dot = name.find('.', 1);
+  for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+    std::string candidate = name;
+    if (attempt > 1) {
+      const std::string number = "." + std::to_string(attempt);
+      candidate = dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot);
+    }
+    if (LinkStatusOf(place.folder + "/files/" + candidate).kind != FileKind::Missing) continue;
+    const std::string info = place.folder + "/info/" + candidate + ".trashinfo";
+    UniqueFd fd(::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    if (::write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || !CloseChecked(fd)) {
+      ::unlink(info.c_str());
+      return {};
+    }
+    return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFolder, const std::string& deletionDate) {
+  TrashResult result;
+  std::string path = givenPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  errno = 0;
+  const std::string parent = ResolvedPath(ParentOf(path));
+  dev_t device = 0;
+  if (name.empty() || name == "." || name == ".." || parent.empty() || !DeviceOf(path, device)) {
+    result.reason = path + ": " + (errno != 0 ? std::strerror(errno) : "not an item");
+    return result;
+  }
+  const std::string absolute = JoinPath(parent, name);
+  TrashPlace place;
+  if (!FindTrash(parent, device, dataFolder, place, result.reason)) return result;
+  if (absolute == place.folder || place.folder.starts_with(absolute + "/")) {
+    result.reason = "the Trash itself cannot be moved to the Trash";
+    return result;
+  }
+  const std::string reserved =
+      ReserveName(place, name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
+  if (reserved.empty()) {
+    result.reason = "cannot write the Trash's information file: " + std::string(std::strerror(errno));
+    return result;
+  }
+  const std::string target = place.folder + "/files/" + reserved;
+  if (!RenameNoReplace(absolute, target)) {
+    result.reason = std::strerror(errno);
+    ::unlink((place.folder + "/info/" + reserved + ".trashinfo").c_str());
+    return result;
+  }
+  result.moved = true;
+  result.trashedAs = target;
+  return result;
+}
+
+}  // namespace veltrum::platform

@@ -1,0 +1,26 @@
+// The freedesktop Trash: an item is moved, never copied and never deleted, into the
+// Trash of its own file system, with a .trashinfo file that records where it came from
+// and when, so a file manager can restore it.
+//   - on the file system of the user's data folder: $XDG_DATA_HOME/Trash;
+//   - elsewhere: $topdir/.Trash/$uid when the administrator prepared $topdir/.Trash
+//     (a real folder with the sticky bit), else $topdir/.Trash-$uid.
+// When no Trash can take the item it stays where it is and the reason is returned.
+// (Qt's moveToTrash is not used: when it finds no Trash folder it moves items into
+// "files" below the working folder.)
+#pragma once
+
+#include <string>
+
+namespace veltrum::platform {
+
+struct TrashResult {
+  bool moved = false;
+  std::string trashedAs;  // the item's path inside the Trash's files folder
+  std::string reason;     // why not, when not moved
+};
+
+// `dataFolder` is the user's data folder ($XDG_DATA_HOME); `deletionDate` the local
+// time "yyyy-mm-ddThh:mm:ss" written to the info file (empty: now).
+TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate = {});
+
+}  // namespace veltrum::platform

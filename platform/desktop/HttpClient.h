@@ -1,0 +1,43 @@
+// An asynchronous HTTP GET for small replies, behind an interface so tests can answer
+// without a network. The Qt implementation follows redirects (no downgrade from https
+// to http), gives up after a timeout and delivers its result on the thread that asked
+// (the UI thread), through the event loop.
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace veltrum::platform {
+
+struct HttpResult {
+  bool ok = false;
+  QByteArray body;  // the reply's body when ok
+  QString error;    // the client's error text otherwise
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  // Starts the GET; `done` is called once, later, from the event loop.
+  virtual void Get(const QUrl& url, std::function<void(const HttpResult&)> done) = 0;
+};
+
+class NetworkHttpClient : public QObject, public HttpClient {
+  Q_OBJECT
+ public:
+  explicit NetworkHttpClient(int timeoutMs = 30000, QObject* parent = nullptr);
+  ~NetworkHttpClient() override;
+
+  void Get(const QUrl& url, std::function<void(const HttpResult&)> done) override;
+
+ private:
+  QNetworkAccessManager* network_;  // owned as a child
+  int timeoutMs_;
+};
+
+}  // namespace veltrum::platform

@@ -1,0 +1,17 @@
+// Removing files on Linux: the freedesktop Trash of platform/Trash.h (under
+// $XDG_DATA_HOME, or at the top of another file system) and the permanent deletion of
+// platform/FileDeletion.h.
+#pragma once
+
+#include "platform/FileDisposal.h"
+
+namespace veltrum::platform {
+
+class SystemFileDisposal : public FileDisposal {
+ public:
+  bool MoveToTrash(const std::string& path, std::string& reason) override;
+  std::vector<DeletionFailure> Delete(const std::string& path) override;
+  bool IsMountPoint(const std::string& path) override;
+};
+
+}  // namespace veltrum::platform

@@ -1,0 +1,82 @@
+#include "platform/desktop/SystemLauncher.h"
+
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include "platform/DebugLog.h"
+
+namespace veltrum::platform {
+namespace {
+
+// A file manager that is not running may be started by the bus first.
+constexpr int kFileManagerTimeoutMs = 5000;
+
+QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+QString FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return QStringLiteral(".");
+  return LocalName(slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+}  // namespace
+
+SystemLauncher::SystemLauncher() : SystemLauncher(QDBusConnection::sessionBus(), "x-terminal-emulator") {}
+
+SystemLauncher::SystemLauncher(QDBusConnection bus, std::string terminalProgram)
+    : bus_(std::move(bus)), terminalProgram_(std::move(terminalProgram)) {}
+
+bool SystemLauncher::OpenPath(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(LocalName(path)));
+}
+
+bool SystemLauncher::OpenWebPage(const std::string& url) {
+  if (!IsWebPageUrl(url)) {
+    DebugLog("Refused to open a URL that is no web page: " + url);
+    return false;
+  }
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::string>& paths) {
+  if (!bus_.isConnected() || paths.empty()) return false;
+  QStringList uris;
+  for (const std::string& path : paths) uris << QUrl::fromLocalFile(LocalName(path)).toString(QUrl::FullyEncoded);
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
+  call << uris << QString();  // no start-up notification id
+  const QDBusMessage reply = bus_.call(call, QDBus::Block, kFileManagerTimeoutMs);
+  if (reply.type() == QDBusMessage::ErrorMessage) {
+    DebugLog("FileManager1." + std::string(method) + " failed: " + reply.errorMessage().toStdString());
+    return false;
+  }
+  return true;
+}
+
+bool SystemLauncher::ShowItems(const std::vector<std::string>& paths) {
+  if (paths.empty()) return false;
+  if (CallFileManager("ShowItems", paths)) return true;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(FolderOf(paths.front())));
+}
+
+bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {
+  return CallFileManager("ShowItemProperties", paths);
+}
+
+bool SystemLauncher::OpenTerminal(const std::string& folder) { return StartProgram({terminalProgram_}, folder); }
+
+bool SystemLauncher::StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) {
+  if (argv.empty() || argv.front().empty()) return false;
+  QStringList arguments;
+  for (std::size_t i = 1; i < argv.size(); ++i) arguments << LocalName(argv[i]);
+  const bool started = QProcess::startDetached(LocalName(argv.front()), arguments, LocalName(workingFolder));
+  if (!started) DebugLog("Could not start " + argv.front());
+  return started;
+}
+
+}  // namespace veltrum::platform

@@ -1,0 +1,33 @@
+// The launcher on a Linux desktop: files and web pages through QDesktopServices, the
+// file manager through org.freedesktop.FileManager1 on the session bus (ShowItems,
+// ShowItemProperties; without a file manager the folder is opened instead), the
+// terminal ("x-terminal-emulator") in a folder, and programs started detached with an
+// argument vector. Tests hand in their own bus and terminal program.
+#pragma once
+
+#include <QDBusConnection>
+
+#include "platform/Launcher.h"
+
+namespace veltrum::platform {
+
+class SystemLauncher : public Launcher {
+ public:
+  SystemLauncher();
+  SystemLauncher(QDBusConnection bus, std::string terminalProgram);
+
+  bool OpenPath(const std::string& path) override;
+  bool OpenWebPage(const std::string& url) override;
+  bool ShowItems(const std::vector<std::string>& paths) override;
+  bool ShowItemProperties(const std::vector<std::string>& paths) override;
+  bool OpenTerminal(const std::string& folder) override;
+  bool StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) override;
+
+ private:
+  bool CallFileManager(const char* method, const std::vector<std::string>& paths);
+
+  QDBusConnection bus_;
+  std::string terminalProgram_;
+};
+
+}  // namespace veltrum::platform

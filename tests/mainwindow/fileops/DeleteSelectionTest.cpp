@@ -1,0 +1,153 @@
+#include "mainwindow/fileops/DeleteSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/FileNames.h"
+#include "platform/desktop/SystemFileDisposal.h"
+#include "tests/mainwindow/fileops/ScriptedDialogs.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedDialogs;
+using veltrum::testing::TempFolder;
+using veltrum::testing::WriteText;
+
+// The real disposal, counting calls; the Trash can be made to refuse.
+class CountingDisposal : public platform::SystemFileDisposal {
+ public:
+  bool MoveToTrash(const std::string& path, std::string& reason) override {
+    ++trashed;
+    if (refuseTrash) {
+      reason = "the Trash is full";
+      return false;
+    }
+    return SystemFileDisposal::MoveToTrash(path, reason);
+  }
+  std::vector<platform::DeletionFailure> Delete(const std::string& path) override {
+    ++deleted;
+    if (failDelete) return {{path + "/inner", "Permission denied"}};
+    return SystemFileDisposal::Delete(path);
+  }
+  int trashed = 0;
+  int deleted = 0;
+  bool refuseTrash = false;
+  bool failDelete = false;
+};
+
+class DeleteSelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (temp_ / "data").c_str(), 1);
+    for (const char* name : {"a.txt", "b c.txt", "d/e.txt", "f.txt", "g.txt", "h.txt", "i.txt"}) {
+      WriteText(temp_ / ("scan/" + std::string(name)), name);
+    }
+  }
+  SelectionEntry Entry(const std::string& relative) const {
+    return {platform::DecodeFileName(temp_ / ("scan/" + relative)), nullptr, false};
+  }
+  std::u16string Root() const { return platform::DecodeFileName(temp_ / "scan"); }
+
+  TempFolder temp_;
+  CountingDisposal disposal_;
+};
+
+TEST_F(DeleteSelectionTest, AnsweringNoDeletesNothing) {
+  const std::vector<SelectionEntry> entries{Entry("a.txt"), Entry("b c.txt"), Entry("d"),    Entry("f.txt"),
+                                            Entry("g.txt"), Entry("h.txt"),   Entry("i.txt")};
+  ScriptedDialogs no(false);
+  EXPECT_EQ(DeleteSelection(entries, false, std::vector{Root()}, disposal_, no), DeleteOutcome::Declined);
+  EXPECT_EQ(disposal_.deleted + disposal_.trashed, 0);
+  EXPECT_TRUE(fs::exists(temp_ / "scan/a.txt"));
+  EXPECT_TRUE(fs::exists(temp_ / "scan/d/e.txt"));
+  ASSERT_EQ(no.questions.size(), 1);
+  EXPECT_EQ(no.destructiveQuestions, 1);  // deleting for good asks with the stronger warning
+  const QString question = no.questions[0];
+  EXPECT_TRUE(question.startsWith("Delete 7 item(s) permanently?")) << question.toStdString();
+  EXPECT_TRUE(question.contains(QString::fromStdU16String(entries[4].path)));
+  EXPECT_FALSE(question.contains(QString::fromStdU16String(entries[5].path)));
+  EXPECT_TRUE(question.endsWith("and 2 more"));
+}
+
+TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("a.txt"), Entry("d")}, true, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::Deleted);
+  EXPECT_EQ(yes.destructiveQuestions, 0);
+  EXPECT_TRUE(yes.questions[0].startsWith("Move 2 item(s) to the Trash?"));
+  EXPECT_FALSE(fs::exists(temp_ / "scan/a.txt"));
+  EXPECT_TRUE(fs::exists(temp_ / "data/Trash/files/a.txt"));
+  EXPECT_TRUE(fs::exists(temp_ / "data/Trash/files/d/e.txt"));
+  EXPECT_TRUE(fs::exists(temp_ / "data/Trash/info/d.trashinfo"));
+  EXPECT_EQ(disposal_.deleted, 0);
+}
+
+TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
+  WriteText(temp_ / "outside/precious.txt", "keep me");
+  fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d/link");
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::Deleted);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp_ / "scan/d")));
+  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/precious.txt"), "keep me");
+}
+
+TEST_F(DeleteSelectionTest, RootsTheirParentsAndMountPointsAreRefused) {
+  const std::u16string root = platform::DecodeFileName(temp_ / "scan/d");
+  struct Case {
+    const char* name;
+    std::u16string path;
+  };
+  const Case cases[] = {
+      {"a scan root", root},
+      {"a scan root with a trailing separator", root + u"/"},
+      {"a folder holding a scan root", Root()},
+      {"the system root", u"/"},
+      {"a mount point", u"/proc"},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs yes(true);
+    const std::vector<SelectionEntry> entries{Entry("a.txt"), {c.path, nullptr, false}};
+    EXPECT_EQ(DeleteSelection(entries, false, std::vector{root}, disposal_, yes), DeleteOutcome::Refused) << c.name;
+    EXPECT_TRUE(yes.questions.isEmpty()) << c.name;
+    ASSERT_EQ(yes.errors.size(), 1) << c.name;
+    EXPECT_TRUE(yes.errors[0].contains(QString::fromStdU16String(c.path))) << c.name;
+  }
+  EXPECT_EQ(disposal_.deleted + disposal_.trashed, 0);
+  EXPECT_TRUE(fs::exists(temp_ / "scan/a.txt"));
+}
+
+TEST_F(DeleteSelectionTest, ATrashThatRefusesNeverLeadsToAPermanentDelete) {
+  disposal_.refuseTrash = true;
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("a.txt"), Entry("b c.txt")}, true, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  EXPECT_EQ(disposal_.trashed, 2);
+  EXPECT_EQ(disposal_.deleted, 0);
+  EXPECT_TRUE(fs::exists(temp_ / "scan/a.txt"));
+  ASSERT_EQ(yes.errors.size(), 1);
+  EXPECT_TRUE(yes.errors[0].startsWith("2 item(s) could not be moved to the Trash"));
+  EXPECT_TRUE(yes.errors[0].contains("b c.txt: the Trash is full"));
+}
+
+TEST_F(DeleteSelectionTest, FailuresOfAPermanentDeleteAreReported) {
+  disposal_.failDelete = true;
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  ASSERT_EQ(yes.errors.size(), 1);
+  EXPECT_TRUE(yes.errors[0].startsWith("1 item(s) could not be deleted:"));
+  EXPECT_TRUE(yes.errors[0].contains("d/inner: Permission denied"));
+  // An item that is gone already cannot be examined, so it is refused, not "deleted".
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::Refused);
+  EXPECT_EQ(DeleteSelection({}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::NothingSelected);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

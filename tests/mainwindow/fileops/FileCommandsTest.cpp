@@ -1,0 +1,99 @@
+#include "mainwindow/fileops/FileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/mainwindow/fileops/ScriptedDialogs.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using Call = veltrum::testing::RecordingLauncher::Call;
+using testing::ScriptedDialogs;
+using veltrum::testing::RecordingLauncher;
+
+SelectionEntry Entry(std::u16string path, bool standsForFile = false) {
+  return {std::move(path), nullptr, standsForFile};
+}
+
+TEST(FileCommands, ThreeFilesOfOneFolderGiveOneWindowWithTheFirstSelected) {
+  const std::vector<SelectionEntry> items{Entry(u"/d/a b"), Entry(u"/d/c\"q"), Entry(u"/d/$(x)")};
+  const std::vector<SelectionEntry> folders{Entry(u"/d", true)};
+  RecordingLauncher launcher;
+  ScriptedDialogs dialogs(false);
+
+  ASSERT_TRUE(ExploreFolders(folders, items, launcher, dialogs));
+  ASSERT_TRUE(OpenTerminals(folders, launcher, dialogs));
+  ASSERT_TRUE(OpenItems(items, launcher, dialogs));
+  const std::vector<Call> expected{{"show", {"/d/a b"}, ""},
+                                   {"terminal", {}, "/d"},
+                                   {"open", {"/d/a b"}, ""},
+                                   {"open", {"/d/c\"q"}, ""},
+                                   {"open", {"/d/$(x)"}, ""}};
+  EXPECT_EQ(launcher.calls, expected);
+  EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST(FileCommands, ExploreOpensASelectedFolderOnItsOwnContents) {
+  EXPECT_EQ(PlanExplore(std::vector{Entry(u"/d/sub")}, std::vector{Entry(u"/d/sub")}),
+            (std::vector<ExploreStep>{{u"/d/sub", std::nullopt}}));
+  EXPECT_EQ(PlanExplore(std::vector{Entry(u"/", true)}, std::vector{Entry(u"/etc")}),
+            (std::vector<ExploreStep>{{u"/", u"/etc"}}));
+  // A file deeper down does not count as lying in the folder.
+  EXPECT_EQ(PlanExplore(std::vector{Entry(u"/d")}, std::vector{Entry(u"/d/sub/x")}),
+            (std::vector<ExploreStep>{{u"/d", std::nullopt}}));
+}
+
+TEST(FileCommands, MoreThanFiveWindowsAskFirst) {
+  std::vector<SelectionEntry> six;
+  for (int i = 0; i < 6; ++i) six.push_back(Entry(u"/d/" + std::u16string(1, char16_t(u'a' + i))));
+  const std::span<const SelectionEntry> five(six.data(), 5);
+  RecordingLauncher launcher;
+
+  ScriptedDialogs no(false);
+  EXPECT_FALSE(OpenItems(six, launcher, no));
+  EXPECT_FALSE(OpenTerminals(six, launcher, no));
+  EXPECT_FALSE(ExploreFolders(six, six, launcher, no));
+  EXPECT_TRUE(launcher.calls.empty());
+  ASSERT_EQ(no.questions.size(), 3);
+  EXPECT_EQ(no.questions[0], "You are about to open 6 files or folders. Are you sure?");
+  EXPECT_EQ(no.questions[1], "You are about to open 6 terminal windows. Are you sure?");
+
+  ScriptedDialogs yes(true);
+  EXPECT_TRUE(OpenItems(six, launcher, yes));
+  EXPECT_EQ(launcher.calls.size(), 6u);
+  EXPECT_TRUE(OpenItems(five, launcher, no));
+  EXPECT_EQ(no.questions.size(), 3);  // five open without a question
+}
+
+TEST(FileCommands, PropertiesNameEverySelectedItemInWhateverFolder) {
+  RecordingLauncher launcher;
+  ASSERT_TRUE(ShowProperties(std::vector{Entry(u"/a/x"), Entry(u"/b/y")}, launcher));
+  EXPECT_EQ(launcher.calls, (std::vector<Call>{{"properties", {"/a/x", "/b/y"}, ""}}));
+  EXPECT_FALSE(ShowProperties({}, launcher));
+}
+
+TEST(FileCommands, NewInstancesGetTheFolderAsOneArgument) {
+  RecordingLauncher launcher;
+  ASSERT_TRUE(StartNewInstance("/opt/v/veltrum", launcher));
+  ASSERT_TRUE(OpenInNewInstances(std::vector{Entry(u"/d/\" --export=x"), Entry(u"/e f")}, "/opt/v/veltrum", launcher));
+  const std::vector<Call> expected{{"start", {"/opt/v/veltrum"}, ""},
+                                   {"start", {"/opt/v/veltrum", "/d/\" --export=x"}, ""},
+                                   {"start", {"/opt/v/veltrum", "/e f"}, ""}};
+  EXPECT_EQ(launcher.calls, expected);
+}
+
+TEST(FileCommands, CopyPathEndsEveryLineWithCrLf) {
+  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x")}), "/a/x\r\n");
+  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x"), Entry(u"/b")}), "/a/x\r\n/b\r\n");
+  EXPECT_EQ(CopyPathText({}), "");
+}
+
+TEST(FileCommands, PathsReachTheSystemAsTheirOriginalBytes) {
+  // A name that is no UTF-8 was read with its bytes escaped; it goes back unchanged.
+  EXPECT_EQ(NativePath(u"/d/\xDCFF\xDC80x"), std::string("/d/\xFF\x80x"));
+  EXPECT_EQ(NativePath(u"/d/\u00E9"), "/d/\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

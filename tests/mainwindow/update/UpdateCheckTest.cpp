@@ -1,0 +1,90 @@
+#include "mainwindow/update/UpdateCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/mainwindow/update/UpdateHost.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using testing::RecordingUpdateHost;
+
+// Keeps the requests; the test answers them when it likes.
+class PendingHttpClient : public platform::HttpClient {
+ public:
+  void Get(const QUrl& url, std::function<void(const platform::HttpResult&)> done) override {
+    urls << url;
+    pending.push_back(std::move(done));
+  }
+  void Answer(const QByteArray& body) { Finish({true, body, {}}); }
+  void Fail(const QString& error) { Finish({false, {}, error}); }
+
+  QList<QUrl> urls;
+  std::vector<std::function<void(const platform::HttpResult&)>> pending;
+
+ private:
+  void Finish(const platform::HttpResult& result) {
+    auto done = std::move(pending.front());
+    pending.erase(pending.begin());
+    done(result);
+  }
+};
+
+constexpr int kToday = 46000;
+const QString kEndpoint = QStringLiteral("http://127.0.0.1:1/check?v=4.05");
+
+TEST(UpdateCheck, TheFirstCheckIsANewInstallAndCountsForTheDay) {
+  PendingHttpClient client;
+  RecordingUpdateHost host;
+  UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
+
+  check.CheckForUpdates(true, false, false);
+  ASSERT_EQ(client.urls.size(), 1);
+  EXPECT_EQ(client.urls[0].toString(), kEndpoint + "&newinstall=1");
+  EXPECT_EQ(host.storedDay, kToday);  // stored before the reply, so a failure counts too
+  client.Fail(QStringLiteral("Connection refused"));
+  EXPECT_TRUE(host.errors.isEmpty());  // the automatic check fails silently
+
+  check.CheckForUpdates(true, false, false);  // the same day again
+  EXPECT_EQ(client.urls.size(), 1);
+  check.CheckForUpdates(false, true, true);  // forced: always, never a new install
+  ASSERT_EQ(client.urls.size(), 2);
+  EXPECT_EQ(client.urls[1].toString(), kEndpoint);
+  client.Fail(QStringLiteral("Connection refused"));
+  EXPECT_EQ(host.errors, QStringList{"Error checking for updates: Connection refused"});
+}
+
+TEST(UpdateCheck, ANewerVersionShowsTheBarAndOnlyAskedChecksReportNone) {
+  PendingHttpClient client;
+  RecordingUpdateHost host;
+  host.storedDay = kToday - 1;
+  UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
+
+  check.CheckForUpdates(true, false, false);
+  client.Answer("VERSION=4.05\nINFOURL=https://veltrum.example/new\n");
+  EXPECT_TRUE(host.barMessage.isEmpty());
+  EXPECT_TRUE(host.information.isEmpty());
+
+  check.CheckForUpdates(true, true, true);
+  client.Answer("VERSION=4.05\nINFOURL=https://veltrum.example/new\n");
+  EXPECT_EQ(host.information.size(), 1);
+
+  check.CheckForUpdates(true, true, false);
+  client.Answer("VERSION=4.06\r\nINFOURL=https://veltrum.example/new\r\n");
+  EXPECT_EQ(host.barMessage, "A new version is available (v4.06). Click \"View Update\" to learn more.");
+  EXPECT_EQ(host.barUrl, "https://veltrum.example/new");
+}
+
+TEST(UpdateCheck, AReplyAfterTheCheckIsGoneIsDropped) {
+  PendingHttpClient client;
+  RecordingUpdateHost host;
+  {
+    UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
+    check.CheckForUpdates(true, true, true);
+  }
+  client.Answer("VERSION=9\nINFOURL=https://x.example/\n");
+  EXPECT_TRUE(host.barMessage.isEmpty());
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

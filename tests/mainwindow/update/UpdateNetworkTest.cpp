@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include "mainwindow/update/UpdateCheck.h"
+#include "tests/mainwindow/update/LocalHttpServer.h"
+#include "tests/mainwindow/update/UpdateHost.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using testing::LocalHttpServer;
+using testing::RecordingUpdateHost;
+
+QCoreApplication& EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "update_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication application(argc, argv);
+  return application;
+}
+
+// Runs the event loop until `done` holds or the deadline passes.
+template <typename Done>
+bool RunUntil(Done done, int deadlineMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < deadlineMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+TEST(UpdateNetwork, OnlyWebPagesFromTheReplyAreAnnouncedAndOpened) {
+  EnsureApplication();
+  LocalHttpServer server;
+  server.bodies["/http"] = "VERSION=4.06\nINFOURL=http://veltrum.example/news\n";
+  server.bodies["/https"] = "VERSION=4.06\nINFOURL=https://veltrum.example/news\n";
+  server.bodies["/file"] = "VERSION=4.06\nINFOURL=file:///usr/bin/xterm\n";
+  server.bodies["/javascript"] = "VERSION=4.06\nINFOURL=javascript:alert(document.cookie)\n";
+  platform::NetworkHttpClient client(5000);
+
+  for (const char* path : {"/http", "/https", "/file", "/javascript"}) {
+    RecordingUpdateHost host;
+    UpdateCheck check(client, host, server.Base() + path + "?v=4.05", [] { return 46000; });
+    check.CheckForUpdates(true, false, true);
+    ASSERT_TRUE(RunUntil([&] { return !host.barUrl.isEmpty() || !host.information.isEmpty(); })) << path;
+    const bool web = std::string(path).starts_with("/http");
+    EXPECT_EQ(!host.barUrl.isEmpty(), web) << path;
+    EXPECT_EQ(host.information.size(), web ? 0 : 1) << path;
+    veltrum::testing::RecordingLauncher launcher;
+    EXPECT_EQ(UpdateCheck::ViewUpdate(host.barUrl, launcher), web) << path;
+    EXPECT_EQ(launcher.calls.size(), web ? 1u : 0u) << path;
+  }
+  EXPECT_EQ(server.targets.front(), "/http?v=4.05&newinstall=1");
+  veltrum::testing::RecordingLauncher launcher;
+  EXPECT_FALSE(UpdateCheck::ViewUpdate(QStringLiteral("file:///usr/bin/xterm"), launcher));
+  EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST(UpdateNetwork, AClosedPortIsAnErrorShownOnlyWhenAsked) {
+  EnsureApplication();
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();  // nothing listens there now
+  platform::NetworkHttpClient client(5000);
+  const QString endpoint = QStringLiteral("http://127.0.0.1:%1/check?v=4.05").arg(port);
+
+  RecordingUpdateHost silent;
+  bool silentDone = false;
+  client.Get(QUrl(endpoint), [&](const platform::HttpResult& result) { silentDone = !result.ok; });
+  UpdateCheck quiet(client, silent, endpoint, [] { return 46000; });
+  quiet.CheckForUpdates(true, false, false);
+  ASSERT_TRUE(RunUntil([&] { return silentDone; }));
+  RunUntil([] { return false; }, 200);
+  EXPECT_TRUE(silent.errors.isEmpty());
+
+  RecordingUpdateHost asked;
+  UpdateCheck forced(client, asked, endpoint, [] { return 46000; });
+  forced.CheckForUpdates(false, true, true);
+  ASSERT_TRUE(RunUntil([&] { return !asked.errors.isEmpty(); }));
+  EXPECT_TRUE(asked.errors[0].startsWith("Error checking for updates: "));
+}
+
+TEST(UpdateNetwork, AServerThatNeverAnswersTimesOut) {
+  EnsureApplication();
+  LocalHttpServer server;
+  server.silent = true;
+  platform::NetworkHttpClient client(300);
+  RecordingUpdateHost host;
+  UpdateCheck check(client, host, server.Base() + "/check?v=4.05", [] { return 46000; });
+  QElapsedTimer timer;
+  timer.start();
+  check.CheckForUpdates(true, true, true);
+  ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty(); }));
+  EXPECT_LT(timer.elapsed(), 5000);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,86 @@
+#include "platform/FileDeletion.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/UniqueFd.h"
+
+#include "tests/platform/desktop/DesktopTestSupport.h"
+
+namespace veltrum::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+using testing::WriteText;
+
+TEST(FileDeletion, DeletesATreeButNeverWhatItsLinksPointTo) {
+  TempFolder temp;
+  WriteText(temp / "outside/keep/precious.txt", "precious");
+  WriteText(temp / "outside/file.txt", "also precious");
+  WriteText(temp / "tree/a/b/c.txt", "c");
+  WriteText(temp / "tree/top.txt", "t");
+  fs::create_directory_symlink(temp / "outside", temp / "tree/a/to-outside");
+  fs::create_directory_symlink(temp / "outside/keep", temp / "tree/a/b/to-keep");
+  fs::create_symlink(temp / "outside/file.txt", temp / "tree/file-link");
+  fs::create_symlink(temp / "missing", temp / "tree/dangling");
+
+  EXPECT_TRUE(DeletePermanently(temp / "tree").empty());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "tree")));
+  EXPECT_EQ(testing::ReadText(temp / "outside/keep/precious.txt"), "precious");
+  EXPECT_EQ(testing::ReadText(temp / "outside/file.txt"), "also precious");
+}
+
+TEST(FileDeletion, ALinkNamedItselfIsRemovedNotItsTarget) {
+  TempFolder temp;
+  WriteText(temp / "target/x.txt", "x");
+  fs::create_directory_symlink(temp / "target", temp / "link");
+  EXPECT_TRUE(DeletePermanently(temp / "link/").empty());  // a trailing "/" still names the link
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "link")));
+  EXPECT_TRUE(fs::exists(temp / "target/x.txt"));
+}
+
+// Deeper than one path may name (PATH_MAX) and than the descriptors a process may hold.
+TEST(FileDeletion, HandlesTreesDeeperThanAnyPath) {
+  TempFolder temp;
+  fs::create_directory(temp / "deep");
+  UniqueFd folder(::open((temp / "deep").c_str(), O_RDONLY | O_DIRECTORY));
+  for (int level = 0; level < 1500; ++level) {
+    ASSERT_EQ(::mkdirat(folder.Get(), "level", 0700), 0);
+    if (level % 100 == 0) ::close(::openat(folder.Get(), "file", O_CREAT | O_WRONLY, 0600));
+    folder = UniqueFd(::openat(folder.Get(), "level", O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(folder.Valid());
+  }
+  folder.Reset();
+  EXPECT_TRUE(DeletePermanently(temp / "deep").empty());
+  EXPECT_FALSE(fs::exists(temp / "deep"));
+}
+
+TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {
+  TempFolder temp;
+  const auto missing = DeletePermanently(temp / "missing");
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0].path, temp / "missing");
+  EXPECT_FALSE(missing[0].reason.empty());
+  EXPECT_EQ(DeletePermanently("/").size(), 1u);
+  EXPECT_EQ(DeletePermanently(temp / "x/..").size(), 1u);
+  EXPECT_TRUE(fs::exists(temp.Path()));
+}
+
+TEST(FileDeletion, KnowsMountPoints) {
+  TempFolder temp;
+  WriteText(temp / "sub/f", "f");
+  EXPECT_TRUE(IsMountPoint("/"));
+  EXPECT_TRUE(IsMountPoint("/proc"));
+  EXPECT_TRUE(IsMountPoint("/proc/"));
+  EXPECT_FALSE(IsMountPoint(temp / "sub"));
+  EXPECT_FALSE(IsMountPoint(temp / "sub/f"));
+  EXPECT_TRUE(IsMountPoint(temp / "missing"));  // what cannot be examined is refused
+}
+
+}  // namespace
+}  // namespace veltrum::platform

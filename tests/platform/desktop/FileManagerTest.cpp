@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/desktop/SystemLauncher.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/FakeFileManager.h"
+#include "tests/platform/desktop/QtTestSupport.h"
+
+namespace veltrum::platform {
+namespace {
+
+using testing::FakeFileManagerService;
+using testing::PrivateBus;
+
+QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+TEST(FileManager, ShowItemsAndPropertiesReachTheFileManagerAsUris) {
+  testing::EnsureApplication();
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running());
+  FakeFileManagerService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(service.Registered());
+  SystemLauncher launcher(bus.Connect(QStringLiteral("client")), "x-terminal-emulator");
+
+  const std::string awkward = "/data/it's \"q\" $(x) #1.txt";
+  ASSERT_TRUE(launcher.ShowItems({awkward}));
+  ASSERT_TRUE(launcher.ShowItemProperties({"/data/a", "/other/b c"}));
+
+  const auto calls = service.Manager().Calls();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[0].method, "ShowItems");
+  ASSERT_EQ(calls[0].uris.size(), 1);
+  EXPECT_TRUE(calls[0].uris[0].startsWith(QStringLiteral("file:///data/it")));
+  EXPECT_EQ(QUrl(calls[0].uris[0], QUrl::StrictMode).toLocalFile(), LocalName(awkward));
+  EXPECT_TRUE(calls[0].startupId.isEmpty());
+  EXPECT_EQ(calls[1].method, "ShowItemProperties");
+  EXPECT_EQ(calls[1].uris, (QStringList{QStringLiteral("file:///data/a"), QStringLiteral("file:///other/b%20c")}));
+}
+
+TEST(FileManager, WithoutAFileManagerTheFolderIsOpened) {
+  testing::EnsureApplication();
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running());
+  testing::UrlRecorder opened(QStringLiteral("file"));
+  SystemLauncher launcher(bus.Connect(QStringLiteral("client")), "x-terminal-emulator");
+
+  EXPECT_TRUE(launcher.ShowItems({"/data/sub folder/x.txt"}));
+  EXPECT_FALSE(launcher.ShowItemProperties({"/data/sub folder/x.txt"}));  // nothing else can show them
+  ASSERT_EQ(opened.urls.size(), 1);
+  EXPECT_EQ(opened.urls[0].toLocalFile(), QStringLiteral("/data/sub folder"));
+}
+
+TEST(FileManager, OnlyWebPagesAreOpenedAsUrls) {
+  testing::EnsureApplication();
+  testing::UrlRecorder web(QStringLiteral("https"));
+  testing::UrlRecorder local(QStringLiteral("file"));
+  SystemLauncher launcher(QDBusConnection(QStringLiteral("none")), "x-terminal-emulator");
+  EXPECT_TRUE(launcher.OpenWebPage("https://example.org/news?a=1"));
+  EXPECT_FALSE(launcher.OpenWebPage("file:///etc/passwd"));
+  EXPECT_FALSE(launcher.OpenWebPage("javascript:alert(1)"));
+  EXPECT_FALSE(launcher.OpenWebPage("/usr/bin/xterm"));
+  EXPECT_TRUE(launcher.OpenPath("/data/x y.txt"));
+  ASSERT_EQ(web.urls.size(), 1);
+  EXPECT_EQ(web.urls[0].toString(), QStringLiteral("https://example.org/news?a=1"));
+  ASSERT_EQ(local.urls.size(), 1);
+  EXPECT_EQ(local.urls[0].toLocalFile(), QStringLiteral("/data/x y.txt"));
+}
+
+TEST(FileManager, WebPageUrlsAreHttpOrHttpsWithAHost) {
+  for (const char* url : {"http://a.org", "HTTPS://a.org/x", "https://127.0.0.1:8080/p"})
+    EXPECT_TRUE(IsWebPageUrl(url)) << url;
+  for (const char* url :
+       {"file:///x", "javascript:alert(1)", "http:/x", "https://", "ftp://a.org", "", "data:text/html,x"}) {
+    EXPECT_FALSE(IsWebPageUrl(url)) << url;
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::platform
