@@ -1,0 +1,168 @@
+#include "mainwindow/export/detail/FilesCsvRows.h"
+
+#include "mainwindow/export/FileTypeTable.h"
+
+namespace veltrum::mainwindow::exports::detail {
+namespace {
+
+using scan::FieldValue;
+using scan::TMFT_RECORD;
+
+void AppendNumber(std::string& out, std::uint64_t value) { out += std::to_string(value); }
+void AppendSigned(std::string& out, std::int64_t value) { out += std::to_string(value); }
+
+// A file gets "." after its name when the name has no dot, so the row shows it is a
+// file; a name ending in a dot gets one more, so that the re-import, which drops one
+// final dot of a file row, gives back the name as it was.
+bool NeedsDotSuffix(std::u16string_view name) {
+  return name.find(u'.') == std::u16string_view::npos || name.back() == u'.';
+}
+
+}  // namespace
+
+TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated)
+    : options_(options), sortedByAllocated_(sortedByAllocated) {
+  if (options_.CommandLineMode) {
+    ParseExportFilter(options_.Switches.Filter, include_);
+    ParseExportFilter(options_.Switches.FilterExclude, exclude_);
+  }
+}
+
+TFilesCsvRows::~TFilesCsvRows() {
+  scan::FreeFilters(include_);
+  scan::FreeFilters(exclude_);
+}
+
+bool TFilesCsvRows::Passes(const TMFT_RECORD& record) const {
+  if (!options_.CommandLineMode) return true;
+  if (!include_.empty() || !exclude_.empty()) {
+    if (!scan::MatchFilters(&record, include_, true)) return false;
+    if (!exclude_.empty() && scan::MatchFilters(&record, exclude_, true)) return false;
+  }
+  return scan::IsFolder(record) ? options_.Switches.ExportFolders : options_.Switches.ExportFiles;
+}
+
+// ROOT, FOLDERNAME, FILENAME, FILEEXT from the path without its suffix. A path from "/"
+// has the root "/" and the rest relative to it; a Windows-made path keeps its drive
+// ("C:") or server ("//server/") as root.
+void TFilesCsvRows::AppendSplitName(const std::string& path, bool suffixed, std::string& out) const {
+  std::string_view root;
+  std::string_view rest;
+  const std::string_view whole(path);
+  if (whole.size() > 1 && whole[1] == ':') {
+    root = whole.substr(0, 2);
+    rest = whole.size() > 3 ? whole.substr(3) : std::string_view();
+  } else if (!whole.empty() && whole.front() == '/') {
+    root = whole.substr(0, 1);
+    rest = whole.substr(1);
+  } else if (const std::size_t slash = whole.size() > 2 ? whole.find('/', 2) : std::string_view::npos;
+             slash != std::string_view::npos) {
+    root = whole.substr(0, slash + 1);
+    rest = whole.substr(slash + 1);
+  } else {
+    rest = whole;
+  }
+  std::string_view folder;
+  std::string_view name = rest;
+  if (const std::size_t last = rest.rfind('/'); last != std::string_view::npos) {
+    folder = rest.substr(0, last);
+    name = rest.substr(last + 1);
+  }
+  std::string_view extension;
+  if (!suffixed) {
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+      extension = name.substr(dot + 1);
+      name = name.substr(0, dot);
+    }
+  }
+  for (const std::string_view field : {root, folder, name, extension}) {
+    out.push_back(',');
+    AppendCsvField(out, field, true);
+  }
+}
+
+double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
+  if (node.ParentRecord == nullptr) return 100.0;
+  const TMFT_RECORD& record = *node.Record;
+  const TMFT_RECORD& parent = *node.ParentRecord;
+  std::uint64_t own = 0;
+  std::uint64_t whole = 0;
+  if (sortedByAllocated_) {
+    own = record.DoNotCountFlag ? record.AllocSize : record.SubFoldersTotSizeAlloc;
+    whole = parent.SubFoldersTotSizeAlloc;
+  } else {
+    own = record.DoNotCountFlag ? record.FileSize : record.SubFoldersTotSize;
+    whole = parent.SubFoldersTotSize;
+  }
+  return whole == 0 ? 0.0 : static_cast<double>(own) / static_cast<double>(whole) * 100.0;
+}
+
+bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string& out) {
+  const TMFT_RECORD& record = *node.Record;
+  if (!Passes(record)) return false;
+  const bool folder = scan::IsFolder(record);
+  path_ = scan::GetFullPathBytes(&record);
+  bool suffixed = false;
+  std::string pathField = path_;
+  if (folder ? (pathField.empty() || pathField.back() != '/') : NeedsDotSuffix(scan::RecordName(record))) {
+    pathField.push_back(folder ? '/' : '.');
+    suffixed = true;
+  }
+  const TCsvLocale& locale = options_.Locale;
+  AppendCsvField(out, pathField, true);
+  out.push_back(',');
+  AppendNumber(out, record.SubFoldersTotSize);
+  out += record.DoNotCountFlag ? ",0" : ",";
+  AppendNumber(out, record.SubFoldersTotSizeAlloc);
+  out.push_back(',');
+  AppendCsvField(out, FormatCsvDate(record.ModifiedDate, locale), false);
+  out.push_back(',');
+  AppendNumber(out, record.DOSAttrib);
+  out.push_back(',');
+  AppendSigned(out, record.SubFoldersNumFiles);
+  out.push_back(',');
+  AppendSigned(out, record.SubFoldersNumDirs);
+
+  if (options_.CommandLineMode) {
+    const TExportSwitches& s = options_.Switches;
+    if (s.ExportMftRecNo) {
+      out.push_back(',');
+      AppendSigned(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
+      out.push_back(',');
+      AppendSigned(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
+    }
+    if (s.ExportAllDates) {
+      out.push_back(',');
+      AppendCsvField(out, FormatCsvDate(record.LastAccessDate, locale), false);
+      out.push_back(',');
+      AppendCsvField(out, FormatCsvDate(record.CreatedDate, locale), false);
+    }
+    if (s.ExportAllSizes) {
+      out.push_back(',');
+      AppendNumber(out, record.ThisFolderTotSize);
+      out.push_back(',');
+      AppendNumber(out, record.ThisFolderTotSizeAlloc);
+    }
+    if (s.ExportSplitFileName) {
+      AppendSplitName(path_, suffixed, out);
+    }
+    if (s.ExportPercentOfParent) {
+      out.push_back(',');
+      AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, locale), false);
+    }
+    // Only a root row names its drive's capacity; a root that is no local path (a
+    // Windows-made import, a portable device) has none to ask.
+    if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
+      if (!path_.empty() && path_.front() == '/') {
+        out.push_back(',');
+        AppendSigned(out, options_.DriveCapacity ? options_.DriveCapacity(path_) : QueryDriveCapacity(path_));
+      } else if (path_.size() > 1 && path_[1] == ':') {
+        out += ",-1";
+      }
+    }
+  }
+  out += "\r\n";
+  return true;
+}
+
+}  // namespace veltrum::mainwindow::exports::detail

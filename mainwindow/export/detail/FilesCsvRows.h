@@ -1,0 +1,35 @@
+// The rows of the CSV export of files and folders: formatting one node's row, with
+// the filters and the optional groups of an unattended run. Internal to the export.
+#pragma once
+
+#include <string>
+
+#include "mainwindow/export/FilesCsvExport.h"
+#include "scan/Filters.h"
+
+namespace veltrum::mainwindow::exports::detail {
+
+class TFilesCsvRows {
+ public:
+  TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated);
+  ~TFilesCsvRows();
+  TFilesCsvRows(const TFilesCsvRows&) = delete;
+  TFilesCsvRows& operator=(const TFilesCsvRows&) = delete;
+
+  // Appends the node's row (CR LF included) when it passes the filters; false when
+  // the row is left out.
+  bool AppendRow(const TExportNode& node, std::string& out);
+
+ private:
+  bool Passes(const scan::TMFT_RECORD& record) const;
+  void AppendSplitName(const std::string& path, bool suffixed, std::string& out) const;
+  double ShareOfParent(const TExportNode& node) const;
+
+  const TFilesCsvOptions& options_;
+  bool sortedByAllocated_;
+  scan::TFilters_AND include_;
+  scan::TFilters_AND exclude_;
+  std::string path_;
+};
+
+}  // namespace veltrum::mainwindow::exports::detail
