@@ -22,12 +22,30 @@ void MakeFolderOf(std::string_view fileName) {
 }
 
 TExportFile::TExportFile(std::string target, std::size_t bufferSize)
-    : target_(std::move(target)), bufferSize_(bufferSize) {
+    : target_(std::move(target)), path_(target_), bufferSize_(bufferSize) {
   if (target_.empty() || target_.back() == '/') {
     throw EExportError("Cannot create " + target_ + ": " + std::strerror(EISDIR));
   }
-  const std::string folder = FolderOf(target_);
-  const std::string name = target_.substr(folder.empty() ? 0 : target_.rfind('/') + 1);
+  // Only a regular file is replaced: a name that is a symbolic link is written through
+  // to the regular file it names; a folder, device, FIFO or socket is refused, never
+  // renamed over (an export to /dev/full must not replace the device's node).
+  std::uint32_t mode = 0666 & ~platform::ProcessUmask();
+  const platform::FileFacts existing = platform::LinkStatusOf(target_);
+  if (existing.kind == platform::FileKind::Link) {
+    const std::string resolved = platform::ResolvedPath(target_);
+    const platform::FileFacts linked = platform::StatusOf(resolved);
+    if (resolved.empty() || linked.kind != platform::FileKind::Regular) {
+      throw EExportError("Cannot create " + target_ + ": it is no link to a regular file");
+    }
+    path_ = resolved;
+    mode = linked.mode;
+  } else if (existing.kind == platform::FileKind::Regular) {
+    mode = existing.mode;
+  } else if (existing.kind != platform::FileKind::Missing) {
+    throw EExportError("Cannot create " + target_ + ": it is " + std::string(platform::DescribeKind(existing.kind)));
+  }
+  const std::string folder = FolderOf(path_);
+  const std::string name = path_.substr(folder.empty() ? 0 : path_.rfind('/') + 1);
   temporary_ = platform::JoinPath(folder.empty() ? "." : folder, "." + name + ".XXXXXX");
   fd_ = platform::CreateTemporaryFile(temporary_);
   if (!fd_) {
@@ -35,8 +53,8 @@ TExportFile::TExportFile(std::string target, std::size_t bufferSize)
     temporary_.clear();
     Fail("Cannot create", error);
   }
-  // A new file gets the mode any file the user creates gets.
-  platform::SetFileMode(fd_.Get(), 0666 & ~platform::ProcessUmask());
+  // A new file gets the mode any file the user creates gets; a replaced one keeps its own.
+  platform::SetFileMode(fd_.Get(), mode);
   buffer_.reserve(bufferSize_);
 }
 
@@ -66,7 +84,7 @@ void TExportFile::Write(std::string_view bytes) {
 void TExportFile::Commit() {
   Flush();
   if (!platform::CloseChecked(fd_)) Fail("Cannot write", errno);
-  if (!platform::RenamePath(temporary_, target_)) Fail("Cannot create", errno);
+  if (!platform::RenamePath(temporary_, path_)) Fail("Cannot create", errno);
   committed_ = true;
 }
 

@@ -4,8 +4,9 @@
 // closes (which can report a failed write) and renames it over the target. A file not
 // committed (a failed write, a full disk, an exception on the way) is removed when the
 // object goes, so no truncated export is ever left under the chosen name and an
-// existing file of that name survives a failed export. Every failure throws
-// EExportError naming the target.
+// existing file of that name survives a failed export. Only a regular file (or one a
+// symbolic link names) is replaced. Every failure throws EExportError naming the
+// target.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +35,8 @@ class TExportFile {
   void Flush();
   [[noreturn]] void Fail(const char* action, int error) const;
 
-  std::string target_;
+  std::string target_;     // the name asked for
+  std::string path_;       // the file written: the target, or the regular file it links to
   std::string temporary_;
   platform::UniqueFd fd_;
   std::string buffer_;

@@ -202,6 +202,9 @@ TEST(UnattendedRun, FailuresEndWithOneLineAndAnExitCode) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
   EXPECT_NE(errors.find(folder / "plain/o.csv"), std::string::npos) << errors;
 
+  EXPECT_EQ(RunVeltrum({folder / "tree", "--exportfiletypes=/dev/full"}, errors), kExitFailed);
+  EXPECT_EQ(errors, "veltrum: Cannot create /dev/full: it is a character device\n");
+
   // A full disk: files may not grow past a few bytes in this child process.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

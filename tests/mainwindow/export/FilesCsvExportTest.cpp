@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "mainwindow/export/ExportError.h"
+#include "mainwindow/export/ExportFileChoice.h"
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/export/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
@@ -260,6 +262,62 @@ TEST(FilesCsvExport, AFileThatCannotBeCreatedIsAnErrorNamingIt) {
   } catch (const EExportError& error) {
     EXPECT_NE(std::string(error.what()).find(folder / "plain/out.csv"), std::string::npos) << error.what();
   }
+}
+
+TEST(FilesCsvExport, OnlyRegularFilesAreReplaced) {
+  SmallTree t;
+  const TRecordExportTree tree(t.engines, TTreeSort::ByName);
+  TempFolder folder;
+  testing::WriteFile(folder / "real.csv", "old");
+  ::chmod((folder / "real.csv").c_str(), 0640);
+  ::symlink((folder / "real.csv").c_str(), (folder / "link.csv").c_str());
+  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "link.csv", TFilesCsvOptions{});
+  EXPECT_EQ(ReadFile(folder / "real.csv").substr(0, 3), "\xEF\xBB\xBF") << "written through the link";
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
+  EXPECT_EQ(std::filesystem::status(folder / "real.csv").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640)) << "a replaced file keeps its mode";
+  ::mkdir((folder / "dir.csv").c_str(), 0755);
+  ::mkfifo((folder / "fifo.csv").c_str(), 0644);
+  for (const std::string& target : {std::string("/dev/full"), folder / "dir.csv", folder / "fifo.csv"}) {
+    EXPECT_THROW(ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, target, TFilesCsvOptions{}), EExportError)
+        << target;
+  }
+  EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+}
+
+TEST(FilesCsvExport, WindowModeFileChoice) {
+  std::tm at{};
+  at.tm_year = 124;
+  at.tm_mon = 1;
+  at.tm_mday = 29;
+  at.tm_hour = 7;
+  at.tm_min = 5;
+  at.tm_sec = 9;
+  EXPECT_EQ(SuggestedExportName("Veltrum_", ".csv", at), "Veltrum_20240229070509.csv");
+  EXPECT_EQ(SuggestedExportName("Veltrum_FT_", ".csv", at), "Veltrum_FT_20240229070509.csv");
+  TempFolder folder;
+  testing::WriteFile(folder / "there.csv", "x");
+  std::string suggested;
+  std::vector<std::string> asked;
+  TFileChoiceSeams seams;
+  seams.ChooseSaveFile = [&](const std::string& name) -> std::optional<std::string> {
+    suggested = name;
+    return folder / "there.csv";
+  };
+  seams.ConfirmOverwrite = [&](const std::string& name) {
+    asked.push_back(name);
+    return false;
+  };
+  EXPECT_EQ(ChooseExportFile("Veltrum_1.csv", seams), std::nullopt);
+  EXPECT_EQ(suggested, "Veltrum_1.csv");
+  EXPECT_EQ(asked, std::vector<std::string>{folder / "there.csv"});
+  seams.ConfirmOverwrite = [](const std::string&) { return true; };
+  EXPECT_EQ(ChooseExportFile("Veltrum_1.csv", seams), folder / "there.csv");
+  seams.ChooseSaveFile = [&](const std::string&) -> std::optional<std::string> { return folder / "new.csv"; };
+  seams.ConfirmOverwrite = nullptr;  // a new file is not asked about
+  EXPECT_EQ(ChooseExportFile("Veltrum_1.csv", seams), folder / "new.csv");
+  seams.ChooseSaveFile = [](const std::string&) { return std::optional<std::string>(); };
+  EXPECT_EQ(ChooseExportFile("Veltrum_1.csv", seams), std::nullopt);
 }
 
 // In a child process whose files may not grow past a few hundred bytes (a full disk):
