@@ -3,7 +3,34 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/FileNames.h"
+
 namespace veltrum::mainwindow::exports {
+
+namespace {
+
+void ParseExportFilter(std::string_view text, scan::TFilters_AND& filters) {
+  std::u16string units = platform::DecodeFileName(text);
+  scan::UpperCaseInPlace(units);
+  scan::ParseFilters(units, filters, true);
+}
+
+}  // namespace
+
+TExportFilters::TExportFilters(std::string_view include, std::string_view exclude) {
+  ParseExportFilter(include, include_);
+  ParseExportFilter(exclude, exclude_);
+}
+
+TExportFilters::~TExportFilters() {
+  scan::FreeFilters(include_);
+  scan::FreeFilters(exclude_);
+}
+
+bool TExportFilters::Accepts(const scan::TMFT_RECORD& record) const {
+  if (!include_.empty() && !scan::MatchFilters(&record, include_, true)) return false;
+  return exclude_.empty() || !scan::MatchFilters(&record, exclude_, true);
+}
 
 int SwitchInteger(std::string_view text, int fallback) {
   std::string_view digits = text;

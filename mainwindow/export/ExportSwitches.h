@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "scan/CommandLineSwitches.h"
+#include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -37,6 +38,26 @@ struct TExportSwitches {
 };
 
 TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches);
+
+// The filter and filterexclude switches parsed as the unattended exports use them
+// (upper-cased, wildcard patterns wrapped in "*"), released with the object.
+class TExportFilters {
+ public:
+  TExportFilters(std::string_view include, std::string_view exclude);
+  ~TExportFilters();
+  TExportFilters(const TExportFilters&) = delete;
+  TExportFilters& operator=(const TExportFilters&) = delete;
+
+  const scan::TFilters_AND& Include() const { return include_; }
+  const scan::TFilters_AND& Exclude() const { return exclude_; }
+  // Matches a non-empty include filter (an empty one matches everything) and no
+  // non-empty exclude filter; both in path mode.
+  bool Accepts(const scan::TMFT_RECORD& record) const;
+
+ private:
+  scan::TFilters_AND include_;
+  scan::TFilters_AND exclude_;
+};
 
 // The integer conversion of a switch: an optional sign and decimal digits that fit 32
 // bits, nothing else; `fallback` for any other text.

@@ -22,22 +22,15 @@ std::string ExtensionKey(std::u16string_view fileName) {
   return platform::EncodeFileName(key);
 }
 
-void ParseExportFilter(std::string_view text, scan::TFilters_AND& filters) {
-  std::u16string units = platform::DecodeFileName(text);
-  scan::UpperCaseInPlace(units);
-  scan::ParseFilters(units, filters, true);
-}
-
-void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, const scan::TFilters_AND& include,
-                           const scan::TFilters_AND& exclude, const scan::TMFT_RECORD* firstRoot) {
+void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+                           const scan::TMFT_RECORD* firstRoot) {
   // Gathered by key, then ordered by size; equal sizes keep the keys' order.
   std::map<std::string, TFileTypeRow> byKey;
   for (const scan::TNTFS_FILES* engine : engines) {
     if (engine == nullptr) continue;
     for (const scan::PMFT_RECORD record : engine->FFileList) {
       if (record == nullptr || scan::IsFolder(*record)) continue;
-      if (!include.empty() && !scan::MatchFilters(record, include, true)) continue;
-      if (!exclude.empty() && scan::MatchFilters(record, exclude, true)) continue;
+      if (filters != nullptr && !filters->Accepts(*record)) continue;
       TFileTypeRow& row = byKey[ExtensionKey(scan::RecordName(*record))];
       row.Size += record->FileSize;
       if (!record->DoNotCountFlag) row.Allocated += record->AllocSize;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/Filters.h"
+#include "mainwindow/export/ExportSwitches.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow::exports {
@@ -33,12 +33,11 @@ std::string ExtensionKey(std::u16string_view fileName);
 // The file-type table. Rows come out largest size first.
 class TFileTypeTable {
  public:
-  // Every record that exists and is not a folder, of every engine, counts when it
-  // matches include (empty: everything) and does not match a non-empty exclude, both
-  // in path mode. firstRoot: the record of the folder tree's first top-level node,
-  // whose size the percentages are of (nil: all 0).
-  void Build(std::span<const scan::TNTFS_FILES* const> engines, const scan::TFilters_AND& include,
-             const scan::TFilters_AND& exclude, const scan::TMFT_RECORD* firstRoot);
+  // Every record that exists and is not a folder, of every engine, counts when the
+  // filters accept it (none: every record). firstRoot: the record of the folder tree's
+  // first top-level node, whose size the percentages are of (nil: all 0).
+  void Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+             const scan::TMFT_RECORD* firstRoot);
 
   const std::vector<TFileTypeRow>& Rows() const { return rows_; }
 
@@ -52,9 +51,5 @@ class TFileTypeTable {
  private:
   std::vector<TFileTypeRow> rows_;
 };
-
-// Parses an unattended run's filter switch texts as the exports do (upper-cased,
-// wildcard patterns wrapped in "*").
-void ParseExportFilter(std::string_view text, scan::TFilters_AND& filters);
 
 }  // namespace veltrum::mainwindow::exports

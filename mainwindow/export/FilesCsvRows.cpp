@@ -1,6 +1,5 @@
 #include "mainwindow/export/detail/FilesCsvRows.h"
 
-#include "mainwindow/export/FileTypeTable.h"
 
 namespace veltrum::mainwindow::exports::detail {
 namespace {
@@ -23,22 +22,15 @@ bool NeedsDotSuffix(std::u16string_view name) {
 TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated)
     : options_(options), sortedByAllocated_(sortedByAllocated) {
   if (options_.CommandLineMode) {
-    ParseExportFilter(options_.Switches.Filter, include_);
-    ParseExportFilter(options_.Switches.FilterExclude, exclude_);
+    filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude);
   }
 }
 
-TFilesCsvRows::~TFilesCsvRows() {
-  scan::FreeFilters(include_);
-  scan::FreeFilters(exclude_);
-}
+TFilesCsvRows::~TFilesCsvRows() = default;
 
 bool TFilesCsvRows::Passes(const TMFT_RECORD& record) const {
   if (!options_.CommandLineMode) return true;
-  if (!include_.empty() || !exclude_.empty()) {
-    if (!scan::MatchFilters(&record, include_, true)) return false;
-    if (!exclude_.empty() && scan::MatchFilters(&record, exclude_, true)) return false;
-  }
+  if (!filters_->Accepts(record)) return false;
   return scan::IsFolder(record) ? options_.Switches.ExportFolders : options_.Switches.ExportFiles;
 }
 

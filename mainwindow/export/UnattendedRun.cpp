@@ -5,6 +5,7 @@
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/export/RecordExportTree.h"
+#include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
@@ -95,14 +96,9 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   const std::vector<const scan::TNTFS_FILES*> engines = Engines();
   const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
   const std::vector<TExportNode> roots = tree.TopLevel();
-  scan::TFilters_AND include;
-  scan::TFilters_AND exclude;
-  ParseExportFilter(switches_.Filter, include);
-  ParseExportFilter(switches_.FilterExclude, exclude);
+  const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
   TFileTypeTable table;
-  table.Build(engines, include, exclude, roots.empty() ? nullptr : roots.front().Record);
-  scan::FreeFilters(include);
-  scan::FreeFilters(exclude);
+  table.Build(engines, &filters, roots.empty() ? nullptr : roots.front().Record);
   table.SortForExport(switches_.SortByFileTypes);
   try {
     ExportFileTypes(table, *seams_.TypeNames, fileName, CurrentCsvLocale());
@@ -142,6 +138,7 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
       if (c == '\n' || c == '\r') c = ' ';  // one line, whatever a name holds
     }
     errors << "veltrum: " << line << '\n';
+    platform::DebugLog("Command line: " + line);
   }
   return outcome.ExitCode;
 }

@@ -2,10 +2,10 @@
 // the filters and the optional groups of an unattended run. Internal to the export.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "mainwindow/export/FilesCsvExport.h"
-#include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports::detail {
 
@@ -27,8 +27,7 @@ class TFilesCsvRows {
 
   const TFilesCsvOptions& options_;
   bool sortedByAllocated_;
-  scan::TFilters_AND include_;
-  scan::TFilters_AND exclude_;
+  std::unique_ptr<TExportFilters> filters_;  // unattended runs only
   std::string path_;
 };
 

@@ -50,7 +50,7 @@ struct TypedTree {
 TEST(FileTypes, TotalsPerKeyLargestFirst) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, {}, {}, t.store.engine->FFileList.front());
+  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
   const auto& rows = table.Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Ext, ".log");
@@ -70,12 +70,9 @@ TEST(FileTypes, TotalsPerKeyLargestFirst) {
 
 TEST(FileTypes, ExcludedFilesCountNowhere) {
   TypedTree t;
-  scan::TFilters_AND include;
-  scan::TFilters_AND exclude;
-  ParseExportFilter("logs", exclude);
+  const TExportFilters filters("", "logs");
   TFileTypeTable table;
-  table.Build(t.engines, include, exclude, nullptr);
-  scan::FreeFilters(exclude);
+  table.Build(t.engines, &filters, nullptr);
   ASSERT_EQ(table.Rows().size(), 2u);
   EXPECT_EQ(table.Rows()[0].Ext, "");
   EXPECT_EQ(table.Rows()[1].Ext, ".txt");
@@ -86,7 +83,7 @@ TEST(FileTypes, ExcludedFilesCountNowhere) {
 TEST(FileTypes, SortForExport) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, {}, {}, nullptr);
+  table.Build(t.engines, nullptr, nullptr);
   auto order = [&] {
     std::vector<std::string> keys;
     for (const auto& row : table.Rows()) keys.push_back(row.Ext);
@@ -109,7 +106,7 @@ struct FixedNames final : TFileTypeNames {
 TEST(FileTypes, CsvBytes) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, {}, {}, t.store.engine->FFileList.front());
+  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
   testing::TempFolder folder;
   FixedNames names;
   TCsvLocale comma;
