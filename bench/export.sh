@@ -42,7 +42,8 @@ reimport=$(echo $re_times | best)
 echo "rounds: veltrum$v_times; gdu$gdu_times; ncdu$ncdu_times; reimport$re_times" >&2
 echo "medians: veltrum $(echo $v_times | median) s, gdu $(echo $gdu_times | median) s, ncdu $(echo $ncdu_times | median) s; load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 
-read -r rows bytes < <("$program" "$tree" "$out/veltrum.csv")
+"$program" "$tree" "$out/veltrum.csv" >&2
+read -r rows bytes < <("$program" --count "$out/veltrum.csv")
 awk -v r="$rows" -v b="$bytes" -v v="$veltrum" -v g="$gdu_s" -v c="$ncdu_s" -v i="$reimport" 'BEGIN {
   printf "export: %d rows, veltrum %.3f s, gdu %.3f s, ncdu %.3f s, vs-gdu %.2f, vs-ncdu %.2f, reimport %.3f s, %.0f MB/s written\n",
     r, v, g, c, g / v, c / v, i, b / 1048576 / v

@@ -57,19 +57,37 @@ bool CsvFieldNeedsQuotes(std::string_view text) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
-  if (!quoted && !CsvFieldNeedsQuotes(text)) {
+  const std::size_t special = text.find_first_of(",\"\r\n");
+  if (special == std::string_view::npos) {
+    if (quoted) out.push_back('"');
     out.append(text);
+    if (quoted) out.push_back('"');
     return;
   }
   out.push_back('"');
-  for (const char c : text) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+    out.append(text.substr(0, quote + 1));
+    out.push_back('"');
+    text.remove_prefix(quote + 1);
   }
+  out.append(text);
   out.push_back('"');
 }
 
-std::string FormatLocalCsvDate(double localDate, const TCsvLocale& locale) {
+namespace {
+
+void AppendDigits(std::string& out, int value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+void AppendLocalCsvDate(std::string& out, double localDate, const TCsvLocale& locale) {
   // Outside the years 1..9999 a date has no four-digit form; such a date is a damaged
   // record's, and the first valid day stands in for it.
   if (!(localDate > -693593.0 && localDate < 2958466.0)) localDate = -693593.0;
@@ -77,13 +95,25 @@ std::string FormatLocalCsvDate(double localDate, const TCsvLocale& locale) {
   // the second after rounding to the millisecond, as the day-count form is decoded.
   const double whole = std::trunc(localDate);
   const auto milliseconds = static_cast<std::int64_t>(std::llround(std::fabs(localDate - whole) * 86400000.0));
-  const std::int64_t seconds = std::min<std::int64_t>(milliseconds / 1000, 86399);
+  const auto seconds = static_cast<int>(std::min<std::int64_t>(milliseconds / 1000, 86399));
   int year = 0, month = 0, day = 0;
   CivilFromDays(static_cast<std::int64_t>(whole), year, month, day);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d%s%02d%s%02d %02d%s%02d%s%02d", year, locale.DateSeparator.c_str(), month,
-                locale.DateSeparator.c_str(), day, static_cast<int>(seconds / 3600), locale.TimeSeparator.c_str(),
-                static_cast<int>(seconds / 60 % 60), locale.TimeSeparator.c_str(), static_cast<int>(seconds % 60));
+  AppendDigits(out, year, 4);
+  out += locale.DateSeparator;
+  AppendDigits(out, month, 2);
+  out += locale.DateSeparator;
+  AppendDigits(out, day, 2);
+  out.push_back(' ');
+  AppendDigits(out, seconds / 3600, 2);
+  out += locale.TimeSeparator;
+  AppendDigits(out, seconds / 60 % 60, 2);
+  out += locale.TimeSeparator;
+  AppendDigits(out, seconds % 60, 2);
+}
+
+std::string FormatLocalCsvDate(double localDate, const TCsvLocale& locale) {
+  std::string text;
+  AppendLocalCsvDate(text, localDate, locale);
   return text;
 }
 

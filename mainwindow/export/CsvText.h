@@ -32,6 +32,7 @@ bool CsvFieldNeedsQuotes(std::string_view text);
 std::string FormatCsvDate(double utcDate, const TCsvLocale& locale);
 // The same for a day count already in local time.
 std::string FormatLocalCsvDate(double localDate, const TCsvLocale& locale);
+void AppendLocalCsvDate(std::string& out, double localDate, const TCsvLocale& locale);
 
 // value with `decimals` decimals ("%1.2f"), the point replaced by the decimal separator.
 std::string FormatCsvFixed(double value, int decimals, const TCsvLocale& locale);

@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/detail/FilesCsvRows.h"
+#include "platform/FileNames.h"
 #include "platform/Mounts.h"
 
 namespace veltrum::mainwindow::exports {
@@ -16,14 +17,16 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Writes the rows of one export file: the branches of the view below each start node.
+// Paths are built along the walk, each from its folder's path and its own name, so a
+// row costs its name and not its depth.
 class TBranchWriter {
  public:
   TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, TExportFile& file)
       : tree_(tree), rows_(options, tree.SortedByAllocated()), maxDepth_(options.Switches.ExportMaxDepth),
         file_(file) {}
 
-  // The node and, for a folder, everything below it down to the deepest level asked
-  // for; with siblings, the following top-level nodes of the same list too.
+  // The nodes and, for folders, everything below them down to the deepest level asked
+  // for; each node given is at depth 0.
   void Branch(std::span<const TExportNode> nodes) {
     struct Pending {
       TExportNode node;
@@ -35,10 +38,11 @@ class TBranchWriter {
     while (!stack.empty()) {
       const Pending current = stack.back();
       stack.pop_back();
-      if (maxDepth_ > 0 && current.depth > maxDepth_) continue;
-      Row(current.node);
+      if (current.node.Record == nullptr || (maxDepth_ > 0 && current.depth > maxDepth_)) continue;
+      EnterNode(current.node, current.depth);
+      WriteRows(current.node);
       // A grouping node is a folder record but no folder to descend: its files were
-      // its row. A folder whose own row was filtered out is still descended into.
+      // its rows. A folder whose own row was filtered out is still descended into.
       if (current.node.Group || !scan::IsFolder(*current.node.Record)) continue;
       tree_.Children(current.node, children);
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -47,27 +51,71 @@ class TBranchWriter {
     }
   }
 
+  // One selected node that is no folder: its row.
   void Row(const TExportNode& node) {
     if (node.Record == nullptr) return;
-    if (!node.Group) {
-      WriteRow(node);
-      return;
-    }
-    tree_.Children(node, groupFiles_);
-    for (const TExportNode& file : groupFiles_) WriteRow(file);
+    EnterNode(node, 0);
+    WriteRows(node);
   }
 
  private:
-  void WriteRow(const TExportNode& node) {
-    line_.clear();
-    if (rows_.AppendRow(node, line_)) file_.Write(line_);
+  // Sets path_ to the node's path: from its record at depth 0, else from the path of
+  // the folder at depth - 1 (the walk visits each folder's nodes right after it). A
+  // grouping node's path is its folder's.
+  void EnterNode(const TExportNode& node, int depth) {
+    if (depth == 0) {
+      path_ = scan::GetFullPathBytes(node.Record);
+    } else {
+      path_.resize(lengths_[static_cast<std::size_t>(depth - 1)]);
+      if (!node.Group) AppendName(path_, *node.Record);
+    }
+    lengths_.resize(static_cast<std::size_t>(depth) + 1);
+    lengths_.back() = path_.size();
   }
+
+  void AppendName(std::string& path, const scan::TMFT_RECORD& record) {
+    // A top name that ends in the separator ("/") gets no second one.
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    platform::EncodeFileNameTo(scan::RecordName(record), name_);
+    path += name_;
+  }
+
+  void WriteRows(const TExportNode& node) {
+    if (!node.Group) {
+      WriteRow(node, path_);
+      return;
+    }
+    tree_.Children(node, groupFiles_);
+    for (const TExportNode& fileNode : groupFiles_) {
+      filePath_ = path_;
+      AppendName(filePath_, *fileNode.Record);
+      WriteRow(fileNode, filePath_);
+    }
+  }
+
+  void WriteRow(const TExportNode& node, std::string_view path) {
+    // Rows gather in one buffer that goes to the file when it is full.
+    if (rows_.AppendRow(node, path, buffer_) && buffer_.size() >= kFlushSize) Flush();
+  }
+
+ public:
+  void Flush() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 60 * 1024;
 
   const TExportTree& tree_;
   detail::TFilesCsvRows rows_;
   int maxDepth_;
   TExportFile& file_;
-  std::string line_;
+  std::string path_;
+  std::vector<std::size_t> lengths_;  // path_'s length at each depth of the walk
+  std::string filePath_;
+  std::string name_;
+  std::string buffer_;
   std::vector<TExportNode> groupFiles_;
 };
 
@@ -138,6 +186,7 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
         }
       }
     }
+    writer.Flush();
     file.Commit();
     written.push_back(file.Target());
   }

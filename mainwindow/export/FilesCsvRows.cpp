@@ -1,5 +1,7 @@
 #include "mainwindow/export/detail/FilesCsvRows.h"
 
+#include <charconv>
+
 
 namespace veltrum::mainwindow::exports::detail {
 namespace {
@@ -7,8 +9,12 @@ namespace {
 using scan::FieldValue;
 using scan::TMFT_RECORD;
 
-void AppendNumber(std::string& out, std::uint64_t value) { out += std::to_string(value); }
-void AppendSigned(std::string& out, std::int64_t value) { out += std::to_string(value); }
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
 
 // A file gets "." after its name when the name has no dot, so the row shows it is a
 // file; a name ending in a dot gets one more, so that the re-import, which drops one
@@ -20,7 +26,9 @@ bool NeedsDotSuffix(std::u16string_view name) {
 }  // namespace
 
 TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated)
-    : options_(options), sortedByAllocated_(sortedByAllocated) {
+    : options_(options),
+      sortedByAllocated_(sortedByAllocated),
+      quoteDates_(CsvFieldNeedsQuotes(options.Locale.DateSeparator + options.Locale.TimeSeparator)) {
   if (options_.CommandLineMode) {
     filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude);
   }
@@ -37,10 +45,9 @@ bool TFilesCsvRows::Passes(const TMFT_RECORD& record) const {
 // ROOT, FOLDERNAME, FILENAME, FILEEXT from the path without its suffix. A path from "/"
 // has the root "/" and the rest relative to it; a Windows-made path keeps its drive
 // ("C:") or server ("//server/") as root.
-void TFilesCsvRows::AppendSplitName(const std::string& path, bool suffixed, std::string& out) const {
+void TFilesCsvRows::AppendSplitName(std::string_view whole, bool suffixed, std::string& out) const {
   std::string_view root;
   std::string_view rest;
-  const std::string_view whole(path);
   if (whole.size() > 1 && whole[1] == ':') {
     root = whole.substr(0, 2);
     rest = whole.size() > 3 ? whole.substr(3) : std::string_view();
@@ -89,66 +96,72 @@ double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
   return whole == 0 ? 0.0 : static_cast<double>(own) / static_cast<double>(whole) * 100.0;
 }
 
-bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string& out) {
+void TFilesCsvRows::AppendDate(double utcDate, std::string& out) {
+  if (!quoteDates_) {
+    AppendLocalCsvDate(out, scan::UTCToLocal(utcDate), options_.Locale);
+    return;
+  }
+  date_.clear();
+  AppendLocalCsvDate(date_, scan::UTCToLocal(utcDate), options_.Locale);
+  AppendCsvField(out, date_, false);
+}
+
+bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string_view path, std::string& out) {
   const TMFT_RECORD& record = *node.Record;
   if (!Passes(record)) return false;
   const bool folder = scan::IsFolder(record);
-  path_ = scan::GetFullPathBytes(&record);
-  bool suffixed = false;
-  std::string pathField = path_;
-  if (folder ? (pathField.empty() || pathField.back() != '/') : NeedsDotSuffix(scan::RecordName(record))) {
-    pathField.push_back(folder ? '/' : '.');
-    suffixed = true;
-  }
-  const TCsvLocale& locale = options_.Locale;
-  AppendCsvField(out, pathField, true);
+  const bool suffixed = folder ? (path.empty() || path.back() != '/') : NeedsDotSuffix(scan::RecordName(record));
+  // The path between quotes, with its suffix inside them.
+  AppendCsvField(out, path, true);
+  if (suffixed) out.insert(out.end() - 1, folder ? '/' : '.');
   out.push_back(',');
-  AppendNumber(out, record.SubFoldersTotSize);
+  AppendNumber(out, FieldValue(record.SubFoldersTotSize));
   out += record.DoNotCountFlag ? ",0" : ",";
-  AppendNumber(out, record.SubFoldersTotSizeAlloc);
+  AppendNumber(out, FieldValue(record.SubFoldersTotSizeAlloc));
   out.push_back(',');
-  AppendCsvField(out, FormatCsvDate(record.ModifiedDate, locale), false);
+  AppendDate(record.ModifiedDate, out);
   out.push_back(',');
-  AppendNumber(out, record.DOSAttrib);
+  AppendNumber(out, FieldValue(record.DOSAttrib));
   out.push_back(',');
-  AppendSigned(out, record.SubFoldersNumFiles);
+  AppendNumber(out, FieldValue(record.SubFoldersNumFiles));
   out.push_back(',');
-  AppendSigned(out, record.SubFoldersNumDirs);
+  AppendNumber(out, FieldValue(record.SubFoldersNumDirs));
 
   if (options_.CommandLineMode) {
     const TExportSwitches& s = options_.Switches;
     if (s.ExportMftRecNo) {
       out.push_back(',');
-      AppendSigned(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
+      AppendNumber(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
       out.push_back(',');
-      AppendSigned(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
+      AppendNumber(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
     }
     if (s.ExportAllDates) {
       out.push_back(',');
-      AppendCsvField(out, FormatCsvDate(record.LastAccessDate, locale), false);
+      AppendDate(record.LastAccessDate, out);
       out.push_back(',');
-      AppendCsvField(out, FormatCsvDate(record.CreatedDate, locale), false);
+      AppendDate(record.CreatedDate, out);
     }
     if (s.ExportAllSizes) {
       out.push_back(',');
-      AppendNumber(out, record.ThisFolderTotSize);
+      AppendNumber(out, FieldValue(record.ThisFolderTotSize));
       out.push_back(',');
-      AppendNumber(out, record.ThisFolderTotSizeAlloc);
+      AppendNumber(out, FieldValue(record.ThisFolderTotSizeAlloc));
     }
     if (s.ExportSplitFileName) {
-      AppendSplitName(path_, suffixed, out);
+      AppendSplitName(path, suffixed, out);
     }
     if (s.ExportPercentOfParent) {
       out.push_back(',');
-      AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, locale), false);
+      AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
     }
     // Only a root row names its drive's capacity; a root that is no local path (a
     // Windows-made import, a portable device) has none to ask.
     if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
-      if (!path_.empty() && path_.front() == '/') {
+      if (!path.empty() && path.front() == '/') {
+        capacityPath_.assign(path);
         out.push_back(',');
-        AppendSigned(out, options_.DriveCapacity ? options_.DriveCapacity(path_) : QueryDriveCapacity(path_));
-      } else if (path_.size() > 1 && path_[1] == ':') {
+        AppendNumber(out, options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
+      } else if (path.size() > 1 && path[1] == ':') {
         out += ",-1";
       }
     }

@@ -17,18 +17,21 @@ class TFilesCsvRows {
   TFilesCsvRows& operator=(const TFilesCsvRows&) = delete;
 
   // Appends the node's row (CR LF included) when it passes the filters; false when
-  // the row is left out.
-  bool AppendRow(const TExportNode& node, std::string& out);
+  // the row is left out. path: the record's full path as the OS's bytes.
+  bool AppendRow(const TExportNode& node, std::string_view path, std::string& out);
 
  private:
   bool Passes(const scan::TMFT_RECORD& record) const;
-  void AppendSplitName(const std::string& path, bool suffixed, std::string& out) const;
+  void AppendSplitName(std::string_view path, bool suffixed, std::string& out) const;
+  void AppendDate(double utcDate, std::string& out);
   double ShareOfParent(const TExportNode& node) const;
 
   const TFilesCsvOptions& options_;
   bool sortedByAllocated_;
   std::unique_ptr<TExportFilters> filters_;  // unattended runs only
-  std::string path_;
+  bool quoteDates_;     // the regional separators hold a character CSV quotes
+  std::string date_;
+  std::string capacityPath_;
 };
 
 }  // namespace veltrum::mainwindow::exports::detail
