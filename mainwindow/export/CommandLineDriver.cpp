@@ -65,7 +65,8 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     const bool useNetwork = network >= 0;
     if (useNetwork || subst >= 0) {
       const std::size_t i = static_cast<std::size_t>(useNetwork ? network : subst);
-      const std::string& root = WithoutTrailingSlash((useNetwork ? handedOver.NetworkDriveRoots : handedOver.SubstDriveRoots)[i]);
+      const std::string& root =
+          WithoutTrailingSlash((useNetwork ? handedOver.NetworkDriveRoots : handedOver.SubstDriveRoots)[i]);
       const std::string& mapped = (useNetwork ? handedOver.NetworkTargets : handedOver.SubstTargets)[i];
       if (path.size() > root.size()) {
         path = WithoutTrailingSlash(mapped) + path.substr(root == "/" ? 0 : root.size());
@@ -74,9 +75,9 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     }
   }
 
-  const bool ntfsVolume = kind == platform::FileKind::BlockDevice ||
-                          (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
-                           !HasExtension(path, ".csv") && platform::HasNtfsBootSector(path));
+  const bool ntfsVolume =
+      kind == platform::FileKind::BlockDevice || (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
+                                                  !HasExtension(path, ".csv") && platform::HasNtfsBootSector(path));
   const bool device = resolveDevicePath && !resolveDevicePath(path).empty();
   if (kind == platform::FileKind::Folder || network >= 0 || subst >= 0 || ntfsVolume || device) {
     target.Found = true;

@@ -40,10 +40,10 @@ struct TTargetEntry {
 };
 
 struct TCommandLineTarget {
-  bool Found = false;          // a place, dump or CSV file to scan
-  int Type = DT_FOLDER;        // the selected entry's type
-  int EntryIndex = -1;         // the selected entry; -1 when no entry matched
-  std::string Path;            // what to scan (after a subst or network rewrite)
+  bool Found = false;               // a place, dump or CSV file to scan
+  int Type = DT_FOLDER;             // the selected entry's type
+  int EntryIndex = -1;              // the selected entry; -1 when no entry matched
+  std::string Path;                 // what to scan (after a subst or network rewrite)
   std::string ModifiedFolderParam;  // the rewritten path; empty when none
 };
 
@@ -56,8 +56,8 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
 
 // Exit codes of an unattended run.
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailed = 1;      // a scan, export or dump failed
-inline constexpr int kExitNoTarget = 2;    // nothing to scan
+inline constexpr int kExitFailed = 1;    // a scan, export or dump failed
+inline constexpr int kExitNoTarget = 2;  // nothing to scan
 
 // One step's result: empty on success, else the line for standard error.
 using TStepError = std::string;

@@ -52,9 +52,7 @@ TCsvLocale CurrentCsvLocale() {
   return result;
 }
 
-bool CsvFieldNeedsQuotes(std::string_view text) {
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
-}
+bool CsvFieldNeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
 
 void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
   const std::size_t special = text.find_first_of(",\"\r\n");

@@ -35,8 +35,8 @@ class TExportFile {
   void Flush();
   [[noreturn]] void Fail(const char* action, int error) const;
 
-  std::string target_;     // the name asked for
-  std::string path_;       // the file written: the target, or the regular file it links to
+  std::string target_;  // the name asked for
+  std::string path_;    // the file written: the target, or the regular file it links to
   std::string temporary_;
   platform::UniqueFd fd_;
   std::string buffer_;

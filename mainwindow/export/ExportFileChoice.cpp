@@ -8,8 +8,8 @@ namespace veltrum::mainwindow::exports {
 
 std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const std::tm& local) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
   return std::string(prefix) + stamp + std::string(extension);
 }
 

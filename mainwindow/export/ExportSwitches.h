@@ -22,16 +22,16 @@ struct TExportSwitches {
   std::string FilterExclude;    // exclude filter
   bool ExportFolders = true;
   bool ExportFiles = true;
-  int SortBy = 0;               // folder tree: 1 size, 2 allocated size, else name
-  int SortByFileTypes = 1;      // file types: 1 size, 2 allocated size, else extension
+  int SortBy = 0;           // folder tree: 1 size, 2 allocated size, else name
+  int SortByFileTypes = 1;  // file types: 1 size, 2 allocated size, else extension
   bool ExportMftRecNo = false;
   bool ExportAllDates = false;
   bool ExportAllSizes = false;
   bool ExportSplitFileName = false;
   bool ExportDriveCapacity = false;
   bool ExportPercentOfParent = false;
-  int ExportMaxDepth = 0;       // deepest level below each exported node; 0 = all
-  std::string DumpMftFile;      // MFT dump of the target instead of a scan
+  int ExportMaxDepth = 0;   // deepest level below each exported node; 0 = all
+  std::string DumpMftFile;  // MFT dump of the target instead of a scan
 
   // An export or dump switch makes command-line mode.
   bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }

@@ -42,10 +42,12 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
   const std::uint64_t total = firstRoot ? static_cast<std::uint64_t>(firstRoot->SubFoldersTotSize) : 0;
   for (auto& [key, row] : byKey) {
     row.Ext = key;
-    row.Percent = total == 0 ? 0.0f : static_cast<float>(static_cast<float>(row.Size) / static_cast<float>(total) * 100.0f);
+    row.Percent =
+        total == 0 ? 0.0f : static_cast<float>(static_cast<float>(row.Size) / static_cast<float>(total) * 100.0f);
     rows_.push_back(std::move(row));
   }
-  std::stable_sort(rows_.begin(), rows_.end(), [](const TFileTypeRow& a, const TFileTypeRow& b) { return a.Size > b.Size; });
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [](const TFileTypeRow& a, const TFileTypeRow& b) { return a.Size > b.Size; });
 }
 
 std::vector<std::string> TFileTypeTable::Top12() const {
@@ -62,7 +64,8 @@ void TFileTypeTable::SortForExport(int sortByFileTypes) {
   if (sortByFileTypes == 1) {
     std::stable_sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a.Size > b.Size; });
   } else if (sortByFileTypes == 2) {
-    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a.Allocated > b.Allocated; });
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const auto& a, const auto& b) { return a.Allocated > b.Allocated; });
   } else {
     std::stable_sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a.Ext < b.Ext; });
   }

@@ -20,11 +20,11 @@
 namespace veltrum::mainwindow::exports {
 
 struct TFileTypeRow {
-  std::string Ext;             // the key, UTF-8
+  std::string Ext;  // the key, UTF-8
   std::uint64_t Size = 0;
   std::uint64_t Allocated = 0;
   std::int64_t Count = 0;
-  float Percent = 0;           // Size x 100 / the first root's size; 0 when that is 0
+  float Percent = 0;  // Size x 100 / the first root's size; 0 when that is 0
 };
 
 // The key of a file name (UTF-16 in, UTF-8 out).

@@ -31,9 +31,11 @@ std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
   const std::string key = UpperAscii(extension);
   if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
   static const QMimeDatabase database;
-  const QString name = QStringLiteral("x") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+  const QString name =
+      QStringLiteral("x") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
   const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-  const std::string comment = type.isValid() && !type.isDefault() ? type.comment().left(80).toStdString() : std::string();
+  const std::string comment =
+      type.isValid() && !type.isDefault() ? type.comment().left(80).toStdString() : std::string();
   cache_.emplace(key, comment);
   return comment;
 }

@@ -22,7 +22,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class TBranchWriter {
  public:
   TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, TExportFile& file)
-      : tree_(tree), rows_(options, tree.SortedByAllocated()), maxDepth_(options.Switches.ExportMaxDepth),
+      : tree_(tree),
+        rows_(options, tree.SortedByAllocated()),
+        maxDepth_(options.Switches.ExportMaxDepth),
         file_(file) {}
 
   // The nodes and, for folders, everything below them down to the deepest level asked
@@ -141,12 +143,9 @@ std::string FilesCsvHeader(const TFilesCsvOptions& options) {
   if (!options.CommandLineMode) return header;
   const TExportSwitches& s = options.Switches;
   const std::pair<bool, const char*> groups[] = {
-      {s.ExportMftRecNo, ",MFTRECNO,MFTPARENTRECNO"},
-      {s.ExportAllDates, ",LASTACCESSDATE,CREATEDDATE"},
-      {s.ExportAllSizes, ",FOLDERSIZE,FOLDERALLOCATED"},
-      {s.ExportSplitFileName, ",ROOT,FOLDERNAME,FILENAME,FILEEXT"},
-      {s.ExportPercentOfParent, ",PERCENTOFPARENT"},
-      {s.ExportDriveCapacity, ",DRIVECAPACITY"},
+      {s.ExportMftRecNo, ",MFTRECNO,MFTPARENTRECNO"},    {s.ExportAllDates, ",LASTACCESSDATE,CREATEDDATE"},
+      {s.ExportAllSizes, ",FOLDERSIZE,FOLDERALLOCATED"}, {s.ExportSplitFileName, ",ROOT,FOLDERNAME,FILENAME,FILEEXT"},
+      {s.ExportPercentOfParent, ",PERCENTOFPARENT"},     {s.ExportDriveCapacity, ",DRIVECAPACITY"},
   };
   for (const auto& [on, names] : groups) {
     if (on) header += names;

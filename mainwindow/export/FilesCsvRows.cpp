@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-
 namespace veltrum::mainwindow::exports::detail {
 namespace {
 
@@ -126,48 +125,52 @@ bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string_view path, st
   AppendNumber(out, FieldValue(record.SubFoldersNumFiles));
   out.push_back(',');
   AppendNumber(out, FieldValue(record.SubFoldersNumDirs));
-
-  if (options_.CommandLineMode) {
-    const TExportSwitches& s = options_.Switches;
-    if (s.ExportMftRecNo) {
-      out.push_back(',');
-      AppendNumber(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
-      out.push_back(',');
-      AppendNumber(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
-    }
-    if (s.ExportAllDates) {
-      out.push_back(',');
-      AppendDate(record.LastAccessDate, out);
-      out.push_back(',');
-      AppendDate(record.CreatedDate, out);
-    }
-    if (s.ExportAllSizes) {
-      out.push_back(',');
-      AppendNumber(out, FieldValue(record.ThisFolderTotSize));
-      out.push_back(',');
-      AppendNumber(out, FieldValue(record.ThisFolderTotSizeAlloc));
-    }
-    if (s.ExportSplitFileName) {
-      AppendSplitName(path, suffixed, out);
-    }
-    if (s.ExportPercentOfParent) {
-      out.push_back(',');
-      AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
-    }
-    // Only a root row names its drive's capacity; a root that is no local path (a
-    // Windows-made import, a portable device) has none to ask.
-    if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
-      if (!path.empty() && path.front() == '/') {
-        capacityPath_.assign(path);
-        out.push_back(',');
-        AppendNumber(out, options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
-      } else if (path.size() > 1 && path[1] == ':') {
-        out += ",-1";
-      }
-    }
-  }
+  if (options_.CommandLineMode) AppendOptionalGroups(node, path, suffixed, out);
   out += "\r\n";
   return true;
+}
+
+void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed,
+                                         std::string& out) {
+  const TMFT_RECORD& record = *node.Record;
+  const TExportSwitches& s = options_.Switches;
+  if (s.ExportMftRecNo) {
+    out.push_back(',');
+    AppendNumber(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
+    out.push_back(',');
+    AppendNumber(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
+  }
+  if (s.ExportAllDates) {
+    out.push_back(',');
+    AppendDate(record.LastAccessDate, out);
+    out.push_back(',');
+    AppendDate(record.CreatedDate, out);
+  }
+  if (s.ExportAllSizes) {
+    out.push_back(',');
+    AppendNumber(out, FieldValue(record.ThisFolderTotSize));
+    out.push_back(',');
+    AppendNumber(out, FieldValue(record.ThisFolderTotSizeAlloc));
+  }
+  if (s.ExportSplitFileName) {
+    AppendSplitName(path, suffixed, out);
+  }
+  if (s.ExportPercentOfParent) {
+    out.push_back(',');
+    AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
+  }
+  // Only a root row names its drive's capacity; a root that is no local path (a
+  // Windows-made import, a portable device) has none to ask.
+  if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
+    if (!path.empty() && path.front() == '/') {
+      capacityPath_.assign(path);
+      out.push_back(',');
+      AppendNumber(out,
+                   options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
+    } else if (path.size() > 1 && path[1] == ':') {
+      out += ",-1";
+    }
+  }
 }
 
 }  // namespace veltrum::mainwindow::exports::detail

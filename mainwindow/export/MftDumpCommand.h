@@ -18,15 +18,15 @@ namespace veltrum::mainwindow::exports {
 
 struct TDumpRequest {
   bool CommandLineMode = false;
-  std::string FileNameTemplate;                 // command-line mode: the dumpmftfile value
-  std::optional<scan::TVolumeSource> Volume;    // the selected entry, when it is an NTFS volume
+  std::string FileNameTemplate;               // command-line mode: the dumpmftfile value
+  std::optional<scan::TVolumeSource> Volume;  // the selected entry, when it is an NTFS volume
 };
 
 struct TDumpSeams {
-  std::function<bool()> IsElevated;                              // may raw volumes be read?
-  std::function<std::optional<std::string>()> ChooseFileName;    // window mode: the save dialog
+  std::function<bool()> IsElevated;                                   // may raw volumes be read?
+  std::function<std::optional<std::string>()> ChooseFileName;         // window mode: the save dialog
   std::function<bool(const std::string& fileName)> ConfirmOverwrite;  // window mode: Yes?
-  scan::TNFTS_OnProgress OnProgress;                             // percent, bytes done, bytes total
+  scan::TNFTS_OnProgress OnProgress;                                  // percent, bytes done, bytes total
 };
 
 enum class TDumpOutcome {

@@ -20,8 +20,7 @@ TTreeSort TreeSortFromSwitch(int sortby) {
   return sortby == 1 ? TTreeSort::BySize : sortby == 2 ? TTreeSort::ByAllocated : TTreeSort::ByName;
 }
 
-TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort)
-    : sort_(sort) {
+TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort) : sort_(sort) {
   for (const scan::TNTFS_FILES* engine : engines) {
     if (engine != nullptr && !engine->FFileList.empty() && engine->FFileList.front() != nullptr) {
       roots_.push_back(engine->FFileList.front());

@@ -33,7 +33,8 @@ std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
 
 TUnattendedRun::TUnattendedRun(TExportSwitches switches, Seams seams)
     : switches_(std::move(switches)), seams_(std::move(seams)) {
-  if (!seams_.CanReadVolume) seams_.CanReadVolume = [](const std::string& device) { return platform::IsReadable(device); };
+  if (!seams_.CanReadVolume)
+    seams_.CanReadVolume = [](const std::string& device) { return platform::IsReadable(device); };
   if (!seams_.TypeNames) seams_.TypeNames = std::make_shared<TMimeFileTypeNames>();
 }
 
@@ -133,7 +134,9 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
   if (!outcome.ErrorLine.empty()) {
     std::string line = outcome.ErrorLine;
-    if (outcome.ExitCode == kExitNoTarget) line += ": " + (arguments.GetPlainArgument(1).empty() ? std::string("none given") : arguments.GetPlainArgument(1));
+    if (outcome.ExitCode == kExitNoTarget)
+      line +=
+          ": " + (arguments.GetPlainArgument(1).empty() ? std::string("none given") : arguments.GetPlainArgument(1));
     for (char& c : line) {
       if (c == '\n' || c == '\r') c = ' ';  // one line, whatever a name holds
     }

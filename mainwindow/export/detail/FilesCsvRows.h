@@ -24,12 +24,14 @@ class TFilesCsvRows {
   bool Passes(const scan::TMFT_RECORD& record) const;
   void AppendSplitName(std::string_view path, bool suffixed, std::string& out) const;
   void AppendDate(double utcDate, std::string& out);
+  // The groups of an unattended run whose switches are on, in their order.
+  void AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed, std::string& out);
   double ShareOfParent(const TExportNode& node) const;
 
   const TFilesCsvOptions& options_;
   bool sortedByAllocated_;
   std::unique_ptr<TExportFilters> filters_;  // unattended runs only
-  bool quoteDates_;     // the regional separators hold a character CSV quotes
+  bool quoteDates_;                          // the regional separators hold a character CSV quotes
   std::string date_;
   std::string capacityPath_;
 };

@@ -1,7 +1,6 @@
 // The command-line driver: which entry a target selects, the run order, exit codes
 // and the line on standard error, and whole unattended runs over folder trees.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,9 +22,8 @@ namespace {
 using testing::ReadFile;
 using testing::TempFolder;
 
-const std::vector<TTargetEntry> kEntries = {
-    {DT_DRIVE, "/"}, {DT_NTFSDRIVE, "/mnt/win"}, {DT_DRIVE, "/media/usb"},
-    {DT_FOLDER, ""}, {DT_MFTFILE, ""},          {DT_CSVFILE, ""}};
+const std::vector<TTargetEntry> kEntries = {{DT_DRIVE, "/"}, {DT_NTFSDRIVE, "/mnt/win"}, {DT_DRIVE, "/media/usb"},
+                                            {DT_FOLDER, ""}, {DT_MFTFILE, ""},           {DT_CSVFILE, ""}};
 
 TEST(CommandLineTarget, MountPointsFoldersAndFiles) {
   TempFolder folder;
@@ -150,9 +148,9 @@ TEST(UnattendedRun, ExportsWithMacrosIntoNewFolders) {
   TempFolder folder;
   MakeTree(folder / "tree");
   std::string errors;
-  EXPECT_EQ(RunVeltrum({folder / "tree", "--export=" + folder / "o/%d/x_%t.csv", "--exportfiletypes=" + folder / "o/t.CSV",
-                 "--exportfiles=0"},
-                errors),
+  EXPECT_EQ(RunVeltrum({folder / "tree", "--export=" + folder / "o/%d/x_%t.csv",
+                        "--exportfiletypes=" + folder / "o/t.CSV", "--exportfiles=0"},
+                       errors),
             kExitSuccess);
   EXPECT_EQ(errors, "");
   std::vector<std::filesystem::path> written;

@@ -40,9 +40,9 @@ TEST(CsvText, DatesHaveFixedDigitsAndRegionalSeparators) {
   for (const Case& c : std::vector<Case>{
            {45000.5, "2023/03/15 12:00:00"},
            {0.0, "1899/12/30 00:00:00"},
-           {-1.25, "1899/12/29 06:00:00"},        // the time counts away from zero
+           {-1.25, "1899/12/29 06:00:00"},                       // the time counts away from zero
            {2.0 + 86399.9996 / 86400.0, "1900/01/01 23:59:59"},  // cut to the second, never 24:00
-           {1e300, "0001/01/01 00:00:00"},        // a damaged date still has four digits
+           {1e300, "0001/01/01 00:00:00"},                       // a damaged date still has four digits
        }) {
     EXPECT_EQ(FormatLocalCsvDate(c.day, slash), c.expected) << c.day;
   }

@@ -25,10 +25,10 @@ TEST(ExportSwitches, DefaultsWithoutSwitches) {
 
 TEST(ExportSwitches, TextFlagsAndNumberFlagsReadDifferently) {
   // "00" is on for the text flags and off for the number flags; words are numbers 0.
-  const TExportSwitches s = Read({"--exportfolders=00", "--exportfiles=0", "--exportmftrecno=00",
-                                  "--exportalldates=abc", "--exportallsizes=7", "--exportsplitfilename",
-                                  "--exportpercentofparent=00", "--EXPORTDRIVECAPACITY=-1", "--sortbyfiletypes=abc",
-                                  "--exportmaxdepth=abc", "--sortby=2", "--export=/o/x.csv", "--export=/o/ignored.csv"});
+  const TExportSwitches s = Read(
+      {"--exportfolders=00", "--exportfiles=0", "--exportmftrecno=00", "--exportalldates=abc", "--exportallsizes=7",
+       "--exportsplitfilename", "--exportpercentofparent=00", "--EXPORTDRIVECAPACITY=-1", "--sortbyfiletypes=abc",
+       "--exportmaxdepth=abc", "--sortby=2", "--export=/o/x.csv", "--export=/o/ignored.csv"});
   EXPECT_TRUE(s.ExportFolders);
   EXPECT_FALSE(s.ExportFiles);
   EXPECT_FALSE(s.ExportMftRecNo);

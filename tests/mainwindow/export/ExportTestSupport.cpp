@@ -26,8 +26,8 @@ PMFT_RECORD RecordStore::Folder(PMFT_RECORD parent, std::u16string_view name, do
   return record;
 }
 
-PMFT_RECORD RecordStore::File(PMFT_RECORD parent, std::u16string_view name, std::uint64_t size,
-                              std::uint64_t allocated, double modified) {
+PMFT_RECORD RecordStore::File(PMFT_RECORD parent, std::u16string_view name, std::uint64_t size, std::uint64_t allocated,
+                              double modified) {
   PMFT_RECORD record = scan::NewMFTRecord();
   record->RecNo = next_++;
   record->FileRecFlags = scan::kRecordInUse;

@@ -22,11 +22,10 @@ TEST(FileTypes, ExtensionKeys) {
            {u".gitignore", ".gitignore"},
            {u"a.12345678901234", ".12345678901234"},  // 15 characters with the dot
            {u"a.123456789012345", ""},                // 16: too long
-           {u"x.\u00c4B", ".\u00c4b"},                 // only A..Z are folded
+           {u"x.\u00c4B", ".\u00c4b"},                // only A..Z are folded
            {u"end.", "."},
        }) {
-    const std::string expected = c.key == ".\u00c4b" ? std::string(".\xc3\x84" "b") : c.key;
-    EXPECT_EQ(ExtensionKey(c.name), expected);
+    EXPECT_EQ(ExtensionKey(c.name), c.key);
   }
 }
 
@@ -113,7 +112,8 @@ TEST(FileTypes, CsvBytes) {
   comma.DecimalSeparator = ",";
   ExportFileTypes(table, names, folder / "types.csv", comma);
   EXPECT_EQ(testing::ReadFile(folder / "types.csv"),
-            "\xEF\xBB\xBF" "Extension,File Type,Percent,Size,Allocated,Files\r\n"
+            "\xEF\xBB\xBF"
+            "Extension,File Type,Percent,Size,Allocated,Files\r\n"
             "\".log\",\"\",\"83,195\",500,4096,1\r\n"
             "\".txt\",\"Text, \"\"plain\"\"\",\"9,983\",60,8192,3\r\n"
             "\"\",\"\",\"6,822\",41,1,2\r\n");

@@ -1,10 +1,9 @@
 // The CSV of files and folders: exact bytes, the optional groups, the walk's order,
 // depth limit, filters, selections, several roots and failures.
 #include <gtest/gtest.h>
-
 #include <pthread.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +26,9 @@ using testing::ReadFile;
 using testing::RecordStore;
 using testing::TempFolder;
 
-const std::string kHeader = "\xEF\xBB\xBF" "File Name,Size,Allocated,Modified,Attributes,Files,Folders";
+const std::string kHeader =
+    "\xEF\xBB\xBF"
+    "File Name,Size,Allocated,Modified,Attributes,Files,Folders";
 
 // /data with a folder docs (a.txt, README) and a further name z.bin of a linked file.
 struct SmallTree {
@@ -57,13 +58,13 @@ std::string ExportToString(const TExportTree& tree, const TFilesCsvOptions& opti
 TEST(FilesCsvExport, ExactBytesOfAWindowExport) {
   SmallTree t;
   const TRecordExportTree tree(t.engines, TTreeSort::ByName);
-  EXPECT_EQ(ExportToString(tree, TFilesCsvOptions{}),
-            kHeader + "\r\n"
-            "\"/data/\",1105,8192,2023/03/15 12:00:00,16,3,1\r\n"
-            "\"/data/docs/\",105,8192,2023/03/15 12:00:00,16,2,0\r\n"
-            "\"/data/docs/a.txt\",100,4096,2023/03/15 12:00:00,32,0,0\r\n"
-            "\"/data/docs/README.\",5,4096,2023/03/15 12:00:00,32,0,0\r\n"
-            "\"/data/z.bin\",1000,04096,2023/03/15 12:00:00,32,0,0\r\n");
+  EXPECT_EQ(ExportToString(tree, TFilesCsvOptions{}), kHeader +
+                                                          "\r\n"
+                                                          "\"/data/\",1105,8192,2023/03/15 12:00:00,16,3,1\r\n"
+                                                          "\"/data/docs/\",105,8192,2023/03/15 12:00:00,16,2,0\r\n"
+                                                          "\"/data/docs/a.txt\",100,4096,2023/03/15 12:00:00,32,0,0\r\n"
+                                                          "\"/data/docs/README.\",5,4096,2023/03/15 12:00:00,32,0,0\r\n"
+                                                          "\"/data/z.bin\",1000,04096,2023/03/15 12:00:00,32,0,0\r\n");
 }
 
 TEST(FilesCsvExport, EveryOptionalGroupInOrder) {
@@ -77,19 +78,20 @@ TEST(FilesCsvExport, EveryOptionalGroupInOrder) {
   options.Locale.DecimalSeparator = ",";
   options.DriveCapacity = [](const std::string& path) { return path == "/data" ? 123456789 : -7; };
   EXPECT_EQ(ExportToString(tree, options),
-            kHeader + ",MFTRECNO,MFTPARENTRECNO,LASTACCESSDATE,CREATEDDATE,FOLDERSIZE,FOLDERALLOCATED,"
-                      "ROOT,FOLDERNAME,FILENAME,FILEEXT,PERCENTOFPARENT,DRIVECAPACITY\r\n"
-            // Sorted by size: z.bin (1000) before docs (105); a further name's share is its own size.
-            "\"/data/\",1105,8192,2023/03/15 12:00:00,16,3,1,5,0,2023/03/16 12:00:00,2023/03/14 12:00:00,1000,0,"
-            "\"/\",\"\",\"data\",\"\",\"100,00\",123456789\r\n"
-            "\"/data/z.bin\",1000,04096,2023/03/15 12:00:00,32,0,0,9,5,2023/03/16 12:00:00,2023/03/14 12:00:00,"
-            "1000,4096,\"/\",\"data\",\"z\",\"bin\",\"90,50\"\r\n"
-            "\"/data/docs/\",105,8192,2023/03/15 12:00:00,16,2,0,6,5,2023/03/16 12:00:00,2023/03/14 12:00:00,105,"
-            "8192,\"/\",\"data\",\"docs\",\"\",\"9,50\"\r\n"
-            "\"/data/docs/a.txt\",100,4096,2023/03/15 12:00:00,32,0,0,8,6,2023/03/16 12:00:00,2023/03/14 12:00:00,"
-            "100,4096,\"/\",\"data/docs\",\"a\",\"txt\",\"95,24\"\r\n"
-            "\"/data/docs/README.\",5,4096,2023/03/15 12:00:00,32,0,0,7,6,2023/03/16 12:00:00,2023/03/14 12:00:00,"
-            "5,4096,\"/\",\"data/docs\",\"README\",\"\",\"4,76\"\r\n");
+            kHeader +
+                ",MFTRECNO,MFTPARENTRECNO,LASTACCESSDATE,CREATEDDATE,FOLDERSIZE,FOLDERALLOCATED,"
+                "ROOT,FOLDERNAME,FILENAME,FILEEXT,PERCENTOFPARENT,DRIVECAPACITY\r\n"
+                // Sorted by size: z.bin (1000) before docs (105); a further name's share is its own size.
+                "\"/data/\",1105,8192,2023/03/15 12:00:00,16,3,1,5,0,2023/03/16 12:00:00,2023/03/14 12:00:00,1000,0,"
+                "\"/\",\"\",\"data\",\"\",\"100,00\",123456789\r\n"
+                "\"/data/z.bin\",1000,04096,2023/03/15 12:00:00,32,0,0,9,5,2023/03/16 12:00:00,2023/03/14 12:00:00,"
+                "1000,4096,\"/\",\"data\",\"z\",\"bin\",\"90,50\"\r\n"
+                "\"/data/docs/\",105,8192,2023/03/15 12:00:00,16,2,0,6,5,2023/03/16 12:00:00,2023/03/14 12:00:00,105,"
+                "8192,\"/\",\"data\",\"docs\",\"\",\"9,50\"\r\n"
+                "\"/data/docs/a.txt\",100,4096,2023/03/15 12:00:00,32,0,0,8,6,2023/03/16 12:00:00,2023/03/14 12:00:00,"
+                "100,4096,\"/\",\"data/docs\",\"a\",\"txt\",\"95,24\"\r\n"
+                "\"/data/docs/README.\",5,4096,2023/03/15 12:00:00,32,0,0,7,6,2023/03/16 12:00:00,2023/03/14 12:00:00,"
+                "5,4096,\"/\",\"data/docs\",\"README\",\"\",\"4,76\"\r\n");
 }
 
 TEST(FilesCsvExport, SharesCompareAllocatedSizesWhenSortedByThem) {
@@ -115,11 +117,12 @@ TEST(FilesCsvExport, SplitNamesOfDotFilesAndFilesWithoutDot) {
   options.CommandLineMode = true;
   options.Switches.ExportSplitFileName = true;
   EXPECT_EQ(ExportToString(tree, options),
-            kHeader + ",ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n"
-            "\"/\",2,0,2023/03/15 12:00:00,16,2,0,\"/\",\"\",\"\",\"\"\r\n"
-            "\"/.profile\",1,0,2023/03/15 12:00:00,32,0,0,\"/\",\"\",\"\",\"profile\"\r\n"
-            // A name ending in a dot gets one more, which the re-import drops again.
-            "\"/trailing..\",1,0,2023/03/15 12:00:00,32,0,0,\"/\",\"\",\"trailing.\",\"\"\r\n");
+            kHeader +
+                ",ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n"
+                "\"/\",2,0,2023/03/15 12:00:00,16,2,0,\"/\",\"\",\"\",\"\"\r\n"
+                "\"/.profile\",1,0,2023/03/15 12:00:00,32,0,0,\"/\",\"\",\"\",\"profile\"\r\n"
+                // A name ending in a dot gets one more, which the re-import drops again.
+                "\"/trailing..\",1,0,2023/03/15 12:00:00,32,0,0,\"/\",\"\",\"trailing.\",\"\"\r\n");
 }
 
 // A folder of five files shows them below a grouping node, after its sub-folders
@@ -149,8 +152,8 @@ std::vector<std::string> PathsOf(const std::string& csv) {
 TEST(FilesCsvExport, GroupedFilesFollowTheFoldersAndDepthIsCounted) {
   GroupedTree t;
   const TRecordExportTree tree(t.engines, TTreeSort::ByName);
-  const std::vector<std::string> all = {"/r/", "/r/zed/", "/r/zed/deep/", "/r/zed/deep/leaf.txt", "/r/a.1",
-                                        "/r/b.1", "/r/c.1", "/r/d.1", "/r/e.1"};
+  const std::vector<std::string> all = {"/r/",    "/r/zed/", "/r/zed/deep/", "/r/zed/deep/leaf.txt", "/r/a.1", "/r/b.1",
+                                        "/r/c.1", "/r/d.1",  "/r/e.1"};
   EXPECT_EQ(PathsOf(ExportToString(tree, TFilesCsvOptions{})), all);
   TFilesCsvOptions depthOne;
   depthOne.Switches.ExportMaxDepth = 1;  // applies to window-mode exports too
@@ -168,8 +171,7 @@ TEST(FilesCsvExport, FiltersAndFolderSwitchesStillDescend) {
   EXPECT_EQ(PathsOf(ExportToString(tree, options)), (std::vector<std::string>{"/r/zed/deep/leaf.txt"}));
   options.Switches = {};
   options.Switches.Filter = "deep";  // path mode: the folder and what lies below it
-  EXPECT_EQ(PathsOf(ExportToString(tree, options)),
-            (std::vector<std::string>{"/r/zed/deep/", "/r/zed/deep/leaf.txt"}));
+  EXPECT_EQ(PathsOf(ExportToString(tree, options)), (std::vector<std::string>{"/r/zed/deep/", "/r/zed/deep/leaf.txt"}));
   options.CommandLineMode = false;  // window mode: no filters
   EXPECT_EQ(PathsOf(ExportToString(tree, options)).size(), 9u);
 }
@@ -275,7 +277,8 @@ TEST(FilesCsvExport, OnlyRegularFilesAreReplaced) {
   EXPECT_EQ(ReadFile(folder / "real.csv").substr(0, 3), "\xEF\xBB\xBF") << "written through the link";
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
   EXPECT_EQ(std::filesystem::status(folder / "real.csv").permissions() & std::filesystem::perms::all,
-            std::filesystem::perms(0640)) << "a replaced file keeps its mode";
+            std::filesystem::perms(0640))
+      << "a replaced file keeps its mode";
   ::mkdir((folder / "dir.csv").c_str(), 0755);
   ::mkfifo((folder / "fifo.csv").c_str(), 0644);
   for (const std::string& target : {std::string("/dev/full"), folder / "dir.csv", folder / "fifo.csv"}) {

@@ -121,12 +121,14 @@ TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
   TempFolder folder;
   std::string errors;
   // With a volume target the dump replaces the scan and the exports.
-  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "d/image", "--export=" + folder / "x.csv"}, errors), 0) << errors;
+  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "d/image", "--export=" + folder / "x.csv"}, errors), 0)
+      << errors;
   EXPECT_TRUE(std::filesystem::exists(folder / "d/image.mft"));
   EXPECT_FALSE(std::filesystem::exists(folder / "x.csv"));
   // A dump named as the target is scanned and exported, not dumped.
-  EXPECT_EQ(RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors),
-            0)
+  EXPECT_EQ(
+      RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors),
+      0)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
   EXPECT_NE(testing::ReadFile(folder / "x.csv").find("/alpha/beta/two.bin\""), std::string::npos);

@@ -1,9 +1,8 @@
 // Exports read back through the scan library's CSV re-import give the same tree:
 // paths, sizes, allocated sizes and their not-counted mark, attributes, counts and
 // modified dates to the second, with names that quote, break lines or are no UTF-8.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
