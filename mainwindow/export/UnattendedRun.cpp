@@ -9,6 +9,7 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
+#include "platform/Process.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -126,6 +127,9 @@ TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::str
 
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors) {
+  // A file that may not grow further is a failed export with its one line, not a
+  // process killed without a word.
+  platform::IgnoreFileSizeLimitSignal();
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);

@@ -207,7 +207,7 @@ TEST(UnattendedRun, FailuresEndWithOneLineAndAnExitCode) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_DFL);  // the run itself keeps the limit's signal from ending it
     const rlimit limit{64, 64};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string childErrors;
