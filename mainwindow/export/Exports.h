@@ -9,6 +9,7 @@
 //   - FileTypeTable.h       the space per extension (table, size ranks, export order)
 //   - FileTypesCsvExport.h  the file-type CSV and the type-name source
 //   - MftDumpCommand.h      the MFT dump command with its seams
+//   - DumpProgress.h        the dump's progress line and its refresh rule
 //   - ExportFileChoice.h    a window-mode export's file name: dialog and overwrite question
 //   - ExportSwitches.h      the command-line switches, filters and file-name macros
 //   - CommandLineDriver.h   the target an argument selects and the run order
@@ -23,6 +24,7 @@
 
 #include "mainwindow/export/CommandLineDriver.h"
 #include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/ExportError.h"
 #include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/ExportFileChoice.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/export/RecordExportTree.h"
@@ -105,6 +106,20 @@ TEST(NtfsExport, DumpRefusalsWriteNothing) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"kept.mft", "not-ntfs.img"}));
   EXPECT_EQ(testing::ReadFile(folder / "kept.mft"), "old");
+}
+
+TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
+  EXPECT_EQ(DumpProgressText(12, 1294467072, 2147483648, QLocale(QLocale::English, QLocale::UnitedStates)),
+            "Dumping MFT 12% (1,234.5/2,048.0 MB)");
+  EXPECT_EQ(DumpProgressText(100, 1048576, 1048576, QLocale(QLocale::German, QLocale::Germany)),
+            "Dumping MFT 100% (1,0/1,0 MB)");
+  TDumpProgressThrottle throttle;
+  const auto start = TDumpProgressThrottle::Clock::now();
+  EXPECT_TRUE(throttle.ShouldShow(5, 4, start)) << "past the bar";
+  EXPECT_FALSE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(500)));
+  EXPECT_TRUE(throttle.ShouldShow(100, 100, start + std::chrono::milliseconds(600))) << "the end is always shown";
+  EXPECT_FALSE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1700))) << "a second after the last one";
 }
 
 int RunVeltrum(std::vector<std::string> arguments, std::string& errors, bool canRead = true) {
