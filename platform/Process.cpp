@@ -5,6 +5,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/DataFile.h"
 
 namespace veltrum::platform {
@@ -40,6 +42,8 @@ unsigned CurrentUserId() { return unsigned(::getuid()); }
 void RequestThreadPriority(int niceValue) noexcept {
   ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), niceValue);
 }
+
+void IgnoreFileSizeLimitSignal() noexcept { std::signal(SIGXFSZ, SIG_IGN); }
 
 SystemNames QuerySystemNames() {
   struct utsname names {};

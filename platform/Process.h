@@ -21,6 +21,10 @@ unsigned CurrentUserId();
 // as the thread then runs at its normal priority.
 void RequestThreadPriority(int niceValue) noexcept;
 
+// A write past the file-size limit then fails with EFBIG, which the writer reports,
+// instead of ending the process by a signal.
+void IgnoreFileSizeLimitSignal() noexcept;
+
 // uname(2): kernel name, release and machine ("x86_64"); empty fields when unknown.
 struct SystemNames {
   std::string system;

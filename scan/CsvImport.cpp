@@ -4,7 +4,8 @@
 // Line 1 is skipped; every later line whose first column is a quoted path is a data
 // line: path, size, allocated size, modified date, attributes and, for folders (a path
 // ending in the separator), the file and folder counts; further columns are ignored.
-// Folders missing from the file are made from the paths. The separator is decided per
+// Folders missing from the file are made from the paths. A file path's final "." is the
+// export's mark of a file name without a dot and is dropped. The separator is decided per
 // file from its first data line, so a Linux name holding "\" is not split. Folder
 // paths are matched exactly first and then without regard to case.
 //
@@ -123,6 +124,9 @@ class CsvImport {
     } else {
       engine_.CSVHasFilesFlag = true;
       hasFiles_ = true;
+      // The export follows a file name without a dot (or ending in one) with ".", so
+      // that the row reads as a file; that dot is no part of the name.
+      if (path.size() > 1 && path.back() == u'.' && path[path.size() - 2] != separator_) path.pop_back();
     }
 
     PMFT_RECORD parent = nullptr;

@@ -1,0 +1,145 @@
+#include "mainwindow/export/CommandLineDriver.h"
+
+#include <strings.h>
+
+#include "mainwindow/export/ExportFile.h"
+#include "platform/Files.h"
+#include "platform/Mounts.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+bool HasExtension(const std::string& path, std::string_view extension) {
+  const std::string_view actual = FileExtension(path);
+  return actual.size() == extension.size() && strncasecmp(actual.data(), extension.data(), actual.size()) == 0;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The position of the handed-over root that holds path (the longest), -1 when none.
+int HandedOverRootOf(const std::string& path, const std::vector<std::string>& roots) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const std::string root = WithoutTrailingSlash(roots[i]);
+    const bool holds = path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                                        (root == "/" || path[root.size()] == '/'));
+    if (holds && (best < 0 || root.size() > bestLength)) {
+      best = static_cast<int>(i);
+      bestLength = root.size();
+    }
+  }
+  return best;
+}
+
+int FirstEntryOfType(std::span<const TTargetEntry> entries, int type) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].Type == type) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool IsDriveEntry(int type) {
+  return type == DT_DRIVE || type == DT_NTFSDRIVE || type == DT_SUBSTDRIVE || type == DT_NETWORKDRIVE;
+}
+
+}  // namespace
+
+TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std::span<const TTargetEntry> entries,
+                                           const scan::TDriveSwitchLists& handedOver,
+                                           const TDevicePathResolver& resolveDevicePath) {
+  TCommandLineTarget target;
+  std::string path = WithoutTrailingSlash(plainArgument);
+  if (path.empty()) return target;
+  const platform::FileKind kind = platform::KindOf(path);
+
+  // A mount the unelevated instance saw and handed over: the network list first.
+  int network = -1;
+  int subst = -1;
+  if (kind != platform::FileKind::Folder) {
+    network = HandedOverRootOf(path, handedOver.NetworkDriveRoots);
+    subst = HandedOverRootOf(path, handedOver.SubstDriveRoots);
+    const bool useNetwork = network >= 0;
+    if (useNetwork || subst >= 0) {
+      const std::size_t i = static_cast<std::size_t>(useNetwork ? network : subst);
+      const std::string& root =
+          WithoutTrailingSlash((useNetwork ? handedOver.NetworkDriveRoots : handedOver.SubstDriveRoots)[i]);
+      const std::string& mapped = (useNetwork ? handedOver.NetworkTargets : handedOver.SubstTargets)[i];
+      if (path.size() > root.size()) {
+        path = WithoutTrailingSlash(mapped) + path.substr(root == "/" ? 0 : root.size());
+        target.ModifiedFolderParam = path;
+      }
+    }
+  }
+
+  const bool ntfsVolume =
+      kind == platform::FileKind::BlockDevice || (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
+                                                  !HasExtension(path, ".csv") && platform::HasNtfsBootSector(path));
+  const bool device = resolveDevicePath && !resolveDevicePath(path).empty();
+  if (kind == platform::FileKind::Folder || network >= 0 || subst >= 0 || ntfsVolume || device) {
+    target.Found = true;
+    target.Path = path;
+    const std::string match = target.ModifiedFolderParam.empty() ? path : WithoutTrailingSlash(plainArgument);
+    for (std::size_t i = 0; i < entries.size() && target.EntryIndex < 0; ++i) {
+      if (IsDriveEntry(entries[i].Type) && WithoutTrailingSlash(entries[i].RootPath) == match) {
+        target.EntryIndex = static_cast<int>(i);
+      }
+    }
+    if (target.EntryIndex < 0 && ntfsVolume) {
+      target.Type = DT_NTFSDRIVE;  // an image or device named directly
+    } else if (target.EntryIndex < 0) {
+      target.EntryIndex = FirstEntryOfType(entries, device ? DT_PORTABLE : DT_FOLDER);
+      target.Type = device ? DT_PORTABLE : DT_FOLDER;
+    } else {
+      target.Type = entries[static_cast<std::size_t>(target.EntryIndex)].Type;
+    }
+    return target;
+  }
+  if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {
+    target.Found = true;
+    target.Path = path;
+    target.Type = HasExtension(path, ".mft") ? DT_MFTFILE : DT_CSVFILE;
+    target.EntryIndex = FirstEntryOfType(entries, target.Type);
+  }
+  return target;
+}
+
+std::string PrepareCommandLineFileName(std::string_view fileNameTemplate) {
+  std::string name = ExpandDateTimeMacros(fileNameTemplate);
+  MakeFolderOf(name);
+  return name;
+}
+
+TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TCommandLineTarget& target,
+                                   TCommandLineSteps& steps) {
+  TCommandLineOutcome outcome;
+  auto note = [&](const TStepError& error) {
+    if (!error.empty() && outcome.ErrorLine.empty()) {
+      outcome.ExitCode = kExitFailed;
+      outcome.ErrorLine = error;
+    }
+  };
+  if (!target.Found) {
+    outcome.ExitCode = kExitNoTarget;
+    outcome.ErrorLine = "No scannable target";
+    return outcome;
+  }
+  // A dump replaces the scan of a place (the dump refuses what is no NTFS volume); a
+  // dump or CSV file named as the target is scanned and exported instead.
+  const bool place = target.Type != DT_MFTFILE && target.Type != DT_CSVFILE;
+  if (!switches.DumpMftFile.empty() && place) {
+    note(steps.Dump(target, switches.DumpMftFile));
+    return outcome;
+  }
+  note(steps.Scan(target));
+  if (!switches.Export.empty()) note(steps.ExportFilesCsv(PrepareCommandLineFileName(switches.Export)));
+  if (!switches.ExportFileTypes.empty()) {
+    note(steps.ExportFileTypesCsv(PrepareCommandLineFileName(switches.ExportFileTypes)));
+  }
+  return outcome;
+}
+
+}  // namespace veltrum::mainwindow::exports

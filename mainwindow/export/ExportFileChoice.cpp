@@ -1,0 +1,33 @@
+#include "mainwindow/export/ExportFileChoice.h"
+
+#include <cstdio>
+
+#include "platform/Files.h"
+
+namespace veltrum::mainwindow::exports {
+
+std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const std::tm& local) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
+  return std::string(prefix) + stamp + std::string(extension);
+}
+
+std::string SuggestedExportName(std::string_view prefix, std::string_view extension) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return SuggestedExportName(prefix, extension, local);
+}
+
+std::optional<std::string> ChooseExportFile(const std::string& suggested, const TFileChoiceSeams& seams) {
+  std::optional<std::string> chosen = seams.ChooseSaveFile ? seams.ChooseSaveFile(suggested) : std::nullopt;
+  if (!chosen || chosen->empty()) return std::nullopt;
+  if (platform::KindOf(*chosen) != platform::FileKind::Missing &&
+      !(seams.ConfirmOverwrite && seams.ConfirmOverwrite(*chosen))) {
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+}  // namespace veltrum::mainwindow::exports

@@ -1,0 +1,110 @@
+#include "mainwindow/export/ExportSwitches.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "platform/FileNames.h"
+
+namespace veltrum::mainwindow::exports {
+
+namespace {
+
+void ParseExportFilter(std::string_view text, scan::TFilters_AND& filters) {
+  std::u16string units = platform::DecodeFileName(text);
+  scan::UpperCaseInPlace(units);
+  scan::ParseFilters(units, filters, true);
+}
+
+}  // namespace
+
+TExportFilters::TExportFilters(std::string_view include, std::string_view exclude) {
+  ParseExportFilter(include, include_);
+  ParseExportFilter(exclude, exclude_);
+}
+
+TExportFilters::~TExportFilters() {
+  scan::FreeFilters(include_);
+  scan::FreeFilters(exclude_);
+}
+
+bool TExportFilters::Accepts(const scan::TMFT_RECORD& record) const {
+  if (!include_.empty() && !scan::MatchFilters(&record, include_, true)) return false;
+  return exclude_.empty() || !scan::MatchFilters(&record, exclude_, true);
+}
+
+int SwitchInteger(std::string_view text, int fallback) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '+') return fallback;
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return fallback;
+  return value;
+}
+
+TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches) {
+  auto text = [&](std::string_view name, std::string_view fallback) { return switches.GetSwitchValue(name, fallback); };
+  auto textFlag = [&](std::string_view name) { return text(name, "1") != "0"; };
+  auto numberFlag = [&](std::string_view name) { return SwitchInteger(text(name, "0"), 0) != 0; };
+  TExportSwitches result;
+  result.Export = text("export", "");
+  result.ExportFileTypes = text("exportfiletypes", "");
+  result.Filter = text("filter", "");
+  result.FilterExclude = text("filterexclude", "");
+  result.ExportFolders = textFlag("exportfolders");
+  result.ExportFiles = textFlag("exportfiles");
+  result.SortBy = SwitchInteger(text("sortby", "0"), 0);
+  result.SortByFileTypes = SwitchInteger(text("sortbyfiletypes", "1"), 1);
+  result.ExportMftRecNo = numberFlag("exportmftrecno");
+  result.ExportAllDates = numberFlag("exportalldates");
+  result.ExportAllSizes = numberFlag("exportallsizes");
+  result.ExportSplitFileName = numberFlag("exportsplitfilename");
+  result.ExportDriveCapacity = numberFlag("exportdrivecapacity");
+  result.ExportPercentOfParent = text("exportpercentofparent", "0") != "0";
+  result.ExportMaxDepth = SwitchInteger(text("exportmaxdepth", "0"), 0);
+  result.DumpMftFile = text("dumpmftfile", "");
+  return result;
+}
+
+std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local) {
+  char date[48];
+  char time[48];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  std::snprintf(time, sizeof time, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  std::string result;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '%' && i + 1 < name.size()) {
+      const char letter = name[i + 1];
+      if (letter == 'd' || letter == 'D' || letter == 't' || letter == 'T') {
+        result += letter == 'd' || letter == 'D' ? date : time;
+        ++i;
+        continue;
+      }
+    }
+    result += name[i];
+  }
+  return result;
+}
+
+std::string ExpandDateTimeMacros(std::string_view name) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ExpandDateTimeMacros(name, local);
+}
+
+std::string_view FileExtension(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return name.substr(dot);
+}
+
+std::string NumberedFileName(std::string_view name, int n) {
+  if (n == 0) return std::string(name);
+  const std::string_view extension = FileExtension(name);
+  const std::string_view stem = name.substr(0, name.size() - extension.size());
+  return std::string(stem) + "_" + std::to_string(n) + std::string(extension);
+}
+
+}  // namespace veltrum::mainwindow::exports

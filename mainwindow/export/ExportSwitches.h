@@ -1,0 +1,79 @@
+// The command-line switches of the unattended exports and the dump, read once at
+// start-up with their defaults and conversions, and the file-name rules they share.
+//
+// Three flags are text tests (on unless exactly "0", so "00" is on): exportfolders,
+// exportfiles, exportpercentofparent. The other column flags go through the integer
+// conversion (on when the number is not 0; "00" and any word are off).
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "scan/CommandLineSwitches.h"
+#include "scan/Filters.h"
+
+namespace veltrum::mainwindow::exports {
+
+struct TExportSwitches {
+  std::string Export;           // CSV of files and folders; "%d" and "%t" stand for date and time
+  std::string ExportFileTypes;  // CSV of the file-type table
+  std::string Filter;           // include filter (search-filter language)
+  std::string FilterExclude;    // exclude filter
+  bool ExportFolders = true;
+  bool ExportFiles = true;
+  int SortBy = 0;           // folder tree: 1 size, 2 allocated size, else name
+  int SortByFileTypes = 1;  // file types: 1 size, 2 allocated size, else extension
+  bool ExportMftRecNo = false;
+  bool ExportAllDates = false;
+  bool ExportAllSizes = false;
+  bool ExportSplitFileName = false;
+  bool ExportDriveCapacity = false;
+  bool ExportPercentOfParent = false;
+  int ExportMaxDepth = 0;   // deepest level below each exported node; 0 = all
+  std::string DumpMftFile;  // MFT dump of the target instead of a scan
+
+  // An export or dump switch makes command-line mode.
+  bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }
+};
+
+TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches);
+
+// The filter and filterexclude switches parsed as the unattended exports use them
+// (upper-cased, wildcard patterns wrapped in "*"), released with the object.
+class TExportFilters {
+ public:
+  TExportFilters(std::string_view include, std::string_view exclude);
+  ~TExportFilters();
+  TExportFilters(const TExportFilters&) = delete;
+  TExportFilters& operator=(const TExportFilters&) = delete;
+
+  const scan::TFilters_AND& Include() const { return include_; }
+  const scan::TFilters_AND& Exclude() const { return exclude_; }
+  // Matches a non-empty include filter (an empty one matches everything) and no
+  // non-empty exclude filter; both in path mode.
+  bool Accepts(const scan::TMFT_RECORD& record) const;
+
+ private:
+  scan::TFilters_AND include_;
+  scan::TFilters_AND exclude_;
+};
+
+// The integer conversion of a switch: an optional sign and decimal digits that fit 32
+// bits, nothing else; `fallback` for any other text.
+int SwitchInteger(std::string_view text, int fallback);
+
+// Every "%d" (any case) becomes the local date "yyyymmdd", every "%t" the local time
+// "HHnnss".
+std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local);
+// The same at the current local time.
+std::string ExpandDateTimeMacros(std::string_view name);
+
+// The name of the n-th file of an export of several roots: n = 0 the name itself, else
+// its folder + base name + "_" + n + extension (report.csv, report_1.csv, ...).
+std::string NumberedFileName(std::string_view name, int n);
+
+// The extension of a file name's last part, dot included ("" when it has none).
+std::string_view FileExtension(std::string_view name);
+
+}  // namespace veltrum::mainwindow::exports

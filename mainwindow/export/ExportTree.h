@@ -1,0 +1,35 @@
+// What the exports walk: the rows of a view in the order it shows them.
+//
+// The folder tree of the main window and the record tree below (for unattended runs
+// and tests) both offer this interface, so the export walks one shape whatever feeds
+// it. A node is a folder, a file, or a grouping node standing for a folder's own files;
+// Handle lets the window map a node back to its tree-grid node. Read on the UI thread
+// only, while the records stay alive.
+#pragma once
+
+#include <vector>
+
+#include "scan/MftRecord.h"
+
+namespace veltrum::mainwindow::exports {
+
+struct TExportNode {
+  const scan::TMFT_RECORD* Record = nullptr;        // for a grouping node its grouping record
+  const scan::TMFT_RECORD* ParentRecord = nullptr;  // the parent folder's record; nil for a root
+  bool Group = false;
+  const void* Handle = nullptr;
+};
+
+class TExportTree {
+ public:
+  virtual ~TExportTree() = default;
+  // The top-level nodes in displayed order.
+  virtual std::vector<TExportNode> TopLevel() const = 0;
+  // The node's children in displayed order (a grouping node's are the folder's files).
+  virtual void Children(const TExportNode& node, std::vector<TExportNode>& children) const = 0;
+  // The folder tree sorted by its allocated-size column: shares of the parent compare
+  // allocated sizes.
+  virtual bool SortedByAllocated() const = 0;
+};
+
+}  // namespace veltrum::mainwindow::exports

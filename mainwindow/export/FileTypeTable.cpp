@@ -1,0 +1,74 @@
+#include "mainwindow/export/FileTypeTable.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/FileNames.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+constexpr std::size_t kLongestKey = 15;
+
+}  // namespace
+
+std::string ExtensionKey(std::u16string_view fileName) {
+  const std::size_t dot = fileName.rfind(u'.');
+  if (dot == std::u16string_view::npos || fileName.size() - dot > kLongestKey) return {};
+  std::u16string key(fileName.substr(dot));
+  for (char16_t& unit : key) {
+    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+  }
+  return platform::EncodeFileName(key);
+}
+
+void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+                           const scan::TMFT_RECORD* firstRoot) {
+  // Gathered by key, then ordered by size; equal sizes keep the keys' order.
+  std::map<std::string, TFileTypeRow> byKey;
+  for (const scan::TNTFS_FILES* engine : engines) {
+    if (engine == nullptr) continue;
+    for (const scan::PMFT_RECORD record : engine->FFileList) {
+      if (record == nullptr || scan::IsFolder(*record)) continue;
+      if (filters != nullptr && !filters->Accepts(*record)) continue;
+      TFileTypeRow& row = byKey[ExtensionKey(scan::RecordName(*record))];
+      row.Size += record->FileSize;
+      if (!record->DoNotCountFlag) row.Allocated += record->AllocSize;
+      row.Count += 1;
+    }
+  }
+  rows_.clear();
+  rows_.reserve(byKey.size());
+  const std::uint64_t total = firstRoot ? static_cast<std::uint64_t>(firstRoot->SubFoldersTotSize) : 0;
+  for (auto& [key, row] : byKey) {
+    row.Ext = key;
+    row.Percent =
+        total == 0 ? 0.0f : static_cast<float>(static_cast<float>(row.Size) / static_cast<float>(total) * 100.0f);
+    rows_.push_back(std::move(row));
+  }
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [](const TFileTypeRow& a, const TFileTypeRow& b) { return a.Size > b.Size; });
+}
+
+std::vector<std::string> TFileTypeTable::Top12() const {
+  std::vector<std::string> top;
+  for (const TFileTypeRow& row : rows_) {
+    if (top.size() == 12) break;
+    top.push_back(row.Ext);
+  }
+  top.resize(12, "*");
+  return top;
+}
+
+void TFileTypeTable::SortForExport(int sortByFileTypes) {
+  if (sortByFileTypes == 1) {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a.Size > b.Size; });
+  } else if (sortByFileTypes == 2) {
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [](const auto& a, const auto& b) { return a.Allocated > b.Allocated; });
+  } else {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a.Ext < b.Ext; });
+  }
+}
+
+}  // namespace veltrum::mainwindow::exports

@@ -1,0 +1,55 @@
+// The space per file extension of a scan: what the file-type table shows, the
+// treemap's size-rank colours use and the file-type CSV writes.
+//
+// The key of a file is its extension from the last "." of its name, dot included,
+// lower-cased in A..Z only ("Photo.JPG" -> ".jpg", "archive.tar.gz" -> ".gz",
+// ".gitignore" -> ".gitignore"); a name without a dot, or whose key would be longer
+// than 15 characters, counts under the empty key. A further name of a hard-linked file
+// adds its size and count but no allocated size.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/export/ExportSwitches.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow::exports {
+
+struct TFileTypeRow {
+  std::string Ext;  // the key, UTF-8
+  std::uint64_t Size = 0;
+  std::uint64_t Allocated = 0;
+  std::int64_t Count = 0;
+  float Percent = 0;  // Size x 100 / the first root's size; 0 when that is 0
+};
+
+// The key of a file name (UTF-16 in, UTF-8 out).
+std::string ExtensionKey(std::u16string_view fileName);
+
+// The file-type table. Rows come out largest size first.
+class TFileTypeTable {
+ public:
+  // Every record that exists and is not a folder, of every engine, counts when the
+  // filters accept it (none: every record). firstRoot: the record of the folder tree's
+  // first top-level node, whose size the percentages are of (nil: all 0).
+  void Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+             const scan::TMFT_RECORD* firstRoot);
+
+  const std::vector<TFileTypeRow>& Rows() const { return rows_; }
+
+  // The twelve largest keys, padded with "*" to twelve (the treemap's size ranks).
+  std::vector<std::string> Top12() const;
+
+  // The table's order before its export, as the sortbyfiletypes switch says: 1 size
+  // descending, 2 allocated size descending, anything else extension ascending.
+  void SortForExport(int sortByFileTypes);
+
+ private:
+  std::vector<TFileTypeRow> rows_;
+};
+
+}  // namespace veltrum::mainwindow::exports

@@ -1,0 +1,73 @@
+#include "mainwindow/export/FileTypesCsvExport.h"
+
+#include <QMimeDatabase>
+#include <QString>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/export/ExportFile.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+bool IsValidExtLength(std::string_view extension) {
+  const std::size_t units = QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())).size();
+  return units >= 1 && units < 16;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+  }
+  return upper;
+}
+
+}  // namespace
+
+std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
+  if (!IsValidExtLength(extension)) return {};
+  const std::string key = UpperAscii(extension);
+  if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+  static const QMimeDatabase database;
+  const QString name =
+      QStringLiteral("x") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+  const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const std::string comment =
+      type.isValid() && !type.isDefault() ? type.comment().left(80).toStdString() : std::string();
+  cache_.emplace(key, comment);
+  return comment;
+}
+
+std::string FileTypesCsvHeader() {
+  std::string header;
+  for (const char* title : {"Extension", "File Type", "Percent", "Size", "Allocated", "Files"}) {
+    if (!header.empty()) header.push_back(',');
+    AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
+  }
+  return header;
+}
+
+void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
+                     const TCsvLocale& locale) {
+  TExportFile file(fileName, kWriteBuffer);
+  file.Write("\xEF\xBB\xBF");
+  file.Write(FileTypesCsvHeader());
+  file.Write("\r\n");
+  std::string line;
+  for (const TFileTypeRow& row : table.Rows()) {
+    line.clear();
+    AppendCsvField(line, row.Ext, true);
+    line.push_back(',');
+    AppendCsvField(line, names.TypeName(row.Ext), true);
+    line.push_back(',');
+    AppendCsvField(line, FormatCsvFixed(row.Percent, 3, locale), false);
+    line += "," + std::to_string(row.Size) + "," + std::to_string(row.Allocated) + "," + std::to_string(row.Count);
+    line += "\r\n";
+    file.Write(line);
+  }
+  file.Commit();
+}
+
+}  // namespace veltrum::mainwindow::exports

@@ -1,0 +1,43 @@
+// The CSV export of the file-type table: the rows in the table's order, each with its
+// extension, the type name the desktop gives it, its percent of the first root (three
+// decimals), size, allocated size and file count. Same encoding, line ends and
+// quoting as the CSV of files and folders.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/FileTypeTable.h"
+
+namespace veltrum::mainwindow::exports {
+
+// Where type names come from: the main window passes its cache, which the view fills
+// too; unattended runs use the MIME database.
+class TFileTypeNames {
+ public:
+  virtual ~TFileTypeNames() = default;
+  // The type name of an extension with its dot; empty when none is known.
+  virtual std::string TypeName(std::string_view extension) = 0;
+};
+
+// Type names from the shared MIME database, cached per extension without regard to
+// case. An empty extension, one of 16 characters or more, or one the database knows
+// no type for, has none.
+class TMimeFileTypeNames final : public TFileTypeNames {
+ public:
+  std::string TypeName(std::string_view extension) override;
+
+ private:
+  std::map<std::string, std::string> cache_;
+};
+
+std::string FileTypesCsvHeader();
+
+// Writes the file; throws EExportError when it cannot be created or written (the
+// file is then removed).
+void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
+                     const TCsvLocale& locale);
+
+}  // namespace veltrum::mainwindow::exports

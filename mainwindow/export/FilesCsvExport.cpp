@@ -1,0 +1,195 @@
+#include "mainwindow/export/FilesCsvExport.h"
+
+#include <QString>
+
+#include <utility>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/export/ExportFile.h"
+#include "mainwindow/export/detail/FilesCsvRows.h"
+#include "platform/FileNames.h"
+#include "platform/Mounts.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Writes the rows of one export file: the branches of the view below each start node.
+// Paths are built along the walk, each from its folder's path and its own name, so a
+// row costs its name and not its depth.
+class TBranchWriter {
+ public:
+  TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, TExportFile& file)
+      : tree_(tree),
+        rows_(options, tree.SortedByAllocated()),
+        maxDepth_(options.Switches.ExportMaxDepth),
+        file_(file) {}
+
+  // The nodes and, for folders, everything below them down to the deepest level asked
+  // for; each node given is at depth 0.
+  void Branch(std::span<const TExportNode> nodes) {
+    struct Pending {
+      TExportNode node;
+      int depth;
+    };
+    std::vector<Pending> stack;
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) stack.push_back({*node, 0});
+    std::vector<TExportNode> children;
+    while (!stack.empty()) {
+      const Pending current = stack.back();
+      stack.pop_back();
+      if (current.node.Record == nullptr || (maxDepth_ > 0 && current.depth > maxDepth_)) continue;
+      EnterNode(current.node, current.depth);
+      WriteRows(current.node);
+      // A grouping node is a folder record but no folder to descend: its files were
+      // its rows. A folder whose own row was filtered out is still descended into.
+      if (current.node.Group || !scan::IsFolder(*current.node.Record)) continue;
+      tree_.Children(current.node, children);
+      for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        stack.push_back({*child, current.depth + 1});
+      }
+    }
+  }
+
+  // One selected node that is no folder: its row.
+  void Row(const TExportNode& node) {
+    if (node.Record == nullptr) return;
+    EnterNode(node, 0);
+    WriteRows(node);
+  }
+
+ private:
+  // Sets path_ to the node's path: from its record at depth 0, else from the path of
+  // the folder at depth - 1 (the walk visits each folder's nodes right after it). A
+  // grouping node's path is its folder's.
+  void EnterNode(const TExportNode& node, int depth) {
+    if (depth == 0) {
+      path_ = scan::GetFullPathBytes(node.Record);
+    } else {
+      path_.resize(lengths_[static_cast<std::size_t>(depth - 1)]);
+      if (!node.Group) AppendName(path_, *node.Record);
+    }
+    lengths_.resize(static_cast<std::size_t>(depth) + 1);
+    lengths_.back() = path_.size();
+  }
+
+  void AppendName(std::string& path, const scan::TMFT_RECORD& record) {
+    // A top name that ends in the separator ("/") gets no second one.
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    platform::EncodeFileNameTo(scan::RecordName(record), name_);
+    path += name_;
+  }
+
+  void WriteRows(const TExportNode& node) {
+    if (!node.Group) {
+      WriteRow(node, path_);
+      return;
+    }
+    tree_.Children(node, groupFiles_);
+    for (const TExportNode& fileNode : groupFiles_) {
+      filePath_ = path_;
+      AppendName(filePath_, *fileNode.Record);
+      WriteRow(fileNode, filePath_);
+    }
+  }
+
+  void WriteRow(const TExportNode& node, std::string_view path) {
+    // Rows gather in one buffer that goes to the file when it is full.
+    if (rows_.AppendRow(node, path, buffer_) && buffer_.size() >= kFlushSize) Flush();
+  }
+
+ public:
+  void Flush() {
+    file_.Write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kFlushSize = 60 * 1024;
+
+  const TExportTree& tree_;
+  detail::TFilesCsvRows rows_;
+  int maxDepth_;
+  TExportFile& file_;
+  std::string path_;
+  std::vector<std::size_t> lengths_;  // path_'s length at each depth of the walk
+  std::string filePath_;
+  std::string name_;
+  std::string buffer_;
+  std::vector<TExportNode> groupFiles_;
+};
+
+void WriteHeader(TExportFile& file, const TFilesCsvOptions& options) {
+  file.Write(kByteOrderMark);
+  file.Write(FilesCsvHeader(options));
+  file.Write("\r\n");
+}
+
+}  // namespace
+
+std::int64_t QueryDriveCapacity(const std::string& path) {
+  const platform::DiskSpace space = platform::QueryDiskSpace(path);
+  return space.known ? static_cast<std::int64_t>(space.total) : -1;
+}
+
+std::string FilesCsvHeader(const TFilesCsvOptions& options) {
+  std::string header;
+  for (const char* title : {"File Name", "Size", "Allocated", "Modified", "Attributes", "Files", "Folders"}) {
+    if (!header.empty()) header.push_back(',');
+    AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
+  }
+  if (!options.CommandLineMode) return header;
+  const TExportSwitches& s = options.Switches;
+  const std::pair<bool, const char*> groups[] = {
+      {s.ExportMftRecNo, ",MFTRECNO,MFTPARENTRECNO"},    {s.ExportAllDates, ",LASTACCESSDATE,CREATEDDATE"},
+      {s.ExportAllSizes, ",FOLDERSIZE,FOLDERALLOCATED"}, {s.ExportSplitFileName, ",ROOT,FOLDERNAME,FILENAME,FILEEXT"},
+      {s.ExportPercentOfParent, ",PERCENTOFPARENT"},     {s.ExportDriveCapacity, ",DRIVECAPACITY"},
+  };
+  for (const auto& [on, names] : groups) {
+    if (on) header += names;
+  }
+  return header;
+}
+
+std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::span<const TExportNode> selection,
+                                               TExportedView view, const std::string& fileName,
+                                               const TFilesCsvOptions& options) {
+  std::vector<std::string> written;
+  // Without a selection the folder tree writes one file per top-level node; the file
+  // list and any selection write one file.
+  std::vector<std::vector<TExportNode>> perFile;
+  const std::vector<TExportNode> top = selection.empty() ? tree.TopLevel() : std::vector<TExportNode>();
+  if (!selection.empty()) {
+    perFile.emplace_back(selection.begin(), selection.end());
+  } else if (view == TExportedView::FolderTree) {
+    for (const TExportNode& root : top) perFile.push_back({root});
+    if (perFile.empty()) perFile.emplace_back();  // an empty tree still gives the header
+  } else {
+    perFile.push_back(top);
+  }
+  for (std::size_t n = 0; n < perFile.size(); ++n) {
+    TExportFile file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer);
+    WriteHeader(file, options);
+    TBranchWriter writer(tree, options, file);
+    if (selection.empty()) {
+      writer.Branch(perFile[n]);
+    } else {
+      // Selected folders are branches of their own, each counting depth from 0.
+      for (const TExportNode& entry : perFile[n]) {
+        if (!entry.Group && entry.Record != nullptr && scan::IsFolder(*entry.Record)) {
+          writer.Branch(std::span<const TExportNode>(&entry, 1));
+        } else {
+          writer.Row(entry);
+        }
+      }
+    }
+    writer.Flush();
+    file.Commit();
+    written.push_back(file.Target());
+  }
+  return written;
+}
+
+}  // namespace veltrum::mainwindow::exports

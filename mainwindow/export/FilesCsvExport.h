@@ -1,0 +1,53 @@
+// The CSV export of files and folders: one row per folder and file of a view, in the
+// order the view shows them, with the optional column groups of an unattended run.
+//
+// The format is a contract with the scan library's CSV re-import: UTF-8 with a byte-
+// order mark, CR LF line ends, a header line, then per row the quoted full path (a
+// folder's ending in "/", a file name without a dot, or ending in one, followed by
+// "."), size, allocated size ("0" in front for a record not counted), modified date
+// "yyyy/mm/dd HH:nn:ss" in local time with the regional separators, attributes, files
+// and folders. Fields are quoted as RFC 4180 says (see CsvText.h).
+//
+// The walk keeps its own stack: a folder chain of any depth costs no call depth.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/ExportTree.h"
+
+namespace veltrum::mainwindow::exports {
+
+// Which view is exported: without a selection the folder tree writes one file per
+// top-level node, the file list one file of all its nodes.
+enum class TExportedView { FolderTree, FileList };
+
+struct TFilesCsvOptions {
+  // Unattended runs only: the optional groups, the filters and the folder/file switches.
+  bool CommandLineMode = false;
+  TExportSwitches Switches;  // exportmaxdepth applies in both modes
+  TCsvLocale Locale;
+  // The total bytes of the file system holding a root's path; -1 when unknown.
+  std::function<std::int64_t(const std::string& path)> DriveCapacity;
+};
+
+// statvfs of the path, -1 when it cannot be asked.
+std::int64_t QueryDriveCapacity(const std::string& path);
+
+// The header line's titles, translated, then the names of the groups switched on.
+std::string FilesCsvHeader(const TFilesCsvOptions& options);
+
+// Writes the export. selection: the view's selected nodes (not below one another, in
+// view order; grouping nodes already replaced by their files); empty for the whole
+// view. Returns the files written, in order; throws EExportError when a file cannot be
+// created or written (that file is removed, and no further file is begun).
+std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::span<const TExportNode> selection,
+                                               TExportedView view, const std::string& fileName,
+                                               const TFilesCsvOptions& options);
+
+}  // namespace veltrum::mainwindow::exports

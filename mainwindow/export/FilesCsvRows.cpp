@@ -1,0 +1,176 @@
+#include "mainwindow/export/detail/FilesCsvRows.h"
+
+#include <charconv>
+
+namespace veltrum::mainwindow::exports::detail {
+namespace {
+
+using scan::FieldValue;
+using scan::TMFT_RECORD;
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A file gets "." after its name when the name has no dot, so the row shows it is a
+// file; a name ending in a dot gets one more, so that the re-import, which drops one
+// final dot of a file row, gives back the name as it was.
+bool NeedsDotSuffix(std::u16string_view name) {
+  return name.find(u'.') == std::u16string_view::npos || name.back() == u'.';
+}
+
+}  // namespace
+
+TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated)
+    : options_(options),
+      sortedByAllocated_(sortedByAllocated),
+      quoteDates_(CsvFieldNeedsQuotes(options.Locale.DateSeparator + options.Locale.TimeSeparator)) {
+  if (options_.CommandLineMode) {
+    filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude);
+  }
+}
+
+TFilesCsvRows::~TFilesCsvRows() = default;
+
+bool TFilesCsvRows::Passes(const TMFT_RECORD& record) const {
+  if (!options_.CommandLineMode) return true;
+  if (!filters_->Accepts(record)) return false;
+  return scan::IsFolder(record) ? options_.Switches.ExportFolders : options_.Switches.ExportFiles;
+}
+
+// ROOT, FOLDERNAME, FILENAME, FILEEXT from the path without its suffix. A path from "/"
+// has the root "/" and the rest relative to it; a Windows-made path keeps its drive
+// ("C:") or server ("//server/") as root.
+void TFilesCsvRows::AppendSplitName(std::string_view whole, bool suffixed, std::string& out) const {
+  std::string_view root;
+  std::string_view rest;
+  if (whole.size() > 1 && whole[1] == ':') {
+    root = whole.substr(0, 2);
+    rest = whole.size() > 3 ? whole.substr(3) : std::string_view();
+  } else if (!whole.empty() && whole.front() == '/') {
+    root = whole.substr(0, 1);
+    rest = whole.substr(1);
+  } else if (const std::size_t slash = whole.size() > 2 ? whole.find('/', 2) : std::string_view::npos;
+             slash != std::string_view::npos) {
+    root = whole.substr(0, slash + 1);
+    rest = whole.substr(slash + 1);
+  } else {
+    rest = whole;
+  }
+  std::string_view folder;
+  std::string_view name = rest;
+  if (const std::size_t last = rest.rfind('/'); last != std::string_view::npos) {
+    folder = rest.substr(0, last);
+    name = rest.substr(last + 1);
+  }
+  std::string_view extension;
+  if (!suffixed) {
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+      extension = name.substr(dot + 1);
+      name = name.substr(0, dot);
+    }
+  }
+  for (const std::string_view field : {root, folder, name, extension}) {
+    out.push_back(',');
+    AppendCsvField(out, field, true);
+  }
+}
+
+double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
+  if (node.ParentRecord == nullptr) return 100.0;
+  const TMFT_RECORD& record = *node.Record;
+  const TMFT_RECORD& parent = *node.ParentRecord;
+  std::uint64_t own = 0;
+  std::uint64_t whole = 0;
+  if (sortedByAllocated_) {
+    own = record.DoNotCountFlag ? record.AllocSize : record.SubFoldersTotSizeAlloc;
+    whole = parent.SubFoldersTotSizeAlloc;
+  } else {
+    own = record.DoNotCountFlag ? record.FileSize : record.SubFoldersTotSize;
+    whole = parent.SubFoldersTotSize;
+  }
+  return whole == 0 ? 0.0 : static_cast<double>(own) / static_cast<double>(whole) * 100.0;
+}
+
+void TFilesCsvRows::AppendDate(double utcDate, std::string& out) {
+  if (!quoteDates_) {
+    AppendLocalCsvDate(out, scan::UTCToLocal(utcDate), options_.Locale);
+    return;
+  }
+  date_.clear();
+  AppendLocalCsvDate(date_, scan::UTCToLocal(utcDate), options_.Locale);
+  AppendCsvField(out, date_, false);
+}
+
+bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string_view path, std::string& out) {
+  const TMFT_RECORD& record = *node.Record;
+  if (!Passes(record)) return false;
+  const bool folder = scan::IsFolder(record);
+  const bool suffixed = folder ? (path.empty() || path.back() != '/') : NeedsDotSuffix(scan::RecordName(record));
+  // The path between quotes, with its suffix inside them.
+  AppendCsvField(out, path, true);
+  if (suffixed) out.insert(out.end() - 1, folder ? '/' : '.');
+  out.push_back(',');
+  AppendNumber(out, FieldValue(record.SubFoldersTotSize));
+  out += record.DoNotCountFlag ? ",0" : ",";
+  AppendNumber(out, FieldValue(record.SubFoldersTotSizeAlloc));
+  out.push_back(',');
+  AppendDate(record.ModifiedDate, out);
+  out.push_back(',');
+  AppendNumber(out, FieldValue(record.DOSAttrib));
+  out.push_back(',');
+  AppendNumber(out, FieldValue(record.SubFoldersNumFiles));
+  out.push_back(',');
+  AppendNumber(out, FieldValue(record.SubFoldersNumDirs));
+  if (options_.CommandLineMode) AppendOptionalGroups(node, path, suffixed, out);
+  out += "\r\n";
+  return true;
+}
+
+void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed,
+                                         std::string& out) {
+  const TMFT_RECORD& record = *node.Record;
+  const TExportSwitches& s = options_.Switches;
+  if (s.ExportMftRecNo) {
+    out.push_back(',');
+    AppendNumber(out, static_cast<std::int64_t>(FieldValue(record.RecNo)));
+    out.push_back(',');
+    AppendNumber(out, record.ParentMFTRec ? static_cast<std::int64_t>(FieldValue(record.ParentMFTRec->RecNo)) : 0);
+  }
+  if (s.ExportAllDates) {
+    out.push_back(',');
+    AppendDate(record.LastAccessDate, out);
+    out.push_back(',');
+    AppendDate(record.CreatedDate, out);
+  }
+  if (s.ExportAllSizes) {
+    out.push_back(',');
+    AppendNumber(out, FieldValue(record.ThisFolderTotSize));
+    out.push_back(',');
+    AppendNumber(out, FieldValue(record.ThisFolderTotSizeAlloc));
+  }
+  if (s.ExportSplitFileName) {
+    AppendSplitName(path, suffixed, out);
+  }
+  if (s.ExportPercentOfParent) {
+    out.push_back(',');
+    AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
+  }
+  // Only a root row names its drive's capacity; a root that is no local path (a
+  // Windows-made import, a portable device) has none to ask.
+  if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
+    if (!path.empty() && path.front() == '/') {
+      capacityPath_.assign(path);
+      out.push_back(',');
+      AppendNumber(out,
+                   options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
+    } else if (path.size() > 1 && path[1] == ':') {
+      out += ",-1";
+    }
+  }
+}
+
+}  // namespace veltrum::mainwindow::exports::detail

@@ -1,0 +1,88 @@
+#include "mainwindow/export/MftDumpCommand.h"
+
+#include <ostream>
+#include <streambuf>
+
+#include "mainwindow/export/ExportError.h"
+#include "mainwindow/export/ExportFile.h"
+#include "mainwindow/export/ExportSwitches.h"
+#include "platform/Files.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+constexpr std::size_t kDumpBuffer = 1 << 20;
+
+// An output stream buffer that hands everything to an export file, which buffers.
+class TExportFileBuffer final : public std::streambuf {
+ public:
+  explicit TExportFileBuffer(TExportFile& file) : file_(file) {}
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize count) override {
+    file_.Write(std::string_view(data, static_cast<std::size_t>(count)));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    file_.Write(std::string_view(&byte, 1));
+    return c;
+  }
+
+ private:
+  TExportFile& file_;
+};
+
+TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string message) {
+  return TDumpResult{outcome, std::move(fileName), std::move(message)};
+}
+
+void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
+  TExportFile file(fileName, kDumpBuffer);
+  scan::TNTFS_FILES engine(volume, false);
+  engine.OnProgress = seams.OnProgress;
+  TExportFileBuffer buffer(file);
+  std::ostream stream(&buffer);
+  // A failed write leaves the stream with the file's own error, not a bare bad bit.
+  stream.exceptions(std::ios::badbit | std::ios::failbit);
+  engine.SaveFileToStream(engine.GetMFTRecord(), stream, true);
+  file.Commit();
+}
+
+}  // namespace
+
+std::string CommandLineDumpFileName(std::string_view fileNameTemplate) {
+  std::string name = ExpandDateTimeMacros(fileNameTemplate);
+  if (FileExtension(name).empty()) name += ".mft";
+  return name;
+}
+
+TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
+  if (seams.IsElevated && !seams.IsElevated()) {
+    return Outcome(TDumpOutcome::NotElevated, {},
+                   "Please restart Veltrum as administrator (root) to dump the MFT of a volume");
+  }
+  if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, "Please select an NTFS formatted drive");
+  std::string fileName;
+  if (request.CommandLineMode) {
+    fileName = CommandLineDumpFileName(request.FileNameTemplate);
+    MakeFolderOf(fileName);
+  } else {
+    const std::optional<std::string> chosen = seams.ChooseFileName ? seams.ChooseFileName() : std::nullopt;
+    if (!chosen) return Outcome(TDumpOutcome::Cancelled, {}, "MFT dump cancelled");
+    fileName = *chosen;
+    if (platform::KindOf(fileName) != platform::FileKind::Missing &&
+        !(seams.ConfirmOverwrite && seams.ConfirmOverwrite(fileName))) {
+      return Outcome(TDumpOutcome::Declined, fileName, "MFT dump cancelled");
+    }
+  }
+  try {
+    WriteDump(*request.Volume, fileName, seams);
+  } catch (const std::exception& error) {
+    return Outcome(TDumpOutcome::Failed, fileName, error.what());
+  }
+  return Outcome(TDumpOutcome::Written, fileName, "MFT dumped to file " + fileName);
+}
+
+}  // namespace veltrum::mainwindow::exports

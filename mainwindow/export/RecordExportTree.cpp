@@ -1,0 +1,109 @@
+#include "mainwindow/export/RecordExportTree.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+using scan::FieldValue;
+using scan::TMFT_RECORD;
+
+// A folder with more than this many own files shows them below a grouping node.
+constexpr std::int32_t kMostFilesShownDirectly = 3;
+
+int CompareKeys(std::uint64_t a, std::uint64_t b) { return a > b ? 1 : a < b ? -1 : 0; }
+
+}  // namespace
+
+TTreeSort TreeSortFromSwitch(int sortby) {
+  return sortby == 1 ? TTreeSort::BySize : sortby == 2 ? TTreeSort::ByAllocated : TTreeSort::ByName;
+}
+
+TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort) : sort_(sort) {
+  for (const scan::TNTFS_FILES* engine : engines) {
+    if (engine != nullptr && !engine->FFileList.empty() && engine->FFileList.front() != nullptr) {
+      roots_.push_back(engine->FFileList.front());
+    }
+  }
+}
+
+TRecordExportTree::~TRecordExportTree() = default;
+
+std::vector<TExportNode> TRecordExportTree::TopLevel() const {
+  std::vector<TExportNode> nodes;
+  for (const TMFT_RECORD* root : roots_) nodes.push_back({root, root->ParentMFTRec, false, root});
+  Sort(nodes);
+  return nodes;
+}
+
+const TMFT_RECORD* TRecordExportTree::GroupingRecordOf(const TMFT_RECORD* folder) const {
+  std::unique_ptr<TMFT_RECORD>& group = groups_[folder];
+  if (!group) {
+    group = std::make_unique<TMFT_RECORD>();
+    std::memcpy(group.get(), folder, sizeof(TMFT_RECORD));
+    // The copy shares the folder's name and owns nothing.
+    group->Children = nullptr;
+    group->DataRuns = nullptr;
+    group->AttribList = nullptr;
+    group->SubFoldersTotSize = folder->ThisFolderTotSize;
+    group->SubFoldersTotSizeAlloc = folder->ThisFolderTotSizeAlloc;
+    group->SubFoldersNumFiles = folder->ThisFolderNumFiles;
+    group->SubFoldersNumDirs = folder->ThisFolderNumDirs;
+    group->Deleted = false;
+  }
+  return group.get();
+}
+
+void TRecordExportTree::Children(const TExportNode& node, std::vector<TExportNode>& children) const {
+  children.clear();
+  const TMFT_RECORD* record = node.Record;
+  if (record == nullptr) return;
+  if (node.Group) {
+    // The grouping record copies the folder's parent pointer; its files are the
+    // folder's, found through the folder the group stands for.
+    const TMFT_RECORD* folder = node.ParentRecord;
+    if (folder == nullptr || folder->Children == nullptr) return;
+    for (const scan::PMFT_RECORD child : *folder->Children) {
+      if (!scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
+    }
+    Sort(children);
+    return;
+  }
+  if (!scan::IsFolder(*record) || record->Children == nullptr) return;
+  for (const scan::PMFT_RECORD child : *record->Children) {
+    if (scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
+  }
+  if (FieldValue(record->ThisFolderNumFiles) > kMostFilesShownDirectly) {
+    children.push_back({GroupingRecordOf(record), record, true, record});
+  } else {
+    for (const scan::PMFT_RECORD child : *record->Children) {
+      if (!scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
+    }
+  }
+  Sort(children);
+}
+
+void TRecordExportTree::Sort(std::vector<TExportNode>& nodes) const {
+  // The view's comparison before its direction is applied; the sort is stable, as the
+  // tree-grid's merge sort is.
+  auto compare = [this](const TExportNode& a, const TExportNode& b) {
+    if (sort_ == TTreeSort::ByName) {
+      if (a.Group) return 1;
+      if (b.Group) return -1;
+    } else {
+      const int keys = sort_ == TTreeSort::BySize
+                           ? CompareKeys(a.Record->SubFoldersTotSize, b.Record->SubFoldersTotSize)
+                           : CompareKeys(a.Record->SubFoldersTotSizeAlloc, b.Record->SubFoldersTotSizeAlloc);
+      if (keys != 0) return keys;
+    }
+    return static_cast<int>(scan::CompareNamesUpcase(a.Record->Filename, b.Record->Filename));
+  };
+  const bool ascending = sort_ == TTreeSort::ByName;
+  std::stable_sort(nodes.begin(), nodes.end(), [&](const TExportNode& a, const TExportNode& b) {
+    const int result = compare(a, b);
+    return ascending ? result < 0 : result > 0;
+  });
+}
+
+}  // namespace veltrum::mainwindow::exports

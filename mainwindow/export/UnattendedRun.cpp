@@ -1,0 +1,153 @@
+#include "mainwindow/export/UnattendedRun.h"
+
+#include "mainwindow/export/ExportError.h"
+#include "mainwindow/export/FileTypesCsvExport.h"
+#include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/export/RecordExportTree.h"
+#include "platform/DebugLog.h"
+#include "platform/FileNames.h"
+#include "platform/Files.h"
+#include "platform/NtfsVolume.h"
+#include "platform/Process.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+// The device behind an NTFS entry: the path itself for a device or image, else the
+// device mounted there.
+std::string NtfsDeviceOf(const std::string& path) { return platform::ResolveNtfsSource(path).value_or(std::string()); }
+
+}  // namespace
+
+std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
+                                             const scan::TDriveSwitchLists& handedOver) {
+  std::vector<TTargetEntry> entries;
+  for (const std::string& mountPoint : drives.GetDriveList(handedOver)) {
+    const bool ntfs = drives.GetDriveKind(mountPoint) == scan::dkFixed &&
+                      drives.GetDriveFileSystemName(mountPoint) == "NTFS" && drives.IsNotSubstDrive(mountPoint);
+    entries.push_back({ntfs ? DT_NTFSDRIVE : DT_DRIVE, mountPoint});
+  }
+  for (const int type : {DT_FOLDER, DT_MFTFILE, DT_CSVFILE}) entries.push_back({type, {}});
+  return entries;
+}
+
+TUnattendedRun::TUnattendedRun(TExportSwitches switches, Seams seams)
+    : switches_(std::move(switches)), seams_(std::move(seams)) {
+  if (!seams_.CanReadVolume)
+    seams_.CanReadVolume = [](const std::string& device) { return platform::IsReadable(device); };
+  if (!seams_.TypeNames) seams_.TypeNames = std::make_shared<TMimeFileTypeNames>();
+}
+
+TUnattendedRun::~TUnattendedRun() = default;
+
+std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLineTarget& target) const {
+  const std::u16string name = platform::DecodeFileName(target.Path);
+  if (target.Type == DT_MFTFILE) return std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{target.Path}, false);
+  if (target.Type == DT_NTFSDRIVE) {
+    // Read raw where the process may; otherwise a mounted volume is read as folders.
+    const std::string device = NtfsDeviceOf(target.Path);
+    if (!device.empty() && seams_.CanReadVolume(device)) {
+      return std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{device, name, 0}, false);
+    }
+  }
+  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name}, false);
+}
+
+std::vector<const scan::TNTFS_FILES*> TUnattendedRun::Engines() const {
+  if (!engine_) return {};
+  return {engine_.get()};
+}
+
+TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
+  try {
+    engine_ = MakeEngine(target);
+    engine_->ProcessMFTRecords(true);
+    if (engine_->WasError) {
+      const std::string error = target.Path + ": " + engine_->ErrorMEssage;
+      engine_.reset();  // a failed target loads nothing
+      return error;
+    }
+    for (const std::string& warning : engine_->Warnings) warnings_.push_back(target.Path + ": " + warning);
+    engine_->CalculateDirSizes(true, target.Type == DT_CSVFILE);
+  } catch (const std::exception& error) {
+    engine_.reset();
+    return target.Path + ": " + error.what();
+  }
+  return {};
+}
+
+TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
+  const std::vector<const scan::TNTFS_FILES*> engines = Engines();
+  const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
+  TFilesCsvOptions options;
+  options.CommandLineMode = true;
+  options.Switches = switches_;
+  options.Locale = CurrentCsvLocale();
+  try {
+    for (std::string& file : ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, fileName, options)) {
+      written_.push_back(std::move(file));
+    }
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
+  const std::vector<const scan::TNTFS_FILES*> engines = Engines();
+  const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
+  const std::vector<TExportNode> roots = tree.TopLevel();
+  const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
+  TFileTypeTable table;
+  table.Build(engines, &filters, roots.empty() ? nullptr : roots.front().Record);
+  table.SortForExport(switches_.SortByFileTypes);
+  try {
+    ExportFileTypes(table, *seams_.TypeNames, fileName, CurrentCsvLocale());
+    written_.push_back(fileName);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::string& fileNameTemplate) {
+  TDumpRequest request;
+  request.CommandLineMode = true;
+  request.FileNameTemplate = fileNameTemplate;
+  const std::string device = target.Type == DT_NTFSDRIVE ? NtfsDeviceOf(target.Path) : std::string();
+  if (!device.empty()) request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target.Path), 0};
+  TDumpSeams seams;
+  seams.IsElevated = [&] { return device.empty() || seams_.CanReadVolume(device); };
+  const TDumpResult result = DumpMFTFile(request, seams);
+  if (result.Outcome != TDumpOutcome::Written) return result.Message;
+  written_.push_back(result.FileName);
+  return {};
+}
+
+int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
+                  TUnattendedRun::Seams seams, std::ostream& errors) {
+  // A file that may not grow further is a failed export with its one line, not a
+  // process killed without a word.
+  platform::IgnoreFileSizeLimitSignal();
+  const TExportSwitches switches = ReadExportSwitches(arguments);
+  const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
+  const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
+  const TCommandLineTarget target = SelectCommandLineTarget(arguments.GetPlainArgument(1), entries, handedOver);
+  TUnattendedRun run(switches, std::move(seams));
+  const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
+  if (!outcome.ErrorLine.empty()) {
+    std::string line = outcome.ErrorLine;
+    if (outcome.ExitCode == kExitNoTarget)
+      line +=
+          ": " + (arguments.GetPlainArgument(1).empty() ? std::string("none given") : arguments.GetPlainArgument(1));
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = ' ';  // one line, whatever a name holds
+    }
+    errors << "veltrum: " << line << '\n';
+    platform::DebugLog("Command line: " + line);
+  }
+  return outcome.ExitCode;
+}
+
+}  // namespace veltrum::mainwindow::exports

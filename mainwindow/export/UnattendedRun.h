@@ -1,0 +1,64 @@
+// An unattended run without a window: the scan of the command-line target with the
+// engine its entry calls for, the CSV exports from the engines' records (folders
+// ordered as the folder tree sorts them), and the MFT dump. The main window runs its
+// own steps over its loaded tree; this is the same run where no tree is loaded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mainwindow/export/CommandLineDriver.h"
+#include "scan/CommandLineSwitches.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow::exports {
+
+class TFileTypeNames;
+
+// The target list's entries: one per drive of the table (an NTFS entry for a fixed
+// NTFS drive that is no bind mount), then the folder, dump and CSV entries.
+std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
+                                             const scan::TDriveSwitchLists& handedOver);
+
+class TUnattendedRun final : public TCommandLineSteps {
+ public:
+  struct Seams {
+    // May this process read the volume raw? Default: the device is readable.
+    std::function<bool(const std::string& device)> CanReadVolume;
+    // Type names for the file-type CSV; default: the MIME database.
+    std::shared_ptr<TFileTypeNames> TypeNames;
+  };
+
+  TUnattendedRun(TExportSwitches switches, Seams seams);
+  ~TUnattendedRun() override;
+
+  TStepError Dump(const TCommandLineTarget& target, const std::string& fileNameTemplate) override;
+  TStepError Scan(const TCommandLineTarget& target) override;
+  TStepError ExportFilesCsv(const std::string& fileName) override;
+  TStepError ExportFileTypesCsv(const std::string& fileName) override;
+
+  // What a scan that succeeded left out, one text per kind ("path: ...").
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+  const std::vector<std::string>& WrittenFiles() const { return written_; }
+
+ private:
+  std::unique_ptr<scan::TNTFS_FILES> MakeEngine(const TCommandLineTarget& target) const;
+  std::vector<const scan::TNTFS_FILES*> Engines() const;
+
+  TExportSwitches switches_;
+  Seams seams_;
+  std::unique_ptr<scan::TNTFS_FILES> engine_;
+  std::vector<std::string> warnings_;
+  std::vector<std::string> written_;
+};
+
+// The whole unattended run for the given arguments: target, steps, and the one line
+// on `errors` when it failed. Returns the exit code. A write past the process's file-
+// size limit fails the export (the limit's signal is ignored from here on).
+int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
+                  TUnattendedRun::Seams seams, std::ostream& errors);
+
+}  // namespace veltrum::mainwindow::exports

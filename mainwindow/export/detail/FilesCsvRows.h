@@ -1,0 +1,39 @@
+// The rows of the CSV export of files and folders: formatting one node's row, with
+// the filters and the optional groups of an unattended run. Internal to the export.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "mainwindow/export/FilesCsvExport.h"
+
+namespace veltrum::mainwindow::exports::detail {
+
+class TFilesCsvRows {
+ public:
+  TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated);
+  ~TFilesCsvRows();
+  TFilesCsvRows(const TFilesCsvRows&) = delete;
+  TFilesCsvRows& operator=(const TFilesCsvRows&) = delete;
+
+  // Appends the node's row (CR LF included) when it passes the filters; false when
+  // the row is left out. path: the record's full path as the OS's bytes.
+  bool AppendRow(const TExportNode& node, std::string_view path, std::string& out);
+
+ private:
+  bool Passes(const scan::TMFT_RECORD& record) const;
+  void AppendSplitName(std::string_view path, bool suffixed, std::string& out) const;
+  void AppendDate(double utcDate, std::string& out);
+  // The groups of an unattended run whose switches are on, in their order.
+  void AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed, std::string& out);
+  double ShareOfParent(const TExportNode& node) const;
+
+  const TFilesCsvOptions& options_;
+  bool sortedByAllocated_;
+  std::unique_ptr<TExportFilters> filters_;  // unattended runs only
+  bool quoteDates_;                          // the regional separators hold a character CSV quotes
+  std::string date_;
+  std::string capacityPath_;
+};
+
+}  // namespace veltrum::mainwindow::exports::detail

@@ -1,0 +1,80 @@
+// The switch table with its defaults and conversions, the date and time macros and the
+// numbered names of a several-root export.
+#include <gtest/gtest.h>
+
+#include "mainwindow/export/ExportSwitches.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+TExportSwitches Read(std::vector<std::string> arguments) {
+  return ReadExportSwitches(scan::CommandLineSwitches(std::move(arguments)));
+}
+
+TEST(ExportSwitches, DefaultsWithoutSwitches) {
+  const TExportSwitches s = Read({"/home"});
+  EXPECT_FALSE(s.CommandLineMode());
+  EXPECT_TRUE(s.ExportFolders);
+  EXPECT_TRUE(s.ExportFiles);
+  EXPECT_EQ(s.SortBy, 0);
+  EXPECT_EQ(s.SortByFileTypes, 1);
+  EXPECT_FALSE(s.ExportMftRecNo || s.ExportAllDates || s.ExportAllSizes || s.ExportSplitFileName ||
+               s.ExportDriveCapacity || s.ExportPercentOfParent);
+  EXPECT_EQ(s.ExportMaxDepth, 0);
+}
+
+TEST(ExportSwitches, TextFlagsAndNumberFlagsReadDifferently) {
+  // "00" is on for the text flags and off for the number flags; words are numbers 0.
+  const TExportSwitches s = Read(
+      {"--exportfolders=00", "--exportfiles=0", "--exportmftrecno=00", "--exportalldates=abc", "--exportallsizes=7",
+       "--exportsplitfilename", "--exportpercentofparent=00", "--EXPORTDRIVECAPACITY=-1", "--sortbyfiletypes=abc",
+       "--exportmaxdepth=abc", "--sortby=2", "--export=/o/x.csv", "--export=/o/ignored.csv"});
+  EXPECT_TRUE(s.ExportFolders);
+  EXPECT_FALSE(s.ExportFiles);
+  EXPECT_FALSE(s.ExportMftRecNo);
+  EXPECT_FALSE(s.ExportAllDates);
+  EXPECT_TRUE(s.ExportAllSizes);
+  EXPECT_TRUE(s.ExportSplitFileName);  // a bare switch reads "1"
+  EXPECT_TRUE(s.ExportPercentOfParent);
+  EXPECT_TRUE(s.ExportDriveCapacity);
+  EXPECT_EQ(s.SortByFileTypes, 1);
+  EXPECT_EQ(s.ExportMaxDepth, 0);
+  EXPECT_EQ(s.SortBy, 2);
+  EXPECT_EQ(s.Export, "/o/x.csv") << "the first occurrence wins";
+  EXPECT_TRUE(s.CommandLineMode());
+  EXPECT_TRUE(Read({"--dumpmftfile=/d/x"}).CommandLineMode());
+  EXPECT_TRUE(Read({"--exportfiletypes=/d/t.csv"}).CommandLineMode());
+}
+
+TEST(ExportSwitches, IntegerConversion) {
+  EXPECT_EQ(SwitchInteger("12", 0), 12);
+  EXPECT_EQ(SwitchInteger("-3", 0), -3);
+  EXPECT_EQ(SwitchInteger("+4", 0), 4);
+  EXPECT_EQ(SwitchInteger("4x", 9), 9);
+  EXPECT_EQ(SwitchInteger("", 9), 9);
+  EXPECT_EQ(SwitchInteger("99999999999", 9), 9);
+}
+
+TEST(ExportSwitches, DateAndTimeMacrosInAnyCase) {
+  std::tm at{};
+  at.tm_year = 2024 - 1900;
+  at.tm_mon = 1;
+  at.tm_mday = 29;
+  at.tm_hour = 7;
+  at.tm_min = 5;
+  at.tm_sec = 9;
+  EXPECT_EQ(ExpandDateTimeMacros("/o/%d_%t.csv", at), "/o/20240229_070509.csv");
+  EXPECT_EQ(ExpandDateTimeMacros("%D%T%d%x%", at), "2024022907050920240229%x%");
+}
+
+TEST(ExportSwitches, NumberedNamesOfFurtherRoots) {
+  EXPECT_EQ(NumberedFileName("/o/report.csv", 0), "/o/report.csv");
+  EXPECT_EQ(NumberedFileName("/o/report.csv", 1), "/o/report_1.csv");
+  EXPECT_EQ(NumberedFileName("/o/report.x.csv", 12), "/o/report.x_12.csv");
+  EXPECT_EQ(NumberedFileName("/o.d/report", 2), "/o.d/report_2");
+  EXPECT_EQ(FileExtension("/o.d/report"), "");
+  EXPECT_EQ(FileExtension("dump.MFT"), ".MFT");
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::exports

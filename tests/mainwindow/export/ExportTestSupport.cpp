@@ -1,0 +1,133 @@
+#include "tests/mainwindow/export/ExportTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "mainwindow/export/CsvText.h"
+#include "platform/FileNames.h"
+
+namespace veltrum::mainwindow::exports::testing {
+
+using scan::FieldValue;
+using scan::PMFT_RECORD;
+
+RecordStore::RecordStore() : engine(std::make_unique<scan::TNTFS_FILES>()) {}
+
+PMFT_RECORD RecordStore::Folder(PMFT_RECORD parent, std::u16string_view name, double modified) {
+  PMFT_RECORD record = File(parent, name, 0, 0, modified);
+  record->FileRecFlags = scan::kRecordInUse | scan::kRecordIsFolder;
+  record->DOSAttrib = 0x10;
+  engine->AddToDirList(record);
+  return record;
+}
+
+PMFT_RECORD RecordStore::File(PMFT_RECORD parent, std::u16string_view name, std::uint64_t size, std::uint64_t allocated,
+                              double modified) {
+  PMFT_RECORD record = scan::NewMFTRecord();
+  record->RecNo = next_++;
+  record->FileRecFlags = scan::kRecordInUse;
+  record->ParentMFTRec = parent;
+  record->FileSize = size;
+  record->AllocSize = allocated;
+  record->ModifiedDate = modified;
+  record->LastAccessDate = modified + 1;
+  record->CreatedDate = modified - 1;
+  record->DOSAttrib = 0x20;
+  scan::SetRecordName(*record, name);
+  engine->AddToFileList(record);
+  return record;
+}
+
+TempFolder::TempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrum-export-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back(0);
+  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buffer.data();
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::ostream& operator<<(std::ostream& out, const TreeEntry& e) {
+  return out << (e.Folder ? "folder" : "file") << " size " << e.Size << " alloc " << e.Allocated
+             << (e.DoNotCount ? " (not counted)" : "") << " attrib " << e.Attributes << " files " << e.Files
+             << " folders " << e.Folders << " modified " << e.Modified;
+}
+
+namespace {
+
+TreeEntry EntryOf(const scan::TMFT_RECORD& r, const std::string& modified) {
+  TreeEntry e;
+  e.Folder = scan::IsFolder(r);
+  e.Size = r.SubFoldersTotSize;
+  e.Allocated = r.SubFoldersTotSizeAlloc;
+  e.DoNotCount = r.DoNotCountFlag;
+  e.Attributes = r.DOSAttrib;
+  e.Files = r.SubFoldersNumFiles;
+  e.Folders = r.SubFoldersNumDirs;
+  e.Modified = modified;
+  return e;
+}
+
+}  // namespace
+
+std::map<std::string, TreeEntry> TreeOf(const scan::TNTFS_FILES& engine) {
+  std::map<std::string, TreeEntry> tree;
+  std::vector<const scan::TMFT_RECORD*> pending{engine.FFileList.front()};
+  const TCsvLocale locale;
+  while (!pending.empty()) {
+    const scan::TMFT_RECORD* r = pending.back();
+    pending.pop_back();
+    tree[scan::GetFullPathBytes(r)] = EntryOf(*r, FormatCsvDate(r->ModifiedDate, locale));
+    if (r->Children) pending.insert(pending.end(), r->Children->begin(), r->Children->end());
+  }
+  return tree;
+}
+
+std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engine, const std::string& rootPath) {
+  std::map<std::string, TreeEntry> tree;
+  const TCsvLocale locale;
+  for (const PMFT_RECORD r : engine.FFileList) {
+    if (r == nullptr) continue;
+    const std::string path = scan::GetFullPathBytes(r);
+    if (path != rootPath && path.rfind(rootPath + "/", 0) != 0) continue;
+    tree[path] = EntryOf(*r, FormatLocalCsvDate(r->ModifiedDate, locale));
+  }
+  return tree;
+}
+
+std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  engine->CalculateDirSizes(true, false);
+  return engine;
+}
+
+std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << engine->FCsvFailure;
+  engine->CalculateDirSizes(true, true);
+  return engine;
+}
+
+}  // namespace veltrum::mainwindow::exports::testing

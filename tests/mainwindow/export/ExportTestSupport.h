@@ -1,0 +1,72 @@
+// Shared helpers of the export suites: a record store built by hand, temporary
+// folders, whole-file reads, and a scan's tree as comparable entries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow::exports::testing {
+
+// A store filled by hand, as the directory scanner fills one: the first record added
+// is the root. Finish() computes the totals.
+class RecordStore {
+ public:
+  RecordStore();
+  scan::PMFT_RECORD Folder(scan::PMFT_RECORD parent, std::u16string_view name, double modified = 45000.5);
+  scan::PMFT_RECORD File(scan::PMFT_RECORD parent, std::u16string_view name, std::uint64_t size,
+                         std::uint64_t allocated, double modified = 45000.5);
+  void Finish() { engine->CalculateDirSizes(true, false); }
+
+  std::unique_ptr<scan::TNTFS_FILES> engine;
+
+ private:
+  std::uint64_t next_ = 5;
+};
+
+// A fresh folder under $TMPDIR, removed with everything below it afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// What the CSV carries of one record, in comparable form (the date as the export
+// writes it, in local time to the second).
+struct TreeEntry {
+  bool Folder = false;
+  std::uint64_t Size = 0;
+  std::uint64_t Allocated = 0;
+  bool DoNotCount = false;
+  std::uint32_t Attributes = 0;
+  std::int32_t Files = 0;
+  std::int32_t Folders = 0;
+  std::string Modified;
+  bool operator==(const TreeEntry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TreeEntry& entry);
+
+// Every record reachable from the engine's root through Children, by full path (bytes).
+std::map<std::string, TreeEntry> TreeOf(const scan::TNTFS_FILES& engine);
+// Every record of an imported CSV at or below rootPath, by full path; the import's
+// dates are already local.
+std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engine, const std::string& rootPath);
+
+// Scans a folder (slow mode) or re-imports a CSV file, with totals.
+std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path);
+std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path);
+
+}  // namespace veltrum::mainwindow::exports::testing

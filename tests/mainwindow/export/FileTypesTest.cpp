@@ -1,0 +1,132 @@
+// The file-type table: extension keys, totals with hard links and filters, the size
+// ranks, the export's order and the file-type CSV's bytes.
+#include <gtest/gtest.h>
+
+#include "mainwindow/export/FileTypesCsvExport.h"
+#include "tests/mainwindow/export/ExportTestSupport.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+using testing::RecordStore;
+
+TEST(FileTypes, ExtensionKeys) {
+  struct Case {
+    std::u16string name;
+    std::string key;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"Photo.JPG", ".jpg"},
+           {u"archive.tar.gz", ".gz"},
+           {u"README", ""},
+           {u".gitignore", ".gitignore"},
+           {u"a.12345678901234", ".12345678901234"},  // 15 characters with the dot
+           {u"a.123456789012345", ""},                // 16: too long
+           {u"x.\u00c4B", ".\u00c4b"},                // only A..Z are folded
+           {u"end.", "."},
+       }) {
+    EXPECT_EQ(ExtensionKey(c.name), c.key);
+  }
+}
+
+struct TypedTree {
+  RecordStore store;
+  TypedTree() {
+    auto* root = store.Folder(nullptr, u"/t");
+    auto* logs = store.Folder(root, u"logs");
+    store.File(root, u"a.TXT", 10, 4096);
+    store.File(root, u"b.txt", 20, 4096);
+    store.File(logs, u"x.log", 500, 4096);
+    auto* link = store.File(logs, u"c.txt", 30, 4096);
+    link->DoNotCountFlag = true;
+    store.File(root, u"Makefile", 40, 0);
+    store.File(root, u"name.muchtoolongextension", 1, 1);
+    store.Finish();
+  }
+  const scan::TNTFS_FILES* engines[1] = {store.engine.get()};
+};
+
+TEST(FileTypes, TotalsPerKeyLargestFirst) {
+  TypedTree t;
+  TFileTypeTable table;
+  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
+  const auto& rows = table.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Ext, ".log");
+  EXPECT_EQ(rows[1].Ext, ".txt");
+  EXPECT_EQ(rows[1].Size, 60u);
+  EXPECT_EQ(rows[1].Allocated, 8192u) << "a further name adds no allocated size";
+  EXPECT_EQ(rows[1].Count, 3);
+  EXPECT_EQ(rows[2].Ext, "");
+  EXPECT_EQ(rows[2].Size, 41u) << "no dot and a too long extension count together";
+  EXPECT_FLOAT_EQ(rows[0].Percent, 500.0f * 100.0f / 601.0f);
+  const std::vector<std::string> top = table.Top12();
+  ASSERT_EQ(top.size(), 12u);
+  EXPECT_EQ(top[2], "");
+  EXPECT_EQ(top[3], "*");
+  EXPECT_EQ(top[11], "*");
+}
+
+TEST(FileTypes, ExcludedFilesCountNowhere) {
+  TypedTree t;
+  const TExportFilters filters("", "logs");
+  TFileTypeTable table;
+  table.Build(t.engines, &filters, nullptr);
+  ASSERT_EQ(table.Rows().size(), 2u);
+  EXPECT_EQ(table.Rows()[0].Ext, "");
+  EXPECT_EQ(table.Rows()[1].Ext, ".txt");
+  EXPECT_EQ(table.Rows()[1].Count, 2);
+  EXPECT_EQ(table.Rows()[1].Percent, 0.0f) << "no root, no share";
+}
+
+TEST(FileTypes, SortForExport) {
+  TypedTree t;
+  TFileTypeTable table;
+  table.Build(t.engines, nullptr, nullptr);
+  auto order = [&] {
+    std::vector<std::string> keys;
+    for (const auto& row : table.Rows()) keys.push_back(row.Ext);
+    return keys;
+  };
+  table.SortForExport(3);
+  EXPECT_EQ(order(), (std::vector<std::string>{"", ".log", ".txt"}));
+  table.SortForExport(2);
+  EXPECT_EQ(order(), (std::vector<std::string>{".txt", ".log", ""}));
+  table.SortForExport(1);
+  EXPECT_EQ(order(), (std::vector<std::string>{".log", ".txt", ""}));
+}
+
+struct FixedNames final : TFileTypeNames {
+  std::string TypeName(std::string_view extension) override {
+    return extension == ".txt" ? "Text, \"plain\"" : std::string();
+  }
+};
+
+TEST(FileTypes, CsvBytes) {
+  TypedTree t;
+  TFileTypeTable table;
+  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
+  testing::TempFolder folder;
+  FixedNames names;
+  TCsvLocale comma;
+  comma.DecimalSeparator = ",";
+  ExportFileTypes(table, names, folder / "types.csv", comma);
+  EXPECT_EQ(testing::ReadFile(folder / "types.csv"),
+            "\xEF\xBB\xBF"
+            "Extension,File Type,Percent,Size,Allocated,Files\r\n"
+            "\".log\",\"\",\"83,195\",500,4096,1\r\n"
+            "\".txt\",\"Text, \"\"plain\"\"\",\"9,983\",60,8192,3\r\n"
+            "\"\",\"\",\"6,822\",41,1,2\r\n");
+}
+
+TEST(FileTypes, MimeTypeNames) {
+  TMimeFileTypeNames names;
+  EXPECT_FALSE(names.TypeName(".txt").empty());
+  EXPECT_EQ(names.TypeName(".TXT"), names.TypeName(".txt"));
+  EXPECT_EQ(names.TypeName(""), "");
+  EXPECT_EQ(names.TypeName(".veltrumnosuchx"), "");
+  EXPECT_EQ(names.TypeName(".abcdefghijklmnop"), "") << "16 characters or more have no type";
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::exports

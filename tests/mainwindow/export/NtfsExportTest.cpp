@@ -1,0 +1,157 @@
+// Exports and dumps of NTFS images made at test time: the CSV of an image's tree reads
+// back to the same tree, and a dump scans back to the tree of the volume itself. The
+// suite runs in a time zone with daylight saving time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/DumpProgress.h"
+#include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/UnattendedRun.h"
+#include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/scan/ntfs/EngineEntries.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+using testing::TempFolder;
+
+std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image) {
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  engine->CalculateDirSizes(true, false);
+  return engine;
+}
+
+TEST(NtfsExport, LocalDatesFollowDaylightSavingTime) {
+  const TCsvLocale locale;
+  EXPECT_EQ(FormatCsvDate(45000.5, locale), "2023/03/15 13:00:00");
+  EXPECT_EQ(FormatCsvDate(45100.5, locale), "2023/06/23 14:00:00");
+}
+
+TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
+  const auto engine = ScanVolume(veltrum::testing::RichNtfsImage().Path);
+  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const TRecordExportTree tree(engines, TTreeSort::BySize);
+  TempFolder folder;
+  TFilesCsvOptions options;
+  options.Locale = CurrentCsvLocale();
+  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "image.csv", options);
+  const auto imported = testing::ImportCsv(folder / "image.csv");
+  const auto expected = testing::TreeOf(*engine);
+  EXPECT_GT(expected.size(), 2300u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
+TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
+  const std::string image = veltrum::testing::SmallImage("export-dump", {});
+  TempFolder folder;
+  TDumpRequest request;
+  request.CommandLineMode = true;
+  request.FileNameTemplate = folder / "new/%d";
+  request.Volume = scan::TVolumeSource{image, u"/mnt/x", 0};
+  int lastPercent = -1;
+  TDumpSeams seams;
+  seams.IsElevated = [] { return true; };
+  seams.OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) { lastPercent = percent; };
+  const TDumpResult result = DumpMFTFile(request, seams);
+  ASSERT_EQ(result.Outcome, TDumpOutcome::Written) << result.Message;
+  EXPECT_EQ(result.FileName.size(), (folder / "new/").size() + 12) << "yyyymmdd.mft";
+  EXPECT_EQ(result.FileName.substr(result.FileName.size() - 4), ".mft");
+  EXPECT_EQ(lastPercent, 100);
+
+  scan::TNTFS_FILES dump(scan::TDumpSource{result.FileName}, false);
+  dump.ProcessMFTRecords(true);
+  dump.CalculateDirSizes(true, false);
+  const auto live = ScanVolume(image);
+  EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(*live));
+}
+
+TEST(NtfsExport, DumpRefusalsWriteNothing) {
+  const std::string image = veltrum::testing::SmallImage("export-refusals", {});
+  TempFolder folder;
+  testing::WriteFile(folder / "kept.mft", "old");
+  testing::WriteFile(folder / "not-ntfs.img", std::string(1 << 16, '\0'));
+  TDumpRequest window;
+  window.Volume = scan::TVolumeSource{image, u"/mnt/x", 0};
+  TDumpSeams seams;
+  seams.IsElevated = [] { return true; };
+  seams.ChooseFileName = [&]() -> std::optional<std::string> { return folder / "kept.mft"; };
+  seams.ConfirmOverwrite = [](const std::string&) { return false; };
+  EXPECT_EQ(DumpMFTFile(window, seams).Outcome, TDumpOutcome::Declined);
+  seams.ChooseFileName = [] { return std::optional<std::string>(); };
+  EXPECT_EQ(DumpMFTFile(window, seams).Outcome, TDumpOutcome::Cancelled);
+
+  TDumpRequest unattended = window;
+  unattended.CommandLineMode = true;
+  unattended.FileNameTemplate = folder / "fresh";
+  seams.IsElevated = [] { return false; };
+  EXPECT_EQ(DumpMFTFile(unattended, seams).Outcome, TDumpOutcome::NotElevated);
+  seams.IsElevated = [] { return true; };
+  unattended.Volume.reset();
+  EXPECT_EQ(DumpMFTFile(unattended, seams).Outcome, TDumpOutcome::NotNtfs);
+  unattended.Volume = scan::TVolumeSource{folder / "not-ntfs.img", u"/mnt/y", 0};
+  const TDumpResult failed = DumpMFTFile(unattended, seams);
+  EXPECT_EQ(failed.Outcome, TDumpOutcome::Failed);
+  EXPECT_FALSE(failed.Message.empty());
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.mft", "not-ntfs.img"}));
+  EXPECT_EQ(testing::ReadFile(folder / "kept.mft"), "old");
+}
+
+TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
+  EXPECT_EQ(DumpProgressText(12, 1294467072, 2147483648, QLocale(QLocale::English, QLocale::UnitedStates)),
+            "Dumping MFT 12% (1,234.5/2,048.0 MB)");
+  EXPECT_EQ(DumpProgressText(100, 1048576, 1048576, QLocale(QLocale::German, QLocale::Germany)),
+            "Dumping MFT 100% (1,0/1,0 MB)");
+  TDumpProgressThrottle throttle;
+  const auto start = TDumpProgressThrottle::Clock::now();
+  EXPECT_TRUE(throttle.ShouldShow(5, 4, start)) << "past the bar";
+  EXPECT_FALSE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(500)));
+  EXPECT_TRUE(throttle.ShouldShow(100, 100, start + std::chrono::milliseconds(600))) << "the end is always shown";
+  EXPECT_FALSE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1500)));
+  EXPECT_TRUE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1700))) << "a second after the last one";
+}
+
+int RunVeltrum(std::vector<std::string> arguments, std::string& errors, bool canRead = true) {
+  std::ostringstream stream;
+  TUnattendedRun::Seams seams;
+  seams.CanReadVolume = [canRead](const std::string&) { return canRead; };
+  const int code = RunUnattended(scan::CommandLineSwitches(std::move(arguments)), scan::TDriveTable({}), seams, stream);
+  errors = stream.str();
+  return code;
+}
+
+TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
+  const std::string image = veltrum::testing::SmallImage("export-unattended", {});
+  TempFolder folder;
+  std::string errors;
+  // With a volume target the dump replaces the scan and the exports.
+  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "d/image", "--export=" + folder / "x.csv"}, errors), 0)
+      << errors;
+  EXPECT_TRUE(std::filesystem::exists(folder / "d/image.mft"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.csv"));
+  // A dump named as the target is scanned and exported, not dumped.
+  EXPECT_EQ(
+      RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors),
+      0)
+      << errors;
+  EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
+  EXPECT_NE(testing::ReadFile(folder / "x.csv").find("/alpha/beta/two.bin\""), std::string::npos);
+  // Not allowed to read the volume: nothing written, one line, a failure code.
+  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "refused"}, errors, false), kExitFailed);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_FALSE(std::filesystem::exists(folder / "refused.mft"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::exports
