@@ -482,6 +482,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   static PGridNode NodeAfterSubtree(PGridNode Node);
   // Returns whether some child has vsHasChildren.
   bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  bool SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
+                           std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch);
+  bool SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
   // Display-order walks shared by the visible functions with and without initialising.
   PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
