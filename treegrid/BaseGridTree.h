@@ -538,6 +538,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
   bool FSortedChildrenHaveChildren = true;
+  // The order of the longest sibling list sorted as an array. Following the links
+  // alone, a walk waits for every node in turn; GetNext fetches the nodes a few steps
+  // ahead from here instead. Only a hint: a stale entry costs a useless fetch, never a
+  // wrong result, so structural changes need not maintain it.
+  struct SortedOrderHint {
+    PGridNode parent = nullptr;
+    std::vector<PGridNode> nodes;
+  } FSortedOrderHint;
+  void PrefetchAfter(PGridNode Node) const;
   std::uint32_t FBottomSpace = 0;
   std::uint32_t FRangeY = 0;
   int FTextMargin = 4;

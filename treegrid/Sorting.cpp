@@ -34,6 +34,8 @@ struct MergeContext {
 
 // Lists shorter than this are sorted over their links: the array would not pay.
 constexpr std::uint32_t kArraySortMinimum = 64;
+// Lists at least this long leave their order as the walk's prefetch hint.
+constexpr std::size_t kHintMinimum = 4096;
 // Runs sorted by insertion before the merging starts.
 constexpr std::size_t kInsertionRun = 16;
 // How far ahead in a run the merge fetches the nodes' keys.
@@ -170,7 +172,10 @@ bool TBaseGridTree::SortChildren(PGridNode Node, TColumnIndex Column, TSortDirec
 
 bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
                                         std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch) {
-  for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) nodes.push_back(child);
+  for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) {
+    PrefetchAfter(child);
+    nodes.push_back(child);
+  }
   std::exception_ptr failure;
   const bool descending = Direction == sdDescending;
   // later goes ahead of earlier only when the comparison says so: equal nodes keep
@@ -199,8 +204,23 @@ bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSo
   }
   Node->FirstChild = nodes.front();
   Node->LastChild = nodes.back();
+  if (n >= kHintMinimum && (n >= FSortedOrderHint.nodes.size() || FSortedOrderHint.parent == Node)) {
+    FSortedOrderHint.parent = Node;
+    FSortedOrderHint.nodes.swap(nodes);
+  }
   if (failure) std::rethrow_exception(failure);
   return anyParent;
+}
+
+void TBaseGridTree::PrefetchAfter(PGridNode Node) const {
+  const std::vector<PGridNode>& order = FSortedOrderHint.nodes;
+  if (Node->Parent != FSortedOrderHint.parent) return;
+  const std::size_t ahead = std::size_t(Node->Index) + kPrefetchDistance;
+  if (ahead >= order.size() || order[Node->Index] != Node) return;
+  const auto* node = reinterpret_cast<const char*>(order[ahead]);
+  // The record spans two cache lines unless it starts at one.
+  __builtin_prefetch(node);
+  __builtin_prefetch(node + sizeof(TGridNode) - 1);
 }
 
 bool TBaseGridTree::SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
