@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "localisation/TextCatalogErrors.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -47,7 +47,7 @@ std::string EndMarker() {
 TFileLocator::~TFileLocator() {
   std::lock_guard lock(MoFilesCS);
   if (!MoFiles.empty())
-    scan::DebugLog("Localisation: catalogues still open at shut-down: " +
+    platform::DebugLog("Localisation: catalogues still open at shut-down: " +
                    std::to_string(MoFiles.size()));
 }
 

@@ -3,14 +3,14 @@
 #include <QFile>
 
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 
 #include "localisation/FileLocator.h"
 #include "localisation/ResourceStrings.h"
 #include "localisation/TextCatalog.h"
 #include "platform/Folders.h"
-#include "scan/DebugLog.h"
+#include "platform/Process.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -28,12 +28,6 @@ ReporterState& Reporter() {
   return state;
 }
 
-std::string RunningExecutablePath() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.string();
-}
-
 }  // namespace
 
 void SetLocalisationReporter(TLocalisationReporter reporter) {
@@ -42,7 +36,7 @@ void SetLocalisationReporter(TLocalisationReporter reporter) {
 }
 
 void ReportLocalisationProblem(const QString& title, const QString& text) {
-  scan::DebugLog((title + QStringLiteral(": ") + text).toStdString());
+  platform::DebugLog((title + QStringLiteral(": ") + text).toStdString());
   TLocalisationReporter reporter;
   {
     std::lock_guard lock(Reporter().lock);
@@ -62,7 +56,7 @@ TFileLocator* SharedFileLocator() { return gSharedFileLocator.get(); }
 void InitLocalisation(const LocalisationOptions& options) {
   FinishLocalisation();
   const std::string executable =
-      options.executablePath.empty() ? RunningExecutablePath() : options.executablePath;
+      options.executablePath.empty() ? platform::ExecutablePath() : options.executablePath;
   gSharedFileLocator = std::make_unique<TFileLocator>();
   gSharedFileLocator->Analyze(executable);
   QString localeFolder = options.localeFolder;

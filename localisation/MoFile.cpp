@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <fstream>
 
 #include "localisation/TextCatalogErrors.h"
-#include "scan/DebugLog.h"
+#include "platform/DataFile.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -46,16 +47,15 @@ TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t 
     }
     file = mapping_.bytes();
   } else {
-    std::ifstream stream(filename, std::ios::binary);
-    if (!stream) throw ETCIOError("Cannot open file " + filename);
-    stream.seekg(0, std::ios::end);
-    const std::int64_t fileSize = stream.tellg();
+    platform::DataFile source;
+    if (platform::OpenDataFile(filename, source) != platform::DataFileFailure::None)
+      throw ETCIOError("Cannot open file " + filename);
+    const auto fileSize = static_cast<std::int64_t>(std::min<std::uint64_t>(source.size, INT64_MAX));
     if (Offset < 0 || Offset > fileSize) throw ETCIOError("Cannot read file " + filename);
     const std::int64_t wanted = Size > 0 ? std::min(Size, fileSize - Offset) : fileSize - Offset;
     copy_.resize(static_cast<std::size_t>(wanted));
-    stream.seekg(Offset);
-    stream.read(reinterpret_cast<char*>(copy_.data()), wanted);
-    if (stream.gcount() != wanted) throw ETCIOError("Cannot read file " + filename);
+    const auto got = platform::ReadAt(source.fd.Get(), copy_, static_cast<std::uint64_t>(Offset));
+    if (!got || *got != copy_.size()) throw ETCIOError("Cannot read file " + filename);
     file = copy_;
     Offset = 0;
     Size = 0;
@@ -110,7 +110,7 @@ bool TMoFile::EntryBytes(std::uint32_t tableOffset, std::int64_t i,
 
 void TMoFile::ReportCorruptEntry() const {
   if (!corruptEntryReported_.exchange(true))
-    scan::DebugLog("Damaged entry in the catalogue " + filename_ +
+    platform::DebugLog("Damaged entry in the catalogue " + filename_ +
                    "; its messages stay untranslated");
 }
 

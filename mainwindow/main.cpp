@@ -8,12 +8,12 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 #include "scan/CommandLineSwitches.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 
 namespace {
@@ -32,7 +32,7 @@ bool HasExtension(const std::string& path, const char* extension) {
 std::unique_ptr<TNTFS_FILES> MakeEngine(const std::string& target) {
   if (HasExtension(target, ".mft")) return std::make_unique<TNTFS_FILES>(scan::TDumpSource{target}, false);
   if (const std::optional<std::string> device = platform::ResolveNtfsSource(target);
-      device && access(device->c_str(), R_OK) == 0) {
+      device && platform::IsReadable(*device)) {
     return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{*device, platform::DecodeFileName(target), 0}, false);
   }
   return std::make_unique<TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(target)}, false);
@@ -60,15 +60,15 @@ void PrintSummary(TNTFS_FILES& engine) {
 }  // namespace
 
 int main() {
-  scan::InitDebugLog();
-  scan::DebugLogEnabled = scan::GetSwitchValue("debug", "0") == "1";
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = scan::GetSwitchValue("debug", "0") == "1";
   const std::string target = scan::GetPlainArgument(1);
   if (target.empty()) {
     std::printf("usage: veltrum <folder | NTFS device or image | dump.mft | export.csv> [--debug]\n"
                 "The main window is not built yet; this scans one target and prints its totals.\n");
     return 0;
   }
-  if (access(target.c_str(), F_OK) != 0) {
+  if (platform::StatusOf(target).kind == platform::FileKind::Missing) {
     std::fprintf(stderr, "%s: %s\n", target.c_str(), std::strerror(errno));
     return 1;
   }

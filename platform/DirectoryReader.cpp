@@ -34,6 +34,12 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
+UniqueFd OpenFolder(const std::string& path, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  error = fd < 0 ? errno : 0;
+  return UniqueFd(fd);
+}
+
 UniqueFd OpenFolderAt(int parentFd, const char* name, int& error) {
   int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   error = fd < 0 ? errno : 0;
@@ -73,12 +79,13 @@ int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::s
   }
 }
 
-int StatAt(int folderFd, const char* name, FileStatus& out) {
+namespace {
+
+int StatWithFlags(int folderFd, const char* name, int flags, FileStatus& out) {
   struct statx info;
   const unsigned mask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE |
                         STATX_BLOCKS | STATX_MTIME | STATX_ATIME | STATX_BTIME;
-  if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT,
-              mask, &info) != 0) {
+  if (::statx(folderFd, name, flags | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT, mask, &info) != 0) {
     return errno;
   }
   out.size = info.stx_size;
@@ -96,6 +103,14 @@ int StatAt(int folderFd, const char* name, FileStatus& out) {
   out.createdNsec = out.hasCreated ? info.stx_btime.tv_nsec : 0;
   return 0;
 }
+
+}  // namespace
+
+int StatAt(int folderFd, const char* name, FileStatus& out) {
+  return StatWithFlags(folderFd, name, AT_SYMLINK_NOFOLLOW, out);
+}
+
+int StatOpen(int fd, FileStatus& out) { return StatWithFlags(fd, "", AT_EMPTY_PATH, out); }
 
 std::string FileSystemTypeOfFolder(int folderFd) {
   struct stat info;

@@ -22,6 +22,10 @@ namespace veltrum::platform {
 // On failure the result is invalid and `error` holds errno.
 UniqueFd OpenFolderAt(int parentFd, const char* name, int& error);
 
+// Opens the folder at `path`, following symbolic links (a scan root given as a link is
+// scanned as named). On failure the result is invalid and `error` holds errno.
+UniqueFd OpenFolder(const std::string& path, int& error);
+
 // One directory entry as getdents64 reports it; its name lies in the names buffer
 // that ReadAll filled.
 struct RawDirEntry {
@@ -66,6 +70,9 @@ struct FileStatus {
 // without following a symbolic link and without triggering an automount.
 // Returns 0 or errno.
 int StatAt(int folderFd, const char* name, FileStatus& out);
+
+// statx of an open file or folder itself. Returns 0 or errno.
+int StatOpen(int fd, FileStatus& out);
 
 // The file-system type ("ext4", "proc", ...) of an open folder: by its device in
 // /proc/self/mountinfo, else by the statfs magic number of the common pseudo file

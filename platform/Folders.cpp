@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Process.h"
+
 namespace veltrum::platform {
 namespace {
 
@@ -30,17 +32,18 @@ std::string WithoutTrailingSeparator(std::string path) {
 }  // namespace
 
 std::string ExecutableFolder() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return ".";
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string path(buffer.data(), static_cast<std::size_t>(length));
-      const auto slash = path.rfind('/');
-      return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
+  const std::string path = ExecutablePath();
+  if (path.empty()) return ".";
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string UserRuntimeFolder() { return WithoutTrailingSeparator(AbsoluteEnvironment("XDG_RUNTIME_DIR")); }
+
+std::string TemporaryFolder() {
+  const std::string folder = AbsoluteEnvironment("TMPDIR");
+  return folder.empty() ? std::string("/tmp") : WithoutTrailingSeparator(folder);
 }
 
 std::string UserConfigFolder() {

@@ -10,6 +10,12 @@ namespace veltrum::platform {
 // The folder holding the running executable, without a trailing separator.
 std::string ExecutableFolder();
 
+// $XDG_RUNTIME_DIR when it is an absolute path, else empty.
+std::string UserRuntimeFolder();
+
+// $TMPDIR when it is an absolute path, else /tmp.
+std::string TemporaryFolder();
+
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 std::string UserConfigFolder();
 

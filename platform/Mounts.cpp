@@ -167,6 +167,7 @@ DiskSpace QueryDiskSpace(const std::string& path) {
   const std::uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
   DiskSpace space;
   space.known = true;
+  space.blockSize = unit;
   space.total = static_cast<std::uint64_t>(info.f_blocks) * unit;
   space.free = static_cast<std::uint64_t>(info.f_bavail) * unit;
   space.totalFree = static_cast<std::uint64_t>(info.f_bfree) * unit;

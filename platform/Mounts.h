@@ -58,6 +58,7 @@ struct DiskSpace {
   std::uint64_t total = 0;      // bytes of the whole file system
   std::uint64_t free = 0;       // bytes free to the calling user
   std::uint64_t totalFree = 0;  // bytes free, including the part reserved for root
+  std::uint64_t blockSize = 0;  // the fragment size the sizes are counted in
 };
 
 // statvfs of any path on the file system.

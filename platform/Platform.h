@@ -3,6 +3,13 @@
 //   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
 //   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
 //   - UniqueFd.h         an owned file descriptor
+//   - Files.h            what a path is, renames, deletes, durable writes' steps
+//   - DataFile.h         files read as data: regular files only, bounded reads
+//   - FileReplace.h      the crash-safe replacement of a whole file
+//   - FileLock.h         flock-based lock files
+//   - HugePageChunk.h    large zero-filled chunks on huge pages
+//   - Process.h          the executable, arguments, user, machine, thread priority
+//   - DebugLog.h         the --debug log file
 //   - MappedFile.h       a read-only memory mapping of a whole file
 //   - AlignedBuffer.h    buffers aligned for direct I/O
 //   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
@@ -11,10 +18,17 @@
 #pragma once
 
 #include "platform/AlignedBuffer.h"
+#include "platform/DataFile.h"
+#include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
+#include "platform/FileLock.h"
 #include "platform/FileNames.h"
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/HugePageChunk.h"
 #include "platform/MappedFile.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
+#include "platform/Process.h"
 #include "platform/UniqueFd.h"

@@ -24,6 +24,9 @@ class UniqueFd {
   bool Valid() const { return fd_ >= 0; }
   explicit operator bool() const { return Valid(); }
 
+  // Gives up ownership without closing.
+  int Release() { return std::exchange(fd_, -1); }
+
   void Reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;

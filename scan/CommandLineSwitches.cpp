@@ -1,7 +1,6 @@
 #include "scan/CommandLineSwitches.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/Process.h"
 
 namespace veltrum::scan {
 namespace {
@@ -13,21 +12,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-std::vector<std::string> ReadProcessArguments() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  const std::string raw((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  std::size_t start = 0;
-  while (start < raw.size()) {
-    std::size_t end = raw.find('\0', start);
-    if (end == std::string::npos) end = raw.size();
-    arguments.emplace_back(raw, start, end - start);
-    start = end + 1;
-  }
-  if (!arguments.empty()) arguments.erase(arguments.begin());  // the program name
-  return arguments;
 }
 
 }  // namespace
@@ -69,7 +53,7 @@ std::vector<std::string> CommandLineSwitches::GetSwitchArguments() const {
 }
 
 const CommandLineSwitches& ProcessCommandLine() {
-  static const CommandLineSwitches commandLine(ReadProcessArguments());
+  static const CommandLineSwitches commandLine(platform::ProcessArguments());
   return commandLine;
 }
 

@@ -10,10 +10,6 @@
 //
 // The file is read through one 128 KiB buffer whatever its size; a malformed line is
 // ignored, never fatal, except an invalid date, which ends the import as a failure.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -22,7 +18,7 @@
 #include <unordered_set>
 
 #include "platform/FileNames.h"
-#include "platform/UniqueFd.h"
+#include "platform/DataFile.h"
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
@@ -284,17 +280,16 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   csvHasFilesFlag = false;
   CSVHasFilesFlag = false;
   const std::string path = platform::EncodeFileName(fileName);
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) throw EScanError("Cannot open " + path + ": " + ErrorText(errno));
-  struct stat info {};
-  const double total = ::fstat(fd.Get(), &info) == 0 && info.st_size > 0 ? static_cast<double>(info.st_size) : 1.0;
+  platform::DataFile file;
+  if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
+      failure != platform::DataFileFailure::None)
+    throw EScanError("Cannot open " + path + ": " + platform::DescribeDataFileFailure(failure, errno));
+  const double total = file.size > 0 ? static_cast<double>(file.size) : 1.0;
 
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
-    for (;;) {
-      const ssize_t got = ::read(fd.Get(), data, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw EScanError("Cannot read " + path + ": " + ErrorText(errno));
-    }
+    const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
+    if (!got) throw EScanError("Cannot read " + path + ": " + ErrorText(errno));
+    return *got;
   });
   std::string_view line;
   reader.NextLine(line);  // the first line is never data

@@ -1,29 +1,15 @@
-// The debug log: one text file per run, one line per event, written only when the
-// program was started with --debug (or --debug=1).
-//
-// Lines read "yyyymmdd hhnnss L<level> <text>" in local time, end in CR LF and are
-// UTF-8. The file is opened and closed for every line, so nothing already logged is
-// lost in a crash. DebugLog is called from the UI, scan and decoder threads and from
-// destructors, so it never throws: a failure to write is reported once on stderr.
+// The debug log lives in the platform library, below every subsystem; the scan
+// engine's code and code written before the move reach it under these names.
 #pragma once
 
-#include <atomic>
-#include <string>
-#include <string_view>
+#include "platform/DebugLog.h"
 
 namespace veltrum::scan {
 
-extern std::atomic<bool> DebugLogEnabled;
-
-// Fixes the log's folder and file name from the time of the call and the user's
-// configuration folder ($XDG_CONFIG_HOME/Veltrum3/DebugLogs). Called once at start-up;
-// DebugLog calls it itself when nobody did.
-void InitDebugLog();
-
-std::string DebugLogFolder();
-std::string DebugLogFileName();
-
-void DebugLog(std::string_view text, int level = 0) noexcept;
-void DebugLog(std::u16string_view text, int level = 0) noexcept;
+using platform::DebugLog;
+using platform::DebugLogEnabled;
+using platform::DebugLogFileName;
+using platform::DebugLogFolder;
+using platform::InitDebugLog;
 
 }  // namespace veltrum::scan

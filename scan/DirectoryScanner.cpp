@@ -20,13 +20,11 @@
 // another device (a mount point) is recorded but not entered, and a root on a kernel
 // pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
 // opened or read stays empty (or keeps what was read) and the scan goes on.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <thread>
 #include <unordered_set>
 
@@ -171,15 +169,12 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   int error = 0;
   // The root is opened as named (a link given as the target is followed); nothing
   // below it is.
-  platform::UniqueFd rootFd(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-  if (!rootFd) error = errno;
+  platform::UniqueFd rootFd = platform::OpenFolder(rootPath, error);
   FolderScan scan(engine);
-  struct stat rootStat {};
+  platform::FileStatus rootStat;
   double modified = 0.0;
-  if (rootFd && ::fstat(rootFd.Get(), &rootStat) == 0) {
-    modified = platform::UnixTimeToDayCount(rootStat.st_mtim.tv_sec,
-                                            static_cast<std::uint32_t>(rootStat.st_mtim.tv_nsec));
-  }
+  if (rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0)
+    modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
   PMFT_RECORD root = scan.MakeRootRecord(modified);
 
   DebugLog("DoSlowMode - SlowScanFolder");
@@ -195,7 +190,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
-    FolderWalker walker(std::move(rootFd), rootStat.st_dev, options);
+    FolderWalker walker(std::move(rootFd), rootStat.device, options);
     scan.Walk(walker, root);
   }
   scan.ReportFinal();

@@ -7,10 +7,6 @@
 // 96 bytes without a letter (D + 103). A file without a trailer is records only. Dumps
 // made here store the letter 0. Records fetched one by one (when the table cannot be
 // located by runs) are written fixed up with their update-sequence count set to 0.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -18,6 +14,7 @@
 #include <ostream>
 
 #include "platform/AlignedBuffer.h"
+#include "platform/DataFile.h"
 #include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
@@ -60,23 +57,17 @@ void Write(std::ostream& dest, const void* data, std::size_t size) {
 }  // namespace
 
 TMftDumpFile::TMftDumpFile(const std::string& path) {
-  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd_ || ::fstat(fd_.Get(), &st) != 0)
-    throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) throw EScanError("Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
-  size_ = std::uint64_t(st.st_size);
+  platform::DataFile file;
+  if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
+      failure != platform::DataFileFailure::None)
+    throw EScanError("Cannot open file \"" + path + "\". " + platform::DescribeDataFileFailure(failure, errno));
+  fd_ = std::move(file.fd);
+  size_ = file.size;
 }
 
 std::size_t TMftDumpFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> dest) const {
-  std::size_t done = 0;
-  while (done < dest.size()) {
-    ssize_t n = ::pread(fd_.Get(), dest.data() + done, dest.size() - done, off_t(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += std::size_t(n);
-  }
-  return done;
+  // A failed read counts as a short one: the caller reports the records it could not read.
+  return platform::ReadAt(fd_.Get(), dest, offset).value_or(0);
 }
 
 void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {

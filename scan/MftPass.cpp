@@ -2,14 +2,11 @@
 // alternating buffers while TNTFS_ProcessThread decodes the previous chunk, then runs
 // the second pass and the clean-up. Slow-mode sources go to the directory scanner or
 // the CSV reader instead.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/AlignedBuffer.h"
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
@@ -75,7 +72,7 @@ void TNTFS_ProcessThread::HandOffChunk(std::uint64_t firstRecNo, std::int32_t co
 
 void TNTFS_ProcessThread::Execute(std::stop_token stop) {
   // The decoder is the pass's bottleneck; ask for a little more CPU where allowed.
-  ::setpriority(PRIO_PROCESS, ::syscall(SYS_gettid), -2);
+  platform::RequestThreadPriority(-2);
   THardLinkList links;
   TMFT_RECORD target{};
   const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;

@@ -2,8 +2,6 @@
 // volume, its volume data and $MFT extents, records 0 and 10, positions in the table,
 // the direct record request and reading a file's data through its runs. The table pass
 // lives in MftPass.cpp, the dump file in MftDump.cpp.
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 
 #include "platform/AlignedBuffer.h"
 #include "platform/FileNames.h"
+#include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
@@ -119,10 +118,9 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
 
   if (const auto* folder = std::get_if<TSlowSource>(&source)) {
     FSource = folder->Path;
-    struct statvfs info {};
-    if (::statvfs(platform::EncodeFileName(FSource).c_str(), &info) == 0 && info.f_frsize > 0 &&
-        info.f_frsize <= UINT32_MAX)
-      FBytesPerCluster = std::uint32_t(info.f_frsize);
+    const platform::DiskSpace space = platform::QueryDiskSpace(platform::EncodeFileName(FSource));
+    if (space.known && space.blockSize > 0 && space.blockSize <= UINT32_MAX)
+      FBytesPerCluster = std::uint32_t(space.blockSize);
     return;
   }
   if (const auto* dump = std::get_if<TDumpSource>(&source)) {

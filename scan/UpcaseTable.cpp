@@ -1,13 +1,9 @@
 // The process-wide upper-case table and its start-up load from "upcase.dat".
 #include "scan/UpcaseTable.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/DataFile.h"
 #include "platform/Folders.h"
 
 namespace veltrum::scan {
@@ -20,10 +16,6 @@ constexpr std::array<char16_t, kUpcaseTableUnits> DefaultTable() {
   }
   return table;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -47,17 +39,10 @@ bool SetUpcaseTableFromBytes(std::span<const std::uint8_t> bytes) {
 
 bool LoadUpcaseTable(std::string_view folder) {
   const std::string path = platform::JoinPath(folder, "upcase.dat");
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<std::size_t>(status.st_size) == kUpcaseTableBytes) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (file) {
-      std::vector<std::uint8_t> bytes(kUpcaseTableBytes);
-      if (std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size()) {
-        return SetUpcaseTableFromBytes(bytes);
-      }
-    }
-  }
+  std::string bytes;
+  if (platform::ReadDataFile(path, bytes, kUpcaseTableBytes) == platform::DataFileFailure::None &&
+      SetUpcaseTableFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())))
+    return true;
   InitDefaultUpcaseTable();
   return false;
 }

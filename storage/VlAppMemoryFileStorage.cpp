@@ -1,9 +1,8 @@
 // File name resolution, reload and the guarded, atomic flush of the file-backed store.
 #include "storage/VlAppMemoryFileStorage.h"
 
-#include <unistd.h>
-
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcMime.h"
@@ -158,7 +157,7 @@ void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
           throw EVLAppStorageError(u"Cannot copy \"" + FFullFileName + u"\" to \"" + backup + u"\"");
         }
       } else if (IsExistingFile(backup)) {
-        ::unlink(OsName(backup).c_str());
+        platform::RemoveFile(OsName(backup));
       }
     }
     SaveContentToFile();

@@ -5,7 +5,7 @@
 #include <QTimeZone>
 #include <cmath>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcStrings.h"
 
@@ -74,14 +74,14 @@ void TVlCustomAppStorage::FlushOnDestroyNow() noexcept {
   try {
     Flush();
   } catch (const std::exception& error) {
-    scan::DebugLog(std::string("Settings store: flush at destruction failed: ") + error.what());
+    platform::DebugLog(std::string("Settings store: flush at destruction failed: ") + error.what());
   } catch (...) {
-    scan::DebugLog("Settings store: flush at destruction failed");
+    platform::DebugLog("Settings store: flush at destruction failed");
   }
 }
 
 void TVlCustomAppStorage::ReportError(const std::u16string& message) {
-  scan::DebugLog(u"Settings store: " + message);
+  platform::DebugLog(u"Settings store: " + message);
   if (FOnError) FOnError(*this, message);
 }
 

@@ -1,7 +1,5 @@
 #include "scan/detail/FolderWalker.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/Process.h"
 
 namespace veltrum::scan::detail {
 
@@ -60,11 +59,7 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
     : rootDevice_(rootDevice), options_(options), consumerState_(std::make_unique<WorkerState>()) {
   // Folders held open for their children: a share of the descriptor limit, so that a
   // very wide and deep tree falls back to opening by path instead of running out.
-  rlimit limit{};
-  const std::size_t soft = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                               ? static_cast<std::size_t>(limit.rlim_cur)
-                               : 1024;
-  maxOpenFolders_ = std::clamp<std::size_t>(soft / 4, 16, 4096);
+  maxOpenFolders_ = std::clamp<std::size_t>(platform::OpenFileLimit() / 4, 16, 4096);
 
   auto root = std::make_unique<FolderJob>();
   root->fd = std::move(rootFd);

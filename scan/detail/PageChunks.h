@@ -1,20 +1,12 @@
-// Large zero-filled memory chunks straight from the kernel, for the record pool.
-//
-// A scan makes millions of small records; faulting their memory in one 4 KiB page at a
-// time costs more than decoding them. Chunks are aligned to the huge-page size and
-// marked for transparent huge pages, so that one fault brings in 2 MiB. Where huge pages
-// are off or missing the marking is refused and the chunk works with ordinary pages.
+// The record pool's large chunks come from the platform's huge-page chunk mapping;
+// these names stay for the pool's code.
 #pragma once
 
-#include <cstddef>
+#include "platform/HugePageChunk.h"
 
 namespace veltrum::scan::detail {
 
-inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
-
-// Maps bytes (a multiple of kHugePageBytes) of zero-filled, readable and writable
-// memory aligned to kHugePageBytes; nil when the kernel refuses. The memory is never
-// given back: the record pool that uses it lives as long as the process.
-std::byte* MapHugePageChunk(std::size_t bytes) noexcept;
+using platform::kHugePageBytes;
+using platform::MapHugePageChunk;
 
 }  // namespace veltrum::scan::detail

@@ -5,7 +5,6 @@
 // regions come from huge-page chunks that are never unmapped.
 #include "scan/detail/RecordPool.h"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -173,8 +172,7 @@ class SharedPool {
     }
     for (const Range& range : ranges) {
       if (range.from == nullptr) continue;
-      if (::madvise(range.from, static_cast<std::size_t>(range.to - range.from), MADV_POPULATE_WRITE) != 0 &&
-          errno == EINVAL) {
+      if (!platform::PrefaultForWriting(range.from, static_cast<std::size_t>(range.to - range.from))) {
         // A kernel before 5.14: the threads fault their pages in themselves.
         populateRefused_.store(true, std::memory_order_relaxed);
         return false;

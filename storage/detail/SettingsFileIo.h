@@ -3,16 +3,22 @@
 // never leaves a truncated settings file behind. Failures raise EVLAppStorageError.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace veltrum::storage::detail {
 
-// The file's bytes; empty optional when it does not exist.
+// Settings files are small; anything larger is not one and is refused unread.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t(64) << 20;
+
+// The file's bytes; empty optional when it does not exist. A path that is not a
+// regular file (a FIFO, a device node) or is larger than the bound is refused.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Replaces the file (following a symbolic link to its target). An existing file keeps
+// Replaces the file (following a symbolic link to its target, which must be a regular
+// file). An existing file keeps
 // its permission bits; a new one gets 0666 less the umask.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 

@@ -1,16 +1,14 @@
 #include "storage/utils/detail/RegistryFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "platform/DataFile.h"
+#include "platform/DebugLog.h"
+#include "platform/FileReplace.h"
 #include "platform/Folders.h"
-#include "scan/DebugLog.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage::detail {
@@ -67,23 +65,29 @@ std::string RegistryFile::FileName() {
   return platform::JoinPath(platform::JoinPath(platform::UserConfigFolder(), "Veltrum3"), "registry.txt");
 }
 
-RegistryFile::RegistryFile() {
-  const std::string name = FileName();
-  platform::MakeFolders(name.substr(0, name.rfind('/')));
-  FLock = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (FLock >= 0) {
-    while (flock(FLock, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
+namespace {
+
+constexpr std::uint64_t kMaxRegistryFileBytes = std::uint64_t(16) << 20;
+
+std::string FolderOf(const std::string& name) { return name.substr(0, name.rfind('/')); }
+
+}  // namespace
+
+RegistryFile::RegistryFile()
+    : FLock((platform::MakeFolders(FolderOf(FileName())), FileName() + ".lock")) {
   Load();
 }
 
-RegistryFile::~RegistryFile() {
-  if (FLock >= 0) ::close(FLock);
-}
-
 void RegistryFile::Load() {
-  std::ifstream in(FileName(), std::ios::binary);
+  std::string bytes;
+  const platform::DataFileFailure failure = platform::ReadDataFile(FileName(), bytes, kMaxRegistryFileBytes);
+  if (failure != platform::DataFileFailure::None && failure != platform::DataFileFailure::Missing) {
+    FUnreadable = true;
+    platform::DebugLog("Registry store: cannot read " + FileName() + ": " +
+                       platform::DescribeDataFileFailure(failure, errno));
+    return;
+  }
+  std::istringstream in(bytes);
   std::string line;
   RegistryKey* key = nullptr;
   while (std::getline(in, line)) {
@@ -145,6 +149,10 @@ bool RegistryFile::Erase(const std::u16string& fullPath) {
 }
 
 bool RegistryFile::Save() {
+  if (FUnreadable) {
+    platform::DebugLog("Registry store: not written, since it could not be read: " + FileName());
+    return false;
+  }
   std::ostringstream out;
   for (const RegistryKey& key : FKeys) {
     out << '[' << Escape(key.Path) << "]\n";
@@ -159,19 +167,8 @@ bool RegistryFile::Save() {
     }
   }
   const std::string name = FileName();
-  const std::string temporary = name + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.flush();
-    if (!file) {
-      scan::DebugLog("Registry store: cannot write " + temporary);
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), name.c_str()) != 0) {
-    scan::DebugLog("Registry store: cannot replace " + name);
-    std::remove(temporary.c_str());
+  if (const platform::ReplaceFailure failure = platform::ReplaceFileContents(name, out.str())) {
+    platform::DebugLog("Registry store: " + failure.action + " " + failure.path + ": " + failure.reason);
     return false;
   }
   return true;

@@ -1,9 +1,5 @@
 #include "storage/utils/VcBase.h"
 
-#include <sys/stat.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QLocale>
 #include <QString>
@@ -11,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Files.h"
+#include "platform/Process.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -135,18 +133,19 @@ bool ShellDeleteFiles(const std::vector<std::u16string>& Files, unsigned Options
   bool allDeleted = true;
   for (const std::u16string& file : Files) {
     const std::string name = ToUtf8(file);
-    struct stat info {};
-    if (lstat(name.c_str(), &info) != 0) {
+    const platform::FileKind kind = platform::LinkStatusOf(name).kind;
+    if (kind == platform::FileKind::Missing) {
       allDeleted = false;
       continue;
     }
-    if ((Options & sdoFilesOnly) != 0 && S_ISDIR(info.st_mode)) continue;
+    const bool folder = kind == platform::FileKind::Folder;
+    if ((Options & sdoFilesOnly) != 0 && folder) continue;
     bool deleted;
     if ((Options & sdoAllowUndo) != 0) {
       QFile entry(QString::fromStdString(name));
       deleted = entry.moveToTrash();
     } else {
-      deleted = (S_ISDIR(info.st_mode) ? rmdir(name.c_str()) : unlink(name.c_str())) == 0;
+      deleted = folder ? platform::RemoveFolder(name) : platform::RemoveFile(name);
     }
     allDeleted = allDeleted && deleted;
   }
@@ -159,10 +158,9 @@ int GetProcessorArchitecture() {
   static std::atomic<int> cached{-1};
   int code = cached.load(std::memory_order_relaxed);
   if (code >= 0) return code;
-  struct utsname names {};
   code = 0;
-  if (uname(&names) == 0) {
-    const std::string_view machine(names.machine);
+  {
+    const std::string machine = platform::QuerySystemNames().machine;
     if (machine == "x86_64") code = 2;
     else if (machine == "ia64") code = 3;
     else if (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86") code = 1;

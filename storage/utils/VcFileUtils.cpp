@@ -1,10 +1,5 @@
 #include "storage/utils/VcFileUtils.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -12,15 +7,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
 namespace {
 
-bool StatPath(std::u16string_view path, struct stat& info) {
-  return !path.empty() && stat(ToUtf8(path).c_str(), &info) == 0;
+platform::FileFacts StatPath(std::u16string_view path) {
+  return path.empty() ? platform::FileFacts{} : platform::StatusOf(ToUtf8(path));
 }
 
 std::size_t NameStart(std::u16string_view path) {
@@ -102,13 +99,12 @@ std::u16string ChangeFileExt(std::u16string_view FileName, std::u16string_view E
 }
 
 bool IsExistingFile(std::u16string_view FileName) {
-  struct stat info {};
-  return StatPath(FileName, info) && !S_ISDIR(info.st_mode);
+  const platform::FileKind kind = StatPath(FileName).kind;
+  return kind != platform::FileKind::Missing && kind != platform::FileKind::Folder;
 }
 
 bool IsExistingFolder(std::u16string_view Path) {
-  struct stat info {};
-  return StatPath(Path, info) && S_ISDIR(info.st_mode);
+  return StatPath(Path).kind == platform::FileKind::Folder;
 }
 
 bool FileCopy(std::u16string_view ExistingName, std::u16string_view Destination, bool Overwrite) {
@@ -128,23 +124,7 @@ bool FileMove(std::u16string_view ExistingName, std::u16string_view NewName, boo
   if (ExistingName.empty() || NewName.empty()) return false;
   const std::string from = ToUtf8(ExistingName);
   const std::string to = ToUtf8(NewName);
-  int result;
-  if (ReplaceExisting) {
-    result = rename(from.c_str(), to.c_str());
-  } else {
-    result = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    if (result != 0 && errno == EINVAL) {
-      // A file system without the no-replace flag: test first (not atomic, but the
-      // best that file system allows).
-      struct stat info {};
-      if (lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
-        return false;
-      }
-      result = rename(from.c_str(), to.c_str());
-    }
-  }
-  if (result == 0) return true;
+  if (ReplaceExisting ? platform::RenamePath(from, to) : platform::RenameNoReplace(from, to)) return true;
   if (errno != EXDEV) return false;
   if (!FileCopy(ExistingName, NewName, ReplaceExisting)) return false;
   FileDelete(ExistingName, false);
@@ -158,7 +138,7 @@ bool FileDelete(std::u16string_view FileName, bool MoveToRecycleBin) {
     QFile file(QFile::decodeName(QByteArray::fromStdString(name)));
     return file.moveToTrash();
   }
-  return unlink(name.c_str()) == 0;
+  return platform::RemoveFile(name);
 }
 
 std::u16string GetBackupFileName(std::u16string_view FileName) {
@@ -218,20 +198,13 @@ std::u16string GetTempFolder() {
 }
 
 std::u16string GetModulePath() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size())
-      return FromUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
-    buffer.resize(buffer.size() * 2);
-  }
+  return FromUtf8(platform::ExecutablePath());
 }
 
 double FileDateTimeOrZero(std::u16string_view FileName) {
-  struct stat info {};
-  if (!StatPath(FileName, info)) return 0;
-  return SecondsToDateTime(info.st_mtime);
+  const platform::FileFacts facts = StatPath(FileName);
+  if (facts.kind == platform::FileKind::Missing) return 0;
+  return SecondsToDateTime(std::time_t(facts.modifiedSeconds));
 }
 
 double NowAsDateTime() { return SecondsToDateTime(std::time(nullptr)); }

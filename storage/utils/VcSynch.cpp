@@ -1,9 +1,5 @@
 #include "storage/utils/VcSynch.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QCryptographicHash>
 #include <atomic>
 #include <cerrno>
@@ -12,7 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/FileLock.h"
 #include "platform/Folders.h"
+#include "platform/Process.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -23,20 +21,12 @@ namespace {
 constexpr char kOwned = '1';
 constexpr char kFree = '0';
 
-int OpenLockFile(const std::string& path, bool create) {
-  return ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-}
-
 bool TakeLock(int fd, std::uint32_t timeOut, std::chrono::steady_clock::time_point start) {
-  if (timeOut == INFINITE) {
-    while (flock(fd, LOCK_EX) != 0)
-      if (errno != EINTR) return false;
-    return true;
-  }
+  if (timeOut == INFINITE) return platform::Lock(fd, platform::LockKind::Exclusive);
   // flock has no timeout: poll, sleeping a little longer each round up to 10 ms.
   auto pause = std::chrono::microseconds(200);
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (platform::TryLock(fd, platform::LockKind::Exclusive)) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
     if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeOut)) {
       errno = ETIMEDOUT;
@@ -51,30 +41,27 @@ bool TakeLock(int fd, std::uint32_t timeOut, std::chrono::steady_clock::time_poi
 
 TVcDispatcherObject TVcDispatcherObject::Attach(int Handle) {
   TVcDispatcherObject object;
-  object.FHandle = Handle;
+  object.FHandle.Reset(Handle);
   object.FExisted = true;
   return object;
 }
 
 TVcDispatcherObject::TVcDispatcherObject(TVcDispatcherObject&& Other) noexcept
     : FExisted(Other.FExisted),
-      FHandle(std::exchange(Other.FHandle, -1)),
-      FUsersHandle(std::exchange(Other.FUsersHandle, -1)),
+      FHandle(std::move(Other.FHandle)),
+      FUsersHandle(std::move(Other.FUsersHandle)),
       FName(std::move(Other.FName)),
       FOwnedLevels(std::exchange(Other.FOwnedLevels, 0)) {}
 
 TVcDispatcherObject::~TVcDispatcherObject() {
-  if (FHandle >= 0) {
-    // Closing while owning leaves the owned mark, so the next owner learns that the
-    // mutex was abandoned.
+  // Closing while owning leaves the owned mark, so the next owner learns that the
+  // mutex was abandoned.
+  if (FHandle)
     for (; FOwnedLevels > 0; --FOwnedLevels) FThreads.unlock();
-    ::close(FHandle);
-  }
-  if (FUsersHandle >= 0) ::close(FUsersHandle);
 }
 
 TVcWaitResult TVcDispatcherObject::WaitFor(std::uint32_t TimeOut) {
-  if (FHandle < 0) return wrError;
+  if (!FHandle) return wrError;
   const auto start = std::chrono::steady_clock::now();
   if (TimeOut == INFINITE) {
     FThreads.lock();
@@ -85,15 +72,15 @@ TVcWaitResult TVcDispatcherObject::WaitFor(std::uint32_t TimeOut) {
     ++FOwnedLevels;
     return wrSignaled;
   }
-  if (!TakeLock(FHandle, TimeOut, start)) {
+  if (!TakeLock(FHandle.Get(), TimeOut, start)) {
     const bool timedOut = errno == ETIMEDOUT;
     FThreads.unlock();
     return timedOut ? wrTimeout : wrError;
   }
   char mark = kFree;
-  const bool abandoned = ::pread(FHandle, &mark, 1, 0) == 1 && mark == kOwned;
-  if (::pwrite(FHandle, &kOwned, 1, 0) != 1) {
-    flock(FHandle, LOCK_UN);
+  const bool abandoned = platform::ReadFirstByte(FHandle.Get(), mark) && mark == kOwned;
+  if (!platform::WriteFirstByte(FHandle.Get(), kOwned)) {
+    platform::Unlock(FHandle.Get());
     FThreads.unlock();
     return wrError;
   }
@@ -103,15 +90,15 @@ TVcWaitResult TVcDispatcherObject::WaitFor(std::uint32_t TimeOut) {
 
 bool TVcDispatcherObject::ReleaseOwnership() {
   // Only the owning thread gets past the probe while the object is owned.
-  if (FHandle < 0 || !FThreads.try_lock()) return false;
+  if (!FHandle || !FThreads.try_lock()) return false;
   if (FOwnedLevels == 0) {
     FThreads.unlock();
     return false;
   }
   FThreads.unlock();  // the probe's own level
   if (--FOwnedLevels == 0) {
-    const bool marked = ::pwrite(FHandle, &kFree, 1, 0) == 1;
-    flock(FHandle, LOCK_UN);
+    const bool marked = platform::WriteFirstByte(FHandle.Get(), kFree);
+    platform::Unlock(FHandle.Get());
     FThreads.unlock();
     return marked;
   }
@@ -120,13 +107,9 @@ bool TVcDispatcherObject::ReleaseOwnership() {
 }
 
 std::string TVcMutex::LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string base = runtime != nullptr && runtime[0] == '/' ? runtime : "";
-  if (base.empty()) {
-    const char* temp = std::getenv("TMPDIR");
-    base = temp != nullptr && temp[0] == '/' ? temp : "/tmp";
-    base = platform::JoinPath(base, "veltrum-" + std::to_string(getuid()));
-  }
+  std::string base = platform::UserRuntimeFolder();
+  if (base.empty())
+    base = platform::JoinPath(platform::TemporaryFolder(), "veltrum-" + std::to_string(platform::CurrentUserId()));
   return platform::JoinPath(base, "Veltrum3-mutexes");
 }
 
@@ -139,12 +122,12 @@ std::string TVcMutex::LockFileBase(std::u16string_view Name) {
 TVcMutex::TVcMutex(bool InitialOwner, std::u16string_view Name) {
   FName = Name;
   const std::string base = LockFileBase(Name);
-  if (!platform::MakeFolders(LockFolder()) || (FUsersHandle = OpenLockFile(base + ".users", true)) < 0 ||
-      (FHandle = OpenLockFile(base + ".lock", true)) < 0)
+  if (!platform::MakeFolders(LockFolder()) || !(FUsersHandle = platform::OpenLockFile(base + ".users", true)) ||
+      !(FHandle = platform::OpenLockFile(base + ".lock", true)))
     throw EVcMutexError(u"Failed to create mutex");
   // No other user holds the users file: the mutex is new. Then every wrapper shares it.
-  FExisted = flock(FUsersHandle, LOCK_EX | LOCK_NB) != 0;
-  if (flock(FUsersHandle, LOCK_SH) != 0) throw EVcMutexError(u"Failed to create mutex");
+  FExisted = !platform::TryLock(FUsersHandle.Get(), platform::LockKind::Exclusive);
+  if (!platform::Lock(FUsersHandle.Get(), platform::LockKind::Shared)) throw EVcMutexError(u"Failed to create mutex");
   if (InitialOwner && !FExisted) WaitFor(INFINITE);
 }
 
@@ -153,13 +136,14 @@ TVcMutex TVcMutex::Open(std::u16string_view Name) {
   mutex.FName = Name;
   mutex.FExisted = true;
   const std::string base = LockFileBase(Name);
-  mutex.FUsersHandle = OpenLockFile(base + ".users", false);
-  if (mutex.FUsersHandle < 0) throw EVcMutexError(u"Failed to open mutex");
-  if (flock(mutex.FUsersHandle, LOCK_EX | LOCK_NB) == 0) {
+  mutex.FUsersHandle = platform::OpenLockFile(base + ".users", false);
+  if (!mutex.FUsersHandle) throw EVcMutexError(u"Failed to open mutex");
+  if (platform::TryLock(mutex.FUsersHandle.Get(), platform::LockKind::Exclusive)) {
     // Only a file left behind: nobody holds the mutex open.
     throw EVcMutexError(ENOENT, u"Failed to open mutex");
   }
-  if (flock(mutex.FUsersHandle, LOCK_SH) != 0 || (mutex.FHandle = OpenLockFile(base + ".lock", false)) < 0)
+  if (!platform::Lock(mutex.FUsersHandle.Get(), platform::LockKind::Shared) ||
+      !(mutex.FHandle = platform::OpenLockFile(base + ".lock", false)))
     throw EVcMutexError(u"Failed to open mutex");
   return mutex;
 }

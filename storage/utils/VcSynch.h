@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/UniqueFd.h"
 #include "storage/utils/Exceptions.h"
 
 namespace veltrum::storage {
@@ -35,7 +36,7 @@ class TVcDispatcherObject {
   TVcWaitResult WaitAlertable(std::uint32_t TimeOut) { return WaitFor(TimeOut); }
 
   bool Existed() const { return FExisted; }
-  int Handle() const { return FHandle; }
+  int Handle() const { return FHandle.Get(); }
   const std::u16string& Name() const { return FName; }
 
  protected:
@@ -44,8 +45,8 @@ class TVcDispatcherObject {
   bool ReleaseOwnership();
 
   bool FExisted = false;
-  int FHandle = -1;       // the lock file, held exclusively while owned
-  int FUsersHandle = -1;  // the users file, held shared while the wrapper lives
+  platform::UniqueFd FHandle;       // the lock file, held exclusively while owned
+  platform::UniqueFd FUsersHandle;  // the users file, held shared while the wrapper lives
   std::u16string FName;
 
  private:

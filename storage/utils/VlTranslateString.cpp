@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"
 #include "storage/utils/VcStrings.h"
@@ -218,7 +218,7 @@ std::unique_ptr<TVcFileVersionInfo> TVlTranslateString::OpenVersionInfo() {
 }
 
 void TVlTranslateString::ShowVersionMessage(const std::u16string& Message) {
-  scan::DebugLog(Message);
+  platform::DebugLog(Message);
 }
 
 QDateTime TVlTranslateString::Now() const { return QDateTime::currentDateTime(); }

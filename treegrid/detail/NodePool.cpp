@@ -1,12 +1,12 @@
 #include "treegrid/detail/NodePool.h"
 
-#include <sys/mman.h>
-
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "platform/HugePageChunk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -25,35 +25,17 @@ namespace {
 constexpr std::size_t MaxChunkBytes = std::size_t{4} << 20;
 }  // namespace
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
 NodePool::Chunk::Chunk(std::size_t bytes) : bytes_(bytes) {
-  if (bytes >= HugePage) {
-    // Whole huge pages only; map one more than needed and trim to a 2 MiB boundary.
-    bytes = bytes_ = (bytes + HugePage - 1) & ~(HugePage - 1);
-    std::size_t span = bytes + HugePage;
-    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw != MAP_FAILED) {
-      auto start = reinterpret_cast<std::uintptr_t>(raw);
-      auto aligned = (start + HugePage - 1) & ~(HugePage - 1);
-      if (aligned > start) munmap(raw, aligned - start);
-      std::size_t tail = start + span - (aligned + bytes);
-      if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-      data_ = reinterpret_cast<std::byte*>(aligned);
-      madvise(data_, bytes, MADV_HUGEPAGE);
-      mapped_ = true;
+  if (bytes >= platform::kHugePageBytes) {
+    mapped_ = platform::HugePageChunk(bytes);
+    if (mapped_) {
+      data_ = mapped_.data();
       return;
     }
   }
-  data_ = static_cast<std::byte*>(std::calloc(bytes, 1));
-  if (!data_) throw std::bad_alloc();
-}
-
-NodePool::Chunk::~Chunk() {
-  if (mapped_)
-    munmap(data_, bytes_);
-  else
-    std::free(data_);
+  heap_.reset(static_cast<std::byte*>(std::calloc(bytes, 1)));
+  if (!heap_) throw std::bad_alloc();
+  data_ = heap_.get();
 }
 
 NodePool::~NodePool() { Reset(); }

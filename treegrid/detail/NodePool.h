@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "platform/HugePageChunk.h"
 
 namespace veltrum::grid::detail {
 
@@ -40,16 +43,19 @@ class NodePool {
   class Chunk {
    public:
     explicit Chunk(std::size_t bytes);
-    ~Chunk();
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
     std::byte* data() const { return data_; }
     std::size_t size() const { return bytes_; }
 
    private:
+    struct FreeHeap {
+      void operator()(std::byte* p) const { std::free(p); }
+    };
+    platform::HugePageChunk mapped_;
+    std::unique_ptr<std::byte, FreeHeap> heap_;
     std::byte* data_ = nullptr;
     std::size_t bytes_ = 0;
-    bool mapped_ = false;
   };
   void AddChunk();
 

@@ -2,6 +2,7 @@
 // root in one text file, $XDG_CONFIG_HOME/Veltrum3/registry.txt, read whole for each
 // operation and written back through a temporary file and a rename, under an flock of a
 // companion lock file so that processes do not interleave their changes.
+// The file is at most a few megabytes; a larger one is not ours and is refused.
 //
 // File format (UTF-8, LF line ends):
 //   [HKEY_CURRENT_USER\Software\X]     a key (every key that exists has a line)
@@ -14,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/FileLock.h"
 
 namespace veltrum::storage::detail {
 
@@ -30,9 +33,9 @@ struct RegistryKey {
 
 class RegistryFile {
  public:
-  // Locks and reads the file (an absent file is an empty registry).
+  // Locks and reads the file (an absent file is an empty registry). A file that cannot
+  // be read (not a regular file, too large, unreadable) is logged and never written.
   RegistryFile();
-  ~RegistryFile();
   RegistryFile(const RegistryFile&) = delete;
   RegistryFile& operator=(const RegistryFile&) = delete;
 
@@ -43,7 +46,8 @@ class RegistryFile {
   // The names of the direct subkeys, in file order.
   std::vector<std::u16string> SubKeys(const std::u16string& fullPath) const;
   bool Erase(const std::u16string& fullPath);
-  // Writes the file back; false when that failed (the old file stays).
+  // Writes the file back; false when that failed or the file could not be read (the
+  // old file stays).
   bool Save();
 
   static std::string FileName();
@@ -51,7 +55,8 @@ class RegistryFile {
  private:
   void Load();
 
-  int FLock = -1;
+  platform::ScopedFileLock FLock;
+  bool FUnreadable = false;
   std::vector<RegistryKey> FKeys;  // in file order
 };
 

@@ -1,4 +1,4 @@
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 #include <cstdio>
 #include <ctime>
@@ -8,7 +8,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 
-namespace veltrum::scan {
+namespace veltrum::platform {
 
 std::atomic<bool> DebugLogEnabled{false};
 
@@ -109,4 +109,4 @@ void DebugLog(std::u16string_view text, int level) noexcept {
   }
 }
 
-}  // namespace veltrum::scan
+}  // namespace veltrum::platform

@@ -1,12 +1,22 @@
-#include "scan/detail/PageChunks.h"
+#include "platform/HugePageChunk.h"
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstdint>
 
-namespace veltrum::scan::detail {
+namespace veltrum::platform {
+namespace {
+
+std::size_t RoundedToHugePages(std::size_t bytes) {
+  return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+}
+
+}  // namespace
 
 std::byte* MapHugePageChunk(std::size_t bytes) noexcept {
+  if (bytes == 0) return nullptr;
+  bytes = RoundedToHugePages(bytes);
   // Map one huge page more than asked and cut off the unaligned ends.
   const std::size_t mapped = bytes + kHugePageBytes;
   void* const area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -25,4 +35,18 @@ std::byte* MapHugePageChunk(std::size_t bytes) noexcept {
   return chunk;
 }
 
-}  // namespace veltrum::scan::detail
+void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
+  if (chunk != nullptr) ::munmap(chunk, RoundedToHugePages(bytes));
+}
+
+bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  return ::madvise(from, bytes, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+#else
+  (void)from;
+  (void)bytes;
+  return false;
+#endif
+}
+
+}  // namespace veltrum::platform

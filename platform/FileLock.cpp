@@ -1,0 +1,35 @@
+#include "platform/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace veltrum::platform {
+
+UniqueFd OpenLockFile(const std::string& path, bool create) {
+  return UniqueFd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0), 0600));
+}
+
+bool Lock(int fd, LockKind kind) {
+  const int operation = kind == LockKind::Shared ? LOCK_SH : LOCK_EX;
+  while (::flock(fd, operation) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+bool TryLock(int fd, LockKind kind) {
+  return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+}
+
+void Unlock(int fd) { ::flock(fd, LOCK_UN); }
+
+bool ReadFirstByte(int fd, char& byte) { return ::pread(fd, &byte, 1, 0) == 1; }
+bool WriteFirstByte(int fd, char byte) { return ::pwrite(fd, &byte, 1, 0) == 1; }
+
+ScopedFileLock::ScopedFileLock(const std::string& path) : fd_(OpenLockFile(path, true)) {
+  held_ = fd_ && Lock(fd_.Get(), LockKind::Exclusive);
+}
+
+}  // namespace veltrum::platform

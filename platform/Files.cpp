@@ -1,0 +1,102 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/DataFile.h"
+
+namespace veltrum::platform {
+namespace {
+
+FileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  if (S_ISBLK(mode)) return FileKind::BlockDevice;
+  if (S_ISCHR(mode)) return FileKind::CharacterDevice;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  if (S_ISLNK(mode)) return FileKind::Link;
+  return FileKind::Other;
+}
+
+FileFacts FactsOf(int result, const struct stat& info) {
+  if (result != 0) return {};
+  return FileFacts{KindOfMode(info.st_mode), std::uint64_t(info.st_size), std::uint32_t(info.st_mode & 07777),
+                   std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+FileFacts StatusOf(const std::string& path) {
+  struct stat info {};
+  return FactsOf(::stat(path.c_str(), &info), info);
+}
+
+FileFacts LinkStatusOf(const std::string& path) {
+  struct stat info {};
+  return FactsOf(::lstat(path.c_str(), &info), info);
+}
+
+std::string_view DescribeKind(FileKind kind) {
+  switch (kind) {
+    case FileKind::Missing: return "missing";
+    case FileKind::Regular: return "a regular file";
+    case FileKind::Folder: return "a folder";
+    case FileKind::BlockDevice: return "a block device";
+    case FileKind::CharacterDevice: return "a character device";
+    case FileKind::Fifo: return "a FIFO";
+    case FileKind::Socket: return "a socket";
+    case FileKind::Link: return "a symbolic link";
+    case FileKind::Other: break;
+  }
+  return "not a file";
+}
+
+std::string ResolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) == nullptr ? std::string() : std::string(resolved);
+}
+
+bool IsReadable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  // A file system without the no-replace flag: test first (not atomic, but the best
+  // that file system allows).
+  if (LinkStatusOf(to).kind != FileKind::Missing) {
+    errno = EEXIST;
+    return false;
+  }
+  return RenamePath(from, to);
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::uint32_t ProcessUmask() {
+  // umask(2) can only be read by changing it, which would race with other threads
+  // creating files; the kernel shows it in the process status instead.
+  std::string status;
+  if (ReadDataFile("/proc/self/status", status, 1 << 20) == DataFileFailure::None) {
+    const auto at = status.find("\nUmask:");
+    if (at != std::string::npos) return std::uint32_t(std::strtoul(status.c_str() + at + 7, nullptr, 8) & 0777);
+  }
+  return 022;
+}
+
+UniqueFd CreateTemporaryFile(std::string& pattern) { return UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC)); }
+bool SetFileMode(int fd, std::uint32_t mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
+bool SyncFile(int fd) { return ::fsync(fd) == 0; }
+
+bool CloseChecked(UniqueFd& fd) { return ::close(fd.Release()) == 0; }
+
+}  // namespace veltrum::platform

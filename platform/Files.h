@@ -1,0 +1,56 @@
+// File-system facts and changes by path: what a path is, sizes and times, renames,
+// deletes and the durable write of a whole file. Paths are the OS's own bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+
+enum class FileKind { Missing, Regular, Folder, BlockDevice, CharacterDevice, Fifo, Socket, Link, Other };
+
+struct FileFacts {
+  FileKind kind = FileKind::Missing;
+  std::uint64_t size = 0;
+  std::uint32_t mode = 0;     // permission bits (07777)
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+};
+
+// Facts of the path, following symbolic links; kind Missing when it cannot be asked.
+FileFacts StatusOf(const std::string& path);
+// Facts of the path itself: a symbolic link reports kind Link.
+FileFacts LinkStatusOf(const std::string& path);
+inline FileKind KindOf(const std::string& path) { return StatusOf(path).kind; }
+// A short word for the kind ("a FIFO", "a socket"), for error texts.
+std::string_view DescribeKind(FileKind kind);
+
+// The absolute path with every symbolic link resolved; empty when it cannot be.
+std::string ResolvedPath(const std::string& path);
+
+// The caller may read the path (access R_OK).
+bool IsReadable(const std::string& path);
+
+// rename(2); false with errno set.
+bool RenamePath(const std::string& from, const std::string& to);
+// Renames only when `to` does not exist yet (atomic where the file system allows).
+bool RenameNoReplace(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+bool RemoveFolder(const std::string& path);
+
+// The process's file-creation mask.
+std::uint32_t ProcessUmask();
+
+// A new, uniquely named file next to pattern's place: pattern ends in "XXXXXX", which
+// is replaced by the name chosen. Invalid descriptor with errno set on failure.
+UniqueFd CreateTemporaryFile(std::string& pattern);
+bool SetFileMode(int fd, std::uint32_t mode);
+bool SyncFile(int fd);
+// Closes now and reports the result, since close can report a failed write.
+bool CloseChecked(UniqueFd& fd);
+
+}  // namespace veltrum::platform

@@ -1,0 +1,53 @@
+// Large zero-filled memory chunks straight from the kernel, aligned to the huge-page
+// size and marked for transparent huge pages, so that one fault brings in 2 MiB instead
+// of 4 KiB. Where huge pages are off or missing the marking is refused and the chunk
+// works with ordinary pages.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+namespace veltrum::platform {
+
+inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+// Maps bytes (rounded up to a multiple of kHugePageBytes) of zero-filled, readable and
+// writable memory aligned to kHugePageBytes; nil when the kernel refuses.
+std::byte* MapHugePageChunk(std::size_t bytes) noexcept;
+
+// Gives a chunk of MapHugePageChunk back (bytes as asked for).
+void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
+
+// Faults the pages of [from, from + bytes) in for writing now, in one call. False when
+// the kernel has no such request (before 5.14): callers then fault pages in by use.
+bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
+
+// An owned chunk, unmapped with its owner.
+class HugePageChunk {
+ public:
+  HugePageChunk() = default;
+  explicit HugePageChunk(std::size_t bytes) : data_(MapHugePageChunk(bytes)), bytes_(data_ ? bytes : 0) {}
+  HugePageChunk(HugePageChunk&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+  HugePageChunk& operator=(HugePageChunk&& other) noexcept {
+    if (this != &other) {
+      UnmapHugePageChunk(data_, bytes_);
+      data_ = std::exchange(other.data_, nullptr);
+      bytes_ = std::exchange(other.bytes_, 0);
+    }
+    return *this;
+  }
+  HugePageChunk(const HugePageChunk&) = delete;
+  HugePageChunk& operator=(const HugePageChunk&) = delete;
+  ~HugePageChunk() { UnmapHugePageChunk(data_, bytes_); }
+
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return bytes_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  std::byte* data_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace veltrum::platform

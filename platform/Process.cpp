@@ -1,0 +1,67 @@
+#include "platform/Process.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "platform/DataFile.h"
+
+namespace veltrum::platform {
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (std::size_t(length) < buffer.size()) return std::string(buffer.data(), std::size_t(length));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::vector<std::string> ProcessArguments() {
+  std::string raw;
+  // /proc reports size 0 for its files, so the bound is what is read, not announced.
+  if (ReadDataFile("/proc/self/cmdline", raw, std::uint64_t(16) << 20) != DataFileFailure::None) return {};
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  while (start < raw.size()) {
+    std::size_t end = raw.find('\0', start);
+    if (end == std::string::npos) end = raw.size();
+    arguments.emplace_back(raw, start, end - start);
+    start = end + 1;
+  }
+  if (!arguments.empty()) arguments.erase(arguments.begin());  // the program name
+  return arguments;
+}
+
+unsigned CurrentUserId() { return unsigned(::getuid()); }
+
+void RequestThreadPriority(int niceValue) noexcept {
+  ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), niceValue);
+}
+
+SystemNames QuerySystemNames() {
+  struct utsname names {};
+  if (::uname(&names) != 0) return {};
+  return SystemNames{names.sysname, names.release, names.version, names.machine, names.nodename};
+}
+
+std::size_t OpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  return std::size_t(limit.rlim_cur);
+}
+
+unsigned ProcessorCount() {
+  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? unsigned(count) : 1;
+}
+
+unsigned long long PhysicalMemoryBytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? (unsigned long long)pages * (unsigned long long)pageSize : 0;
+}
+
+}  // namespace veltrum::platform

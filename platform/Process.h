@@ -1,0 +1,41 @@
+// Facts of the running process and machine: its executable, its arguments, the user,
+// the machine's names, and the priority of the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace veltrum::platform {
+
+// The running executable's full path; empty when the kernel does not say.
+std::string ExecutablePath();
+
+// The process's arguments without the program name, as the kernel holds them.
+std::vector<std::string> ProcessArguments();
+
+// The real user id of the process.
+unsigned CurrentUserId();
+
+// Asks for a nice value for the calling thread; a refusal (no privilege) is ignored,
+// as the thread then runs at its normal priority.
+void RequestThreadPriority(int niceValue) noexcept;
+
+// uname(2): kernel name, release and machine ("x86_64"); empty fields when unknown.
+struct SystemNames {
+  std::string system;
+  std::string release;
+  std::string version;
+  std::string machine;
+  std::string host;
+};
+SystemNames QuerySystemNames();
+
+// The soft limit of open descriptors; 1024 when it is unlimited or unknown.
+std::size_t OpenFileLimit();
+
+// Logical processors online and physical memory in bytes (0 when unknown).
+unsigned ProcessorCount();
+unsigned long long PhysicalMemoryBytes();
+
+}  // namespace veltrum::platform
