@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -55,6 +56,14 @@ std::size_t OpenFileLimit() {
 
 unsigned ProcessorCount() {
   const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? unsigned(count) : 1;
+}
+
+unsigned UsableProcessorCount() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) != 0) return ProcessorCount();
+  const int count = CPU_COUNT(&mask);
   return count > 0 ? unsigned(count) : 1;
 }
 

@@ -36,6 +36,9 @@ std::size_t OpenFileLimit();
 
 // Logical processors online and physical memory in bytes (0 when unknown).
 unsigned ProcessorCount();
+// Logical processors the process may run on (its affinity mask, as taskset or a
+// container's CPU set narrows it); ProcessorCount() when the mask cannot be read.
+unsigned UsableProcessorCount();
 unsigned long long PhysicalMemoryBytes();
 
 }  // namespace veltrum::platform

@@ -31,6 +31,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
@@ -150,11 +151,12 @@ class FolderScan {
 
 }  // namespace
 
-// Every core up to eight: beyond that the consumer's own share of the work (numbering
-// and list appends) and the file system's locks leave little to gain.
+// One listing thread per processor the process may use, besides the scan thread (which
+// lists too while it waits), up to eight: beyond that the consumer's own share of the
+// work (numbering and list appends) and the file system's locks leave little to gain.
 unsigned DefaultScanWorkers() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return cores > 1 ? std::min(cores, 8u) : 0;
+  const unsigned usable = platform::UsableProcessorCount();
+  return std::min(usable - 1, 8u);
 }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
