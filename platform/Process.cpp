@@ -6,6 +6,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/DataFile.h"
 
 namespace veltrum::platform {
@@ -65,6 +67,15 @@ unsigned UsableProcessorCount() {
   if (::sched_getaffinity(0, sizeof mask, &mask) != 0) return ProcessorCount();
   const int count = CPU_COUNT(&mask);
   return count > 0 ? unsigned(count) : 1;
+}
+
+std::size_t ResidentBytes() {
+  std::string statm;
+  if (ReadDataFile("/proc/self/statm", statm, 4096) != DataFileFailure::None) return 0;
+  unsigned long long pages = 0, resident = 0;
+  if (std::sscanf(statm.c_str(), "%llu %llu", &pages, &resident) != 2) return 0;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  return pageSize > 0 ? std::size_t(resident * (unsigned long long)pageSize) : 0;
 }
 
 unsigned long long PhysicalMemoryBytes() {

@@ -41,4 +41,7 @@ unsigned ProcessorCount();
 unsigned UsableProcessorCount();
 unsigned long long PhysicalMemoryBytes();
 
+// The process's resident set in bytes now, from /proc/self/statm; 0 when unknown.
+std::size_t ResidentBytes();
+
 }  // namespace veltrum::platform

@@ -36,6 +36,7 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 namespace detail {
@@ -70,6 +71,7 @@ class FolderScan {
       PMFT_RECORD record;
       double share;
     };
+    RecordPoolUse poolUse;
     std::vector<Step> stack{{walker.Root(), root, 1.0}};
     std::vector<Step> subFolders;
     while (!stack.empty()) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "scan/NtfsFiles.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 namespace {
@@ -181,6 +182,7 @@ void TNTFS_FILES::FreeRecordsToDispose() {
 }
 
 void TNTFS_FILES::FreeAllRecords() {
+  detail::RecordPoolUse poolUse;
   for (const PMFT_RECORD record : FFileList) {
     if (record == nullptr) continue;
     FreeMFTRecordData(record);

@@ -12,6 +12,7 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
+#include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
 
@@ -71,6 +72,7 @@ void TNTFS_ProcessThread::HandOffChunk(std::uint64_t firstRecNo, std::int32_t co
 }
 
 void TNTFS_ProcessThread::Execute(std::stop_token stop) {
+  detail::RecordPoolUse poolUse;
   // The decoder is the pass's bottleneck; ask for a little more CPU where allowed.
   platform::RequestThreadPriority(-2);
   THardLinkList links;
@@ -131,6 +133,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   }
 
   detail::TablePassScope passScope;
+  detail::RecordPoolUse poolUse;
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
   if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
   if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");

@@ -8,6 +8,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan::detail {
 
@@ -110,6 +111,7 @@ FolderJob* FolderWalker::TakeFirstPending() {
 }
 
 void FolderWalker::WorkerLoop() {
+  RecordPoolUse poolUse;
   WorkerState state;
   Children children;
   std::unique_lock lock(mutex_);
