@@ -39,7 +39,7 @@ constexpr std::size_t kHintMinimum = 4096;
 // Runs sorted by insertion before the merging starts.
 constexpr std::size_t kInsertionRun = 16;
 // How far ahead in a run the merge fetches the nodes' keys.
-constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kPrefetchDistance = 16;
 
 void PrefetchKey(PGridNode node) { __builtin_prefetch(node->Data()); }
 
@@ -58,10 +58,19 @@ void InsertionSort(PGridNode* first, PGridNode* last, const Before& before) {
 // Merges the sorted runs [a, aEnd) and [b, bEnd) into out; a's nodes came first.
 template <typename Before>
 void MergeRuns(PGridNode* a, PGridNode* aEnd, PGridNode* b, PGridNode* bEnd, PGridNode* out, const Before& before) {
+  // Each run's next nodes were fetched when the run moved on.
+  for (std::size_t k = 1; k <= kPrefetchDistance; ++k) {
+    if (aEnd - a > std::ptrdiff_t(k)) PrefetchKey(a[k]);
+    if (bEnd - b > std::ptrdiff_t(k)) PrefetchKey(b[k]);
+  }
   while (a < aEnd && b < bEnd) {
-    if (aEnd - a > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(a[kPrefetchDistance]);
-    if (bEnd - b > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(b[kPrefetchDistance]);
-    *out++ = before(*b, *a) ? *b++ : *a++;
+    if (before(*b, *a)) {
+      *out++ = *b++;
+      if (bEnd - b > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(b[kPrefetchDistance]);
+    } else {
+      *out++ = *a++;
+      if (aEnd - a > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(a[kPrefetchDistance]);
+    }
   }
   while (a < aEnd) *out++ = *a++;
   while (b < bEnd) *out++ = *b++;
