@@ -153,12 +153,15 @@ class FolderScan {
 
 }  // namespace
 
-// One listing thread per processor the process may use, besides the scan thread (which
-// lists too while it waits), up to eight: beyond that the consumer's own share of the
-// work (numbering and list appends) and the file system's locks leave little to gain.
+// One listing thread per processor the process may use (its affinity mask, so that a
+// scan confined to two cores does not crowd them with eight), up to eight, besides the
+// scan thread, which lists too while it waits. Listing threads spend much of their time
+// in the kernel, so one per processor keeps them busy; beyond eight the consumer's own
+// share of the work (numbering and list appends) and the file system's locks leave
+// little to gain. A single processor gets no listing thread.
 unsigned DefaultScanWorkers() {
   const unsigned usable = platform::UsableProcessorCount();
-  return std::min(usable - 1, 8u);
+  return usable > 1 ? std::min(usable, 8u) : 0;
 }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
