@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Process.h"
@@ -109,6 +111,27 @@ TEST(ReturnedMemory, AHeldRecordKeepsThePool) {
   EXPECT_EQ(std::u16string_view(kept->Filename, kept->FilenameLen), u"kept");
   FreeMFTRecordData(kept);
   DisposeMFTRecord(kept);
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+}
+
+// A thread inside the pool (a decoder between two records) may hold slots in its cache
+// that it is about to use: no trim while it is there, the trim once it has left.
+TEST(ReturnedMemory, NoTrimWhileAThreadIsInsideThePool) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  ScanAndFree(5000);
+  DisposeMFTRecord(NewMFTRecord());  // maps a chunk again
+  std::binary_semaphore inside{0}, leave{0};
+  std::thread user([&] {
+    detail::RecordPoolUse use;
+    inside.release();
+    leave.acquire();
+  });
+  inside.acquire();
+  EXPECT_FALSE(detail::ReturnRecordPoolMemory());
+  EXPECT_GT(detail::RecordPoolMappedBytes(), 0u);
+  leave.release();
+  user.join();
   EXPECT_TRUE(detail::ReturnRecordPoolMemory());
   EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
 }
