@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr std::uint64_t kNotFound = 1;
 constexpr std::uint64_t kChunkRecords = 512;
+// Record memory kept faulted in ahead of the decoder: what it fills in some
+// milliseconds, so that whatever is left unused at the end stays small.
+constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
 
 bool EndsWithCsv(std::u16string_view path) {
   if (path.size() < 4) return false;
@@ -92,7 +96,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     // Records and names take about 250 bytes a record. The window is what the decoder
     // fills in some milliseconds; whatever of it is left unused at the end counts as
     // memory of the scan.
-    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, std::uint64_t(4) << 20)));
+    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
+                                        platform::UsableProcessorCount() >= 4 ? 2 : 1);
     TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
     if (OnProgress) OnProgress(index, 0, 0, 0);
     try {

@@ -42,6 +42,8 @@ constexpr std::size_t kCacheLimit = 2 * kBatch;
 constexpr std::size_t kRegionBytes = std::size_t(256) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(64) << 20;
 constexpr std::size_t kPageBytes = 4096;
+// What one prefaulting thread claims at a time: one huge page.
+constexpr std::size_t kPrefaultSliceBytes = kHugePageBytes;
 static_assert(kChunkBytes % kHugePageBytes == 0 && kChunkBytes % kRegionBytes == 0);
 
 // Records are packed; names keep their alignment in a region of their own.
@@ -200,50 +202,56 @@ class SharedPool {
   bool ReturnMemory() noexcept;
 
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
-  // current one has less left. The pages are filled outside the lock: populating does
-  // not change their contents, so threads may carve and write them meanwhile.
+  // current one has less left. The pages are filled outside the lock, one slice at a
+  // time, so that several threads can share the work: populating does not change their
+  // contents, so threads may carve and write them meanwhile.
   bool Prefault(std::size_t bytes) noexcept {
-    if (populateRefused_.load(std::memory_order_relaxed)) return false;
     bytes = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
-    struct Range {
-      std::byte* from = nullptr;
-      std::byte* to = nullptr;
-    } ranges[2];
-    {
-      std::lock_guard lock(mutex_);
-      const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
-      if (left > 0) {
-        std::byte* const to = chunkNext_ + std::min(bytes, left);
-        std::byte* const from = std::max(prefaulted_, chunkNext_);
-        if (from < to) ranges[0] = {from, to};
-        prefaulted_ = std::max(prefaulted_, to);
-      }
-      if (bytes > left) {
-        if (reserve_ == nullptr) {
-          reserve_ = reservePrefaulted_ = MapChunk();
-          if (reserve_ == nullptr) return true;  // nothing to fault in; carving reports the shortage
-        }
-        std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
-        if (reservePrefaulted_ < to) ranges[1] = {reservePrefaulted_, to};
-        reservePrefaulted_ = std::max(reservePrefaulted_, to);
-      }
-    }
-    for (const Range& range : ranges) {
-      if (range.from == nullptr) continue;
-      if (!platform::PrefaultForWriting(range.from, static_cast<std::size_t>(range.to - range.from))) {
+    Region slice;
+    while (!populateRefused_.load(std::memory_order_relaxed) && ClaimSliceToPrefault(bytes, slice)) {
+      if (!platform::PrefaultForWriting(slice.next, static_cast<std::size_t>(slice.end - slice.next))) {
         // A kernel before 5.14: the threads fault their pages in themselves.
         populateRefused_.store(true, std::memory_order_relaxed);
-        return false;
       }
     }
-    return true;
+    return !populateRefused_.load(std::memory_order_relaxed);
   }
 
  private:
-  std::byte* MapChunk() {
+  // Claims the next slice within bytes ahead of carving that nobody has faulted in yet;
+  // false when there is none.
+  bool ClaimSliceToPrefault(std::size_t bytes, Region& slice) noexcept {
+    std::lock_guard lock(mutex_);
+    const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
+    if (left > 0) {
+      std::byte* const to = chunkNext_ + std::min(bytes, left);
+      std::byte* const from = std::max(prefaulted_, chunkNext_);
+      if (from < to) {
+        slice = {from, std::min(to, from + kPrefaultSliceBytes)};
+        prefaulted_ = slice.end;
+        return true;
+      }
+    }
+    if (bytes <= left) return false;
+    if (reserve_ == nullptr) {
+      reserve_ = reservePrefaulted_ = MapChunk();
+      if (reserve_ == nullptr) return false;  // nothing to fault in; carving reports the shortage
+    }
+    std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
+    if (reservePrefaulted_ >= to) return false;
+    slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + kPrefaultSliceBytes)};
+    reservePrefaulted_ = slice.end;
+    return true;
+  }
+
+  std::byte* MapChunk() noexcept {
     platform::HugePageChunk chunk(kChunkBytes);
     if (!chunk) return nullptr;
-    chunks_.push_back(std::move(chunk));
+    try {
+      chunks_.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
     mapped_.fetch_add(kChunkBytes, std::memory_order_relaxed);
     return chunks_.back().data();
   }
