@@ -1,13 +1,63 @@
 # Build helpers shared by every subsystem folder.
 
 set(VELTRUM_WARNINGS -Wall -Wextra)
+# The CI build (scripts/test.sh) turns warnings in our own code into errors; headers of
+# other libraries come in as system headers and are not held to it.
+option(VELTRUM_WERROR "Treat warnings in Veltrum's own code as errors" OFF)
+if(VELTRUM_WERROR)
+  list(APPEND VELTRUM_WARNINGS -Werror)
+endif()
 
-# veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>])
+# veltrum_stage_headers(<target> <exposed detail headers...>)
+# Each library shows the others only its public headers: the headers of its folder
+# (and of sub-folders that build no library of their own) outside detail/ are linked
+# into <build>/include/<target>, its PUBLIC include folder; the detail/ headers go to
+# <build>/private/<target>, which only the library itself sees. Exposed detail headers
+# (those a public header includes, named from the repository root) are staged public.
+function(veltrum_stage_headers target)
+  set(public_root ${PROJECT_BINARY_DIR}/include/${target})
+  set(private_root ${PROJECT_BINARY_DIR}/private/${target})
+  file(REMOVE_RECURSE ${public_root} ${private_root})
+  file(MAKE_DIRECTORY ${public_root} ${private_root})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(library_folders "")
+  foreach(list IN LISTS lists)
+    get_filename_component(folder ${list} DIRECTORY)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    list(APPEND library_folders ${folder})
+  endforeach()
+  foreach(header IN LISTS headers)
+    set(of_other_library FALSE)
+    foreach(folder IN LISTS library_folders)
+      if(header MATCHES "^${folder}/")
+        set(of_other_library TRUE)
+      endif()
+    endforeach()
+    if(of_other_library)
+      continue()
+    endif()
+    if(header MATCHES "(^|/)detail/" AND NOT header IN_LIST ARGN)
+      set(root ${private_root})
+    else()
+      set(root ${public_root})
+    endif()
+    get_filename_component(folder ${root}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target}
+    PUBLIC ${public_root} ${PROJECT_BINARY_DIR}/generated
+    PRIVATE ${private_root})
+endfunction()
+
+# veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>] [EXPOSED <headers...>])
 # Without SOURCES the library takes every .cpp file of its folder (not of sub-folders
-# that build libraries of their own). Headers are included from the repository root:
-# #include "scan/DebugLog.h".
+# that build libraries of their own). Headers are included by their path from the
+# repository root (#include "scan/NtfsFiles.h"); see veltrum_stage_headers for which
+# ones other libraries see.
 function(veltrum_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXPOSED" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -16,7 +66,7 @@ function(veltrum_library target)
     set(ARG_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  veltrum_stage_headers(${target} ${ARG_EXPOSED})
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
@@ -44,6 +94,8 @@ function(veltrum_test_suite target)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
+  # Tests may reach a library's detail/ headers: they test the parts, not only the whole.
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${target} PRIVATE
     VELTRUM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
@@ -66,7 +118,10 @@ function(veltrum_test_suite target)
   if(labels)
     list(APPEND properties LABELS "${labels}")
   endif()
+  # Test names hold the parameter's name only, never its bytes, so they stay the same
+  # from build to build.
   gtest_discover_tests(${target}
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})

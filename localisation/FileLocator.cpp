@@ -12,6 +12,7 @@
 
 #include "localisation/TextCatalogErrors.h"
 #include "platform/DebugLog.h"
+#include "platform/Files.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -19,16 +20,15 @@ namespace {
 constexpr std::size_t kBlock = 100000;
 constexpr std::size_t kMarkerBytes = 39;
 // Longer names are not paths a catalogue lives under; they end the table.
-constexpr std::int64_t kMaxNameBytes = 4096;
+constexpr std::uint64_t kMaxNameBytes = 4096;
 
-bool ReadInt64(std::istream& stream, std::int64_t at, std::int64_t& value) {
+bool ReadUInt64(std::istream& stream, std::uint64_t at, std::uint64_t& value) {
   std::array<unsigned char, 8> bytes{};
   stream.clear();
-  stream.seekg(at);
+  stream.seekg(static_cast<std::streamoff>(at));
   if (!stream.read(reinterpret_cast<char*>(bytes.data()), 8)) return false;
-  std::uint64_t v = 0;
-  for (int k = 7; k >= 0; --k) v = (v << 8) | bytes[static_cast<std::size_t>(k)];
-  value = static_cast<std::int64_t>(v);
+  value = 0;
+  for (int k = 7; k >= 0; --k) value = (value << 8) | bytes[static_cast<std::size_t>(k)];
   return true;
 }
 
@@ -80,34 +80,42 @@ void TFileLocator::Analyze(const std::string& executablePath) {
                                                            : executablePath.substr(0, slash + 1)));
   filelist.clear();
 
+  // Only a regular file is searched: a FIFO in the program's place is never waited on.
+  if (platform::KindOf(executablePath) != platform::FileKind::Regular) return;
   std::ifstream stream(executablePath, std::ios::binary);
   if (!stream) return;
   stream.seekg(0, std::ios::end);
-  const std::int64_t fileSize = stream.tellg();
+  const std::streamoff end = stream.tellg();
+  if (end <= 0) return;
+  const auto fileSize = static_cast<std::uint64_t>(end);
   const std::int64_t p1 = FindSignaturePos(BeginMarker(), stream);
   const std::int64_t p2 = FindSignaturePos(EndMarker(), stream);
   if (p1 <= 0 || p2 <= 0) return;
 
-  const std::int64_t B = p1 + static_cast<std::int64_t>(kMarkerBytes);
-  std::int64_t t = 0;
-  if (p2 - 8 < B || !ReadInt64(stream, p2 - 8, t)) return;
-  std::int64_t X = B + t;
+  // Offsets in the table come from the file: every sum is checked, in unsigned
+  // arithmetic, before it is used.
+  const std::uint64_t B = static_cast<std::uint64_t>(p1) + kMarkerBytes;
+  const auto tableEnd = static_cast<std::uint64_t>(p2);
+  std::uint64_t t = 0;
+  std::uint64_t X = 0;
+  if (tableEnd < B + 8 || !ReadUInt64(stream, tableEnd - 8, t) || __builtin_add_overflow(B, t, &X)) return;
   // Each entry must lie after the previous one and before the end marker, so a
   // hostile table can neither loop nor send the reader outside the file.
-  while (X >= B && X + 24 <= p2) {
-    std::int64_t next = 0, dataOffset = 0, size = 0;
-    if (!ReadInt64(stream, X, next) || next == 0) return;
-    if (!ReadInt64(stream, X + 8, dataOffset) || !ReadInt64(stream, X + 16, size)) return;
-    const std::int64_t nextX = B + next;
-    const std::int64_t nameBytes = nextX - (X + 24);
-    if (next < 0 || nameBytes < 0 || nameBytes > kMaxNameBytes || nextX > p2) return;
-    const TEmbeddedFileInfo info{B + dataOffset, size};
-    if (dataOffset < 0 || size < 0 || info.offset > fileSize || size > fileSize - info.offset)
-      return;
+  while (X >= B && X <= tableEnd && tableEnd - X >= 24) {
+    std::uint64_t next = 0, dataOffset = 0, size = 0;
+    if (!ReadUInt64(stream, X, next) || next == 0) return;
+    if (!ReadUInt64(stream, X + 8, dataOffset) || !ReadUInt64(stream, X + 16, size)) return;
+    std::uint64_t nextX = 0;
+    std::uint64_t offset = 0;
+    if (__builtin_add_overflow(B, next, &nextX) || nextX < X + 24 || nextX > tableEnd) return;
+    const std::uint64_t nameBytes = nextX - (X + 24);
+    if (nameBytes > kMaxNameBytes) return;
+    if (__builtin_add_overflow(B, dataOffset, &offset) || offset > fileSize || size > fileSize - offset) return;
+    const TEmbeddedFileInfo info{static_cast<std::int64_t>(offset), static_cast<std::int64_t>(size)};
     std::string name(static_cast<std::size_t>(nameBytes), '\0');
     stream.clear();
-    stream.seekg(X + 24);
-    if (!stream.read(name.data(), nameBytes)) return;
+    stream.seekg(static_cast<std::streamoff>(X + 24));
+    if (!stream.read(name.data(), static_cast<std::streamsize>(nameBytes))) return;
     const QString key = detail::StripBlanks(QString::fromUtf8(name));
     if (!filelist.emplace(key, info).second) return;  // a name twice ends the table
     X = nextX;

@@ -26,16 +26,25 @@ bool HasExtension(const std::string& path, const char* extension) {
   return path.size() > length && strcasecmp(path.c_str() + path.size() - length, extension) == 0;
 }
 
-// The engine a scan of target needs: the raw table where the target is an NTFS volume,
-// image or mount point we may read, a dump for ".mft" files, else a directory or CSV
-// scan.
+// The engine a scan of target needs. What the path is decides before its extension:
+// a block device is read as a volume (the engine says when it holds no NTFS); a folder,
+// or a file with an NTFS boot sector, is read raw where we may, a ".mft" file as a
+// dump; everything else goes to the directory or CSV scan, which refuses what it
+// cannot read.
 std::unique_ptr<TNTFS_FILES> MakeEngine(const std::string& target) {
-  if (HasExtension(target, ".mft")) return std::make_unique<TNTFS_FILES>(scan::TDumpSource{target}, false);
-  if (const std::optional<std::string> device = platform::ResolveNtfsSource(target);
-      device && platform::IsReadable(*device)) {
-    return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{*device, platform::DecodeFileName(target), 0}, false);
+  const std::u16string name = platform::DecodeFileName(target);
+  const platform::FileKind kind = platform::KindOf(target);
+  if (kind == platform::FileKind::BlockDevice)
+    return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{target, name, 0}, false);
+  if (kind == platform::FileKind::Folder || kind == platform::FileKind::Regular) {
+    if (const std::optional<std::string> device = platform::ResolveNtfsSource(target);
+        device && platform::IsReadable(*device)) {
+      return std::make_unique<TNTFS_FILES>(scan::TVolumeSource{*device, name, 0}, false);
+    }
   }
-  return std::make_unique<TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(target)}, false);
+  if (kind == platform::FileKind::Regular && HasExtension(target, ".mft"))
+    return std::make_unique<TNTFS_FILES>(scan::TDumpSource{target}, false);
+  return std::make_unique<TNTFS_FILES>(scan::TSlowSource{name}, false);
 }
 
 std::string Path(const scan::TMFT_RECORD& record) { return platform::EncodeFileName(scan::GetFullPath(&record)); }
@@ -79,7 +88,9 @@ int main() {
       std::fprintf(stderr, "%s: %s\n", target.c_str(), engine->ErrorMEssage.c_str());
       return 1;
     }
-    engine->CalculateDirSizes(true, HasExtension(target, ".csv"));
+    // A partial result is told, as the window shows it beside the target.
+    for (const std::string& warning : engine->Warnings) std::fprintf(stderr, "%s: %s\n", target.c_str(), warning.c_str());
+    engine->CalculateDirSizes(true, engine->FSlowMode && platform::KindOf(target) == platform::FileKind::Regular);
     PrintSummary(*engine);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", target.c_str(), error.what());

@@ -10,12 +10,15 @@
 //
 // The file is read through one 128 KiB buffer whatever its size; a malformed line is
 // ignored, never fatal, except an invalid date, which ends the import as a failure.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/FileNames.h"
 #include "platform/DataFile.h"
@@ -41,13 +44,27 @@ std::int32_t ToInt32(std::int64_t value) {
              : static_cast<std::int32_t>(value);
 }
 
+struct FolderKey {
+  PMFT_RECORD parent = nullptr;
+  std::u16string name;
+  bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+  std::size_t operator()(const FolderKey& key) const {
+    return std::hash<std::u16string>{}(key.name) ^ (std::hash<PMFT_RECORD>{}(key.parent) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 class CsvImport {
  public:
   explicit CsvImport(TNTFS_FILES& engine) : engine_(engine) {}
 
-  // One line after the first: false when it is not a data line.
+  // One line after the first: false when it is not a data line or is refused
+  // (Refusal() then says why).
   bool ParseCSVLine(std::string_view line) {
     dateFailed_ = false;
+    refusal_.clear();
     // Column 1, the path: quoted (a doubled quote inside stands for one), or, in the
     // old form, the text from the second character up to the next quote.
     std::string_view rest;
@@ -69,9 +86,18 @@ class CsvImport {
     if (separator_ == 0) DetectSeparator(path);
 
     TMFT_RECORD values{};
-    values.FileSize = static_cast<std::uint64_t>(detail::ParseCsvInt64(fields.Next()));
+    // A size that is negative or no number at all would be taken as a huge or a zero
+    // size: the line is refused instead.
+    const std::string_view size = fields.Next();
     const std::string_view allocated = fields.Next();
-    values.AllocSize = static_cast<std::uint64_t>(detail::ParseCsvInt64(allocated));
+    const std::optional<std::uint64_t> sizeValue = detail::ParseCsvSize(size);
+    const std::optional<std::uint64_t> allocatedValue = detail::ParseCsvSize(allocated);
+    if (!sizeValue || !allocatedValue) {
+      refusal_ = "the size \"" + std::string(sizeValue ? allocated : size) + "\" is not a number of bytes";
+      return false;
+    }
+    values.FileSize = *sizeValue;
+    values.AllocSize = *allocatedValue;
     values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
     double modified = 0;
     if (!detail::ParseCsvDate(fields.Next(), modified)) {
@@ -125,7 +151,7 @@ class CsvImport {
     record->RecNo = nextRecNo_++;
     engine_.AddToFileList(record);
     if (folder) {
-      Remember(path, record);
+      Remember(parent, NameOf(path), record);
       engine_.AddToDirList(record);
       ++folders_;
     } else {
@@ -135,6 +161,7 @@ class CsvImport {
   }
 
   bool DateFailed() const { return dateFailed_; }
+  const std::string& Refusal() const { return refusal_; }
   bool HasFolders() const { return !exact_.empty(); }
   bool HasFiles() const { return hasFiles_; }
   std::int64_t Files() const { return files_; }
@@ -183,24 +210,49 @@ class CsvImport {
     return name.empty() ? path : name;
   }
 
-  PMFT_RECORD Lookup(std::u16string_view path) {
-    key_.assign(path);
+  // The folder paths from the top down to path: "C:", "C:\a", "C:\a\b". Each step
+  // looks back only over the last name, so a path of any depth splits in linear time.
+  void SplitIntoLevels(std::u16string_view path) {
+    levels_.clear();
+    for (std::u16string_view current = path;;) {
+      levels_.push_back(current);
+      std::u16string_view up;
+      if (!ParentOf(current, up)) break;
+      current = up;
+    }
+    std::reverse(levels_.begin(), levels_.end());
+  }
+
+  // The folder named name directly in parent (nil: a top folder); the exact name
+  // first, then, when allowed, the name in other case.
+  PMFT_RECORD Child(PMFT_RECORD parent, std::u16string_view name, bool allowFolded) {
+    key_.parent = parent;
+    key_.name.assign(name);
     if (auto found = exact_.find(key_); found != exact_.end()) return found->second;
-    if (auto found = folded_.find(Folded(path)); found != folded_.end()) return found->second;
+    if (!allowFolded) return nullptr;
+    key_.name = Folded(name);
+    if (auto found = folded_.find(key_); found != folded_.end()) return found->second;
     return nullptr;
   }
+
+  // The folder record of path, found name by name from the top.
+  PMFT_RECORD Find(std::u16string_view path, bool allowFolded) {
+    SplitIntoLevels(path);
+    PMFT_RECORD at = nullptr;
+    for (const std::u16string_view level : levels_) {
+      at = Child(at, NameOf(level), allowFolded);
+      if (at == nullptr) return nullptr;
+    }
+    return at;
+  }
+
+  PMFT_RECORD Lookup(std::u16string_view path) { return Find(path, true); }
 
   // An auto-made folder this folder line describes: the same path, or on a Windows-made
   // file the same path in other case.
   PMFT_RECORD FindMadeFolder(std::u16string_view path) {
     if (made_.empty()) return nullptr;
-    key_.assign(path);
-    PMFT_RECORD found = nullptr;
-    if (auto exact = exact_.find(key_); exact != exact_.end()) {
-      found = exact->second;
-    } else if (separator_ == u'\\') {
-      if (auto folded = folded_.find(Folded(path)); folded != folded_.end()) found = folded->second;
-    }
+    PMFT_RECORD found = Find(path, separator_ == u'\\');
     if (found && made_.count(found)) {
       ++filledInPlace_;
       return found;
@@ -208,9 +260,9 @@ class CsvImport {
     return nullptr;
   }
 
-  void Remember(std::u16string_view path, PMFT_RECORD record) {
-    exact_.try_emplace(std::u16string(path), record);
-    folded_.try_emplace(Folded(path), record);
+  void Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record) {
+    exact_.try_emplace(FolderKey{parent, std::u16string(name)}, record);
+    folded_.try_emplace(FolderKey{parent, Folded(name)}, record);
   }
 
   static void Fill(TMFT_RECORD& record, const TMFT_RECORD& values) {
@@ -225,27 +277,22 @@ class CsvImport {
 
   // The folder record of path, made with its missing ancestors (top first) when absent.
   PMFT_RECORD FindOrCreateCSVFolder(std::u16string_view path) {
-    std::vector<std::u16string_view> missing;
+    SplitIntoLevels(path);
     PMFT_RECORD parent = nullptr;
-    for (std::u16string_view current = path;;) {
-      if (PMFT_RECORD known = Lookup(current)) {
+    for (const std::u16string_view level : levels_) {
+      const std::u16string_view name = NameOf(level);
+      if (PMFT_RECORD known = Child(parent, name, true)) {
         parent = known;
-        break;
+        continue;
       }
-      missing.push_back(current);
-      std::u16string_view up;
-      if (!ParentOf(current, up)) break;
-      current = up;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
       PMFT_RECORD folder = NewMFTRecord();
       folder->FileRecFlags = kRecordIsFolder;
       folder->ParentMFTRec = parent;
       folder->RecNo = nextRecNo_++;
-      SetRecordName(*folder, NameOf(*it));
+      SetRecordName(*folder, name);
       engine_.AddToFileList(folder);
       engine_.AddToDirList(folder);
-      Remember(*it, folder);
+      Remember(parent, name, folder);
       made_.insert(folder);
       parent = folder;
     }
@@ -261,12 +308,16 @@ class CsvImport {
   std::int64_t files_ = 0;
   std::int64_t folders_ = 0;
   bool dateFailed_ = false;
+  std::string refusal_;
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
-  std::unordered_map<std::u16string, PMFT_RECORD> exact_;
-  std::unordered_map<std::u16string, PMFT_RECORD> folded_;
+  // Folders by parent and name (exact, and folded through the upper-case table), so a
+  // lookup costs one step per name rather than a copy of every ancestor's whole path.
+  std::unordered_map<FolderKey, PMFT_RECORD, FolderKeyHash> exact_;
+  std::unordered_map<FolderKey, PMFT_RECORD, FolderKeyHash> folded_;
   std::unordered_set<PMFT_RECORD> made_;  // folders made from paths, not yet described
-  std::u16string key_;
+  FolderKey key_;
+  std::vector<std::u16string_view> levels_;
   std::u16string cachePath_;
   PMFT_RECORD cacheRecord_ = nullptr;
   bool cacheValid_ = false;
@@ -297,9 +348,18 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   CsvImport import(*this);
   bool lastDateFailed = false;
   int lastPercent = -1;
+  std::int64_t lineNumber = 1;  // the header
+  std::int64_t refusedLines = 0;
+  FCsvFailure.clear();
   while (reader.NextLine(line)) {
+    ++lineNumber;
     import.ParseCSVLine(line);
+    if (!import.Refusal().empty()) {
+      ++refusedLines;
+      DebugLog("LoadFromCSV - line " + std::to_string(lineNumber) + " refused: " + import.Refusal());
+    }
     lastDateFailed = import.DateFailed();
+    if (lastDateFailed) FCsvFailure = "line " + std::to_string(lineNumber) + ": the date is not valid";
     // Reported when the percentage moves, not per line: a file of millions of lines
     // would otherwise relay millions of calls to the user interface.
     const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
@@ -316,6 +376,10 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   }
   if (lastDateFailed) DebugLog("LoadFromCSV - invalid date, import stopped");
   csvHasFilesFlag = import.HasFiles();
+  if (refusedLines > 0) {
+    AddWarning("Could not read " + std::to_string(refusedLines) + (refusedLines == 1 ? " line" : " lines") +
+               " of the CSV file; they were left out");
+  }
 
   if (!import.HasFolders()) {
     PMFT_RECORD root = NewMFTRecord();
@@ -324,6 +388,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     SetRecordName(*root, u" ");
     AddToFileList(root);
     AddToDirList(root);
+    if (FCsvFailure.empty()) FCsvFailure = "it holds no file or folder lines";
     return false;
   }
   return !lastDateFailed;

@@ -19,7 +19,8 @@
 // counted once. Symbolic links are recorded as files and never followed; a folder on
 // another device (a mount point) is recorded but not entered, and a root on a kernel
 // pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
-// opened or read stays empty (or keeps what was read) and the scan goes on.
+// opened or read stays empty (or keeps what was read) and the scan goes on; the folders
+// left out are counted in a warning and listed in the debug log.
 
 #include <algorithm>
 #include <cerrno>
@@ -103,7 +104,13 @@ class FolderScan {
     }
   }
 
-  void ReportFinal() { Report(100); }
+  void ReportFinal() {
+    Report(100);
+    if (unreadFolders_ > 0) {
+      engine_.AddWarning("Could not read " + std::to_string(unreadFolders_) +
+                         (unreadFolders_ == 1 ? " folder" : " folders") + "; what they hold was left out");
+    }
+  }
 
  private:
   // Takes over a record the walker made: number, parent and hard-link flag.
@@ -130,6 +137,7 @@ class FolderScan {
 
   void LogProblems(const FolderListing& listing, PMFT_RECORD folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0) return;
+    if (listing.openError != 0 || listing.readError != 0) ++unreadFolders_;
     std::string text = "SlowScanFolder - " + GetFullPathBytes(folder) + ": ";
     if (listing.openError) text += "cannot open: " + ErrorText(listing.openError);
     if (listing.readError) text += "listing stopped: " + ErrorText(listing.readError);
@@ -147,6 +155,7 @@ class FolderScan {
   std::int32_t nextRecNo_ = 24;
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
+  std::int64_t unreadFolders_ = 0;  // folders that could not be opened or listed to the end
   double progress_ = 0.0;
   std::unordered_set<std::uint64_t> linkedInodes_;
 };
@@ -188,7 +197,9 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   DebugLog("SlowScanFolder Start");
   if (engine.FShiftHeld) DebugLog("Force use XP compatible file scanning");
   if (!rootFd) {
+    // Not one entry could be read: that is a failed scan, not an empty folder.
     DebugLog("SlowScanFolder - " + rootPath + ": cannot open: " + ErrorText(error));
+    throw EScanError("Cannot open the folder \"" + rootPath + "\": " + ErrorText(error));
   } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
              platform::IsPseudoFileSystem(type)) {
     DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type +

@@ -3,12 +3,16 @@
 // builds each folder's Children; RemoveOrphans frees what does not hang below the root;
 // FreeRecordsToDispose and FreeAllRecords release records.
 //
-// Walks up parent chains never recurse and always end: a chain that loops (only a
-// damaged table can make one) is cut where it would repeat a record.
+// Totals are summed bottom-up over the Children lists, one visit per record, so a tree
+// of any depth costs linear time. Records on a parent chain that loops (only a damaged
+// table can make one) hang below no top folder; each loop is summed from its first
+// member, entering no folder twice.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
@@ -27,23 +31,11 @@ std::int32_t CorrectionFactor(double ratio) {
                                                               : static_cast<std::int32_t>(rounded);
 }
 
-// Visits the ancestors of record, parent first, stopping where the chain would loop
-// (Brent's cycle detection: free on a sound chain).
-template <typename Visit>
-void ForEachAncestor(TMFT_RECORD* record, Visit visit) {
-  const TMFT_RECORD* tortoise = record;
-  std::size_t power = 1;
-  std::size_t lambda = 0;
-  bool first = true;
-  for (TMFT_RECORD* q = record->ParentMFTRec; q != nullptr && q != tortoise; q = q->ParentMFTRec) {
-    visit(*q, first);
-    first = false;
-    if (++lambda == power) {
-      tortoise = q;
-      power *= 2;
-      lambda = 0;
-    }
-  }
+// Totals stop at the largest value instead of wrapping to a small one: sizes from a
+// damaged table or a crafted export can add up past 64 bits.
+std::uint64_t SaturatingAdd(std::uint64_t total, std::uint64_t amount) {
+  std::uint64_t sum;
+  return __builtin_add_overflow(total, amount, &sum) ? UINT64_MAX : sum;
 }
 
 void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
@@ -110,37 +102,135 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
     b = CorrectionFactor(allocated / size);
   }
 
+  // Each record's own amounts go to its parent only; the sums of whole subtrees are
+  // added afterwards, children before parents, so a tree of any depth costs one visit
+  // per record.
+  std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>> deletedBelow;
   for (const PMFT_RECORD p : FFileList) {
     if (p == nullptr) continue;
     p->AllocSize = p->AllocSize * static_cast<std::uint64_t>(a) / static_cast<std::uint64_t>(b);
-    if (IsFolder(*p)) {
-      if (p->Deleted) continue;
-      const std::int32_t inc = foldersOnly ? 0 : 1;
-      ForEachAncestor(p, [&](TMFT_RECORD& q, bool isParent) {
-        if (isParent) {
-          q.ThisFolderNumDirs += inc;
-          AppendChild(q, p);
-        }
-        q.SubFoldersNumDirs += inc;
-      });
-    } else {
+    TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
+    if (!IsFolder(*p)) {
       p->ThisFolderTotSize = p->SubFoldersTotSize = p->FileSize;
       p->ThisFolderTotSizeAlloc = p->SubFoldersTotSizeAlloc = p->AllocSize;
-      if (p->Deleted) continue;
-      const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
-      ForEachAncestor(p, [&](TMFT_RECORD& q, bool isParent) {
-        if (isParent) {
-          AppendChild(q, p);
-          q.ThisFolderNumFiles += 1;
-          q.ThisFolderTotSizeAlloc += counted;
-          q.ThisFolderTotSize += p->FileSize;
-        }
-        q.SubFoldersNumFiles += 1;
-        q.SubFoldersTotSizeAlloc += counted;
-        q.SubFoldersTotSize += p->FileSize;
-        if (FShowMaxModifiedDate && p->ModifiedDate > q.ModifiedDate) q.ModifiedDate = p->ModifiedDate;
-      });
     }
+    if (parent == nullptr) continue;
+    if (p->Deleted) {
+      // Left out of the totals, but what lies below a deleted folder still counts.
+      if (p->Children != nullptr && !p->Children->empty()) deletedBelow[parent].push_back(p);
+      continue;
+    }
+    AppendChild(*parent, p);
+    if (IsFolder(*p)) {
+      parent->ThisFolderNumDirs += foldersOnly ? 0 : 1;
+    } else {
+      const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
+      parent->ThisFolderNumFiles += 1;
+      parent->ThisFolderTotSizeAlloc = SaturatingAdd(parent->ThisFolderTotSizeAlloc, counted);
+      parent->ThisFolderTotSize = SaturatingAdd(parent->ThisFolderTotSize, p->FileSize);
+    }
+  }
+  AddSubtreeTotals(foldersOnly, deletedBelow);
+}
+
+void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
+                                   const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
+  // What a subtree adds to every folder above it.
+  struct Sum {
+    std::int32_t files = 0;
+    std::int32_t dirs = 0;
+    std::uint64_t size = 0;
+    std::uint64_t allocated = 0;
+    double newest = 0;
+    bool dated = false;
+
+    void Add(const Sum& other) {
+      files += other.files;
+      dirs += other.dirs;
+      size = SaturatingAdd(size, other.size);
+      allocated = SaturatingAdd(allocated, other.allocated);
+      if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
+    }
+  };
+  auto own = [&](const TMFT_RECORD& p) {
+    Sum sum;
+    if (p.Deleted) return sum;
+    if (IsFolder(p)) {
+      sum.dirs = foldersOnly ? 0 : 1;
+    } else {
+      sum.files = 1;
+      sum.size = p.FileSize;
+      sum.allocated = p.DoNotCountFlag ? 0 : p.AllocSize;
+      sum.newest = p.ModifiedDate;
+      sum.dated = true;
+    }
+    return sum;
+  };
+  const std::vector<PMFT_RECORD> none;
+  auto deletedChildren = [&](PMFT_RECORD p) -> const std::vector<PMFT_RECORD>& {
+    const auto found = deletedBelow.find(p);
+    return found == deletedBelow.end() ? none : found->second;
+  };
+  auto hasChildren = [&](PMFT_RECORD p) {
+    return (p->Children != nullptr && !p->Children->empty()) || !deletedChildren(p).empty();
+  };
+  auto apply = [&](TMFT_RECORD& q, const Sum& sum) {
+    q.SubFoldersNumFiles += sum.files;
+    q.SubFoldersNumDirs += sum.dirs;
+    q.SubFoldersTotSize = SaturatingAdd(q.SubFoldersTotSize, sum.size);
+    q.SubFoldersTotSizeAlloc = SaturatingAdd(q.SubFoldersTotSizeAlloc, sum.allocated);
+    if (FShowMaxModifiedDate && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
+  };
+
+  struct Frame {
+    PMFT_RECORD folder;
+    std::size_t next = 0;  // over Children, then over the deleted children
+    Sum below;
+  };
+  std::vector<Frame> stack;
+  std::vector<PMFT_RECORD> summed;                   // folders whose subtree is added up
+  std::unordered_set<PMFT_RECORD>* seen = nullptr;   // only while loops are broken up
+  auto sumFrom = [&](PMFT_RECORD top) {
+    stack.push_back(Frame{top, 0, Sum{}});
+    if (seen) seen->insert(top);
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      const std::size_t listed = frame.folder->Children != nullptr ? frame.folder->Children->size() : 0;
+      const std::vector<PMFT_RECORD>& deleted = deletedChildren(frame.folder);
+      if (frame.next < listed + deleted.size()) {
+        const PMFT_RECORD child =
+            frame.next < listed ? (*frame.folder->Children)[frame.next] : deleted[frame.next - listed];
+        ++frame.next;
+        if (hasChildren(child) && (!seen || seen->insert(child).second)) {
+          stack.push_back(Frame{child, 0, Sum{}});  // frame is not used after this
+        } else {
+          frame.below.Add(own(*child));
+        }
+        continue;
+      }
+      const Frame done = frame;
+      stack.pop_back();
+      apply(*done.folder, done.below);
+      summed.push_back(done.folder);
+      if (!stack.empty()) {
+        stack.back().below.Add(own(*done.folder));
+        stack.back().below.Add(done.below);
+      }
+    }
+  };
+  std::size_t withChildren = 0;
+  for (const PMFT_RECORD p : FFileList) {
+    if (p == nullptr || !hasChildren(p)) continue;
+    ++withChildren;
+    if (p->ParentMFTRec == nullptr || p->ParentMFTRec == p) sumFrom(p);
+  }
+  if (summed.size() == withChildren) return;
+  // Folders on a parent chain that loops hang below no top: each loop is summed from
+  // its first member, entering no folder twice.
+  std::unordered_set<PMFT_RECORD> visited(summed.begin(), summed.end());
+  seen = &visited;
+  for (const PMFT_RECORD p : FFileList) {
+    if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p);
   }
 }
 

@@ -45,8 +45,25 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
   auto power = [](std::uint64_t x, std::uint64_t lo, std::uint64_t hi) {
     return x >= lo && x <= hi && std::has_single_bit(x);
   };
-  return power(v.BytesPerFileRecordSegment, 256, 65536) && power(v.BytesPerCluster, 256, 2u << 20) &&
-         v.MftValidDataLength >= 0;
+  if (!power(v.BytesPerFileRecordSegment, 256, 65536) || !power(v.BytesPerCluster, 256, 2u << 20) ||
+      v.MftValidDataLength < 0)
+    return false;
+  // The table cannot be larger than the volume that holds it.
+  if (v.TotalClusters > 0) {
+    std::uint64_t capacity = 0;
+    if (!__builtin_mul_overflow(std::uint64_t(v.TotalClusters), std::uint64_t(v.BytesPerCluster), &capacity) &&
+        std::uint64_t(v.MftValidDataLength) > capacity)
+      return false;
+  }
+  return true;
+}
+
+// A letter byte outside A-Z names no drive.
+char16_t DriveLetterOf(std::uint8_t letter) { return letter >= 'A' && letter <= 'Z' ? char16_t(letter) : 0; }
+
+[[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
+  DebugLog("Dump " + path + " refused: " + std::string(reason));
+  throw EScanError("Cannot read the dump \"" + path + "\": " + std::string(reason));
 }
 
 void Write(std::ostream& dest, const void* data, std::size_t size) {
@@ -71,7 +88,9 @@ std::size_t TMftDumpFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> d
 }
 
 void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
-  FDriveLetter = u'C';
+  // Named after the dump unless a trailer names the drive it came from.
+  FDriveLetter = 0;
+  FRootName = FSource;
   FMFTFile = std::make_shared<TMftDumpFile>(source.Path);
   const std::uint64_t size = FMFTFile->Size();
   FVolData = DefaultVolumeData(size);
@@ -100,19 +119,30 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     found = true;
     trailerBytes = 105;
   }
-  if (!found) return;
-  if (!PlausibleVolumeData(trailer)) {
-    DebugLog("Dump trailer holds implausible volume data, defaults used");
-    return;
+  if (found && !PlausibleVolumeData(trailer))
+    RefuseDump(source.Path, "its trailer holds impossible volume data (record or cluster size, table length)");
+  if (found) {
+    FVolData = trailer;
+    FVOLDATAFLAG = true;
+    // A dump made on Windows names its root after the drive ("D:"); the older trailer
+    // has no letter byte and stands for drive C:.
+    const char16_t drive = trailerBytes == 105 ? DriveLetterOf(letter) : u'C';
+    if (trailerBytes == 105) FVOLDATADRIVELETTER = drive;
+    if (drive != 0) {
+      FDriveLetter = drive;
+      FRootName.clear();
+    }
   }
-  FVolData = trailer;
-  FVOLDATAFLAG = true;
-  if (trailerBytes == 105) {
-    FVOLDATADRIVELETTER = letter;
-    FDriveLetter = letter;
-    // A dump made on Linux has no letter; its root is named after the dump itself.
-    if (letter == 0) FRootName = FSource;
-  }
+  CheckDumpHoldsATable(source.Path, size - trailerBytes);
+}
+
+void TNTFS_FILES::CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes) {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
+  // Every table starts with the record of the table itself.
+  std::uint8_t signature[4]{};
+  if (FMFTFile->ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
+    RefuseDump(path, "it holds no file table");
 }
 
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {

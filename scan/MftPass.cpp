@@ -3,8 +3,11 @@
 // the second pass and the clean-up. Slow-mode sources go to the directory scanner or
 // the CSV reader instead.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
@@ -39,14 +42,27 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   InitializeDirList();
   WasError = false;
   ErrorMEssage.clear();
+  Warnings.clear();
   CSVHasFilesFlag = false;
 
   if (FSlowMode) {
     DebugLog("ProcessMFTRecordStart - is FSlowMode");
-    if (EndsWithCsv(FSource)) {
+    // What the path is decides how it is read, before its extension does: a folder
+    // named "x.csv" is a folder, and a FIFO named "x.csv" is never opened.
+    const std::string path = platform::EncodeFileName(FSource);
+    const platform::FileKind kind = platform::KindOf(path);
+    if (kind == platform::FileKind::Missing)
+      throw EScanError("Cannot scan \"" + path + "\": " + std::strerror(errno));
+    if (kind != platform::FileKind::Folder && (kind != platform::FileKind::Regular || !EndsWithCsv(FSource))) {
+      throw EScanError("Cannot scan \"" + path + "\": it is " +
+                       (kind == platform::FileKind::Regular ? std::string("a file that holds no NTFS volume, table dump or CSV export")
+                                                            : std::string(platform::DescribeKind(kind))));
+    }
+    if (kind == platform::FileKind::Regular) {
       if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
         WasError = true;
-        SetErrorMessage("Failed to import CSV file");
+        SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")
+                                            : "Failed to import CSV file, " + FCsvFailure);
       }
     } else {
       DebugLog("ProcessMFTRecordStart - DoSlowMode");
@@ -113,7 +129,12 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
         std::uint64_t position = 0;
         if (dump) {
           const std::uint64_t inFile = FMFTFile->Size() / s;
-          if (recordIndex >= inFile) throw EScanError("Did not read correct number of bytes");
+          if (recordIndex >= inFile) {
+            // A dump shorter than its trailer says: the records that are there count.
+            unreadRecords += total - recordIndex;
+            DebugLog("The dump ends at record " + std::to_string(recordIndex) + " of " + std::to_string(total));
+            break;
+          }
           contiguous = inFile - recordIndex;
         } else {
           position = lookup(recordIndex, contiguous);
@@ -130,11 +151,18 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
             std::memset(buffer, 0, s);
           }
         } else {
-          count = std::min(contiguous, kChunkRecords);
+          // The last extent may reach past the valid records; they are not the table's.
+          count = std::min({contiguous, kChunkRecords, total - recordIndex});
           const std::size_t bytes = std::size_t(count * s);
           if (dump) {
-            if (FMFTFile->ReadAt(recordIndex * s, {buffer, bytes}) != bytes)
-              throw EScanError("Did not read correct number of bytes");
+            const std::size_t got = FMFTFile->ReadAt(recordIndex * s, {buffer, bytes});
+            if (got != bytes) {
+              const std::size_t whole = got / s * s;
+              std::memset(buffer + whole, 0, bytes - whole);
+              unreadRecords += (bytes - whole) / s;
+              DebugLog("Dump read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
+                       " of " + std::to_string(bytes) + " bytes");
+            }
           } else {
             const std::size_t got = FTableReader->ReadAt(position, {buffer, bytes});
             if (got != bytes) {
@@ -164,12 +192,11 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     }
   }  // the decoder thread ends here, before the second pass touches the store
 
-  if (unreadRecords > 0 && !WasError) {
-    SetErrorMessage("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
-    DebugLog(ErrorMEssage);
-  }
+  if (unreadRecords > 0 && !WasError)
+    AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
   report(percent(recordIndex));
   ProcessOutOfSequenceRecords();
+  NameRootAfterTarget();
   report(100);
   RemoveOrphans();
   CloseSource();

@@ -230,6 +230,10 @@ class TNTFS_FILES {
 
  private:
   PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
+  // Names a record after the scan target: FRootName, else the drive ("D:").
+  void NameAfterTarget(TMFT_RECORD& record);
+  // Names the root (record 5) after the target once the table is placed.
+  void NameRootAfterTarget();
 
  public:
   // ---------------------------------------------------------------- Table pass
@@ -252,6 +256,9 @@ class TNTFS_FILES {
 
  private:
   void ReserveChildren();
+  // Adds the sums of every subtree to the folders above it (children before parents).
+  void AddSubtreeTotals(bool foldersOnly,
+                        const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow);
 
  public:
 
@@ -263,6 +270,8 @@ class TNTFS_FILES {
  private:
   // The reader side of the constructor for a dump: opens it and takes its trailer.
   void OpenDumpSource(const TDumpSource& source);
+  // Refuses (EScanError) a dump too short for one record or not starting with one.
+  void CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes);
 
  public:
 
@@ -276,6 +285,8 @@ class TNTFS_FILES {
 
   bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
   bool CSVHasFilesFlag = false;  // the imported CSV held file lines
+  // Why LoadFromCSV returned false ("line 12: the date is not valid"); empty otherwise.
+  std::string FCsvFailure;
 
   // ---------------------------------------------------------------- Portable devices
   // (with the portable-device scanner)
@@ -288,12 +299,18 @@ class TNTFS_FILES {
   void CancelProcess();
   // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
   void SetErrorMessage(std::string_view message);
+  // Records a warning about a partial result and logs it.
+  void AddWarning(std::string message);
 
   std::int32_t index = 0;                 // position in the main window's engine array
   TNFTS_OnProgress OnProgress;            // may be empty
   std::atomic<bool> FCancelled{false};
   bool WasError = false;
   std::string ErrorMEssage;               // UTF-8, at most 255 bytes
+  // Partial results: what a scan that succeeded left out because it could not read it
+  // ("Could not read 3 records of the table; they were left out"), one text per kind,
+  // UTF-8. Shown to the user as warnings for the target; the debug log has the details.
+  std::vector<std::string> Warnings;
 };
 
 }  // namespace veltrum::scan

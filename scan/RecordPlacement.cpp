@@ -46,6 +46,23 @@ PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec) {
   return placeholder;
 }
 
+void TNTFS_FILES::NameAfterTarget(TMFT_RECORD& record) {
+  FreeRecordName(record);
+  if (!FRootName.empty()) {
+    SetRecordName(record, FRootName);
+  } else {
+    const char16_t drive[2] = {FDriveLetter, u':'};
+    SetRecordName(record, std::u16string_view(drive, 2));
+  }
+}
+
+void TNTFS_FILES::NameRootAfterTarget() {
+  // Whatever record 5 says (zeroed, so only a placeholder stands for it, or with a
+  // damaged parent reference, so it kept its "." name), the root is the target.
+  const std::int32_t position = SearchDirRec(kRootRecord);
+  if (position >= 0 && FDirList[position] != nullptr) NameAfterTarget(*FDirList[position]);
+}
+
 bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {
   disposeLater = false;
   bool result = false;
@@ -93,15 +110,7 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
       const std::int32_t p = SearchDirRec(t->ParentRec & kRecordNumberMask);
       const PMFT_RECORD parent = p >= 0 ? FDirList[p] : nullptr;
       if (parent == t) {
-        if (RecordName(*t) == u".") {
-          FreeRecordName(*t);
-          if (!FRootName.empty()) {
-            SetRecordName(*t, FRootName);
-          } else {
-            const char16_t drive[2] = {FDriveLetter, u':'};
-            SetRecordName(*t, std::u16string_view(drive, 2));
-          }
-        }
+        if (RecordName(*t) == u".") NameAfterTarget(*t);
       } else if (t->RecNo == kRootRecord) {
         // The root stays the top of the tree whatever its parent reference says.
       } else if (parent != nullptr) {

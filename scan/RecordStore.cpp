@@ -6,6 +6,7 @@
 // make an index array grow without bound.
 #include <algorithm>
 
+#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
 
@@ -64,6 +65,11 @@ void TNTFS_FILES::SetErrorMessage(std::string_view message) {
     while (length > 0 && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80) --length;
   }
   ErrorMEssage.assign(message.substr(0, length));
+}
+
+void TNTFS_FILES::AddWarning(std::string message) {
+  DebugLog("Warning: " + message);
+  Warnings.push_back(std::move(message));
 }
 
 }  // namespace veltrum::scan

@@ -8,12 +8,12 @@ scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRUM_SANITIZE=ON
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRUM_SANITIZE=ON -DVELTRUM_WERROR=ON
 cmake --build build-asan --target sanitized_tests -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest -L sanitize --output-on-failure -j"$jobs")
 
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_WERROR=ON
 cmake --build build -j"$jobs"
 cd build
 ctest --output-on-failure -j"$jobs"

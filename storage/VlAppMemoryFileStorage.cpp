@@ -116,17 +116,36 @@ void TVlCustomAppMemoryFileStorage::Reload() {
   const std::string osName = OsName(FFullFileName);
   FPhysicalReadOnly = !FFullFileName.empty() && detail::IsReadOnlyFile(osName);
   if (const std::optional<double> age = detail::FileAgeDays(osName)) FFileAge = *age;
+  FUnreadable = false;
   if (FFullFileName.empty() || !IsExistingFile(FFullFileName)) {
     ClearContent();
-  } else if (SynchronizeFlushReload()) {
-    Synchronize([this] { LoadContentFromFile(); }, FFullFileName);
-  } else {
-    LoadContentFromFile();
+    return;
+  }
+  std::u16string failure;
+  try {
+    if (SynchronizeFlushReload()) {
+      Synchronize([this] { LoadContentFromFile(); }, FFullFileName);
+    } else {
+      LoadContentFromFile();
+    }
+    FUnreadableReported.clear();
+    return;
+  } catch (const Exception& error) {
+    failure = error.Message();
+  } catch (const std::exception& error) {
+    failure = FromUtf8(error.what());
+  }
+  // Defaults instead of the file's values, and the file is left as it is.
+  FUnreadable = true;
+  ClearContent();
+  if (FUnreadableReported != FFullFileName) {
+    FUnreadableReported = FFullFileName;
+    ReportError(failure);
   }
 }
 
 void TVlCustomAppMemoryFileStorage::Flush() {
-  if (FFullFileName.empty() || ReadOnly()) return;
+  if (FFullFileName.empty() || ReadOnly() || FUnreadable) return;
   if (SynchronizeFlushReload()) {
     Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
   } else {

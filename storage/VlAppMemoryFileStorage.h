@@ -7,7 +7,10 @@
 //   - the write replaces the file atomically (temporary file + rename);
 //   - a write failure never reaches the caller of Flush: it goes to OnError and the
 //     debug log;
-//   - a file without its owner-write bit makes the store read-only and Flush a no-op.
+//   - a file without its owner-write bit makes the store read-only and Flush a no-op;
+//   - a file that cannot be read (not a regular file, too large, no permission) is
+//     reported once through OnError, the store goes on with defaults, and that file is
+//     never written over.
 // The content and its file format belong to the descendant (the INI store).
 #pragma once
 
@@ -81,6 +84,8 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   TVlAppStorageGetFileNameEvent FOnGetFileName;
   bool FPhysicalReadOnly = false;
   bool FFileLoaded = false;
+  bool FUnreadable = false;           // the current file could not be read: never written
+  std::u16string FUnreadableReported;  // the file whose read failure was last reported
   TDateTime FFileAge = -1;
 };
 

@@ -166,6 +166,19 @@ std::int64_t ParseCsvInt64(std::string_view text) {
   return -value;
 }
 
+std::optional<std::uint64_t> ParseCsvSize(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, unsigned(c - '0'), &value))
+      return std::nullopt;
+  }
+  return value;
+}
+
 namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ class CsvFieldReader {
 // The integer forms of the columns: optional blanks, an optional sign, decimal digits
 // and nothing else; 0 when the text is anything else or out of range.
 std::int64_t ParseCsvInt64(std::string_view text);
+
+// A size column: optional blanks and decimal digits that fit 64 bits, nothing else;
+// empty when the text is anything else (negative, a regional form, empty).
+std::optional<std::uint64_t> ParseCsvSize(std::string_view text);
 
 // The date column: year at characters 1-4, month 6-7, day 9-10, hour 12-13, minute
 // 15-16, second 18-19, separators untested; a part that is not a number reads 0. The

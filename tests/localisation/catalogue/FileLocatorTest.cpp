@@ -128,13 +128,16 @@ TEST(FileLocator, MissingOrHostileTablesGiveNoEntries) {
 
   // An entry pointing back at itself, one whose name runs past the end marker, and
   // one whose catalogue lies outside the file: the reader stops, it never loops.
-  for (const std::int64_t next : {std::int64_t{0} - 24, std::int64_t{1} << 40, std::int64_t{28}}) {
+  // Offsets near the ends of the 64-bit range once overflowed the sums (found by
+  // UBSan through the fuzzer): they end the table like any other bad offset.
+  for (const std::int64_t next : {std::int64_t{0} - 24, std::int64_t{1} << 40, std::int64_t{28},
+                                  INT64_MAX - 8, INT64_MIN + 3}) {
     std::string file = "head" + BeginMarker();
     Put64(file, next);
     Put64(file, 0);
     Put64(file, next == 28 ? (std::int64_t{1} << 50) : 4);
     file += "name";
-    Put64(file, 0);
+    Put64(file, next > (std::int64_t{1} << 40) ? next : 0);  // the first entry's offset
     file += EndMarker();
     test::WriteFile(exe, file);
     locator.Analyze(exe);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <random>
 #include <string>
@@ -138,7 +140,7 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
   ASSERT_TRUE(import.result);
   EXPECT_TRUE(import.engine->CSVHasFilesFlag);
   const auto& list = import.engine->FFileList;
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.size(), 3u) << "c.txt's regional size form is refused";
   EXPECT_EQ(Value(list[1]->FileSize), 123u);
   EXPECT_FALSE(Value(list[1]->DoNotCountFlag));
   EXPECT_EQ(Value(list[1]->DOSAttrib), 33u);
@@ -147,9 +149,63 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
   EXPECT_EQ(Value(list[2]->AllocSize), 4096u);
   EXPECT_DOUBLE_EQ(Value(list[2]->ModifiedDate), 44319.5);
   EXPECT_EQ(Value(list[2]->DOSAttrib), 7u);
-  EXPECT_EQ(Value(list[3]->FileSize), 0u);  // regional forms do not parse: 0
-  EXPECT_EQ(Value(list[3]->DOSAttrib), 0u);
   EXPECT_EQ(import.percents.back(), 100);
+}
+
+// A size that is negative or no number refuses its line; the rest is imported and the
+// user is told how many lines were left out. Totals saturate instead of wrapping.
+TEST(CsvImport, RefusesLinesWithoutAUsableSizeAndSaturatesTotals) {
+  const std::string big = std::to_string(std::uint64_t(1) << 63);
+  Import import = Load(kHeader + Line("/d/negative", "-100,0," + kDate + ",32") +
+                       Line("/d/word", "ten,0," + kDate + ",32") + Line("/d/allocated", "10,-1," + kDate + ",32") +
+                       Line("/d/huge", "18446744073709551616,0," + kDate + ",32") + Line("/d/a", big + ",0," + kDate + ",32") +
+                       Line("/d/b", big + ",0," + kDate + ",32") + Line("/d/c", "5,0," + kDate + ",32"));
+  ASSERT_TRUE(import.result);
+  EXPECT_EQ(Shape(*import.engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 c:9<6 ");
+  EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{"Could not read 4 lines of the CSV file; they were left out"});
+  import.engine->CalculateDirSizes(true, true);
+  EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), UINT64_MAX);
+  EXPECT_EQ(Value(import.engine->FFileList[1]->ThisFolderTotSize), UINT64_MAX);
+}
+
+// One line 65,000 folders deep: each step of the import and the totals costs one
+// visit per folder (it once took a minute, walking every ancestor's whole path).
+TEST(CsvImport, DeepPathImportsInLinearTime) {
+  constexpr int kDepth = 65000;
+  std::string path;
+  path.reserve(2 * kDepth + 2);
+  for (int i = 0; i < kDepth; ++i) path += "/d";
+  path += "/f";
+  auto run = std::async(std::launch::async, [&] {
+    Import import = Load(kHeader + Line(path, "7,4096," + kDate + ",32"));
+    import.engine->CalculateDirSizes(true, true);
+    return import;
+  });
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "not linear";
+  Import import = run.get();
+  ASSERT_TRUE(import.result);
+  ASSERT_EQ(import.engine->FFileList.size(), std::size_t(kDepth) + 2);
+  const TMFT_RECORD& root = *import.engine->FFileList[0];
+  EXPECT_EQ(Value(root.SubFoldersTotSize), 7u);
+  EXPECT_EQ(Value(root.SubFoldersNumDirs), kDepth);
+  EXPECT_EQ(Value(import.engine->FFileList[kDepth]->SubFoldersNumFiles), 1);
+}
+
+TEST(CsvImport, FailureNamesTheLineAndTheReason) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {kHeader + Line("/a") + Line("/b", "1,1,2021/13/03 12:00:00,32"), "Failed to import CSV file, line 3: the date is not valid"},
+      {kHeader, "Failed to import CSV file, it holds no file or folder lines"},
+  };
+  for (const auto& c : cases) {
+    CsvFile file(c.text);
+    TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
+    engine.ProcessMFTRecords(true);
+    EXPECT_TRUE(engine.WasError);
+    EXPECT_EQ(engine.ErrorMEssage, c.message);
+  }
 }
 
 TEST(CsvImport, FolderTotalsFromFilesOrFromFolderLines) {

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -289,26 +290,45 @@ TEST(DirectoryScannerLimits, LeavesPseudoFileSystemsAndMountPointsAlone) {
   EXPECT_TRUE(IsFolder(*engine->FFileList[1]));
 }
 
-// An unreadable folder stays empty and the scan goes on. Root reads every folder, so
-// the scan runs in a child process that gives up root first.
-TEST(DirectoryScannerErrors, UnreadableFolderIsEmpty) {
+// Waits for a child process at most `seconds`; kills it when it takes longer.
+int WaitForChild(pid_t pid, int seconds) {
+  int status = 0;
+  for (int waited = 0; waited < seconds * 100; ++waited) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  ADD_FAILURE() << "the child process did not end in time";
+  return status;
+}
+
+// Unreadable folders stay empty, the scan goes on, and the user is told how many were
+// left out. Root reads every folder, so the scan runs in a child process that gives up
+// root first.
+TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
   TempFolder tree;
-  testing::MakeFolder(tree.Path(), "closed");
-  testing::WriteFile(tree.Path(), "closed/secret", 5);
   testing::MakeFolder(tree.Path(), "open");
+  for (const char* folder : {"closed", "open/shut"}) {
+    testing::MakeFolder(tree.Path(), folder);
+    testing::WriteFile(tree.Path(), std::string(folder) + "/secret", 5);
+  }
   testing::WriteFile(tree.Path(), "open/visible", 5);
   ::chmod((tree.Path() + "/closed").c_str(), 0);
+  ::chmod((tree.Path() + "/open/shut").c_str(), 0);
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     auto engine = Scan(tree.Path(), 2);
-    // root, closed, open, open/visible
-    ::_exit(engine->FFileList.size() == 4 && ByPath(*engine, tree.Path() + "/open/visible") ? 0 : 1);
+    // root, closed, open, open/shut, open/visible
+    const bool listed = engine->FFileList.size() == 5 && ByPath(*engine, tree.Path() + "/open/visible");
+    const bool told = engine->Warnings == std::vector<std::string>{"Could not read 2 folders; what they hold was left out"};
+    ::_exit(listed ? (told ? 0 : 2) : 1);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int status = WaitForChild(pid, 60);
   ::chmod((tree.Path() + "/closed").c_str(), 0755);
+  ::chmod((tree.Path() + "/open/shut").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop root privileges";
   EXPECT_EQ(WEXITSTATUS(status), 0);

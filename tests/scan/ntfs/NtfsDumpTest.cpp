@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileNames.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
@@ -128,15 +129,89 @@ TEST(MftDump, OldTrailerAndWindowsLetters) {
             u"D:/Docs/large.bin");
 }
 
-TEST(MftDump, WithoutTrailerDefaultsApply) {
+TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string table = ReadAll(d.Path).substr(0, d.TableBytes);
   std::string path = TestTempFolder() + "/plain.mft";
-  WriteAll(path, std::string(10240000, '\0'));
+  WriteAll(path, table);
   auto engine = ScanDump(path);
   EXPECT_FALSE(engine->FVOLDATAFLAG);
   EXPECT_EQ(engine->FVolData.BytesPerFileRecordSegment, 1024u);
   EXPECT_EQ(engine->FVolData.BytesPerCluster, 4096u);
-  EXPECT_EQ(engine->NumMFTRecords, 10000);
+  EXPECT_EQ(engine->NumMFTRecords, std::int32_t(d.TableBytes / 1024));
   EXPECT_FALSE(engine->WasError);
+  EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
+  // A letter byte outside A-Z names no drive either.
+  WriteAll(path, table + "VOLDATA2" + ReadAll(d.Path).substr(d.TableBytes + 8, 96) + "3");
+  engine = ScanDump(path);
+  EXPECT_TRUE(engine->FVOLDATAFLAG);
+  EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
+}
+
+// Record 5's bytes in a dump of 1024-byte records; its $FILE_NAME's parent reference.
+std::size_t RootParentReferenceOffset(const std::string& table) {
+  const std::size_t record = 5 * 1024;
+  std::size_t attribute = record + std::uint8_t(table[record + 0x14]) + 256 * std::uint8_t(table[record + 0x15]);
+  while (attribute + 0x18 < record + 1024) {
+    std::uint32_t type = 0, length = 0;
+    std::memcpy(&type, table.data() + attribute, 4);
+    std::memcpy(&length, table.data() + attribute + 4, 4);
+    if (type == 0xFFFFFFFF || length == 0) break;
+    if (type == 0x30) return attribute + std::uint8_t(table[attribute + 0x14]) + 256 * std::uint8_t(table[attribute + 0x15]);
+    attribute += length;
+  }
+  return 0;
+}
+
+TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string bytes = ReadAll(d.Path);
+  const std::size_t parent = RootParentReferenceOffset(bytes);
+  ASSERT_GT(parent, 0u);
+  std::string zeroed = bytes;
+  std::fill_n(zeroed.begin() + 5 * 1024, 1024, '\0');
+  std::string wrongParent = bytes;
+  wrongParent[parent] = 7;  // the root's parent reference points at $Boot
+  for (const auto& [name, content] : {std::pair{"zeroed", zeroed}, std::pair{"parent", wrongParent}}) {
+    SCOPED_TRACE(name);
+    const std::string path = TestTempFolder() + "/root-" + name + ".mft";
+    WriteAll(path, content);
+    auto engine = ScanDump(path);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    const std::u16string root = platform::DecodeFileName(path);
+    EXPECT_EQ(scan::RecordName(*engine->FDirList[engine->SearchDirRec(5)]), root);
+    const std::int32_t large = engine->FindFileListIndex(RichNtfsImage().Large);
+    ASSERT_GE(large, 0);
+    EXPECT_EQ(scan::GetFullPath(engine->FFileList[large]), root + u"/Docs/large.bin");
+  }
+}
+
+TEST(MftDump, UnusableDumpsFailNamingTheDump) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string bytes = ReadAll(d.Path);
+  scan::TNTFS_VOLUME_DATA_BUFFER badSize = d.VolData;
+  badSize.BytesPerFileRecordSegment = 1000;
+  std::mt19937 random(7);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = char(random());
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"shorter than a record", std::string(600, 'F')},
+      {"random bytes", noise},
+      {"impossible record size",
+       bytes.substr(0, d.TableBytes) + "VOLDATA2" + std::string(reinterpret_cast<const char*>(&badSize), 96) + '\0'},
+  };
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = TestTempFolder() + "/unusable.mft";
+    WriteAll(path, content);
+    try {
+      ScanDump(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const EScanError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
@@ -147,8 +222,11 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
   // Cut in the middle of record 1500, keeping the trailer that promises the whole table.
   WriteAll(cut, bytes.substr(0, 1500 * 1024 + 300) + trailer);
   auto engine = ScanDump(cut);
-  EXPECT_TRUE(engine->WasError);
-  EXPECT_EQ(engine->ErrorMEssage, "Did not read correct number of bytes");
+  // A partial result, told as a warning with the exact count of records left out.
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  const std::uint64_t promised = std::uint64_t(d.VolData.MftValidDataLength) / 1024;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(promised - 1500) +
+                                                       " records of the table; they were left out"});
   EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Large), 0);
   EXPECT_GT(engine->FFileList.size(), 1000u);
 }
@@ -190,17 +268,20 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
     for (int i = 0; i < 200; ++i) damaged[random() % damaged.size()] = char(random());
     files.push_back(damaged);
   }
+  std::size_t refused = 0;
   for (const std::string& content : files) {
     WriteAll(path, content);
-    auto engine = ScanDump(path);
-    EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
-    EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
+    try {
+      auto engine = ScanDump(path);
+      EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
+      EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
+    } catch (const EScanError&) {
+      ++refused;  // a clear refusal is a sound answer to a damaged dump
+    }
   }
-  // The trailer claiming 2^60 bytes of table: the records that are there, then the error.
-  WriteAll(path, files[7]);
-  auto engine = ScanDump(path);
-  EXPECT_EQ(engine->ErrorMEssage, "Did not read correct number of bytes");
-  EXPECT_GT(engine->FFileList.size(), 20u);
+  // Too short for a table, or a trailer with impossible sizes (a table of 2^60 bytes,
+  // records of 0 bytes): refused, never scanned as an empty volume.
+  EXPECT_GE(refused, 9u);
 }
 
 TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {

@@ -159,9 +159,12 @@ TEST(NtfsEngine, LoopDeviceGivesTheSameRecordsAsTheImage) {
   int status = 0;
   std::string out = RunCommand("losetup -r -f --show " + Quote(image) + " 2>/dev/null", &status);
   if (status != 0 || out.empty()) GTEST_SKIP() << "no loop device available (needs root and /dev/loop-control)";
-  std::string device = out.substr(0, out.find('\n'));
-  auto fromDevice = ScanImage(device);
-  RunCommand("losetup -d " + Quote(device));
+  // Detached on every path out of the test, a failed scan included.
+  struct LoopDevice {
+    std::string path;
+    ~LoopDevice() { RunCommand("losetup -d " + Quote(path)); }
+  } loop{out.substr(0, out.find('\n'))};
+  auto fromDevice = ScanImage(loop.path);
   auto fromImage = ScanImage(image);
   EXPECT_EQ(EngineEntries(*fromImage), EngineEntries(*fromDevice));
 }

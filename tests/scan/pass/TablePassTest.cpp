@@ -87,6 +87,9 @@ class FakeVolume final : public TTableReader {
     return true;
   }
 
+  // The image ends here, inside the table.
+  void CutDisk(std::uint64_t bytes) { disk_.resize(bytes); }
+
   const std::vector<TMFT_EXTENTS>& Extents() const { return extents_; }
   std::uint64_t Clusters() const { return disk_.size() / kClusterSize; }
 
@@ -160,8 +163,8 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
       {"one run", {{0, 250, 100}}, 1000, 1000, {512, 488}, {100 * 4, 100 * 4 + 512}, 0},
       {"runs of 300 and 700", {{0, 75, 100}, {75, 175, 400}}, 1000, 1000, {300, 512, 188},
        {100 * 4, 400 * 4, 400 * 4 + 512}, 0},
-      // The run reaches past the valid data: read whole, decoded only up to its end.
-      {"run past the valid data", {{0, 256, 100}}, 1024, 1000, {512, 512}, {100 * 4, 100 * 4 + 512}, 0},
+      // The run reaches past the valid data: read and decoded only up to its end.
+      {"run past the valid data", {{0, 256, 100}}, 1024, 1000, {512, 488}, {100 * 4, 100 * 4 + 512}, 0},
       // The extents end before the table: the rest comes record by record.
       {"extents end early", {{0, 75, 100}}, 300, 1000, {300}, {100 * 4}, 700},
   };
@@ -180,6 +183,18 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
     EXPECT_EQ(RecordNumbers(*engine), TableOf(std::min(c.recordsOnDisk, c.validRecords)));
     EXPECT_EQ(engine->FTableReader, nullptr) << "the source is closed after the pass";
   }
+}
+
+TEST_F(TablePass, TableCutShortIsAPartialResultWithAWarningOfTheExactCount) {
+  // 1024 records of runs, 1000 of them valid; the image ends after record 996.
+  auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, 256, 100}});
+  volume->FillTable(1000);
+  volume->CutDisk(100 * kClusterSize + 997 * kRecordSize);
+  auto engine = Engine(volume, 1000);
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read 3 records of the table; they were left out"});
+  EXPECT_EQ(RecordNumbers(*engine), TableOf(997));
 }
 
 TEST_F(TablePass, ShiftReadsEveryRecordAsItsOwnChunk) {

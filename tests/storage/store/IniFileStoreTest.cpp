@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QLocale>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -332,6 +336,56 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   store->WriteString(u"S\\V", u"1");
   EXPECT_NO_THROW(store->Flush());
   EXPECT_EQ(errors_.size(), 2u);
+}
+
+// Settings paths that are no regular file: a FIFO (which once hung the start-up), a
+// link to one, a file too large to be settings. Each is reported once, the store goes
+// on with defaults, and the path is never written over.
+TEST_F(IniFileStore, UnusableFilesAreReportedOnceAndNeverReplaced) {
+  const fs::path fifo = dir_ / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path link = dir_ / "link.ini";
+  fs::create_symlink(fifo, link);
+  const fs::path large = dir_ / "large.ini";
+  WriteFile(large, "[S]\nV=1\n");
+  fs::resize_file(large, (std::uintmax_t(64) << 20) + 1);
+  for (const fs::path& file : {fifo, link, large}) {
+    SCOPED_TRACE(file.string());
+    errors_.clear();
+    auto opened = std::async(std::launch::async, [&] { return Open(file); });
+    if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      std::fprintf(stderr, "opening %s hangs\n", file.c_str());
+      std::_Exit(1);
+    }
+    auto store = opened.get();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(file == large ? u"too large" : u"not a regular file"), std::u16string::npos);
+    EXPECT_EQ(store->ReadString(u"S\\V", u"default"), u"default");
+    store->WriteString(u"S\\V", u"2");
+    store->Flush();
+    store->Reload();
+    store.reset();
+    EXPECT_EQ(errors_.size(), 1u) << "reported once";
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::file_size(large), (std::uintmax_t(64) << 20) + 1);
+}
+
+// A link to a regular settings file is written through: the link stays, its target
+// gets the values.
+TEST_F(IniFileStore, LinkToARegularFileIsWrittenThrough) {
+  const fs::path target = dir_ / "real.ini";
+  WriteFile(target, kSettings);
+  const fs::path link = dir_ / "link.ini";
+  fs::create_symlink(target, link);
+  auto store = Open(link);
+  EXPECT_EQ(store->ReadString(u"frmVeltrumMain\\Language"), u"de");
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  store->Flush();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_NE(ReadFile(target).find("Language=fr"), std::string::npos);
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(IniFileStore, ReloadRules) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
 #include <vector>
 
 namespace veltrum::grid {
@@ -25,6 +27,17 @@ struct Recorder {
   std::vector<std::string> events;
 };
 
+// Processes events until the condition holds or the deadline passes.
+template <typename Condition>
+bool WaitUntil(Condition condition, int milliseconds = 10000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
 TEST(ChangeNotification, BurstWithChangeDelayGivesOneOnChange) {
   TGridDrawTree tree;
   tree.winId();  // the delay needs a window
@@ -38,8 +51,8 @@ TEST(ChangeNotification, BurstWithChangeDelayGivesOneOnChange) {
   }
   EXPECT_TRUE(r.changes.empty());
   EXPECT_TRUE(tree.TreeStates() & tsChangePending);
-  // Wait for the delay to run out; no fixed deadline, just until the state clears.
-  while (tree.TreeStates() & tsChangePending) QTest::qWait(20);
+  // Wait for the delay to run out, within a generous deadline.
+  ASSERT_TRUE(WaitUntil([&] { return !(tree.TreeStates() & tsChangePending); }));
   QTest::qWait(400);
   ASSERT_EQ(r.changes.size(), 1u);
   EXPECT_EQ(r.changes[0], nodes[2]);
@@ -54,7 +67,7 @@ TEST(ChangeNotification, StructureChangesAreDelayedToo) {
   PGridNode a = tree.AddChild(nullptr);
   tree.AddChild(a);
   EXPECT_TRUE(r.structure.empty());
-  while (tree.TreeStates() & tsStructureChangePending) QTest::qWait(20);
+  ASSERT_TRUE(WaitUntil([&] { return !(tree.TreeStates() & tsStructureChangePending); }));
   ASSERT_EQ(r.structure.size(), 1u);
   EXPECT_EQ(r.structure[0].first, a);
   EXPECT_EQ(r.structure[0].second, crAccumulated);

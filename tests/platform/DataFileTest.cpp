@@ -1,0 +1,82 @@
+// Files read as data and replaced whole: only regular files are read, only regular
+// files (or new paths) are replaced, links are followed to a regular target only.
+#include "platform/DataFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FileReplace.h"
+#include "platform/Process.h"
+
+namespace veltrum::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("veltrum-data-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(DataFiles, OnlyRegularFilesWithinTheBoundAreRead) {
+  std::ofstream(Path("plain")) << "bytes";
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(Path("fifo"), Path("link"));
+  fs::create_directory(Path("folder"));
+  std::string bytes;
+  EXPECT_EQ(ReadDataFile(Path("plain"), bytes), DataFileFailure::None);
+  EXPECT_EQ(bytes, "bytes");
+  EXPECT_EQ(ReadDataFile(Path("plain"), bytes, 4), DataFileFailure::TooLarge);
+  EXPECT_EQ(ReadDataFile(Path("missing"), bytes), DataFileFailure::Missing);
+  for (const char* name : {"fifo", "link", "folder"})
+    EXPECT_EQ(ReadDataFile(Path(name), bytes), DataFileFailure::NotRegular) << name;
+  // /proc files report size 0 but have contents: they are read to their end.
+  EXPECT_NE(ExecutablePath().find("platform_tests"), std::string::npos);
+}
+
+TEST_F(DataFiles, ReplacementWritesThroughLinksToRegularFilesOnly) {
+  std::ofstream(Path("target")) << "old";
+  ::chmod(Path("target").c_str(), 0640);
+  fs::create_symlink(Path("target"), Path("link"));
+  EXPECT_FALSE(ReplaceFileContents(Path("link"), "new"));
+  EXPECT_TRUE(fs::is_symlink(Path("link")));
+  EXPECT_EQ(Contents(Path("target")), "new");
+  EXPECT_EQ(fs::status(Path("target")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink(Path("fifo"), Path("to-fifo"));
+  for (const char* name : {"fifo", "to-fifo"}) {
+    const ReplaceFailure failure = ReplaceFileContents(Path(name), "x");
+    EXPECT_TRUE(failure) << name;
+    EXPECT_NE(failure.reason.find("FIFO"), std::string::npos) << failure.reason;
+  }
+  EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+  EXPECT_FALSE(ReplaceFileContents(Path("new"), "fresh"));
+  EXPECT_EQ(Contents(Path("new")), "fresh");
+  // Nothing but the files made here is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
+}
+
+}  // namespace
+}  // namespace veltrum::platform
