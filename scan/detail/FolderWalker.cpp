@@ -21,7 +21,9 @@ struct FolderJob {
   std::uint32_t depth = 0;  // the root's is 0
   std::uint32_t place = 0;  // among the parent's sub-folders, in listing order
   std::string name;         // bytes, inside the parent
-  int state = kPending;     // guarded by the walker's mutex
+  // Changed under the walker's mutex; read without it by the consumer, whose listing
+  // is usually done before it asks.
+  std::atomic<int> state{kPending};
   // Kept open after listing while children still have to open themselves through it;
   // the child that brings pendingChildren to 0 closes it. The root's stays open.
   platform::UniqueFd fd;
@@ -116,9 +118,11 @@ void FolderWalker::WorkerLoop() {
   Children children;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!stopping_ && (pending_.empty() || throttled_)) {
+    if (!stopping_ && (pending_.empty() || throttled_.load(std::memory_order_relaxed))) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, [this] { return stopping_ || (!pending_.empty() && !throttled_); });
+      workAvailable_.wait(lock, [this] {
+        return stopping_ || (!pending_.empty() && !throttled_.load(std::memory_order_relaxed));
+      });
       --idleWorkers_;
     }
     if (stopping_) return;
@@ -135,6 +139,7 @@ void FolderWalker::WorkerLoop() {
 }
 
 FolderListing& FolderWalker::Await(FolderJob* job) {
+  if (job->state.load(std::memory_order_acquire) == kDone) return job->listing;
   Children children;
   std::unique_lock lock(mutex_);
   while (job->state != kDone) {
@@ -145,7 +150,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
       pending_.erase(job);
       job->state = kTaken;
       next = job;
-    } else if (!throttled_) {
+    } else if (!throttled_.load(std::memory_order_relaxed)) {
       next = TakeFirstPending();
     }
     if (!next) {
@@ -164,14 +169,17 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
 }
 
 void FolderWalker::Release(FolderJob* job) {
-  std::size_t count = job->listing.entries.size();
+  const std::size_t count = job->listing.entries.size();
   job->listing = FolderListing{};
+  // The lock only when the workers wait for room: most releases take none.
+  const std::size_t left = buffered_.fetch_sub(count, std::memory_order_relaxed) - count;
+  if (!throttled_.load(std::memory_order_relaxed) || left >= options_.maxBufferedEntries / 2) return;
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    buffered_ -= count;
-    if (throttled_ && buffered_ < options_.maxBufferedEntries / 2) {
-      throttled_ = false;
+    if (throttled_.load(std::memory_order_relaxed) &&
+        buffered_.load(std::memory_order_relaxed) < options_.maxBufferedEntries / 2) {
+      throttled_.store(false, std::memory_order_relaxed);
       wake = idleWorkers_ > 0;
     }
   }
@@ -285,9 +293,10 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
 }
 
 unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
-  buffered_ += job->listing.entries.size();
-  if (buffered_ >= options_.maxBufferedEntries) throttled_ = true;
-  job->state = kDone;
+  const std::size_t buffered =
+      buffered_.fetch_add(job->listing.entries.size(), std::memory_order_relaxed) + job->listing.entries.size();
+  if (buffered >= options_.maxBufferedEntries) throttled_.store(true, std::memory_order_relaxed);
+  job->state.store(kDone, std::memory_order_release);
   // The sub-folders come next in depth-first order, before every folder pending now
   // that lies after their parent: one search, then each goes in right before it.
   auto before = pending_.lower_bound(job);
@@ -295,7 +304,7 @@ unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
     pending_.insert(before, child.get());
     jobs_.push_back(std::move(child));
   }
-  const unsigned wake = throttled_ ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
+  const unsigned wake = throttled_.load(std::memory_order_relaxed) ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
   children.clear();
   return wake;
 }

@@ -58,7 +58,7 @@ class FolderWalker {
  public:
   struct Options {
     unsigned workers = 0;                     // threads besides the consumer
-    std::size_t maxBufferedEntries = 1 << 13;  // finished, unconsumed entries
+    std::size_t maxBufferedEntries = 1 << 16;  // finished, unconsumed entries
     bool allocatedIsSize = false;             // records take AllocSize = FileSize
   };
 
@@ -103,9 +103,12 @@ class FolderWalker {
   std::condition_variable listingDone_;
   std::set<FolderJob*, DepthFirst> pending_;        // not taken yet; guarded by mutex_
   std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
-  std::size_t buffered_ = 0;                        // guarded by mutex_
-  bool stopping_ = false;                           // guarded by mutex_
-  bool throttled_ = false;       // too much listed ahead: workers wait until half is used
+  // Entries listed and not yet released; raised under mutex_, lowered without it.
+  std::atomic<std::size_t> buffered_{0};
+  bool stopping_ = false;  // guarded by mutex_
+  // Too much listed ahead: workers wait until half is used. Set under mutex_, cleared
+  // under it by the consumer; read without it where a stale value costs only a wait.
+  std::atomic<bool> throttled_{false};
   unsigned idleWorkers_ = 0;     // guarded by mutex_; wake-ups only when someone waits
   FolderJob* awaited_ = nullptr; // the listing the consumer waits for, guarded by mutex_
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children
