@@ -2,6 +2,7 @@
 #include "localisation/VlStringHolder.h"
 #include "localisation/detail/StripBlanks.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "storage/utils/Exceptions.h"
@@ -227,7 +228,43 @@ TVlStrHolder TVlStrHolder::FromStrData(int internalVer, const QStringList& strDa
 
 void TVlStrHolder::SetStrings(const QStringList& lines) {
   if (OnChanging) OnChanging(*this);
-  FStrings = lines;
+  if (FSorted) {
+    QStringList previous;
+    previous.swap(FStrings);
+    try {
+      for (const QString& line : lines) AddLine(line);
+    } catch (...) {
+      FStrings.swap(previous);  // a refused duplicate leaves the lines as they were
+      throw;
+    }
+  } else {
+    FStrings = lines;
+  }
+  RebuildMacros();
+  if (OnChange) OnChange(*this);
+}
+
+void TVlStrHolder::AddLine(const QString& line) {
+  if (!FSorted) {
+    FStrings.append(line);
+    return;
+  }
+  const auto less = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+  const auto at = std::lower_bound(FStrings.begin(), FStrings.end(), line, less);
+  if (at != FStrings.end() && QString::compare(*at, line, Qt::CaseInsensitive) == 0) {
+    if (FDuplicates == dupIgnore) return;
+    if (FDuplicates == dupError) throw EStringListError("String list does not allow duplicates");
+  }
+  FStrings.insert(at, line);
+}
+
+void TVlStrHolder::SetSorted(bool value) {
+  if (value == FSorted) return;
+  FSorted = value;
+  if (!FSorted) return;
+  if (OnChanging) OnChanging(*this);
+  std::stable_sort(FStrings.begin(), FStrings.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   RebuildMacros();
   if (OnChange) OnChange(*this);
 }
@@ -327,11 +364,11 @@ void TVlStrHolder::ReadStrData(const QStringList& items) {
       // The oldest form: the key applied to the line's 8-bit bytes, both cut to 255.
       const std::string key = KeyString.toStdString().substr(0, 255);
       const std::string line = s.toStdString().substr(0, 255);
-      FStrings.append(QString::fromStdString(storage::XorString(key, line)));
+      AddLine(QString::fromStdString(storage::XorString(key, line)));
     } else if (FReserved == 1) {
-      FStrings.append(FromU16(storage::XorDecodeHex(View(KeyString), View(s))));
+      AddLine(FromU16(storage::XorDecodeHex(View(KeyString), View(s))));
     } else {
-      FStrings.append(FromU16(storage::XorDecodeHexUTF8(View(KeyString), View(s))));
+      AddLine(FromU16(storage::XorDecodeHexUTF8(View(KeyString), View(s))));
     }
   }
 }

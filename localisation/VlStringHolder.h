@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace veltrum::l10n {
@@ -79,6 +80,15 @@ class TVlMacros {
   std::vector<std::unique_ptr<TVlMacro>> items_;
 };
 
+// What a sorted holder does with a line it holds already (compared without regard to
+// case): leave it out, take it, or refuse it with EStringListError.
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+class EStringListError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class TVlStrHolder {
  public:
   using TNotifyEvent = std::function<void(TVlStrHolder& Sender)>;
@@ -93,6 +103,12 @@ class TVlStrHolder {
   const QStringList& GetHolderStrings() const { return FStrings; }
   void SetStrings(const QStringList& lines);
   void Clear() { SetStrings({}); }
+  // Sorted keeps the lines in order without regard to case (turning it on sorts them);
+  // Duplicates then decides about a line held already. Unsorted, every line is taken.
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool value);
+  TDuplicates Duplicates() const { return FDuplicates; }
+  void SetDuplicates(TDuplicates value) { FDuplicates = value; }
   QString CommaText() const;
   void SetCommaText(const QString& text);
 
@@ -119,8 +135,12 @@ class TVlStrHolder {
 
  private:
   void RebuildMacros();
+  // Adds a line as the list's own Add does: in order and by Duplicates when sorted.
+  void AddLine(const QString& line);
 
   QStringList FStrings;
+  bool FSorted = false;
+  TDuplicates FDuplicates = dupIgnore;
   int FReserved = 0;
   TVlMacros FMacros;
   QChar FMacroChar = u'%';

@@ -110,6 +110,9 @@ int StatAt(int folderFd, const char* name, FileStatus& out) {
   return StatWithFlags(folderFd, name, AT_SYMLINK_NOFOLLOW, out);
 }
 
+bool IsFolderMode(std::uint32_t mode) { return S_ISDIR(mode); }
+bool IsLinkMode(std::uint32_t mode) { return S_ISLNK(mode); }
+
 int StatOpen(int fd, FileStatus& out) { return StatWithFlags(fd, "", AT_EMPTY_PATH, out); }
 
 std::string FileSystemTypeOfFolder(int folderFd) {

@@ -79,6 +79,10 @@ int StatOpen(int fd, FileStatus& out);
 // systems; empty when neither knows it. Decide with IsPseudoFileSystem (Mounts.h).
 std::string FileSystemTypeOfFolder(int folderFd);
 
+// The kind bits of FileStatus::mode.
+bool IsFolderMode(std::uint32_t mode);
+bool IsLinkMode(std::uint32_t mode);
+
 // Days since 1899-12-30 (fraction = time of day) of a Unix time, in UTC.
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds);
 

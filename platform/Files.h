@@ -40,6 +40,11 @@ bool RenamePath(const std::string& from, const std::string& to);
 // Renames only when `to` does not exist yet (atomic where the file system allows).
 bool RenameNoReplace(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
+// Copies a file's contents (and permission bits) to `to`; with overwrite an existing
+// `to` is replaced, else the copy fails when it exists.
+bool CopyFileContents(const std::string& from, const std::string& to, bool overwrite);
+// Both paths name the same file (after links).
+bool SameFile(const std::string& a, const std::string& b);
 bool RemoveFolder(const std::string& path);
 
 // The process's file-creation mask.

@@ -69,13 +69,17 @@ unsigned UsableProcessorCount() {
   return count > 0 ? unsigned(count) : 1;
 }
 
+std::size_t PageSize() {
+  const long size = ::sysconf(_SC_PAGESIZE);
+  return size > 0 ? std::size_t(size) : 4096;
+}
+
 std::size_t ResidentBytes() {
   std::string statm;
   if (ReadDataFile("/proc/self/statm", statm, 4096) != DataFileFailure::None) return 0;
   unsigned long long pages = 0, resident = 0;
   if (std::sscanf(statm.c_str(), "%llu %llu", &pages, &resident) != 2) return 0;
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  return pageSize > 0 ? std::size_t(resident * (unsigned long long)pageSize) : 0;
+  return std::size_t(resident) * PageSize();
 }
 
 unsigned long long PhysicalMemoryBytes() {

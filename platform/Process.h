@@ -39,6 +39,8 @@ unsigned ProcessorCount();
 // Logical processors the process may run on (its affinity mask, as taskset or a
 // container's CPU set narrows it); ProcessorCount() when the mask cannot be read.
 unsigned UsableProcessorCount();
+// The size of a memory page in bytes.
+std::size_t PageSize();
 unsigned long long PhysicalMemoryBytes();
 
 // The process's resident set in bytes now, from /proc/self/statm; 0 when unknown.

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
 
@@ -231,6 +232,19 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
   seen = &visited;
   for (const PMFT_RECORD p : FFileList) {
     if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p);
+  }
+}
+
+void TNTFS_FILES::LeaveOutImpossibleSizes() {
+  std::uint64_t capacity = 0;
+  if (FVolData.TotalClusters <= 0 ||
+      __builtin_mul_overflow(std::uint64_t(FVolData.TotalClusters), std::uint64_t(FVolData.BytesPerCluster), &capacity))
+    return;  // the capacity is unknown: nothing to hold the sizes against
+  for (const PMFT_RECORD r : FFileList) {
+    if (r == nullptr || r->AllocSize <= capacity) continue;
+    DebugLog("Damaged record " + std::to_string(r->RecNo) + ": allocated size " + std::to_string(r->AllocSize) +
+             " is beyond the volume's capacity " + std::to_string(capacity) + "; left out of the totals");
+    r->AllocSize = 0;
   }
 }
 

@@ -197,6 +197,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   report(percent(recordIndex));
   ProcessOutOfSequenceRecords();
   NameRootAfterTarget();
+  LeaveOutImpossibleSizes();
   report(100);
   RemoveOrphans();
   CloseSource();

@@ -249,6 +249,9 @@ class TNTFS_FILES {
 
   void CalculateDirSizes(bool reset, bool wascsvfile);
   void RemoveOrphans();
+  // An allocated size beyond the volume's capacity can only come from a damaged record:
+  // logged and left out of the totals (the record's allocated size becomes 0).
+  void LeaveOutImpossibleSizes();
   void FreeRecordsToDispose();
   void FreeAllRecords();
   void InitializeDirList() { FreeAllRecords(); }

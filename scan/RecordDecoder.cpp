@@ -261,8 +261,13 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
             target.AllocSize = 0;
           }
           for (const THardLink& link : links.Items()) {
-            link.Copy->FileSize = target.FileSize;
-            link.Copy->AllocSize = target.AllocSize;
+            // Every name shows the file's size, which only the unnamed data gives: a named
+            // stream beside the names (in an extension record, whose own size is 0)
+            // leaves the size they took from the base record.
+            if (attributeNameLength == 0) {
+              link.Copy->FileSize = target.FileSize;
+              link.Copy->AllocSize = target.AllocSize;
+            }
             TakeDatesAboveZero(*link.Copy, target);
           }
           break;

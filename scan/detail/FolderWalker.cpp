@@ -1,7 +1,5 @@
 #include "scan/detail/FolderWalker.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -238,10 +236,10 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
           continue;
         }
         platform::DecodeFileNameTo(name, state.decoded);
-        const bool isFolder = S_ISDIR(status.mode);
+        const bool isFolder = platform::IsFolderMode(status.mode);
         std::uint32_t attributes = 0;
         if (isFolder) attributes |= kAttribFolder;
-        if (S_ISLNK(status.mode)) attributes |= kAttribSymlink;
+        if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
         if ((status.mode & 0222) == 0) attributes |= kAttribReadOnly;
         if (name.front() == '.') attributes |= kAttribHidden;
         WalkEntry entry{};

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <cerrno>
 #include <ctime>
-#include <filesystem>
 #include <vector>
 
 #include "platform/Files.h"
@@ -112,12 +111,7 @@ bool FileCopy(std::u16string_view ExistingName, std::u16string_view Destination,
   if (IsExistingFolder(Destination))
     target = PathAppend(PathAddSeparator(Destination), ExtractFileName(ExistingName));
   if (ExistingName.empty() || target.empty()) return false;
-  std::error_code error;
-  const auto options = Overwrite ? std::filesystem::copy_options::overwrite_existing
-                                 : std::filesystem::copy_options::none;
-  return std::filesystem::copy_file(std::filesystem::path(ToUtf8(ExistingName)),
-                                    std::filesystem::path(ToUtf8(target)), options, error) &&
-         !error;
+  return platform::CopyFileContents(ToUtf8(ExistingName), ToUtf8(target), Overwrite);
 }
 
 bool FileMove(std::u16string_view ExistingName, std::u16string_view NewName, bool ReplaceExisting) {

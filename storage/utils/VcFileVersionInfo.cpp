@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QString>
 #include <cstdio>
-#include <filesystem>
 
 #include "VersionRecord.h"
+#include "platform/Files.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcStrings.h"
 
@@ -15,10 +15,7 @@ namespace {
 constexpr std::uint32_t kEnglishUnicode = 0x0409u | (0x04B0u << 16);
 
 bool IsProgramFile(std::u16string_view FileName) {
-  std::error_code error;
-  const auto program = std::filesystem::path(ToUtf8(GetModulePath()));
-  const auto file = std::filesystem::path(ToUtf8(FileName));
-  return std::filesystem::equivalent(program, file, error) && !error;
+  return platform::SameFile(ToUtf8(GetModulePath()), ToUtf8(FileName));
 }
 
 }  // namespace

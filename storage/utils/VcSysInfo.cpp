@@ -1,6 +1,8 @@
 #include "storage/utils/VcSysInfo.h"
 
 #include "platform/Folders.h"
+#include "platform/Process.h"
+#include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcStrings.h"
 
@@ -25,5 +27,16 @@ std::u16string GetWindowsTempFolder() {
 std::u16string GetAppdataFolder() { return GetShellFolderPath(CSIDL_APPDATA); }
 
 std::uint32_t CodePageFromLocale(std::uint32_t) { return CP_UTF8; }
+
+const TVcSystemInfo& SystemInfo() {
+  static const TVcSystemInfo info = [] {
+    TVcSystemInfo values;
+    values.ProcessorCount = platform::ProcessorCount();
+    values.PageSize = values.AllocationGranularity = platform::PageSize();
+    values.ProcessorArchitecture = GetProcessorArchitecture();
+    return values;
+  }();
+  return info;
+}
 
 }  // namespace veltrum::storage

@@ -3,6 +3,7 @@
 // Folder queries return an empty text on failure, never raise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,5 +22,17 @@ std::u16string GetWindowsTempFolder();
 std::u16string GetAppdataFolder();
 // 8-bit text is UTF-8 here, whatever the locale.
 std::uint32_t CodePageFromLocale(std::uint32_t Locale);
+
+// The machine's facts the system-information unit keeps from start-up: what the
+// kernel reports. Linux maps memory in pages, so the allocation granularity is the
+// page size. The Windows version code has no Linux counterpart and is not kept.
+struct TVcSystemInfo {
+  unsigned ProcessorCount = 1;
+  std::size_t PageSize = 4096;
+  std::size_t AllocationGranularity = 4096;
+  int ProcessorArchitecture = 0;  // as GetProcessorArchitecture
+};
+// Read once, on first use.
+const TVcSystemInfo& SystemInfo();
 
 }  // namespace veltrum::storage

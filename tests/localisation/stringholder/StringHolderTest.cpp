@@ -12,6 +12,35 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace veltrum::l10n {
 namespace {
 
+TEST(StringHolder, SortedKeepsOrderAndDuplicatesDecidesAboutRepeatedLines) {
+  TVlStrHolder holder({"sv Svenska", "de Deutsch", "DE deutsch"});
+  EXPECT_FALSE(holder.Sorted());
+  EXPECT_EQ(holder.Duplicates(), dupIgnore);
+  holder.SetSorted(true);  // sorts what is held; duplicates already held stay
+  EXPECT_EQ(holder.GetHolderStrings(), QStringList({"de Deutsch", "DE deutsch", "sv Svenska"}));
+
+  const struct {
+    TDuplicates mode;
+    QStringList expected;
+  } cases[] = {
+      {dupIgnore, {"a", "B", "c"}},
+      {dupAccept, {"a", "b", "B", "c"}},  // a duplicate goes before the line it repeats
+  };
+  for (const auto& c : cases) {
+    holder.SetDuplicates(c.mode);
+    holder.SetStrings({"c", "B", "a", "b"});
+    EXPECT_EQ(holder.GetHolderStrings(), c.expected) << int(c.mode);
+  }
+  holder.SetDuplicates(dupError);
+  EXPECT_THROW(holder.SetStrings({"x", "X"}), EStringListError);
+  EXPECT_EQ(holder.GetHolderStrings(), QStringList({"a", "b", "B", "c"})) << "left as it was";
+  // Lines read from form data are added the same way.
+  holder.SetDuplicates(dupIgnore);
+  holder.ReadInternalVer(2);
+  holder.ReadStrData({"", "62", "61", "62"});
+  EXPECT_EQ(holder.GetHolderStrings(), QStringList({"a", "b"}));
+}
+
 TEST(StringHolder, ReadsEveryFormDataVersion) {
   // Version 2, empty key: the hex digits (either case) of the line's UTF-8 bytes.
   EXPECT_EQ(TVlStrHolder::FromStrData(2, {"", "646520446575747363682c", "66722046C383C2A9"}).GetHolderStrings(),

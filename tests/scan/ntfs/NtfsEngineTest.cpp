@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
@@ -215,6 +216,77 @@ TEST(NtfsEngine, ProgressRunsFromZeroToHundred) {
   EXPECT_EQ(percents.front(), 0);
   EXPECT_EQ(percents.back(), 100);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+}
+
+// A file with hundreds of names and a named stream: the names spill into extension
+// records, some of them beside the stream. Every name shows the file's size, whichever
+// record holds it and whatever streams that record holds, and the folders add it up.
+TEST(NtfsEngine, EveryNameOfAManyNamedFileShowsItsSize) {
+  const std::string image = TestTempFolder() + "/many-names.img";
+  NtfsImageWriter::Format(image);
+  std::uint64_t file = 0;
+  {
+    NtfsImageWriter w(image);
+    const std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("links"));
+    file = w.File(folder, U16("base.dat"), 70000);
+    for (int i = 0; i < 200; ++i) w.Link(file, folder, U16("first" + std::to_string(i) + ".dat"));
+    w.Stream(file, U16("stream"), 20000);
+    for (int i = 0; i < 300; ++i) w.Link(file, folder, U16("second" + std::to_string(i) + ".dat"));
+    w.Stream(file, U16("another"), 30000);
+    w.Close();
+  }
+  auto engine = ScanImage(image);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  const std::map<std::string, EngineEntry> entries = EngineEntries(*engine);
+  std::size_t names = 0;
+  for (const auto& [path, entry] : entries) {
+    if (entry.Record != file) continue;
+    ++names;
+    EXPECT_EQ(entry.Size, 70000u) << path;
+  }
+  EXPECT_EQ(names, 501u);
+  ExpectSameAsSleuthkit(entries, image);
+  const scan::PMFT_RECORD folder = engine->FFileList[engine->FindFileListIndex(file)]->ParentMFTRec;
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(std::uint64_t(folder->SubFoldersTotSize), 501u * 70000u);
+}
+
+// An image cut inside its table: the records before the cut, and a warning that
+// counts exactly the valid records left out.
+TEST(NtfsEngine, ImageCutInsideTheTableGivesAPartialResultWithAWarning) {
+  const std::string copy = TestTempFolder() + "/cut-table.img";
+  RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
+  TNTFS_FILES probe(TVolumeSource{copy, u"/mnt/cut", 0}, false);
+  ASSERT_EQ(probe.FMFTExtents.size(), 1u) << "the rich image's table lies in one run";
+  const std::uint64_t records = std::uint64_t(probe.FVolData.MftValidDataLength) / 1024;
+  const std::uint64_t kept = 1000;
+  ASSERT_LT(kept, records);
+  RunCommand("truncate -s " + std::to_string(probe.FMFTExtents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
+  auto engine = ScanImage(copy);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(records - kept) +
+                                                       " records of the table; they were left out"});
+  EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Docs), 0);
+}
+
+// A block device that holds no NTFS volume fails with an error naming it.
+TEST(NtfsEngine, DeviceThatIsNotNtfsFailsNamingIt) {
+  const std::string plain = TestTempFolder() + "/not-ntfs.img";
+  RunCommand("truncate -s 4M " + Quote(plain));
+  int status = 0;
+  const std::string out = RunCommand("losetup -r -f --show " + Quote(plain) + " 2>/dev/null", &status);
+  if (status != 0 || out.empty()) GTEST_SKIP() << "no loop device available (needs root and /dev/loop-control)";
+  struct LoopDevice {
+    std::string path;
+    ~LoopDevice() { RunCommand("losetup -d " + Quote(path)); }
+  } loop{out.substr(0, out.find('\n'))};
+  try {
+    TNTFS_FILES engine(TVolumeSource{loop.path, platform::DecodeFileName(loop.path), 0}, false);
+    ADD_FAILURE() << "accepted";
+  } catch (const EScanError& error) {
+    EXPECT_NE(std::string(error.what()).find(loop.path), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("not an NTFS file system"), std::string::npos) << error.what();
+  }
 }
 
 TEST(NtfsEngine, ConstructionErrorsNameTheVolume) {

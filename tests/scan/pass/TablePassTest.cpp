@@ -197,6 +197,25 @@ TEST_F(TablePass, TableCutShortIsAPartialResultWithAWarningOfTheExactCount) {
   EXPECT_EQ(RecordNumbers(*engine), TableOf(997));
 }
 
+// Runs that add up to more clusters than the volume has: a damaged record, whose
+// allocated size is left out of the totals; its size stays.
+TEST_F(TablePass, AllocatedSizeBeyondTheVolumeIsLeftOut) {
+  auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, 25, 100}});
+  volume->FillTable(100);
+  volume->PutRecord(30, RecordBuilder().InUse().FileName(FileReference(5), u"damaged")
+                            .NonResidentData(5000, {{120, 0}, {120, 1}}));
+  volume->PutRecord(31, RecordBuilder().InUse().FileName(FileReference(5), u"sound")
+                            .NonResidentData(5000, {{2, 0}}));
+  auto engine = Engine(volume, 100);
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true, false);
+  const PMFT_RECORD damaged = engine->FFileList[engine->FindFileListIndex(30)];
+  EXPECT_EQ(std::uint64_t(damaged->AllocSize), 0u);
+  EXPECT_EQ(std::uint64_t(damaged->FileSize), 5000u);
+  EXPECT_EQ(std::uint64_t(engine->FFileList[engine->FindFileListIndex(31)]->AllocSize), 2 * kClusterSize);
+  EXPECT_LE(std::uint64_t(engine->FFileList[0]->SubFoldersTotSizeAlloc), volume->Clusters() * kClusterSize);
+}
+
 TEST_F(TablePass, ShiftReadsEveryRecordAsItsOwnChunk) {
   const std::vector<TMFT_EXTENTS> run{{0, 75, 100}, {75, 175, 400}};
   auto chunked = std::make_shared<FakeVolume>(run);

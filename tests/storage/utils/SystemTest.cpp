@@ -1,10 +1,15 @@
 // Lock-file mutexes, the file-backed registry routines and the system folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
 #include "TempFolder.h"
+#include "storage/utils/VcBase.h"
 #include "storage/utils/VcRegistry.h"
 #include "storage/utils/VcSynch.h"
 #include "storage/utils/VcSysInfo.h"
@@ -146,6 +151,29 @@ TEST_F(Registry, DamagedFileReadsWhatItCan) {
   EXPECT_EQ(RegistryReadStringOr(HKEY_CURRENT_USER, u"K", u"C", u"x"), u"");
   RegistryWriteInteger(HKEY_CURRENT_USER, u"K", u"E", 1);  // the readable part survives a write
   EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"K", u"B", -1), 42);
+}
+
+// A registry file that is no regular file is neither read (a FIFO would block) nor
+// replaced.
+TEST_F(Registry, FileThatIsNotRegularIsLeftAlone) {
+  std::filesystem::create_directories(temp_.Path() + "/Veltrum3");
+  const std::string file = temp_.Path() + "/Veltrum3/registry.txt";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(RegistryReadIntegerOr(HKEY_CURRENT_USER, u"K", u"B", -1), -1);
+  try {
+    RegistryWriteInteger(HKEY_CURRENT_USER, u"K", u"B", 1);
+  } catch (const std::exception&) {
+    // the failed write is reported as the registry reports write failures
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(file));
+}
+
+TEST(SystemInformation, TheMachinesFacts) {
+  const TVcSystemInfo& info = SystemInfo();
+  EXPECT_EQ(info.ProcessorCount, std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(info.PageSize, std::size_t(sysconf(_SC_PAGESIZE)));
+  EXPECT_EQ(info.AllocationGranularity, info.PageSize);
+  EXPECT_EQ(info.ProcessorArchitecture, GetProcessorArchitecture());
 }
 
 TEST_F(Registry, SystemFolders) {
