@@ -162,15 +162,15 @@ class FolderScan {
 
 }  // namespace
 
-// One listing thread per processor the process may use (its affinity mask, so that a
-// scan confined to two cores does not crowd them with eight), up to eight, besides the
-// scan thread, which lists too while it waits. Listing threads spend much of their time
-// in the kernel, so one per processor keeps them busy; beyond eight the consumer's own
-// share of the work (numbering and list appends) and the file system's locks leave
-// little to gain. A single processor gets no listing thread.
+// Two listing threads per processor the process may use (its affinity mask, so that a
+// scan confined to two cores starts four threads, not eight), up to eight, besides the
+// scan thread, which lists too while it waits. Listing threads often wait in the
+// kernel (fresh pages, directory locks), so two per processor keep the processors
+// busy; beyond eight the consumer's own share of the work (numbering and list appends)
+// and the file system's locks leave little to gain. A single processor gets none.
 unsigned DefaultScanWorkers() {
   const unsigned usable = platform::UsableProcessorCount();
-  return usable > 1 ? std::min(usable, 8u) : 0;
+  return usable > 1 ? std::min(2 * usable, 8u) : 0;
 }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {

@@ -221,32 +221,41 @@ class SharedPool {
   // Claims the next slice within bytes ahead of carving that nobody has faulted in yet;
   // false when there is none.
   bool ClaimSliceToPrefault(std::size_t bytes, Region& slice) noexcept {
-    std::lock_guard lock(mutex_);
-    const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
-    if (left > 0) {
-      std::byte* const to = chunkNext_ + std::min(bytes, left);
-      std::byte* const from = std::max(prefaulted_, chunkNext_);
-      if (from < to) {
-        slice = {from, std::min(to, from + kPrefaultSliceBytes)};
-        prefaulted_ = slice.end;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
+      if (left > 0) {
+        std::byte* const to = chunkNext_ + std::min(bytes, left);
+        std::byte* const from = std::max(prefaulted_, chunkNext_);
+        if (from < to) {
+          slice = {from, std::min(to, from + kPrefaultSliceBytes)};
+          prefaulted_ = slice.end;
+          return true;
+        }
+      }
+      if (bytes <= left) return false;
+      if (reserve_ != nullptr) {
+        std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
+        if (reservePrefaulted_ >= to) return false;
+        slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + kPrefaultSliceBytes)};
+        reservePrefaulted_ = slice.end;
         return true;
       }
+      // Mapping the next chunk takes system calls: not while the threads that carve
+      // may be waiting for the lock.
+      lock.unlock();
+      platform::HugePageChunk fresh(kChunkBytes);
+      lock.lock();
+      if (!fresh) return false;  // nothing to fault in; carving reports the shortage
+      if (reserve_ == nullptr) {
+        reserve_ = reservePrefaulted_ = Adopt(std::move(fresh));
+        if (reserve_ == nullptr) return false;
+      }
     }
-    if (bytes <= left) return false;
-    if (reserve_ == nullptr) {
-      reserve_ = reservePrefaulted_ = MapChunk();
-      if (reserve_ == nullptr) return false;  // nothing to fault in; carving reports the shortage
-    }
-    std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
-    if (reservePrefaulted_ >= to) return false;
-    slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + kPrefaultSliceBytes)};
-    reservePrefaulted_ = slice.end;
-    return true;
   }
 
-  std::byte* MapChunk() noexcept {
-    platform::HugePageChunk chunk(kChunkBytes);
-    if (!chunk) return nullptr;
+  // Keeps a mapped chunk with the pool's; nil when there is no memory to note it.
+  std::byte* Adopt(platform::HugePageChunk chunk) noexcept {
     try {
       chunks_.push_back(std::move(chunk));
     } catch (const std::bad_alloc&) {
@@ -254,6 +263,11 @@ class SharedPool {
     }
     mapped_.fetch_add(kChunkBytes, std::memory_order_relaxed);
     return chunks_.back().data();
+  }
+
+  std::byte* MapChunk() noexcept {
+    platform::HugePageChunk chunk(kChunkBytes);
+    return chunk ? Adopt(std::move(chunk)) : nullptr;
   }
 
   std::mutex mutex_;
