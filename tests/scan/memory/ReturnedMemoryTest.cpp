@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <semaphore>
@@ -134,6 +135,39 @@ TEST(ReturnedMemory, NoTrimWhileAThreadIsInsideThePool) {
   user.join();
   EXPECT_TRUE(detail::ReturnRecordPoolMemory());
   EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+}
+
+// Trims racing with threads that make and free records one at a time (each operation
+// marks the thread inside on its own): every record keeps its contents, and no trim
+// pulls memory from under a thread (which would crash here).
+TEST(ReturnedMemory, TrimsRacingWithSingleOperationsLoseNothing) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  std::atomic<int> running{3};
+  std::atomic<bool> corrupted{false};
+  std::vector<std::thread> users;
+  for (int t = 0; t < 3; ++t) {
+    users.emplace_back([&, t] {
+      const std::u16string name = u"record" + std::u16string(1, char16_t(u'a' + t));
+      for (int i = 0; i < 20000; ++i) {
+        PMFT_RECORD record = NewMFTRecord();
+        SetRecordName(*record, name);
+        record->RecNo = i;
+        if (std::u16string_view(record->Filename, record->FilenameLen) != name || record->RecNo != std::uint64_t(i))
+          corrupted = true;
+        FreeMFTRecordData(record);
+        DisposeMFTRecord(record);
+      }
+      running.fetch_sub(1);
+    });
+  }
+  int trims = 0;
+  while (running.load() > 0) trims += detail::ReturnRecordPoolMemory() ? 1 : 0;
+  for (std::thread& user : users) user.join();
+  EXPECT_FALSE(corrupted.load());
+  // Every record is gone, so the last trim (in the loop or here) left nothing mapped.
+  detail::ReturnRecordPoolMemory();
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+  RecordProperty("trims", trims);
 }
 
 }  // namespace
