@@ -4,6 +4,7 @@
 // the scan is repeated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -94,7 +95,9 @@ TEST(ReturnedMemory, FreeingTheEngineGivesTheRecordsBack) {
   ASSERT_GT(start, 0u);
 
   EXPECT_EQ(ScanAndFree(1000000), 1000000u - 23u);  // the root and every file
-  EXPECT_LT(platform::ResidentBytes(), start + 16 * kMegabyte);
+  const std::size_t after = platform::ResidentBytes();
+  RecordProperty("grown_kb", std::to_string((std::max(after, start) - start) >> 10));
+  EXPECT_LT(after, start + 16 * kMegabyte);
   EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
 
   for (int rescan = 0; rescan < 20; ++rescan) ScanAndFree(50000);
