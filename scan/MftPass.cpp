@@ -37,6 +37,28 @@ bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 655
 
 }  // namespace
 
+void TNTFS_FILES::ProcessSlowSource() {
+  // What the path is decides how it is read, before its extension does: a folder named
+  // "x.csv" is a folder, and a FIFO named "x.csv" is never opened.
+  const std::string path = platform::EncodeFileName(FSource);
+  const platform::FileKind kind = platform::KindOf(path);
+  if (kind == platform::FileKind::Missing) throw EScanError("Cannot scan \"" + path + "\": " + std::strerror(errno));
+  if (kind == platform::FileKind::Folder) {
+    DebugLog("ProcessMFTRecordStart - DoSlowMode");
+    DoSlowMode();
+    return;
+  }
+  if (kind != platform::FileKind::Regular)
+    throw EScanError("Cannot scan \"" + path + "\": it is " + std::string(platform::DescribeKind(kind)));
+  if (!EndsWithCsv(FSource))
+    throw EScanError("Cannot scan \"" + path + "\": it is a file that holds no NTFS volume, table dump or CSV export");
+  if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
+    WasError = true;
+    SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")
+                                        : "Failed to import CSV file, " + FCsvFailure);
+  }
+}
+
 void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   DebugLog("ProcessMFTRecordStart - InitializeDirList");
   InitializeDirList();
@@ -47,27 +69,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   if (FSlowMode) {
     DebugLog("ProcessMFTRecordStart - is FSlowMode");
-    // What the path is decides how it is read, before its extension does: a folder
-    // named "x.csv" is a folder, and a FIFO named "x.csv" is never opened.
-    const std::string path = platform::EncodeFileName(FSource);
-    const platform::FileKind kind = platform::KindOf(path);
-    if (kind == platform::FileKind::Missing)
-      throw EScanError("Cannot scan \"" + path + "\": " + std::strerror(errno));
-    if (kind != platform::FileKind::Folder && (kind != platform::FileKind::Regular || !EndsWithCsv(FSource))) {
-      throw EScanError("Cannot scan \"" + path + "\": it is " +
-                       (kind == platform::FileKind::Regular ? std::string("a file that holds no NTFS volume, table dump or CSV export")
-                                                            : std::string(platform::DescribeKind(kind))));
-    }
-    if (kind == platform::FileKind::Regular) {
-      if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
-        WasError = true;
-        SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")
-                                            : "Failed to import CSV file, " + FCsvFailure);
-      }
-    } else {
-      DebugLog("ProcessMFTRecordStart - DoSlowMode");
-      DoSlowMode();
-    }
+    ProcessSlowSource();
     return;
   }
 

@@ -244,6 +244,11 @@ class TNTFS_FILES {
   void ProcessMFTRecords(bool IncludeNTFSSpecialFiles);
   std::int32_t NumMFTRecords = 0;  // records of the table pass; 0 in slow mode
 
+ private:
+  // Slow mode: a folder tree, or a CSV export; anything else is refused (EScanError).
+  void ProcessSlowSource();
+
+ public:
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp)
 

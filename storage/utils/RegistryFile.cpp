@@ -69,14 +69,15 @@ namespace {
 
 constexpr std::uint64_t kMaxRegistryFileBytes = std::uint64_t(16) << 20;
 
-std::string FolderOf(const std::string& name) { return name.substr(0, name.rfind('/')); }
+// The companion lock file's path, its folder made first so the lock can be taken.
+std::string PreparedLockPath(const std::string& fileName) {
+  platform::MakeFolders(fileName.substr(0, fileName.rfind('/')));
+  return fileName + ".lock";
+}
 
 }  // namespace
 
-RegistryFile::RegistryFile()
-    : FLock((platform::MakeFolders(FolderOf(FileName())), FileName() + ".lock")) {
-  Load();
-}
+RegistryFile::RegistryFile() : FLock(PreparedLockPath(FileName())) { Load(); }
 
 void RegistryFile::Load() {
   std::string bytes;
