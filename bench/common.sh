@@ -1,22 +1,88 @@
-# Shared by the benchmark scripts: the release build and the cache folder.
-# Sourced, not run.
+# Shared by the benchmark scripts: the release build, the cache folder and the
+# measuring of contenders in turn. Sourced, not run.
+#
+# On a shared machine one run per program is noise: the load changes from second to
+# second. So every script runs its contenders in turn (ours, peer, ours, peer ...) for
+# several rounds and reports medians and the median of the per-round ratios, with the
+# load average the rounds ran under.
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo_root=$(dirname "$bench_root")
 bench_build=${VELTRUM_BENCH_BUILD:-$repo_root/build-bench}
 bench_cache=${VELTRUM_BENCH_CACHE:-$repo_root/bench/cache}
+bench_rounds=${VELTRUM_BENCH_ROUNDS:-7}
+((bench_rounds >= 5)) || { echo "VELTRUM_BENCH_ROUNDS must be at least 5" >&2; exit 2; }
 
-# bench_build_targets TARGET... : a Release build of the named targets.
+# bench_build_targets TARGET... : a Release build of the named targets. With
+# VELTRUM_BENCH_PREBUILT=1 the programs already in $bench_build are used as they are
+# (to measure an older build with the current scripts).
 bench_build_targets() {
+  [[ ${VELTRUM_BENCH_PREBUILT:-0} == 1 ]] && return 0
   "$repo_root/scripts/install-deps.sh"
   "$repo_root/scripts/build.sh" "$bench_build" -DCMAKE_BUILD_TYPE=Release -DVELTRUM_TESTS=OFF
   cmake --build "$bench_build" --target "$@" -j"$(nproc)" >/dev/null
 }
 
-# seconds_of COMMAND... : wall seconds of one run, printed with three decimals.
-seconds_of() {
-  local start end
+# Wall seconds and peak resident bytes of every run, per contender: space-separated
+# lists in round order, so that round i of two contenders can be paired.
+declare -A bench_seconds=() bench_peak=()
+bench_loads=""
+
+# measure NAME COMMAND... : runs COMMAND once (output discarded) and records its wall
+# time and peak RSS under NAME. A failing run stops the benchmark.
+measure() {
+  local name=$1 start end rss_file
+  shift
+  rss_file=$(mktemp)
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
+  if ! /usr/bin/time -f %M -o "$rss_file" "$@" >/dev/null 2>&1; then
+    echo "benchmark: '$*' failed" >&2
+    rm -f "$rss_file"
+    exit 1
+  fi
   end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+  bench_seconds[$name]+=" $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')"
+  bench_peak[$name]+=" $(($(tail -1 "$rss_file") * 1024))"
+  rm -f "$rss_file"
+}
+
+# note_load : samples the one-minute load average; call once a round.
+note_load() { bench_loads+=" $(cut -d' ' -f1 /proc/loadavg)"; }
+
+# median_of NUMBER... : the median (mean of the middle two for an even count).
+median_of() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "nan"; exit }
+    if (NR % 2) printf "%.4f\n", v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# median_seconds NAME : the median wall time of NAME's runs.
+median_seconds() { median_of ${bench_seconds[$1]}; }
+
+# peak_bytes NAME : the largest peak RSS of NAME's runs.
+peak_bytes() { printf '%s\n' ${bench_peak[$1]} | sort -g | tail -1; }
+
+# median_ratio A B : the median over rounds of A's time divided by B's in the same round.
+median_ratio() { median_of $(paired_ratios "${bench_seconds[$1]}" "${bench_seconds[$2]}"); }
+
+# paired_ratios "A1 A2 ..." "B1 B2 ..." : A1/B1 A2/B2 ...
+paired_ratios() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    n = split(a, x, " "); split(b, y, " ")
+    for (i = 1; i <= n; ++i) printf "%.4f ", (y[i] > 0 ? x[i] / y[i] : 0) }'
+}
+
+# load_summary : "<median> (<min>-<max>)" of the loads sampled in the rounds.
+load_summary() {
+  local sorted
+  sorted=$(printf '%s\n' $bench_loads | sort -g)
+  echo "$(median_of $bench_loads) ($(head -1 <<<"$sorted")-$(tail -1 <<<"$sorted"))"
+}
+
+# report_rounds NAME... : every contender's runs on standard error, for the record.
+report_rounds() {
+  local name
+  for name in "$@"; do
+    echo "  $name: seconds${bench_seconds[$name]}; median $(median_seconds "$name") s, peak RSS $(($(peak_bytes "$name") >> 20)) MB" >&2
+  done
+  echo "  load average per round:$bench_loads" >&2
 }

@@ -1,52 +1,66 @@
 #!/usr/bin/env bash
-# Folder scan with totals against du, ncdu and gdu on one generated tree, warm cache.
-# The tree (1,040,000 files in 53,050 folders) is made once under bench/cache/ and
-# reused. Prints the figures last:
-# dirscan: <entries> entries, veltrum <s> s, du <s> s, ncdu <s> s, gdu <s> s, vs-gdu <x>, vs-du <x>, <bytes> bytes/entry
+# Folder scan with totals against du, ncdu, gdu and the limit (minimal_walk: eight
+# threads doing only openat, getdents64 and statx), warm cache, contenders in turn for
+# VELTRUM_BENCH_ROUNDS rounds (7 by default); each round also runs Veltrum and
+# `gdu -m 2` on two cores (taskset -c 0,1).
+#   bench/run.sh dirscan          the generated tree (1,040,000 files in 53,050 folders,
+#                                 made once under bench/cache/)
+#   bench/run.sh dirscan FOLDER   any folder; /usr gives the "dirscan-usr" line
+# Prints the figures last (times are medians, ratios medians of per-round ratios,
+# vs-limit Veltrum's time over the limit's, the others the peer's time over Veltrum's):
+# dirscan: <entries> entries, veltrum <s> s, du <s> s, ncdu <s> s, gdu <s> s, limit <s> s,
+#   vs-gdu <x>, vs-du <x>, vs-limit <x>, gdu2 <x>, <bytes> bytes/entry, load <median> (<min>-<max>)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-for tool in du ncdu gdu; do
+for tool in du ncdu gdu taskset; do
   command -v "$tool" >/dev/null || { echo "dirscan: $tool is not installed" >&2; exit 1; }
 done
-bench_build_targets dirscan_bench dirscan_tree
+bench_build_targets dirscan_bench dirscan_tree minimal_walk
 
-tree="$bench_cache/dirscan-tree"
-if [[ ! -f "$tree.done" ]]; then
-  echo "making the tree in $tree (once)..." >&2
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  "$bench_build/bench/dirscan/dirscan_tree" "$tree" 50 20 52 20
-  touch "$tree.done"
+label=dirscan
+if [[ $# -gt 0 ]]; then
+  tree=$(cd "$1" && pwd)
+  [[ $tree == /usr ]] && label=dirscan-usr
+else
+  tree="$bench_cache/dirscan-tree"
+  if [[ ! -f "$tree.done" ]]; then
+    echo "making the tree in $tree (once)..." >&2
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    "$bench_build/bench/dirscan/dirscan_tree" "$tree" 50 20 52 20
+    touch "$tree.done"
+  fi
 fi
 
 program="$bench_build/bench/dirscan/dirscan_bench"
-# Warm the cache with one untimed pass of each.
+limit="$bench_build/bench/dirscan/minimal_walk"
+# Warm the cache with one untimed pass.
 "$program" "$tree" >/dev/null
 du -s "$tree" >/dev/null
 
-# Five rounds, each running every program once, and the best time of each: on a shared
-# machine the load changes from minute to minute, and interleaving gives every program
-# the same chances.
-best() { tr ' ' '\n' | sort -g | head -1; }
-v_times="" du_times="" ncdu_times="" gdu_times=""
-for _ in 1 2 3 4 5; do
-  v_times+=" $(seconds_of "$program" "$tree")"
-  du_times+=" $(seconds_of du -s "$tree")"
-  ncdu_times+=" $(seconds_of ncdu -o /dev/null -x "$tree")"
-  gdu_times+=" $(seconds_of gdu -n -p -s "$tree")"
+for ((round = 0; round < bench_rounds; ++round)); do
+  note_load
+  measure veltrum "$program" "$tree"
+  measure limit "$limit" "$tree" 8
+  measure gdu gdu -n -p -s "$tree"
+  measure du du -s "$tree"
+  measure ncdu ncdu -o /dev/null -x "$tree"
+  measure veltrum2 taskset -c 0,1 "$program" "$tree"
+  measure gdu2 taskset -c 0,1 gdu -m 2 -n -p -s "$tree"
 done
-veltrum=$(echo $v_times | best)
-du_s=$(echo $du_times | best)
-ncdu_s=$(echo $ncdu_times | best)
-gdu_s=$(echo $gdu_times | best)
-echo "rounds: veltrum$v_times; du$du_times; ncdu$ncdu_times; gdu$gdu_times" >&2
+echo "$label rounds:" >&2
+report_rounds veltrum limit gdu du ncdu veltrum2 gdu2
 
 read -r entries scan_s peak total files folders < <("$program" "$tree")
-echo "veltrum scan alone: $scan_s s; totals: $files files, $folders folders, $total allocated bytes" >&2
-echo "du -s: $(du -s -B1 "$tree" | cut -f1) bytes (counts folders' own blocks too)" >&2
+read -r limit_entries _ < <("$limit" "$tree" 8)
+echo "veltrum scan alone: $scan_s s; $entries entries (the limit walk saw $limit_entries besides the root);" \
+  "totals: $files files, $folders folders, $total allocated bytes" >&2
 
-awk -v n="$entries" -v v="$veltrum" -v d="$du_s" -v c="$ncdu_s" -v g="$gdu_s" -v p="$peak" 'BEGIN {
-  printf "dirscan: %d entries, veltrum %.3f s, du %.3f s, ncdu %.3f s, gdu %.3f s, vs-gdu %.2f, vs-du %.2f, %d bytes/entry\n",
-    n, v, d, c, g, g / v, d / v, p / n
+awk -v label="$label" -v n="$entries" -v v="$(median_seconds veltrum)" -v d="$(median_seconds du)" \
+  -v c="$(median_seconds ncdu)" -v g="$(median_seconds gdu)" -v l="$(median_seconds limit)" \
+  -v rg="$(median_ratio gdu veltrum)" -v rd="$(median_ratio du veltrum)" -v rl="$(median_ratio veltrum limit)" \
+  -v r2="$(median_ratio gdu2 veltrum2)" -v p="$(peak_bytes veltrum)" -v load="$(load_summary)" 'BEGIN {
+  printf "%s: %d entries, veltrum %.3f s, du %.3f s, ncdu %.3f s, gdu %.3f s, limit %.3f s, vs-gdu %.2f, vs-du %.2f, vs-limit %.2f, gdu2 %.2f, %d bytes/entry, load %s\n",
+    label, n, v, d, c, g, l, rg, rd, rl, r2, p / n, load
 }'

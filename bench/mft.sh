@@ -1,44 +1,75 @@
 #!/usr/bin/env bash
-# The table pass against NTFS readers on Linux, warm, in one run, over an image of at
-# least a million files (built once with libntfs-3g and kept in the bench cache):
+# The table pass against NTFS readers on Linux, warm, over images of 250,000, 1,000,000
+# and 2,000,000 files (built once with libntfs-3g and kept in the bench cache);
+# contenders in turn for VELTRUM_BENCH_ROUNDS rounds (7 by default):
 #   veltrum  the complete pass with folder totals (mft_bench scan)
 #   fls      sleuthkit's fls -r -p
 #   ntfsls   ntfs-3g's ntfsls -R -l -f
 #   icat     icat IMAGE 0: just reading $MFT's bytes, the floor
-# Last line: mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s,
-#            vs-ntfsls <x>, vs-icat <x>, <bytes> bytes/record
+# fls and ntfsls run on the 1M image only; Veltrum and icat on every size, which gives
+# the cost per record (the pass's own time over its records) at 250k and 2M.
+# Prints the figures last (times are medians, ratios medians of per-round ratios):
+# mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s, vs-ntfsls <x>,
+#   vs-icat <x>, <bytes> bytes/record, vs-icat-2m <x>, us/record-250k <x>, us/record-1m <x>,
+#   us/record-2m <x>, load <median> (<min>-<max>)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-files=${VELTRUM_MFT_FILES:-1000000}
+for tool in fls ntfsls icat; do
+  command -v "$tool" >/dev/null || { echo "mft: $tool is not installed" >&2; exit 1; }
+done
 bench_build_targets mft_bench
 program=$bench_build/bench/mft/mft_bench
+sizes=(250000 1000000 2000000)
 
 mkdir -p "$bench_cache"
-image=$bench_cache/mft-$files.img
-if [[ ! -s $image ]]; then
-  echo "building $image ($files files; once)"
-  "$program" build "$image.part" "$files"
-  mv "$image.part" "$image"
-fi
+image_of() { echo "$bench_cache/mft-$1.img"; }
+for files in "${sizes[@]}"; do
+  image=$(image_of "$files")
+  if [[ ! -s $image ]]; then
+    echo "building $image ($files files; once)" >&2
+    "$program" build "$image.part" "$files" >&2
+    mv "$image.part" "$image"
+  fi
+done
 
-# Warm: the whole image in the page cache, and one untimed pass of each reader.
-cat "$image" >/dev/null
-"$program" scan "$image" >/dev/null
+# The pass's own seconds ("records N seconds S rss B"), per size, in round order.
+declare -A pass_seconds=() records_of=()
+scan_once() {
+  local result
+  result=$("$program" scan "$(image_of "$1")")
+  records_of[$1]=$(awk '{ print $2 }' <<<"$result")
+  pass_seconds[$1]+=" $(awk '{ print $4 }' <<<"$result")"
+}
 
-start=$(date +%s.%N)
-result=$("$program" scan "$image")
-end=$(date +%s.%N)
-veltrum=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
-records=$(awk '{ print $2 }' <<<"$result")
-rss=$(awk '{ print $6 }' <<<"$result")
-echo "veltrum: $result"
+# Warm: the images in the page cache, and one untimed pass of each size.
+for files in "${sizes[@]}"; do
+  cat "$(image_of "$files")" >/dev/null
+  scan_once "$files"
+  pass_seconds[$files]=""
+done
 
-fls=$(seconds_of fls -r -p "$image")
-ntfsls=$(seconds_of ntfsls -R -l -f "$image")
-icat=$(seconds_of sh -c "icat '$image' 0 >/dev/null")
+main=$(image_of 1000000)
+for ((round = 0; round < bench_rounds; ++round)); do
+  note_load
+  measure veltrum "$program" scan "$main"
+  measure icat sh -c "icat '$main' 0 >/dev/null"
+  measure ntfsls ntfsls -R -l -f "$main"
+  measure fls fls -r -p "$main"
+  measure veltrum-2m "$program" scan "$(image_of 2000000)"
+  measure icat-2m sh -c "icat '$(image_of 2000000)' 0 >/dev/null"
+  for files in "${sizes[@]}"; do scan_once "$files"; done
+done
+echo "mft rounds:" >&2
+report_rounds veltrum icat ntfsls fls veltrum-2m icat-2m
+for files in "${sizes[@]}"; do echo "  pass alone, $files files:${pass_seconds[$files]}" >&2; done
 
-awk -v r="$records" -v v="$veltrum" -v f="$fls" -v n="$ntfsls" -v i="$icat" -v m="$rss" 'BEGIN {
-  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record\n",
-    r, v, f, n, i, n / v, v / i, m / r
+per_record() { awk -v s="$(median_of ${pass_seconds[$1]})" -v n="${records_of[$1]}" 'BEGIN { printf "%.3f", s / n * 1e6 }'; }
+awk -v r="${records_of[1000000]}" -v v="$(median_seconds veltrum)" -v f="$(median_seconds fls)" \
+  -v n="$(median_seconds ntfsls)" -v i="$(median_seconds icat)" -v rn="$(median_ratio ntfsls veltrum)" \
+  -v ri="$(median_ratio veltrum icat)" -v ri2="$(median_ratio veltrum-2m icat-2m)" -v m="$(peak_bytes veltrum)" \
+  -v u250="$(per_record 250000)" -v u1m="$(per_record 1000000)" -v u2m="$(per_record 2000000)" \
+  -v load="$(load_summary)" 'BEGIN {
+  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record, vs-icat-2m %.2f, us/record-250k %.3f, us/record-1m %.3f, us/record-2m %.3f, load %s\n",
+    r, v, f, n, i, rn, ri, m / r, ri2, u250, u1m, u2m, load
 }'

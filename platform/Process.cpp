@@ -1,11 +1,13 @@
 #include "platform/Process.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "platform/DataFile.h"
 
@@ -62,9 +64,25 @@ unsigned ProcessorCount() {
   return count > 0 ? unsigned(count) : 1;
 }
 
+unsigned UsableProcessorCount() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (::sched_getaffinity(0, sizeof mask, &mask) != 0) return ProcessorCount();
+  const int count = CPU_COUNT(&mask);
+  return count > 0 ? unsigned(count) : 1;
+}
+
 std::size_t PageSize() {
   const long size = ::sysconf(_SC_PAGESIZE);
   return size > 0 ? std::size_t(size) : 4096;
+}
+
+std::size_t ResidentBytes() {
+  std::string statm;
+  if (ReadDataFile("/proc/self/statm", statm, 4096) != DataFileFailure::None) return 0;
+  unsigned long long pages = 0, resident = 0;
+  if (std::sscanf(statm.c_str(), "%llu %llu", &pages, &resident) != 2) return 0;
+  return std::size_t(resident) * PageSize();
 }
 
 unsigned long long PhysicalMemoryBytes() {

@@ -32,10 +32,12 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 namespace detail {
@@ -70,6 +72,7 @@ class FolderScan {
       PMFT_RECORD record;
       double share;
     };
+    RecordPoolUse poolUse;
     std::vector<Step> stack{{walker.Root(), root, 1.0}};
     std::vector<Step> subFolders;
     while (!stack.empty()) {
@@ -159,11 +162,15 @@ class FolderScan {
 
 }  // namespace
 
-// Every core up to eight: beyond that the consumer's own share of the work (numbering
-// and list appends) and the file system's locks leave little to gain.
+// Two listing threads per processor the process may use (its affinity mask, so that a
+// scan confined to two cores starts four threads, not eight), up to eight, besides the
+// scan thread, which lists too while it waits. Listing threads often wait in the
+// kernel (fresh pages, directory locks), so two per processor keep the processors
+// busy; beyond eight the consumer's own share of the work (numbering and list appends)
+// and the file system's locks leave little to gain. A single processor gets none.
 unsigned DefaultScanWorkers() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return cores > 1 ? std::min(cores, 8u) : 0;
+  const unsigned usable = platform::UsableProcessorCount();
+  return usable > 1 ? std::min(2 * usable, 8u) : 0;
 }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {

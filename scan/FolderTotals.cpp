@@ -16,6 +16,7 @@
 
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 namespace {
@@ -285,6 +286,7 @@ void TNTFS_FILES::FreeRecordsToDispose() {
 }
 
 void TNTFS_FILES::FreeAllRecords() {
+  detail::RecordPoolUse poolUse;
   for (const PMFT_RECORD record : FFileList) {
     if (record == nullptr) continue;
     FreeMFTRecordData(record);

@@ -1,12 +1,11 @@
-// The table pass: reads the master file table in chunks of up to 512 records into two
-// alternating buffers while TNTFS_ProcessThread decodes the previous chunk, then runs
+// The table pass: reads the master file table in chunks of up to 512 records into the
+// decoder's ring of buffers while TNTFS_ProcessThread decodes the earlier ones, then runs
 // the second pass and the clean-up. Slow-mode sources go to the directory scanner or
 // the CSV reader instead.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/AlignedBuffer.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -15,24 +14,18 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
+#include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VELTRUM_CPU_RELAX() _mm_pause()
-#else
-#define VELTRUM_CPU_RELAX() ((void)0)
-#endif
 
 namespace veltrum::scan {
 namespace {
 
 constexpr std::uint64_t kNotFound = 1;
 constexpr std::uint64_t kChunkRecords = 512;
-// About as long as the decoder needs for a few records: short waits stay in user space,
-// longer ones sleep on a futex.
-constexpr int kSpinLimit = 2000;
+// Record memory kept faulted in ahead of the decoder: what it fills in some
+// milliseconds, so that whatever is left unused at the end stays small.
+constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
 
 bool EndsWithCsv(std::u16string_view path) {
   if (path.size() < 4) return false;
@@ -43,74 +36,6 @@ bool EndsWithCsv(std::u16string_view path) {
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
 
 }  // namespace
-
-TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine)
-    : FNF(engine), thread_([this](std::stop_token stop) { Execute(stop); }) {}
-
-TNTFS_ProcessThread::~TNTFS_ProcessThread() {
-  WaitUntilIdle();
-  thread_.request_stop();
-  FSignalRestart.release();
-  thread_.join();
-}
-
-void TNTFS_ProcessThread::WaitUntilIdle() {
-  if (WasError.load(std::memory_order_acquire)) return;
-  for (int i = 0; i < kSpinLimit; ++i) {
-    if (!FBusy.load(std::memory_order_acquire)) return;
-    ++scount;
-    VELTRUM_CPU_RELAX();
-  }
-  while (FBusy.load(std::memory_order_acquire)) FBusy.wait(true, std::memory_order_acquire);
-}
-
-void TNTFS_ProcessThread::HandOffChunk(std::uint64_t firstRecNo, std::int32_t count, std::uint8_t* data) {
-  WaitUntilIdle();
-  FFromMFTRecNo = firstRecNo;
-  FRecordsToProcess = count;
-  FMFTData = data;
-  FBusy.store(true, std::memory_order_release);
-  FSignalRestart.release();
-}
-
-void TNTFS_ProcessThread::Execute(std::stop_token stop) {
-  // The decoder is the pass's bottleneck; ask for a little more CPU where allowed.
-  platform::RequestThreadPriority(-2);
-  THardLinkList links;
-  TMFT_RECORD target{};
-  const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
-  const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
-  while (true) {
-    FSignalRestart.acquire();
-    if (stop.stop_requested()) break;
-    try {
-      for (std::int32_t i = 0; i < FRecordsToProcess; ++i) {
-        std::span<std::uint8_t> raw(FMFTData + std::size_t(i) * s, s);
-        if (FNF.DecodeMFTRecord(raw, target, FFromMFTRecNo, links, false, false, false))
-          FNF.PlaceDecodedRecord(target, links);
-        else
-          links.FreeAll();
-        if (++FFromMFTRecNo >= last) break;
-      }
-    } catch (const std::exception& e) {
-      ErrorMessage = e.what();
-    } catch (...) {
-      ErrorMessage = "Unknown error while decoding the table";
-    }
-    if (!ErrorMessage.empty()) {
-      links.FreeAll();
-      FreeMFTRecordData(&target);
-      ZeroMFTRecord(target);
-      WasError.store(true, std::memory_order_release);
-      FBusy.store(false, std::memory_order_release);
-      FBusy.notify_all();
-      break;
-    }
-    FBusy.store(false, std::memory_order_release);
-    FBusy.notify_all();
-  }
-  FreeMFTRecordData(&target);
-}
 
 void TNTFS_FILES::ProcessSlowSource() {
   // What the path is decides how it is read, before its extension does: a folder named
@@ -152,11 +77,10 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   }
 
   detail::TablePassScope passScope;
+  detail::RecordPoolUse poolUse;
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
   if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
   if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
-  platform::AlignedBuffer chunks[2] = {platform::AlignedBuffer(kChunkRecords * s),
-                                       platform::AlignedBuffer(kChunkRecords * s)};
   std::vector<std::uint8_t> single(s + 12);
   std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
   // A record number must fit the index arrays; nothing real comes near this.
@@ -164,7 +88,6 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   NumMFTRecords = std::int32_t(total);
   FRecNoLimit = total;
   std::uint64_t recordIndex = 0;
-  int bufferNumber = 0;
   std::uint64_t chunkCount = 0;
   std::uint64_t unreadRecords = 0;
   const bool dump = FMFTFile != nullptr;
@@ -194,8 +117,9 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     // Records and names take about 250 bytes a record. The window is what the decoder
     // fills in some milliseconds; whatever of it is left unused at the end counts as
     // memory of the scan.
-    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, std::uint64_t(4) << 20)));
-    TNTFS_ProcessThread decoder(*this);
+    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
+                                        platform::UsableProcessorCount() >= 4 ? 2 : 1);
+    TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
     if (OnProgress) OnProgress(index, 0, 0, 0);
     try {
       // A dump's trailer may claim more records than the file holds; size for what is
@@ -205,7 +129,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
       FFileListIndex.assign(presize, 0);
       FDirListIndex.assign(presize, 0);
       while (recordIndex < total) {
-        std::uint8_t* buffer = chunks[bufferNumber].Data();
+        std::uint8_t* buffer = decoder.NextBuffer();
         std::uint64_t contiguous = 0;
         std::uint64_t position = 0;
         if (dump) {
@@ -257,8 +181,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
           }
         }
         if (decoder.HasError()) throw EScanError(decoder.Error());
-        decoder.HandOffChunk(recordIndex, std::int32_t(count), buffer);
-        bufferNumber ^= 1;
+        decoder.HandOffChunk(recordIndex, std::int32_t(count));
         recordIndex += count;
         if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
         ++chunkCount;

@@ -8,6 +8,7 @@
 
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
 
@@ -17,6 +18,8 @@ TNTFS_FILES::~TNTFS_FILES() {
   FreeAllRecords();
   FreeMFTRecordData(&FMFT);
   FreeMFTRecordData(&FMFT_UPCASE);
+  // The last engine to go hands the records' memory back to the system.
+  detail::ReturnRecordPoolMemory();
 }
 
 void TNTFS_FILES::GrowIndex(std::vector<std::int32_t>& index, std::uint64_t recNo) {

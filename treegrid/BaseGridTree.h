@@ -707,6 +707,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   static PGridNode NodeAfterSubtree(PGridNode Node);
   // Returns whether some child has vsHasChildren.
   bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  bool SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
+                           std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch);
+  bool SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
   // Display-order walks shared by the visible functions with and without initialising.
   PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
@@ -831,6 +834,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
   bool FSortedChildrenHaveChildren = true;
+  // The order of the longest sibling list sorted as an array. Following the links
+  // alone, a walk waits for every node in turn; GetNext fetches the nodes a few steps
+  // ahead from here instead. Only a hint: a stale entry costs a useless fetch, never a
+  // wrong result, so structural changes need not maintain it.
+  struct SortedOrderHint {
+    PGridNode parent = nullptr;
+    std::vector<PGridNode> nodes;
+  } FSortedOrderHint;
+  void PrefetchAfter(PGridNode Node) const;
   std::uint32_t FBottomSpace = 0;
   std::uint32_t FRangeY = 0;
   int FTextMargin = 4;

@@ -103,7 +103,10 @@ void TBaseGridTree::ValidateNode(PGridNode Node, bool Recursive) {
 void TBaseGridTree::ValidateChildren(PGridNode Node, bool Recursive) {
   PGridNode top = Node ? Node : FRoot;
   InitChildrenIfNeeded(top);
-  for (PGridNode child = top->FirstChild; child; child = child->NextSibling) ValidateNode(child, Recursive);
+  for (PGridNode child = top->FirstChild; child; child = child->NextSibling) {
+    PrefetchAfter(child);
+    ValidateNode(child, Recursive);
+  }
 }
 
 void TBaseGridTree::InitRecursive(PGridNode Node, std::uint32_t Levels, bool pVisibleOnly) {

@@ -33,6 +33,7 @@ PGridNode TBaseGridTree::GetFirstNoInit(bool ConsiderChildrenAbove) const {
 
 PGridNode TBaseGridTree::GetNext(PGridNode Node, bool ConsiderChildrenAbove) {
   if (!Node || Node == FRoot) return nullptr;
+  PrefetchAfter(Node);
   PGridNode result;
   if (ChildrenAboveOn(ConsiderChildrenAbove)) {
     result = Node->NextSibling;
@@ -55,6 +56,7 @@ PGridNode TBaseGridTree::GetNext(PGridNode Node, bool ConsiderChildrenAbove) {
 
 PGridNode TBaseGridTree::GetNextNoInit(PGridNode Node, bool ConsiderChildrenAbove) const {
   if (!Node || Node == FRoot) return nullptr;
+  PrefetchAfter(Node);
   if (ChildrenAboveOn(ConsiderChildrenAbove)) {
     PGridNode result = Node->NextSibling;
     if (!result) return Node->Parent == FRoot ? nullptr : Node->Parent;

@@ -1,17 +1,25 @@
-// Sorting: a stable merge sort of each sibling list through OnCompareNodes, in place
-// over the links, without allocation.
+// Sorting: a stable merge sort of each sibling list through OnCompareNodes.
 //
-// The merge is bottom-up (a binary counter of sorted runs on the stack), so its depth
-// is fixed whatever the list length. Once the runs are long, the lists run through
-// memory in sort order rather than address order, so the merge prefetches the next
-// heads while it compares the current pair.
+// A long list is sorted as an array of its nodes and relinked once. Walking a linked
+// list follows a chain of dependent cache misses (after a sort the nodes lie in memory
+// in no useful order); in an array the next nodes are known ahead, so their keys are
+// fetched while the current pair is compared, and the relinking writes independent
+// lines. When the array cannot be had (or the list is short) the list is sorted in
+// place over its links without allocation: a bottom-up merge with a binary counter of
+// sorted runs on the stack, so its depth is fixed whatever the list length.
 //
-// An exception from the comparer is held while the sort finishes without further
-// comparisons (as after CancelOperation), which keeps every child in the list exactly
-// once with consistent links and Index; it is rethrown afterwards.
+// Both give the same order: a node moves ahead of an earlier one only when the
+// comparison says so, so nodes that compare equal keep their order in both
+// directions. An exception from the comparer is held while the sort finishes without
+// further comparisons (as after CancelOperation), which keeps every child in the list
+// exactly once with consistent links and Index; it is rethrown afterwards.
 #include "treegrid/BaseGridTree.h"
 
+#include <algorithm>
 #include <exception>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace veltrum::grid {
 
@@ -23,6 +31,70 @@ struct MergeContext {
   bool descending;
   std::exception_ptr failure;
 };
+
+// Lists shorter than this are sorted over their links: the array would not pay.
+constexpr std::uint32_t kArraySortMinimum = 64;
+// Lists at least this long leave their order as the walk's prefetch hint.
+constexpr std::size_t kHintMinimum = 4096;
+// Runs sorted by insertion before the merging starts.
+constexpr std::size_t kInsertionRun = 16;
+// How far ahead in a run the merge fetches the nodes' keys.
+constexpr std::size_t kPrefetchDistance = 16;
+
+void PrefetchKey(PGridNode node) { __builtin_prefetch(node->Data()); }
+
+// Stable insertion sort of [first, last): a node moves ahead of an earlier one only
+// when before(later, earlier).
+template <typename Before>
+void InsertionSort(PGridNode* first, PGridNode* last, const Before& before) {
+  for (PGridNode* i = first + 1; i < last; ++i) {
+    PGridNode node = *i;
+    PGridNode* j = i;
+    for (; j > first && before(node, *(j - 1)); --j) *j = *(j - 1);
+    *j = node;
+  }
+}
+
+// Merges the sorted runs [a, aEnd) and [b, bEnd) into out; a's nodes came first.
+template <typename Before>
+void MergeRuns(PGridNode* a, PGridNode* aEnd, PGridNode* b, PGridNode* bEnd, PGridNode* out, const Before& before) {
+  // Each run's next nodes were fetched when the run moved on.
+  for (std::size_t k = 1; k <= kPrefetchDistance; ++k) {
+    if (aEnd - a > std::ptrdiff_t(k)) PrefetchKey(a[k]);
+    if (bEnd - b > std::ptrdiff_t(k)) PrefetchKey(b[k]);
+  }
+  while (a < aEnd && b < bEnd) {
+    if (before(*b, *a)) {
+      *out++ = *b++;
+      if (bEnd - b > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(b[kPrefetchDistance]);
+    } else {
+      *out++ = *a++;
+      if (aEnd - a > std::ptrdiff_t(kPrefetchDistance)) PrefetchKey(a[kPrefetchDistance]);
+    }
+  }
+  while (a < aEnd) *out++ = *a++;
+  while (b < bEnd) *out++ = *b++;
+}
+
+// Stable bottom-up merge sort of nodes, with scratch (same size) as the second buffer.
+template <typename Before>
+void SortNodeArray(std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch, const Before& before) {
+  const std::size_t n = nodes.size();
+  for (std::size_t i = 0; i < n; i += kInsertionRun) {
+    for (std::size_t k = i; k < std::min(n, i + kInsertionRun); ++k) PrefetchKey(nodes[k]);
+    InsertionSort(nodes.data() + i, nodes.data() + std::min(n, i + kInsertionRun), before);
+  }
+  PGridNode* from = nodes.data();
+  PGridNode* to = scratch.data();
+  for (std::size_t width = kInsertionRun; width < n; width *= 2) {
+    for (std::size_t i = 0; i < n; i += 2 * width) {
+      const std::size_t middle = std::min(n, i + width), end = std::min(n, i + 2 * width);
+      MergeRuns(from + i, from + middle, from + middle, from + end, to + i, before);
+    }
+    std::swap(from, to);
+  }
+  if (from != nodes.data()) nodes.swap(scratch);
+}
 
 }  // namespace
 
@@ -94,6 +166,73 @@ static PGridNode Merge(PGridNode a, PGridNode b, MergeContext& context, const Co
 }
 
 bool TBaseGridTree::SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
+  if (Node->ChildCount >= kArraySortMinimum) {
+    std::vector<PGridNode> nodes, scratch;
+    try {
+      nodes.reserve(Node->ChildCount);
+      scratch.resize(Node->ChildCount);
+    } catch (const std::bad_alloc&) {
+      return SortChildrenLinked(Node, Column, Direction);
+    }
+    return SortChildrenInArray(Node, Column, Direction, nodes, scratch);
+  }
+  return SortChildrenLinked(Node, Column, Direction);
+}
+
+bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
+                                        std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch) {
+  for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) {
+    PrefetchAfter(child);
+    nodes.push_back(child);
+  }
+  std::exception_ptr failure;
+  const bool descending = Direction == sdDescending;
+  // later goes ahead of earlier only when the comparison says so: equal nodes keep
+  // their order, and a cancelled or failed sort stops reordering.
+  auto before = [&](PGridNode later, PGridNode earlier) {
+    if (failure || OperationCanceled()) return false;
+    int result = 0;
+    try {
+      result = DoCompareNodes(earlier, later, Column);
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
+    return descending ? result < 0 : result > 0;
+  };
+  SortNodeArray(nodes, scratch, before);
+  bool anyParent = false;
+  const std::size_t n = nodes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchDistance < n) __builtin_prefetch(nodes[i + kPrefetchDistance], 1);
+    PGridNode node = nodes[i];
+    node->PrevSibling = i > 0 ? nodes[i - 1] : nullptr;
+    node->NextSibling = i + 1 < n ? nodes[i + 1] : nullptr;
+    node->Index = static_cast<std::uint32_t>(i);
+    anyParent |= node->Has(vsHasChildren);
+  }
+  Node->FirstChild = nodes.front();
+  Node->LastChild = nodes.back();
+  if (n >= kHintMinimum && (n >= FSortedOrderHint.nodes.size() || FSortedOrderHint.parent == Node)) {
+    FSortedOrderHint.parent = Node;
+    FSortedOrderHint.nodes.swap(nodes);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return anyParent;
+}
+
+void TBaseGridTree::PrefetchAfter(PGridNode Node) const {
+  const std::vector<PGridNode>& order = FSortedOrderHint.nodes;
+  if (Node->Parent != FSortedOrderHint.parent) return;
+  const std::size_t ahead = std::size_t(Node->Index) + kPrefetchDistance;
+  if (ahead >= order.size() || order[Node->Index] != Node) return;
+  const auto* node = reinterpret_cast<const char*>(order[ahead]);
+  // The record spans two cache lines unless it starts at one.
+  __builtin_prefetch(node);
+  __builtin_prefetch(node + sizeof(TGridNode) - 1);
+}
+
+bool TBaseGridTree::SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
   MergeContext context{this, Column, Direction == sdDescending, nullptr};
   auto compare = [this, Column](PGridNode a, PGridNode b) {
     return OperationCanceled() ? 0 : DoCompareNodes(a, b, Column);

@@ -456,6 +456,7 @@ void TBaseGridTree::Clear() {
     FRangeAnchor = nullptr;
     FLastToolkitDragTarget = nullptr;
     FLastSearchNode = nullptr;
+    FSortedOrderHint = {};
     DeleteChildren(FRoot, true);
     FOffsetX = FOffsetY = 0;
     // Every block is back: hand the pool's memory back too.

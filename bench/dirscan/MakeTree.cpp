@@ -18,6 +18,13 @@ void Folder(int parent, const std::string& name) {
   }
 }
 
+// "d7", "f12": built by appending, which GCC 12 does not misread as overlapping copies.
+std::string Named(char kind, int number) {
+  std::string name(1, kind);
+  name += std::to_string(number);
+  return name;
+}
+
 int Open(int parent, const std::string& name) {
   int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -40,19 +47,19 @@ int main(int argc, char** argv) {
   int root = ::open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) return 1;
   for (int a = 0; a < top; ++a) {
-    const std::string an = "d" + std::to_string(a);
+    const std::string an = Named('d', a);
     Folder(root, an);
     int afd = Open(root, an);
     for (int b = 0; b < mid; ++b) {
-      const std::string bn = "d" + std::to_string(b);
+      const std::string bn = Named('d', b);
       Folder(afd, bn);
       int bfd = Open(afd, bn);
       for (int c = 0; c < leaf; ++c) {
-        const std::string cn = "d" + std::to_string(c);
+        const std::string cn = Named('d', c);
         Folder(bfd, cn);
         int cfd = Open(bfd, cn);
         for (int f = 0; f < files; ++f) {
-          const std::string fn = "f" + std::to_string(f);
+          const std::string fn = Named('f', f);
           int fd = ::openat(cfd, fn.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
           if (fd < 0) return 1;
           if (f % 10 == 0 && ::write(fd, kData, sizeof kData) != sizeof kData) return 1;

@@ -98,7 +98,7 @@ void Run(const char* shape, std::uint32_t count) {
   start = std::chrono::steady_clock::now();
   tree.SortTree(0, sdDescending, true);
   double resort = Seconds(start);
-  std::printf("%s %u %.3f %.3f %.3f %.1f %llu %.3f\n", shape, count, add, sort, walk,
+  std::printf("%s %u %.4f %.4f %.4f %.1f %llu %.4f\n", shape, count, add, sort, walk,
               static_cast<double>(after - before) / count, static_cast<unsigned long long>(checksum), resort);
 }
 
@@ -131,7 +131,7 @@ void RunPeer(std::uint32_t count) {
   std::uint64_t checksum = 0;
   for (std::uint32_t i : order) checksum += static_cast<std::uint64_t>(records[i].Key);
   double walk = Seconds(start);
-  std::printf("peer %u %.3f %.3f %.3f %.1f %llu 0\n", count, add, sort, walk,
+  std::printf("peer %u %.4f %.4f %.4f %.1f %llu 0\n", count, add, sort, walk,
               static_cast<double>(after - before) / count, static_cast<unsigned long long>(checksum));
 }
 

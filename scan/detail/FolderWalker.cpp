@@ -6,6 +6,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
+#include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan::detail {
 
@@ -15,10 +16,11 @@ enum JobState { kPending, kTaken, kDone };
 
 struct FolderJob {
   FolderJob* parent = nullptr;
-  FolderJob* previous = nullptr;  // neighbours in the walker's depth-first list
-  FolderJob* next = nullptr;
-  std::string name;  // bytes, inside the parent
-  // Changed under the walker's mutex; read without it while the consumer spins.
+  std::uint32_t depth = 0;  // the root's is 0
+  std::uint32_t place = 0;  // among the parent's sub-folders, in listing order
+  std::string name;         // bytes, inside the parent
+  // Changed under the walker's mutex; read without it by the consumer, whose listing
+  // is usually done before it asks.
   std::atomic<int> state{kPending};
   // Kept open after listing while children still have to open themselves through it;
   // the child that brings pendingChildren to 0 closes it. The root's stays open.
@@ -63,8 +65,7 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
   root->fd = std::move(rootFd);
   root->keepOpen = true;
   root_ = root.get();
-  first_ = root_;
-  pendingCount_ = 1;
+  pending_.insert(root_);
   jobs_.push_back(std::move(root));
   for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
 }
@@ -82,73 +83,101 @@ FolderWalker::~FolderWalker() {
 
 FolderJob* FolderWalker::Root() const { return root_; }
 
-// The list's head holds what the consumer is about to use; only the few listed or
-// being listed ahead of it are skipped.
-FolderJob* FolderWalker::FirstPending() const {
-  FolderJob* job = first_;
-  while (job && job->state != kPending) job = job->next;
+bool FolderWalker::DepthFirst::operator()(const FolderJob* a, const FolderJob* b) const {
+  if (a == b) return false;
+  // An ancestor comes before its descendants; otherwise the places below the nearest
+  // common ancestor decide.
+  while (a->depth > b->depth) {
+    a = a->parent;
+    if (a == b) return false;
+  }
+  while (b->depth > a->depth) {
+    b = b->parent;
+    if (b == a) return true;
+  }
+  while (a->parent != b->parent) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a->place < b->place;
+}
+
+FolderJob* FolderWalker::TakeFirstPending() {
+  if (pending_.empty()) return nullptr;
+  FolderJob* job = *pending_.begin();
+  pending_.erase(pending_.begin());
+  job->state = kTaken;
   return job;
 }
 
 void FolderWalker::WorkerLoop() {
+  RecordPoolUse poolUse;
   WorkerState state;
+  Children children;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!stopping_ && (pendingCount_ == 0 || throttled_)) {
+    if (!stopping_ && (pending_.empty() || throttled_.load(std::memory_order_relaxed))) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, [this] { return stopping_ || (pendingCount_ > 0 && !throttled_); });
+      workAvailable_.wait(lock, [this] {
+        return stopping_ || (!pending_.empty() && !throttled_.load(std::memory_order_relaxed));
+      });
       --idleWorkers_;
     }
     if (stopping_) return;
-    FolderJob* job = FirstPending();
-    job->state = kTaken;
-    --pendingCount_;
+    FolderJob* job = TakeFirstPending();
     lock.unlock();
-    List(job, state);
+    List(job, state, children);
     lock.lock();
+    // Publishing and taking the next folder share one hold of the lock.
+    const bool consumerWaits = awaited_ == job;
+    const unsigned wake = Publish(job, children);
+    if (consumerWaits) listingDone_.notify_one();
+    for (unsigned i = 0; i < wake; ++i) workAvailable_.notify_one();
   }
 }
 
 FolderListing& FolderWalker::Await(FolderJob* job) {
+  if (job->state.load(std::memory_order_acquire) == kDone) return job->listing;
+  Children children;
   std::unique_lock lock(mutex_);
-  if (job->state == kPending) {
-    job->state = kTaken;
-    --pendingCount_;
-    lock.unlock();
-    List(job, *consumerState_);
-    lock.lock();
-  }
-  if (job->state != kDone) {
-    // A worker is listing it. Listings take microseconds, a sleep and wake-up can take
-    // far longer on a busy machine, so spin a little before sleeping.
-    lock.unlock();
-    for (int spin = 0; spin < 100 && job->state.load(std::memory_order_acquire) != kDone; ++spin) {
-      std::this_thread::yield();
+  while (job->state != kDone) {
+    // The awaited folder itself when nobody took it; else, while a worker lists it,
+    // the next folder in line (unless enough is listed ahead already).
+    FolderJob* next = nullptr;
+    if (job->state == kPending) {
+      pending_.erase(job);
+      job->state = kTaken;
+      next = job;
+    } else if (!throttled_.load(std::memory_order_relaxed)) {
+      next = TakeFirstPending();
     }
+    if (!next) {
+      awaited_ = job;
+      listingDone_.wait(lock, [job] { return job->state == kDone; });
+      awaited_ = nullptr;
+      break;
+    }
+    lock.unlock();
+    List(next, *consumerState_, children);
     lock.lock();
-  }
-  if (job->state != kDone) {
-    awaited_ = job;
-    listingDone_.wait(lock, [job] { return job->state == kDone; });
-    awaited_ = nullptr;
+    const unsigned wake = Publish(next, children);
+    for (unsigned i = 0; i < wake; ++i) workAvailable_.notify_one();
   }
   return job->listing;
 }
 
 void FolderWalker::Release(FolderJob* job) {
-  std::size_t count = job->listing.entries.size();
+  const std::size_t count = job->listing.entries.size();
   job->listing = FolderListing{};
+  // The lock only when the workers wait for room: most releases take none.
+  const std::size_t left = buffered_.fetch_sub(count, std::memory_order_relaxed) - count;
+  if (!throttled_.load(std::memory_order_relaxed) || left >= options_.maxBufferedEntries / 2) return;
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    buffered_ -= count;
-    // Consumed: out of the depth-first list.
-    if (job->previous) job->previous->next = job->next;
-    if (job->next) job->next->previous = job->previous;
-    if (first_ == job) first_ = job->next;
-    job->previous = job->next = nullptr;
-    if (throttled_ && buffered_ < options_.maxBufferedEntries / 2) {
-      throttled_ = false;
+    if (throttled_.load(std::memory_order_relaxed) &&
+        buffered_.load(std::memory_order_relaxed) < options_.maxBufferedEntries / 2) {
+      throttled_.store(false, std::memory_order_relaxed);
       wake = idleWorkers_ > 0;
     }
   }
@@ -183,9 +212,9 @@ platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
   return fd;
 }
 
-void FolderWalker::List(FolderJob* job, WorkerState& state) {
+void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) {
   FolderListing& listing = job->listing;
-  std::vector<std::unique_ptr<FolderJob>> children;
+  children.clear();
   try {
     platform::UniqueFd opened;
     int folderFd = job->fd.Get();  // the root's own descriptor
@@ -232,6 +261,8 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
         if (isFolder && status.device == rootDevice_) {
           auto child = std::make_unique<FolderJob>();
           child->parent = job;
+          child->depth = job->depth + 1;
+          child->place = static_cast<std::uint32_t>(children.size());
           child->name.assign(name);
           listing.entries.back().child = child.get();
           children.push_back(std::move(child));
@@ -257,33 +288,23 @@ void FolderWalker::List(FolderJob* job, WorkerState& state) {
     }
     children.clear();
   }
-  Publish(job, children);
 }
 
-void FolderWalker::Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob>>& children) {
-  bool consumerWaits;
-  unsigned wake;
-  {
-    std::lock_guard lock(mutex_);
-    buffered_ += job->listing.entries.size();
-    if (buffered_ >= options_.maxBufferedEntries) throttled_ = true;
-    job->state = kDone;
-    // The sub-folders come next in depth-first order: right after their folder.
-    FolderJob* after = job;
-    for (auto& child : children) {
-      child->previous = after;
-      child->next = after->next;
-      if (after->next) after->next->previous = child.get();
-      after->next = child.get();
-      after = child.get();
-      jobs_.push_back(std::move(child));
-    }
-    pendingCount_ += children.size();
-    consumerWaits = awaited_ == job;
-    wake = throttled_ ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
+unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
+  const std::size_t buffered =
+      buffered_.fetch_add(job->listing.entries.size(), std::memory_order_relaxed) + job->listing.entries.size();
+  if (buffered >= options_.maxBufferedEntries) throttled_.store(true, std::memory_order_relaxed);
+  job->state.store(kDone, std::memory_order_release);
+  // The sub-folders come next in depth-first order, before every folder pending now
+  // that lies after their parent: one search, then each goes in right before it.
+  auto before = pending_.lower_bound(job);
+  for (auto& child : children) {
+    pending_.insert(before, child.get());
+    jobs_.push_back(std::move(child));
   }
-  if (consumerWaits) listingDone_.notify_one();
-  for (unsigned i = 0; i < wake; ++i) workAvailable_.notify_one();
+  const unsigned wake = throttled_.load(std::memory_order_relaxed) ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
+  children.clear();
+  return wake;
 }
 
 }  // namespace veltrum::scan::detail

@@ -3,12 +3,14 @@
 // depth-first order and alone makes records. Because records, numbers and list order
 // come only from the consumer, the result is the same for any number of workers.
 //
-// The folders not yet consumed are kept in one list in depth-first order (a listed
-// folder's sub-folders are spliced in right after it), and workers take the first one
-// nobody has taken, so they list exactly what the consumer needs next. Finished
-// listings not yet consumed are capped, and a folder the consumer needs that no worker
-// has taken is listed on the consumer's own thread, so the consumer never waits for a
-// worker that waits for it.
+// The folders not yet taken are kept in a set ordered depth-first (by their place in
+// the tree), so a worker takes what the consumer needs soonest in constant time, and a
+// listed folder's sub-folders join the set in one step. A worker publishes a listing
+// and takes its next folder in one hold of the lock. Finished listings not yet consumed
+// are capped. The consumer lists the folder it needs itself when nobody has taken it,
+// and while a worker still lists it, the consumer lists the next folders in line
+// instead of waiting idle, so it never waits for a worker that waits for it, and one
+// worker is never slower than none.
 //
 // The walk follows no symbolic links (folders are opened O_NOFOLLOW relative to their
 // parent and entries are stat'ed AT_SYMLINK_NOFOLLOW) and does not descend into a
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,7 +58,7 @@ class FolderWalker {
  public:
   struct Options {
     unsigned workers = 0;                     // threads besides the consumer
-    std::size_t maxBufferedEntries = 1 << 13;  // finished, unconsumed entries
+    std::size_t maxBufferedEntries = 1 << 16;  // finished, unconsumed entries
     bool allocatedIsSize = false;             // records take AllocSize = FileSize
   };
 
@@ -76,10 +79,20 @@ class FolderWalker {
 
  private:
   struct WorkerState;
+  // Depth-first order of two folders by their places in the tree.
+  struct DepthFirst {
+    bool operator()(const FolderJob* a, const FolderJob* b) const;
+  };
+  using Children = std::vector<std::unique_ptr<FolderJob>>;
+
   void WorkerLoop();
-  void List(FolderJob* job, WorkerState& state);
-  void Publish(FolderJob* job, std::vector<std::unique_ptr<FolderJob>>& children);
-  FolderJob* FirstPending() const;
+  // Takes the first pending folder; nil when none is pending. Under mutex_.
+  FolderJob* TakeFirstPending();
+  // Lists job (taken by the caller) without the lock; its sub-folders go to children.
+  void List(FolderJob* job, WorkerState& state, Children& children);
+  // Marks job listed and queues its sub-folders. Under mutex_; returns the idle
+  // workers to wake (the caller notifies after the lock).
+  unsigned Publish(FolderJob* job, Children& children);
   platform::UniqueFd OpenJob(FolderJob* job, int& error);
 
   std::uint64_t rootDevice_;
@@ -88,13 +101,14 @@ class FolderWalker {
   std::mutex mutex_;
   std::condition_variable workAvailable_;
   std::condition_variable listingDone_;
-  // Jobs not yet released, in depth-first order; guarded by mutex_.
-  FolderJob* first_ = nullptr;
-  std::size_t pendingCount_ = 0;                    // jobs in the list nobody has taken
+  std::set<FolderJob*, DepthFirst> pending_;        // not taken yet; guarded by mutex_
   std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
-  std::size_t buffered_ = 0;                        // guarded by mutex_
-  bool stopping_ = false;                           // guarded by mutex_
-  bool throttled_ = false;       // too much listed ahead: workers wait until half is used
+  // Entries listed and not yet released; raised under mutex_, lowered without it.
+  std::atomic<std::size_t> buffered_{0};
+  bool stopping_ = false;  // guarded by mutex_
+  // Too much listed ahead: workers wait until half is used. Set under mutex_, cleared
+  // under it by the consumer; read without it where a stale value costs only a wait.
+  std::atomic<bool> throttled_{false};
   unsigned idleWorkers_ = 0;     // guarded by mutex_; wake-ups only when someone waits
   FolderJob* awaited_ = nullptr; // the listing the consumer waits for, guarded by mutex_
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children

@@ -2,7 +2,15 @@
 // packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
 // so that the UTF-16 units are aligned). Free slots are chained through their first
 // bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
-// regions come from huge-page chunks that are never unmapped.
+// regions come from huge-page chunks.
+//
+// Handing memory back: free slots lie in every thread's cache and are chained through
+// their own bytes, so no chunk can go while any slot is taken. When none is (the last
+// engine freed its records), ReturnRecordPoolMemory unmaps every chunk and empties every
+// cache. That is safe only while no thread is inside the pool: a thread marks itself
+// inside (inPool) for each operation, or once for a whole RecordPoolUse scope, and the
+// mark and the trim's flag are set and read sequentially consistent, so either the
+// thread sees the trim and waits for it, or the trim sees the thread and gives up.
 #include "scan/detail/RecordPool.h"
 
 
@@ -15,6 +23,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scan/MftRecord.h"
 #include "scan/detail/PageChunks.h"
@@ -33,6 +42,8 @@ constexpr std::size_t kCacheLimit = 2 * kBatch;
 constexpr std::size_t kRegionBytes = std::size_t(256) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(64) << 20;
 constexpr std::size_t kPageBytes = 4096;
+// What one prefaulting thread claims at a time: one huge page.
+constexpr std::size_t kPrefaultSliceBytes = kHugePageBytes;
 static_assert(kChunkBytes % kHugePageBytes == 0 && kChunkBytes % kRegionBytes == 0);
 
 // Records are packed; names keep their alignment in a region of their own.
@@ -63,6 +74,22 @@ struct Region {
   std::byte* end = nullptr;
 };
 
+// A thread's own free slots and regions. Trivially destructible, so that reaching it
+// costs no guard on the fast paths; CacheReturner hands it over when the thread ends.
+struct ThreadCache {
+  FreeList lists[kClasses];
+  Region regions[kRegionKinds];
+  // Slots taken minus slots given back on this thread (negative on a thread that frees
+  // what others made); written by the thread, summed by a trim.
+  std::atomic<std::int64_t> live{0};
+  std::atomic<bool> inPool{false};
+  unsigned uses = 0;  // nesting of scopes and single operations
+  bool registered = false;
+  bool returned = false;
+  ThreadCache* nextRegistered = nullptr;  // the shared pool's list, under its mutex
+  ThreadCache* previousRegistered = nullptr;
+};
+
 // Free slots of every thread that passed them on, and the uncarved memory.
 class SharedPool {
  public:
@@ -90,6 +117,9 @@ class SharedPool {
   // Takes over the chain head..tail of count slots.
   void PutChain(std::size_t slotClass, std::byte* head, std::byte* tail, std::size_t count) noexcept {
     std::lock_guard lock(mutex_);
+    PutChainLocked(slotClass, head, tail, count);
+  }
+  void PutChainLocked(std::size_t slotClass, std::byte* head, std::byte* tail, std::size_t count) noexcept {
     FreeList& list = free_[slotClass];
     SetNext(tail, list.head);
     list.head = head;
@@ -100,6 +130,9 @@ class SharedPool {
   // A region to carve: the rest of an ended thread's region, else fresh memory.
   Region TakeRegion() {
     std::lock_guard lock(mutex_);
+    return TakeRegionLocked();
+  }
+  Region TakeRegionLocked() {
     if (spare_ != nullptr) {
       Region region;
       region.next = spare_;
@@ -113,7 +146,7 @@ class SharedPool {
         prefaulted_ = reservePrefaulted_;
         reserve_ = reservePrefaulted_ = nullptr;
       } else {
-        chunk = MapHugePageChunk(kChunkBytes);
+        chunk = MapChunk();
         if (chunk == nullptr) throw std::bad_alloc();
         prefaulted_ = chunk;
       }
@@ -129,60 +162,121 @@ class SharedPool {
   // Keeps the uncarved rest of a region for the next thread that needs one. The rest is
   // aligned for names and holds its own chain link and end.
   void PutRegion(Region region) noexcept {
+    std::lock_guard lock(mutex_);
+    PutRegionLocked(region);
+  }
+  void PutRegionLocked(Region region) noexcept {
     if (region.next == nullptr) return;
     const auto start = reinterpret_cast<std::uintptr_t>(region.next);
     std::byte* const next = region.next + (kNameGranule - start % kNameGranule) % kNameGranule;
     if (region.end - next < std::ptrdiff_t(kBatch * kNameGranule)) return;
-    std::lock_guard lock(mutex_);
     std::memcpy(next, &spare_, sizeof spare_);
     std::memcpy(next + sizeof spare_, &region.end, sizeof region.end);
     spare_ = next;
   }
 
   std::size_t Carved() const noexcept { return carved_.load(std::memory_order_relaxed); }
+  std::size_t Mapped() const noexcept { return mapped_.load(std::memory_order_relaxed); }
+
+  bool Trimming() const noexcept { return trimming_.load(std::memory_order_seq_cst); }
+  // Returns once a running trim has finished.
+  void WaitForTrim() { std::lock_guard lock(mutex_); }
+
+  void Register(ThreadCache& cache) {
+    std::lock_guard lock(mutex_);
+    cache.nextRegistered = registered_;
+    if (registered_ != nullptr) registered_->previousRegistered = &cache;
+    registered_ = &cache;
+    cache.registered = true;
+  }
+
+  // An ending thread's cache: its slots and regions to the pool, its count to the
+  // retired ones, and out of the list.
+  void Retire(ThreadCache& cache) noexcept;
+
+  // The operations of a thread whose cache has been retired (its last destructors).
+  std::byte* AllocateRetired(std::size_t slotClass, RegionKind kind);
+  void ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept;
+
+  // Unmaps every chunk when no slot is taken and no thread is inside the pool.
+  bool ReturnMemory() noexcept;
 
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
-  // current one has less left. The pages are filled outside the lock: populating does
-  // not change their contents, so threads may carve and write them meanwhile.
+  // current one has less left. The pages are filled outside the lock, one slice at a
+  // time, so that several threads can share the work: populating does not change their
+  // contents, so threads may carve and write them meanwhile.
   bool Prefault(std::size_t bytes) noexcept {
-    if (populateRefused_.load(std::memory_order_relaxed)) return false;
     bytes = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
-    struct Range {
-      std::byte* from = nullptr;
-      std::byte* to = nullptr;
-    } ranges[2];
-    {
-      std::lock_guard lock(mutex_);
+    Region slice;
+    while (!populateRefused_.load(std::memory_order_relaxed) && ClaimSliceToPrefault(bytes, slice)) {
+      if (!platform::PrefaultForWriting(slice.next, static_cast<std::size_t>(slice.end - slice.next))) {
+        // A kernel before 5.14: the threads fault their pages in themselves.
+        populateRefused_.store(true, std::memory_order_relaxed);
+      }
+    }
+    return !populateRefused_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  // Claims the next slice within bytes ahead of carving that nobody has faulted in yet;
+  // false when there is none.
+  bool ClaimSliceToPrefault(std::size_t bytes, Region& slice) noexcept {
+    std::unique_lock lock(mutex_);
+    for (;;) {
       const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
       if (left > 0) {
         std::byte* const to = chunkNext_ + std::min(bytes, left);
         std::byte* const from = std::max(prefaulted_, chunkNext_);
-        if (from < to) ranges[0] = {from, to};
-        prefaulted_ = std::max(prefaulted_, to);
-      }
-      if (bytes > left) {
-        if (reserve_ == nullptr) {
-          reserve_ = reservePrefaulted_ = MapHugePageChunk(kChunkBytes);
-          if (reserve_ == nullptr) return true;  // nothing to fault in; carving reports the shortage
+        if (from < to) {
+          slice = {from, std::min(to, from + kPrefaultSliceBytes)};
+          prefaulted_ = slice.end;
+          return true;
         }
+      }
+      if (bytes <= left) return false;
+      if (reserve_ != nullptr) {
         std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
-        if (reservePrefaulted_ < to) ranges[1] = {reservePrefaulted_, to};
-        reservePrefaulted_ = std::max(reservePrefaulted_, to);
+        if (reservePrefaulted_ >= to) return false;
+        slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + kPrefaultSliceBytes)};
+        reservePrefaulted_ = slice.end;
+        return true;
+      }
+      // Mapping the next chunk takes system calls: not while the threads that carve
+      // may be waiting for the lock.
+      lock.unlock();
+      platform::HugePageChunk fresh(kChunkBytes);
+      lock.lock();
+      if (!fresh) return false;  // nothing to fault in; carving reports the shortage
+      if (reserve_ == nullptr) {
+        reserve_ = reservePrefaulted_ = Adopt(std::move(fresh));
+        if (reserve_ == nullptr) return false;
       }
     }
-    for (const Range& range : ranges) {
-      if (range.from == nullptr) continue;
-      if (!platform::PrefaultForWriting(range.from, static_cast<std::size_t>(range.to - range.from))) {
-        // A kernel before 5.14: the threads fault their pages in themselves.
-        populateRefused_.store(true, std::memory_order_relaxed);
-        return false;
-      }
-    }
-    return true;
   }
 
- private:
+  // Keeps a mapped chunk with the pool's; nil when there is no memory to note it.
+  std::byte* Adopt(platform::HugePageChunk chunk) noexcept {
+    try {
+      chunks_.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    mapped_.fetch_add(kChunkBytes, std::memory_order_relaxed);
+    return chunks_.back().data();
+  }
+
+  std::byte* MapChunk() noexcept {
+    platform::HugePageChunk chunk(kChunkBytes);
+    return chunk ? Adopt(std::move(chunk)) : nullptr;
+  }
+
   std::mutex mutex_;
+  std::vector<platform::HugePageChunk> chunks_;
+  std::atomic<std::size_t> mapped_ = 0;
+  std::atomic<bool> trimming_ = false;
+  ThreadCache* registered_ = nullptr;
+  std::int64_t retiredLive_ = 0;  // the counts of ended threads
+  Region retiredRegions_[kRegionKinds];
   FreeList free_[kClasses];
   std::atomic<bool> available_[kClasses] = {};
   std::byte* spare_ = nullptr;
@@ -203,49 +297,131 @@ SharedPool& Shared() {
   return *pool;
 }
 
-// A thread's own free slots and regions. Trivially destructible, so that reaching it
-// costs no guard on the fast paths; CacheReturner hands it over when the thread ends.
-struct ThreadCache {
-  FreeList lists[kClasses];
-  Region regions[kRegionKinds];
-  bool registered = false;
-  bool returned = false;
-};
 thread_local constinit ThreadCache tCache;
 
-// Passes every slot of the list to the shared pool.
-void ReturnList(std::size_t slotClass, FreeList& list) noexcept {
+// Chains every slot of the list to the shared pool's. Under the pool's mutex.
+void ReturnListLocked(SharedPool& pool, std::size_t slotClass, FreeList& list) noexcept {
   if (list.head == nullptr) return;
   std::byte* tail = list.head;
   while (NextOf(tail) != nullptr) tail = NextOf(tail);
-  Shared().PutChain(slotClass, list.head, tail, list.count);
+  pool.PutChainLocked(slotClass, list.head, tail, list.count);
   list = {};
 }
 
+void SharedPool::Retire(ThreadCache& cache) noexcept {
+  std::lock_guard lock(mutex_);
+  for (std::size_t c = 0; c < kClasses; ++c) ReturnListLocked(*this, c, cache.lists[c]);
+  for (Region& region : cache.regions) {
+    PutRegionLocked(region);
+    region = {};
+  }
+  retiredLive_ += cache.live.load(std::memory_order_relaxed);
+  cache.live.store(0, std::memory_order_relaxed);
+  if (cache.registered) {
+    if (cache.previousRegistered != nullptr) cache.previousRegistered->nextRegistered = cache.nextRegistered;
+    if (cache.nextRegistered != nullptr) cache.nextRegistered->previousRegistered = cache.previousRegistered;
+    if (registered_ == &cache) registered_ = cache.nextRegistered;
+    cache.registered = false;
+  }
+  cache.returned = true;
+}
+
+std::byte* SharedPool::AllocateRetired(std::size_t slotClass, RegionKind kind) {
+  std::lock_guard lock(mutex_);
+  std::byte* slot = free_[slotClass].head;
+  if (slot != nullptr) {
+    free_[slotClass].head = NextOf(slot);
+    --free_[slotClass].count;
+    available_[slotClass].store(free_[slotClass].head != nullptr, std::memory_order_relaxed);
+  } else {
+    Region& region = retiredRegions_[kind];
+    const std::size_t bytes = SlotBytes(slotClass);
+    if (region.end - region.next < std::ptrdiff_t(bytes)) region = TakeRegionLocked();
+    slot = region.next;
+    region.next += bytes;
+  }
+  ++retiredLive_;
+  return slot;
+}
+
+void SharedPool::ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept {
+  std::lock_guard lock(mutex_);
+  SetNext(slot, nullptr);
+  PutChainLocked(slotClass, slot, slot, 1);
+  --retiredLive_;
+}
+
+bool SharedPool::ReturnMemory() noexcept {
+  std::lock_guard lock(mutex_);
+  trimming_.store(true, std::memory_order_seq_cst);
+  bool quiet = true;
+  std::int64_t live = retiredLive_;
+  for (ThreadCache* cache = registered_; cache != nullptr && quiet; cache = cache->nextRegistered) {
+    quiet = !cache->inPool.load(std::memory_order_seq_cst);
+    live += cache->live.load(std::memory_order_relaxed);
+  }
+  const bool trim = quiet && live == 0 && !chunks_.empty();
+  if (trim) {
+    // Every free slot and uncarved byte lies in the chunks: forget them all.
+    for (ThreadCache* cache = registered_; cache != nullptr; cache = cache->nextRegistered) {
+      for (FreeList& list : cache->lists) list = {};
+      for (Region& region : cache->regions) region = {};
+    }
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      free_[c] = {};
+      available_[c].store(false, std::memory_order_relaxed);
+    }
+    for (Region& region : retiredRegions_) region = {};
+    spare_ = chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
+    chunks_.clear();
+    mapped_.store(0, std::memory_order_relaxed);
+  }
+  trimming_.store(false, std::memory_order_seq_cst);
+  return trim;
+}
+
+// Hands an ending thread's cache over to the shared pool.
 struct CacheReturner {
   CacheReturner() = default;
   CacheReturner(const CacheReturner&) = delete;
   CacheReturner& operator=(const CacheReturner&) = delete;
-  ~CacheReturner() {
-    for (std::size_t c = 0; c < kClasses; ++c) ReturnList(c, tCache.lists[c]);
-    for (Region& region : tCache.regions) {
-      Shared().PutRegion(region);
-      region = {};
-    }
-    // Slots freed later in this thread's end still gather in the (now empty) cache and
-    // pass on in batches; a region taken later is lost with the thread.
-    tCache.returned = true;
-  }
+  ~CacheReturner() { Shared().Retire(tCache); }
 };
 
-void RegisterThreadCache() {
-  if (tCache.registered || tCache.returned) return;
-  thread_local CacheReturner returner;
-  tCache.registered = true;
+void EnterPool() noexcept {
+  ThreadCache& cache = tCache;
+  if (cache.uses++ > 0 || cache.returned) return;
+  if (!cache.registered) {
+    thread_local CacheReturner returner;
+    Shared().Register(cache);
+  }
+  for (;;) {
+    cache.inPool.store(true, std::memory_order_seq_cst);
+    if (!Shared().Trimming()) return;
+    cache.inPool.store(false, std::memory_order_release);
+    Shared().WaitForTrim();
+  }
+}
+
+void LeavePool() noexcept {
+  ThreadCache& cache = tCache;
+  if (--cache.uses == 0) cache.inPool.store(false, std::memory_order_release);
+}
+
+// Inside the pool for one operation when the thread holds no scope.
+class OperationGuard {
+ public:
+  OperationGuard() noexcept { EnterPool(); }
+  ~OperationGuard() { LeavePool(); }
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+};
+
+void CountLive(ThreadCache& cache, std::int64_t change) noexcept {
+  cache.live.store(cache.live.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
 }
 
 std::byte* AllocateSlow(std::size_t slotClass, RegionKind kind) {
-  RegisterThreadCache();
   FreeList& list = tCache.lists[slotClass];
   if (Shared().HasBatch(slotClass) && Shared().TakeBatch(slotClass, list)) {
     std::byte* const slot = list.head;
@@ -261,15 +437,28 @@ std::byte* AllocateSlow(std::size_t slotClass, RegionKind kind) {
   return slot;
 }
 
-inline std::byte* Allocate(std::size_t slotClass, RegionKind kind) {
-  FreeList& list = tCache.lists[slotClass];
+// Inside the pool.
+inline std::byte* AllocateInside(std::size_t slotClass, RegionKind kind) {
+  ThreadCache& cache = tCache;
+  FreeList& list = cache.lists[slotClass];
+  std::byte* slot;
   if (list.head != nullptr) {
-    std::byte* const slot = list.head;
+    slot = list.head;
     list.head = NextOf(slot);
     --list.count;
-    return slot;
+  } else {
+    slot = AllocateSlow(slotClass, kind);
   }
-  return AllocateSlow(slotClass, kind);
+  CountLive(cache, 1);
+  return slot;
+}
+
+inline std::byte* Allocate(std::size_t slotClass, RegionKind kind) {
+  ThreadCache& cache = tCache;
+  if (cache.inPool.load(std::memory_order_relaxed)) return AllocateInside(slotClass, kind);
+  if (cache.returned) return Shared().AllocateRetired(slotClass, kind);
+  OperationGuard inside;
+  return AllocateInside(slotClass, kind);
 }
 
 // Passes the kBatch most recently freed slots on.
@@ -282,12 +471,22 @@ void PassBatchOn(std::size_t slotClass, FreeList& list) noexcept {
   Shared().PutChain(slotClass, head, tail, kBatch);
 }
 
+inline void ReleaseInside(std::size_t slotClass, std::byte* slot) noexcept {
+  ThreadCache& cache = tCache;
+  FreeList& list = cache.lists[slotClass];
+  SetNext(slot, list.head);
+  list.head = slot;
+  if (++list.count >= kCacheLimit) PassBatchOn(slotClass, list);
+  CountLive(cache, -1);
+}
+
 inline void Release(std::size_t slotClass, void* slot) noexcept {
   auto* const bytes = static_cast<std::byte*>(slot);
-  FreeList& list = tCache.lists[slotClass];
-  SetNext(bytes, list.head);
-  list.head = bytes;
-  if (++list.count >= kCacheLimit) PassBatchOn(slotClass, list);
+  ThreadCache& cache = tCache;
+  if (cache.inPool.load(std::memory_order_relaxed)) return ReleaseInside(slotClass, bytes);
+  if (cache.returned) return Shared().ReleaseRetired(slotClass, bytes);
+  OperationGuard inside;
+  ReleaseInside(slotClass, bytes);
 }
 
 }  // namespace
@@ -329,6 +528,24 @@ bool PrefaultRecordMemory(std::size_t bytes) noexcept {
 std::size_t RecordPoolCarvedBytes() noexcept {
   if constexpr (kRecordPoolUsesHeap) return 0;
   return Shared().Carved();
+}
+
+std::size_t RecordPoolMappedBytes() noexcept {
+  if constexpr (kRecordPoolUsesHeap) return 0;
+  return Shared().Mapped();
+}
+
+bool ReturnRecordPoolMemory() noexcept {
+  if constexpr (kRecordPoolUsesHeap) return false;
+  return Shared().ReturnMemory();
+}
+
+RecordPoolUse::RecordPoolUse() {
+  if constexpr (!kRecordPoolUsesHeap) EnterPool();
+}
+
+RecordPoolUse::~RecordPoolUse() {
+  if constexpr (!kRecordPoolUsesHeap) LeavePool();
 }
 
 }  // namespace veltrum::scan::detail

@@ -11,8 +11,9 @@
 // another thread than the one that took it. Each thread keeps its own cache of free
 // slots and of uncarved memory, so the directory scanner's workers do not contend; a
 // cache that grows too big passes a batch to the shared pool, and a thread that ends
-// hands all of its cache over. Freed slots are reused; the memory itself stays with the
-// pool for later scans.
+// hands all of its cache over. Freed slots are reused; once no slot is taken any more
+// (the last engine freed its records), ReturnRecordPoolMemory gives the memory back to
+// the system.
 //
 // Built with a sanitizer, every slot is a plain heap block instead, so that overruns,
 // use after free and leaks of single records and names are still caught.
@@ -55,6 +56,26 @@ void ReleaseNameSlot(char16_t* name, std::size_t units) noexcept;
 // clear pages (see RecordPrefaulter.h). False where the kernel cannot do this or the
 // pool uses the heap: calling again is then pointless.
 bool PrefaultRecordMemory(std::size_t bytes) noexcept;
+
+// Unmaps all of the pool's memory when no slot is taken and no other thread is inside
+// the pool; true when it did. Free slots and uncarved memory are forgotten with it.
+// Call it outside a RecordPoolUse scope.
+bool ReturnRecordPoolMemory() noexcept;
+
+// Marks the calling thread as inside the pool for the scope's lifetime, so that its
+// many takes and gives cost no fence each (a trim gives up while one is open). For
+// threads that make or free records in bulk: the table decoder, the folder walk, the
+// freeing of a whole store. Nestable.
+class RecordPoolUse {
+ public:
+  RecordPoolUse();
+  ~RecordPoolUse();
+  RecordPoolUse(const RecordPoolUse&) = delete;
+  RecordPoolUse& operator=(const RecordPoolUse&) = delete;
+};
+
+// Bytes of chunks the pool holds mapped now (0 when it uses the heap).
+std::size_t RecordPoolMappedBytes() noexcept;
 
 // Bytes the pool has carved from its chunks so far (0 when it uses the heap): for tests
 // that check that freed slots are reused.

@@ -13,15 +13,14 @@ constexpr auto kRound = std::chrono::milliseconds(2);
 
 }  // namespace
 
-RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes) : ahead_(aheadBytes) {
-  if (!kRecordPoolUsesHeap && ahead_ > 0) thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads) : ahead_(aheadBytes) {
+  if (kRecordPoolUsesHeap || ahead_ == 0) return;
+  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
 }
 
 RecordPrefaulter::~RecordPrefaulter() {
-  if (thread_.joinable()) {
-    thread_.request_stop();
-    thread_.join();
-  }
+  for (std::jthread& thread : threads_) thread.request_stop();
+  threads_.clear();  // joins
 }
 
 void RecordPrefaulter::Run(std::stop_token stop) {

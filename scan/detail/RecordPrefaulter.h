@@ -11,14 +11,17 @@
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace veltrum::scan::detail {
 
 class RecordPrefaulter {
  public:
   // Keeps up to aheadBytes beyond what the pool has handed out faulted in, for as long
-  // as the object lives. Starts no thread where the pool cannot prefault.
-  explicit RecordPrefaulter(std::size_t aheadBytes);
+  // as the object lives, on `threads` threads that share the work (where the kernel is
+  // slow to clear fresh pages, one thread falls behind a fast decoder). Starts no
+  // thread where the pool cannot prefault.
+  RecordPrefaulter(std::size_t aheadBytes, unsigned threads);
   ~RecordPrefaulter();
   RecordPrefaulter(const RecordPrefaulter&) = delete;
   RecordPrefaulter& operator=(const RecordPrefaulter&) = delete;
@@ -29,7 +32,7 @@ class RecordPrefaulter {
   std::size_t ahead_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
-  std::jthread thread_;  // last: starts after the fields above are ready
+  std::vector<std::jthread> threads_;  // last: start after the fields above are ready
 };
 
 }  // namespace veltrum::scan::detail

@@ -55,7 +55,7 @@ void CheckAndFree(const Stamped& item) {
 TEST(RecordPool, SlotsOfManyThreadsKeepTheirContents) {
   constexpr std::uint32_t kThreads = 4;
   constexpr std::uint32_t kPerThread = 20000;
-  detail::RecordPrefaulter prefaulter(std::size_t(1) << 20);  // faulting in beside the writers
+  detail::RecordPrefaulter prefaulter(std::size_t(1) << 20, 2);  // faulting in beside the writers
   std::vector<std::vector<Stamped>> made(kThreads);
   {
     std::vector<std::jthread> threads;

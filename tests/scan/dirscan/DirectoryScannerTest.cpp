@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
+#include "scan/detail/FolderWalker.h"
 #include "tests/scan/dirscan/TestTree.h"
 
 namespace veltrum::scan {
@@ -106,6 +108,39 @@ TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       ASSERT_EQ(Describe(*parallel->FFileList[i]), Describe(*list[i])) << workers << " workers";
     }
+  }
+}
+
+// Workers wait while too much is listed ahead and the consumer lists what it needs
+// itself: with room for only two unconsumed entries the walk still reaches every
+// entry, in depth-first order, and ends.
+TEST_F(DirectoryScanner, ATinyListingBufferStillWalksEverything) {
+  const auto expected = testing::FindListing(tree_->Path());
+  for (unsigned workers : {1u, 4u}) {
+    int error = 0;
+    platform::UniqueFd root = platform::OpenFolder(tree_->Path(), error);
+    platform::FileStatus status;
+    ASSERT_EQ(platform::StatOpen(root.Get(), status), 0);
+    detail::FolderWalker::Options options;
+    options.workers = workers;
+    options.maxBufferedEntries = 2;
+    detail::FolderWalker walker(std::move(root), status.device, options);
+    std::vector<detail::FolderJob*> stack{walker.Root()};
+    std::size_t entries = 0;
+    while (!stack.empty()) {
+      detail::FolderJob* job = stack.back();
+      stack.pop_back();
+      detail::FolderListing& listing = walker.Await(job);
+      entries += listing.entries.size();
+      for (auto it = listing.entries.rbegin(); it != listing.entries.rend(); ++it) {
+        if (it->child) stack.push_back(it->child);
+        FreeMFTRecordData(it->record);
+        DisposeMFTRecord(it->record);
+        it->record = nullptr;
+      }
+      walker.Release(job);
+    }
+    EXPECT_EQ(entries, expected.size()) << workers << " workers";
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/NtfsProcessThread.h"
 #include "tests/scan/pass/FailingAllocator.h"
 #include "tests/scan/support/RecordBuilder.h"
 
@@ -280,8 +281,8 @@ TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
   };
   const Case cases[] = {
       {"on the only, last chunk", 100, 1},
-      // Seen before the next hand-over but one at the latest.
-      {"on the first of six chunks", 3000, 3},
+      // Seen once the reader needs the failed chunk's buffer again, at the latest.
+      {"on the first of twenty chunks", 10240, TNTFS_ProcessThread::kRingChunks + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -52,6 +54,31 @@ TEST_F(Sorting, StableInBothDirections) {
   tree.Sort(nullptr, 0, sdDescending);
   EXPECT_EQ(Orders(tree.RootNode()), "02134");  // equal keys keep their order
   EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+// Long lists are sorted as arrays and relinked: the order must still be that of a
+// stable sort, with equal keys in their previous order, in both directions.
+TEST_F(Sorting, LongListsMatchAStableSortInBothDirections) {
+  for (int count : {63, 64, 65, 1000}) {
+    tree.Clear();
+    added = 0;
+    std::mt19937 random(count);
+    std::vector<Item> expected;
+    for (int i = 0; i < count; ++i) {
+      Add(nullptr, int(random() % 10));
+      expected.push_back(*tree.GetNodeData<Item>(tree.RootNode()->LastChild));
+    }
+    for (TSortDirection direction : {sdAscending, sdDescending, sdAscending}) {
+      tree.Sort(nullptr, 0, direction);
+      std::stable_sort(expected.begin(), expected.end(), [&](const Item& a, const Item& b) {
+        return direction == sdAscending ? a.key < b.key : a.key > b.key;
+      });
+      std::string want;
+      for (const Item& item : expected) want += std::to_string(item.order);
+      EXPECT_EQ(Orders(tree.RootNode()), want) << count << " nodes";
+      EXPECT_EQ(tree.CheckInvariants(), "");
+    }
+  }
 }
 
 TEST_F(Sorting, SmallListsCompareNothing) {

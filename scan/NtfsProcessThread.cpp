@@ -1,0 +1,124 @@
+// The table pass's decoder thread and its ring of chunk buffers (see NtfsProcessThread.h).
+#include "scan/detail/NtfsProcessThread.h"
+
+#include <new>
+
+#include "platform/Process.h"
+#include "scan/HardLinkList.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/RecordPool.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VELTRUM_CPU_RELAX() _mm_pause()
+#else
+#define VELTRUM_CPU_RELAX() ((void)0)
+#endif
+
+namespace veltrum::scan {
+namespace {
+
+// About as long as the decoder needs for a few records: short waits stay in user space,
+// longer ones sleep on a futex.
+constexpr int kSpinLimit = 2000;
+
+}  // namespace
+
+TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkBytes)
+    : ring_(chunkBytes * kRingChunks), FNF(engine) {
+  if (!ring_) throw std::bad_alloc();
+  for (std::size_t i = 0; i < kRingChunks; ++i) FChunks[i].data = reinterpret_cast<std::uint8_t*>(ring_.data()) + i * chunkBytes;
+  thread_ = std::thread([this] { Execute(); });
+}
+
+TNTFS_ProcessThread::~TNTFS_ProcessThread() {
+  WaitUntilIdle();
+  FHanded.fetch_or(kStopBit, std::memory_order_release);
+  FHanded.notify_all();
+  thread_.join();
+}
+
+std::uint64_t TNTFS_ProcessThread::WaitForChange(const std::atomic<std::uint64_t>& counter, std::uint64_t seen) {
+  for (int i = 0; i < kSpinLimit; ++i) {
+    const std::uint64_t now = counter.load(std::memory_order_acquire);
+    if (now != seen) return now;
+    VELTRUM_CPU_RELAX();
+  }
+  counter.wait(seen, std::memory_order_acquire);
+  return counter.load(std::memory_order_acquire);
+}
+
+std::uint8_t* TNTFS_ProcessThread::NextBuffer() {
+  const std::uint64_t next = FHanded.load(std::memory_order_relaxed);
+  std::uint64_t decoded = FDecoded.load(std::memory_order_acquire);
+  while (next - decoded >= kRingChunks) {
+    ++scount;
+    decoded = WaitForChange(FDecoded, decoded);
+  }
+  return FChunks[next % kRingChunks].data;
+}
+
+void TNTFS_ProcessThread::HandOffChunk(std::uint64_t firstRecNo, std::int32_t count) {
+  const std::uint64_t next = FHanded.load(std::memory_order_relaxed);
+  Chunk& chunk = FChunks[next % kRingChunks];
+  chunk.firstRecNo = firstRecNo;
+  chunk.count = count;
+  FHanded.store(next + 1, std::memory_order_release);
+  FHanded.notify_one();
+}
+
+void TNTFS_ProcessThread::WaitUntilIdle() {
+  const std::uint64_t handed = FHanded.load(std::memory_order_relaxed) & ~kStopBit;
+  std::uint64_t decoded = FDecoded.load(std::memory_order_acquire);
+  while (decoded != handed) decoded = WaitForChange(FDecoded, decoded);
+}
+
+void TNTFS_ProcessThread::Execute() {
+  detail::RecordPoolUse poolUse;
+  // The decoder is the pass's bottleneck; ask for a little more CPU where allowed.
+  platform::RequestThreadPriority(-2);
+  THardLinkList links;
+  TMFT_RECORD target{};
+  std::uint64_t decoded = 0;
+  for (;;) {
+    std::uint64_t handed = FHanded.load(std::memory_order_acquire);
+    while ((handed & ~kStopBit) == decoded) {
+      if (handed & kStopBit) {
+        FreeMFTRecordData(&target);
+        return;
+      }
+      handed = WaitForChange(FHanded, handed);
+    }
+    if (!WasError.load(std::memory_order_relaxed)) Decode(FChunks[decoded % kRingChunks], links, target);
+    FDecoded.store(++decoded, std::memory_order_release);
+    FDecoded.notify_one();
+  }
+}
+
+void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD& target) {
+  const std::size_t s = FNF.FVolData.BytesPerFileRecordSegment;
+  const std::uint64_t last = std::uint64_t(FNF.FVolData.MftValidDataLength) / s;
+  std::uint64_t recNo = chunk.firstRecNo;
+  try {
+    for (std::int32_t i = 0; i < chunk.count; ++i) {
+      std::span<std::uint8_t> raw(chunk.data + std::size_t(i) * s, s);
+      if (FNF.DecodeMFTRecord(raw, target, recNo, links, false, false, false))
+        FNF.PlaceDecodedRecord(target, links);
+      else
+        links.FreeAll();
+      if (++recNo >= last) break;
+    }
+  } catch (const std::exception& e) {
+    ErrorMessage = e.what();
+  } catch (...) {
+    ErrorMessage = "Unknown error while decoding the table";
+  }
+  if (!ErrorMessage.empty()) {
+    links.FreeAll();
+    FreeMFTRecordData(&target);
+    ZeroMFTRecord(target);
+    WasError.store(true, std::memory_order_release);
+  }
+}
+
+}  // namespace veltrum::scan

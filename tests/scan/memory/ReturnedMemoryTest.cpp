@@ -1,0 +1,177 @@
+// Freeing an engine gives its records' memory back to the system: a table pass over a
+// million generated records grows the resident set by some hundred megabytes, and once
+// the engine is gone the set is back within 16 MB of where it started, however often
+// the scan is repeated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Process.h"
+#include "scan/NtfsFiles.h"
+#include "scan/UpcaseTable.h"
+#include "scan/detail/RecordPool.h"
+#include "tests/scan/support/RecordBuilder.h"
+
+namespace veltrum::scan {
+namespace {
+
+using namespace veltrum::scan::testing;
+
+constexpr std::uint64_t kRecordSize = 1024;
+constexpr std::uint64_t kClusterSize = 4096;
+constexpr std::size_t kMegabyte = std::size_t(1) << 20;
+
+// A table of files below the root that exists only as it is read: record n is made
+// from one of a few templates when its bytes are asked for, so a million records cost
+// no memory of their own.
+class GeneratedTable final : public TTableReader {
+ public:
+  explicit GeneratedTable(std::uint64_t records) : records_(records) {
+    root_ = RecordBuilder().InUse().Folder().FileName(FileReference(5), u".").Build();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i));
+      files_[i] = RecordBuilder().InUse().FileName(FileReference(5), name).ResidentData(100 + i).Build();
+    }
+  }
+
+  std::uint64_t Clusters() const { return (records_ * kRecordSize + kClusterSize - 1) / kClusterSize; }
+
+  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) override {
+    for (std::size_t at = 0; at < dest.size(); at += kRecordSize) {
+      const std::uint64_t n = (position + at) / kRecordSize;
+      const std::vector<std::uint8_t>* record = n == 5 ? &root_ : n >= 24 ? &files_[n % files_.size()] : nullptr;
+      std::uint8_t* const out = dest.data() + at;
+      if (record == nullptr)
+        std::memset(out, 0, kRecordSize);
+      else
+        std::memcpy(out, record->data(), kRecordSize);
+    }
+    return dest.size();
+  }
+
+  bool ReadFileRecord(std::uint64_t, std::span<std::uint8_t>) override { return false; }
+
+ private:
+  std::uint64_t records_;
+  std::vector<std::uint8_t> root_;
+  std::array<std::vector<std::uint8_t>, 7> files_;
+};
+
+// One complete pass with folder totals over a generated table; returns the records
+// the engine held.
+std::size_t ScanAndFree(std::uint64_t records) {
+  auto table = std::make_shared<GeneratedTable>(records);
+  auto engine = std::make_unique<TNTFS_FILES>();
+  engine->FVolData.BytesPerSector = 512;
+  engine->FVolData.BytesPerCluster = kClusterSize;
+  engine->FVolData.BytesPerFileRecordSegment = kRecordSize;
+  engine->FVolData.TotalClusters = std::int64_t(table->Clusters());
+  engine->FVolData.MftValidDataLength = std::int64_t(records * kRecordSize);
+  engine->FMFTExtents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
+  engine->FMFTExtentsAvailable = true;
+  engine->FRootName = u"/mnt/generated";
+  engine->FTableReader = table;
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true, false);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  const std::size_t held = engine->FFileList.size();
+  engine.reset();
+  return held;
+}
+
+TEST(ReturnedMemory, FreeingTheEngineGivesTheRecordsBack) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  InitDefaultUpcaseTable();
+  ScanAndFree(1000);  // the threads, the upper-case table and the heap's first blocks
+  const std::size_t start = platform::ResidentBytes();
+  ASSERT_GT(start, 0u);
+
+  EXPECT_EQ(ScanAndFree(1000000), 1000000u - 23u);  // the root and every file
+  const std::size_t after = platform::ResidentBytes();
+  RecordProperty("grown_kb", std::to_string((std::max(after, start) - start) >> 10));
+  EXPECT_LT(after, start + 16 * kMegabyte);
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+
+  for (int rescan = 0; rescan < 20; ++rescan) ScanAndFree(50000);
+  EXPECT_LT(platform::ResidentBytes(), start + 16 * kMegabyte);
+}
+
+// A record still held keeps the pool's memory: nothing may be unmapped under it.
+TEST(ReturnedMemory, AHeldRecordKeepsThePool) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  InitDefaultUpcaseTable();
+  PMFT_RECORD kept = NewMFTRecord();
+  SetRecordName(*kept, u"kept");
+  ScanAndFree(20000);
+  EXPECT_GT(detail::RecordPoolMappedBytes(), 0u);
+  EXPECT_EQ(std::u16string_view(kept->Filename, kept->FilenameLen), u"kept");
+  FreeMFTRecordData(kept);
+  DisposeMFTRecord(kept);
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+}
+
+// A thread inside the pool (a decoder between two records) may hold slots in its cache
+// that it is about to use: no trim while it is there, the trim once it has left.
+TEST(ReturnedMemory, NoTrimWhileAThreadIsInsideThePool) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  ScanAndFree(5000);
+  DisposeMFTRecord(NewMFTRecord());  // maps a chunk again
+  std::binary_semaphore inside{0}, leave{0};
+  std::thread user([&] {
+    detail::RecordPoolUse use;
+    inside.release();
+    leave.acquire();
+  });
+  inside.acquire();
+  EXPECT_FALSE(detail::ReturnRecordPoolMemory());
+  EXPECT_GT(detail::RecordPoolMappedBytes(), 0u);
+  leave.release();
+  user.join();
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+}
+
+// Trims racing with threads that make and free records one at a time (each operation
+// marks the thread inside on its own): every record keeps its contents, and no trim
+// pulls memory from under a thread (which would crash here).
+TEST(ReturnedMemory, TrimsRacingWithSingleOperationsLoseNothing) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  std::atomic<int> running{3};
+  std::atomic<bool> corrupted{false};
+  std::vector<std::thread> users;
+  for (int t = 0; t < 3; ++t) {
+    users.emplace_back([&, t] {
+      const std::u16string name = u"record" + std::u16string(1, char16_t(u'a' + t));
+      for (int i = 0; i < 20000; ++i) {
+        PMFT_RECORD record = NewMFTRecord();
+        SetRecordName(*record, name);
+        record->RecNo = i;
+        if (std::u16string_view(record->Filename, record->FilenameLen) != name || record->RecNo != std::uint64_t(i))
+          corrupted = true;
+        FreeMFTRecordData(record);
+        DisposeMFTRecord(record);
+      }
+      running.fetch_sub(1);
+    });
+  }
+  int trims = 0;
+  while (running.load() > 0) trims += detail::ReturnRecordPoolMemory() ? 1 : 0;
+  for (std::thread& user : users) user.join();
+  EXPECT_FALSE(corrupted.load());
+  // Every record is gone, so the last trim (in the loop or here) left nothing mapped.
+  detail::ReturnRecordPoolMemory();
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+  RecordProperty("trims", trims);
+}
+
+}  // namespace
+}  // namespace veltrum::scan
