@@ -1,7 +1,10 @@
-// One QApplication for a whole suite (widgets need one; the platform is offscreen).
+// One QApplication for a whole test suite: widgets, timers and queued calls need one.
+// The platform is offscreen unless the suite's environment names another. A suite
+// compiles this file in (VELTRUM_QT_ENVIRONMENT) so the environment is registered.
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <memory>
 
 namespace {
@@ -10,7 +13,7 @@ class QtEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     static int argc = 1;
-    static char name[] = "components_tests";
+    static char name[] = "veltrum_tests";
     static char* argv[] = {name, nullptr};
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc, argv);
