@@ -1,17 +1,17 @@
 #include "platform/DesktopEntry.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/DataFile.h"
 
 namespace veltrum::platform {
-namespace {
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimKeyFileText(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
   return text.substr(first, last - first + 1);
 }
+
+namespace {
 
 // The general escapes of a string value.
 std::string DecodeValue(std::string_view value) {
@@ -43,7 +43,7 @@ std::vector<std::string> SplitList(std::string_view value) {
   while (start < value.size()) {
     auto end = value.find(';', start);
     if (end == std::string_view::npos) end = value.size();
-    const std::string_view item = Trim(value.substr(start, end - start));
+    const std::string_view item = TrimKeyFileText(value.substr(start, end - start));
     if (!item.empty()) items.emplace_back(item);
     start = end + 1;
   }
@@ -147,7 +147,7 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
   while (start <= text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(start, end - start));
+    const std::string_view line = TrimKeyFileText(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
@@ -156,19 +156,17 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     }
     const auto equals = line.find('=');
     if (!inGroup || equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view key = TrimKeyFileText(line.substr(0, equals));
     if (key.find('[') != std::string_view::npos) continue;
-    Assign(entry, key, Trim(line.substr(equals + 1)));
+    Assign(entry, key, TrimKeyFileText(line.substr(equals + 1)));
   }
   return entry;
 }
 
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path, const std::string& id) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  DesktopEntry entry = ParseDesktopEntry(text.str());
+  std::string text;
+  if (ReadDataFile(path, text, kMaxKeyFileBytes) != DataFileFailure::None) return std::nullopt;
+  DesktopEntry entry = ParseDesktopEntry(text);
   entry.id = id;
   entry.location = path;
   return entry;

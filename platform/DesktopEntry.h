@@ -7,6 +7,7 @@
 // Pure text work: no file-system access except ReadDesktopEntry.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ struct DesktopEntry {
 // The [Desktop Entry] group of a desktop file's text. Keys with a locale ("Name[de]")
 // are left out; string values have their \s \n \t \r \\ escapes decoded.
 DesktopEntry ParseDesktopEntry(std::string_view text);
+
+// Key files (desktop entries, mimeapps.list, mimeinfo.cache) are small; a larger one is
+// not read.
+inline constexpr std::uint64_t kMaxKeyFileBytes = 4u << 20;
+
+// A key file's line or value without the blanks around it.
+std::string_view TrimKeyFileText(std::string_view text);
 // Reads and parses a desktop file; nothing when it cannot be read.
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path, const std::string& id);
 

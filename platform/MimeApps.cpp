@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/DataFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
 namespace veltrum::platform {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> SplitBy(std::string_view value, char separator) {
   std::vector<std::string> items;
@@ -25,7 +18,7 @@ std::vector<std::string> SplitBy(std::string_view value, char separator) {
   while (start < value.size()) {
     auto end = value.find(separator, start);
     if (end == std::string_view::npos) end = value.size();
-    const std::string_view item = Trim(value.substr(start, end - start));
+    const std::string_view item = TrimKeyFileText(value.substr(start, end - start));
     if (!item.empty()) items.emplace_back(item);
     start = end + 1;
   }
@@ -40,7 +33,7 @@ void ForEachKey(std::string_view text, Take take) {
   while (start <= text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = Trim(text.substr(start, end - start));
+    const std::string_view line = TrimKeyFileText(text.substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
@@ -48,16 +41,14 @@ void ForEachKey(std::string_view text, Take take) {
       continue;
     }
     const auto equals = line.find('=');
-    if (equals != std::string_view::npos) take(group, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
+    if (equals != std::string_view::npos) take(group, TrimKeyFileText(line.substr(0, equals)), TrimKeyFileText(line.substr(equals + 1)));
   }
 }
 
 std::string ReadText(const std::string& path) {
-  if (KindOf(path) != FileKind::Regular) return {};
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  if (ReadDataFile(path, text, kMaxKeyFileBytes) != DataFileFailure::None) return {};
+  return text;
 }
 
 const std::vector<std::string>& Lookup(const MimeAssociations& map, std::string_view key) {

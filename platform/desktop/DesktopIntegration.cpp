@@ -4,10 +4,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <fstream>
-#include <sstream>
 
+#include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/DesktopEntry.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -22,10 +22,9 @@ constexpr int kToolTimeoutMs = 60000;
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
 std::string ReadWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string text;
+  if (ReadDataFile(path, text, kMaxKeyFileBytes) != DataFileFailure::None) return {};
+  return text;
 }
 
 enum class Ownership { Missing, Ours, Foreign };
