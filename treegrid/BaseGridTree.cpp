@@ -240,52 +240,6 @@ PGridNode TBaseGridTree::NodeParent(PGridNode Node) const {
   return Node->Parent;
 }
 
-// ---- Selection and focus ---------------------------------------------------------------
-
-void TBaseGridTree::SetSelected(PGridNode Node, bool Value) {
-  if (!Node || Node == FRoot || Node->Has(vsSelected) == Value) return;
-  if (Value) {
-    if (!HasSel(toMultiSelect)) ClearSelection();
-    Node->States |= vsSelected;
-    ++FSelectionCount;
-    FLastSelected = Node;
-    if (OnAddToSelection) OnAddToSelection(this, Node);
-    Change(Node);
-  } else {
-    RemoveFromSelection(Node, true);
-  }
-}
-
-void TBaseGridTree::RemoveFromSelection(PGridNode Node, bool Notify) {
-  if (!Node->Has(vsSelected)) return;
-  Node->States &= ~vsSelected;
-  --FSelectionCount;
-  if (FLastSelected == Node) FLastSelected = nullptr;
-  if (Notify) {
-    DoRemoveFromSelection(Node);
-    Change(Node);
-  }
-}
-
-void TBaseGridTree::ClearSelection() {
-  if (FSelectionCount == 0) return;
-  for (PGridNode run = GetFirstNoInit(); run && FSelectionCount > 0; run = GetNextNoInit(run))
-    if (run->Has(vsSelected)) {
-      run->States &= ~vsSelected;
-      --FSelectionCount;
-    }
-  FLastSelected = nullptr;
-  Change(nullptr);
-}
-
-void TBaseGridTree::SetFocusedNode(PGridNode Node) {
-  if (Node == FRoot) Node = nullptr;
-  if (Node == FFocusedNode) return;
-  if (!DoFocusChanging(FFocusedNode, Node, FFocusedColumn, FFocusedColumn)) return;
-  FFocusedNode = Node;
-  DoFocusChanged(Node, FFocusedColumn);
-}
-
 // ---- Timers --------------------------------------------------------------------------
 
 void TBaseGridTree::StartTimer(int Id, int Milliseconds) { FTimers[Id].start(Milliseconds, this); }
@@ -393,13 +347,6 @@ bool TBaseGridTree::DoCollapsing(PGridNode Node) {
 
 void TBaseGridTree::DoCollapsed(PGridNode Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
-}
-
-bool TBaseGridTree::DoFocusChanging(PGridNode OldNode, PGridNode NewNode, TColumnIndex OldColumn,
-                                    TColumnIndex NewColumn) {
-  bool allowed = true;
-  if (OnFocusChanging) OnFocusChanging(this, OldNode, NewNode, OldColumn, NewColumn, allowed);
-  return allowed;
 }
 
 void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {

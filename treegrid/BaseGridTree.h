@@ -36,6 +36,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -303,14 +304,37 @@ class TBaseGridTree : public QAbstractScrollArea {
   void CancelOperation();
   bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
 
-  // ---- Selection and focus (the parts the model needs) -----------------------------
+  // ---- Selection and focus (Selection.cpp, SelectionBatch.cpp, Focus.cpp, RubberBand.cpp)
   bool Selected(PGridNode Node) const { return Node && Node->Has(vsSelected); }
   void SetSelected(PGridNode Node, bool Value);
   std::uint32_t SelectedCount() const { return FSelectionCount; }
-  void ClearSelection();
+  // The selected nodes ascending by address: the first SelectedCount entries.
+  std::span<const PGridNode> SelectionArray() const { return {FSelection.data(), FSelectionCount}; }
+  bool SelectionLocked() const { return FSelectionLocked; }
+  void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
+  void ClearSelection() { ClearSelection(true); }
+  virtual void ClearSelection(bool FireChange);
+  virtual void AddToSelection(PGridNode Node, bool NotifySynced);
+  // Adds the list (reordered in place); returns whether anything was added.
+  virtual bool AddToSelection(TNodeArray& NewItems, int NewLength, bool ForceInsert = false);
+  virtual void RemoveFromSelection(PGridNode Node);
+  virtual void SelectNodes(PGridNode StartNode, PGridNode EndNode, bool AddOnly);
+  virtual void ToggleSelection(PGridNode StartNode, PGridNode EndNode);
+  virtual void UnselectNodes(PGridNode StartNode, PGridNode EndNode);
+  void SelectAll(bool VisibleOnly);
+  void InvertSelection(bool VisibleOnly);
+  // The selection in tree order; with Resolve the descendants of selected nodes are left out.
+  TNodeArray GetSortedSelection(bool Resolve) const;
   PGridNode FocusedNode() const { return FFocusedNode; }
   void SetFocusedNode(PGridNode Node);
   TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+  void SetFocusedColumn(TColumnIndex Value);
+  virtual void SetFocusedNodeAndColumn(PGridNode Node, TColumnIndex Column);
+  PGridNode RangeAnchor() const { return FRangeAnchor; }
+  PGridNode NextNodeToSelect() const { return FNextNodeToSelect; }
+  // Removes every odd (marked) entry of the first Count in place, keeping the order of
+  // the rest; returns how many were kept.
+  static int PackArray(TNodeArray& Array, int Count);
   PGridNode HotNode() const { return FCurrentHotNode; }
   PGridNode DropTargetNode() const { return FDropTargetNode; }
   int OffsetX() const { return FOffsetX; }
@@ -651,7 +675,36 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void MarkCacheStale();
   virtual void RequestCacheValidation();
   virtual void CancelEditing() {}
-  virtual void EnsureNodeSelected() {}
+  virtual void EnsureNodeSelected();
+
+  // Selection store internals.
+  virtual bool CalculateSelectionRect(int X, int Y);
+  virtual void ClearTempCache();
+  virtual void DoFocusNode(PGridNode Node, bool Ask);
+  virtual void EnsureNodeFocused();
+  // Bisection over FSelection[LowBound..HighBound]; Index is the position found or the
+  // insertion position.
+  virtual bool FindNodeInSelection(PGridNode P, int& Index, int LowBound, int HighBound) const;
+  virtual void InternalCacheNode(PGridNode Node);
+  virtual void InternalClearSelection();
+  virtual void InternalRemoveFromSelection(PGridNode Node);
+  virtual void UpdateNextNodeToSelect(PGridNode Node);
+  virtual void ResetRangeAnchor();
+  bool InternalAddToSelection(PGridNode Node, bool ForceInsert);
+  bool InternalAddToSelection(TNodeArray& NewItems, int NewLength, bool ForceInsert);
+  void PackSelection();
+  void HandleClickSelection(PGridNode LastFocused, PGridNode NewNode, Qt::KeyboardModifiers Shift,
+                            bool DragPending);
+  void StartDrawSelection(int X, int Y, Qt::KeyboardModifiers Shift);
+  bool HandleDrawSelection(int X, int Y);
+  bool CollectSelectedNodesLTR(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
+                               const QRect& OldRect, const QRect& NewRect);
+  bool CollectSelectedNodesRTL(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
+                               const QRect& OldRect, const QRect& NewRect);
+  bool IsCheckboxSyncedWithSelection(PGridNode Node) const;
+  int GetNodeLevelForSelectConstraint(PGridNode Node) const;
+  void RepairFocusedColumn();
+  void UncheckSynced(PGridNode Node);
 
   // Options object hooks, called by the option setters.
   friend class TCustomGridTreeOptions;
@@ -822,6 +875,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode FLastSearchNode = nullptr;
   TChangeReason FLastStructureChangeReason = crIgnore;
   std::uint32_t FSelectionCount = 0;
+  TNodeArray FSelection;
+  TNodeArray FTempNodeCache;
+  std::uint32_t FTempNodeCount = 0;
+  bool FSelectionLocked = false;
+  QRect FLastSelRect;
+  Qt::KeyboardModifiers FDrawSelShiftState;
   int FLastSelectionLevel = -1;
   TColumnIndex FFocusedColumn = NoColumn;
 
