@@ -257,6 +257,18 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
     return;
   }
+  if (event->timerId() == FTimers[ScrollTimer].timerId()) {
+    if (FStates & tsScrollPending) {
+      StartTimer(ScrollTimer, static_cast<int>(AutoScrollInterval));
+      DoStateChange(tsScrolling, tsScrollPending);
+    }
+    DoTimerScroll();
+    return;
+  }
+  if (event->timerId() == FTimers[ExpandTimer].timerId()) {
+    DoAutoExpandStep();
+    return;
+  }
   QAbstractScrollArea::timerEvent(event);
 }
 

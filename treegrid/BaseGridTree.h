@@ -31,6 +31,8 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QCursor>
+#include <QPointer>
 #include <QPoint>
 
 #include <array>
@@ -87,6 +89,18 @@ using TGTIncrementalSearchEvent =
 using TGTDragAllowedEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, bool& Allowed)>;
 using TGTScrollEvent = std::function<void(TBaseGridTree* Sender, int DeltaX, int DeltaY)>;
+using TGTNodeClickEvent = std::function<void(TBaseGridTree* Sender, const THitInfo& HitInfo)>;
+using TGTColumnClickEvent =
+    std::function<void(TBaseGridTree* Sender, TColumnIndex Column, Qt::KeyboardModifiers Shift)>;
+using TGTCanSplitterResizeNodeEvent =
+    std::function<void(TBaseGridTree* Sender, QPoint P, PGridNode Node, TColumnIndex Column, bool& Allowed)>;
+using TGTNodeHeightTrackingEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                       QPoint& TrackPoint, QPoint P, bool& Allowed)>;
+using TGTNodeHeightDblClickResizeEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                       QPoint P, bool& Allowed)>;
+using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
 // Process-wide state of the control, set up by the first tree that is constructed.
@@ -413,6 +427,18 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTIncrementalSearchEvent OnIncrementalSearch;
   TGTDragAllowedEvent OnDragAllowed;
   TGTScrollEvent OnScroll;
+  TGTNodeClickEvent OnNodeClick;
+  TGTNodeClickEvent OnNodeDblClick;
+  TGTColumnClickEvent OnColumnClick;
+  TGTColumnClickEvent OnColumnDblClick;
+  TGTCanSplitterResizeNodeEvent OnCanSplitterResizeNode;
+  TGTNodeHeightTrackingEvent OnNodeHeightTracking;
+  TGTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
+  TGTGetCursorEvent OnGetCursor;
+  // The pointer over a hot node shows this cursor (toHotTrack).
+  QCursor HotCursor;
+  // A context menu without a handler: shown for every right click when set.
+  QMenu* PopupMenu = nullptr;
 
   // ---- Dispatchers (one per event; a derived tree may answer without the event) ------
   virtual void DoFreeNode(PGridNode Node);
@@ -513,6 +539,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   int DragWidth = 200;
   int DragHeight = 350;
   Qt::DropActions DragOperations = Qt::CopyAction | Qt::MoveAction;
+  TDragMode DragMode = dmManual;
+  // A wheel step of this many lines scrolls a page per notch.
+  static constexpr int WheelPageScroll = -1;
   TGTNodeAttachMode DefaultPasteMode = amAddChildLast;
   // The drop mode of the last drag over the tree (set by the drop-target code).
   TDropMode LastDropMode() const { return FLastDropMode; }
@@ -702,6 +731,41 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool CollectSelectedNodesRTL(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
                                const QRect& OldRect, const QRect& NewRect);
   bool IsCheckboxSyncedWithSelection(PGridNode Node) const;
+
+  // Mouse input (MouseInput.cpp, MouseButtons.cpp, AutoScroll.cpp, WheelPanning.cpp).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
+  virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y);
+  virtual void HandleHotTrack(int X, int Y);
+  void HandleMouseLeave();
+  // One tick of the drop target's auto-expand timer.
+  virtual void DoAutoExpandStep();
+  virtual void DoPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
+  virtual bool HasPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
+  // Hands the menu to the toolkit; replaceable so no menu opens modally in a test.
+  virtual void ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition);
+  virtual void DoBeginDrag(QPoint Start);
+  bool CanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column);
+  virtual bool CanAutoScroll() const;
+  virtual TScrollDirections DetermineScrollDirections(int X, int Y);
+  virtual void DoAutoScroll(int X, int Y);
+  virtual void DoTimerScroll();
+  virtual void StartWheelPanning(QPoint Position);
+  virtual void StopWheelPanning();
+  virtual void AdjustPanningCursor(int X, int Y);
+  // The system's wheel step in lines; WheelPageScroll scrolls a page per notch.
+  virtual int WheelScrollLines() const;
+  void UpdateCursor(QPoint P);
+  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
+                            TColumnIndex NewColumn, bool ColumnChange, bool NodeChange);
+  bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();
   void UncheckSynced(PGridNode Node);
@@ -881,6 +945,18 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FSelectionLocked = false;
   QRect FLastSelRect;
   Qt::KeyboardModifiers FDrawSelShiftState;
+  THitInfo FLastHitInfo;
+  QPoint FLastClickPos;
+  QPoint FHeightTrackPoint;
+  PGridNode FHeightTrackNode = nullptr;
+  TColumnIndex FHeightTrackColumn = NoColumn;
+  TScrollDirections FScrollDirections = 0;
+  std::int64_t FDragScrollStart = 0;
+  int FDragThreshold = 0;
+  QPointer<QWidget> FPanningWindow;
+  QCursor FPanningCursor;
+  bool FPanningCursorSet = false;
+  bool FDropTargetActive = false;
   int FLastSelectionLevel = -1;
   TColumnIndex FFocusedColumn = NoColumn;
 

@@ -29,6 +29,8 @@ void TBaseGridTree::CreateViewObjects() {
   setFrameShape(QFrame::StyledPanel);
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Hot tracking and hints follow the pointer without a button held.
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(200, 100);
 }
