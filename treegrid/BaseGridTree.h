@@ -100,6 +100,10 @@ using TGTNodeHeightTrackingEvent =
 using TGTNodeHeightDblClickResizeEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
                        QPoint P, bool& Allowed)>;
+using TGTKeyActionEvent =
+    std::function<void(TBaseGridTree* Sender, int& CharCode, Qt::KeyboardModifiers& Shift, bool& DoDefault)>;
+using TGTGetHelpContextEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, int& HelpContext)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
@@ -435,6 +439,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTNodeHeightTrackingEvent OnNodeHeightTracking;
   TGTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
   TGTGetCursorEvent OnGetCursor;
+  TGTKeyActionEvent OnKeyAction;
+  TGTGetHelpContextEvent OnGetHelpContext;
+  // Tab and Shift+Tab stay in the tree instead of moving to the next control.
+  bool WantTabs = false;
   // The pointer over a hot node shows this cursor (toHotTrack).
   QCursor HotCursor;
   // A context menu without a handler: shown for every right click when set.
@@ -765,6 +773,32 @@ class TBaseGridTree : public QAbstractScrollArea {
   void UpdateCursor(QPoint P);
   void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
                             TColumnIndex NewColumn, bool ColumnChange, bool NodeChange);
+  // Keyboard input (KeyboardInput.cpp, KeyNavigation.cpp, KeyCommands.cpp).
+  struct TNavigationStep {
+    int Key;
+    Qt::KeyboardModifiers Shift;
+    bool Extend;
+    bool RangeToggle;
+    PGridNode LastFocused;
+  };
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool Next) override;
+  virtual bool DoKeyAction(int& Key, Qt::KeyboardModifiers& Shift);
+  void HandleNavigationKey(int Key, Qt::KeyboardModifiers Shift);
+  // Returns false when the key is dropped (an edit could not be ended).
+  bool MoveFocusForKey(TNavigationStep& Step);
+  void MoveFocusByPage(bool Up, Qt::KeyboardModifiers Shift);
+  void MoveFocusToEnd(bool Start, Qt::KeyboardModifiers Shift);
+  void MoveFocusSideways(TNavigationStep& Step, bool Left, int Dir);
+  void MoveFocusToNeighbourCell(bool Forward);
+  void HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const QString& Text);
+  void ShowContextMenuForFocus();
+  void AskForHelp();
+  // Opens the application help; replaceable (no desktop call from the control itself).
+  virtual void ShowHelp(int HelpContext);
+  // The incremental search takes the typed text here (a separate piece).
+  virtual void HandleIncrementalSearchText(const QString& Text);
   bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();
