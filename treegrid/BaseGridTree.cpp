@@ -359,6 +359,16 @@ bool TBaseGridTree::DoCollapsing(PGridNode Node) {
 
 void TBaseGridTree::DoCollapsed(PGridNode Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
+  // The selection may not vanish into a collapsed subtree when a node must stay selected.
+  if (HasSel(toAlwaysSelectNode)) {
+    PGridNode first = GetFirstSelected();
+    if (first && !FullyVisible(first)) {
+      PGridNode parent = GetVisibleParent(first);
+      RemoveFromSelection(first);
+      if (parent && parent != FRoot) SetSelected(parent, true);
+    }
+    if (FSelectionCount == 0) EnsureNodeSelected();
+  }
 }
 
 void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {

@@ -799,6 +799,28 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void ShowHelp(int HelpContext);
   // The incremental search takes the typed text here (a separate piece).
   virtual void HandleIncrementalSearchText(const QString& Text);
+  // Expanding and collapsing (Toggling.cpp, ToggleAnimation.cpp).
+  enum TToggleScrollMode : std::uint8_t { tsmUp, tsmDown, tsmNone };
+  struct TToggleAnimationData {
+    QRect R1, R2;
+    TToggleScrollMode Mode1 = tsmNone;
+    TToggleScrollMode Mode2 = tsmNone;
+    double ScaleFactor = 0;
+    double MissedSteps = 0;
+    int Amount1 = 0;
+    int Amount2 = 0;
+  };
+  using TAnimationStepEvent = std::function<bool(int Step, int StepSize, TToggleAnimationData& Data)>;
+  // Paces Callback over Duration ms: at most one step per millisecond, sleeping (never
+  // spinning) between steps.
+  virtual void RunAnimation(std::uint32_t Steps, std::uint32_t Duration, const TAnimationStepEvent& Callback,
+                            TToggleAnimationData& Data);
+  bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
+  void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
+  void AnimateToggle(TToggleAnimationData& Data);
+  void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
+  void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
+                              bool Fits);
   bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();

@@ -188,63 +188,6 @@ void TBaseGridTree::SetFullyVisible(PGridNode Node, bool Value) {
   }
 }
 
-void TBaseGridTree::ToggleNode(PGridNode Node) {
-  if (!Node || Node == FRoot || Node->Has(vsToggling | vsDeleting)) return;
-  bool wasToggling = FStates & tsToggling;
-  DoStateChange(tsToggling);
-  Node->States |= vsToggling;
-  bool allowed = false;
-  try {
-    if (Node->Has(vsExpanded)) {
-      allowed = DoCollapsing(Node);
-      if (allowed) {
-        ChangeTotalHeight(Node, OwnRowHeight(Node), false);
-        if (FullyVisible(Node)) FVisibleCount -= CountVisibleDescendants(Node);
-        Node->States &= ~vsExpanded;
-        DoCollapsed(Node);
-        if (HasAuto(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
-          DeleteChildren(Node, false);
-          Node->States |= vsHasChildren;
-        }
-      }
-    } else {
-      allowed = DoExpanding(Node);
-      if (allowed) {
-        InitIfNeeded(Node);
-        InitChildrenIfNeeded(Node);
-        if (Node->ChildCount > 0) {
-          std::int64_t added = 0;
-          for (PGridNode child = Node->FirstChild; child; child = child->NextSibling)
-            if (child->Has(vsVisible)) {
-              MeasureItemHeight(nullptr, child);
-              added += child->TotalHeight;
-            }
-          if (FUpdateCount == 0 && HasAuto(toAutoSort)) Sort(Node, FSortColumn, FSortDirection, false);
-          Node->States |= vsExpanded;
-          ChangeTotalHeight(Node, added, true);
-          if (FullyVisible(Node)) FVisibleCount += CountVisibleDescendants(Node);
-          DoExpanded(Node);
-        }
-      }
-    }
-  } catch (...) {
-    Node->States &= ~vsToggling;
-    if (!wasToggling) DoStateChange(0, tsToggling);
-    throw;
-  }
-  Node->States &= ~vsToggling;
-  if (!wasToggling) DoStateChange(0, tsToggling);
-  if (allowed) {
-    MarkCacheStale();
-    UpdateScrollBars(true);
-    if (FUpdateCount == 0) {
-      RequestCacheValidation();
-      InvalidateToBottom(Node);
-    }
-  }
-  DebugVerify();
-}
-
 void TBaseGridTree::FullExpand(PGridNode Node) {
   if (FRoot->TotalCount < 2) return;
   DoStateChange(tsExpanding);
