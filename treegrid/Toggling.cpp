@@ -71,7 +71,7 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
           layout.D = D;
           const int H = static_cast<int>(NodeHeight(Node));
           if (Has(toChildrenAbove) || FUpdateCount == 0) {
-            const QRect R = GetDisplayRect(Node, NoColumn, false);
+            const QRect R = HandleAllocated() ? GetDisplayRect(Node, NoColumn, false) : QRect();
             layout.Fits = H + D <= CH;
             if (Has(toChildrenAbove)) {
               layout.A = layout.Fits && static_cast<int>(FRangeY) >= CH;
@@ -109,8 +109,15 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
   if (!wasToggling) DoStateChange(0, tsToggling);
   if (!allowed) return;
   MarkCacheStale();
+  // Without a window the horizontal range is not needed (it would initialise rows).
+  auto updateRanges = [this] {
+    if (HandleAllocated())
+      UpdateRanges();
+    else
+      UpdateVerticalRange();
+  };
   if (FUpdateCount > 0) {
-    UpdateRanges();
+    updateRanges();
     UpdateScrollBars(true);
     DebugVerify();
     return;
@@ -120,9 +127,9 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
     InvalidateNode(Node);
     return;
   }
-  UpdateRanges();
+  updateRanges();
   UpdateScrollBars(true);
-  if (!(FStates & (tsExpanding | tsPainting))) {
+  if (HandleAllocated() && !(FStates & (tsExpanding | tsPainting))) {
     const bool autoScroll = HasAuto(toAutoScrollOnExpand);
     if (expandedNow && (autoScroll || Has(toChildrenAbove))) {
       if (Has(toChildrenAbove)) {
