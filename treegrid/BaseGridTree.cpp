@@ -265,6 +265,10 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     DoTimerScroll();
     return;
   }
+  if (event->timerId() == FTimers[HeaderTimer].timerId()) {
+    FHeader->HoverTimerTick();
+    return;
+  }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
     DoAutoExpandStep();
     return;

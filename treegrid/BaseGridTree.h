@@ -104,6 +104,37 @@ using TGTKeyActionEvent =
     std::function<void(TBaseGridTree* Sender, int& CharCode, Qt::KeyboardModifiers& Shift, bool& DoDefault)>;
 using TGTGetHelpContextEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, int& HelpContext)>;
+// What a header click hit (handed to OnHeaderClick and OnHeaderDblClick).
+using TGTHeaderHitPositions = std::uint8_t;
+inline constexpr TGTHeaderHitPositions hhiNoWhere = 1u << 0;
+inline constexpr TGTHeaderHitPositions hhiOnColumn = 1u << 1;
+inline constexpr TGTHeaderHitPositions hhiOnIcon = 1u << 2;
+inline constexpr TGTHeaderHitPositions hhiOnCheckbox = 1u << 3;
+struct TGTHeaderHitInfo {
+  int X = 0;
+  int Y = 0;
+  Qt::MouseButton Button = Qt::LeftButton;
+  Qt::KeyboardModifiers Shift;
+  bool Double = false;
+  TColumnIndex Column = NoColumn;
+  TGTHeaderHitPositions HitPosition = hhiNoWhere;
+};
+using TGTHeaderMouseEvent = std::function<void(TGTHeader* Sender, Qt::MouseButton Button,
+                                               Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TGTHeaderMouseMoveEvent = std::function<void(TGTHeader* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TGTHeaderClickEvent = std::function<void(TGTHeader* Sender, const TGTHeaderHitInfo& HitInfo)>;
+using TGTHeaderDraggingEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
+using TGTHeaderDraggedEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, TColumnPosition OldPosition)>;
+using TGTHeaderDraggedOutEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, QPoint DropPosition)>;
+using TGTGetHeaderCursorEvent = std::function<void(TGTHeader* Sender, QCursor& Cursor)>;
+using TGTColumnWidthTrackingEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
+                                                       Qt::KeyboardModifiers Shift, QPoint& TrackPoint, QPoint P,
+                                                       bool& Allowed)>;
+using TGTHeaderHeightTrackingEvent =
+    std::function<void(TGTHeader* Sender, QPoint& P, Qt::KeyboardModifiers Shift, bool& Allowed)>;
+using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
+                                                             Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
+using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
@@ -440,6 +471,25 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
   TGTGetCursorEvent OnGetCursor;
   TGTKeyActionEvent OnKeyAction;
+  TGTHeaderMouseEvent OnHeaderMouseDown;
+  TGTHeaderMouseEvent OnHeaderMouseUp;
+  TGTHeaderMouseMoveEvent OnHeaderMouseMove;
+  TGTHeaderClickEvent OnHeaderClick;
+  TGTHeaderClickEvent OnHeaderDblClick;
+  TGTHeaderDraggingEvent OnHeaderDragging;
+  TGTHeaderDraggedEvent OnHeaderDragged;
+  TGTHeaderDraggedOutEvent OnHeaderDraggedOut;
+  TGTGetHeaderCursorEvent OnGetHeaderCursor;
+  TGTHeaderNotifyEvent OnBeforeColumnWidthTracking;
+  TGTColumnWidthTrackingEvent OnColumnWidthTracking;
+  TGTHeaderNotifyEvent OnAfterColumnWidthTracking;
+  std::function<void(TGTHeader* Sender)> OnBeforeHeaderHeightTracking;
+  TGTHeaderHeightTrackingEvent OnHeaderHeightTracking;
+  std::function<void(TGTHeader* Sender)> OnAfterHeaderHeightTracking;
+  TGTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+  TGTHeaderHeightTrackingEvent OnHeaderHeightDblClickResize;
+  TGTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+  TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
   bool WantTabs = false;
