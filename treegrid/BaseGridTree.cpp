@@ -53,9 +53,11 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   CreateViewObjects();
   ResetRootNode();
   setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  RegisterLiveTree(this);
 }
 
 TBaseGridTree::~TBaseGridTree() {
+  UnregisterLiveTree(this);
   FDestroying = true;
   for (auto& timer : FTimers) timer.stop();
   StopCacheValidation(true);

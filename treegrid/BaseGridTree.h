@@ -15,6 +15,7 @@
 // nothing recurses once per tree level.
 #pragma once
 
+#include "dragdrop/DataObject.h"
 #include "treegrid/GridNode.h"
 #include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
@@ -157,6 +158,25 @@ const TTreeGlobals& TreeGlobals();
 void InitializeTreeGlobals();
 // How many times the start-up actually ran (0 or 1).
 int TreeGlobalsStartCount();
+
+// Trees of this process that are alive: a tree reference in drag data is trusted only
+// when it names one of them.
+void RegisterLiveTree(TBaseGridTree* Tree);
+void UnregisterLiveTree(TBaseGridTree* Tree);
+bool IsLiveTree(const void* Tree);
+// The node stream of a "Grid Tree Data" block (a 4-byte count N, then N bytes); empty
+// when N does not fit the block.
+std::span<const std::byte> TreeDataPayload(std::span<const std::byte> Block);
+
+using TFormatArray = std::vector<std::uint16_t>;
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, Qt::KeyboardModifiers Shift,
+                                            TDragState State, QPoint Pt, TDropMode Mode, std::uint32_t& Effect,
+                                            bool& Accept)>;
+using TGTDragDropEvent = std::function<void(TBaseGridTree* Sender, QObject* Source,
+                                            const std::shared_ptr<dragdrop::IDataObject>& DataObject,
+                                            const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                            std::uint32_t& Effect, TDropMode Mode)>;
 
 class TBaseGridTree : public QAbstractScrollArea {
  public:
@@ -471,6 +491,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
   TGTGetCursorEvent OnGetCursor;
   TGTKeyActionEvent OnKeyAction;
+  TGTDragOverEvent OnDragOver;
+  TGTDragDropEvent OnDragDrop;
   TGTHeaderMouseEvent OnHeaderMouseDown;
   TGTHeaderMouseEvent OnHeaderMouseUp;
   TGTHeaderMouseMoveEvent OnHeaderMouseMove;
@@ -871,6 +893,33 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
+  // The drop target (TreeDropTarget.cpp) on Qt's drag events.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                         std::uint32_t AllowedEffects);
+  virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
+  virtual bool DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt, TDropMode Mode,
+                          std::uint32_t& Effect);
+  virtual void DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
+                          const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect,
+                          TDropMode Mode);
+  bool OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect);
+  bool OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
+                   std::uint32_t& Effect);
+  void OleDragLeave();
+  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift, QPoint Pt,
+               std::uint32_t& Effect);
+  Qt::KeyboardModifiers DragShiftState(Qt::KeyboardModifiers Keys) const;
+  TBaseGridTree* FDragSource = nullptr;
+  std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
+ public:
+  // The tree of this process the data object came from, or nil. Only a reference that
+  // names a live tree of this process is believed.
+  static TBaseGridTree* TreeOfDataObject(dragdrop::IDataObject* DataObject);
+ protected:
   bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();
