@@ -54,6 +54,7 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   ResetRootNode();
   setAcceptDrops(HasMisc(toAcceptOLEDrop));
   RegisterLiveTree(this);
+  AddWorkerReference();
 }
 
 TBaseGridTree::~TBaseGridTree() {
@@ -67,6 +68,7 @@ TBaseGridTree::~TBaseGridTree() {
   FOptions.reset();
   FRoot = nullptr;
   FRootBlock.reset();
+  ReleaseWorkerReference();
 }
 
 void TBaseGridTree::ResetRootNode() {
@@ -197,6 +199,7 @@ void TBaseGridTree::SetRootNodeCount(std::uint32_t Value) {
 void TBaseGridTree::SetDefaultNodeHeight(std::uint32_t Value) {
   if (Value == 0) Value = 18;
   if (Value == FDefaultNodeHeight) return;
+  StopCacheValidation(true);
   std::int64_t diff = static_cast<std::int64_t>(Value) - FDefaultNodeHeight;
   FRoot->TotalHeight = static_cast<std::uint32_t>(FRoot->TotalHeight + diff);
   FRoot->NodeHeight = static_cast<std::uint16_t>(FRoot->NodeHeight + diff);
@@ -284,9 +287,6 @@ void TBaseGridTree::InvalidateTree() {
   if (HandleAllocated()) viewport()->update();
 }
 
-void TBaseGridTree::StopCacheValidation(bool /*Wait*/) {}
-void TBaseGridTree::MarkCacheStale() {}
-void TBaseGridTree::RequestCacheValidation() {}
 
 // ---- Dispatchers ----------------------------------------------------------------------
 

@@ -37,6 +37,7 @@
 #include <QPoint>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <span>
@@ -162,6 +163,11 @@ int TreeGlobalsStartCount();
 // Trees of this process that are alive: a tree reference in drag data is trusted only
 // when it names one of them.
 void RegisterLiveTree(TBaseGridTree* Tree);
+// The shared position-cache worker: every tree holds a reference; the last one ends it.
+void AddWorkerReference();
+void ReleaseWorkerReference();
+bool WorkerRunning();
+std::size_t WorkerQueuedCount(const TBaseGridTree* Tree);
 void UnregisterLiveTree(TBaseGridTree* Tree);
 bool IsLiveTree(const void* Tree);
 // The node stream of a "Grid Tree Data" block (a 4-byte count N, then N bytes); empty
@@ -920,6 +926,29 @@ class TBaseGridTree : public QAbstractScrollArea {
   // names a live tree of this process is believed.
   static TBaseGridTree* TreeOfDataObject(dragdrop::IDataObject* DataObject);
  protected:
+  // The position cache (PositionCache.cpp): one entry per PositionCacheStep visible
+  // nodes, rebuilt by the shared worker thread for trees with more visible nodes.
+ public:
+  struct TCacheEntry {
+    PGridNode Node = nullptr;
+    std::uint32_t AbsoluteTop = 0;
+  };
+  using TCache = std::vector<TCacheEntry>;
+  static constexpr std::uint32_t PositionCacheStep = 2000;
+  std::uint32_t GetCacheEntryCount() const;
+  const TCache& PositionCache() const { return FPositionCache; }
+  // Builds a cache for VisibleCount visible nodes without changing the tree; stops (false)
+  // when Stop becomes true. Runs on the worker thread while the UI thread leaves the tree
+  // alone.
+  bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
+  PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
+  PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
+  // Applies a worker's result on the UI thread (ignored when the tree changed meanwhile).
+  void ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation);
+ protected:
+  TCache FPositionCache;
+  std::uint64_t FCacheGeneration = 0;
+  std::atomic<bool> FStopValidationFlag{false};
   bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
   int GetNodeLevelForSelectConstraint(PGridNode Node) const;
   void RepairFocusedColumn();

@@ -19,6 +19,13 @@ namespace veltrum::grid {
 // ---- Vertical places -------------------------------------------------------------------
 
 std::int64_t TBaseGridTree::AbsoluteTop(PGridNode Node) {
+  if ((FStates & tsUseCache) && FullyVisible(Node) && !IsEffectivelyFiltered(Node)) {
+    std::uint32_t entryTop = 0;
+    PGridNode run = FindCacheEntryForNode(Node, entryTop);
+    std::int64_t top = entryTop;
+    for (; run && run != Node; run = GetNextVisibleNoInit(run, true)) top += OwnRowHeight(run);
+    if (run == Node) return top;
+  }
   const bool above = Has(toChildrenAbove);
   std::int64_t top = above ? static_cast<std::int64_t>(Node->TotalHeight) - OwnRowHeight(Node) : 0;
   for (PGridNode run = Node; run != FRoot; run = run->Parent) {
@@ -32,6 +39,22 @@ std::int64_t TBaseGridTree::AbsoluteTop(PGridNode Node) {
 PGridNode TBaseGridTree::GetNodeAt(int /*X*/, int Y, bool Relative, int& NodeTop) {
   std::int64_t y = std::max(Y, 0);
   if (Relative) y -= FOffsetY;
+  if (FStates & tsUseCache) {
+    std::uint32_t entryTop = 0;
+    PGridNode run = y >= 0 ? FindCacheEntryForPosition(static_cast<std::uint32_t>(y), entryTop) : nullptr;
+    if (run) {
+      std::int64_t top = entryTop;
+      for (; run; run = GetNextVisibleNoInit(run, true)) {
+        const std::int64_t own = OwnRowHeight(run);
+        if (y < top + own) {
+          NodeTop = static_cast<int>(top + (Relative ? FOffsetY : 0));
+          return run;
+        }
+        top += own;
+      }
+      return nullptr;
+    }
+  }
   const bool above = Has(toChildrenAbove);
   PGridNode parent = FRoot;
   std::int64_t top = 0;

@@ -38,6 +38,7 @@ void TBaseGridTree::SetExpanded(PGridNode Node, bool Value) {
 }
 
 void TBaseGridTree::SetVisible(PGridNode Node, bool Value) {
+  StopCacheValidation(true);
   // The root always stays visible; nil changes nothing.
   if (!Node || Node == FRoot || Node->Has(vsVisible) == Value) return;
   StopCacheValidation(true);
@@ -67,6 +68,7 @@ void TBaseGridTree::SetVisible(PGridNode Node, bool Value) {
 }
 
 void TBaseGridTree::SetFiltered(PGridNode Node, bool Value) {
+  StopCacheValidation(true);
   if (!Node || Node == FRoot) return;
   InitIfNeeded(Node);
   if (Node->Has(vsFiltered) == Value) return;
@@ -150,6 +152,7 @@ void TBaseGridTree::MeasureItemHeight(QPainter* Canvas, PGridNode Node) {
 }
 
 void TBaseGridTree::SetNodeHeight(PGridNode Node, std::uint32_t Value) {
+  StopCacheValidation(true);
   if (!Node || Node == FRoot) return;
   std::uint16_t value = static_cast<std::uint16_t>(Value);
   if (Node->NodeHeight == value) return;

@@ -21,6 +21,7 @@ struct TExpandLayout {
 
 void TBaseGridTree::ToggleNode(PGridNode Node) {
   if (!Node || Node == FRoot || Node->Has(vsToggling | vsDeleting)) return;
+  StopCacheValidation(true);
   const bool wasToggling = FStates & tsToggling;
   DoStateChange(tsToggling);
   Node->States |= vsToggling;
