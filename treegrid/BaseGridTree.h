@@ -943,6 +943,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
   PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
   PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
+  PGridNode WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
+  PGridNode SkipRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
   // Applies a worker's result on the UI thread (ignored when the tree changed meanwhile).
   void ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation);
  protected:

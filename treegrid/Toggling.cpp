@@ -118,8 +118,9 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
       UpdateVerticalRange();
   };
   if (FUpdateCount > 0) {
-    updateRanges();
-    UpdateScrollBars(true);
+    // Inside a batch only the vertical range follows at once; closing the batch updates
+    // the scroll bars (a full expand toggles every folder of the tree).
+    UpdateVerticalRange();
     DebugVerify();
     return;
   }
