@@ -166,6 +166,7 @@ static PGridNode Merge(PGridNode a, PGridNode b, MergeContext& context, const Co
 }
 
 bool TBaseGridTree::SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
+  StopCacheValidation(true);
   if (Node->ChildCount >= kArraySortMinimum) {
     std::vector<PGridNode> nodes, scratch;
     try {

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -29,6 +32,8 @@ void TBaseGridTree::CreateViewObjects() {
   setFrameShape(QFrame::StyledPanel);
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Hot tracking and hints follow the pointer without a button held.
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(200, 100);
 }
@@ -367,6 +372,8 @@ void TBaseGridTree::showEvent(QShowEvent* event) {
 
 void TBaseGridTree::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // A resize while the window is being made (or inside one) leaves header and bars alone.
+  if (!HandleAllocated() || (FStates & (tsSizing | tsWindowCreating)) || ClientHeight() < 1) return;
   DoStateChange(tsSizing);
   ApplyWindowStyle();
   ComputeHeaderRect();
@@ -396,6 +403,15 @@ void TBaseGridTree::changeEvent(QEvent* event) {
       FHeader->Invalidate(nullptr);
       InvalidateTree();
       break;
+    case QEvent::LayoutDirectionChange:
+      FEffectiveOffsetX = UseRightToLeftAlignment()
+                              ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
+                              : std::max(0, -FOffsetX);
+      FHeader->Invalidate(nullptr);
+      break;
+    case QEvent::EnabledChange:
+      update();
+      break;
     default:
       break;
   }
@@ -405,6 +421,65 @@ void TBaseGridTree::changeEvent(QEvent* event) {
 
 THeaderWidget::THeaderWidget(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+QPoint THeaderWidget::TreePoint(const QMouseEvent* event) const {
+  const QPoint local = event->position().toPoint();
+  return QPoint(local.x(), local.y() - height());
+}
+
+void THeaderWidget::UpdateCursor(QPoint P) {
+  bool handled = false;
+  const QCursor cursor = FTree->Header().CursorAt(P, handled);
+  if (handled)
+    setCursor(cursor);
+  else
+    unsetCursor();
+}
+
+void THeaderWidget::mousePressEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseDown(TreePoint(event), event->button(), event->modifiers());
+  event->accept();
+}
+
+void THeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseUp(TreePoint(event), event->button(), event->modifiers());
+  UpdateCursor(TreePoint(event));
+  event->accept();
+}
+
+void THeaderWidget::mouseMoveEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseMove(TreePoint(event), event->modifiers());
+  UpdateCursor(TreePoint(event));
+  event->accept();
+}
+
+void THeaderWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  FTree->Header().HandleDblClick(TreePoint(event), event->button(), event->modifiers());
+  event->accept();
+}
+
+void THeaderWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && FTree->Header().CancelMouseAction()) {
+    releaseMouse();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool THeaderWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const QPoint local = static_cast<QHelpEvent*>(event)->pos();
+    if (FTree->ShowHintAt(QPoint(local.x(), local.y() - height()))) return true;
+  }
+  return QWidget::event(event);
+}
+
+void THeaderWidget::leaveEvent(QEvent* event) {
+  // The hover timer clears the hot cell once the pointer has left.
+  FTree->StartTimer(HeaderTimer, 50);
+  QWidget::leaveEvent(event);
 }
 
 THeaderFiller::THeaderFiller(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {}
