@@ -12,12 +12,18 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mainwindow/MessageDialogs.h"
+#include "mainwindow/ScanPlan.h"
+#include "mainwindow/ScanProgress.h"
+#include "mainwindow/ScanTargets.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
@@ -81,6 +87,39 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The scan and the unattended run are other parts of the window; until they exist,
   // an unattended run reports that it cannot run and ends with a failure.
   void ProcessCommandLine();
+
+  // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
+  // MainWindowTree.cpp) ----
+  // Who asked for the scan decides how a target that needs a choice is resolved.
+  enum class TScanSender { Action, Button, CommandLine, Drop };
+  void actScanExecute(TScanSender sender);
+  void btnCancelClick();
+  // One busy state guards scans, tree loading and the like: while it is set another
+  // scan, a drop, a target change and a drive-list refresh wait or are ignored.
+  bool Busy() const { return ScanInProgress || busyDepth_ > 0; }
+  void FillDriveList();
+  void RefreshDriveList();
+  void cbDriveSelect(int index);
+  void SelectFixedTarget(TScanTargetType type);
+  void timNewDriveTimer();
+  void UpdateDriveInfo();
+  void LoadTree();
+  // The entry selected in the target list, nil when none.
+  const TScanTarget* SelectedTarget() const;
+
+  std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
+  std::vector<std::unique_ptr<scan::TNTFS_FILES>> m;  // engines of the results, nil for a failed target
+  std::vector<TDiskSizeInfo> ds;
+  QString CurrentDrive, WhatToWatch;
+  QString ModifiedFolderParam, DragDropFilename;
+  scan::PMFT_RECORD rootmft = nullptr;
+  TFileNodes FileNodes;
+  // Seams: where the drive list, the devices and the user folders come from, and how a
+  // path resolves to an NTFS volume. Tests hand in fakes.
+  std::function<TScanTargetSources()> TargetSources;
+  TNtfsResolver NtfsResolver;
+  // The warnings of the last scan (partial results), with their target.
+  QStringList ScanWarnings;
 
   // Every action with its name, for the shortcut table and the tests.
   std::vector<QAction*> Actions() const;
@@ -190,6 +229,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void CreateMenus();
   void CreatePopupMenus();
   void CreateTimers();
+  void ConnectScanCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
   void FormActivate();
@@ -209,12 +249,27 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actDisplayUnitExecute();
   void actShowTreemapExecute();
   void actShowFileTypesExecute();
+  bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
+  void EnterScanningState();
+  void ScanFinished();
+  void ClearScanResults();
+  bool RunScanThreads(bool wasCsvFile);
+  void ReportFailedTargets(bool& anyFailed);
+  void LoadResults(std::int64_t elapsedMs);
+  void ShowScanProgress(const TCombinedProgress& progress);
+  TScanTargetSources DefaultTargetSources() const;
+  void InstallTreeDrawing();
+  void SelectTargetByCode(int index);
 
   std::unique_ptr<storage::TVlAppIniFileStorage> appStoreINI_;
   storage::TVlFormStorage* fstore_ = nullptr;  // owned by the window
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   bool settingsErrorShown_ = false;
+  int busyDepth_ = 0;
+  bool closePending_ = false;
+  bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
+  TProgressThrottle progressThrottle_;
 };
 
 }  // namespace veltrum::mainwindow

@@ -63,6 +63,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateActions();
   CreateMenus();
   CreateTimers();
+  ConnectScanCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -82,8 +83,12 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 
   try {
     usbdev_ = std::make_unique<scan::TComponentUSB>(std::make_shared<toolkit::QtMainThread>());
-    usbdev_->OnUSBArrival = [this](scan::TComponentUSB&) { timNewDrive->start(); };
-    usbdev_->OnUSBRemove = [this](scan::TComponentUSB&) { timNewDrive->start(); };
+    // A burst of events rebuilds the list once, a second after its first event.
+    auto deviceChanged = [this](scan::TComponentUSB&) {
+      if (!timNewDrive->isActive()) timNewDrive->start();
+    };
+    usbdev_->OnUSBArrival = deviceChanged;
+    usbdev_->OnUSBRemove = deviceChanged;
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
     }
@@ -93,6 +98,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
       MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     }
     FillMaxFiles();
+    FillDriveList();
     TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
     TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
     GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
@@ -147,8 +153,7 @@ void TfrmVeltrumMain::CreateTimers() {
   timRefreshTree = timer("timRefreshTree", 250);
   timDoDragDrop = timer("timDoDragDrop", 10);
   connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::timStartActivateTimer);
-  // The drive list rebuild joins when the scan-target list exists.
-  connect(timNewDrive, &QTimer::timeout, timNewDrive, &QTimer::stop);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::timNewDriveTimer);
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
@@ -230,6 +235,13 @@ void TfrmVeltrumMain::FormResize() {
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
+  if (Busy()) {
+    // Nothing may be freed under a running scan: cancel it and close once it has ended.
+    closePending_ = true;
+    btnCancelClick();
+    event->ignore();
+    return;
+  }
   toolkit::TVlForm::closeEvent(event);  // the form storage saves when the close is accepted
   if (!event->isAccepted()) return;
   if (fstore_->IsActive()) appStoreINI_->Flush();

@@ -1,0 +1,198 @@
+// The scan command in the window, offscreen: a fixture tree scanned through the folder
+// entry, the busy state against a second scan and a close, cancel, errors, and the
+// scan-target list with a fake drive list and USB changes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "../window/WindowFixture.h"
+#include "ScanFixture.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/TreeGridView.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+class WindowScanTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    TScanPickers pickers;
+    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) {
+      ++pickerCalls_;
+      return pickedFolder_;
+    };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    SetScanPickers(pickers);
+    window_ = MakeWindow();
+    window_->TargetSources = [this] { return sources_; };
+    window_->FillDriveList();
+  }
+  void TearDown() override {
+    window_.reset();
+    SetScanPickers({});
+    test::WindowTest::TearDown();
+  }
+  std::string Tree() const { return Folder() + "/tree"; }
+  // Picks the folder entry and presses "Scan".
+  void ScanFolderEntry(const std::string& folder) {
+    pickedFolder_ = QString::fromStdString(folder);
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->btnScan->click();
+  }
+  std::size_t NodeCount() {
+    std::size_t count = 0;
+    for (auto node = window_->vst->GetFirstNoInit(); node; node = window_->vst->GetNextNoInit(node)) ++count;
+    return count;
+  }
+
+  TScanTargetSources sources_;
+  QString pickedFolder_;
+  int pickerCalls_ = 0;
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
+  const int files = test::MakeFixtureTree(Tree(), 1000);
+  ASSERT_GT(files, 2500);
+  ScanFolderEntry(Tree());
+  EXPECT_EQ(pickerCalls_, 1);
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
+  EXPECT_EQ(window_->ProgressBar1->value(), 100);
+  EXPECT_FALSE(window_->ScanInProgress);
+  EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
+  // The largest folder comes first.
+  auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
+  auto first = window_->vst->GetFirstChildNoInit(top);
+  auto second = window_->vst->GetNextSiblingNoInit(first);
+  ASSERT_TRUE(first && second);
+  EXPECT_GE(scan::FieldValue(NodeData(*window_->vst, first)->MFTRecord->SubFoldersTotSize),
+            scan::FieldValue(NodeData(*window_->vst, second)->MFTRecord->SubFoldersTotSize));
+
+  // F5 rescans the same folder without asking, and keeps the expansion.
+  auto d1 = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/d5/sub").toStdU16String());
+  ASSERT_NE(d1, nullptr);
+  window_->vst->SetVisiblePath(d1, true);
+  window_->vst->SetSelected(d1, true);
+  window_->actScan->trigger();
+  EXPECT_EQ(pickerCalls_, 1);
+  auto again = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/d5/sub").toStdU16String());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(window_->vst->Selected(again));
+  EXPECT_TRUE(window_->vst->VisiblePath(again));
+}
+
+TEST_F(WindowScanTest, CancelledPickerChangesNothing) {
+  test::MakeFixtureTree(Tree(), 10);
+  ScanFolderEntry(Tree());
+  const QString status = window_->lblStatus->text();
+  ScanFolderEntry("");
+  EXPECT_EQ(window_->lblStatus->text(), status);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_FALSE(window_->Busy());
+}
+
+TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
+  test::MakeFixtureTree(Tree(), 1000);
+  window_->show();
+  bool closeAccepted = true;
+  bool wasBusy = false;
+  // Runs inside the scan's own event processing.
+  QTimer::singleShot(0, window_.get(), [&] {
+    wasBusy = window_->Busy();
+    window_->actScanExecute(TfrmVeltrumMain::TScanSender::Button);
+    window_->actScan->trigger();
+    window_->cbDriveSelect(0);
+    window_->timNewDriveTimer();
+    closeAccepted = window_->close();
+  });
+  ScanFolderEntry(Tree());
+  EXPECT_TRUE(wasBusy);
+  EXPECT_FALSE(closeAccepted);
+  EXPECT_EQ(pickerCalls_, 1);
+  ASSERT_EQ(window_->m.size(), 1u);
+  // The close comes once the scan has ended.
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
+}
+
+TEST_F(WindowScanTest, CancelKeepsWhatWasRead) {
+  test::MakeFixtureTree(Tree(), 3000);
+  QTimer canceller;
+  QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
+    if (!window_->m.empty() && window_->btnCancel->isEnabled()) {
+      window_->btnCancel->click();
+      canceller.stop();
+    }
+  });
+  canceller.start(0);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_TRUE(window_->m[0]->FCancelled.load());
+  EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("(cancelled)"))) << window_->lblStatus->text().toStdString();
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+}
+
+TEST_F(WindowScanTest, TargetThatCannotBeReadGivesAnErrorAndEmptyViews) {
+  ScanFolderEntry(Folder() + "/missing");
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Error: "))) << window_->lblStatus->text().toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("[%1/missing]").arg(QString::fromStdString(Folder()))));
+  EXPECT_EQ(window_->vst->TopLevelCount(), 0);
+  EXPECT_FALSE(window_->Busy());
+  EXPECT_TRUE(window_->btnScan->isEnabled());
+}
+
+TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
+  sources_.Drives = {{"/", {}, false}, {"/media/a", {}, false}};
+  window_->FillDriveList();
+  EXPECT_EQ(window_->cbDrive->count(), 6);
+  EXPECT_EQ(window_->cbDrive->currentIndex(), 0);
+  EXPECT_EQ(window_->cbDrive->maxVisibleItems(), 26);
+  window_->cbDrive->setCurrentIndex(1);
+  sources_.Drives.insert(sources_.Drives.begin() + 1, {"/media/0", {}, false});
+  window_->timNewDrive->start();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->count(), 7, 3000);
+  EXPECT_EQ(window_->cbDrive->currentText(), QStringLiteral("[/media/a] a"));  // same text, new place
+
+  // With nothing selected a newly arrived drive is selected.
+  window_->cbDrive->setCurrentIndex(-1);
+  sources_.Drives.push_back({"/media/stick", {}, false});
+  window_->timNewDrive->start();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->currentText(), QStringLiteral("[/media/stick] stick"), 3000);
+
+  // Auto scan off: picking a drive only changes the selection.
+  window_->actAutoScan->setChecked(false);
+  window_->cbDriveSelect(0);
+  EXPECT_EQ(window_->m.size(), 0u);
+}
+
+TEST_F(WindowScanTest, Screenshots) {
+  test::MakeFixtureTree(Tree(), 60);
+  window_->resize(1100, 700);
+  window_->show();
+  ScanFolderEntry(Tree());
+  QDir().mkpath(QStringLiteral("/work/shots/18"));
+  window_->grab().save(QStringLiteral("/work/shots/18/scan-light.png"));
+  window_->SetupVeltrumTheme(1);
+  QCoreApplication::processEvents();
+  window_->grab().save(QStringLiteral("/work/shots/18/scan-dark.png"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
