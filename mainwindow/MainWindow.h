@@ -53,6 +53,7 @@ class TVlFormStorage;
 }
 namespace veltrum::scan {
 class TComponentUSB;
+class TFolderMon;
 }
 namespace veltrum::components {
 class TVlGradient;
@@ -104,6 +105,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void timNewDriveTimer();
   void UpdateDriveInfo();
   void LoadTree();
+  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck
+  // out and the totals of every affected target recomputed.
+  void StartFolderMonitors();
+  void StopFolderMonitors();
+  void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  void timRefreshTreeTimer();
   // The entry selected in the target list, nil when none.
   const TScanTarget* SelectedTarget() const;
 
@@ -114,6 +121,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QString ModifiedFolderParam, DragDropFilename;
   scan::PMFT_RECORD rootmft = nullptr;
   TFileNodes FileNodes;
+  // One monitor per engine of m (after m: they go first).
+  std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
   // Seams: where the drive list, the devices and the user folders come from, and how a
   // path resolves to an NTFS volume. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
@@ -270,6 +279,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool closePending_ = false;
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
+  std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
 };
 
 }  // namespace veltrum::mainwindow

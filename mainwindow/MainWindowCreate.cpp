@@ -28,6 +28,8 @@
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
+#include "scan/FolderMon.h"
+#include "scan/NtfsFiles.h"
 #include "scan/Portable.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
@@ -134,8 +136,8 @@ TfrmVeltrumMain::~TfrmVeltrumMain() {
 }
 
 void TfrmVeltrumMain::FormDestroy() {
-  // The engines, monitors and file-type records of the scan free themselves with their
-  // owners; nothing of the window's own is left to release here.
+  // No report may reach records about to be freed; the engines free themselves with m.
+  StopFolderMonitors();
 }
 
 void TfrmVeltrumMain::CreateTimers() {
@@ -154,6 +156,7 @@ void TfrmVeltrumMain::CreateTimers() {
   timDoDragDrop = timer("timDoDragDrop", 10);
   connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::timStartActivateTimer);
   connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::timNewDriveTimer);
+  connect(timRefreshTree, &QTimer::timeout, this, &TfrmVeltrumMain::timRefreshTreeTimer);
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {

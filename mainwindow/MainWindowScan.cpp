@@ -21,6 +21,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
+#include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
@@ -223,6 +224,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   if (!ScanWarnings.isEmpty()) status += QStringLiteral(" - ") + ScanWarnings.join(QStringLiteral("; "));
   lblStatus->setText(status);
   ScanInProgress = false;
+  StartFolderMonitors();
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
     action->setEnabled(true);
@@ -235,6 +237,8 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
   const TScanTarget* selected = SelectedTarget();
   if (!selected) return;
   TScanTarget target = *selected;
+  StopFolderMonitors();
+  timRefreshTree->stop();
   const std::vector<TSavedPath> visible = SaveVisiblePaths(*vst);
   const std::vector<TSavedPath> selection = SaveSelectedPaths(*vst);
   std::string path;

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
 #include "mainwindow/ScanPickers.h"
@@ -182,6 +184,35 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
   EXPECT_EQ(window_->m.size(), 0u);
 }
 
+TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
+  for (int i = 0; i < 5; ++i) test::WriteFile(Tree() + "/many/f" + std::to_string(i), 1000);
+  test::WriteFile(Tree() + "/few/x", 300);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->m.size(), 1u);
+  const scan::TMFT_RECORD* root = window_->m[0]->FFileList.front();
+  const std::uint64_t before = root->SubFoldersTotSize;
+  auto file = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/many/f3").toStdU16String());
+  ASSERT_NE(file, nullptr);
+  const TTreeNodeData* group = NodeData(*window_->vst, window_->vst->NodeParent(file));
+  ASSERT_EQ(group->GroupFlag, 1);
+
+  // Creating a file changes nothing; removing one strikes it out within a second.
+  test::WriteFile(Tree() + "/many/new", 50);
+  std::filesystem::remove(Tree() + "/many/f3");
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1000, 2000);
+  EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersTotSize), 4000u);
+  EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersNumFiles), 4);
+
+  // A removed folder marks everything below it.
+  std::filesystem::remove_all(Tree() + "/few");
+  auto few = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/few").toStdU16String());
+  ASSERT_NE(few, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
+  EXPECT_TRUE(NodeData(*window_->vst, window_->vst->GetFirstChildNoInit(few))->MFTRecord->Deleted);
+}
+
 TEST_F(WindowScanTest, Screenshots) {
   test::MakeFixtureTree(Tree(), 60);
   window_->resize(1100, 700);
@@ -189,9 +220,10 @@ TEST_F(WindowScanTest, Screenshots) {
   ScanFolderEntry(Tree());
   QDir().mkpath(QStringLiteral("/work/shots/18"));
   window_->grab().save(QStringLiteral("/work/shots/18/scan-light.png"));
-  window_->SetupVeltrumTheme(1);
+  window_->SetupVeltrumTheme(2);
   QCoreApplication::processEvents();
   window_->grab().save(QStringLiteral("/work/shots/18/scan-dark.png"));
+  window_->SetupVeltrumTheme(1);
 }
 
 }  // namespace
