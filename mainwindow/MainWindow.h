@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class TPngIconList;
 namespace veltrum::mainwindow {
 
 class TWindowSettings;
+class TfrmSelectMultiple;
 class TTreeGridView;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
@@ -111,6 +113,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void StopFolderMonitors();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
   void timRefreshTreeTimer();
+  // The elevation commands and the warning bar (MainWindowElevation.cpp).
+  void actRestartAsAdminExecute();
+  void actRunAsAdminExecute();
+  void UpdateWarningPanel();
   // The entry selected in the target list, nil when none.
   const TScanTarget* SelectedTarget() const;
 
@@ -121,6 +127,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QString ModifiedFolderParam, DragDropFilename;
   scan::PMFT_RECORD rootmft = nullptr;
   TFileNodes FileNodes;
+  // The multiple-target dialog, made on first use and kept (its ticks persist).
+  TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
   // One monitor per engine of m (after m: they go first).
   std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
   // Seams: where the drive list, the devices and the user folders come from, and how a
@@ -239,6 +247,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void CreatePopupMenus();
   void CreateTimers();
   void ConnectScanCommands();
+  void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
   void FormActivate();
@@ -259,6 +268,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actShowTreemapExecute();
   void actShowFileTypesExecute();
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
+  std::vector<TScanTarget> MultipleTargets(TScanSender sender);
+  bool CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile);
   void EnterScanningState();
   void ScanFinished();
   void ClearScanResults();
@@ -276,6 +287,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   bool settingsErrorShown_ = false;
   int busyDepth_ = 0;
+  TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;

@@ -66,6 +66,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateMenus();
   CreateTimers();
   ConnectScanCommands();
+  ConnectElevationCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -187,8 +188,9 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
-  // The drive-space panel, the warning panel's refresh and the desktop entries join here
-  // with their commands.
+  // The desktop entries join here with their command.
+  UpdateDriveInfo();
+  UpdateWarningPanel();
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {

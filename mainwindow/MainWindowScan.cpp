@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,7 +17,10 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ElevationChoice.h"
+#include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/SelectMultipleDialog.h"
+#include "storage/VlAppIniStorage.h"
 #include "mainwindow/ScanThread.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/NtfsVolume.h"
@@ -86,9 +90,7 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       return true;
     }
     case DT_MULTIPLE:
-      // Several targets come with the multiple-target dialog.
-      MessageDlg(T("This selection type is not supported"), TMsgDlgType::mtError, mbOK);
-      return false;
+      return true;  // the targets are the dialog's ticked entries
     default:
       path = target.RootPath;
       return !path.empty();
@@ -230,6 +232,47 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
     action->setEnabled(true);
 }
 
+// The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
+// for the Scan button only). Empty: nothing to scan.
+std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
+  if (!frmSelectMultiple_) frmSelectMultiple_ = new TfrmSelectMultiple(*appStoreINI_, this);
+  if (sender == TScanSender::Button) {
+    frmSelectMultiple_->LoadList(ScanTargets);
+    if (RunModalDialog(*frmSelectMultiple_) != QDialog::Accepted) return {};
+  }
+  std::vector<TScanTarget> targets = frmSelectMultiple_->TickedTargets();
+  if (!targets.empty() && !timNewDrive->isActive()) timNewDrive->start();  // shows the saved user folders
+  for (TScanTarget& target : targets) {
+    // A user folder that is a drive's root is scanned as that drive.
+    if (target.Type != DT_USERFOLDER) continue;
+    const int drive = FindDriveTarget(ScanTargets, target.RootPath);
+    if (drive >= 0) target = ScanTargets[static_cast<std::size_t>(drive)];
+  }
+  return targets;
+}
+
+// Steps 7 and 8: one engine per target, with its size record.
+bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
+  const bool elevated = IsRunningAsAdmin(false);
+  wasCsvFile = false;
+  for (const TScanTarget& target : targets) {
+    const TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    CurrentDrive = plan.CurrentDrive;
+    if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
+    m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
+                           plan.Source));
+    const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
+    if (targets.size() == 1) {
+      m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
+      wasCsvFile = plan.WasCsvFile;
+    } else if (isDrive) {
+      m.back()->index = static_cast<std::int32_t>(m.size() - 1);
+    }
+    ds.push_back(GetDiskSizeInfo(target.Type == DT_DEVICE ? target.Device.toStdString() : target.RootPath, isDrive));
+  }
+  return !m.empty();
+}
+
 void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
   scan::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
   // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
@@ -241,46 +284,42 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
   timRefreshTree->stop();
   const std::vector<TSavedPath> visible = SaveVisiblePaths(*vst);
   const std::vector<TSavedPath> selection = SaveSelectedPaths(*vst);
-  std::string path;
-  bool resolved = false;
+  std::vector<TScanTarget> targets;
   {
     TBusyScope resolving(ScanInProgress);  // a picker's own loop must not start a second scan
-    resolved = ResolveTarget(sender, target, path);
+    std::string path;
+    if (target.Type == DT_MULTIPLE) {
+      targets = MultipleTargets(sender);
+    } else if (ResolveTarget(sender, target, path)) {
+      target.RootPath = path;
+      // A drive root picked as a folder is scanned as that drive.
+      const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
+      if (drive >= 0) {
+        SelectTargetByCode(drive);
+        target = ScanTargets[static_cast<std::size_t>(drive)];
+      }
+      targets.push_back(target);
+    }
   }
-  if (!resolved) {
+  if (targets.empty()) {
     ReselectPaths(*vst, visible, selection);
     return;
-  }
-  // A drive root picked as a folder is scanned as that drive.
-  if (target.Type == DT_FOLDER || target.Type == DT_USERFOLDER) {
-    const int drive = FindDriveTarget(ScanTargets, path);
-    if (drive >= 0) {
-      SelectTargetByCode(drive);
-      target = ScanTargets[static_cast<std::size_t>(drive)];
-    }
   }
   ScanInProgress = true;
   EnterScanningState();
   try {
-    const bool elevated = IsRunningAsAdmin(false);
-    const TScanPlan plan = PlanScan(target.Type, path, target.Device, elevated, NtfsResolver);
-    CurrentDrive = plan.CurrentDrive;
-    if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
-    m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
-                           plan.Source));
-    m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
+    bool wasCsvFile = false;
+    CreateEngines(targets, wasCsvFile);
     QElapsedTimer elapsed;
     elapsed.start();
     btnCancel->setEnabled(true);
-    const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
-    ds.push_back(GetDiskSizeInfo(path, isDrive));
     UpdateDriveInfo();
-    RunScanThreads(plan.WasCsvFile);
+    RunScanThreads(wasCsvFile);
     bool anyFailed = false;
     ReportFailedTargets(anyFailed);
     if (!anyFailed) LoadResults(elapsed.elapsed());
   } catch (const std::exception& error) {
-    lblStatus->setText(QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(error.what()), QString::fromStdString(path)));
+    lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
   }
   ScanFinished();
   ReselectPaths(*vst, visible, selection);

@@ -8,6 +8,8 @@
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/UserFolders.h"
+#include "storage/MemIniFile.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -146,6 +148,42 @@ TEST(ScanPlan, EachTargetTakesItsEngine) {
   plan = PlanScan(DT_DEVICE, {}, QStringLiteral("Phone"), true, ntfs);
   EXPECT_EQ(std::get<scan::TSlowSource>(plan.Source).Path, u"Phone");
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());
+}
+
+TEST(UserFolders, ContainedTargetsAreRefusedNeighboursAccepted) {
+  auto drive = [](const char* root) { return TScanTarget{DT_DRIVE, root, {}, {}}; };
+  auto folder = [](const char* path) { return TScanTarget{DT_USERFOLDER, path, {}, QString::fromUtf8(path)}; };
+  const TScanTarget phone{DT_DEVICE, {}, QStringLiteral("Phone"), QStringLiteral("Phone")};
+  const struct {
+    std::vector<TScanTarget> ticked;
+    bool refused;
+  } cases[] = {
+      {{drive("/"), folder("/home/me")}, true},
+      {{folder("/home/me"), drive("/")}, true},
+      {{folder("/data"), folder("/data2")}, false},
+      {{folder("/data/sub"), folder("/data")}, true},
+      {{folder("/data"), folder("/data/sub")}, true},
+      {{drive("/media/usb"), folder("/media/usb")}, true},  // the same place
+      {{folder("/Data"), folder("/data")}, false},          // Linux names differ by case
+      {{phone, folder("Phone\\Internal\\DCIM")}, true},
+      {{drive("/"), drive("/media/usb")}, true},
+      {{drive("/media/a"), drive("/media/b"), phone}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindContainedTarget(c.ticked).has_value(), c.refused) << c.ticked[0].RootPath;
+  EXPECT_EQ(ContainmentKey(drive("/")), QStringLiteral("/"));
+  const auto pair = FindContainedTarget(cases[3].ticked);
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(*pair, (std::pair<std::size_t, std::size_t>{0, 1}));  // inner first
+}
+
+TEST(UserFolders, RewrittenWithoutGapsCountAfterTheFolders) {
+  storage::TMemIniFile ini;
+  ini.SetText(u"[CustomFolders]\nCustomFolder1=/a\nCustomFolder2=\nCustomFolder3=/c\nNumCustomFolders=3\n");
+  EXPECT_EQ(ReadUserFolders(ini), (std::vector<QString>{QStringLiteral("/a"), QStringLiteral("/c")}));
+  const std::vector<QString> kept = {QStringLiteral("/c"), QStringLiteral("/d")};
+  WriteUserFolders(ini, kept);
+  EXPECT_EQ(ini.ReadSectionValues(u"CustomFolders"),
+            (std::vector<std::u16string>{u"CustomFolder1=/c", u"CustomFolder2=/d", u"NumCustomFolders=2"}));
 }
 
 }  // namespace

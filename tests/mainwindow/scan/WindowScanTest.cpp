@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,8 +19,11 @@
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
+#include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/TreeGridView.h"
+#include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -211,6 +215,58 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
   EXPECT_TRUE(NodeData(*window_->vst, window_->vst->GetFirstChildNoInit(few))->MFTRecord->Deleted);
+}
+
+TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
+  test::WriteFile(Tree() + "/one/a", 100);
+  test::WriteFile(Tree() + "/two/b", 200);
+  test::WriteFile(Tree() + "/two/c", 300);
+  sources_.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
+  window_->FillDriveList();
+  int shown = 0;
+  SetModalRunner([&](QDialog& dialog) {
+    ++shown;
+    auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
+    multiple.SelectAll(true);
+    multiple.btnOKClick();
+    return dialog.result();
+  });
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_MULTIPLE));
+  window_->btnScan->click();
+  SetModalRunner({});
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(window_->m.size(), 2u);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 2);
+  EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree() + "/two"));
+  EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
+
+  // A removal in the second target lowers that target's totals.
+  const scan::TMFT_RECORD* second = window_->m[1]->FFileList.front();
+  ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
+  std::filesystem::remove(Tree() + "/two/c");
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
+  EXPECT_EQ(scan::FieldValue(window_->m[0]->FFileList.front()->SubFoldersTotSize), 100u);
+}
+
+TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
+  sources_.Drives = {{"/", {}, false}};
+  sources_.UserFolders = {QStringLiteral("/home/me")};
+  window_->FillDriveList();
+  TfrmSelectMultiple dialog(window_->appStoreINI());
+  dialog.LoadList(window_->ScanTargets);
+  ASSERT_EQ(dialog.Entries().size(), 2u);
+  dialog.SelectAll(true);
+  messages_.Requests.clear();
+  dialog.btnOKClick();
+  EXPECT_EQ(dialog.result(), 0);
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(dialog.clbDrives->currentRow(), 1);  // the inner one
+  // Ticks survive a rebuild by text.
+  dialog.SetTicked(0, false);
+  dialog.LoadList(window_->ScanTargets);
+  ASSERT_EQ(dialog.TickedTargets().size(), 1u);
+  EXPECT_EQ(dialog.TickedTargets()[0].RootPath, "/home/me");
 }
 
 TEST_F(WindowScanTest, Screenshots) {
