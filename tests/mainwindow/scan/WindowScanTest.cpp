@@ -45,7 +45,6 @@ class WindowScanTest : public test::WindowTest {
   }
   void TearDown() override {
     window_.reset();
-    SetScanPickers({});
     test::WindowTest::TearDown();
   }
   std::string Tree() const { return Folder() + "/tree"; }
