@@ -273,11 +273,10 @@ TEST_F(WindowScanTest, Screenshots) {
   window_->resize(1100, 700);
   window_->show();
   ScanFolderEntry(Tree());
-  QDir().mkpath(QStringLiteral("/work/shots/18"));
-  window_->grab().save(QStringLiteral("/work/shots/18/scan-light.png"));
+  SaveShot(window_->grab().toImage(), "scan-light.png");
   window_->SetupVeltrumTheme(2);
   QCoreApplication::processEvents();
-  window_->grab().save(QStringLiteral("/work/shots/18/scan-dark.png"));
+  SaveShot(window_->grab().toImage(), "scan-dark.png");
   window_->SetupVeltrumTheme(1);
 }
 
