@@ -12,12 +12,19 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "mainwindow/MessageDialogs.h"
+#include "mainwindow/ScanPlan.h"
+#include "mainwindow/ScanProgress.h"
+#include "mainwindow/ScanTargets.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
@@ -47,6 +54,7 @@ class TVlFormStorage;
 }
 namespace veltrum::scan {
 class TComponentUSB;
+class TFolderMon;
 }
 namespace veltrum::components {
 class TVlGradient;
@@ -56,6 +64,7 @@ class TPngIconList;
 namespace veltrum::mainwindow {
 
 class TWindowSettings;
+class TfrmSelectMultiple;
 class TTreeGridView;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
@@ -81,6 +90,53 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The scan and the unattended run are other parts of the window; until they exist,
   // an unattended run reports that it cannot run and ends with a failure.
   void ProcessCommandLine();
+
+  // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
+  // MainWindowTree.cpp) ----
+  // Who asked for the scan decides how a target that needs a choice is resolved.
+  enum class TScanSender { Action, Button, CommandLine, Drop };
+  void actScanExecute(TScanSender sender);
+  void btnCancelClick();
+  // One busy state guards scans, tree loading and the like: while it is set another
+  // scan, a drop, a target change and a drive-list refresh wait or are ignored.
+  bool Busy() const { return ScanInProgress || busyDepth_ > 0; }
+  void FillDriveList();
+  void RefreshDriveList();
+  void cbDriveSelect(int index);
+  void SelectFixedTarget(TScanTargetType type);
+  void timNewDriveTimer();
+  void UpdateDriveInfo();
+  void LoadTree();
+  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck
+  // out and the totals of every affected target recomputed.
+  void StartFolderMonitors();
+  void StopFolderMonitors();
+  void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  void timRefreshTreeTimer();
+  // The elevation commands and the warning bar (MainWindowElevation.cpp).
+  void actRestartAsAdminExecute();
+  void actRunAsAdminExecute();
+  void UpdateWarningPanel();
+  // The entry selected in the target list, nil when none.
+  const TScanTarget* SelectedTarget() const;
+
+  std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
+  std::vector<std::unique_ptr<scan::TNTFS_FILES>> m;  // engines of the results, nil for a failed target
+  std::vector<TDiskSizeInfo> ds;
+  QString CurrentDrive, WhatToWatch;
+  QString ModifiedFolderParam, DragDropFilename;
+  scan::PMFT_RECORD rootmft = nullptr;
+  TFileNodes FileNodes;
+  // The multiple-target dialog, made on first use and kept (its ticks persist).
+  TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
+  // One monitor per engine of m (after m: they go first).
+  std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
+  // Seams: where the drive list, the devices and the user folders come from, and how a
+  // path resolves to an NTFS volume. Tests hand in fakes.
+  std::function<TScanTargetSources()> TargetSources;
+  TNtfsResolver NtfsResolver;
+  // The warnings of the last scan (partial results), with their target.
+  QStringList ScanWarnings;
 
   // Every action with its name, for the shortcut table and the tests.
   std::vector<QAction*> Actions() const;
@@ -190,6 +246,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void CreateMenus();
   void CreatePopupMenus();
   void CreateTimers();
+  void ConnectScanCommands();
+  void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
   void FormActivate();
@@ -209,12 +267,31 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actDisplayUnitExecute();
   void actShowTreemapExecute();
   void actShowFileTypesExecute();
+  bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
+  std::vector<TScanTarget> MultipleTargets(TScanSender sender);
+  bool CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile);
+  void EnterScanningState();
+  void ScanFinished();
+  void ClearScanResults();
+  bool RunScanThreads(bool wasCsvFile);
+  void ReportFailedTargets(bool& anyFailed);
+  void LoadResults(std::int64_t elapsedMs);
+  void ShowScanProgress(const TCombinedProgress& progress);
+  TScanTargetSources DefaultTargetSources() const;
+  void InstallTreeDrawing();
+  void SelectTargetByCode(int index);
 
   std::unique_ptr<storage::TVlAppIniFileStorage> appStoreINI_;
   storage::TVlFormStorage* fstore_ = nullptr;  // owned by the window
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   bool settingsErrorShown_ = false;
+  int busyDepth_ = 0;
+  TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
+  bool closePending_ = false;
+  bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
+  TProgressThrottle progressThrottle_;
+  std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
 };
 
 }  // namespace veltrum::mainwindow

@@ -50,7 +50,7 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   SetCaptionsOfPanels();
   SetCaptionsOfPages();
   // The scan-target list rebuilds its fixed entries here once it exists.
-  (void)refreshTargets;
+  if (refreshTargets) RefreshDriveList();
 }
 
 void TfrmVeltrumMain::SetCaptionsOfMenus() {

@@ -28,6 +28,8 @@
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
+#include "scan/FolderMon.h"
+#include "scan/NtfsFiles.h"
 #include "scan/Portable.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
@@ -63,6 +65,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateActions();
   CreateMenus();
   CreateTimers();
+  ConnectScanCommands();
+  ConnectElevationCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -82,8 +86,12 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 
   try {
     usbdev_ = std::make_unique<scan::TComponentUSB>(std::make_shared<toolkit::QtMainThread>());
-    usbdev_->OnUSBArrival = [this](scan::TComponentUSB&) { timNewDrive->start(); };
-    usbdev_->OnUSBRemove = [this](scan::TComponentUSB&) { timNewDrive->start(); };
+    // A burst of events rebuilds the list once, a second after its first event.
+    auto deviceChanged = [this](scan::TComponentUSB&) {
+      if (!timNewDrive->isActive()) timNewDrive->start();
+    };
+    usbdev_->OnUSBArrival = deviceChanged;
+    usbdev_->OnUSBRemove = deviceChanged;
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
     }
@@ -93,6 +101,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
       MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     }
     FillMaxFiles();
+    FillDriveList();
     TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
     TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
     GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
@@ -128,8 +137,8 @@ TfrmVeltrumMain::~TfrmVeltrumMain() {
 }
 
 void TfrmVeltrumMain::FormDestroy() {
-  // The engines, monitors and file-type records of the scan free themselves with their
-  // owners; nothing of the window's own is left to release here.
+  // No report may reach records about to be freed; the engines free themselves with m.
+  StopFolderMonitors();
 }
 
 void TfrmVeltrumMain::CreateTimers() {
@@ -147,8 +156,8 @@ void TfrmVeltrumMain::CreateTimers() {
   timRefreshTree = timer("timRefreshTree", 250);
   timDoDragDrop = timer("timDoDragDrop", 10);
   connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::timStartActivateTimer);
-  // The drive list rebuild joins when the scan-target list exists.
-  connect(timNewDrive, &QTimer::timeout, timNewDrive, &QTimer::stop);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::timNewDriveTimer);
+  connect(timRefreshTree, &QTimer::timeout, this, &TfrmVeltrumMain::timRefreshTreeTimer);
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
@@ -179,8 +188,9 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
-  // The drive-space panel, the warning panel's refresh and the desktop entries join here
-  // with their commands.
+  // The desktop entries join here with their command.
+  UpdateDriveInfo();
+  UpdateWarningPanel();
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {
@@ -230,6 +240,13 @@ void TfrmVeltrumMain::FormResize() {
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
+  if (Busy()) {
+    // Nothing may be freed under a running scan: cancel it and close once it has ended.
+    closePending_ = true;
+    btnCancelClick();
+    event->ignore();
+    return;
+  }
   toolkit::TVlForm::closeEvent(event);  // the form storage saves when the close is accepted
   if (!event->isAccepted()) return;
   if (fstore_->IsActive()) appStoreINI_->Flush();

@@ -129,6 +129,9 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
   cbDrive->setMinimumWidth(300);
+  // Long mount points must not widen the window: the list shows them in its drop-down.
+  cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbDrive->setMinimumContentsLength(20);
   btnScan = new QPushButton(QStringLiteral("Scan"), Panel1);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel1);
   btnCancel->setVisible(false);

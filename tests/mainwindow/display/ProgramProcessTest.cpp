@@ -163,7 +163,7 @@ TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
   QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
   QProcess probe;
   probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
-              {server.Display(), QStringLiteral("Veltrum v4.05"), shot, QString::number(kDeadlineMs)});
+              {server.Display(), QStringLiteral(" - Veltrum"), shot, QString::number(kDeadlineMs)});
   ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString()
                                  << program.readAllStandardError().toStdString();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/Theme.h"
 
@@ -60,9 +61,15 @@ void WindowTest::SetUp() {
   Startup().InterfaceLanguage = QStringLiteral("en");
   SetDesktopDarkSource([] { return false; });
   SetMessageDialogBackend(&messages_);
+  // The scan's pickers answer "cancelled" unless a test scripts them: no file dialog opens.
+  TScanPickers cancelled;
+  cancelled.SelectFolder = [](QWidget*, const QString&, const QString&) { return QString(); };
+  cancelled.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+  SetScanPickers(cancelled);
 }
 
 void WindowTest::TearDown() {
+  SetScanPickers({});
   SetMessageDialogBackend(nullptr);
   SetDesktopDarkSource({});
   QDir(QString::fromStdString(folder_)).removeRecursively();

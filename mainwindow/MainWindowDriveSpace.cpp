@@ -1,0 +1,75 @@
+// The drive-space panel and the window caption after the current target.
+#include <QLabel>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/DriveSpace.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+}  // namespace
+
+void TfrmVeltrumMain::UpdateDriveInfo() {
+  const TScanTarget* target = SelectedTarget();
+  if (!target) {
+    // Clearing the views under a scan or a load would free nodes still in use.
+    if (!Busy()) {
+      vst->Clear();
+      vstFiles->Clear();
+      vstExt->Clear();
+      DoFormLocalisation(false);
+    }
+    setWindowTitle(QStringLiteral("Veltrum"));
+    return;
+  }
+  const bool isDrive = target->Type == DT_DRIVE || target->Type == DT_NTFSDRIVE;
+  if (ds.empty() && isDrive) ds.push_back(GetDiskSizeInfo(target->RootPath, true));
+  const QString notAvailable = T("n/a");
+  const auto format = [](std::uint64_t bytes) { return formatting::FormatSize(bytes, formatting::TSizeFormat{}); };
+  const TDriveSpaceTexts texts = DriveSpaceTexts(ds, notAvailable, format);
+  lblDriveSerial->setText(texts.Location);
+  setWindowTitle(texts.Location + QStringLiteral(" - Veltrum"));
+  lblTotalSpace->setText(texts.Total);
+  lblSpaceUsed->setText(texts.Used);
+  lblSpaceFree->setText(texts.Free);
+  lblSpaceUsedPerc->setText(texts.UsedPercent);
+  lblSpaceFreePerc->setText(texts.FreePercent);
+  switch (target->Type) {
+    case DT_FOLDER:
+    case DT_USERFOLDER:
+    case DT_DEVICE:
+      lblDriveSerial->setText(CurrentDrive);
+      lblDrive->setText(T("<Folder>"));
+      break;
+    case DT_MFTFILE:
+    case DT_CSVFILE:
+      lblDriveSerial->setText(CurrentDrive);
+      lblDrive->setText(QStringLiteral("<%1>").arg(target->Type == DT_MFTFILE ? T("MFT file") : T("CSV file")));
+      lblTotalSpace->setText(notAvailable);
+      lblSpaceUsed->setText(notAvailable);
+      lblSpaceFree->setText(notAvailable);
+      lblSpaceUsedPerc->clear();
+      lblSpaceFreePerc->clear();
+      if (rootmft) lblSpaceUsed->setText(format(scan::FieldValue(rootmft->SubFoldersTotSizeAlloc)));
+      break;
+    case DT_MULTIPLE:
+      lblDrive->setText(QStringLiteral("<%1>").arg(T("Multiple")));
+      break;
+    case DT_SUBST:
+    case DT_NETWORK:
+      lblDrive->setText(target->Text.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']'));
+      lblDriveSerial->setText(QString::fromStdString(target->RootPath));
+      break;
+    default:
+      lblDrive->setText(QStringLiteral("[%1]").arg(QString::fromStdString(target->RootPath)));
+      lblDriveSerial->setText(target->Text.section(QStringLiteral("] "), 1));
+      break;
+  }
+}
+
+}  // namespace veltrum::mainwindow

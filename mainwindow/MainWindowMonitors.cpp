@@ -1,0 +1,107 @@
+// Folder monitoring of the scanned targets: a removal outside the program strikes its
+// node out and, once the burst is over, the totals of every target it touched are
+// computed again.
+#include <QTimer>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "platform/toolkit/QtMainThread.h"
+#include "scan/FolderMon.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+
+// The record and everything below the node, without recursion.
+void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  std::vector<grid::PGridNode> pending{node};
+  while (!pending.empty()) {
+    grid::PGridNode current = pending.back();
+    pending.pop_back();
+    if (TTreeNodeData* data = NodeData(tree, current); data && data->MFTRecord) data->MFTRecord->Deleted = true;
+    for (auto child = tree.GetFirstChildNoInit(current); child; child = tree.GetNextSiblingNoInit(child))
+      pending.push_back(child);
+  }
+}
+
+// Whether path lies in the folder source (or is it).
+bool IsBelow(std::u16string_view source, std::u16string_view path) {
+  if (source.empty() || path.substr(0, source.size()) != source) return false;
+  return path.size() == source.size() || source.back() == u'/' || path[source.size()] == u'/';
+}
+
+}  // namespace
+
+void TfrmVeltrumMain::StopFolderMonitors() {
+  for (auto& monitor : Monitors) monitor->Deactivate();
+  Monitors.clear();
+}
+
+void TfrmVeltrumMain::StartFolderMonitors() {
+  StopFolderMonitors();
+  auto mainThread = std::make_shared<toolkit::QtMainThread>();
+  for (const auto& engine : m) {
+    auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
+    monitor->SetMonitorSubFolders(true);
+    monitor->SetFolder(engine ? engine->FSource : std::u16string());
+    monitor->SetMonitoredChanges(
+        {scan::ctFileName, scan::ctDirName, scan::ctAttr, scan::ctSize, scan::ctLastWriteTime});
+    monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
+      if (item.Action == scan::faRemoved) OnFolderRemoved(sender.Folder(), item.Name);
+    };
+    try {
+      monitor->Activate();
+    } catch (const std::exception&) {
+      // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
+    }
+    Monitors.push_back(std::move(monitor));
+  }
+  enginesToRecompute_.assign(m.size(), false);
+}
+
+void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
+  if (CurrentDrive.isEmpty() || Busy()) return;
+  std::u16string path = folder;
+  if (path.empty() || path.back() != u'/') path += u'/';
+  path += name;
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    if (!m[i] || !IsBelow(m[i]->FSource, path)) continue;
+    grid::PGridNode node = FindNodeByPath(*vst, path);
+    if (!node) continue;
+    MarkDeleted(*vst, node);
+    if (i < enginesToRecompute_.size()) enginesToRecompute_[i] = true;
+    timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    vst->update();
+    return;
+  }
+}
+
+void TfrmVeltrumMain::timRefreshTreeTimer() {
+  timRefreshTree->stop();
+  if (Busy()) return;
+  for (std::size_t i = 0; i < m.size() && i < enginesToRecompute_.size(); ++i) {
+    if (!m[i] || !enginesToRecompute_[i]) continue;
+    enginesToRecompute_[i] = false;
+    m[i]->CalculateDirSizes(true, false);
+    // The tree holds the hierarchy; the lists the totals built are not needed.
+    for (scan::PMFT_RECORD record : m[i]->FFileList) scan::FreeChildren(*record);
+    if (i < ds.size() && !m[i]->FFileList.empty()) ds[i].usedspace = m[i]->FFileList.front()->SubFoldersTotSizeAlloc;
+  }
+  for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {
+    scan::TMFT_RECORD& group = *FileNodes.Records[i];
+    const TTreeNodeData* data = NodeData(*vst, FileNodes.Nodes[i]);
+    if (!data || !data->ParentMFTRecord) continue;
+    const scan::TMFT_RECORD& folder = *data->ParentMFTRecord;
+    group.ThisFolderNumFiles = group.SubFoldersNumFiles = folder.ThisFolderNumFiles;
+    group.ThisFolderNumDirs = group.SubFoldersNumDirs = folder.ThisFolderNumDirs;
+    group.ThisFolderTotSize = group.SubFoldersTotSize = folder.ThisFolderTotSize;
+    group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
+  }
+  UpdateDriveInfo();
+  vst->update();
+  vstFiles->update();
+  vstExt->update();
+}
+
+}  // namespace veltrum::mainwindow

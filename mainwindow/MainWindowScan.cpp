@@ -1,0 +1,345 @@
+// The Scan command: a target becomes engines, one scan thread each, while the window
+// stays live; then the results are loaded, or the errors shown.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ElevationChoice.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/SelectMultipleDialog.h"
+#include "storage/VlAppIniStorage.h"
+#include "mainwindow/ScanThread.h"
+#include "mainwindow/TreeGridView.h"
+#include "platform/NtfsVolume.h"
+#include "scan/DebugLog.h"
+#include "scan/FolderMon.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+std::string NativePath(const QString& path) { return path.toStdString(); }
+
+// Raises and lowers the busy state with the scope.
+class TBusyScope {
+ public:
+  explicit TBusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TBusyScope() { flag_ = false; }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
+const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
+  const int index = cbDrive->currentIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return nullptr;
+  return &ScanTargets[static_cast<std::size_t>(index)];
+}
+
+// Step 4 of the command: the path a target stands for; false stops the command.
+bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
+  switch (target.Type) {
+    case DT_FOLDER:
+      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
+      else if (sender == TScanSender::Button)
+        path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
+                                                     QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
+      else path = NativePath(CurrentDrive);
+      return !path.empty();
+    case DT_USERFOLDER:
+    case DT_SUBST:
+    case DT_NETWORK:
+      path = sender == TScanSender::CommandLine && !ModifiedFolderParam.isEmpty() ? NativePath(ModifiedFolderParam)
+                                                                                   : target.RootPath;
+      return !path.empty();
+    case DT_DEVICE:
+      return true;
+    case DT_MFTFILE:
+    case DT_CSVFILE: {
+      if (sender == TScanSender::Drop || sender == TScanSender::CommandLine) {
+        path = NativePath(DragDropFilename);
+        CurrentDrive = DragDropFilename;
+        return !path.empty();
+      }
+      const QString filter = target.Type == DT_MFTFILE ? MftFileFilter : T("CSV files (*.csv)");
+      const QString file = ScanPickers().OpenFile(this, QString(), filter);
+      if (file.isEmpty()) return false;
+      if (!QFileInfo(file).isFile()) {
+        MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
+        return false;
+      }
+      path = NativePath(file);
+      return true;
+    }
+    case DT_MULTIPLE:
+      return true;  // the targets are the dialog's ticked entries
+    default:
+      path = target.RootPath;
+      return !path.empty();
+  }
+}
+
+void TfrmVeltrumMain::EnterScanningState() {
+  ProgressBar1->setMaximum(100);
+  ProgressBar1->setValue(0);
+  cbDrive->setEnabled(false);
+  btnScan->setEnabled(false);
+  btnScan->setVisible(false);
+  btnCancel->setVisible(true);
+  btnCancel->setEnabled(false);
+  if (btnRestart) btnRestart->setEnabled(false);
+  if (panSearch) panSearch->setEnabled(false);
+  actScan->setEnabled(false);
+  ScanWarnings.clear();
+  QCoreApplication::processEvents();
+  ClearScanResults();
+}
+
+void TfrmVeltrumMain::ScanFinished() {
+  if (panTop) panTop->setEnabled(true);
+  cbDrive->setEnabled(true);
+  btnScan->setEnabled(true);
+  btnScan->setVisible(true);
+  btnCancel->setVisible(false);
+  if (btnRestart) btnRestart->setEnabled(true);
+  if (panSearch) panSearch->setEnabled(true);
+  actScan->setEnabled(true);
+  ScanInProgress = false;
+  const bool zoom = actShowTreemap->isChecked() && vst->TopLevelCount() > 0;
+  actZoom->setEnabled(zoom);
+  actUnzoom->setEnabled(zoom);
+  actSelectParent->setEnabled(true);
+  actResetTreeExpansion->setEnabled(true);
+  if (sbUnzoom) sbUnzoom->setVisible(false);
+  if (sbResetTreeExpansion) sbResetTreeExpansion->setVisible(false);
+  update();
+  scan::DebugLog("Scan complete");
+}
+
+void TfrmVeltrumMain::ClearScanResults() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  vst->Clear();
+  vstFiles->Clear();
+  vstExt->Clear();
+  rootmft = nullptr;
+  // The panel shows the old sizes one last time before they go.
+  UpdateDriveInfo();
+  FileNodes.Clear();
+  m.clear();
+  ds.clear();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmVeltrumMain::btnCancelClick() {
+  for (const auto& engine : m) {
+    if (engine) engine->CancelProcess();
+  }
+}
+
+void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
+  static const QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  const std::int64_t now = started.elapsed();
+  if (!progressThrottle_.ShouldShow(progress.Percent, ProgressBar1->value(), now)) return;
+  if (progress.Percent < ProgressBar1->maximum()) {
+    ProgressBar1->setValue(progress.Percent + 1);
+    ProgressBar1->setValue(progress.Percent);
+  } else {
+    ProgressBar1->setMaximum(progress.Percent + 1);
+    ProgressBar1->setValue(progress.Percent + 1);
+    ProgressBar1->setMaximum(progress.Percent);
+  }
+  progressThrottle_.Shown(now);
+  const QLocale locale;
+  lblStatus->setText(QStringLiteral("%1 (%2: %3  %4: %5)")
+                         .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(progress.Folders)),
+                              T("Files"), locale.toString(static_cast<qlonglong>(progress.Files))));
+}
+
+// Steps 10 to 13: sizes, threads, the wait. False when nothing could run.
+bool TfrmVeltrumMain::RunScanThreads(bool wasCsvFile) {
+  std::vector<scan::TNTFS_FILES*> engines;
+  for (const auto& engine : m) engines.push_back(engine.get());
+  progressThrottle_ = {};
+  TScanThreads threads(engines, wasCsvFile);
+  threads.RunAndWait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
+  return true;
+}
+
+// Step 14: every failed target's error; its engine is freed. Warnings of partial
+// results are gathered beside them.
+void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
+  anyFailed = false;
+  for (auto& engine : m) {
+    if (!engine) continue;
+    const QString source = QString::fromStdU16String(engine->FSource);
+    if (engine->WasError) {
+      anyFailed = true;
+      lblStatus->setText(QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(engine->ErrorMEssage.c_str()), source));
+      engine.reset();
+      continue;
+    }
+    for (const std::string& warning : engine->Warnings)
+      ScanWarnings << QStringLiteral("%1 [%2]").arg(T(warning.c_str()), source);
+  }
+  for (std::size_t i = 0; i < m.size() && i < ds.size(); ++i) {
+    if (!m[i] || m[i]->FFileList.empty() || !m[i]->FFileList.front()) continue;
+    ds[i].usedspace = m[i]->FFileList.front()->SubFoldersTotSizeAlloc;
+  }
+  UpdateDriveInfo();
+}
+
+// Steps 17 to 23: the tree, its sort, the status and the monitors.
+void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
+  ProgressBar1->setValue(100);
+  lblStatus->setText(T("Loading tree..."));
+  QCoreApplication::processEvents();
+  LoadTree();
+  vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  ProgressBar1->setValue(100);
+  rootmft = !m.empty() && m.front() && !m.front()->FFileList.empty() ? m.front()->FFileList.front() : nullptr;
+  UpdateDriveInfo();
+  QString status = QStringLiteral("%1 %2 %3")
+                       .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+  if (!m.empty() && m.front() && m.front()->FCancelled.load()) status += QStringLiteral(" (%1)").arg(T("cancelled"));
+  if (!ScanWarnings.isEmpty()) status += QStringLiteral(" - ") + ScanWarnings.join(QStringLiteral("; "));
+  lblStatus->setText(status);
+  ScanInProgress = false;
+  StartFolderMonitors();
+  for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
+                          actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
+    action->setEnabled(true);
+}
+
+// The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
+// for the Scan button only). Empty: nothing to scan.
+std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
+  if (!frmSelectMultiple_) frmSelectMultiple_ = new TfrmSelectMultiple(*appStoreINI_, this);
+  if (sender == TScanSender::Button) {
+    frmSelectMultiple_->LoadList(ScanTargets);
+    if (RunModalDialog(*frmSelectMultiple_) != QDialog::Accepted) return {};
+  }
+  std::vector<TScanTarget> targets = frmSelectMultiple_->TickedTargets();
+  if (!targets.empty() && !timNewDrive->isActive()) timNewDrive->start();  // shows the saved user folders
+  for (TScanTarget& target : targets) {
+    // A user folder that is a drive's root is scanned as that drive.
+    if (target.Type != DT_USERFOLDER) continue;
+    const int drive = FindDriveTarget(ScanTargets, target.RootPath);
+    if (drive >= 0) target = ScanTargets[static_cast<std::size_t>(drive)];
+  }
+  return targets;
+}
+
+// Steps 7 and 8: one engine per target, with its size record.
+bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
+  const bool elevated = IsRunningAsAdmin(false);
+  wasCsvFile = false;
+  for (const TScanTarget& target : targets) {
+    const TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    CurrentDrive = plan.CurrentDrive;
+    if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
+    m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
+                           plan.Source));
+    const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
+    if (targets.size() == 1) {
+      m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
+      wasCsvFile = plan.WasCsvFile;
+    } else if (isDrive) {
+      m.back()->index = static_cast<std::int32_t>(m.size() - 1);
+    }
+    ds.push_back(GetDiskSizeInfo(target.Type == DT_DEVICE ? target.Device.toStdString() : target.RootPath, isDrive));
+  }
+  return !m.empty();
+}
+
+void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
+  scan::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
+  // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
+  if (Busy()) return;
+  const TScanTarget* selected = SelectedTarget();
+  if (!selected) return;
+  TScanTarget target = *selected;
+  StopFolderMonitors();
+  timRefreshTree->stop();
+  const std::vector<TSavedPath> visible = SaveVisiblePaths(*vst);
+  const std::vector<TSavedPath> selection = SaveSelectedPaths(*vst);
+  std::vector<TScanTarget> targets;
+  {
+    TBusyScope resolving(ScanInProgress);  // a picker's own loop must not start a second scan
+    std::string path;
+    if (target.Type == DT_MULTIPLE) {
+      targets = MultipleTargets(sender);
+    } else if (ResolveTarget(sender, target, path)) {
+      target.RootPath = path;
+      // A drive root picked as a folder is scanned as that drive.
+      const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
+      if (drive >= 0) {
+        SelectTargetByCode(drive);
+        target = ScanTargets[static_cast<std::size_t>(drive)];
+      }
+      targets.push_back(target);
+    }
+  }
+  if (targets.empty()) {
+    ReselectPaths(*vst, visible, selection);
+    return;
+  }
+  ScanInProgress = true;
+  EnterScanningState();
+  try {
+    bool wasCsvFile = false;
+    CreateEngines(targets, wasCsvFile);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    btnCancel->setEnabled(true);
+    UpdateDriveInfo();
+    RunScanThreads(wasCsvFile);
+    bool anyFailed = false;
+    ReportFailedTargets(anyFailed);
+    if (!anyFailed) LoadResults(elapsed.elapsed());
+  } catch (const std::exception& error) {
+    lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
+  }
+  ScanFinished();
+  ReselectPaths(*vst, visible, selection);
+  if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+}  // namespace veltrum::mainwindow
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::ConnectScanCommands() {
+  connect(actScan, &QAction::triggered, this, [this] { actScanExecute(TScanSender::Action); });
+  connect(btnScan, &QPushButton::clicked, this, [this] { actScanExecute(TScanSender::Button); });
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::btnCancelClick);
+  connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::cbDriveSelect);
+  connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
+  connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
+  connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
+  connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
+  NtfsResolver = [](const std::string& path) { return platform::ResolveNtfsSource(path); };
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,101 @@
+// The scan-target list of the window: filling it, keeping the selection across
+// rebuilds, the user's choice and the commands that jump to the fixed entries.
+#include <QAction>
+#include <QComboBox>
+#include <QTimer>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StartupValues.h"
+#include "platform/NtfsVolume.h"
+#include "scan/Drives.h"
+#include "scan/Portable.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+}  // namespace
+
+TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
+  TScanTargetSources sources;
+  AddDriveSources(scan::TDriveTable::Current(), scan::ProcessDriveSwitches(), sources);
+  if (Startup().PortableDevicesAvailable) {
+    try {
+      scan::TDeviceManager devices;
+      sources.DeviceNames = PortableDeviceNames(devices);
+    } catch (const std::exception&) {
+      // No device list this time; the drives and folders still come.
+    }
+  }
+  storage::TMemIniFile& ini = appStoreINI_->IniFile();
+  const int count = ini.ReadInteger(u"CustomFolders", u"NumCustomFolders", 0);
+  for (int n = 1; n <= count; ++n) {
+    const std::u16string key = u"CustomFolder" + QString::number(n).toStdU16String();
+    const std::u16string folder = ini.ReadString(u"CustomFolders", key, u"");
+    if (!folder.empty()) sources.UserFolders.push_back(QString::fromStdU16String(folder));
+  }
+  return sources;
+}
+
+void TfrmVeltrumMain::FillDriveList() {
+  TScanTargetSources sources = TargetSources ? TargetSources() : DefaultTargetSources();
+  sources.Fixed = {T("Select Folder"), T("Select Multiple"), T("Select MFT file"), T("Select CSV file")};
+  ScanTargets = BuildScanTargets(sources);
+  const bool wasSelecting = selectingByCode_;
+  selectingByCode_ = true;
+  cbDrive->clear();
+  for (const TScanTarget& target : ScanTargets) cbDrive->addItem(target.Text);
+  cbDrive->setMaxVisibleItems(DropDownLineCount(static_cast<int>(ScanTargets.size())));
+  cbDrive->setCurrentIndex(DefaultTargetIndex(ScanTargets));
+  selectingByCode_ = wasSelecting;
+}
+
+void TfrmVeltrumMain::RefreshDriveList() {
+  const TScanTarget* selected = SelectedTarget();
+  if (!selected) {
+    FillDriveList();
+    return;
+  }
+  const QString text = selected->Text;
+  FillDriveList();
+  SelectTargetByCode(FindTargetByText(ScanTargets, text));
+}
+
+void TfrmVeltrumMain::SelectTargetByCode(int index) {
+  const bool wasSelecting = selectingByCode_;
+  selectingByCode_ = true;
+  cbDrive->setCurrentIndex(index);
+  selectingByCode_ = wasSelecting;
+}
+
+void TfrmVeltrumMain::cbDriveSelect(int index) {
+  if (selectingByCode_ || Busy() || index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return;
+  const TScanTarget& target = ScanTargets[static_cast<std::size_t>(index)];
+  const bool fixedEntry = target.Type == DT_FOLDER || target.Type == DT_MULTIPLE || target.Type == DT_MFTFILE ||
+                          target.Type == DT_CSVFILE;
+  if (fixedEntry || actAutoScan->isChecked()) actScanExecute(TScanSender::Button);
+}
+
+void TfrmVeltrumMain::SelectFixedTarget(TScanTargetType type) {
+  if (Busy()) return;
+  SelectTargetByCode(FindTargetByType(ScanTargets, type));
+  actScanExecute(TScanSender::Button);
+}
+
+void TfrmVeltrumMain::timNewDriveTimer() {
+  // Rebuilding now would pull the list from under a running scan: try again later.
+  if (Busy()) return;
+  timNewDrive->stop();
+  const std::vector<TScanTarget> before = ScanTargets;
+  const bool nothingSelected = SelectedTarget() == nullptr;
+  RefreshDriveList();
+  if (nothingSelected) {
+    const int arrived = FindNewDrive(before, ScanTargets);
+    if (arrived >= 0) SelectTargetByCode(arrived);
+  }
+  UpdateDriveInfo();
+}
+
+}  // namespace veltrum::mainwindow

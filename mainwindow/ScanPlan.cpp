@@ -1,0 +1,60 @@
+#include "mainwindow/ScanPlan.h"
+
+#include "platform/Mounts.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString Native(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+
+bool EndsWithCsv(const std::string& path) {
+  return path.size() >= 4 && QString::fromUtf8(path.substr(path.size() - 4)).compare(u".csv", Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device, bool elevated,
+                   const TNtfsResolver& ntfs) {
+  TScanPlan plan;
+  if (type == DT_DEVICE) {
+    plan.Source = scan::TSlowSource{device.toStdU16String()};
+    plan.CurrentDrive = device;
+    return plan;
+  }
+  if (type == DT_MFTFILE) {
+    plan.Source = scan::TDumpSource{path};
+    plan.CurrentDrive = Native(path);
+    plan.KeepWhatToWatch = true;
+    return plan;
+  }
+  plan.CurrentDrive = Native(path);
+  if (type == DT_CSVFILE || EndsWithCsv(path)) {
+    plan.Source = scan::TSlowSource{plan.CurrentDrive.toStdU16String()};
+    plan.WasCsvFile = true;
+    return plan;
+  }
+  plan.WhatToWatch = plan.CurrentDrive;
+  // An NTFS drive, device or image is read through its table when raw reads are allowed.
+  if (elevated && ntfs) {
+    if (const std::optional<std::string> volume = ntfs(path)) {
+      plan.Source = scan::TVolumeSource{*volume, plan.CurrentDrive.toStdU16String(), 0};
+      if (*volume == path) plan.WhatToWatch.clear();  // an image or device: nothing to watch
+      return plan;
+    }
+  }
+  plan.Source = scan::TSlowSource{plan.CurrentDrive.toStdU16String()};
+  return plan;
+}
+
+TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint) {
+  TDiskSizeInfo info;
+  info.itempath = Native(path);
+  if (!isMountPoint) return info;
+  const platform::DiskSpace space = platform::QueryDiskSpace(path);
+  if (!space.known) return info;
+  info.hastotalandfreespace = true;
+  info.totalspace = space.total;
+  info.freespace = space.free;
+  return info;
+}
+
+}  // namespace veltrum::mainwindow

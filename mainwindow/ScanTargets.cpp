@@ -1,0 +1,151 @@
+#include "mainwindow/ScanTargets.h"
+
+#include <algorithm>
+
+#include "scan/Drives.h"
+#include "scan/Portable.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+
+QString Native(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
+
+// A drive's label when the caller has none: the last name of its mount point (desktop
+// mounts are named after the volume label), "/" for the root.
+QString LabelFromMountPoint(const std::string& mountPoint) {
+  const auto slash = mountPoint.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 >= mountPoint.size()) return QStringLiteral("/");
+  return Native(mountPoint.substr(slash + 1));
+}
+
+void AddHandedOver(const std::vector<std::string>& roots, const std::vector<std::string>& targets,
+                   TScanTargetType type, std::vector<TScanTarget>& list) {
+  for (std::size_t i = 0; i < roots.size() && i < targets.size(); ++i) {
+    list.push_back({type, targets[i], {},
+                    QStringLiteral("[%1] (%2)").arg(Native(roots[i]), Native(targets[i]))});
+  }
+}
+
+}  // namespace
+
+QString DriveEntryText(const std::string& mountPoint, const QString& label) {
+  return QStringLiteral("[%1] %2").arg(Native(mountPoint), label.isEmpty() ? LabelFromMountPoint(mountPoint) : label);
+}
+
+std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources) {
+  std::vector<TScanTarget> list;
+  for (const TDriveInfo& drive : sources.Drives) {
+    list.push_back({drive.IsNtfsFixed ? DT_NTFSDRIVE : DT_DRIVE, drive.MountPoint, {},
+                    DriveEntryText(drive.MountPoint, drive.Label)});
+  }
+  AddHandedOver(sources.SubstRoots, sources.SubstTargets, DT_SUBST, list);
+  AddHandedOver(sources.NetworkRoots, sources.NetworkTargets, DT_NETWORK, list);
+  for (const QString& device : sources.DeviceNames) list.push_back({DT_DEVICE, {}, device, device});
+  for (const QString& folder : sources.UserFolders) {
+    if (!folder.isEmpty()) list.push_back({DT_USERFOLDER, folder.toStdString(), {}, folder});
+  }
+  const TFixedEntryTexts& fixed = sources.Fixed;
+  list.push_back({DT_FOLDER, {}, {}, QStringLiteral("<%1...>").arg(fixed.Folder)});
+  list.push_back({DT_MULTIPLE, {}, {}, QStringLiteral("<%1...>").arg(fixed.Multiple)});
+  list.push_back({DT_MFTFILE, {}, {}, QStringLiteral("<%1>").arg(fixed.MftFile)});
+  list.push_back({DT_CSVFILE, {}, {}, QStringLiteral("<%1>").arg(fixed.CsvFile)});
+  return list;
+}
+
+namespace {
+bool IsDrive(const TScanTarget& target) { return target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE; }
+}  // namespace
+
+int DefaultTargetIndex(std::span<const TScanTarget> targets) {
+  if (targets.empty()) return -1;
+  int firstDrive = -1;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (!IsDrive(targets[i])) continue;
+    if (targets[i].RootPath == "/") return static_cast<int>(i);
+    if (firstDrive < 0) firstDrive = static_cast<int>(i);
+  }
+  return firstDrive < 0 ? 0 : firstDrive;
+}
+
+int FindTargetByText(std::span<const TScanTarget> targets, const QString& text) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].Text.compare(text, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FindTargetByType(std::span<const TScanTarget> targets, TScanTargetType type) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].Type == type) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FindDriveTarget(std::span<const TScanTarget> targets, const std::string& path) {
+  std::string root = path;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (IsDrive(targets[i]) && targets[i].RootPath == root) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int FindNewDrive(std::span<const TScanTarget> before, std::span<const TScanTarget> after) {
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (!IsDrive(after[i])) continue;
+    const bool known = std::any_of(before.begin(), before.end(), [&](const TScanTarget& old) {
+      return IsDrive(old) && old.RootPath == after[i].RootPath;
+    });
+    if (!known) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void AddDriveSources(const scan::TDriveTable& table, const scan::TDriveSwitchLists& handedOver,
+                     TScanTargetSources& sources) {
+  for (const std::string& root : table.GetDriveList(handedOver)) {
+    if (table.GetDriveKind(root) != scan::dkNoRootDir) {
+      const bool ntfsFixed = table.GetDriveKind(root) == scan::dkFixed &&
+                             table.GetDriveFileSystemName(root) == "NTFS" && table.IsNotSubstDrive(root);
+      sources.Drives.push_back({root, {}, ntfsFixed});
+      continue;
+    }
+    // Not visible here: a handed-over bind or network mount.
+    auto takeFrom = [&](const std::vector<std::string>& roots, const std::vector<std::string>& targets,
+                        std::vector<std::string>& outRoots, std::vector<std::string>& outTargets) {
+      for (std::size_t i = 0; i < roots.size() && i < targets.size(); ++i) {
+        if (roots[i] != root) continue;
+        outRoots.push_back(root);
+        outTargets.push_back(targets[i]);
+        return true;
+      }
+      return false;
+    };
+    if (!takeFrom(handedOver.SubstDriveRoots, handedOver.SubstTargets, sources.SubstRoots, sources.SubstTargets)) {
+      takeFrom(handedOver.NetworkDriveRoots, handedOver.NetworkTargets, sources.NetworkRoots,
+               sources.NetworkTargets);
+    }
+  }
+}
+
+std::vector<QString> PortableDeviceNames(scan::TDeviceManager& manager) {
+  std::vector<QString> names;
+  int count = 0;
+  try {
+    count = manager.DeviceCount();
+  } catch (const std::exception&) {
+    return names;
+  }
+  for (int i = 0; i < count; ++i) {
+    try {
+      const std::u16string name = manager.GetDevice(i)->FriendlyName();
+      if (!name.empty()) names.push_back(QString::fromStdU16String(name));
+    } catch (const std::exception&) {
+      // A device that cannot answer is left out of the list.
+    }
+  }
+  return names;
+}
+
+}  // namespace veltrum::mainwindow

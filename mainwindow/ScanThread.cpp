@@ -1,0 +1,101 @@
+#include "mainwindow/ScanThread.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+#include <exception>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+TMFTThread::TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile) : engine_(engine), wasCsvFile_(wasCsvFile) {}
+
+TMFTThread::~TMFTThread() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void TMFTThread::Start(QObject* context, std::function<void()> onProgress, std::function<void()> onTerminated) {
+  context_ = context;
+  onProgress_ = std::move(onProgress);
+  onTerminated_ = std::move(onTerminated);
+  engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
+    ScanThreadProgress(percent, files, folders);
+  };
+  thread_ = std::thread([this] { Execute(); });
+}
+
+TThreadProgress TMFTThread::Progress() const {
+  return {percent_.load(std::memory_order_relaxed), files_.load(std::memory_order_relaxed),
+          folders_.load(std::memory_order_relaxed), engine_.NumMFTRecords};
+}
+
+void TMFTThread::ScanThreadProgress(std::int32_t percent, std::int64_t files, std::int64_t folders) {
+  percent_.store(percent, std::memory_order_relaxed);
+  files_.store(files, std::memory_order_relaxed);
+  folders_.store(folders, std::memory_order_relaxed);
+  QObject* context = context_.data();
+  if (!context || !onProgress_ || QThread::currentThread() == context->thread()) return;
+  // The scan waits while the UI shows the report, as the display expects.
+  QMetaObject::invokeMethod(context, [this] { onProgress_(); }, Qt::BlockingQueuedConnection);
+}
+
+void TMFTThread::Execute() {
+  try {
+    engine_.ProcessMFTRecords(true);
+    engine_.CalculateDirSizes(true, wasCsvFile_);
+  } catch (const std::exception& error) {
+    engine_.SetErrorMessage(error.what());
+    engine_.WasError = true;
+  } catch (...) {
+    engine_.SetErrorMessage("unknown error");
+    engine_.WasError = true;
+  }
+  engine_.OnProgress = nullptr;
+  terminated_.store(true, std::memory_order_release);
+  if (QObject* context = context_.data()) QMetaObject::invokeMethod(context, onTerminated_, Qt::QueuedConnection);
+}
+
+TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile) {
+  for (scan::TNTFS_FILES* engine : engines) {
+    if (engine) threads_.push_back(std::make_unique<TMFTThread>(*engine, wasCsvFile));
+  }
+}
+
+TScanThreads::~TScanThreads() {
+  // A progress call in flight needs the UI thread: only join once every thread is done.
+  WaitUntilAllTerminated();
+}
+
+bool TScanThreads::AllTerminated() const {
+  for (const auto& thread : threads_) {
+    if (!thread->Terminated()) return false;
+  }
+  return true;
+}
+
+void TScanThreads::WaitUntilAllTerminated() {
+  // Woken by each ending thread's queued call: no polling, the UI stays live meanwhile.
+  while (!AllTerminated()) {
+    QEventLoop loop;
+    wake_ = [&loop] { loop.quit(); };
+    if (!AllTerminated()) loop.exec();
+    wake_ = nullptr;
+  }
+}
+
+void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
+  auto report = [this, onProgress] {
+    std::vector<TThreadProgress> reports;
+    for (const auto& thread : threads_) reports.push_back(thread->Progress());
+    if (onProgress) onProgress(AggregateProgress(reports));
+  };
+  auto ended = [this] {
+    if (wake_) wake_();
+  };
+  for (auto& thread : threads_) thread->Start(&context_, report, ended);
+  WaitUntilAllTerminated();
+}
+
+}  // namespace veltrum::mainwindow

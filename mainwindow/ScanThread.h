@@ -1,0 +1,79 @@
+// TMFTThread: the scan pass and folder totals of one engine on a thread of its own,
+// with its progress carried to the UI thread; and TScanThreads, the threads of one
+// scan, which the UI thread waits for in an event loop woken by the threads.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "mainwindow/ScanProgress.h"
+
+namespace veltrum::scan {
+class TNTFS_FILES;
+}
+
+namespace veltrum::mainwindow {
+
+class TMFTThread {
+ public:
+  // Not started; the engine outlives the thread.
+  TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile);
+  // Joins: call only after Terminated(), or the UI thread may wait on a progress call.
+  ~TMFTThread();
+  TMFTThread(const TMFTThread&) = delete;
+  TMFTThread& operator=(const TMFTThread&) = delete;
+
+  // onProgress runs on the UI thread (in the thread of context) while the scan thread
+  // waits for it; onTerminated is posted there once the scan has ended.
+  void Start(QObject* context, std::function<void()> onProgress, std::function<void()> onTerminated);
+  bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
+  TThreadProgress Progress() const;
+  scan::TNTFS_FILES& Engine() const { return engine_; }
+
+  // The engine's progress event, on the scan thread.
+  void ScanThreadProgress(std::int32_t percent, std::int64_t files, std::int64_t folders);
+
+ private:
+  void Execute();
+
+  scan::TNTFS_FILES& engine_;
+  bool wasCsvFile_;
+  std::atomic<std::int32_t> percent_{0};
+  std::atomic<std::int64_t> files_{0};
+  std::atomic<std::int64_t> folders_{0};
+  std::atomic<bool> terminated_{false};
+  QPointer<QObject> context_;
+  std::function<void()> onProgress_;
+  std::function<void()> onTerminated_;
+  std::thread thread_;
+};
+
+// The threads of one scan, one per engine.
+class TScanThreads {
+ public:
+  using ProgressHandler = std::function<void(const TCombinedProgress&)>;
+  TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile);
+  ~TScanThreads();  // waits for every thread to end, then joins
+
+  // Starts every thread, then runs an event loop until all have ended. onProgress gets
+  // the combined progress of every report.
+  void RunAndWait(const ProgressHandler& onProgress);
+
+ private:
+  void WaitUntilAllTerminated();
+  bool AllTerminated() const;
+
+  // The threads post to context_: it goes after them (members end in reverse order).
+  QObject context_;
+  std::function<void()> wake_;  // ends the current wait
+  std::vector<std::unique_ptr<TMFTThread>> threads_;
+};
+
+}  // namespace veltrum::mainwindow

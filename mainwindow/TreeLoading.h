@@ -1,0 +1,84 @@
+// The folder tree's nodes over the engines' records: loading a tree (one node per
+// record; the files of a folder with more than three under one grouping node), finding
+// a node by path, and keeping the user's expansion and selection across a rescan.
+// Works on any tree-grid, so the tests need no window. No recursion on folder depth.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "mainwindow/treemap/TreemapRect.h"
+#include "scan/MftRecord.h"
+#include "treegrid/BaseGridTree.h"
+
+namespace veltrum::scan {
+class TNTFS_FILES;
+}
+
+namespace veltrum::mainwindow {
+
+#pragma pack(push, 1)
+// The data of every node of the folder tree and the file list.
+struct TTreeNodeData {
+  std::uint8_t GroupFlag;            // 1: the node groups its folder's own files
+  double MaxModifiedDate;            // the record's date; a grouping node's newest file date
+  std::int32_t Level;                // a target's root is 1; a grouping node has its folder's level
+  scan::PMFT_RECORD ParentMFTRecord; // the record's parent; a grouping node's folder
+  scan::PMFT_RECORD MFTRecord;       // the record shown; a grouping node's own grouping record
+  treemap::TctRectangle* TreemapRect;  // the treemap's cached rectangle, owned by the treemap
+};
+#pragma pack(pop)
+static_assert(sizeof(TTreeNodeData) == 37);
+
+// The grouping records of the loaded tree with their nodes (entry i of Records is shown
+// by entry i of Nodes). A grouping record is a copy of its folder's record that counts
+// the folder's own files only; it shares the folder's name and parent.
+struct TFileNodes {
+  std::vector<std::unique_ptr<scan::TMFT_RECORD>> Records;
+  std::vector<grid::PGridNode> Nodes;
+  void Clear() {
+    Records.clear();
+    Nodes.clear();
+  }
+};
+
+// Folders with more files than this get a grouping node.
+inline constexpr std::int32_t kMaxDirectFiles = 3;
+
+// Called every few thousand nodes with the number of records met so far.
+using TLoadProgress = std::function<void(std::int64_t counter)>;
+
+// Adds root's subtree below parent. Frees every record's children list as its nodes are
+// made. Returns the root's node.
+grid::PGridNode AddTreeNodes(grid::TBaseGridTree& tree, grid::PGridNode parent, scan::PMFT_RECORD root,
+                             TFileNodes& fileNodes, std::int64_t& counter, const TLoadProgress& progress = {});
+
+// The root record of an engine (record 5 in its folder list), nil when missing.
+scan::PMFT_RECORD EngineRoot(scan::TNTFS_FILES& engine);
+
+TTreeNodeData* NodeData(grid::TBaseGridTree& tree, grid::PGridNode node);
+
+// The node whose record's full path is path. A target's root is matched by its whole
+// name (which may hold "/"); each name below it matches exactly first, then without
+// regard to case; a file of a grouped folder is found inside its grouping node. Nil when
+// not found.
+grid::PGridNode FindNodeByPath(grid::TBaseGridTree& tree, std::u16string_view path);
+
+// A saved node: its full path and whether it was a grouping node.
+struct TSavedPath {
+  std::u16string Path;
+  bool Grouping = false;
+};
+std::vector<TSavedPath> SaveVisiblePaths(grid::TBaseGridTree& tree);
+std::vector<TSavedPath> SaveSelectedPaths(grid::TBaseGridTree& tree);
+
+// Expands and selects the saved nodes again when the first root is the same as before.
+void ReselectPaths(grid::TBaseGridTree& tree, std::span<const TSavedPath> visible,
+                   std::span<const TSavedPath> selected);
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,190 @@
+// The window-free rules of the scan's road: the target list, the combined progress and
+// its throttle, the drive-space texts and how a target is scanned.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "mainwindow/DriveSpace.h"
+#include "mainwindow/ScanPlan.h"
+#include "mainwindow/ScanProgress.h"
+#include "mainwindow/ScanTargets.h"
+#include "mainwindow/UserFolders.h"
+#include "storage/MemIniFile.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+TScanTargetSources SampleSources() {
+  TScanTargetSources sources;
+  sources.Drives = {{"/", QStringLiteral("System"), false}, {"/media/usb", {}, false}, {"/mnt/win", {}, true}};
+  sources.SubstRoots = {"/srv/bind"};
+  sources.SubstTargets = {"/data/real"};
+  sources.DeviceNames = {QStringLiteral("Phone")};
+  sources.UserFolders = {QStringLiteral("/home/me/work")};
+  return sources;
+}
+
+TEST(ScanTargets, EntriesCarryTypeAndRootInListOrder) {
+  const std::vector<TScanTarget> list = BuildScanTargets(SampleSources());
+  const std::vector<TScanTarget> expected = {
+      {DT_DRIVE, "/", {}, QStringLiteral("[/] System")},
+      {DT_DRIVE, "/media/usb", {}, QStringLiteral("[/media/usb] usb")},
+      {DT_NTFSDRIVE, "/mnt/win", {}, QStringLiteral("[/mnt/win] win")},
+      {DT_SUBST, "/data/real", {}, QStringLiteral("[/srv/bind] (/data/real)")},
+      {DT_DEVICE, {}, QStringLiteral("Phone"), QStringLiteral("Phone")},
+      {DT_USERFOLDER, "/home/me/work", {}, QStringLiteral("/home/me/work")},
+      {DT_FOLDER, {}, {}, QStringLiteral("<Select Folder...>")},
+      {DT_MULTIPLE, {}, {}, QStringLiteral("<Select Multiple...>")},
+      {DT_MFTFILE, {}, {}, QStringLiteral("<Select MFT file>")},
+      {DT_CSVFILE, {}, {}, QStringLiteral("<Select CSV file>")},
+  };
+  EXPECT_EQ(list, expected);
+}
+
+TEST(ScanTargets, DefaultSelectionFindingAndNewDrives) {
+  std::vector<TScanTarget> list = BuildScanTargets(SampleSources());
+  EXPECT_EQ(DefaultTargetIndex(list), 0);  // "/"
+  TScanTargetSources noRoot = SampleSources();
+  noRoot.Drives.erase(noRoot.Drives.begin());
+  EXPECT_EQ(DefaultTargetIndex(BuildScanTargets(noRoot)), 0);  // the first drive
+  TScanTargetSources noDrives;
+  EXPECT_EQ(DefaultTargetIndex(BuildScanTargets(noDrives)), 0);  // entry 0
+  EXPECT_EQ(DefaultTargetIndex({}), -1);
+
+  EXPECT_EQ(FindTargetByText(list, QStringLiteral("[/MEDIA/USB] USB")), 1);  // the list's search ignores case
+  EXPECT_EQ(FindTargetByText(list, QStringLiteral("[/gone] x")), -1);
+  EXPECT_EQ(FindTargetByType(list, DT_CSVFILE), 9);
+  EXPECT_EQ(FindDriveTarget(list, "/media/usb/"), 1);
+  EXPECT_EQ(FindDriveTarget(list, "/media/usb/sub"), -1);
+
+  TScanTargetSources plugged = SampleSources();
+  plugged.Drives.push_back({"/media/stick", {}, false});
+  EXPECT_EQ(FindNewDrive(list, BuildScanTargets(plugged)), 3);
+  EXPECT_EQ(FindNewDrive(list, list), -1);
+
+  EXPECT_EQ(DropDownLineCount(5), 26);
+  EXPECT_EQ(DropDownLineCount(30), 30);
+}
+
+TEST(ScanProgress, TableEnginesAreWeightedFolderEnginesAveraged) {
+  const struct {
+    std::vector<TThreadProgress> threads;
+    int percent;
+  } cases[] = {
+      {{{50, 1, 2, 1000}, {10, 3, 4, 3000}}, 20},  // 12.5 -> 12, 7.5 -> 8
+      {{{50, 0, 0, 1000}, {25, 0, 0, 0}}, 37},     // a folder engine: truncated mean
+      {{{100, 0, 0, 1}, {100, 0, 0, 1}}, 100},     // capped
+      {{{99, 0, 0, 0}}, 99},
+      {{}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AggregateProgress(c.threads).Percent, c.percent);
+  const TCombinedProgress sum = AggregateProgress(cases[0].threads);
+  EXPECT_EQ(sum.Files, 4);
+  EXPECT_EQ(sum.Folders, 6);
+}
+
+TEST(ScanProgress, ThrottleShowsRisesAndHundredAtOnceElseOncePerSecond) {
+  TProgressThrottle throttle;
+  throttle.Shown(10'000);
+  EXPECT_TRUE(throttle.ShouldShow(21, 20, 10'010));   // rising
+  EXPECT_TRUE(throttle.ShouldShow(100, 100, 10'010)); // 100 always
+  EXPECT_FALSE(throttle.ShouldShow(20, 20, 10'900));  // flat within the second
+  EXPECT_FALSE(throttle.ShouldShow(20, 20, 11'000));
+  EXPECT_TRUE(throttle.ShouldShow(20, 20, 11'001));
+}
+
+TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
+  const auto format = [](std::uint64_t bytes) { return QString::number(bytes); };
+  const std::uint64_t gb = 1'000'000'000ull;
+  const TDiskSizeInfo drive{QStringLiteral("/data"), true, 500 * gb, 100 * gb, 0};
+  TDriveSpaceTexts texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale::c());
+  EXPECT_EQ(texts.UsedPercent, QStringLiteral("(80.00%)"));
+  EXPECT_EQ(texts.FreePercent, QStringLiteral("(20.00%)"));
+  EXPECT_EQ(texts.Location, QStringLiteral("[/data] "));
+  EXPECT_EQ(texts.TotalSpaceUsed, 400 * gb);
+  texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale(QLocale::German));
+  EXPECT_EQ(texts.UsedPercent, QStringLiteral("(80,00%)"));
+
+  const TDiskSizeInfo empty{QStringLiteral("/x"), true, 0, 0, 0};
+  texts = DriveSpaceTexts(std::span(&empty, 1), QStringLiteral("n/a"), format);
+  EXPECT_EQ(texts.UsedPercent, QStringLiteral("n/a"));
+
+  const TDiskSizeInfo sizes[] = {drive, {QStringLiteral("Phone"), false, 0, 0, 7}};
+  texts = DriveSpaceTexts(sizes, QStringLiteral("n/a"), format);
+  EXPECT_EQ(texts.Total, QStringLiteral("n/a"));
+  EXPECT_EQ(texts.Used, QStringLiteral("7"));
+  EXPECT_TRUE(texts.UsedPercent.isEmpty());
+  EXPECT_EQ(texts.TotalSpace, 0u);
+  EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone] "));
+}
+
+TEST(ScanPlan, EachTargetTakesItsEngine) {
+  const TNtfsResolver ntfs = [](const std::string& path) -> std::optional<std::string> {
+    if (path == "/images/disk.img") return path;
+    if (path == "/mnt/win") return std::string("/dev/sdb1");
+    return std::nullopt;
+  };
+  TScanPlan plan = PlanScan(DT_FOLDER, "/home/me", {}, true, ntfs);
+  EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
+  EXPECT_EQ(plan.WhatToWatch, QStringLiteral("/home/me"));
+
+  plan = PlanScan(DT_USERFOLDER, "/images/disk.img", {}, true, ntfs);
+  ASSERT_TRUE(std::holds_alternative<scan::TVolumeSource>(plan.Source));
+  EXPECT_EQ(std::get<scan::TVolumeSource>(plan.Source).Device, "/images/disk.img");
+  EXPECT_TRUE(plan.WhatToWatch.isEmpty());
+
+  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, true, ntfs);
+  EXPECT_EQ(std::get<scan::TVolumeSource>(plan.Source).Device, "/dev/sdb1");
+  EXPECT_EQ(plan.WhatToWatch, QStringLiteral("/mnt/win"));
+  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, false, ntfs);  // not elevated: directory reading
+  EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
+
+  plan = PlanScan(DT_CSVFILE, "/tmp/list.CSV", {}, true, ntfs);
+  EXPECT_TRUE(plan.WasCsvFile);
+  EXPECT_TRUE(plan.WhatToWatch.isEmpty());
+  plan = PlanScan(DT_MFTFILE, "/tmp/c.mft", {}, true, ntfs);
+  EXPECT_TRUE(std::holds_alternative<scan::TDumpSource>(plan.Source));
+  EXPECT_TRUE(plan.KeepWhatToWatch);
+  plan = PlanScan(DT_DEVICE, {}, QStringLiteral("Phone"), true, ntfs);
+  EXPECT_EQ(std::get<scan::TSlowSource>(plan.Source).Path, u"Phone");
+  EXPECT_TRUE(plan.WhatToWatch.isEmpty());
+}
+
+TEST(UserFolders, ContainedTargetsAreRefusedNeighboursAccepted) {
+  auto drive = [](const char* root) { return TScanTarget{DT_DRIVE, root, {}, {}}; };
+  auto folder = [](const char* path) { return TScanTarget{DT_USERFOLDER, path, {}, QString::fromUtf8(path)}; };
+  const TScanTarget phone{DT_DEVICE, {}, QStringLiteral("Phone"), QStringLiteral("Phone")};
+  const struct {
+    std::vector<TScanTarget> ticked;
+    bool refused;
+  } cases[] = {
+      {{drive("/"), folder("/home/me")}, true},
+      {{folder("/home/me"), drive("/")}, true},
+      {{folder("/data"), folder("/data2")}, false},
+      {{folder("/data/sub"), folder("/data")}, true},
+      {{folder("/data"), folder("/data/sub")}, true},
+      {{drive("/media/usb"), folder("/media/usb")}, true},  // the same place
+      {{folder("/Data"), folder("/data")}, false},          // Linux names differ by case
+      {{phone, folder("Phone\\Internal\\DCIM")}, true},
+      {{drive("/"), drive("/media/usb")}, true},
+      {{drive("/media/a"), drive("/media/b"), phone}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindContainedTarget(c.ticked).has_value(), c.refused) << c.ticked[0].RootPath;
+  EXPECT_EQ(ContainmentKey(drive("/")), QStringLiteral("/"));
+  const auto pair = FindContainedTarget(cases[3].ticked);
+  ASSERT_TRUE(pair);
+  EXPECT_EQ(*pair, (std::pair<std::size_t, std::size_t>{0, 1}));  // inner first
+}
+
+TEST(UserFolders, RewrittenWithoutGapsCountAfterTheFolders) {
+  storage::TMemIniFile ini;
+  ini.SetText(u"[CustomFolders]\nCustomFolder1=/a\nCustomFolder2=\nCustomFolder3=/c\nNumCustomFolders=3\n");
+  EXPECT_EQ(ReadUserFolders(ini), (std::vector<QString>{QStringLiteral("/a"), QStringLiteral("/c")}));
+  const std::vector<QString> kept = {QStringLiteral("/c"), QStringLiteral("/d")};
+  WriteUserFolders(ini, kept);
+  EXPECT_EQ(ini.ReadSectionValues(u"CustomFolders"),
+            (std::vector<std::u16string>{u"CustomFolder1=/c", u"CustomFolder2=/d", u"NumCustomFolders=2"}));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

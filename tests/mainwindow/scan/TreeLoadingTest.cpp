@@ -1,0 +1,215 @@
+// Loading engines' records into a tree-grid, finding nodes by path and keeping the
+// user's view across a rescan; over real folder scans and hand-made record chains.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <set>
+
+#include "../window/WindowFixture.h"
+#include "ScanFixture.h"
+#include "mainwindow/TreeLoading.h"
+#include "scan/MftRecord.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using grid::PGridNode;
+
+class TreeLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    ASSERT_TRUE(dir_.isValid());
+    tree_.SetNodeDataSize(sizeof(TTreeNodeData));
+  }
+  std::string Root() const { return dir_.path().toStdString(); }
+  PGridNode Load(scan::TNTFS_FILES& engine) {
+    std::int64_t counter = 1;
+    return AddTreeNodes(tree_, tree_.RootNode(), EngineRoot(engine), fileNodes_, counter);
+  }
+  TTreeNodeData& Data(PGridNode node) { return *NodeData(tree_, node); }
+  std::vector<PGridNode> Children(PGridNode node) {
+    std::vector<PGridNode> children;
+    for (PGridNode c = tree_.GetFirstChildNoInit(node); c; c = tree_.GetNextSiblingNoInit(c)) children.push_back(c);
+    return children;
+  }
+  PGridNode Find(const std::string& relative) {
+    return FindNodeByPath(tree_, QString::fromStdString(Root() + relative).toStdU16String());
+  }
+
+  bool applicationMade_ = (test::Application(), true);  // before the tree widget
+  QTemporaryDir dir_;
+  grid::TBaseGridTree tree_;
+  TFileNodes fileNodes_;
+};
+
+TEST_F(TreeLoadingTest, ThreeFilesStayDirectFourGoBelowAGroupingNode) {
+  for (int i = 0; i < 3; ++i) test::WriteFile(Root() + "/three/f" + std::to_string(i), 5);
+  for (int i = 0; i < 4; ++i) test::WriteFile(Root() + "/four/f" + std::to_string(i), 100 + i);
+  test::WriteFile(Root() + "/four/sub/x", 7);
+  std::filesystem::create_directories(Root() + "/empty");
+  auto engine = test::ScanFolder(Root());
+  PGridNode root = Load(*engine);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Data(root).Level, 1);
+
+  PGridNode three = Find("/three");
+  ASSERT_NE(three, nullptr);
+  ASSERT_EQ(Children(three).size(), 3u);
+  for (PGridNode file : Children(three)) EXPECT_EQ(Data(file).GroupFlag, 0);
+
+  PGridNode four = Find("/four");
+  ASSERT_NE(four, nullptr);
+  const std::vector<PGridNode> fourChildren = Children(four);
+  ASSERT_EQ(fourChildren.size(), 2u);  // the sub-folder first, then the grouping node
+  EXPECT_EQ(Data(fourChildren[0]).GroupFlag, 0);
+  const TTreeNodeData& group = Data(fourChildren[1]);
+  EXPECT_EQ(group.GroupFlag, 1);
+  EXPECT_EQ(group.Level, Data(four).Level);
+  EXPECT_EQ(group.ParentMFTRecord, Data(four).MFTRecord);
+  EXPECT_EQ(scan::FieldValue(group.MFTRecord->SubFoldersTotSize), 100u + 101u + 102u + 103u);
+  EXPECT_EQ(scan::FieldValue(group.MFTRecord->SubFoldersNumFiles), 4);
+  ASSERT_EQ(Children(fourChildren[1]).size(), 4u);
+  double newest = 0;
+  for (PGridNode file : Children(fourChildren[1])) {
+    EXPECT_EQ(Data(file).Level, Data(four).Level + 2);
+    newest = std::max(newest, scan::FieldValue(Data(file).MFTRecord->ModifiedDate));
+  }
+  EXPECT_EQ(group.MaxModifiedDate, newest);
+  EXPECT_EQ(fileNodes_.Nodes, std::vector<PGridNode>{fourChildren[1]});
+
+  PGridNode empty = Find("/empty");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(Children(empty).empty());
+  // Every children list was handed back once its nodes existed.
+  for (scan::PMFT_RECORD record : engine->FFileList) EXPECT_EQ(record->Children, nullptr);
+  // A file of a grouped folder is found inside its grouping node.
+  PGridNode file = Find("/four/f2");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(tree_.NodeParent(file), fourChildren[1]);
+}
+
+TEST_F(TreeLoadingTest, LoadedTreeMatchesTheEngineRecords) {
+  test::MakeFixtureTree(Root(), 400);
+  auto engine = test::ScanFolder(Root());
+  ASSERT_GT(engine->FFileList.size(), 1500u);
+  // Parent of every record, taken before loading frees the lists.
+  Load(*engine);
+  std::set<const scan::TMFT_RECORD*> shown;
+  std::size_t nodes = 0;
+  for (PGridNode node = tree_.GetFirstNoInit(); node; node = tree_.GetNextNoInit(node)) {
+    const TTreeNodeData& data = Data(node);
+    if (data.GroupFlag) continue;
+    ++nodes;
+    shown.insert(data.MFTRecord);
+    PGridNode parent = tree_.NodeParent(node);
+    if (!parent || parent == tree_.RootNode()) continue;  // a target root
+    const TTreeNodeData* above = NodeData(tree_, parent);
+    ASSERT_NE(above, nullptr);
+    // Below a grouping node the folder is its ParentMFTRecord.
+    const scan::TMFT_RECORD* expected = above->GroupFlag ? above->ParentMFTRecord : above->MFTRecord;
+    const scan::TMFT_RECORD* actual = scan::FieldValue(data.MFTRecord->ParentMFTRec);
+    EXPECT_EQ(actual, expected);
+  }
+  EXPECT_EQ(nodes, shown.size());
+  EXPECT_EQ(shown, std::set<const scan::TMFT_RECORD*>(engine->FFileList.begin(), engine->FFileList.end()));
+}
+
+TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
+  std::filesystem::create_directories(Root() + "/Foo/inner");
+  std::filesystem::create_directories(Root() + "/foo");
+  test::WriteFile(Root() + "/foo/only", 1);
+  auto engine = test::ScanFolder(Root());
+  Load(*engine);
+  for (const char* name : {"/Foo", "/foo"}) {
+    PGridNode node = Find(name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(scan::GetFullPath(Data(node).MFTRecord), QString::fromStdString(Root() + name).toStdU16String());
+  }
+  // Without an exact name the search falls back to ignoring case.
+  ASSERT_NE(Find("/foo/ONLY"), nullptr);
+  EXPECT_EQ(Find("/foo/inner"), nullptr);  // a failed search below a match is not retried
+  EXPECT_EQ(Find("/nothing"), nullptr);
+  EXPECT_EQ(FindNodeByPath(tree_, u"/elsewhere"), nullptr);
+}
+
+// A chain of folders far deeper than the call stack allows recursion for.
+TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
+  constexpr int kDepth = 100'000;
+  std::vector<scan::PMFT_RECORD> chain;
+  std::vector<std::u16string> names;
+  for (int i = 0; i < kDepth; ++i) {
+    scan::PMFT_RECORD record = scan::NewMFTRecord();
+    record->FileRecFlags = scan::kRecordInUse | scan::kRecordIsFolder;
+    scan::SetRecordName(*record, i == 0 ? u"/root" : u"d");
+    record->Children = new scan::TRecordList;
+    if (i > 0) {
+      record->ParentMFTRec = chain.back();
+      chain.back()->Children->push_back(record);
+    }
+    chain.push_back(record);
+  }
+  std::int64_t counter = 1;
+  tree_.BeginUpdate();  // as the window loads
+  ASSERT_NE(AddTreeNodes(tree_, tree_.RootNode(), chain.front(), fileNodes_, counter), nullptr);
+  tree_.EndUpdate();
+  EXPECT_EQ(counter, kDepth);
+  EXPECT_EQ(tree_.GetNodeLevel(tree_.GetLastNoInit()), static_cast<std::uint32_t>(kDepth - 1));
+  std::u16string deep = u"/root";
+  for (int i = 1; i < 200; ++i) deep += u"/d";
+  EXPECT_NE(FindNodeByPath(tree_, deep), nullptr);
+  tree_.Clear();
+  for (scan::PMFT_RECORD record : chain) {
+    scan::FreeMFTRecordData(record);
+    scan::DisposeMFTRecord(record);
+  }
+}
+
+TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
+  for (int i = 0; i < 5; ++i) test::WriteFile(Root() + "/a/b/f" + std::to_string(i), 10);
+  test::WriteFile(Root() + "/c/x", 1);
+  auto engine = test::ScanFolder(Root());
+  Load(*engine);
+  PGridNode b = Find("/a/b");
+  ASSERT_NE(b, nullptr);
+  tree_.SetVisiblePath(b, true);
+  tree_.SetExpanded(b, true);
+  PGridNode group = tree_.GetFirstChildNoInit(b);
+  ASSERT_EQ(Data(group).GroupFlag, 1);
+  tree_.SetSelected(group, true);
+  Data(Find("/c/x")).MFTRecord->Deleted = true;
+  tree_.SetVisiblePath(Find("/c/x"), true);
+  const std::vector<TSavedPath> visible = SaveVisiblePaths(tree_);
+  const std::vector<TSavedPath> selected = SaveSelectedPaths(tree_);
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_TRUE(selected[0].Grouping);
+  for (const TSavedPath& saved : visible) EXPECT_EQ(saved.Path.find(u"/c/x"), std::u16string::npos);
+
+  tree_.Clear();
+  fileNodes_.Clear();
+  auto again = test::ScanFolder(Root());
+  Load(*again);
+  ReselectPaths(tree_, visible, selected);
+  PGridNode b2 = Find("/a/b");
+  ASSERT_NE(b2, nullptr);
+  EXPECT_TRUE(tree_.Expanded(tree_.NodeParent(b2)));
+  PGridNode group2 = tree_.GetFirstChildNoInit(b2);
+  EXPECT_TRUE(tree_.Selected(group2));
+  EXPECT_TRUE(tree_.VisiblePath(group2));
+
+  // Another target restores nothing.
+  tree_.Clear();
+  QTemporaryDir other;
+  test::WriteFile(other.path().toStdString() + "/a/b/f", 1);
+  auto elsewhere = test::ScanFolder(other.path().toStdString());
+  std::int64_t counter = 1;
+  AddTreeNodes(tree_, tree_.RootNode(), EngineRoot(*elsewhere), fileNodes_, counter);
+  ReselectPaths(tree_, visible, selected);
+  EXPECT_EQ(tree_.SelectedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

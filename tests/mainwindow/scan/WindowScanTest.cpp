@@ -1,0 +1,284 @@
+// The scan command in the window, offscreen: a fixture tree scanned through the folder
+// entry, the busy state against a second scan and a close, cancel, errors, and the
+// scan-target list with a fake drive list and USB changes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "../window/WindowFixture.h"
+#include "ScanFixture.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/TreeGridView.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+class WindowScanTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    TScanPickers pickers;
+    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) {
+      ++pickerCalls_;
+      return pickedFolder_;
+    };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    SetScanPickers(pickers);
+    window_ = MakeWindow();
+    window_->TargetSources = [this] { return sources_; };
+    window_->FillDriveList();
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::string Tree() const { return Folder() + "/tree"; }
+  // Picks the folder entry and presses "Scan".
+  void ScanFolderEntry(const std::string& folder) {
+    pickedFolder_ = QString::fromStdString(folder);
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->btnScan->click();
+  }
+  std::size_t NodeCount() {
+    std::size_t count = 0;
+    for (auto node = window_->vst->GetFirstNoInit(); node; node = window_->vst->GetNextNoInit(node)) ++count;
+    return count;
+  }
+
+  TScanTargetSources sources_;
+  QString pickedFolder_;
+  int pickerCalls_ = 0;
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
+  const int files = test::MakeFixtureTree(Tree(), 1000);
+  ASSERT_GT(files, 2500);
+  ScanFolderEntry(Tree());
+  EXPECT_EQ(pickerCalls_, 1);
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
+  EXPECT_EQ(window_->ProgressBar1->value(), 100);
+  EXPECT_FALSE(window_->ScanInProgress);
+  EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
+  // The largest folder comes first.
+  auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
+  auto first = window_->vst->GetFirstChildNoInit(top);
+  auto second = window_->vst->GetNextSiblingNoInit(first);
+  ASSERT_TRUE(first && second);
+  EXPECT_GE(scan::FieldValue(NodeData(*window_->vst, first)->MFTRecord->SubFoldersTotSize),
+            scan::FieldValue(NodeData(*window_->vst, second)->MFTRecord->SubFoldersTotSize));
+
+  // F5 rescans the same folder without asking, and keeps the expansion.
+  auto d1 = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/d5/sub").toStdU16String());
+  ASSERT_NE(d1, nullptr);
+  window_->vst->SetVisiblePath(d1, true);
+  window_->vst->SetSelected(d1, true);
+  window_->actScan->trigger();
+  EXPECT_EQ(pickerCalls_, 1);
+  auto again = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/d5/sub").toStdU16String());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(window_->vst->Selected(again));
+  EXPECT_TRUE(window_->vst->VisiblePath(again));
+}
+
+TEST_F(WindowScanTest, CancelledPickerChangesNothing) {
+  test::MakeFixtureTree(Tree(), 10);
+  ScanFolderEntry(Tree());
+  const QString status = window_->lblStatus->text();
+  ScanFolderEntry("");
+  EXPECT_EQ(window_->lblStatus->text(), status);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_FALSE(window_->Busy());
+}
+
+TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
+  test::MakeFixtureTree(Tree(), 1000);
+  window_->show();
+  bool closeAccepted = true;
+  bool wasBusy = false;
+  // Runs inside the scan's own event processing.
+  QTimer::singleShot(0, window_.get(), [&] {
+    wasBusy = window_->Busy();
+    window_->actScanExecute(TfrmVeltrumMain::TScanSender::Button);
+    window_->actScan->trigger();
+    window_->cbDriveSelect(0);
+    window_->timNewDriveTimer();
+    closeAccepted = window_->close();
+  });
+  ScanFolderEntry(Tree());
+  EXPECT_TRUE(wasBusy);
+  EXPECT_FALSE(closeAccepted);
+  EXPECT_EQ(pickerCalls_, 1);
+  ASSERT_EQ(window_->m.size(), 1u);
+  // The close comes once the scan has ended.
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
+}
+
+TEST_F(WindowScanTest, CancelKeepsWhatWasRead) {
+  test::MakeFixtureTree(Tree(), 3000);
+  QTimer canceller;
+  QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
+    if (!window_->m.empty() && window_->btnCancel->isEnabled()) {
+      window_->btnCancel->click();
+      canceller.stop();
+    }
+  });
+  canceller.start(0);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_TRUE(window_->m[0]->FCancelled.load());
+  EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("(cancelled)"))) << window_->lblStatus->text().toStdString();
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+}
+
+TEST_F(WindowScanTest, TargetThatCannotBeReadGivesAnErrorAndEmptyViews) {
+  ScanFolderEntry(Folder() + "/missing");
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Error: "))) << window_->lblStatus->text().toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("[%1/missing]").arg(QString::fromStdString(Folder()))));
+  EXPECT_EQ(window_->vst->TopLevelCount(), 0);
+  EXPECT_FALSE(window_->Busy());
+  EXPECT_TRUE(window_->btnScan->isEnabled());
+}
+
+TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
+  sources_.Drives = {{"/", {}, false}, {"/media/a", {}, false}};
+  window_->FillDriveList();
+  EXPECT_EQ(window_->cbDrive->count(), 6);
+  EXPECT_EQ(window_->cbDrive->currentIndex(), 0);
+  EXPECT_EQ(window_->cbDrive->maxVisibleItems(), 26);
+  window_->cbDrive->setCurrentIndex(1);
+  sources_.Drives.insert(sources_.Drives.begin() + 1, {"/media/0", {}, false});
+  window_->timNewDrive->start();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->count(), 7, 3000);
+  EXPECT_EQ(window_->cbDrive->currentText(), QStringLiteral("[/media/a] a"));  // same text, new place
+
+  // With nothing selected a newly arrived drive is selected.
+  window_->cbDrive->setCurrentIndex(-1);
+  sources_.Drives.push_back({"/media/stick", {}, false});
+  window_->timNewDrive->start();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->cbDrive->currentText(), QStringLiteral("[/media/stick] stick"), 3000);
+
+  // Auto scan off: picking a drive only changes the selection.
+  window_->actAutoScan->setChecked(false);
+  window_->cbDriveSelect(0);
+  EXPECT_EQ(window_->m.size(), 0u);
+}
+
+TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
+  for (int i = 0; i < 5; ++i) test::WriteFile(Tree() + "/many/f" + std::to_string(i), 1000);
+  test::WriteFile(Tree() + "/few/x", 300);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->m.size(), 1u);
+  const scan::TMFT_RECORD* root = window_->m[0]->FFileList.front();
+  const std::uint64_t before = root->SubFoldersTotSize;
+  auto file = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/many/f3").toStdU16String());
+  ASSERT_NE(file, nullptr);
+  const TTreeNodeData* group = NodeData(*window_->vst, window_->vst->NodeParent(file));
+  ASSERT_EQ(group->GroupFlag, 1);
+
+  // Creating a file changes nothing; removing one strikes it out within a second.
+  test::WriteFile(Tree() + "/many/new", 50);
+  std::filesystem::remove(Tree() + "/many/f3");
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1000, 2000);
+  EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersTotSize), 4000u);
+  EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersNumFiles), 4);
+
+  // A removed folder marks everything below it.
+  std::filesystem::remove_all(Tree() + "/few");
+  auto few = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/few").toStdU16String());
+  ASSERT_NE(few, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
+  EXPECT_TRUE(NodeData(*window_->vst, window_->vst->GetFirstChildNoInit(few))->MFTRecord->Deleted);
+}
+
+TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
+  test::WriteFile(Tree() + "/one/a", 100);
+  test::WriteFile(Tree() + "/two/b", 200);
+  test::WriteFile(Tree() + "/two/c", 300);
+  sources_.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
+  window_->FillDriveList();
+  int shown = 0;
+  SetModalRunner([&](QDialog& dialog) {
+    ++shown;
+    auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
+    multiple.SelectAll(true);
+    multiple.btnOKClick();
+    return dialog.result();
+  });
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_MULTIPLE));
+  window_->btnScan->click();
+  SetModalRunner({});
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(window_->m.size(), 2u);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 2);
+  EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree() + "/two"));
+  EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
+
+  // A removal in the second target lowers that target's totals.
+  const scan::TMFT_RECORD* second = window_->m[1]->FFileList.front();
+  ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
+  std::filesystem::remove(Tree() + "/two/c");
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
+  EXPECT_EQ(scan::FieldValue(window_->m[0]->FFileList.front()->SubFoldersTotSize), 100u);
+}
+
+TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
+  sources_.Drives = {{"/", {}, false}};
+  sources_.UserFolders = {QStringLiteral("/home/me")};
+  window_->FillDriveList();
+  TfrmSelectMultiple dialog(window_->appStoreINI());
+  dialog.LoadList(window_->ScanTargets);
+  ASSERT_EQ(dialog.Entries().size(), 2u);
+  dialog.SelectAll(true);
+  messages_.Requests.clear();
+  dialog.btnOKClick();
+  EXPECT_EQ(dialog.result(), 0);
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(dialog.clbDrives->currentRow(), 1);  // the inner one
+  // Ticks survive a rebuild by text.
+  dialog.SetTicked(0, false);
+  dialog.LoadList(window_->ScanTargets);
+  ASSERT_EQ(dialog.TickedTargets().size(), 1u);
+  EXPECT_EQ(dialog.TickedTargets()[0].RootPath, "/home/me");
+}
+
+TEST_F(WindowScanTest, Screenshots) {
+  test::MakeFixtureTree(Tree(), 60);
+  window_->resize(1100, 700);
+  window_->show();
+  ScanFolderEntry(Tree());
+  SaveShot(window_->grab().toImage(), "scan-light.png");
+  window_->SetupVeltrumTheme(2);
+  QCoreApplication::processEvents();
+  SaveShot(window_->grab().toImage(), "scan-dark.png");
+  window_->SetupVeltrumTheme(1);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
