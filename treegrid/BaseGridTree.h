@@ -28,6 +28,7 @@
 #include "platform/toolkit/CustomImageList.h"
 
 #include <QImage>
+#include <QIODevice>
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -878,6 +879,54 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FLoading = false;
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
+
+  // ==== Tree streaming (TreeStream.cpp, TreeStreamReader.cpp) ============================
+  // Saves and loads the node structure in the chunked tree stream; copies and moves
+  // nodes between trees through it. Stream bytes may come from other processes.
+ public:
+  using TGTSaveNodeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, QIODevice& Stream)>;
+  using TGTSaveTreeEvent = std::function<void(TBaseGridTree* Sender, QIODevice& Stream)>;
+  TGTSaveNodeEvent OnSaveNode;
+  TGTSaveNodeEvent OnLoadNode;
+  TGTSaveTreeEvent OnSaveTree;
+  TGTSaveTreeEvent OnLoadTree;
+
+  virtual void SaveToStream(QIODevice& Stream, PGridNode Node = nullptr);
+  void SaveToFile(const QString& FileName);
+  virtual void LoadFromStream(QIODevice& Stream);
+  void LoadFromFile(const QString& FileName);
+  void AddFromStream(QIODevice& Stream, PGridNode TargetNode);
+  PGridNode CopyTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  PGridNode CopyTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  void MoveTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  // Passes over one node chunk; any other chunk kind is a corrupt stream.
+  virtual void SkipNodeChunk(QIODevice& Stream);
+  // The bytes of one node chunk (the node and, when initialised, its subtree).
+  virtual QByteArray SaveNodeChunk(PGridNode Node);
+
+  virtual void DoSaveNode(PGridNode Node, QIODevice& Stream);
+  virtual void DoLoadNode(PGridNode Node, QIODevice& Stream);
+  virtual void DoSaveTree(QIODevice& Stream);
+  virtual void DoLoadTree(QIODevice& Stream);
+
+ protected:
+  // Chunks other than the base chunk inside a node chunk; the tree itself reads user
+  // chunks and skips the rest. The stream stands at the chunk's body.
+  virtual void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength);
+  // Chunks a node writes after its base chunk (the user chunk here).
+  virtual void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node);
+  // Reads one node chunk into Node, already linked into this tree, and brings counts,
+  // heights, visibility and selection up to date, also when the stream is corrupt.
+  void AddNodeFromStream(QIODevice& Stream, int Version, PGridNode Node);
+  void LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node, std::vector<PGridNode>& Selected);
+  void SettleLoadedSubtree(PGridNode Node);
+  // Reads up to Count node chunks, linking each new node at Target by Mode; Accept
+  // decides whether a read node stays (it deletes it otherwise). The run keeps the
+  // stream's order at every attach mode.
+  void ReadStreamNodes(QIODevice& Stream, int Version, PGridNode Target, TGTNodeAttachMode Mode,
+                       std::uint64_t Count, const std::function<bool(PGridNode)>& Accept);
+  PGridNode AppendLoadedChild(PGridNode Parent);
+  void MoveToOtherTree(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

@@ -142,6 +142,10 @@ std::uint32_t TBaseGridTree::TotalCount() {
 }
 
 void TBaseGridTree::MoveTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly) {
+  if (Target && Target != FRoot && TreeOfNode(Target) != this) {
+    MoveToOtherTree(Source, Target, Mode, ChildrenOnly);
+    return;
+  }
   if (!(Source != Target || (ChildrenOnly && (Mode == amInsertBefore || Mode == amInsertAfter)))) return;
   if (Mode == amNoWhere || !Source || Source == FRoot || ReadOnly()) return;
   if (!Target) {
