@@ -232,7 +232,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Range-for over one iteration order: for (PGridNode n : tree.Nodes()) ...
   enum TGZGridNodeEnumerationMode : std::uint8_t {
     vneAll, vneChild, vneCutCopy, vneInitialized, vneLeaf, vneLevel, vneNoInit, vneSelected,
-    vneVisible, vneVisibleChild, vneVisibleNoInitChild, vneVisibleNoInit,
+    vneVisible, vneVisibleChild, vneVisibleNoInitChild, vneVisibleNoInit, vneChecked,
   };
   struct TGTGridNodeEnumeration;
   struct TGTGridNodeEnumerator {
@@ -253,6 +253,7 @@ class TBaseGridTree : public QAbstractScrollArea {
     PGridNode FNode = nullptr;
     std::uint32_t FNodeLevel = 0;
     bool FIncludeFiltered = false;
+    TCheckState FCheckState = csCheckedNormal;
     TGTGridNodeEnumerator GetEnumerator() const { return {this}; }
     TGTGridNodeEnumerator begin() const { TGTGridNodeEnumerator e{this}; e.MoveNext(); return e; }
     std::nullptr_t end() const { return nullptr; }
@@ -927,6 +928,48 @@ class TBaseGridTree : public QAbstractScrollArea {
                        std::uint64_t Count, const std::function<bool(PGridNode)>& Accept);
   PGridNode AppendLoadedChild(PGridNode Parent);
   void MoveToOtherTree(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
+
+  // ==== Check boxes and radio buttons (CheckBoxes.cpp) ===================================
+ public:
+  using TGTCheckChangingEvent =
+      std::function<void(TBaseGridTree* Sender, PGridNode Node, TCheckState& NewState, bool& Allowed)>;
+  TGTChangeEvent OnBeforeGetCheckState;
+  TGTCheckChangingEvent OnChecking;
+  TGTChangeEvent OnChecked;
+
+  TCheckState GetCheckState(PGridNode Node);
+  // The change protocol: asks OnChecking, applies with tristate propagation, fires OnChecked.
+  void SetCheckState(PGridNode Node, TCheckState Value);
+  TCheckType GetCheckType(PGridNode Node) const { return Node ? Node->CheckType : ctNone; }
+  void SetCheckType(PGridNode Node, TCheckType Value);
+  virtual TCheckState DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState) const;
+  void SetCheckStateForAll(TCheckState CheckState, bool SelectedOnly, bool ExcludeDisabled = true);
+  void ClearChecked();
+  std::uint32_t CheckedCount();
+  PGridNode GetFirstChecked(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  PGridNode GetNextChecked(PGridNode Node, TCheckState State, bool ConsiderChildrenAbove = false);
+  PGridNode GetNextChecked(PGridNode Node, bool ConsiderChildrenAbove = false) {
+    return GetNextChecked(Node, csCheckedNormal, ConsiderChildrenAbove);
+  }
+  PGridNode GetPreviousChecked(PGridNode Node, TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration CheckedNodes(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  // The index into the check images (see CheckImages.h) of a node, or of a type, state
+  // and look when Node is nil; -1 for ctNone.
+  virtual int GetCheckImageIndex(PGridNode Node, TCheckType CheckType = ctNone, TCheckState CheckState = csUncheckedNormal,
+                                 bool Enabled = true);
+
+ protected:
+  virtual void DoBeforeGetCheckState(PGridNode Node);
+  virtual bool DoChecking(PGridNode Node, TCheckState& NewState);
+  virtual void DoChecked(PGridNode Node);
+  void PerformCheckChange(PGridNode Node, TCheckState NewState);
+  bool ApplyCheckState(PGridNode Node, TCheckState Value);
+  virtual bool UpdateParentCheckState(PGridNode Node, TCheckState NewState);
+  // The check-box step of initialising a node: a tristate child follows its parent.
+  void InitCheckState(PGridNode Node);
+  std::uint32_t FCheckPropagationCount = 0;
+  // Where the last mouse press hit, kept by the mouse handling (pressed check-box looks).
+  THitPositions FLastCheckHitPositions = 0;
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

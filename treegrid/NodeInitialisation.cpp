@@ -14,6 +14,7 @@ void TBaseGridTree::InitNode(PGridNode Node) {
     Node->States &= ~vsInitializing;
     throw;
   }
+  InitCheckState(Node);
   if (initStates & ivsDisabled) Node->States |= vsDisabled;
   if (initStates & ivsHasChildren) Node->States |= vsHasChildren;
   if (initStates & ivsSelected) {
