@@ -53,9 +53,12 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   CreateViewObjects();
   ResetRootNode();
   setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  RegisterLiveTree(this);
+  AddWorkerReference();
 }
 
 TBaseGridTree::~TBaseGridTree() {
+  UnregisterLiveTree(this);
   FDestroying = true;
   for (auto& timer : FTimers) timer.stop();
   StopCacheValidation(true);
@@ -65,6 +68,7 @@ TBaseGridTree::~TBaseGridTree() {
   FOptions.reset();
   FRoot = nullptr;
   FRootBlock.reset();
+  ReleaseWorkerReference();
 }
 
 void TBaseGridTree::ResetRootNode() {
@@ -195,6 +199,7 @@ void TBaseGridTree::SetRootNodeCount(std::uint32_t Value) {
 void TBaseGridTree::SetDefaultNodeHeight(std::uint32_t Value) {
   if (Value == 0) Value = 18;
   if (Value == FDefaultNodeHeight) return;
+  StopCacheValidation(true);
   std::int64_t diff = static_cast<std::int64_t>(Value) - FDefaultNodeHeight;
   FRoot->TotalHeight = static_cast<std::uint32_t>(FRoot->TotalHeight + diff);
   FRoot->NodeHeight = static_cast<std::uint16_t>(FRoot->NodeHeight + diff);
@@ -240,52 +245,6 @@ PGridNode TBaseGridTree::NodeParent(PGridNode Node) const {
   return Node->Parent;
 }
 
-// ---- Selection and focus ---------------------------------------------------------------
-
-void TBaseGridTree::SetSelected(PGridNode Node, bool Value) {
-  if (!Node || Node == FRoot || Node->Has(vsSelected) == Value) return;
-  if (Value) {
-    if (!HasSel(toMultiSelect)) ClearSelection();
-    Node->States |= vsSelected;
-    ++FSelectionCount;
-    FLastSelected = Node;
-    if (OnAddToSelection) OnAddToSelection(this, Node);
-    Change(Node);
-  } else {
-    RemoveFromSelection(Node, true);
-  }
-}
-
-void TBaseGridTree::RemoveFromSelection(PGridNode Node, bool Notify) {
-  if (!Node->Has(vsSelected)) return;
-  Node->States &= ~vsSelected;
-  --FSelectionCount;
-  if (FLastSelected == Node) FLastSelected = nullptr;
-  if (Notify) {
-    DoRemoveFromSelection(Node);
-    Change(Node);
-  }
-}
-
-void TBaseGridTree::ClearSelection() {
-  if (FSelectionCount == 0) return;
-  for (PGridNode run = GetFirstNoInit(); run && FSelectionCount > 0; run = GetNextNoInit(run))
-    if (run->Has(vsSelected)) {
-      run->States &= ~vsSelected;
-      --FSelectionCount;
-    }
-  FLastSelected = nullptr;
-  Change(nullptr);
-}
-
-void TBaseGridTree::SetFocusedNode(PGridNode Node) {
-  if (Node == FRoot) Node = nullptr;
-  if (Node == FFocusedNode) return;
-  if (!DoFocusChanging(FFocusedNode, Node, FFocusedColumn, FFocusedColumn)) return;
-  FFocusedNode = Node;
-  DoFocusChanged(Node, FFocusedColumn);
-}
-
 // ---- Timers --------------------------------------------------------------------------
 
 void TBaseGridTree::StartTimer(int Id, int Milliseconds) { FTimers[Id].start(Milliseconds, this); }
@@ -303,6 +262,22 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     DoStructureChange(FLastStructureChangeNode, FLastStructureChangeReason);
     return;
   }
+  if (event->timerId() == FTimers[ScrollTimer].timerId()) {
+    if (FStates & tsScrollPending) {
+      StartTimer(ScrollTimer, static_cast<int>(AutoScrollInterval));
+      DoStateChange(tsScrolling, tsScrollPending);
+    }
+    DoTimerScroll();
+    return;
+  }
+  if (event->timerId() == FTimers[HeaderTimer].timerId()) {
+    FHeader->HoverTimerTick();
+    return;
+  }
+  if (event->timerId() == FTimers[ExpandTimer].timerId()) {
+    DoAutoExpandStep();
+    return;
+  }
   QAbstractScrollArea::timerEvent(event);
 }
 
@@ -312,9 +287,6 @@ void TBaseGridTree::InvalidateTree() {
   if (HandleAllocated()) viewport()->update();
 }
 
-void TBaseGridTree::StopCacheValidation(bool /*Wait*/) {}
-void TBaseGridTree::MarkCacheStale() {}
-void TBaseGridTree::RequestCacheValidation() {}
 
 // ---- Dispatchers ----------------------------------------------------------------------
 
@@ -393,13 +365,16 @@ bool TBaseGridTree::DoCollapsing(PGridNode Node) {
 
 void TBaseGridTree::DoCollapsed(PGridNode Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
-}
-
-bool TBaseGridTree::DoFocusChanging(PGridNode OldNode, PGridNode NewNode, TColumnIndex OldColumn,
-                                    TColumnIndex NewColumn) {
-  bool allowed = true;
-  if (OnFocusChanging) OnFocusChanging(this, OldNode, NewNode, OldColumn, NewColumn, allowed);
-  return allowed;
+  // The selection may not vanish into a collapsed subtree when a node must stay selected.
+  if (HasSel(toAlwaysSelectNode)) {
+    PGridNode first = GetFirstSelected();
+    if (first && !FullyVisible(first)) {
+      PGridNode parent = GetVisibleParent(first);
+      RemoveFromSelection(first);
+      if (parent && parent != FRoot) SetSelected(parent, true);
+    }
+    if (FSelectionCount == 0) EnsureNodeSelected();
+  }
 }
 
 void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {

@@ -15,6 +15,7 @@
 // nothing recurses once per tree level.
 #pragma once
 
+#include "dragdrop/DataObject.h"
 #include "treegrid/GridNode.h"
 #include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
@@ -32,11 +33,15 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QCursor>
+#include <QPointer>
 #include <QPoint>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,53 @@ using TGTIncrementalSearchEvent =
 using TGTDragAllowedEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, bool& Allowed)>;
 using TGTScrollEvent = std::function<void(TBaseGridTree* Sender, int DeltaX, int DeltaY)>;
+using TGTNodeClickEvent = std::function<void(TBaseGridTree* Sender, const THitInfo& HitInfo)>;
+using TGTColumnClickEvent =
+    std::function<void(TBaseGridTree* Sender, TColumnIndex Column, Qt::KeyboardModifiers Shift)>;
+using TGTCanSplitterResizeNodeEvent =
+    std::function<void(TBaseGridTree* Sender, QPoint P, PGridNode Node, TColumnIndex Column, bool& Allowed)>;
+using TGTNodeHeightTrackingEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                       QPoint& TrackPoint, QPoint P, bool& Allowed)>;
+using TGTNodeHeightDblClickResizeEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                       QPoint P, bool& Allowed)>;
+using TGTKeyActionEvent =
+    std::function<void(TBaseGridTree* Sender, int& CharCode, Qt::KeyboardModifiers& Shift, bool& DoDefault)>;
+using TGTGetHelpContextEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, int& HelpContext)>;
+// What a header click hit (handed to OnHeaderClick and OnHeaderDblClick).
+using TGTHeaderHitPositions = std::uint8_t;
+inline constexpr TGTHeaderHitPositions hhiNoWhere = 1u << 0;
+inline constexpr TGTHeaderHitPositions hhiOnColumn = 1u << 1;
+inline constexpr TGTHeaderHitPositions hhiOnIcon = 1u << 2;
+inline constexpr TGTHeaderHitPositions hhiOnCheckbox = 1u << 3;
+struct TGTHeaderHitInfo {
+  int X = 0;
+  int Y = 0;
+  Qt::MouseButton Button = Qt::LeftButton;
+  Qt::KeyboardModifiers Shift;
+  bool Double = false;
+  TColumnIndex Column = NoColumn;
+  TGTHeaderHitPositions HitPosition = hhiNoWhere;
+};
+using TGTHeaderMouseEvent = std::function<void(TGTHeader* Sender, Qt::MouseButton Button,
+                                               Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TGTHeaderMouseMoveEvent = std::function<void(TGTHeader* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TGTHeaderClickEvent = std::function<void(TGTHeader* Sender, const TGTHeaderHitInfo& HitInfo)>;
+using TGTHeaderDraggingEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, bool& Allowed)>;
+using TGTHeaderDraggedEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, TColumnPosition OldPosition)>;
+using TGTHeaderDraggedOutEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column, QPoint DropPosition)>;
+using TGTGetHeaderCursorEvent = std::function<void(TGTHeader* Sender, QCursor& Cursor)>;
+using TGTColumnWidthTrackingEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
+                                                       Qt::KeyboardModifiers Shift, QPoint& TrackPoint, QPoint P,
+                                                       bool& Allowed)>;
+using TGTHeaderHeightTrackingEvent =
+    std::function<void(TGTHeader* Sender, QPoint& P, Qt::KeyboardModifiers Shift, bool& Allowed)>;
+using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column,
+                                                             Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
+using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
+using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
 // Process-wide state of the control, set up by the first tree that is constructed.
@@ -108,6 +160,30 @@ const TTreeGlobals& TreeGlobals();
 void InitializeTreeGlobals();
 // How many times the start-up actually ran (0 or 1).
 int TreeGlobalsStartCount();
+
+// Trees of this process that are alive: a tree reference in drag data is trusted only
+// when it names one of them.
+void RegisterLiveTree(TBaseGridTree* Tree);
+// The shared position-cache worker: every tree holds a reference; the last one ends it.
+void AddWorkerReference();
+void ReleaseWorkerReference();
+bool WorkerRunning();
+std::size_t WorkerQueuedCount(const TBaseGridTree* Tree);
+void UnregisterLiveTree(TBaseGridTree* Tree);
+bool IsLiveTree(const void* Tree);
+// The node stream of a "Grid Tree Data" block (a 4-byte count N, then N bytes); empty
+// when N does not fit the block.
+std::span<const std::byte> TreeDataPayload(std::span<const std::byte> Block);
+
+using TFormatArray = std::vector<std::uint16_t>;
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TGTDragOverEvent = std::function<void(TBaseGridTree* Sender, QObject* Source, Qt::KeyboardModifiers Shift,
+                                            TDragState State, QPoint Pt, TDropMode Mode, std::uint32_t& Effect,
+                                            bool& Accept)>;
+using TGTDragDropEvent = std::function<void(TBaseGridTree* Sender, QObject* Source,
+                                            const std::shared_ptr<dragdrop::IDataObject>& DataObject,
+                                            const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                            std::uint32_t& Effect, TDropMode Mode)>;
 
 class TBaseGridTree : public QAbstractScrollArea {
  public:
@@ -305,14 +381,37 @@ class TBaseGridTree : public QAbstractScrollArea {
   void CancelOperation();
   bool OperationCanceled() const { return FOperationCount > 0 && FOperationCanceled; }
 
-  // ---- Selection and focus (the parts the model needs) -----------------------------
+  // ---- Selection and focus (Selection.cpp, SelectionBatch.cpp, Focus.cpp, RubberBand.cpp)
   bool Selected(PGridNode Node) const { return Node && Node->Has(vsSelected); }
   void SetSelected(PGridNode Node, bool Value);
   std::uint32_t SelectedCount() const { return FSelectionCount; }
-  void ClearSelection();
+  // The selected nodes ascending by address: the first SelectedCount entries.
+  std::span<const PGridNode> SelectionArray() const { return {FSelection.data(), FSelectionCount}; }
+  bool SelectionLocked() const { return FSelectionLocked; }
+  void SetSelectionLocked(bool Value) { FSelectionLocked = Value; }
+  void ClearSelection() { ClearSelection(true); }
+  virtual void ClearSelection(bool FireChange);
+  virtual void AddToSelection(PGridNode Node, bool NotifySynced);
+  // Adds the list (reordered in place); returns whether anything was added.
+  virtual bool AddToSelection(TNodeArray& NewItems, int NewLength, bool ForceInsert = false);
+  virtual void RemoveFromSelection(PGridNode Node);
+  virtual void SelectNodes(PGridNode StartNode, PGridNode EndNode, bool AddOnly);
+  virtual void ToggleSelection(PGridNode StartNode, PGridNode EndNode);
+  virtual void UnselectNodes(PGridNode StartNode, PGridNode EndNode);
+  void SelectAll(bool VisibleOnly);
+  void InvertSelection(bool VisibleOnly);
+  // The selection in tree order; with Resolve the descendants of selected nodes are left out.
+  TNodeArray GetSortedSelection(bool Resolve) const;
   PGridNode FocusedNode() const { return FFocusedNode; }
   void SetFocusedNode(PGridNode Node);
   TColumnIndex FocusedColumn() const { return FFocusedColumn; }
+  void SetFocusedColumn(TColumnIndex Value);
+  virtual void SetFocusedNodeAndColumn(PGridNode Node, TColumnIndex Column);
+  PGridNode RangeAnchor() const { return FRangeAnchor; }
+  PGridNode NextNodeToSelect() const { return FNextNodeToSelect; }
+  // Removes every odd (marked) entry of the first Count in place, keeping the order of
+  // the rest; returns how many were kept.
+  static int PackArray(TNodeArray& Array, int Count);
   PGridNode HotNode() const { return FCurrentHotNode; }
   PGridNode DropTargetNode() const { return FDropTargetNode; }
   int OffsetX() const { return FOffsetX; }
@@ -391,6 +490,43 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTIncrementalSearchEvent OnIncrementalSearch;
   TGTDragAllowedEvent OnDragAllowed;
   TGTScrollEvent OnScroll;
+  TGTNodeClickEvent OnNodeClick;
+  TGTNodeClickEvent OnNodeDblClick;
+  TGTColumnClickEvent OnColumnClick;
+  TGTColumnClickEvent OnColumnDblClick;
+  TGTCanSplitterResizeNodeEvent OnCanSplitterResizeNode;
+  TGTNodeHeightTrackingEvent OnNodeHeightTracking;
+  TGTNodeHeightDblClickResizeEvent OnNodeHeightDblClickResize;
+  TGTGetCursorEvent OnGetCursor;
+  TGTKeyActionEvent OnKeyAction;
+  TGTDragOverEvent OnDragOver;
+  TGTDragDropEvent OnDragDrop;
+  TGTHeaderMouseEvent OnHeaderMouseDown;
+  TGTHeaderMouseEvent OnHeaderMouseUp;
+  TGTHeaderMouseMoveEvent OnHeaderMouseMove;
+  TGTHeaderClickEvent OnHeaderClick;
+  TGTHeaderClickEvent OnHeaderDblClick;
+  TGTHeaderDraggingEvent OnHeaderDragging;
+  TGTHeaderDraggedEvent OnHeaderDragged;
+  TGTHeaderDraggedOutEvent OnHeaderDraggedOut;
+  TGTGetHeaderCursorEvent OnGetHeaderCursor;
+  TGTHeaderNotifyEvent OnBeforeColumnWidthTracking;
+  TGTColumnWidthTrackingEvent OnColumnWidthTracking;
+  TGTHeaderNotifyEvent OnAfterColumnWidthTracking;
+  std::function<void(TGTHeader* Sender)> OnBeforeHeaderHeightTracking;
+  TGTHeaderHeightTrackingEvent OnHeaderHeightTracking;
+  std::function<void(TGTHeader* Sender)> OnAfterHeaderHeightTracking;
+  TGTColumnWidthDblClickResizeEvent OnColumnWidthDblClickResize;
+  TGTHeaderHeightTrackingEvent OnHeaderHeightDblClickResize;
+  TGTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
+  TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
+  TGTGetHelpContextEvent OnGetHelpContext;
+  // Tab and Shift+Tab stay in the tree instead of moving to the next control.
+  bool WantTabs = false;
+  // The pointer over a hot node shows this cursor (toHotTrack).
+  QCursor HotCursor;
+  // A context menu without a handler: shown for every right click when set.
+  QMenu* PopupMenu = nullptr;
 
   // ---- Dispatchers (one per event; a derived tree may answer without the event) ------
   virtual void DoFreeNode(PGridNode Node);
@@ -491,6 +627,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   int DragWidth = 200;
   int DragHeight = 350;
   Qt::DropActions DragOperations = Qt::CopyAction | Qt::MoveAction;
+  TDragMode DragMode = dmManual;
+  // A wheel step of this many lines scrolls a page per notch.
+  static constexpr int WheelPageScroll = -1;
   TGTNodeAttachMode DefaultPasteMode = amAddChildLast;
   // The drop mode of the last drag over the tree (set by the drop-target code).
   TDropMode LastDropMode() const { return FLastDropMode; }
@@ -653,7 +792,171 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void MarkCacheStale();
   virtual void RequestCacheValidation();
   virtual void CancelEditing() {}
-  virtual void EnsureNodeSelected() {}
+  virtual void EnsureNodeSelected();
+
+  // Selection store internals.
+  virtual bool CalculateSelectionRect(int X, int Y);
+  virtual void ClearTempCache();
+  virtual void DoFocusNode(PGridNode Node, bool Ask);
+  virtual void EnsureNodeFocused();
+  // Bisection over FSelection[LowBound..HighBound]; Index is the position found or the
+  // insertion position.
+  virtual bool FindNodeInSelection(PGridNode P, int& Index, int LowBound, int HighBound) const;
+  virtual void InternalCacheNode(PGridNode Node);
+  virtual void InternalClearSelection();
+  virtual void InternalRemoveFromSelection(PGridNode Node);
+  virtual void UpdateNextNodeToSelect(PGridNode Node);
+  virtual void ResetRangeAnchor();
+  bool InternalAddToSelection(PGridNode Node, bool ForceInsert);
+  bool InternalAddToSelection(TNodeArray& NewItems, int NewLength, bool ForceInsert);
+  void PackSelection();
+  void HandleClickSelection(PGridNode LastFocused, PGridNode NewNode, Qt::KeyboardModifiers Shift,
+                            bool DragPending);
+  void StartDrawSelection(int X, int Y, Qt::KeyboardModifiers Shift);
+  bool HandleDrawSelection(int X, int Y);
+  bool CollectSelectedNodesLTR(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
+                               const QRect& OldRect, const QRect& NewRect);
+  bool CollectSelectedNodesRTL(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
+                               const QRect& OldRect, const QRect& NewRect);
+  bool IsCheckboxSyncedWithSelection(PGridNode Node) const;
+
+  // Mouse input (MouseInput.cpp, MouseButtons.cpp, AutoScroll.cpp, WheelPanning.cpp).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
+  virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
+  virtual void HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y);
+  virtual void HandleHotTrack(int X, int Y);
+  void HandleMouseLeave();
+  // One tick of the drop target's auto-expand timer.
+  virtual void DoAutoExpandStep();
+  virtual void DoPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
+  virtual bool HasPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
+  // Hands the menu to the toolkit; replaceable so no menu opens modally in a test.
+  virtual void ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition);
+  virtual void DoBeginDrag(QPoint Start);
+  bool CanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column);
+  virtual bool CanAutoScroll() const;
+  virtual TScrollDirections DetermineScrollDirections(int X, int Y);
+  virtual void DoAutoScroll(int X, int Y);
+  virtual void DoTimerScroll();
+  virtual void StartWheelPanning(QPoint Position);
+  virtual void StopWheelPanning();
+  virtual void AdjustPanningCursor(int X, int Y);
+  // The system's wheel step in lines; WheelPageScroll scrolls a page per notch.
+  virtual int WheelScrollLines() const;
+  void UpdateCursor(QPoint P);
+  void HandleSelectionClick(Qt::KeyboardModifiers ShiftState, bool AltPressed, THitInfo& HitInfo,
+                            TColumnIndex NewColumn, bool ColumnChange, bool NodeChange);
+  // Keyboard input (KeyboardInput.cpp, KeyNavigation.cpp, KeyCommands.cpp).
+  struct TNavigationStep {
+    int Key;
+    Qt::KeyboardModifiers Shift;
+    bool Extend;
+    bool RangeToggle;
+    PGridNode LastFocused;
+  };
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool Next) override;
+  virtual bool DoKeyAction(int& Key, Qt::KeyboardModifiers& Shift);
+  void HandleNavigationKey(int Key, Qt::KeyboardModifiers Shift);
+  // Returns false when the key is dropped (an edit could not be ended).
+  bool MoveFocusForKey(TNavigationStep& Step);
+  void MoveFocusByPage(bool Up, Qt::KeyboardModifiers Shift);
+  void MoveFocusToEnd(bool Start, Qt::KeyboardModifiers Shift);
+  void MoveFocusSideways(TNavigationStep& Step, bool Left, int Dir);
+  void MoveFocusToNeighbourCell(bool Forward);
+  void HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const QString& Text);
+  void ShowContextMenuForFocus();
+  void AskForHelp();
+  // Opens the application help; replaceable (no desktop call from the control itself).
+  virtual void ShowHelp(int HelpContext);
+  // The incremental search takes the typed text here (a separate piece).
+  virtual void HandleIncrementalSearchText(const QString& Text);
+  // Expanding and collapsing (Toggling.cpp, ToggleAnimation.cpp).
+  enum TToggleScrollMode : std::uint8_t { tsmUp, tsmDown, tsmNone };
+  struct TToggleAnimationData {
+    QRect R1, R2;
+    TToggleScrollMode Mode1 = tsmNone;
+    TToggleScrollMode Mode2 = tsmNone;
+    double ScaleFactor = 0;
+    double MissedSteps = 0;
+    int Amount1 = 0;
+    int Amount2 = 0;
+  };
+  using TAnimationStepEvent = std::function<bool(int Step, int StepSize, TToggleAnimationData& Data)>;
+  // Paces Callback over Duration ms: at most one step per millisecond, sleeping (never
+  // spinning) between steps.
+  virtual void RunAnimation(std::uint32_t Steps, std::uint32_t Duration, const TAnimationStepEvent& Callback,
+                            TToggleAnimationData& Data);
+  bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
+  void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
+  void AnimateToggle(TToggleAnimationData& Data);
+  void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
+  void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
+                              bool Fits);
+  // The drop target (TreeDropTarget.cpp) on Qt's drag events.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
+                                         std::uint32_t AllowedEffects);
+  virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
+  virtual bool DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt, TDropMode Mode,
+                          std::uint32_t& Effect);
+  virtual void DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
+                          const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect,
+                          TDropMode Mode);
+  bool OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect);
+  bool OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
+                   std::uint32_t& Effect);
+  void OleDragLeave();
+  bool OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift, QPoint Pt,
+               std::uint32_t& Effect);
+  Qt::KeyboardModifiers DragShiftState(Qt::KeyboardModifiers Keys) const;
+  TBaseGridTree* FDragSource = nullptr;
+  std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
+ public:
+  // The tree of this process the data object came from, or nil. Only a reference that
+  // names a live tree of this process is believed.
+  static TBaseGridTree* TreeOfDataObject(dragdrop::IDataObject* DataObject);
+ protected:
+  // The position cache (PositionCache.cpp): one entry per PositionCacheStep visible
+  // nodes, rebuilt by the shared worker thread for trees with more visible nodes.
+ public:
+  struct TCacheEntry {
+    PGridNode Node = nullptr;
+    std::uint32_t AbsoluteTop = 0;
+  };
+  using TCache = std::vector<TCacheEntry>;
+  static constexpr std::uint32_t PositionCacheStep = 2000;
+  std::uint32_t GetCacheEntryCount() const;
+  const TCache& PositionCache() const { return FPositionCache; }
+  // Builds a cache for VisibleCount visible nodes without changing the tree; stops (false)
+  // when Stop becomes true. Runs on the worker thread while the UI thread leaves the tree
+  // alone.
+  bool BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const;
+  PGridNode FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const;
+  PGridNode FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const;
+  PGridNode WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
+  PGridNode SkipRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const;
+  // Applies a worker's result on the UI thread (ignored when the tree changed meanwhile).
+  void ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation);
+ protected:
+  TCache FPositionCache;
+  std::uint64_t FCacheGeneration = 0;
+  std::atomic<bool> FStopValidationFlag{false};
+  bool IsPanning() const { return (FStates & (tsWheelPanning | tsWheelScrolling)) != 0; }
+  int GetNodeLevelForSelectConstraint(PGridNode Node) const;
+  void RepairFocusedColumn();
+  void UncheckSynced(PGridNode Node);
 
   // Options object hooks, called by the option setters.
   friend class TCustomGridTreeOptions;
@@ -824,6 +1127,24 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode FLastSearchNode = nullptr;
   TChangeReason FLastStructureChangeReason = crIgnore;
   std::uint32_t FSelectionCount = 0;
+  TNodeArray FSelection;
+  TNodeArray FTempNodeCache;
+  std::uint32_t FTempNodeCount = 0;
+  bool FSelectionLocked = false;
+  QRect FLastSelRect;
+  Qt::KeyboardModifiers FDrawSelShiftState;
+  THitInfo FLastHitInfo;
+  QPoint FLastClickPos;
+  QPoint FHeightTrackPoint;
+  PGridNode FHeightTrackNode = nullptr;
+  TColumnIndex FHeightTrackColumn = NoColumn;
+  TScrollDirections FScrollDirections = 0;
+  std::int64_t FDragScrollStart = 0;
+  int FDragThreshold = 0;
+  QPointer<QWidget> FPanningWindow;
+  QCursor FPanningCursor;
+  bool FPanningCursorSet = false;
+  bool FDropTargetActive = false;
   int FLastSelectionLevel = -1;
   TColumnIndex FFocusedColumn = NoColumn;
 

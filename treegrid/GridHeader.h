@@ -7,6 +7,10 @@
 // coordinates of header points are negative (-Height .. 0).
 #pragma once
 
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+
 #include "treegrid/GridColumns.h"
 
 #include <QFont>
@@ -159,6 +163,29 @@ class TGTHeader {
   virtual bool DoBeforeAutoFitColumn(TColumnIndex Column, TSmartAutoFitType SmartAutoFitType);
   virtual void DoAfterAutoFitColumn(TColumnIndex Column);
 
+  // Mouse handling (HeaderMouse.cpp, HeaderDrag.cpp). P is in tree client
+  // coordinates: the header spans -Height..-1. Each returns whether it consumed the event.
+  bool HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  bool HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  bool HandleMouseMove(QPoint P, Qt::KeyboardModifiers Shift);
+  bool HandleDblClick(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  // Escape or focus loss: ends a column drag or a tracking.
+  bool CancelMouseAction();
+  void HoverTimerTick();
+  QCursor CursorAt(QPoint P, bool& Handled);
+  bool FindSplitterColumn(QPoint P);
+  bool ColumnSplitterHit(QPoint P);
+  bool CanResizeHeaderHeight(QPoint P);
+  bool HoverColumnAt(QPoint P);
+  TColumnIndex PressColumnAt(QPoint P);
+  bool ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force, bool DblClick);
+  void BeginColumnDrag(QPoint P, QPoint Start);
+  bool DragColumnTo(QPoint P);
+  void EndColumnDrag(QPoint P);
+  TColumnIndex TrackIndex() const;
+  QPoint TrackPoint() const { return FTrackPoint; }
+  QWidget* DragImageWindow() const { return FDragImage; }
+
   void ValidateMainColumn();
   void ApplyFixedAreaConstraints();
   void RefreshHeaderArea();
@@ -199,6 +226,10 @@ class TGTHeader {
   TColumnIndex FRestoreSelectionColumnIndex = NoColumn;
   THeaderStates FStates = 0;
   bool FDoingAutoFitColumns = false;
+  QPoint FDragStart;
+  QPoint FTrackStart;
+  QPoint FTrackPoint;
+  QPointer<QWidget> FDragImage;
 };
 
 }  // namespace veltrum::grid

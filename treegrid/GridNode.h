@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 
 namespace veltrum::grid {
@@ -68,7 +69,7 @@ struct TGridNode {
   std::uint32_t Index;        // position among the siblings, 0 for the first child
   std::uint32_t ChildCount;   // children currently linked below the node
   std::uint16_t NodeHeight;   // height of the node's own row in pixels
-  TGridNodeStates States;
+  std::atomic<TGridNodeStates> States;  // atomic: the position-cache worker reads them
   std::uint8_t Align;         // tree lines and buttons, 0..100 % of the row height
   TCheckState CheckState;
   TCheckType CheckType;
@@ -81,7 +82,7 @@ struct TGridNode {
   PGridNode FirstChild;
   PGridNode LastChild;
 
-  bool Has(TGridNodeStates s) const { return (States & s) != 0; }
+  bool Has(TGridNodeStates s) const { return (States.load(std::memory_order_relaxed) & s) != 0; }
   // The caller's data area starts right after the record.
   std::byte* Data() { return reinterpret_cast<std::byte*>(this) + sizeof(TGridNode); }
 };

@@ -15,8 +15,17 @@ class THeaderWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  // The event position in tree client coordinates (the header spans -Height..-1).
+  QPoint TreePoint(const QMouseEvent* event) const;
+  void UpdateCursor(QPoint P);
   TBaseGridTree* FTree;
 };
 

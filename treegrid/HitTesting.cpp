@@ -19,6 +19,13 @@ namespace veltrum::grid {
 // ---- Vertical places -------------------------------------------------------------------
 
 std::int64_t TBaseGridTree::AbsoluteTop(PGridNode Node) {
+  if ((FStates & tsUseCache) && FullyVisible(Node) && !IsEffectivelyFiltered(Node)) {
+    std::uint32_t entryTop = 0;
+    PGridNode run = FindCacheEntryForNode(Node, entryTop);
+    std::int64_t top = entryTop;
+    for (; run && run != Node; run = GetNextVisibleNoInit(run, true)) top += OwnRowHeight(run);
+    if (run == Node) return top;
+  }
   const bool above = Has(toChildrenAbove);
   std::int64_t top = above ? static_cast<std::int64_t>(Node->TotalHeight) - OwnRowHeight(Node) : 0;
   for (PGridNode run = Node; run != FRoot; run = run->Parent) {
@@ -29,9 +36,52 @@ std::int64_t TBaseGridTree::AbsoluteTop(PGridNode Node) {
   return top;
 }
 
+// From a visible row at Top, the row that holds position Y: row by row.
+PGridNode TBaseGridTree::WalkRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const {
+  for (; Node; Node = GetNextVisibleNoInit(Node, true)) {
+    const std::int64_t own = OwnRowHeight(Node);
+    if (Y < Top + own) return Node;
+    Top += own;
+  }
+  return nullptr;
+}
+
+// The same, stepping over whole subtrees that end above Y (children below parents).
+PGridNode TBaseGridTree::SkipRowsTo(PGridNode Node, std::int64_t Y, std::int64_t& Top) const {
+  while (Node) {
+    const std::int64_t own = OwnRowHeight(Node);
+    if (Y < Top + own) return Node;
+    if (Node->Has(vsExpanded) && Y < Top + static_cast<std::int64_t>(Node->TotalHeight)) {
+      Top += own;
+      PGridNode child = Node->FirstChild;
+      while (child && !child->Has(vsVisible)) child = child->NextSibling;
+      Node = child;
+      continue;
+    }
+    Top += Node->TotalHeight;
+    PGridNode next = nullptr;
+    for (PGridNode run = Node; run && run != FRoot && !next; run = run->Parent) {
+      next = run->NextSibling;
+      while (next && !next->Has(vsVisible)) next = next->NextSibling;
+    }
+    Node = next;
+  }
+  return nullptr;
+}
+
 PGridNode TBaseGridTree::GetNodeAt(int /*X*/, int Y, bool Relative, int& NodeTop) {
   std::int64_t y = std::max(Y, 0);
   if (Relative) y -= FOffsetY;
+  if (FStates & tsUseCache) {
+    std::uint32_t entryTop = 0;
+    PGridNode run = y >= 0 ? FindCacheEntryForPosition(static_cast<std::uint32_t>(y), entryTop) : nullptr;
+    if (run) {
+      std::int64_t top = entryTop;
+      run = Has(toChildrenAbove) ? WalkRowsTo(run, y, top) : SkipRowsTo(run, y, top);
+      if (run) NodeTop = static_cast<int>(top + (Relative ? FOffsetY : 0));
+      return run;
+    }
+  }
   const bool above = Has(toChildrenAbove);
   PGridNode parent = FRoot;
   std::int64_t top = 0;

@@ -98,6 +98,13 @@ std::string TBaseGridTree::CheckInvariants() const {
     return "VisibleCount " + std::to_string(FVisibleCount) + " but " + std::to_string(visibleRows) + " rows";
   }
   if (selected != FSelectionCount) return "SelectedCount";
+  if (FSelection.size() < FSelectionCount) return "selection array shorter than SelectedCount";
+  for (std::uint32_t i = 0; i < FSelectionCount; ++i) {
+    PGridNode entry = FSelection[i];
+    if (!entry || !entry->Has(vsSelected)) return "selection array holds an unselected node";
+    if (i > 0 && reinterpret_cast<std::uintptr_t>(FSelection[i - 1]) >= reinterpret_cast<std::uintptr_t>(entry))
+      return "selection array not strictly ascending";
+  }
   if (FRangeY != FRoot->TotalHeight + FBottomSpace - FRoot->NodeHeight) return "RangeY";
   return {};
 }

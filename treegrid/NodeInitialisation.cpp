@@ -18,10 +18,7 @@ void TBaseGridTree::InitNode(PGridNode Node) {
   if (initStates & ivsDisabled) Node->States |= vsDisabled;
   if (initStates & ivsHasChildren) Node->States |= vsHasChildren;
   if (initStates & ivsSelected) {
-    if (!Node->Has(vsSelected)) {
-      Node->States |= vsSelected;
-      ++FSelectionCount;
-    }
+    if (!Node->Has(vsSelected)) InternalAddToSelection(Node, true);
   }
   if (initStates & ivsMultiline) Node->States |= vsMultiline;
   if (initStates & ivsFiltered) {

@@ -38,6 +38,7 @@ void TBaseGridTree::SetExpanded(PGridNode Node, bool Value) {
 }
 
 void TBaseGridTree::SetVisible(PGridNode Node, bool Value) {
+  StopCacheValidation(true);
   // The root always stays visible; nil changes nothing.
   if (!Node || Node == FRoot || Node->Has(vsVisible) == Value) return;
   StopCacheValidation(true);
@@ -67,6 +68,7 @@ void TBaseGridTree::SetVisible(PGridNode Node, bool Value) {
 }
 
 void TBaseGridTree::SetFiltered(PGridNode Node, bool Value) {
+  StopCacheValidation(true);
   if (!Node || Node == FRoot) return;
   InitIfNeeded(Node);
   if (Node->Has(vsFiltered) == Value) return;
@@ -150,6 +152,7 @@ void TBaseGridTree::MeasureItemHeight(QPainter* Canvas, PGridNode Node) {
 }
 
 void TBaseGridTree::SetNodeHeight(PGridNode Node, std::uint32_t Value) {
+  StopCacheValidation(true);
   if (!Node || Node == FRoot) return;
   std::uint16_t value = static_cast<std::uint16_t>(Value);
   if (Node->NodeHeight == value) return;
@@ -186,63 +189,6 @@ void TBaseGridTree::SetFullyVisible(PGridNode Node, bool Value) {
     if (!run->Has(vsExpanded)) ToggleNode(run);
     if (!run->Has(vsVisible)) SetVisible(run, true);
   }
-}
-
-void TBaseGridTree::ToggleNode(PGridNode Node) {
-  if (!Node || Node == FRoot || Node->Has(vsToggling | vsDeleting)) return;
-  bool wasToggling = FStates & tsToggling;
-  DoStateChange(tsToggling);
-  Node->States |= vsToggling;
-  bool allowed = false;
-  try {
-    if (Node->Has(vsExpanded)) {
-      allowed = DoCollapsing(Node);
-      if (allowed) {
-        ChangeTotalHeight(Node, OwnRowHeight(Node), false);
-        if (FullyVisible(Node)) FVisibleCount -= CountVisibleDescendants(Node);
-        Node->States &= ~vsExpanded;
-        DoCollapsed(Node);
-        if (HasAuto(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
-          DeleteChildren(Node, false);
-          Node->States |= vsHasChildren;
-        }
-      }
-    } else {
-      allowed = DoExpanding(Node);
-      if (allowed) {
-        InitIfNeeded(Node);
-        InitChildrenIfNeeded(Node);
-        if (Node->ChildCount > 0) {
-          std::int64_t added = 0;
-          for (PGridNode child = Node->FirstChild; child; child = child->NextSibling)
-            if (child->Has(vsVisible)) {
-              MeasureItemHeight(nullptr, child);
-              added += child->TotalHeight;
-            }
-          if (FUpdateCount == 0 && HasAuto(toAutoSort)) Sort(Node, FSortColumn, FSortDirection, false);
-          Node->States |= vsExpanded;
-          ChangeTotalHeight(Node, added, true);
-          if (FullyVisible(Node)) FVisibleCount += CountVisibleDescendants(Node);
-          DoExpanded(Node);
-        }
-      }
-    }
-  } catch (...) {
-    Node->States &= ~vsToggling;
-    if (!wasToggling) DoStateChange(0, tsToggling);
-    throw;
-  }
-  Node->States &= ~vsToggling;
-  if (!wasToggling) DoStateChange(0, tsToggling);
-  if (allowed) {
-    MarkCacheStale();
-    UpdateScrollBars(true);
-    if (FUpdateCount == 0) {
-      RequestCacheValidation();
-      InvalidateToBottom(Node);
-    }
-  }
-  DebugVerify();
 }
 
 void TBaseGridTree::FullExpand(PGridNode Node) {

@@ -94,6 +94,7 @@ static PGridNode Merge(PGridNode a, PGridNode b, MergeContext& context, const Co
 }
 
 bool TBaseGridTree::SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
+  StopCacheValidation(true);
   MergeContext context{this, Column, Direction == sdDescending, nullptr};
   auto compare = [this, Column](PGridNode a, PGridNode b) {
     return OperationCanceled() ? 0 : DoCompareNodes(a, b, Column);

@@ -38,6 +38,7 @@ class ScopeExit {
 bool TBaseGridTree::viewportEvent(QEvent* event) {
   // The viewport narrows when the vertical bar appears: the header follows it.
   if (event->type() == QEvent::Resize || event->type() == QEvent::Move) PlaceHeader();
+  if (event->type() == QEvent::Leave) HandleMouseLeave();
   if (event->type() == QEvent::Paint) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QPainter painter(viewport());

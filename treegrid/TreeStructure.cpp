@@ -17,6 +17,7 @@ void TBaseGridTree::ChangeTotalCount(PGridNode Node, std::int64_t Value, bool Re
 }
 
 void TBaseGridTree::ChangeTotalHeight(PGridNode Node, std::int64_t Value, bool Relative) {
+  StopCacheValidation(true);  // the worker must not read the tree while it changes
   std::uint32_t diff = static_cast<std::uint32_t>(Relative ? Value : Value - Node->TotalHeight);
   if (diff != 0) {
     for (PGridNode run = Node;;) {
@@ -70,6 +71,7 @@ void TBaseGridTree::UpdateAllChildrenHiddenEverywhere() {
 }
 
 void TBaseGridTree::LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttachMode Mode) {
+  StopCacheValidation(true);  // the worker must not read the tree while it changes
   PGridNode parent = nullptr;
   auto renumberFrom = [](PGridNode run, std::uint32_t index) {
     for (; run; run = run->NextSibling) run->Index = index++;
@@ -147,6 +149,7 @@ void TBaseGridTree::LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttac
 }
 
 void TBaseGridTree::UnlinkNode(PGridNode Node, bool KeepFocus, bool ReIndex, bool ParentClearing) {
+  StopCacheValidation(true);  // the worker must not read the tree while it changes
   if (Node == FFocusedNode && !KeepFocus) {
     FFocusedNode = nullptr;
     DoFocusChanged(nullptr, FFocusedColumn);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
@@ -29,6 +31,8 @@ void TBaseGridTree::CreateViewObjects() {
   setFrameShape(QFrame::StyledPanel);
   viewport()->setAutoFillBackground(false);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // Hot tracking and hints follow the pointer without a button held.
+  viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(200, 100);
 }
@@ -405,6 +409,57 @@ void TBaseGridTree::changeEvent(QEvent* event) {
 
 THeaderWidget::THeaderWidget(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+QPoint THeaderWidget::TreePoint(const QMouseEvent* event) const {
+  const QPoint local = event->position().toPoint();
+  return QPoint(local.x(), local.y() - height());
+}
+
+void THeaderWidget::UpdateCursor(QPoint P) {
+  bool handled = false;
+  const QCursor cursor = FTree->Header().CursorAt(P, handled);
+  if (handled)
+    setCursor(cursor);
+  else
+    unsetCursor();
+}
+
+void THeaderWidget::mousePressEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseDown(TreePoint(event), event->button(), event->modifiers());
+  event->accept();
+}
+
+void THeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseUp(TreePoint(event), event->button(), event->modifiers());
+  UpdateCursor(TreePoint(event));
+  event->accept();
+}
+
+void THeaderWidget::mouseMoveEvent(QMouseEvent* event) {
+  FTree->Header().HandleMouseMove(TreePoint(event), event->modifiers());
+  UpdateCursor(TreePoint(event));
+  event->accept();
+}
+
+void THeaderWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  FTree->Header().HandleDblClick(TreePoint(event), event->button(), event->modifiers());
+  event->accept();
+}
+
+void THeaderWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && FTree->Header().CancelMouseAction()) {
+    releaseMouse();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void THeaderWidget::leaveEvent(QEvent* event) {
+  // The hover timer clears the hot cell once the pointer has left.
+  FTree->StartTimer(HeaderTimer, 50);
+  QWidget::leaveEvent(event);
 }
 
 THeaderFiller::THeaderFiller(TBaseGridTree* tree) : QWidget(tree), FTree(tree) {}

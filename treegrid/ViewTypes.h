@@ -67,6 +67,16 @@ inline constexpr THitPositions hiToRight = 1u << 14;
 inline constexpr THitPositions hiUpperSplitter = 1u << 15;
 inline constexpr THitPositions hiLowerSplitter = 1u << 16;
 
+// Whether a button-down on a node starts a drag by itself.
+enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+
+// Where auto-scroll moves the view (bit per direction).
+using TScrollDirections = std::uint8_t;
+inline constexpr TScrollDirections sdLeft = 1u << 0;
+inline constexpr TScrollDirections sdUp = 1u << 1;
+inline constexpr TScrollDirections sdRight = 1u << 2;
+inline constexpr TScrollDirections sdDown = 1u << 3;
+
 struct THitInfo {
   PGridNode HitNode = nullptr;
   THitPositions HitPositions = 0;

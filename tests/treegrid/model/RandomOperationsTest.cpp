@@ -54,6 +54,7 @@ class RandomOperations : public ::testing::Test {
   RandomOperations() {
     tree.SetNodeDataSize(sizeof(int));
     tree.TreeOptions().SetAutoOptions(0);
+    tree.TreeOptions().SetSelectionOptions(toMultiSelect);
     tree.OnCompareNodes = [this](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
       result = model.nodes[Id(a)].key - model.nodes[Id(b)].key;
     };
@@ -116,7 +117,7 @@ TEST_F(RandomOperations, HundredThousandOperationsKeepTheInvariants) {
   for (int step = 0; step < 100000; ++step) {
     if (batchLeft == 0 && tree.UpdateCount() > 0) tree.EndUpdate();
     if (batchLeft > 0) --batchLeft;
-    unsigned op = random() % 100;
+    unsigned op = random() % 110;
     if (alive.size() > 150 && op < 30) op = 30;  // keep the tree small: delete instead
     if (alive.empty() && op >= 20) op = 0;
     if (op < 20) {  // add a child
@@ -199,6 +200,18 @@ TEST_F(RandomOperations, HundredThousandOperationsKeepTheInvariants) {
     } else if (op < 97) {  // show or hide filtered rows
       auto& o = tree.TreeOptions();
       o.SetPaintOptions(o.PaintOptions() ^ toShowFilteredNodes);
+    } else if (op < 107) {  // change the selection
+      PGridNode a = handles[pick()];
+      PGridNode b = handles[pick()];
+      switch (random() % 7) {
+        case 0: tree.SetSelected(a, !tree.Selected(a)); break;
+        case 1: tree.SelectNodes(a, b, random() % 2); break;
+        case 2: tree.ToggleSelection(a, b); break;
+        case 3: tree.InvertSelection(random() % 2); break;
+        case 4: tree.ClearSelection(); break;
+        case 5: tree.UnselectNodes(a, b); break;
+        default: tree.SelectAll(random() % 2); break;
+      }
     } else if (batchLeft == 0) {  // open an update batch for the next few operations
       tree.BeginUpdate();
       batchLeft = 1 + static_cast<int>(random() % 20);

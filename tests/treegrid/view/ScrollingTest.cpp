@@ -68,8 +68,11 @@ TEST(Scrolling, ScrollIntoViewAboveBelowAndCentred) {
   tree.ScrollIntoView(tree.Row(40), false);
   EXPECT_TRUE(tree.ScrollIntoView(tree.Row(38), true)) << "centred even when in view";
   EXPECT_EQ(tree.GetDisplayRect(tree.Row(38), NoColumn, false).bottom() + 1, client / 2);
-  EXPECT_TRUE(tree.ScrollIntoView(inner, false));
+  // Expanding the parent scrolls its new rows into view already (auto-scroll on expand).
+  tree.ScrollIntoView(inner, false);
   EXPECT_TRUE(tree.IsEffectivelyVisible(inner) && tree.FullyVisible(inner)) << "parents expanded";
+  const QRect innerRect = tree.GetDisplayRect(inner, NoColumn, false);
+  EXPECT_TRUE(innerRect.top() >= 0 && innerRect.bottom() < client) << "in view";
   EXPECT_FALSE(tree.ScrollIntoView(nullptr, false));
   EXPECT_FALSE(tree.ScrollIntoView(tree.RootNode(), false));
 }

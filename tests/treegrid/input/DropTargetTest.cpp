@@ -1,0 +1,179 @@
+// The tree as a drop target: synthesised Qt drag events with file URLs, the drop
+// modes and effects, auto-expand, and the checks on tree data from outside.
+#include "../view/ProgramTrees.h"
+
+#include "dragdrop/QtDropAdapter.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace veltrum::grid {
+namespace {
+
+using testing::ProgramLayout;
+using testing::ProgramTree;
+using testing::ShowAt;
+
+class DropTree : public ProgramTree {
+ public:
+  DropTree() : ProgramTree(ProgramLayout::FolderTree) {}
+  using TBaseGridTree::ChooseDropEffect;
+};
+
+class DropTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.AddRows(5, 2);
+    ShowAt(tree, 500, 300);
+    mime.setUrls({QUrl::fromLocalFile("/tmp/dropped file.txt")});
+    tree.OnDragOver = [this](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState state, QPoint,
+                             TDropMode mode, std::uint32_t&, bool& accept) {
+      states.push_back(state);
+      modes.push_back(mode);
+      accept = acceptDrags;
+    };
+  }
+  QPoint RowPoint(int row, int dy) {
+    PGridNode n = tree.GetFirstVisible();
+    while (row-- > 0) n = tree.GetNextVisible(n);
+    const QRect r = tree.GetDisplayRect(n, NoColumn, false);
+    return QPoint(r.right() - 10, r.top() + r.height() / 2 + dy);
+  }
+  void Enter(QPoint p) {
+    QDragEnterEvent event(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &event);
+  }
+  bool Move(QPoint p, Qt::KeyboardModifiers mods = {}) {
+    QDragMoveEvent event(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, mods);
+    QCoreApplication::sendEvent(tree.viewport(), &event);
+    return event.isAccepted();
+  }
+  bool Drop(QPoint p) {
+    QDropEvent event(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &event);
+    return event.isAccepted();
+  }
+  DropTree tree;
+  QMimeData mime;
+  bool acceptDrops = true;
+  bool acceptDrags = true;
+  std::vector<TDragState> states;
+  std::vector<TDropMode> modes;
+};
+
+TEST_F(DropTarget, EffectFromSourceAndKeys) {
+  struct Case {
+    bool sameTree;
+    Qt::KeyboardModifiers keys;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {false, Qt::NoModifier, 1},                             // from elsewhere: copy
+      {true, Qt::NoModifier, 2},                              // from itself: move
+      {false, Qt::ControlModifier, 1},
+      {true, Qt::ShiftModifier, 2},
+      {false, Qt::ControlModifier | Qt::ShiftModifier, 4},   // link
+      {false, Qt::AltModifier, 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tree.ChooseDropEffect(c.sameTree ? &tree : nullptr, c.keys, {}, 7), c.expected);
+  EXPECT_EQ(tree.ChooseDropEffect(nullptr, Qt::AltModifier, {}, 3), 1u) << "link not allowed keeps the default";
+}
+
+TEST_F(DropTarget, ModesAboveBelowAndDropWithTheFileFormat) {
+  auto& o = tree.TreeOptions();
+  o.SetSelectionOptions(o.SelectionOptions() & ~toFullRowSelect);  // blank row area gives above/below
+  std::vector<std::uint16_t> formats;
+  QString path;
+  tree.OnDragDrop = [&](TBaseGridTree*, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
+                        const TFormatArray& offered, Qt::KeyboardModifiers, QPoint, std::uint32_t&, TDropMode) {
+    formats = offered;
+    dragdrop::TFormatEtc format;
+    format.cfFormat = 15;
+    dragdrop::TStgMedium medium;
+    ASSERT_EQ(data->GetData(format, medium), dragdrop::S_OK);
+    const QByteArray bytes(reinterpret_cast<const char*>(medium.hGlobal.data()), medium.hGlobal.size());
+    path = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 20));
+  };
+  Enter(RowPoint(1, -4));
+  EXPECT_TRUE(Move(RowPoint(1, -4)));
+  EXPECT_EQ(modes.back(), dmAbove);
+  EXPECT_TRUE(Move(RowPoint(1, 4)));
+  EXPECT_EQ(modes.back(), dmBelow);
+  EXPECT_EQ(tree.DropTargetNode(), tree.GetNextVisible(tree.GetFirstVisible()));
+  EXPECT_TRUE(Drop(RowPoint(1, 4)));
+  EXPECT_NE(std::find(formats.begin(), formats.end(), 15), formats.end());
+  EXPECT_EQ(path, "/tmp/dropped file.txt");
+  EXPECT_EQ(tree.DropTargetNode(), nullptr);
+}
+
+TEST_F(DropTarget, RefusedDragGetsNoDrop) {
+  acceptDrags = false;
+  bool dropped = false;
+  tree.OnDragDrop = [&](auto&&...) { dropped = true; };
+  Enter(RowPoint(0, 0));
+  EXPECT_FALSE(Move(RowPoint(0, 0)));
+  EXPECT_FALSE(Drop(RowPoint(0, 0)));
+  EXPECT_FALSE(dropped);
+}
+
+TEST_F(DropTarget, RestingOnACollapsedNodeExpandsItAfterTheDelay) {
+  tree.AutoExpandDelay = 30;
+  PGridNode node = tree.GetFirstVisible();
+  ASSERT_FALSE(tree.Expanded(node));
+  Enter(RowPoint(0, 0));
+  Move(RowPoint(0, 0));
+  QElapsedTimer timer;
+  timer.start();
+  while (!tree.Expanded(node) && timer.elapsed() < 2000) QTest::qWait(10);
+  EXPECT_TRUE(tree.Expanded(node));
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(tree.viewport(), &leave);
+  EXPECT_EQ(states.back(), dsDragLeave);
+}
+
+std::vector<std::byte> ReferenceBlock(std::uint32_t pid, const void* tree) {
+  std::vector<std::byte> block(16);
+  const std::uint64_t pointer = reinterpret_cast<std::uintptr_t>(tree);
+  std::memcpy(block.data(), &pid, 4);
+  std::memcpy(block.data() + 8, &pointer, 8);
+  return block;
+}
+
+TEST_F(DropTarget, TreeReferenceIsTrustedOnlyForALiveTree) {
+  const auto pid = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+  const std::uint16_t format = TreeGlobals().TreeReferenceFormat;
+  int notATree = 0;
+  dragdrop::TMimeDataObject forged({{format, ReferenceBlock(pid, &notATree)}});
+  EXPECT_EQ(TBaseGridTree::TreeOfDataObject(&forged), nullptr);
+  dragdrop::TMimeDataObject otherProcess({{format, ReferenceBlock(pid + 1, &tree)}});
+  EXPECT_EQ(TBaseGridTree::TreeOfDataObject(&otherProcess), nullptr);
+  dragdrop::TMimeDataObject shortBlock({{format, std::vector<std::byte>(8)}});
+  EXPECT_EQ(TBaseGridTree::TreeOfDataObject(&shortBlock), nullptr);
+  dragdrop::TMimeDataObject genuine({{format, ReferenceBlock(pid, static_cast<TBaseGridTree*>(&tree))}});
+  EXPECT_EQ(TBaseGridTree::TreeOfDataObject(&genuine), &tree);
+}
+
+TEST(TreeData, ByteCountMustFitTheBlock) {
+  auto block = [](std::uint32_t count, std::size_t size) {
+    std::vector<std::byte> b(size);
+    std::memcpy(b.data(), &count, 4);
+    return b;
+  };
+  EXPECT_EQ(TreeDataPayload(block(10, 14)).size(), 10u);
+  EXPECT_EQ(TreeDataPayload(block(0, 4)).size(), 0u);
+  EXPECT_TRUE(TreeDataPayload(block(11, 14)).empty());
+  EXPECT_TRUE(TreeDataPayload(block(0xFFFFFFFF, 14)).empty());
+  EXPECT_TRUE(TreeDataPayload(std::vector<std::byte>(3)).empty());
+}
+
+}  // namespace
+}  // namespace veltrum::grid

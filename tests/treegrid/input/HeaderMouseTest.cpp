@@ -1,0 +1,108 @@
+// The header's mouse handling: splitter zone, width tracking, column dragging, clicks
+// and the right-click menu, driven by QTest on the header window.
+#include "treegrid/HeaderWidget.h"
+#include "treegrid/TreeGrid.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veltrum::grid {
+namespace {
+
+class HeaderTree : public TGridDrawTree {
+ public:
+  HeaderTree() {
+    Header().SetOptions(hoColumnResize | hoDrag | hoVisible | hoDblClickResize);
+    for (int i = 0; i < 3; ++i) {
+      TGridTreeColumn* column = Header().Columns().Add();
+      column->SetWidth(100);
+      column->SetText(QString("Column %1").arg(i));
+    }
+    resize(400, 200);
+    show();
+    QCoreApplication::processEvents();
+  }
+  QWidget* Window() { return FHeaderWidget; }
+  QMenu* Shown = nullptr;
+
+ protected:
+  void ShowPopupMenu(QMenu* Menu, QPoint) override { Shown = Menu; }
+};
+
+class HeaderMouse : public ::testing::Test {
+ protected:
+  QPoint At(int x) { return QPoint(x, tree.Header().Height() / 2); }
+  HeaderTree tree;
+};
+
+TEST_F(HeaderMouse, SplitterZoneAroundAColumnEdge) {
+  for (int x = 94; x <= 108; ++x) {
+    const bool hit = tree.Header().ColumnSplitterHit(QPoint(x, -5));
+    EXPECT_EQ(hit, x >= 98 && x <= 104) << "x = " << x;
+  }
+}
+
+TEST_F(HeaderMouse, PressOnSplitterWithoutMovingChangesNothing) {
+  std::vector<std::string> events;
+  tree.OnBeforeColumnWidthTracking = [&](TGTHeader*, TColumnIndex) { events.push_back("before"); };
+  tree.OnAfterColumnWidthTracking = [&](TGTHeader*, TColumnIndex) { events.push_back("after"); };
+  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
+  QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(100));
+  EXPECT_EQ(events, (std::vector<std::string>{"before"}));
+  EXPECT_EQ(tree.Header().Columns()[0].Width(), 100);
+}
+
+TEST_F(HeaderMouse, TrackingSetsTheWidthAndEscapeKeepsIt) {
+  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(100));
+  QTest::mouseMove(tree.Window(), At(110));  // the first move only starts tracking
+  QTest::mouseMove(tree.Window(), At(130));
+  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+  QTest::keyClick(tree.Window(), Qt::Key_Escape);
+  EXPECT_EQ(tree.Header().Columns()[0].Width(), 130);
+  EXPECT_EQ(tree.Header().States() & (hsColumnWidthTracking | hsColumnWidthTrackPending), 0);
+}
+
+TEST_F(HeaderMouse, DraggingMovesAColumnOrReportsItDraggedOut) {
+  std::vector<std::pair<TColumnIndex, TColumnPosition>> dragged;
+  int draggedOut = 0;
+  tree.OnHeaderDragged = [&](TGTHeader*, TColumnIndex c, TColumnPosition old) { dragged.push_back({c, old}); };
+  tree.OnHeaderDraggedOut = [&](TGTHeader*, TColumnIndex, QPoint) { ++draggedOut; };
+  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(50));
+  QTest::mouseMove(tree.Window(), At(120));
+  QTest::mouseMove(tree.Window(), At(280));
+  QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(280));
+  ASSERT_EQ(dragged.size(), 1u);
+  EXPECT_EQ(dragged[0].first, 0);
+  EXPECT_EQ(tree.Header().Columns()[0].Position(), 2u);
+  // Dropped on itself: dragged out, nothing moves.
+  const int x = tree.Header().Columns()[1].Left() + 50;
+  QTest::mousePress(tree.Window(), Qt::LeftButton, {}, At(x));
+  QTest::mouseMove(tree.Window(), At(x + 20));
+  QTest::mouseMove(tree.Window(), At(x + 25));
+  QTest::mouseRelease(tree.Window(), Qt::LeftButton, {}, At(x + 25));
+  EXPECT_EQ(draggedOut, 1);
+  EXPECT_EQ(tree.Header().Columns()[1].Position(), 0u);
+}
+
+TEST_F(HeaderMouse, ClickAndRightClick) {
+  std::vector<TColumnIndex> clicks;
+  tree.OnHeaderClick = [&](TGTHeader*, const TGTHeaderHitInfo& hit) { clicks.push_back(hit.Column); };
+  QTest::mouseClick(tree.Window(), Qt::LeftButton, {}, At(150));
+  EXPECT_EQ(clicks, (std::vector<TColumnIndex>{1}));
+  QMenu menu;
+  std::vector<PGridNode> asked;
+  tree.OnGetPopupMenu = [&](TBaseGridTree*, PGridNode node, TColumnIndex, const QPoint&, bool&, QMenu*& result) {
+    asked.push_back(node);
+    result = &menu;
+  };
+  QTest::mouseClick(tree.Window(), Qt::RightButton, {}, At(250));
+  EXPECT_EQ(asked, (std::vector<PGridNode>{nullptr}));
+  EXPECT_EQ(tree.Shown, &menu);
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
+}  // namespace
+}  // namespace veltrum::grid

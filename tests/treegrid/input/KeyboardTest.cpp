@@ -1,0 +1,131 @@
+// Keyboard input on the program's trees, driven by QTest::keyClick offscreen.
+#include "../view/ProgramTrees.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veltrum::grid {
+namespace {
+
+using testing::ProgramLayout;
+using testing::ProgramTree;
+using testing::ShowAt;
+
+class Keyboard : public ::testing::Test {
+ protected:
+  explicit Keyboard(ProgramLayout layout = ProgramLayout::FolderTree) : tree(layout) {}
+  void SetUp() override {
+    tree.AddRows(30, 2);
+    ShowAt(tree, 500, 300);
+  }
+  PGridNode Row(int i) {
+    PGridNode n = tree.GetFirstVisible();
+    while (i-- > 0) n = tree.GetNextVisible(n);
+    return n;
+  }
+  std::vector<int> SelectedRows() {
+    std::vector<int> rows;
+    int i = 0;
+    for (PGridNode n = tree.GetFirstVisible(); n; n = tree.GetNextVisible(n), ++i)
+      if (tree.Selected(n)) rows.push_back(i);
+    return rows;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(&tree, key, mods);
+  }
+  ProgramTree tree;
+};
+
+TEST_F(Keyboard, DownWithoutFocusSelectsTheFirstNode) {
+  Key(Qt::Key_Down);
+  EXPECT_EQ(tree.FocusedNode(), Row(0));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
+}
+
+TEST_F(Keyboard, ShiftArrowsGrowAndShrinkTheRange) {
+  tree.SetSelected(Row(2), true);
+  tree.SetFocusedNode(Row(2));
+  Key(Qt::Key_Down, Qt::ShiftModifier, 3);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4, 5}));
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4}));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{5}));
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedRows().size(), 25u);  // rows 5..29
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST_F(Keyboard, LeftCollapsesThenFocusesTheParent) {
+  PGridNode parent = Row(1);
+  tree.SetExpanded(parent, true);
+  tree.SetFocusedNode(parent);
+  Key(Qt::Key_Right);  // expanded already: to the first child
+  EXPECT_EQ(tree.FocusedNode(), tree.GetFirstChild(parent));
+  Key(Qt::Key_Left);
+  EXPECT_EQ(tree.FocusedNode(), parent);
+  Key(Qt::Key_Left);
+  EXPECT_FALSE(tree.Expanded(parent));
+  Key(Qt::Key_Right);
+  EXPECT_TRUE(tree.Expanded(parent));
+}
+
+TEST_F(Keyboard, CtrlArrowsAndPagesScrollWithoutMovingTheFocus) {
+  tree.SetFocusedNode(Row(0));
+  Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(tree.OffsetY(), -static_cast<int>(tree.DefaultNodeHeight()));
+  Key(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(tree.OffsetY(), 0);
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(tree.OffsetY(), -tree.viewport()->height());
+  EXPECT_EQ(tree.FocusedNode(), Row(0));
+}
+
+TEST_F(Keyboard, NumericPadExpandsAndCollapses) {
+  tree.SetFocusedNode(Row(3));
+  Key(Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_FALSE(tree.Expanded(Row(3)));
+  Key(Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_TRUE(tree.Expanded(Row(3)));
+  Key(Qt::Key_Minus, Qt::KeypadModifier);
+  EXPECT_FALSE(tree.Expanded(Row(3)));
+  Key(Qt::Key_Asterisk, Qt::KeypadModifier);
+  EXPECT_TRUE(tree.Expanded(Row(3)));
+}
+
+TEST_F(Keyboard, KeyActionCanSwallowKeys) {
+  tree.OnKeyAction = [](TBaseGridTree*, int&, Qt::KeyboardModifiers&, bool& doDefault) { doDefault = false; };
+  Key(Qt::Key_Down, {}, 2);
+  EXPECT_EQ(tree.FocusedNode(), nullptr);
+}
+
+TEST_F(Keyboard, CtrlASelectsAllVisibleOnlyWithMultiSelect) {
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(tree.SelectedCount(), 30u);
+  ProgramTree types(ProgramLayout::FileTypes);
+  types.AddRows(5);
+  ShowAt(types, 300, 200);
+  QTest::keyClick(&types, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(types.SelectedCount(), 0u);
+}
+
+TEST_F(Keyboard, TabLeavesTheTreeUnlessWantTabs) {
+  QWidget window;
+  ProgramTree inner(ProgramLayout::FileList);
+  inner.setParent(&window);
+  QWidget other(&window);
+  other.setFocusPolicy(Qt::StrongFocus);
+  other.move(0, 250);
+  ShowAt(window, 400, 300);
+  inner.setFocus();
+  QTest::keyClick(&inner, Qt::Key_Tab);
+  EXPECT_FALSE(inner.hasFocus());
+  inner.WantTabs = true;
+  inner.setFocus();
+  QTest::keyClick(&inner, Qt::Key_Tab);
+  EXPECT_TRUE(inner.hasFocus());
+}
+
+}  // namespace
+}  // namespace veltrum::grid

@@ -1,0 +1,170 @@
+// Mouse input on the program's trees, driven by QTest on offscreen widgets.
+#include "../view/ProgramTrees.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace veltrum::grid {
+namespace {
+
+using testing::ProgramLayout;
+using testing::ProgramTree;
+using testing::ShowAt;
+
+// A tree whose context menus are recorded instead of opened.
+class MenuTree : public ProgramTree {
+ public:
+  using ProgramTree::ProgramTree;
+  QMenu* Shown = nullptr;
+  int LinesPerNotch = 3;
+  QWidget* View() { return viewport(); }
+
+ protected:
+  void ShowPopupMenu(QMenu* Menu, QPoint) override { Shown = Menu; }
+  int WheelScrollLines() const override { return LinesPerNotch; }
+};
+
+class Mouse : public ::testing::Test {
+ protected:
+  explicit Mouse(ProgramLayout layout = ProgramLayout::FolderTree) : tree(layout) {}
+  void SetUp() override {
+    tree.AddRows(10, 2);
+    ShowAt(tree, 500, 400);
+  }
+  PGridNode Row(int i) {
+    PGridNode n = tree.GetFirstVisible();
+    while (i-- > 0) n = tree.GetNextVisible(n);
+    return n;
+  }
+  QPoint Centre(PGridNode n) { return tree.GetDisplayRect(n, NoColumn, false).center(); }
+  void Click(PGridNode n, Qt::KeyboardModifiers mods = {}, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(tree.View(), button, mods, Centre(n));
+  }
+  std::vector<int> SelectedRows() {
+    std::vector<int> rows;
+    int i = 0;
+    for (PGridNode n = tree.GetFirstVisible(); n; n = tree.GetNextVisible(n), ++i)
+      if (tree.Selected(n)) rows.push_back(i);
+    return rows;
+  }
+  MenuTree tree;
+};
+
+TEST_F(Mouse, ClicksSelectWithModifiers) {
+  Click(Row(2));
+  EXPECT_EQ(tree.FocusedNode(), Row(2));
+  Click(Row(5), Qt::ShiftModifier);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, 4, 5}));
+  Click(Row(3), Qt::ControlModifier);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 4, 5}));
+  Click(Row(7));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{7}));
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST_F(Mouse, DoubleClickTogglesAfterTheNodeEvent) {
+  PGridNode node = Row(1);
+  std::vector<bool> expandedAtEvent;
+  tree.OnNodeDblClick = [&](TBaseGridTree*, const THitInfo& hit) {
+    expandedAtEvent.push_back(tree.Expanded(hit.HitNode));
+  };
+  const bool before = tree.Expanded(node);
+  QTest::mouseDClick(tree.View(), Qt::LeftButton, {}, Centre(node));
+  EXPECT_EQ(expandedAtEvent, (std::vector<bool>{before}));
+  EXPECT_NE(tree.Expanded(node), before);
+}
+
+TEST_F(Mouse, RightClickKeepsSelectionAndAsksTheParents) {
+  tree.FullExpand();
+  ShowAt(tree, 500, 400);
+  Click(Row(0));
+  PGridNode child = tree.GetFirstChild(Row(0));
+  QMenu menu;
+  std::vector<PGridNode> asked;
+  tree.OnGetPopupMenu = [&](TBaseGridTree*, PGridNode node, TColumnIndex, const QPoint&, bool&, QMenu*& result) {
+    asked.push_back(node);
+    if (node == Row(0)) result = &menu;
+  };
+  Click(child, {}, Qt::RightButton);
+  EXPECT_EQ(asked, (std::vector<PGridNode>{child, Row(0)}));
+  EXPECT_EQ(tree.Shown, &menu);
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{0}));
+}
+
+TEST_F(Mouse, ClickOnSelectedNodeDefersClearingToButtonUp) {
+  tree.OnDragAllowed = [](TBaseGridTree*, PGridNode, TColumnIndex, bool& allowed) { allowed = true; };
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toFullRowDrag);
+  Click(Row(1));
+  Click(Row(3), Qt::ShiftModifier);
+  QTest::mousePress(tree.View(), Qt::LeftButton, {}, Centre(Row(2)));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 2, 3}));
+  QTest::mouseRelease(tree.View(), Qt::LeftButton, {}, Centre(Row(2)));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{2}));
+}
+
+TEST_F(Mouse, RubberBandFromEmptySpaceSelectsTheRowsItCrosses) {
+  Click(Row(0));
+  const QPoint empty(100, tree.GetDisplayRect(Row(9), NoColumn, false).bottom() + 30);
+  QTest::mousePress(tree.View(), Qt::LeftButton, {}, empty);
+  EXPECT_TRUE(SelectedRows().empty());  // a click on empty space clears at once
+  QTest::mouseMove(tree.View(), Centre(Row(6)));
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{6, 7, 8, 9}));
+  QTest::mouseMove(tree.View(), Centre(Row(8)));  // dragging back removes what the band left
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{8, 9}));
+  QTest::mouseRelease(tree.View(), Qt::LeftButton, {}, Centre(Row(8)));
+  EXPECT_FALSE(tree.IsMouseSelecting());
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST_F(Mouse, WheelScrollsLinesOrPages) {
+  tree.AddRows(40);
+  auto wheel = [&](int delta) {
+    QWheelEvent event(QPointF(50, 50), tree.View()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree.View(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(tree.OffsetY(), -3 * static_cast<int>(tree.DefaultNodeHeight()));
+  tree.SetOffsetY(0);
+  tree.LinesPerNotch = TBaseGridTree::WheelPageScroll;
+  wheel(-120);
+  EXPECT_EQ(tree.OffsetY(), -tree.View()->height());
+}
+
+TEST_F(Mouse, HotTrackingReportsNodeColumnAndLeave) {
+  std::vector<std::pair<PGridNode, PGridNode>> changes;
+  tree.OnHotChange = [&](TBaseGridTree*, PGridNode a, PGridNode b) { changes.push_back({a, b}); };
+  const QRect a = tree.GetDisplayRect(Row(1), 0, false);
+  const QRect b0 = tree.GetDisplayRect(Row(2), 0, false);
+  const QRect b1 = tree.GetDisplayRect(Row(2), 1, false);
+  QTest::mouseMove(tree.View(), a.center());
+  QTest::mouseMove(tree.View(), b0.center());
+  QTest::mouseMove(tree.View(), b1.center());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(tree.View(), &leave);
+  using P = std::pair<PGridNode, PGridNode>;
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[1], P(Row(1), Row(2)));
+  EXPECT_EQ(changes[2], P(Row(2), Row(2)));
+  EXPECT_EQ(changes[3], P(Row(2), nullptr));
+  EXPECT_EQ(tree.HotNode(), nullptr);
+}
+
+TEST_F(Mouse, MiddleClickPansOnlyWhenTheTreeIsLarger) {
+  ShowAt(tree, 1600, 400);
+  QTest::mousePress(tree.View(), Qt::MiddleButton, {}, QPoint(100, 100));
+  QTest::mouseRelease(tree.View(), Qt::MiddleButton, {}, QPoint(100, 100));
+  EXPECT_FALSE(tree.TreeStates() & (tsWheelPanning | tsWheelScrolling));  // everything fits
+  tree.FullExpand();
+  QTest::mousePress(tree.View(), Qt::MiddleButton, {}, QPoint(100, 100));
+  QTest::mouseRelease(tree.View(), Qt::MiddleButton, {}, QPoint(100, 100));
+  EXPECT_TRUE(tree.TreeStates() & tsWheelScrolling);  // released without moving: free scrolling
+  Click(Row(0));
+  EXPECT_FALSE(tree.TreeStates() & (tsWheelPanning | tsWheelScrolling));
+}
+
+}  // namespace
+}  // namespace veltrum::grid

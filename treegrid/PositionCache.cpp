@@ -1,0 +1,264 @@
+// The position cache and the one worker thread shared by every tree of the process.
+//
+// Safety rules: the worker reads a tree only between taking it off the list (under the
+// list lock, where it also becomes the current tree) and clearing the current tree;
+// every change of a tree's structure or heights on the UI thread first stops the
+// validation and waits until the worker has left that tree. The worker never writes
+// to a tree: it builds the cache aside and posts it to the UI thread, where it is
+// applied only if nothing changed meanwhile (a generation number). A destroyed tree
+// drops the posted result with its other posted events.
+#include "treegrid/BaseGridTree.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace veltrum::grid {
+
+namespace {
+
+class TWorker {
+ public:
+  TWorker() {
+    thread_.reset(QThread::create([this] { Execute(); }));
+    thread_->setObjectName(QStringLiteral("GridTrees.Worker"));
+    thread_->start();
+  }
+  ~TWorker() {
+    {
+      std::lock_guard guard(lock_);
+      terminate_ = true;
+    }
+    work_.notify_all();
+    thread_->wait();
+  }
+  TWorker(const TWorker&) = delete;
+  TWorker& operator=(const TWorker&) = delete;
+
+  void AddTree(TBaseGridTree* tree, std::uint32_t visibleCount, std::uint64_t generation,
+               const std::atomic<bool>* stop) {
+    {
+      std::lock_guard guard(lock_);
+      for (Job& job : waiters_)
+        if (job.tree == tree) {
+          job.visibleCount = visibleCount;
+          job.generation = generation;
+          job.stop = stop;
+          return;
+        }
+      waiters_.push_back({tree, visibleCount, generation, stop});
+    }
+    work_.notify_all();
+  }
+
+  // Returns whether the tree was queued or being validated; with Wait, returns only
+  // once the worker has left the tree.
+  bool RemoveTree(TBaseGridTree* tree, bool wait) {
+    std::unique_lock guard(lock_);
+    bool found = false;
+    for (auto it = waiters_.begin(); it != waiters_.end(); ++it)
+      if (it->tree == tree) {
+        waiters_.erase(it);
+        found = true;
+        break;
+      }
+    found = found || current_ == tree;
+    if (wait) released_.wait(guard, [&] { return current_ != tree; });
+    return found;
+  }
+
+  std::size_t QueuedCount(const TBaseGridTree* tree) {
+    std::lock_guard guard(lock_);
+    std::size_t count = 0;
+    for (const Job& job : waiters_) count += job.tree == tree;
+    return count;
+  }
+
+ private:
+  struct Job {
+    TBaseGridTree* tree;
+    std::uint32_t visibleCount;
+    std::uint64_t generation;
+    const std::atomic<bool>* stop;
+  };
+
+  void Execute() {
+    for (;;) {
+      Job job{};
+      {
+        std::unique_lock guard(lock_);
+        work_.wait(guard, [&] { return terminate_ || !waiters_.empty(); });
+        if (terminate_) return;
+        job = waiters_.front();
+        waiters_.pop_front();
+        // Becoming the current tree under the same lock leaves no gap in which the
+        // tree could be destroyed unnoticed.
+        current_ = job.tree;
+      }
+      auto cache = std::make_shared<TBaseGridTree::TCache>();
+      bool complete = false;
+      try {
+        complete = job.tree->BuildPositionCache(*cache, job.visibleCount, *job.stop);
+      } catch (...) {
+        complete = false;  // the UI thread keeps walking without the cache
+      }
+      TBaseGridTree* tree = job.tree;
+      const std::uint64_t generation = job.generation;
+      QMetaObject::invokeMethod(
+          tree, [tree, cache, complete, generation] { tree->ApplyCacheValidation(std::move(*cache), complete, generation); },
+          Qt::QueuedConnection);
+      {
+        std::lock_guard guard(lock_);
+        current_ = nullptr;
+      }
+      released_.notify_all();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable work_;
+  std::condition_variable released_;
+  std::deque<Job> waiters_;
+  TBaseGridTree* current_ = nullptr;
+  bool terminate_ = false;
+  std::unique_ptr<QThread> thread_;
+};
+
+// The worker lives while trees hold it; only the UI thread creates and ends it.
+struct TWorkerHolder {
+  std::unique_ptr<TWorker> worker;
+  int references = 0;
+};
+
+TWorkerHolder& Holder() {
+  static TWorkerHolder holder;
+  return holder;
+}
+
+}  // namespace
+
+void AddWorkerReference() {
+  TWorkerHolder& holder = Holder();
+  if (!holder.worker) holder.worker = std::make_unique<TWorker>();
+  ++holder.references;
+}
+
+void ReleaseWorkerReference() {
+  TWorkerHolder& holder = Holder();
+  // The last tree ends the worker; the next tree makes a new one.
+  if (--holder.references <= 0) {
+    holder.references = 0;
+    holder.worker.reset();
+  }
+}
+
+bool WorkerRunning() { return Holder().worker != nullptr; }
+
+std::size_t WorkerQueuedCount(const TBaseGridTree* tree) {
+  return Holder().worker ? Holder().worker->QueuedCount(tree) : 0;
+}
+
+// ---- The tree's side ----------------------------------------------------------------------
+
+std::uint32_t TBaseGridTree::GetCacheEntryCount() const {
+  if (FVisibleCount <= 1) return 0;
+  return (FVisibleCount + PositionCacheStep - 1) / PositionCacheStep;
+}
+
+bool TBaseGridTree::BuildPositionCache(TCache& Cache, std::uint32_t VisibleCount, const std::atomic<bool>& Stop) const {
+  Cache.clear();
+  const std::uint32_t entries = VisibleCount <= 1 ? 0 : (VisibleCount + PositionCacheStep - 1) / PositionCacheStep;
+  Cache.resize(entries);
+  std::uint32_t index = 0;
+  std::uint32_t top = 0;
+  std::uint32_t count = 0;
+  PGridNode node = GetFirstVisibleNoInit(nullptr, true, false);
+  while (node && !Stop.load(std::memory_order_relaxed) && index < Cache.size()) {
+    if (count % PositionCacheStep == 0) Cache[index++] = {node, top};
+    top += OwnRowHeight(node);
+    PGridNode next = GetNextVisibleNoInit(node, true);
+    if (!next) break;
+    node = next;
+    ++count;
+  }
+  if (Stop.load(std::memory_order_relaxed)) return false;
+  if (index < Cache.size()) Cache.resize(index);
+  return count > 0;
+}
+
+void TBaseGridTree::ApplyCacheValidation(TCache Cache, bool Complete, std::uint64_t Generation) {
+  if (Generation != FCacheGeneration) return;  // stopped or changed since the request
+  FPositionCache = std::move(Cache);
+  const bool use = Complete && !(FStates & tsValidationNeeded);
+  DoStateChange(use ? tsUseCache : 0, tsValidating | tsStopValidation);
+}
+
+void TBaseGridTree::StopCacheValidation(bool Wait) {
+  // Fast path: nothing queued or running for this tree.
+  if (!(FStates & (tsValidating | tsUseCache)) && (FStates & tsStopValidation)) return;
+  DoStateChange(tsStopValidation, tsUseCache);
+  FStopValidationFlag.store(true, std::memory_order_relaxed);
+  ++FCacheGeneration;
+  const bool wasValidating = FStates & tsValidating;
+  if (Holder().worker) Holder().worker->RemoveTree(this, Wait);
+  if (wasValidating) {
+    DoStateChange(tsValidationNeeded, tsValidating);
+  }
+}
+
+void TBaseGridTree::MarkCacheStale() {
+  // A change is under way: the worker must not be reading the tree.
+  StopCacheValidation(true);
+  if ((FStates & tsValidationNeeded) && !(FStates & tsUseCache)) return;
+  DoStateChange(tsValidationNeeded, tsUseCache);
+}
+
+void TBaseGridTree::RequestCacheValidation() {
+  StopCacheValidation(true);
+  if (!(FStates & tsValidationNeeded) || FVisibleCount <= PositionCacheStep || FDestroying) return;
+  if (!Holder().worker) return;
+  ++FCacheGeneration;
+  FStopValidationFlag.store(false, std::memory_order_relaxed);
+  DoStateChange(tsValidating, tsStopValidation | tsValidationNeeded);
+  Holder().worker->AddTree(this, FVisibleCount, FCacheGeneration, &FStopValidationFlag);
+}
+
+PGridNode TBaseGridTree::FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const {
+  std::ptrdiff_t low = 0, high = static_cast<std::ptrdiff_t>(FPositionCache.size()) - 1;
+  while (low <= high) {
+    const std::ptrdiff_t middle = (low + high) / 2;
+    if (Position < FPositionCache[middle].AbsoluteTop)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  }
+  if (low == 0) {
+    Top = 0;
+    return nullptr;
+  }
+  Top = FPositionCache[low - 1].AbsoluteTop;
+  return FPositionCache[low - 1].Node;
+}
+
+PGridNode TBaseGridTree::FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const {
+  std::ptrdiff_t low = 0, high = static_cast<std::ptrdiff_t>(FPositionCache.size()) - 1;
+  while (low <= high) {
+    const std::ptrdiff_t middle = (low + high) / 2;
+    if (CompareNodeOrder(FPositionCache[middle].Node, Node, false) > 0)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  }
+  if (low == 0) {
+    Top = 0;
+    return nullptr;
+  }
+  Top = FPositionCache[low - 1].AbsoluteTop;
+  return FPositionCache[low - 1].Node;
+}
+
+}  // namespace veltrum::grid

@@ -1,0 +1,289 @@
+// The tree as a drop target on Qt's drag events: the drop effect from the keys, the
+// node under the pointer and how the data would land there, auto-expand after a delay,
+// auto-scroll near the edges, and the drop handed to OnDragDrop with the offered
+// formats (a file drop arrives as the file-drop format, 15).
+#include "treegrid/BaseGridTree.h"
+
+#include "dragdrop/QtDropAdapter.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+namespace veltrum::grid {
+
+namespace {
+
+constexpr std::uint32_t DropEffectCopy = 1;
+constexpr std::uint32_t DropEffectMove = 2;
+constexpr std::uint32_t DropEffectLink = 4;
+constexpr std::uint32_t DropEffectScroll = 0x80000000u;
+
+struct TLiveTrees {
+  std::mutex lock;
+  std::unordered_set<const void*> trees;
+};
+
+TLiveTrees& LiveTrees() {
+  static TLiveTrees live;
+  return live;
+}
+
+}  // namespace
+
+void RegisterLiveTree(TBaseGridTree* Tree) {
+  std::lock_guard guard(LiveTrees().lock);
+  LiveTrees().trees.insert(Tree);
+}
+
+void UnregisterLiveTree(TBaseGridTree* Tree) {
+  std::lock_guard guard(LiveTrees().lock);
+  LiveTrees().trees.erase(Tree);
+}
+
+bool IsLiveTree(const void* Tree) {
+  std::lock_guard guard(LiveTrees().lock);
+  return LiveTrees().trees.count(Tree) != 0;
+}
+
+std::span<const std::byte> TreeDataPayload(std::span<const std::byte> Block) {
+  if (Block.size() < 4) return {};
+  std::uint32_t count = 0;
+  std::memcpy(&count, Block.data(), 4);
+  if (count > Block.size() - 4) return {};
+  return Block.subspan(4, count);
+}
+
+TBaseGridTree* TBaseGridTree::TreeOfDataObject(dragdrop::IDataObject* DataObject) {
+  if (!DataObject) return nullptr;
+  dragdrop::TFormatEtc format;
+  format.cfFormat = TreeGlobals().TreeReferenceFormat;
+  dragdrop::TStgMedium medium;
+  if (DataObject->GetData(format, medium) != dragdrop::S_OK || medium.tymed != dragdrop::TYMED_HGLOBAL ||
+      medium.hGlobal.size() < 16)
+    return nullptr;
+  std::uint32_t processId = 0;
+  std::uint64_t tree = 0;
+  std::memcpy(&processId, medium.hGlobal.data(), 4);
+  std::memcpy(&tree, medium.hGlobal.data() + 8, 8);
+  if (processId != static_cast<std::uint32_t>(QCoreApplication::applicationPid())) return nullptr;
+  // A process id is easy to forge: the pointer is used only when it names a live tree.
+  const void* candidate = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(tree));
+  if (!IsLiveTree(candidate)) return nullptr;
+  return static_cast<TBaseGridTree*>(const_cast<void*>(candidate));
+}
+
+std::uint32_t TBaseGridTree::ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint,
+                                              std::uint32_t AllowedEffects) {
+  std::uint32_t result = AllowedEffects;
+  if (Source == this) {
+    if (AllowedEffects & DropEffectMove) result = DropEffectMove;
+  } else if (AllowedEffects & DropEffectCopy) {
+    result = DropEffectCopy;
+  }
+  const bool ctrl = Shift & Qt::ControlModifier;
+  const bool shift = Shift & Qt::ShiftModifier;
+  const bool alt = Shift & Qt::AltModifier;
+  std::uint32_t asked = 0;
+  if (ctrl && shift) asked = DropEffectLink;
+  else if (ctrl) asked = DropEffectCopy;
+  else if (shift) asked = DropEffectMove;
+  else if (alt) asked = DropEffectLink;
+  if (asked && (AllowedEffects & asked)) result = asked;
+  return result;
+}
+
+TDropMode TBaseGridTree::ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect) {
+  const THitPositions hit = HitInfo.HitPositions;
+  const bool imageHit = hit & (hiOnNormalIcon | hiOnStateIcon);
+  const bool labelHit = hit & hiOnItemLabel;
+  const bool itemHit = (hit & hiOnItem) && (HasMisc(toFullRowDrag) || HasSel(toFullRowSelect));
+  if (HasMisc(toReportMode) && !itemHit &&
+      !((imageHit || labelHit) && HitInfo.HitColumn == FHeader->MainColumn()))
+    HitInfo.HitNode = nullptr;
+  if (!HitInfo.HitNode) return dmNowhere;
+  if (imageHit || labelHit || !Has(toShowDropmark)) return dmOnNode;
+  const int middle = (NodeRect.top() + NodeRect.top() + NodeRect.height()) / 2;
+  return P.y() < middle ? dmAbove : dmBelow;
+}
+
+bool TBaseGridTree::DoDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
+                               TDropMode Mode, std::uint32_t& Effect) {
+  bool accept = false;
+  if (OnDragOver) OnDragOver(this, Source, Shift, State, Pt, Mode, Effect, accept);
+  return accept;
+}
+
+void TBaseGridTree::DoDragDrop(QObject* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
+                               const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
+                               std::uint32_t& Effect, TDropMode Mode) {
+  if (OnDragDrop) OnDragDrop(this, Source, DataObject, Formats, Shift, Pt, Effect, Mode);
+}
+
+Qt::KeyboardModifiers TBaseGridTree::DragShiftState(Qt::KeyboardModifiers Keys) const {
+  return Keys & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+bool TBaseGridTree::OleDragEnter(Qt::KeyboardModifiers Shift, QPoint Pt, std::uint32_t& Effect) {
+  FDragScrollStart = 0;
+  FDropTargetActive = true;
+  Effect = ChooseDropEffect(FDragSource, Shift, Pt, Effect);
+  if (!DoDragOver(FDragSource, Shift, dsDragEnter, Pt, FLastDropMode, Effect)) {
+    Effect = 0;
+    return true;
+  }
+  THitInfo hitInfo;
+  GetHitTestInfoAt(Pt.x(), Pt.y(), true, hitInfo);
+  if (hitInfo.HitNode) {
+    FDropTargetNode = hitInfo.HitNode;
+    // The moves arm the expand timer only on a change of node: resting on the node
+    // the drag entered on must expand it too.
+    if (HasAuto(toAutoDropExpand) && FDropTargetNode->Has(vsHasChildren))
+      StartTimer(ExpandTimer, static_cast<int>(AutoExpandDelay));
+    const QRect R = GetDisplayRect(hitInfo.HitNode, FHeader->MainColumn(), false);
+    if ((hitInfo.HitPositions & hiOnItemLabel) ||
+        ((hitInfo.HitPositions & hiOnItem) && (HasMisc(toFullRowDrag) || HasSel(toFullRowSelect))))
+      FLastDropMode = dmOnNode;
+    else
+      FLastDropMode = Pt.y() < (R.top() + R.top() + R.height()) / 2 ? dmAbove : dmBelow;
+  } else {
+    FLastDropMode = dmNowhere;
+  }
+  return true;
+}
+
+bool TBaseGridTree::OleDragOver(QObject* Source, Qt::KeyboardModifiers Shift, TDragState State, QPoint Pt,
+                                std::uint32_t& Effect) {
+  FScrollDirections = DetermineScrollDirections(Pt.x(), Pt.y());
+  int deltaX = 0, deltaY = 0;
+  const int stepY = std::min<int>(FScrollBarOptions->VerticalIncrement(), ClientHeight());
+  if (FScrollDirections & sdUp) {
+    deltaY = stepY;
+    if (FOffsetY == 0) FScrollDirections &= ~sdUp;
+  }
+  if (FScrollDirections & sdDown) {
+    deltaY = -stepY;
+    if (ClientHeight() - FOffsetY == static_cast<int>(FRangeY)) FScrollDirections &= ~sdDown;
+  }
+  if (FScrollDirections & sdLeft) {
+    deltaX = FScrollBarOptions->HorizontalIncrement();
+    if (FEffectiveOffsetX == 0) FScrollDirections &= ~sdLeft;
+  }
+  if (FScrollDirections & sdRight) {
+    deltaX = -FScrollBarOptions->HorizontalIncrement();
+    if (ClientWidth() + FEffectiveOffsetX == static_cast<int>(FRangeX)) FScrollDirections &= ~sdRight;
+  }
+  const QPoint before(FOffsetX, FOffsetY);
+  if (deltaX != 0 || deltaY != 0) SetOffsetXY(QPoint(FOffsetX + deltaX, FOffsetY + deltaY));
+  const bool scrolled = before != QPoint(FOffsetX, FOffsetY);
+  THitInfo hitInfo;
+  GetHitTestInfoAt(Pt.x(), Pt.y(), true, hitInfo);
+  const QRect R = hitInfo.HitNode ? GetDisplayRect(hitInfo.HitNode, NoColumn, false) : QRect();
+  const TDropMode newMode = ChooseDropMode(Pt, hitInfo, R);
+  if (hitInfo.HitNode != FDropTargetNode || newMode != FLastDropMode) {
+    FLastDropMode = newMode;
+    if (hitInfo.HitNode == FDropTargetNode) {
+      viewport()->update(R);
+    } else {
+      StopTimer(ExpandTimer);
+      PGridNode old = FDropTargetNode;
+      FDropTargetNode = hitInfo.HitNode;
+      if (FFocusedColumn < 0) FFocusedColumn = FHeader->MainColumn();
+      if (old) InvalidateNode(old);
+      viewport()->update(R);
+      if (HasAuto(toAutoDropExpand) && FDropTargetNode && FDropTargetNode->Has(vsHasChildren))
+        StartTimer(ExpandTimer, static_cast<int>(AutoExpandDelay));
+    }
+  }
+  Effect = ChooseDropEffect(FDragSource, Shift, Pt, Effect);
+  if (!DoDragOver(Source, Shift, State, Pt, FLastDropMode, Effect)) Effect = 0;
+  if (scrolled) Effect |= DropEffectScroll;
+  return true;
+}
+
+void TBaseGridTree::OleDragLeave() {
+  StopTimer(ExpandTimer);
+  if (FDropTargetNode) {
+    InvalidateNode(FDropTargetNode);
+    FDropTargetNode = nullptr;
+  }
+  std::uint32_t effect = 0;
+  DoDragOver(nullptr, {}, dsDragLeave, QPoint(0, 0), FLastDropMode, effect);
+  FDropTargetActive = false;
+  FDragSource = nullptr;
+  FDragDataObject.reset();
+}
+
+bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, Qt::KeyboardModifiers Shift,
+                            QPoint Pt, std::uint32_t& Effect) {
+  StopTimer(ExpandTimer);
+  StopTimer(ScrollTimer);
+  DoStateChange(0, tsScrollPending | tsScrolling);
+  bool dropped = false;
+  if (OleDragOver(FDragSource, Shift, dsDragMove, Pt, Effect) && (Effect & ~DropEffectScroll) != 0) {
+    std::vector<dragdrop::TFormatEtc> offered;
+    if (DataObject && DataObject->EnumFormatEtc(dragdrop::TDataDirectionFlag::Get, offered) == dragdrop::S_OK) {
+      TFormatArray formats;
+      for (const auto& format : offered) formats.push_back(format.cfFormat);
+      DoDragDrop(FDragSource, DataObject, formats, Shift, Pt, Effect, FLastDropMode);
+      dropped = true;
+    }
+  }
+  if (FDropTargetNode) {
+    InvalidateNode(FDropTargetNode);
+    FDropTargetNode = nullptr;
+  }
+  FDropTargetActive = false;
+  FDragSource = nullptr;
+  FDragDataObject.reset();
+  return dropped;
+}
+
+// ---- Qt's drag events --------------------------------------------------------------------
+
+void TBaseGridTree::dragEnterEvent(QDragEnterEvent* event) {
+  FDragDataObject = event->mimeData() ? dragdrop::TMimeDataObject::Snapshot(*event->mimeData()) : nullptr;
+  FDragSource = TreeOfDataObject(FDragDataObject.get());
+  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
+  OleDragEnter(DragShiftState(event->modifiers()), event->position().toPoint(), effect);
+  // Enter is always accepted so that the moves reach the tree; each move decides.
+  event->acceptProposedAction();
+}
+
+void TBaseGridTree::dragMoveEvent(QDragMoveEvent* event) {
+  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
+  OleDragOver(FDragSource, DragShiftState(event->modifiers()), dsDragMove, event->position().toPoint(), effect);
+  const Qt::DropActions actions = dragdrop::DropEffectToDropActions(effect & ~DropEffectScroll);
+  if (actions == Qt::IgnoreAction) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(actions & Qt::CopyAction ? Qt::CopyAction : actions & Qt::MoveAction ? Qt::MoveAction
+                                                                                           : Qt::LinkAction);
+  event->accept();
+}
+
+void TBaseGridTree::dragLeaveEvent(QDragLeaveEvent* event) {
+  OleDragLeave();
+  event->accept();
+}
+
+void TBaseGridTree::dropEvent(QDropEvent* event) {
+  auto dataObject = event->mimeData() ? dragdrop::TMimeDataObject::Snapshot(*event->mimeData()) : FDragDataObject;
+  if (!FDragSource) FDragSource = TreeOfDataObject(dataObject.get());
+  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
+  const bool dropped = OleDrop(dataObject, DragShiftState(event->modifiers()), event->position().toPoint(), effect);
+  const Qt::DropActions actions = dragdrop::DropEffectToDropActions(effect & ~DropEffectScroll);
+  if (!dropped || actions == Qt::IgnoreAction) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(actions & Qt::MoveAction ? Qt::MoveAction : actions & Qt::CopyAction ? Qt::CopyAction
+                                                                                           : Qt::LinkAction);
+  event->accept();
+}
+
+}  // namespace veltrum::grid
