@@ -1289,8 +1289,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The check-box step of initialising a node: a tristate child follows its parent.
   void InitCheckState(PGridNode Node);
   std::uint32_t FCheckPropagationCount = 0;
-  // Where the last mouse press hit, kept by the mouse handling (pressed check-box looks).
-  THitPositions FLastCheckHitPositions = 0;
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

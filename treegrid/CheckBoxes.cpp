@@ -249,7 +249,7 @@ int TBaseGridTree::GetCheckImageIndex(PGridNode Node, TCheckType CheckType, TChe
   }
   if (CheckType == ctTriStateCheckBox) CheckType = ctCheckBox;
   if (hot && (CheckState == csUncheckedNormal || CheckState == csCheckedNormal) &&
-      (QGuiApplication::mouseButtons() & Qt::LeftButton) && (FLastCheckHitPositions & hiOnItemCheckbox))
+      (QGuiApplication::mouseButtons() & Qt::LeftButton) && (FLastHitInfo.HitPositions & hiOnItemCheckbox))
     CheckState = static_cast<TCheckState>(CheckState + 1);
   if (CheckType == ctNone) return -1;
   const bool checked = CheckState == csCheckedNormal || CheckState == csCheckedPressed;
