@@ -1288,6 +1288,26 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual bool UpdateParentCheckState(PGridNode Node, TCheckState NewState);
   // The check-box step of initialising a node: a tristate child follows its parent.
   void InitCheckState(PGridNode Node);
+
+ public:
+  enum TCheckImageKind : std::uint8_t { ckCustom, ckSystemDefault };
+  TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+  // Values above ckSystemDefault count as ckSystemDefault.
+  void SetCheckImageKind(int Value);
+  // The images check boxes are drawn from: the owner's list (ckCustom) or the tree's own
+  // 21 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
+  // each group normal, hot, pressed, disabled). Nil until the window exists.
+  const toolkit::TCustomImageList* CheckImages() const;
+  const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+  void SetCustomCheckImages(const toolkit::TCustomImageList* List);
+  void BuildSystemCheckImages();
+  // The width a node's check image takes in front of its images (0 without one).
+  int CheckImageWidth(PGridNode Node) const;
+
+ protected:
+  std::unique_ptr<toolkit::TCustomImageList> FOwnCheckImages;
+  const toolkit::TCustomImageList* FCustomCheckImages = nullptr;
+  TCheckImageKind FCheckImageKind = ckSystemDefault;
   std::uint32_t FCheckPropagationCount = 0;
 };
 

@@ -161,5 +161,32 @@ TEST(CheckBoxes, InitialisationFollowsTheTristateParent) {
   EXPECT_EQ(child->CheckState, csCheckedNormal);
 }
 
+TEST(CheckBoxes, StyleDrawnImagesArePaintedInFrontOfTheText) {
+  TGridStringTree tree;
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toCheckSupport);
+  tree.resize(220, 100);
+  PGridNode plain = tree.AddChild(nullptr);
+  PGridNode box = tree.AddChild(nullptr);
+  PGridNode radio = tree.AddChild(nullptr);
+  tree.SetCheckType(box, ctCheckBox);
+  tree.SetCheckState(box, csCheckedNormal);
+  tree.SetCheckType(radio, ctRadioButton);
+  tree.show();
+  ASSERT_NE(tree.CheckImages(), nullptr);
+  EXPECT_EQ(tree.CheckImages()->Count(), 21);
+  EXPECT_EQ(tree.CheckImageWidth(plain), 0);
+  EXPECT_GT(tree.CheckImageWidth(box), 0);
+  const QImage image = tree.grab().toImage();
+  image.save(QString(VELTRUM_TEST_BINARY_DIR) + "/check-boxes.png");
+  // The checked box's row differs from the plain row where the box is drawn.
+  const QRect boxRect = tree.GetDisplayRect(box, NoColumn, false);
+  int differing = 0;
+  for (int x = 0; x < 40; ++x)
+    for (int y = 2; y < boxRect.height() - 2; ++y)
+      differing += image.pixel(x, boxRect.top() + y) != image.pixel(x, tree.GetDisplayRect(plain, NoColumn, false).top() + y);
+  EXPECT_GT(differing, 10);
+  EXPECT_GT(tree.GetDisplayRect(box, NoColumn, true).left(), tree.GetDisplayRect(plain, NoColumn, true).left());
+}
+
 }  // namespace
 }  // namespace veltrum::grid
