@@ -185,6 +185,31 @@ using TGTDragDropEvent = std::function<void(TBaseGridTree* Sender, QObject* Sour
                                             const TFormatArray& Formats, Qt::KeyboardModifiers Shift, QPoint Pt,
                                             std::uint32_t& Effect, TDropMode Mode)>;
 
+enum TGTHintMode : std::uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
+enum TGTHintKind : std::uint8_t { vhkText, vhkOwnerDraw };
+enum TGTTooltipLineBreakStyle : std::uint8_t { hlbDefault, hlbForceSingleLine, hlbForceMultiLine };
+struct TGTHintData {
+  TBaseGridTree* Tree = nullptr;
+  PGridNode Node = nullptr;
+  TColumnIndex Column = NoColumn;
+  QRect HintRect;
+  QString HintText;
+  TGTTooltipLineBreakStyle LineBreakStyle = hlbDefault;
+};
+// What a hint request decided: the text, where it shows, where it stays valid.
+struct TGTHintRequest {
+  QString Text;
+  QPoint Position;
+  QRect CursorRect;
+  bool OwnerDraw = false;
+  bool Show = false;
+};
+using TGTGetHintKindEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, TGTHintKind& Kind)>;
+using TGTGetHintSizeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, QRect& R)>;
+using TGTDrawHintEvent = std::function<void(TBaseGridTree* Sender, QPainter& HintCanvas, PGridNode Node,
+                                            const QRect& R, TColumnIndex Column)>;
+
 class TBaseGridTree : public QAbstractScrollArea {
  public:
   explicit TBaseGridTree(QWidget* parent = nullptr);
@@ -500,6 +525,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTGetCursorEvent OnGetCursor;
   TGTKeyActionEvent OnKeyAction;
   TGTDragOverEvent OnDragOver;
+  TGTGetHintKindEvent OnGetHintKind;
+  TGTGetHintSizeEvent OnGetHintSize;
+  TGTDrawHintEvent OnDrawHint;
+  TGTHintMode HintMode = hmDefault;
+  // The hint decision for a pointer position (client coordinates): 0 shows, 1 does not.
+  int HandleHintShow(QPoint CursorPos, TGTHintRequest& Request);
+  // Shows what HandleHintShow decided; returns whether the event was handled.
+  bool ShowHintAt(QPoint CursorPos);
+  const QRect& LastHintRect() const { return FLastHintRect; }
   TGTDragDropEvent OnDragDrop;
   TGTHeaderMouseEvent OnHeaderMouseDown;
   TGTHeaderMouseEvent OnHeaderMouseUp;
@@ -862,6 +896,8 @@ class TBaseGridTree : public QAbstractScrollArea {
     PGridNode LastFocused;
   };
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool Next) override;
   virtual bool DoKeyAction(int& Key, Qt::KeyboardModifiers& Shift);
@@ -924,6 +960,27 @@ class TBaseGridTree : public QAbstractScrollArea {
   TBaseGridTree* FDragSource = nullptr;
   std::shared_ptr<dragdrop::IDataObject> FDragDataObject;
  public:
+  virtual QString DoGetNodeHint(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle);
+  virtual QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle);
+  virtual void DoGetHintSize(PGridNode Node, TColumnIndex Column, QRect& R);
+  TGTHintKind DoGetHintKind(PGridNode Node, TColumnIndex Column);
+  virtual TGTHintKind DefaultHintKind() const { return vhkText; }
+ protected:
+  bool HeaderHint(QPoint P, TGTHintRequest& Request);
+  bool NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request);
+  TGTHintData FHintData;
+  QRect FLastHintRect;
+ public:
+  // Window-level reactions (WindowMessages.cpp).
+  enum TTreeItemRelation : std::uint8_t {
+    tvgnRoot, tvgnNext, tvgnPrevious, tvgnParent, tvgnChild, tvgnFirstVisible, tvgnNextVisible,
+    tvgnPreviousVisible, tvgnDropHilite, tvgnCaret, tvgnLastVisible,
+  };
+  // Ends every pending mouse mode (the toolkit took the mouse away).
+  void CancelMode();
+  PGridNode GetNextItem(TTreeItemRelation Relation, PGridNode Node);
+  // The node's display rectangle when it has vsVisible.
+  bool GetItemRect(PGridNode Node, bool TextOnly, QRect& Rect);
   // The tree of this process the data object came from, or nil. Only a reference that
   // names a live tree of this process is believed.
   static TBaseGridTree* TreeOfDataObject(dragdrop::IDataObject* DataObject);

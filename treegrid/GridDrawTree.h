@@ -28,6 +28,8 @@ class TCustomGridDrawTree : public TBaseGridTree {
   QPoint DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
                                 QPainter* Canvas) override;
   void DoPaintNode(TGTPaintInfo& PaintInfo) override;
+  // The draw tree's hints are drawn by the owner.
+  TGTHintKind DefaultHintKind() const override { return vhkOwnerDraw; }
 
  protected:
   TGTGetCellContentMarginEvent OnGetCellContentMargin;

@@ -21,6 +21,7 @@ class THeaderWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   // The event position in tree client coordinates (the header spans -Height..-1).

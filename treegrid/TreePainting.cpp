@@ -7,6 +7,8 @@
 // (translated and clipped); a 32-bit row image is used only where pixels are blended
 // (blended selection, blended rubber band) or when a caller asks for buffering.
 #include "treegrid/BaseGridTree.h"
+
+#include <QHelpEvent>
 #include "treegrid/DrawingUtils.h"
 
 #include <QGuiApplication>
@@ -38,7 +40,12 @@ class ScopeExit {
 bool TBaseGridTree::viewportEvent(QEvent* event) {
   // The viewport narrows when the vertical bar appears: the header follows it.
   if (event->type() == QEvent::Resize || event->type() == QEvent::Move) PlaceHeader();
-  if (event->type() == QEvent::Leave) HandleMouseLeave();
+  if (event->type() == QEvent::Leave) {
+    FLastHintRect = QRect();
+    HandleMouseLeave();
+  }
+  if (event->type() == QEvent::ToolTip && HintMode != hmDefault)
+    return ShowHintAt(static_cast<QHelpEvent*>(event)->pos()) || QAbstractScrollArea::viewportEvent(event);
   if (event->type() == QEvent::Paint) {
     auto* paint = static_cast<QPaintEvent*>(event);
     QPainter painter(viewport());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -372,6 +373,8 @@ void TBaseGridTree::showEvent(QShowEvent* event) {
 
 void TBaseGridTree::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  // A resize while the window is being made (or inside one) leaves header and bars alone.
+  if (!HandleAllocated() || (FStates & (tsSizing | tsWindowCreating)) || ClientHeight() < 1) return;
   DoStateChange(tsSizing);
   ApplyWindowStyle();
   ComputeHeaderRect();
@@ -400,6 +403,15 @@ void TBaseGridTree::changeEvent(QEvent* event) {
       if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
       FHeader->Invalidate(nullptr);
       InvalidateTree();
+      break;
+    case QEvent::LayoutDirectionChange:
+      FEffectiveOffsetX = UseRightToLeftAlignment()
+                              ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
+                              : std::max(0, -FOffsetX);
+      FHeader->Invalidate(nullptr);
+      break;
+    case QEvent::EnabledChange:
+      update();
       break;
     default:
       break;
@@ -455,6 +467,14 @@ void THeaderWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool THeaderWidget::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const QPoint local = static_cast<QHelpEvent*>(event)->pos();
+    if (FTree->ShowHintAt(QPoint(local.x(), local.y() - height()))) return true;
+  }
+  return QWidget::event(event);
 }
 
 void THeaderWidget::leaveEvent(QEvent* event) {

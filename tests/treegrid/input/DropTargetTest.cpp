@@ -108,6 +108,7 @@ TEST_F(DropTarget, ModesAboveBelowAndDropWithTheFileFormat) {
   EXPECT_EQ(modes.back(), dmAbove);
   EXPECT_TRUE(Move(RowPoint(1, 4)));
   EXPECT_EQ(modes.back(), dmBelow);
+  testing::SaveShot(tree, "input-drop-mark-below");
   EXPECT_EQ(tree.DropTargetNode(), tree.GetNextVisible(tree.GetFirstVisible()));
   EXPECT_TRUE(Drop(RowPoint(1, 4)));
   EXPECT_NE(std::find(formats.begin(), formats.end(), 15), formats.end());

@@ -112,6 +112,7 @@ TEST_F(Mouse, RubberBandFromEmptySpaceSelectsTheRowsItCrosses) {
   EXPECT_TRUE(SelectedRows().empty());  // a click on empty space clears at once
   QTest::mouseMove(tree.View(), Centre(Row(6)));
   EXPECT_EQ(SelectedRows(), (std::vector<int>{6, 7, 8, 9}));
+  testing::SaveShot(tree, "input-rubber-band");
   QTest::mouseMove(tree.View(), Centre(Row(8)));  // dragging back removes what the band left
   EXPECT_EQ(SelectedRows(), (std::vector<int>{8, 9}));
   QTest::mouseRelease(tree.View(), Qt::LeftButton, {}, Centre(Row(8)));

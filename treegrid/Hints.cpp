@@ -1,0 +1,180 @@
+// Hints: the tree decides per cell which text to show where (the toolkit's tooltip
+// request), shows a header hint for a cut-off caption, tooltips for cut-off cells, and
+// owner-drawn hints in its own small window.
+#include "treegrid/BaseGridTree.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace veltrum::grid {
+
+namespace {
+
+// The window of an owner-drawn hint: the owner paints it through OnDrawHint.
+class THintWindow : public QWidget {
+ public:
+  THintWindow(TBaseGridTree* tree, const TGTHintData& data)
+      : QWidget(tree, Qt::ToolTip | Qt::FramelessWindowHint), tree_(tree), data_(data) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(data.HintRect.size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().toolTipBase());
+    if (tree_->OnDrawHint) tree_->OnDrawHint(tree_, painter, data_.Node, rect(), data_.Column);
+  }
+  void leaveEvent(QEvent*) override { close(); }
+
+ private:
+  TBaseGridTree* tree_;
+  TGTHintData data_;
+};
+
+}  // namespace
+
+QString TBaseGridTree::DoGetNodeHint(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle& LineBreakStyle) {
+  LineBreakStyle = hlbDefault;
+  return toolTip();
+}
+
+QString TBaseGridTree::DoGetNodeTooltip(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle& LineBreakStyle) {
+  LineBreakStyle = hlbDefault;
+  return toolTip();
+}
+
+void TBaseGridTree::DoGetHintSize(PGridNode Node, TColumnIndex Column, QRect& R) {
+  if (OnGetHintSize) OnGetHintSize(this, Node, Column, R);
+}
+
+TGTHintKind TBaseGridTree::DoGetHintKind(PGridNode Node, TColumnIndex Column) {
+  TGTHintKind kind = DefaultHintKind();
+  if (OnGetHintKind) OnGetHintKind(this, Node, Column, kind);
+  return kind;
+}
+
+bool TBaseGridTree::HeaderHint(QPoint P, TGTHintRequest& Request) {
+  TGridTreeColumns& columns = FHeader->Columns();
+  Request.CursorRect = QRect(0, -FHeader->Height(), ClientWidth(), FHeader->Height());
+  const TColumnIndex column = columns.ColumnFromPosition(QPoint(P.x(), P.y() + FHeader->Height()));
+  if (column < 0 || (QApplication::mouseButtons() & Qt::LeftButton)) return false;
+  int left = 0, right = 0;
+  columns.GetColumnBounds(column, left, right);
+  Request.CursorRect.setLeft(left);
+  Request.CursorRect.setRight(right - 1);
+  const TGridTreeColumn& item = columns[column];
+  Request.Text = item.Hint();
+  if (Request.Text.isEmpty() && 2 * item.Margin() + item.CaptionWidth() + 1 >= item.Width()) Request.Text = item.Text();
+  Request.Position = viewport()->mapToGlobal(QPoint(P.x(), 0));
+  return !Request.Text.isEmpty();
+}
+
+bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
+  PGridNode node = HitInfo.HitNode;
+  const TColumnIndex column = HitInfo.HitColumn;
+  TGTTooltipLineBreakStyle lineBreak = hlbDefault;
+  Request.Text = HintMode == hmTooltip ? DoGetNodeTooltip(node, column, lineBreak) : DoGetNodeHint(node, column, lineBreak);
+  FHintData.LineBreakStyle = lineBreak;
+  FHintData.HintRect = QRect();
+  const TGTHintKind kind = DoGetHintKind(node, column);
+  Request.OwnerDraw = kind == vhkOwnerDraw;
+  if (Request.OwnerDraw) {
+    DoGetHintSize(node, column, FHintData.HintRect);
+    if (FHintData.HintRect.isEmpty()) return false;
+  }
+  int left = 0, right = ClientWidth();
+  TGridTreeColumns& columns = FHeader->Columns();
+  if (columns.IsValidColumn(column)) {
+    columns.GetColumnBounds(column, left, right);
+    left -= FEffectiveOffsetX;
+    right -= FEffectiveOffsetX;
+  }
+  if (HintMode == hmTooltip) {
+    QRect R;
+    if (node->Has(vsMultiline)) {
+      if (!(HitInfo.HitPositions & hiOnItemLabel)) return false;
+      R = GetDisplayRect(node, column, true);
+    } else {
+      R = GetDisplayRect(node, column, true, true, true);
+      const QPoint margin = DoGetCellContentMargin(node, column, ccmtBottomRightOnly, nullptr);
+      const bool inside = R.contains(HitInfo.HitPoint) && HitInfo.HitPoint.x() >= left && HitInfo.HitPoint.x() < right;
+      const bool cutOff = R.left() + R.width() + margin.x() > std::min(right - 1, ClientWidth()) ||
+                          R.left() < std::max(left, 0) || R.top() + R.height() + margin.y() > ClientHeight() ||
+                          R.top() < 0;
+      if (!inside || !cutOff) return false;
+    }
+    Request.Position = viewport()->mapToGlobal(R.topLeft());
+    Request.CursorRect = R;
+    return !Request.Text.isEmpty() || Request.OwnerDraw;
+  }
+  const QRect cell = GetDisplayRect(node, column, false);
+  Request.CursorRect = QRect(QPoint(left, cell.top()), QPoint(right - 1, cell.bottom()));
+  Request.Position = viewport()->mapToGlobal(QPoint(HitInfo.HitPoint.x(), cell.bottom() + 1 + ScaledPixels(2)));
+  return !Request.Text.isEmpty() || Request.OwnerDraw;
+}
+
+int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
+  if (!FLastHintRect.isEmpty() && FLastHintRect.contains(CursorPos)) return 1;
+  THitInfo hitInfo;
+  GetHitTestInfoAt(CursorPos.x(), CursorPos.y(), true, hitInfo);
+  const bool allowed = IsEditing() ? hitInfo.HitNode != FFocusedNode : (hasFocus() || QApplication::activeWindow());
+  if (QWidget::mouseGrabber() || Dragging() || IsMouseSelecting() || (FStates & tsScrolling) ||
+      (FHeader->States() & ~hsLoading) || !allowed)
+    return 1;
+  Request = {};
+  bool show = false;
+  int result = 0;
+  if (FHeader->UseColumns() && FHeader->Has(hoShowHint) && FHeader->InHeader(CursorPos)) {
+    show = HeaderHint(CursorPos, Request);
+    if (!show) result = 1;
+  } else if (HintMode != hmDefault && hitInfo.HitNode && hitInfo.HitColumn >= NoColumn) {
+    show = NodeHint(hitInfo, Request);
+    if (!show) result = 1;
+  } else if (HintMode == hmHintAndDefault) {
+    Request.Text = toolTip();
+    Request.CursorRect = QRect(FHeader->UseColumns() ? FHeader->Columns().TotalWidth() : 0, 0, ClientWidth(),
+                               ClientHeight());
+    Request.Position = viewport()->mapToGlobal(CursorPos);
+    show = !Request.Text.isEmpty();
+  } else if (HintMode != hmDefault) {
+    result = 1;
+  }
+  if (show && result == 0) {
+    FHintData.HintText = Request.Text;
+    FHintData.Tree = this;
+    FHintData.Column = hitInfo.HitColumn;
+    FHintData.Node = hitInfo.HitNode;
+    FLastHintRect = Request.CursorRect;
+  } else {
+    FLastHintRect = QRect();
+  }
+  Request.Show = show && result == 0;
+  if (result == 0)
+    DoStateChange(tsHint);
+  else
+    DoStateChange(0, tsHint);
+  return result;
+}
+
+bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
+  TGTHintRequest request;
+  const int result = HandleHintShow(CursorPos, request);
+  if (result != 0 || !request.Show) {
+    if (result != 0) QToolTip::hideText();
+    return HintMode == hmDefault && result == 0;  // the toolkit shows the ordinary hint
+  }
+  if (request.OwnerDraw) {
+    auto* window = new THintWindow(this, FHintData);
+    window->move(request.Position);
+    window->show();
+  } else {
+    QToolTip::showText(request.Position, request.Text, viewport(), request.CursorRect);
+  }
+  return true;
+}
+
+}  // namespace veltrum::grid
