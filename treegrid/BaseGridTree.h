@@ -1365,6 +1365,27 @@ class TBaseGridTree : public QAbstractScrollArea {
   std::unique_ptr<toolkit::TCustomImageList> FOwnCheckImages;
   const toolkit::TCustomImageList* FCustomCheckImages = nullptr;
   TCheckImageKind FCheckImageKind = ckSystemDefault;
+
+  // ==== Incremental search (IncrementalSearch.cpp) =======================================
+ public:
+  enum TGTIncrementalSearch : std::uint8_t { isAll, isNone, isInitializedOnly, isVisibleOnly };
+  enum TGTSearchDirection : std::uint8_t { sdForward, sdBackward };
+  enum TGTSearchStart : std::uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
+  TGTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(TGTIncrementalSearch Value);
+  TGTSearchDirection IncrementalSearchDirection = sdForward;
+  TGTSearchStart IncrementalSearchStart = ssFocusedNode;
+  const QString& SearchBuffer() const { return FSearchBuffer; }
+  // One typed character (0 only re-arms the timeout, 8 is Backspace).
+  virtual void HandleIncrementalSearch(char16_t CharCode);
+  // Ends the search: the buffer empties and the last match is forgotten.
+  void EndIncrementalSearch();
+  // The no-match signal; the system beep unless replaced.
+  std::function<void()> OnSearchBeep;
+
+ protected:
+  TGTIncrementalSearch FIncrementalSearch = isNone;
+  QString FSearchBuffer;
   std::uint32_t FCheckPropagationCount = 0;
 };
 

@@ -130,3 +130,60 @@ TEST(StringTree, PaintsItsTexts) {
 
 }  // namespace
 }  // namespace veltrum::grid
+
+namespace veltrum::grid {
+namespace {
+
+// Types into the tree and answers the focused node's text.
+struct Search {
+  Search() {
+    t.Build("apple,banana,avocado,aardvark,cherry,bb");
+    t.tree.SetIncrementalSearch(TBaseGridTree::isAll);
+    t.tree.OnSearchBeep = [this] { ++beeps; };
+  }
+  QString Type(const QString& text) {
+    for (QChar c : text) t.tree.HandleIncrementalSearch(c.unicode());
+    return t.tree.FocusedNode() ? t.tree.Text(t.tree.FocusedNode(), NoColumn) : QString("nil");
+  }
+  testing::TextTree t;
+  int beeps = 0;
+};
+
+TEST(IncrementalSearch, PrefixesCyclesBackspaceAndMisses) {
+  Search s;
+  EXPECT_EQ(s.Type("a"), "apple");
+  EXPECT_EQ(s.Type("v"), "avocado");  // "av" moves on
+  s.t.tree.EndIncrementalSearch();    // what the timeout does
+  EXPECT_EQ(s.Type("a"), "aardvark");  // a new search starts after the focused node
+  EXPECT_EQ(s.Type("a"), "aardvark");  // "aa" is a real prefix: no cycling
+  s.t.tree.EndIncrementalSearch();
+  s.t.tree.SetFocusedNode(nullptr);
+  EXPECT_EQ(s.Type("b"), "banana");
+  EXPECT_EQ(s.Type("b"), "bb");  // the same letter again moves to the next node with it
+  s.t.tree.EndIncrementalSearch();
+  EXPECT_EQ(s.Type("c"), "cherry");
+  EXPECT_EQ(s.Type("x"), "cherry");  // no match: beep, nothing changes
+  EXPECT_EQ(s.beeps, 1);
+  EXPECT_EQ(s.t.tree.SearchBuffer(), "c");
+  EXPECT_EQ(s.t.tree.SelectedCount(), 1u);
+  s.t.tree.HandleIncrementalSearch(8);  // Backspace searches the shorter text backwards
+  EXPECT_EQ(s.t.tree.SearchBuffer(), "");
+}
+
+TEST(IncrementalSearch, CyclingThroughOneLetterAndOffMeansNothing) {
+  Search s;
+  EXPECT_EQ(s.Type("c"), "cherry");
+  EXPECT_EQ(s.Type("c"), "cherry");  // the only node: the walk wraps and ends
+  s.t.tree.EndIncrementalSearch();
+  s.t.tree.SetIncrementalSearch(TBaseGridTree::isNone);
+  s.t.tree.SetFocusedNode(nullptr);
+  EXPECT_EQ(s.Type("b"), "nil");
+  // A comparer that never matches still ends.
+  s.t.tree.SetIncrementalSearch(TBaseGridTree::isVisibleOnly);
+  s.t.tree.OnIncrementalSearch = [](TBaseGridTree*, PGridNode, const QString&, int& result) { result = 1; };
+  EXPECT_EQ(s.Type("z"), "nil");
+  EXPECT_EQ(s.beeps, 1);
+}
+
+}  // namespace
+}  // namespace veltrum::grid
