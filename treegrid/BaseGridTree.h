@@ -1331,9 +1331,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   }
   PGridNode GetPreviousChecked(PGridNode Node, TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
   TGTGridNodeEnumeration CheckedNodes(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
-  // The index into the check images (see CheckImages.h) of a node, or of a type, state
+  // The index into CheckImages() of a node, or of a type, state
   // and look when Node is nil; -1 for ctNone.
-  virtual int GetCheckImageIndex(PGridNode Node, TCheckType CheckType = ctNone, TCheckState CheckState = csUncheckedNormal,
+  virtual int GetCheckImageIndex(PGridNode Node, TCheckType CheckType = ctNone,
+                                 TCheckState CheckState = csUncheckedNormal,
                                  bool Enabled = true);
 
  protected:

@@ -58,7 +58,8 @@ std::vector<TColumnIndex> TCustomGridStringTree::ExportColumns() const {
   if (!Header().UseColumns()) return {NoColumn};
   std::vector<TColumnIndex> columns;
   const TGridTreeColumns& all = Header().Columns();
-  for (TColumnIndex c = all.GetFirstVisibleColumn(); c > NoColumn; c = all.GetNextVisibleColumn(c)) columns.push_back(c);
+  for (TColumnIndex c = all.GetFirstVisibleColumn(); c > NoColumn; c = all.GetNextVisibleColumn(c))
+    columns.push_back(c);
   return columns;
 }
 

@@ -180,10 +180,11 @@ TEST(CheckBoxes, StyleDrawnImagesArePaintedInFrontOfTheText) {
   image.save(QString(VELTRUM_TEST_BINARY_DIR) + "/check-boxes.png");
   // The checked box's row differs from the plain row where the box is drawn.
   const QRect boxRect = tree.GetDisplayRect(box, NoColumn, false);
+  const int plainTop = tree.GetDisplayRect(plain, NoColumn, false).top();
   int differing = 0;
   for (int x = 0; x < 40; ++x)
     for (int y = 2; y < boxRect.height() - 2; ++y)
-      differing += image.pixel(x, boxRect.top() + y) != image.pixel(x, tree.GetDisplayRect(plain, NoColumn, false).top() + y);
+      differing += image.pixel(x, boxRect.top() + y) != image.pixel(x, plainTop + y);
   EXPECT_GT(differing, 10);
   EXPECT_GT(tree.GetDisplayRect(box, NoColumn, true).left(), tree.GetDisplayRect(plain, NoColumn, true).left());
 }

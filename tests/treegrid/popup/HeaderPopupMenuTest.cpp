@@ -17,7 +17,8 @@ struct MenuFixture {
   std::vector<std::tuple<QString, bool, bool>> Items() const {
     std::vector<std::tuple<QString, bool, bool>> out;
     for (QAction* a : menu.actions())
-      if (THeaderPopupMenu::IsGenerated(a) && a->data().isValid()) out.emplace_back(a->text(), a->isEnabled(), a->isChecked());
+      if (THeaderPopupMenu::IsGenerated(a) && a->data().isValid())
+        out.emplace_back(a->text(), a->isEnabled(), a->isChecked());
     return out;
   }
   QAction* ItemFor(const QString& caption) const {
