@@ -274,6 +274,10 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     FHeader->HoverTimerTick();
     return;
   }
+  if (event->timerId() == FTimers[SearchTimer].timerId()) {
+    EndIncrementalSearch();
+    return;
+  }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
     DoAutoExpandStep();
     return;

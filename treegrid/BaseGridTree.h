@@ -29,6 +29,7 @@
 #include "platform/toolkit/CustomImageList.h"
 
 #include <QImage>
+#include <QIODevice>
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -332,7 +333,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Range-for over one iteration order: for (PGridNode n : tree.Nodes()) ...
   enum TGZGridNodeEnumerationMode : std::uint8_t {
     vneAll, vneChild, vneCutCopy, vneInitialized, vneLeaf, vneLevel, vneNoInit, vneSelected,
-    vneVisible, vneVisibleChild, vneVisibleNoInitChild, vneVisibleNoInit,
+    vneVisible, vneVisibleChild, vneVisibleNoInitChild, vneVisibleNoInit, vneChecked,
   };
   struct TGTGridNodeEnumeration;
   struct TGTGridNodeEnumerator {
@@ -353,6 +354,7 @@ class TBaseGridTree : public QAbstractScrollArea {
     PGridNode FNode = nullptr;
     std::uint32_t FNodeLevel = 0;
     bool FIncludeFiltered = false;
+    TCheckState FCheckState = csCheckedNormal;
     TGTGridNodeEnumerator GetEnumerator() const { return {this}; }
     TGTGridNodeEnumerator begin() const { TGTGridNodeEnumerator e{this}; e.MoveNext(); return e; }
     std::nullptr_t end() const { return nullptr; }
@@ -1268,6 +1270,136 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FLoading = false;
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
+
+  // ==== Tree streaming (TreeStream.cpp, TreeStreamReader.cpp) ============================
+  // Saves and loads the node structure in the chunked tree stream; copies and moves
+  // nodes between trees through it. Stream bytes may come from other processes.
+ public:
+  using TGTSaveNodeEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, QIODevice& Stream)>;
+  using TGTSaveTreeEvent = std::function<void(TBaseGridTree* Sender, QIODevice& Stream)>;
+  TGTSaveNodeEvent OnSaveNode;
+  TGTSaveNodeEvent OnLoadNode;
+  TGTSaveTreeEvent OnSaveTree;
+  TGTSaveTreeEvent OnLoadTree;
+
+  virtual void SaveToStream(QIODevice& Stream, PGridNode Node = nullptr);
+  void SaveToFile(const QString& FileName);
+  virtual void LoadFromStream(QIODevice& Stream);
+  void LoadFromFile(const QString& FileName);
+  void AddFromStream(QIODevice& Stream, PGridNode TargetNode);
+  PGridNode CopyTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  PGridNode CopyTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  void MoveTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);
+  // Passes over one node chunk; any other chunk kind is a corrupt stream.
+  virtual void SkipNodeChunk(QIODevice& Stream);
+  // The bytes of one node chunk (the node and, when initialised, its subtree).
+  virtual QByteArray SaveNodeChunk(PGridNode Node);
+
+  virtual void DoSaveNode(PGridNode Node, QIODevice& Stream);
+  virtual void DoLoadNode(PGridNode Node, QIODevice& Stream);
+  virtual void DoSaveTree(QIODevice& Stream);
+  virtual void DoLoadTree(QIODevice& Stream);
+
+ protected:
+  // Chunks other than the base chunk inside a node chunk; the tree itself reads user
+  // chunks and skips the rest. The stream stands at the chunk's body.
+  virtual void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength);
+  // Chunks a node writes after its base chunk (the user chunk here).
+  virtual void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node);
+  // Reads one node chunk into Node, already linked into this tree, and brings counts,
+  // heights, visibility and selection up to date, also when the stream is corrupt.
+  void AddNodeFromStream(QIODevice& Stream, int Version, PGridNode Node);
+  void LoadNodeChunk(QIODevice& Stream, int Version, PGridNode Node, std::vector<PGridNode>& Selected);
+  void SettleLoadedSubtree(PGridNode Node);
+  // Reads up to Count node chunks, linking each new node at Target by Mode; Accept
+  // decides whether a read node stays (it deletes it otherwise). The run keeps the
+  // stream's order at every attach mode.
+  void ReadStreamNodes(QIODevice& Stream, int Version, PGridNode Target, TGTNodeAttachMode Mode,
+                       std::uint64_t Count, const std::function<bool(PGridNode)>& Accept);
+  PGridNode AppendLoadedChild(PGridNode Parent);
+  void MoveToOtherTree(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
+
+  // ==== Check boxes and radio buttons (CheckBoxes.cpp) ===================================
+ public:
+  using TGTCheckChangingEvent =
+      std::function<void(TBaseGridTree* Sender, PGridNode Node, TCheckState& NewState, bool& Allowed)>;
+  TGTChangeEvent OnBeforeGetCheckState;
+  TGTCheckChangingEvent OnChecking;
+  TGTChangeEvent OnChecked;
+
+  TCheckState GetCheckState(PGridNode Node);
+  // The change protocol: asks OnChecking, applies with tristate propagation, fires OnChecked.
+  void SetCheckState(PGridNode Node, TCheckState Value);
+  TCheckType GetCheckType(PGridNode Node) const { return Node ? Node->CheckType : ctNone; }
+  void SetCheckType(PGridNode Node, TCheckType Value);
+  virtual TCheckState DetermineNextCheckState(TCheckType CheckType, TCheckState CheckState) const;
+  void SetCheckStateForAll(TCheckState CheckState, bool SelectedOnly, bool ExcludeDisabled = true);
+  void ClearChecked();
+  std::uint32_t CheckedCount();
+  PGridNode GetFirstChecked(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  PGridNode GetNextChecked(PGridNode Node, TCheckState State, bool ConsiderChildrenAbove = false);
+  PGridNode GetNextChecked(PGridNode Node, bool ConsiderChildrenAbove = false) {
+    return GetNextChecked(Node, csCheckedNormal, ConsiderChildrenAbove);
+  }
+  PGridNode GetPreviousChecked(PGridNode Node, TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  TGTGridNodeEnumeration CheckedNodes(TCheckState State = csCheckedNormal, bool ConsiderChildrenAbove = false);
+  // The index into CheckImages() of a node, or of a type, state
+  // and look when Node is nil; -1 for ctNone.
+  virtual int GetCheckImageIndex(PGridNode Node, TCheckType CheckType = ctNone,
+                                 TCheckState CheckState = csUncheckedNormal,
+                                 bool Enabled = true);
+
+ protected:
+  virtual void DoBeforeGetCheckState(PGridNode Node);
+  virtual bool DoChecking(PGridNode Node, TCheckState& NewState);
+  virtual void DoChecked(PGridNode Node);
+  void PerformCheckChange(PGridNode Node, TCheckState NewState);
+  bool ApplyCheckState(PGridNode Node, TCheckState Value);
+  virtual bool UpdateParentCheckState(PGridNode Node, TCheckState NewState);
+  // The check-box step of initialising a node: a tristate child follows its parent.
+  void InitCheckState(PGridNode Node);
+
+ public:
+  enum TCheckImageKind : std::uint8_t { ckCustom, ckSystemDefault };
+  TCheckImageKind CheckImageKind() const { return FCheckImageKind; }
+  // Values above ckSystemDefault count as ckSystemDefault.
+  void SetCheckImageKind(int Value);
+  // The images check boxes are drawn from: the owner's list (ckCustom) or the tree's own
+  // 21 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
+  // each group normal, hot, pressed, disabled). Nil until the window exists.
+  const toolkit::TCustomImageList* CheckImages() const;
+  const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
+  void SetCustomCheckImages(const toolkit::TCustomImageList* List);
+  void BuildSystemCheckImages();
+  // The width a node's check image takes in front of its images (0 without one).
+  int CheckImageWidth(PGridNode Node) const;
+
+ protected:
+  std::unique_ptr<toolkit::TCustomImageList> FOwnCheckImages;
+  const toolkit::TCustomImageList* FCustomCheckImages = nullptr;
+  TCheckImageKind FCheckImageKind = ckSystemDefault;
+
+  // ==== Incremental search (IncrementalSearch.cpp) =======================================
+ public:
+  enum TGTIncrementalSearch : std::uint8_t { isAll, isNone, isInitializedOnly, isVisibleOnly };
+  enum TGTSearchDirection : std::uint8_t { sdForward, sdBackward };
+  enum TGTSearchStart : std::uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
+  TGTIncrementalSearch IncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(TGTIncrementalSearch Value);
+  TGTSearchDirection IncrementalSearchDirection = sdForward;
+  TGTSearchStart IncrementalSearchStart = ssFocusedNode;
+  const QString& SearchBuffer() const { return FSearchBuffer; }
+  // One typed character (0 only re-arms the timeout, 8 is Backspace).
+  virtual void HandleIncrementalSearch(char16_t CharCode);
+  // Ends the search: the buffer empties and the last match is forgotten.
+  void EndIncrementalSearch();
+  // The no-match signal; the system beep unless replaced.
+  std::function<void()> OnSearchBeep;
+
+ protected:
+  TGTIncrementalSearch FIncrementalSearch = isNone;
+  QString FSearchBuffer;
+  std::uint32_t FCheckPropagationCount = 0;
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

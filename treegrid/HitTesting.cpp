@@ -182,7 +182,7 @@ void TBaseGridTree::GetOffsets(PGridNode Node, TGTOffsets& Offsets, TGTElement S
     Offsets[ofsToggleButton] = Offsets[ofsCheckBox] - FImagesMargin - (FIndent - W) / 2 - W + 1;
   }
   if (StopAtElement <= ofsCheckBox) return;
-  Offsets[ofsStateImage] = Offsets[ofsCheckBox];
+  Offsets[ofsStateImage] = Offsets[ofsCheckBox] + (mainColumn ? CheckImageWidth(Node) : 0);
   if (StopAtElement == ofsStateImage) return;
   Offsets[ofsImage] = Offsets[ofsStateImage] + GetNodeImageSize(Node, ikState, Column).width();
   if (StopAtElement == ofsImage) return;

@@ -65,7 +65,6 @@ void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void TBaseGridTree::HandleIncrementalSearchText(const QString& /*Text*/) {}
 
 void TBaseGridTree::HandleNavigationKey(int Key, Qt::KeyboardModifiers Shift) {
   const bool editing = FStates & tsEditing;

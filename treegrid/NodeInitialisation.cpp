@@ -14,6 +14,7 @@ void TBaseGridTree::InitNode(PGridNode Node) {
     Node->States &= ~vsInitializing;
     throw;
   }
+  InitCheckState(Node);
   if (initStates & ivsDisabled) Node->States |= vsDisabled;
   if (initStates & ivsHasChildren) Node->States |= vsHasChildren;
   if (initStates & ivsSelected) {
@@ -142,6 +143,10 @@ std::uint32_t TBaseGridTree::TotalCount() {
 }
 
 void TBaseGridTree::MoveTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly) {
+  if (Target && Target != FRoot && TreeOfNode(Target) != this) {
+    MoveToOtherTree(Source, Target, Mode, ChildrenOnly);
+    return;
+  }
   if (!(Source != Target || (ChildrenOnly && (Mode == amInsertBefore || Mode == amInsertAfter)))) return;
   if (Mode == amNoWhere || !Source || Source == FRoot || ReadOnly()) return;
   if (!Target) {

@@ -724,6 +724,10 @@ bool TBaseGridTree::TGTGridNodeEnumerator::MoveNext() {
     case vneNoInit:
       FNode = first ? t.GetFirstNoInit(e.FConsiderChildrenAbove) : t.GetNextNoInit(FNode, e.FConsiderChildrenAbove);
       break;
+    case vneChecked:
+      FNode = first ? t.GetFirstChecked(e.FCheckState, e.FConsiderChildrenAbove)
+                    : t.GetNextChecked(FNode, e.FCheckState, e.FConsiderChildrenAbove);
+      break;
     case vneSelected:
       FNode = first ? t.GetFirstSelected(e.FConsiderChildrenAbove)
                     : t.GetNextSelected(FNode, e.FConsiderChildrenAbove);

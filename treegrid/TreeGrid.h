@@ -25,5 +25,7 @@
 #include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/GridTypes.h"
+#include "treegrid/HeaderPopupMenu.h"
+#include "treegrid/StringTree.h"
 #include "treegrid/ViewEvents.h"
 #include "treegrid/ViewTypes.h"

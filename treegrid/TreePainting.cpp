@@ -280,6 +280,10 @@ void TBaseGridTree::PaintRowCells(TGTPaintInfo& PaintInfo, const QRect& Window, 
       QPainter& canvas = *PaintInfo.Canvas;
       PaintInfo.NodeWidth = DoGetNodeWidth(node, PaintInfo.Column, &canvas);
       PaintInfo.ImageInfo[slCheck].ImageIndex = -1;
+      if ((isMainColumn || !useColumns) && CheckImageWidth(node) > 0) {
+        PaintInfo.ImageInfo[slCheck].ImageIndex = GetCheckImageIndex(node);
+        PaintInfo.ImageInfo[slCheck].ImageList = CheckImages();
+      }
       FetchImageIndex(PaintInfo, ikState, slState);
       FetchImageIndex(PaintInfo, node->Has(vsSelected) ? ikSelected : ikNormal, slNormal);
       const int buttonY = ComputeVerticalAlignment(PaintInfo);

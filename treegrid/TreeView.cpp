@@ -341,6 +341,7 @@ void TBaseGridTree::PlaceHeader() {
 void TBaseGridTree::CreateWnd() {
   FWindowCreated = true;
   UpdateStyleState();
+  if (!CheckImages() && FCheckImageKind == ckSystemDefault) BuildSystemCheckImages();
   DoStateChange(tsWindowCreating);
   ApplyWindowStyle();
   DoStateChange(0, tsWindowCreating);

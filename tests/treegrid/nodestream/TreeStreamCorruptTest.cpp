@@ -1,0 +1,178 @@
+// Corrupt, truncated and hostile tree streams: each raises the tree's error with the
+// right code, never crashes, hangs or reads out of bounds, and leaves a sound tree
+// (this suite also runs under the sanitizers).
+#include "StreamFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace veltrum::grid {
+namespace {
+
+using testing::LoadBytes;
+using testing::NamedTree;
+using testing::SavedBytes;
+
+QByteArray Le32(std::int32_t v) {
+  QByteArray out;
+  for (int i = 0; i < 4; ++i) out.append(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+  return out;
+}
+
+const QByteArray kHeader = QByteArray::fromHex("452056005400030020004620");
+
+QByteArray BaseRecord(std::uint32_t children) {
+  return Le32(static_cast<std::int32_t>(children)) + Le32(18) + Le32(vsVisible) + QByteArray(3, '\0') + Le32(0);
+}
+
+// Expects LoadFromStream to raise `code` and leave a structurally sound tree.
+void ExpectRejected(const QByteArray& bytes, int code) {
+  TGridDrawTree tree;
+  tree.AddChild(nullptr);
+  try {
+    LoadBytes(tree, bytes);
+    ADD_FAILURE() << "accepted " << bytes.toHex().toStdString();
+  } catch (const EGridTreeError& e) {
+    EXPECT_EQ(e.HelpContext, code) << e.what();
+  }
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST(TreeStreamCorrupt, HeaderFaults) {
+  struct Case {
+    QByteArray bytes;
+    int code;
+  };
+  QByteArray version4 = kHeader;
+  version4[6] = 4;
+  QByteArray version0 = kHeader;
+  version0[6] = 0;
+  QByteArray foreign = kHeader;
+  foreign[0] = 'X';
+  const Case cases[] = {
+      {kHeader.left(11), 2004},
+      {version4 + Le32(0), 2003},
+      {version0 + Le32(0), 2003},
+      {foreign + Le32(0), 2002},
+      {kHeader.left(12) + QByteArray(2, '\0'), 2004},  // a short count
+  };
+  for (const Case& c : cases) ExpectRejected(c.bytes, c.code);
+
+  TGridDrawTree tree;
+  tree.AddChild(nullptr);
+  EXPECT_THROW(LoadBytes(tree, version4 + Le32(0)), EGridTreeError);
+  EXPECT_TRUE(tree.IsEmpty());
+  EXPECT_EQ(std::string(SWrongStreamVersion), "Unable to load tree structure, the version is unknown.");
+}
+
+TEST(TreeStreamCorrupt, ChunkFaults) {
+  const QByteArray one = kHeader + Le32(1);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    int code;
+  };
+  const Case cases[] = {
+      {"base chunk where a node chunk belongs", one + Le32(2) + Le32(19) + BaseRecord(0), 2005},
+      {"negative node chunk length", one + Le32(1) + Le32(-8) + Le32(2) + Le32(19) + BaseRecord(0), 2006},
+      {"node chunk longer than the stream", one + Le32(1) + Le32(1000) + Le32(2) + Le32(19) + BaseRecord(0), 2006},
+      {"negative inner length", one + Le32(1) + Le32(27) + Le32(9) + Le32(-27) + QByteArray(19, '\0'), 2006},
+      {"base record past its chunk", one + Le32(1) + Le32(18) + Le32(2) + Le32(10) + BaseRecord(0).left(10), 2006},
+      {"trailing bytes in the node chunk", one + Le32(1) + Le32(30) + Le32(2) + Le32(19) + BaseRecord(0) + "xyz",
+       2006},
+      {"child count beyond the bytes", one + Le32(1) + Le32(27) + Le32(2) + Le32(19) + BaseRecord(0x7fffffff), 2006},
+      {"truncated node", (one + Le32(1) + Le32(27) + Le32(2) + Le32(19) + BaseRecord(0)).left(40), 2006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRejected(c.bytes, c.code);
+  }
+}
+
+TEST(TreeStreamCorrupt, UnknownChunksAndShortUserReadsAreSkipped) {
+  // A node with a caption-like chunk of 5 bytes and a user chunk its handler half reads.
+  const QByteArray node = Le32(2) + Le32(19) + BaseRecord(0) + Le32(3) + Le32(5) + "abcde" + Le32(4) + Le32(4) +
+                          "wxyz";
+  const QByteArray bytes = kHeader + Le32(2) + Le32(1) + Le32(node.size()) + node + Le32(1) + Le32(node.size()) + node;
+  TGridDrawTree tree;
+  int loads = 0;
+  tree.OnLoadNode = [&](TBaseGridTree*, PGridNode, QIODevice& stream) {
+    ++loads;
+    stream.read(2);
+  };
+  LoadBytes(tree, bytes);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(tree.RootNodeCount(), 2u);
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST(TreeStreamCorrupt, DeepNestingIsReadWithoutRecursion) {
+  // 200000 levels, each node chunk holding the next one: far beyond any call stack.
+  constexpr int depth = 200000;
+  QByteArray body;
+  std::vector<int> sizes(depth);
+  int inner = 0;
+  for (int level = depth - 1; level >= 0; --level) {
+    sizes[level] = 8 + 19 + (level + 1 < depth ? 8 + inner : 0);
+    inner = sizes[level];
+  }
+  body.reserve(depth * 35 + 16);
+  body += kHeader + Le32(1);
+  for (int level = 0; level < depth; ++level)
+    body += Le32(1) + Le32(sizes[level]) + Le32(2) + Le32(sizes[level] - 8) + BaseRecord(level + 1 < depth ? 1 : 0);
+  ExpectRejected(body, 2002);  // deeper than the reader accepts, yet no crash
+
+  // Within the bound the chain loads.
+  TGridDrawTree tree;
+  const int shallow = 5000;
+  QByteArray ok = kHeader + Le32(1);
+  for (int level = 0; level < shallow; ++level) {
+    const int size = 27 + (shallow - 1 - level) * 35;
+    ok += Le32(1) + Le32(size) + Le32(2) + Le32(size - 8) + BaseRecord(level + 1 < shallow ? 1 : 0);
+  }
+  LoadBytes(tree, ok);
+  EXPECT_EQ(tree.RootNode()->TotalCount, static_cast<std::uint32_t>(shallow + 1));
+  EXPECT_EQ(tree.CheckInvariants(), "");
+}
+
+TEST(TreeStreamCorrupt, MutatedStreamsNeverBreakTheTree) {
+  TGridDrawTree source;
+  NamedTree names(source);
+  names.Build("A(A1(X,Y),A2),B(B1),C");
+  source.SetSelected(names["X"], true);
+  testing::WireIntData(source);
+  const QByteArray golden = SavedBytes(source);
+
+  std::mt19937 random(24);
+  TGridDrawTree tree;
+  tree.SetNodeDataSize(sizeof(int));
+  tree.TreeOptions().SetSelectionOptions(tree.TreeOptions().SelectionOptions() | toMultiSelect);
+  testing::WireIntData(tree);
+  int rejected = 0;
+  for (int round = 0; round < 20000; ++round) {
+    QByteArray bytes = golden;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const int at = static_cast<int>(random() % bytes.size());
+      switch (random() % 4) {
+        case 0: bytes[at] = static_cast<char>(random()); break;
+        case 1: bytes.truncate(at); break;
+        case 2: bytes.insert(at, static_cast<char>(random())); break;
+        default: bytes[at] = static_cast<char>(0xFF); break;
+      }
+      if (bytes.isEmpty()) break;
+    }
+    try {
+      LoadBytes(tree, bytes);
+    } catch (const EGridTreeError&) {
+      ++rejected;
+    }
+    const std::string fault = tree.CheckInvariants();
+    ASSERT_EQ(fault, "") << "round " << round << ": " << bytes.toHex().toStdString();
+  }
+  EXPECT_GT(rejected, 1000);
+}
+
+}  // namespace
+}  // namespace veltrum::grid

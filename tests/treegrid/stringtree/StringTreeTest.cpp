@@ -1,0 +1,189 @@
+// The string tree: cell texts, paths, CSV files, caption chunks in the node stream
+// (also from corrupt bytes), incremental-search matching and the painted text.
+#include "StringTreeFixture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace veltrum::grid {
+namespace {
+
+using testing::TextTree;
+
+TEST(StringTree, TextEventsAndDefaultText) {
+  TGridStringTree tree;
+  PGridNode node = tree.AddChild(nullptr);
+  EXPECT_EQ(tree.Text(node, NoColumn), "Node");
+  tree.SetDefaultText("Item");
+  EXPECT_EQ(tree.Text(node, 0), "Item");
+
+  bool getTextCalled = false;
+  tree.OnGetText = [&](TCustomGridStringTree*, PGridNode, TColumnIndex, TGSTTextType, QString& text) {
+    getTextCalled = true;
+    text = "from OnGetText";
+  };
+  EXPECT_EQ(tree.Text(node, 0), "from OnGetText");
+  getTextCalled = false;
+  tree.OnGetCellText = [](TCustomGridStringTree*, TGSTGetCellTextEventArgs& e) { e.CellText = "cell"; };
+  EXPECT_EQ(tree.Text(node, 0), "cell");
+  EXPECT_FALSE(getTextCalled);
+}
+
+TEST(StringTree, PathAndSetText) {
+  TextTree t;
+  t.Build("A(B(C))");
+  EXPECT_EQ(t.tree.Path(t.nodes["C"], NoColumn, "\\"), "A\\B\\C\\");
+  EXPECT_EQ(t.tree.Path(t.nodes["A"], NoColumn, "\\"), "A\\");
+  EXPECT_EQ(t.tree.Path(nullptr, NoColumn, "/"), "/");
+  t.tree.SetText(t.nodes["B"], NoColumn, "Bee");
+  EXPECT_EQ(t.tree.Path(t.nodes["C"], NoColumn, "/"), "A/Bee/C/");
+}
+
+TEST(StringTree, CsvFileQuotesEveryValue) {
+  TextTree t;
+  for (const char* caption : {"Name", "Say \"hi\""}) t.tree.Header().Columns().Add()->SetText(caption);
+  t.Build("A(A1),B", 2);
+  t.texts[{t.nodes["B"], 1}] = "";
+  t.texts[{t.nodes["A"], 1}] = "x\"y";
+  const QString path = QString(VELTRUM_TEST_BINARY_DIR) + "/string-tree.csv";
+  EXPECT_FALSE(t.tree.SaveToCSVFile("", true));
+  ASSERT_TRUE(t.tree.SaveToCSVFile(path, true));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "\"Name\",\"Say \"\"hi\"\"\"\r\n\"A\",\"x\"\"y\"\r\n\"B\",\" \"\r\n");
+}
+
+QByteArray Saved(TBaseGridTree& tree) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  tree.SaveToStream(buffer);
+  return buffer.data();
+}
+
+TEST(StringTree, CaptionsTravelInTheNodeStream) {
+  TextTree source;
+  source.Build("Alpha(Beta),Gamma");
+  const QByteArray bytes = Saved(source.tree);
+  // Alpha's node chunk: base 19 + Beta's chunk (8 + 19 + 8 + 2 * 4) + caption 8 + 2 * 5.
+  EXPECT_EQ(bytes.size(), 16 + (8 + 8 + 19 + (8 + 8 + 19 + 8 + 8) + 8 + 10) + (8 + 8 + 19 + 8 + 10));
+
+  TextTree target;
+  QBuffer in;
+  in.setData(bytes);
+  in.open(QIODevice::ReadOnly);
+  target.tree.LoadFromStream(in);
+  PGridNode alpha = target.tree.GetFirstNoInit();
+  ASSERT_NE(alpha, nullptr);
+  EXPECT_EQ(target.tree.Text(alpha, NoColumn), "Alpha");
+  EXPECT_EQ(target.tree.Text(alpha->FirstChild, NoColumn), "Beta");
+  EXPECT_EQ(target.tree.Text(alpha->NextSibling, NoColumn), "Gamma");
+
+  source.tree.SetStringOptions(0);
+  EXPECT_EQ(Saved(source.tree).size(), 16 + 2 * (8 + 8 + 19) + (8 + 8 + 19));
+}
+
+TEST(StringTree, CorruptCaptionChunksAreContained) {
+  TextTree source;
+  source.Build("Alpha(Beta,Delta),Gamma");
+  const QByteArray golden = Saved(source.tree);
+  std::mt19937 random(154);
+  TextTree target;
+  for (int round = 0; round < 5000; ++round) {
+    QByteArray bytes = golden;
+    for (int e = 0; e < 3; ++e) bytes[static_cast<int>(random() % bytes.size())] = static_cast<char>(random());
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    try {
+      target.tree.LoadFromStream(in);
+    } catch (const EGridTreeError&) {
+    }
+    ASSERT_EQ(target.tree.CheckInvariants(), "") << bytes.toHex().toStdString();
+  }
+}
+
+TEST(StringTree, IncrementalSearchMatchesTextStartWithoutCase) {
+  TextTree t;
+  t.Build("Apple,banana");
+  EXPECT_EQ(t.tree.DoIncrementalSearch(t.nodes["Apple"], "ap"), 0);
+  EXPECT_EQ(t.tree.DoIncrementalSearch(t.nodes["banana"], "BAN"), 0);
+  EXPECT_EQ(t.tree.DoIncrementalSearch(t.nodes["banana"], "an"), 1);
+}
+
+TEST(StringTree, PaintsItsTexts) {
+  TextTree t;
+  t.Build("Hello,World");
+  t.tree.resize(200, 80);
+  t.tree.show();
+  const QImage image = t.tree.grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 20; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 20);  // glyphs were drawn
+  image.save(QString(VELTRUM_TEST_BINARY_DIR) + "/string-tree.png");
+}
+
+}  // namespace
+}  // namespace veltrum::grid
+
+namespace veltrum::grid {
+namespace {
+
+// Types into the tree and answers the focused node's text.
+struct Search {
+  Search() {
+    t.Build("apple,banana,avocado,aardvark,cherry,bb");
+    t.tree.SetIncrementalSearch(TBaseGridTree::isAll);
+    t.tree.OnSearchBeep = [this] { ++beeps; };
+  }
+  QString Type(const QString& text) {
+    for (QChar c : text) t.tree.HandleIncrementalSearch(c.unicode());
+    return t.tree.FocusedNode() ? t.tree.Text(t.tree.FocusedNode(), NoColumn) : QString("nil");
+  }
+  testing::TextTree t;
+  int beeps = 0;
+};
+
+TEST(IncrementalSearch, PrefixesCyclesBackspaceAndMisses) {
+  Search s;
+  EXPECT_EQ(s.Type("a"), "apple");
+  EXPECT_EQ(s.Type("v"), "avocado");  // "av" moves on
+  s.t.tree.EndIncrementalSearch();    // what the timeout does
+  EXPECT_EQ(s.Type("a"), "aardvark");  // a new search starts after the focused node
+  EXPECT_EQ(s.Type("a"), "aardvark");  // "aa" is a real prefix: no cycling
+  s.t.tree.EndIncrementalSearch();
+  s.t.tree.SetFocusedNode(nullptr);
+  EXPECT_EQ(s.Type("b"), "banana");
+  EXPECT_EQ(s.Type("b"), "bb");  // the same letter again moves to the next node with it
+  s.t.tree.EndIncrementalSearch();
+  EXPECT_EQ(s.Type("c"), "cherry");
+  EXPECT_EQ(s.Type("x"), "cherry");  // no match: beep, nothing changes
+  EXPECT_EQ(s.beeps, 1);
+  EXPECT_EQ(s.t.tree.SearchBuffer(), "c");
+  EXPECT_EQ(s.t.tree.SelectedCount(), 1u);
+  s.t.tree.HandleIncrementalSearch(8);  // Backspace searches the shorter text backwards
+  EXPECT_EQ(s.t.tree.SearchBuffer(), "");
+}
+
+TEST(IncrementalSearch, CyclingThroughOneLetterAndOffMeansNothing) {
+  Search s;
+  EXPECT_EQ(s.Type("c"), "cherry");
+  EXPECT_EQ(s.Type("c"), "cherry");  // the only node: the walk wraps and ends
+  s.t.tree.EndIncrementalSearch();
+  s.t.tree.SetIncrementalSearch(TBaseGridTree::isNone);
+  s.t.tree.SetFocusedNode(nullptr);
+  EXPECT_EQ(s.Type("b"), "nil");
+  // A comparer that never matches still ends.
+  s.t.tree.SetIncrementalSearch(TBaseGridTree::isVisibleOnly);
+  s.t.tree.OnIncrementalSearch = [](TBaseGridTree*, PGridNode, const QString&, int& result) { result = 1; };
+  EXPECT_EQ(s.Type("z"), "nil");
+  EXPECT_EQ(s.beeps, 1);
+}
+
+}  // namespace
+}  // namespace veltrum::grid

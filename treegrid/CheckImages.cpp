@@ -1,0 +1,71 @@
+// The tree's own check images, drawn by the widget style: blank, radio buttons
+// unchecked and checked, check boxes unchecked, checked and mixed, each in the looks
+// normal, hot, pressed and disabled.
+#include "treegrid/BaseGridTree.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace veltrum::grid {
+
+const toolkit::TCustomImageList* TBaseGridTree::CheckImages() const {
+  return FCheckImageKind == ckCustom ? FCustomCheckImages : FOwnCheckImages.get();
+}
+
+void TBaseGridTree::SetCheckImageKind(int Value) {
+  const TCheckImageKind kind = Value >= ckSystemDefault ? ckSystemDefault : ckCustom;
+  if (kind == FCheckImageKind) return;
+  if (FCheckImageKind == ckSystemDefault) FOwnCheckImages.reset();
+  FCheckImageKind = kind;
+  if (kind == ckSystemDefault && HandleAllocated()) BuildSystemCheckImages();
+  if (HandleAllocated() && !IsUpdating() && !FLoading) viewport()->update();
+}
+
+void TBaseGridTree::SetCustomCheckImages(const toolkit::TCustomImageList* List) {
+  if (List == FCustomCheckImages) return;
+  FCustomCheckImages = List;
+  SetCheckImageKind(List ? ckCustom : ckSystemDefault);
+  if (!FLoading) viewport()->update();
+}
+
+void TBaseGridTree::BuildSystemCheckImages() {
+  const int width = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+  const int height = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+  const int size = std::max({width, height, 13});
+  auto images = std::make_unique<toolkit::TCustomImageList>(nullptr, size, size);
+  auto add = [&](const QImage& image) { images->AddIcon(QIcon(QPixmap::fromImage(image))); };
+  QImage blank(size, size, QImage::Format_ARGB32_Premultiplied);
+  blank.fill(Qt::transparent);
+  add(blank);
+  for (int i = 0; i < 20; ++i) {
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.rect = QRect(0, 0, size, size);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus | QStyle::State_Sunken);
+    switch (i % 4) {
+      case 1: option.state |= QStyle::State_MouseOver; break;
+      case 2: option.state |= QStyle::State_Sunken; break;
+      case 3: option.state &= ~QStyle::State_Enabled; break;
+      default: break;
+    }
+    const bool checked = (i >= 4 && i < 8) || (i >= 12 && i < 16);
+    option.state |= i >= 16 ? QStyle::State_NoChange : checked ? QStyle::State_On : QStyle::State_Off;
+    QImage image = blank.copy();
+    QPainter painter(&image);
+    style()->drawPrimitive(i < 8 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option, &painter,
+                           this);
+    painter.end();
+    add(image);
+  }
+  FOwnCheckImages = std::move(images);
+}
+
+int TBaseGridTree::CheckImageWidth(PGridNode Node) const {
+  const toolkit::TCustomImageList* images = CheckImages();
+  if (!HasMisc(toCheckSupport) || !images || !Node || Node == FRoot || Node->CheckType == ctNone) return 0;
+  return images->Width() + FImagesMargin;
+}
+
+}  // namespace veltrum::grid

@@ -1,0 +1,174 @@
+// The string tree: cell texts from events, painted and measured by the tree, saved
+// as caption chunks in the node stream and written to CSV.
+#include "treegrid/StringTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/detail/TreeStreamFormat.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace veltrum::grid {
+
+TCustomGridStringTree::TCustomGridStringTree(QWidget* parent) : TBaseGridTree(parent) {}
+
+TGridStringTree::TGridStringTree(QWidget* parent) : TCustomGridStringTree(parent) {
+  FOptions.reset(new TGridTreeOptions(this));
+}
+
+void TCustomGridStringTree::SetStringOptions(TGTStringOptions Value) {
+  const bool staticChanged = ((Value ^ FStringOptions) & toShowStaticText) != 0;
+  FStringOptions = Value;
+  if (staticChanged && HandleAllocated()) InvalidateTree();
+}
+
+void TCustomGridStringTree::QueryCellText(TGSTGetCellTextEventArgs& E) {
+  InitIfNeeded(E.Node);
+  if (OnGetCellText) {
+    OnGetCellText(this, E);
+    return;
+  }
+  if (!OnGetText) return;
+  OnGetText(this, E.Node, E.Column, ttNormal, E.CellText);
+  if (FStringOptions & toShowStaticText) OnGetText(this, E.Node, E.Column, ttStatic, E.StaticText);
+}
+
+QString TCustomGridStringTree::CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType,
+                                        QString* Static) {
+  TGSTGetCellTextEventArgs e;
+  e.Node = Node;
+  e.Column = Column;
+  e.CellText = FDefaultText;
+  e.ExportType = ExportType;
+  QueryCellText(e);
+  if (Static) *Static = e.StaticText;
+  return e.CellText;
+}
+
+QString TCustomGridStringTree::Text(PGridNode Node, TColumnIndex Column) { return CellText(Node, Column, etNone); }
+
+QString TCustomGridStringTree::StaticText(PGridNode Node, TColumnIndex Column) {
+  TGSTGetCellTextEventArgs e;
+  e.Node = Node;
+  e.Column = Column;
+  QueryCellText(e);
+  return e.StaticText;
+}
+
+void TCustomGridStringTree::SetText(PGridNode Node, TColumnIndex Column, const QString& Value) {
+  FireNewText(Node, Column, Value);
+  InvalidateNode(Node);
+}
+
+void TCustomGridStringTree::FireNewText(PGridNode Node, TColumnIndex Column, const QString& Text) {
+  if (OnNewText) OnNewText(this, Node, Column, Text);
+  if (!IsUpdating() && HandleAllocated()) UpdateScrollBars(true);
+}
+
+void TCustomGridStringTree::FirePaintText(PGridNode Node, QPainter& Canvas, TColumnIndex Column,
+                                          TGSTTextType TextType) {
+  if (OnPaintText) OnPaintText(this, Canvas, Node, Column, TextType);
+}
+
+QString TCustomGridStringTree::Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter) {
+  if (!Node || Node == FRoot) return Delimiter;
+  std::vector<PGridNode> chain;
+  for (PGridNode run = Node; run && run != FRoot; run = run->Parent) chain.push_back(run);
+  QString path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path += Text(*it, Column) + Delimiter;
+  return path;
+}
+
+namespace {
+
+QString CsvQuoted(const QString& value) {
+  QString quoted = value.isEmpty() ? QStringLiteral(" ") : value;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+bool TCustomGridStringTree::SaveToCSVFile(const QString& FileNameWithPath, bool IncludeHeading) {
+  if (FileNameWithPath.isEmpty()) return false;
+  const TGridTreeColumns& columns = Header().Columns();
+  auto line = [&](auto valueOf) {
+    QStringList values;
+    for (TColumnIndex column = 0; column < columns.Count(); ++column) values << CsvQuoted(valueOf(column));
+    return values.join(QLatin1Char(','));
+  };
+  QStringList lines;
+  if (IncludeHeading) lines << line([&](TColumnIndex column) { return columns[column].Text(); });
+  for (PGridNode node = GetFirst(); node; node = node->NextSibling)
+    lines << line([&](TColumnIndex column) { return Text(node, column); });
+  QFile file(FileNameWithPath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+  return file.write(bytes) == bytes.size();
+}
+
+void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
+  QPainter& canvas = *PaintInfo.Canvas;
+  QString staticText;
+  const QString text = CellText(PaintInfo.Node, PaintInfo.Column, etNone, &staticText);
+  canvas.setFont(font());
+  const bool selected = PaintInfo.Node->Has(vsSelected) && (PaintInfo.PaintOptions & poDrawSelection);
+  canvas.setPen(palette().color(IsDisabled(PaintInfo.Node) || !isEnabled() ? QPalette::Disabled : QPalette::Active,
+                                selected ? QPalette::HighlightedText : QPalette::Text));
+  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
+  const QRect r = PaintInfo.ContentRect.adjusted(FTextMargin, 0, -FTextMargin, 0);
+  const QFontMetrics metrics(canvas.font());
+  Qt::Alignment align = Qt::AlignVCenter;
+  align |= PaintInfo.Alignment == taRightJustify ? Qt::AlignRight
+           : PaintInfo.Alignment == taCenter     ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft;
+  QString shown = text;
+  if (!text.isEmpty() && metrics.horizontalAdvance(text) > r.width()) {
+    // A shortened centred text starts at the left.
+    shown = metrics.elidedText(text, Qt::ElideRight, r.width());
+    if (PaintInfo.Alignment == taCenter) align = Qt::AlignVCenter | Qt::AlignLeft;
+  }
+  if (!shown.isEmpty()) canvas.drawText(r, static_cast<int>(align | Qt::TextSingleLine), shown);
+  if ((FStringOptions & toShowStaticText) && !staticText.isEmpty() && FAlignment != taCenter) {
+    FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttStatic);
+    const int left = r.left() + metrics.horizontalAdvance(shown) + FTextMargin;
+    canvas.drawText(QRect(left, r.top(), std::max(0, r.right() - left), r.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, staticText);
+  }
+}
+
+int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter*) {
+  const QString text = Text(Node, Column);
+  if (text.isEmpty()) return 2 * FTextMargin;
+  return 2 * FTextMargin + QFontMetrics(font()).horizontalAdvance(text);
+}
+
+int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& SearchText) {
+  if (OnIncrementalSearch) return TBaseGridTree::DoIncrementalSearch(Node, SearchText);
+  return Text(Node, FFocusedColumn).startsWith(SearchText, Qt::CaseInsensitive) ? 0 : 1;
+}
+
+void TCustomGridStringTree::SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) {
+  TBaseGridTree::SaveNodeExtraChunks(Out, Node);
+  if (!(FStringOptions & toSaveCaptions) || Node == FRoot || !Node->Has(vsInitialized)) return;
+  const QString caption = Text(Node, Header().MainColumn());
+  if (caption.isEmpty()) return;
+  detail::AppendUInt32(Out, detail::CaptionChunk);
+  detail::AppendUInt32(Out, static_cast<std::uint32_t>(2 * caption.size()));
+  for (QChar c : caption) detail::AppendUInt16(Out, c.unicode());
+}
+
+void TCustomGridStringTree::LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind,
+                                      qint64 ChunkLength) {
+  if (ChunkKind != detail::CaptionChunk) return TBaseGridTree::LoadChunk(Stream, Version, Node, ChunkKind, ChunkLength);
+  // The reader has checked the length against the enclosing chunk.
+  const qint64 start = Stream.pos();
+  const QByteArray bytes = Stream.read(ChunkLength);
+  QString caption(bytes.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < caption.size(); ++i)
+    caption[i] = QChar(detail::LoadUInt16(reinterpret_cast<const unsigned char*>(bytes.constData()) + 2 * i));
+  Stream.seek(start + ChunkLength);
+  SetText(Node, Header().MainColumn(), caption);
+}
+
+}  // namespace veltrum::grid

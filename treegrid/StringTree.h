@@ -1,0 +1,104 @@
+// TCustomGridStringTree: the tree-grid whose cells hold text. It asks events for each
+// cell's text and paints, measures, searches, streams (as caption chunks) and exports
+// that text itself (StringTreeExport.cpp). TGridStringTree is the class to place.
+#pragma once
+
+#include "treegrid/BaseGridTree.h"
+
+#include <QString>
+
+namespace veltrum::grid {
+
+enum TGSTTextType : std::uint8_t { ttNormal, ttStatic };
+// Which nodes an export or clipboard rendering takes.
+enum TGSTTextSourceType : std::uint8_t { tstAll, tstInitialized, tstSelected, tstCutCopySet, tstVisible, tstChecked };
+enum TGTExportType : std::uint8_t { etNone, etRTF, etHTML, etText, etCustom };
+
+using TGTStringOptions = std::uint8_t;
+inline constexpr TGTStringOptions toSaveCaptions = 1u << 0;
+inline constexpr TGTStringOptions toShowStaticText = 1u << 1;
+inline constexpr TGTStringOptions toAutoAcceptEditChange = 1u << 2;
+inline constexpr TGTStringOptions DefaultStringOptions = toSaveCaptions | toAutoAcceptEditChange;
+
+struct TGSTGetCellTextEventArgs {
+  PGridNode Node = nullptr;
+  TColumnIndex Column = NoColumn;
+  QString CellText;
+  QString StaticText;
+  TAlignment StaticTextAlignment = taLeftJustify;
+  TGTExportType ExportType = etNone;
+};
+
+class TCustomGridStringTree;
+using TGSTGetTextEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
+                                            TGSTTextType TextType, QString& CellText)>;
+using TGSTGetCellTextEvent = std::function<void(TCustomGridStringTree* Sender, TGSTGetCellTextEventArgs& E)>;
+using TGSTNewTextEvent =
+    std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column, const QString& NewText)>;
+using TGSTPaintTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node,
+                                              TColumnIndex Column, TGSTTextType TextType)>;
+
+class TCustomGridStringTree : public TBaseGridTree {
+ public:
+  explicit TCustomGridStringTree(QWidget* parent = nullptr);
+
+  const QString& DefaultText() const { return FDefaultText; }
+  void SetDefaultText(const QString& Value) { FDefaultText = Value; }
+  TGTStringOptions StringOptions() const { return FStringOptions; }
+  void SetStringOptions(TGTStringOptions Value);
+
+  // The cell's text (DefaultText unless the text events say otherwise) and its static text.
+  QString Text(PGridNode Node, TColumnIndex Column);
+  QString StaticText(PGridNode Node, TColumnIndex Column);
+  void SetText(PGridNode Node, TColumnIndex Column, const QString& Value);
+  // The texts of the node and its ancestors, root-most first, each followed by Delimiter.
+  QString Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter);
+  // One quoted line per top-level node (and a heading line); false for an empty name
+  // or a file that cannot be written.
+  bool SaveToCSVFile(const QString& FileNameWithPath, bool IncludeHeading);
+
+  // ---- Export (StringTreeExport.cpp) ----
+  QString ContentToText(TGSTTextSourceType Source, const QString& Separator);
+  QString ContentToHTML(TGSTTextSourceType Source, const QString& Caption = {});
+  QByteArray ContentToRTF(TGSTTextSourceType Source);
+  // The rendering for one clipboard format (1 text, 13 Unicode text, or the registered
+  // CSV, rich text and HTML formats), ending with its NUL unit; empty for other formats.
+  QByteArray ContentToClipboard(std::uint16_t Format, TGSTTextSourceType Source);
+
+  TGSTGetTextEvent OnGetText;
+  TGSTGetCellTextEvent OnGetCellText;
+  TGSTNewTextEvent OnNewText;
+  TGSTPaintTextEvent OnPaintText;
+
+  virtual void QueryCellText(TGSTGetCellTextEventArgs& E);
+  virtual void FireNewText(PGridNode Node, TColumnIndex Column, const QString& Text);
+  virtual void FirePaintText(PGridNode Node, QPainter& Canvas, TColumnIndex Column, TGSTTextType TextType);
+
+  void DoPaintNode(TGTPaintInfo& PaintInfo) override;
+  int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
+  int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
+
+ protected:
+  void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;
+  void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength) override;
+  QString CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType, QString* Static = nullptr);
+  // The nodes an export takes, in tree order.
+  std::vector<PGridNode> SourceNodes(TGSTTextSourceType Source);
+  bool PassesExportFilter(PGridNode Node) const;
+  // The columns an export takes: the visible ones in display order, or -1 alone.
+  std::vector<TColumnIndex> ExportColumns() const;
+
+  QString FDefaultText = QStringLiteral("Node");
+  TGTStringOptions FStringOptions = DefaultStringOptions;
+};
+
+// The "HTML Format" clipboard block around a UTF-8 fragment.
+QByteArray HtmlClipboardBlock(const QByteArray& fragment);
+
+class TGridStringTree : public TCustomGridStringTree {
+ public:
+  explicit TGridStringTree(QWidget* parent = nullptr);
+  TGridTreeOptions& TreeOptions() { return static_cast<TGridTreeOptions&>(*FOptions); }
+};
+
+}  // namespace veltrum::grid
