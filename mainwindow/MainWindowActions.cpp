@@ -73,17 +73,17 @@ void Mirror(QAction* item, QAction* action) {
 void TfrmVeltrumMain::CreateActions() {
   DisplayUnits = new QActionGroup(this);
   DisplayUnits->setExclusive(true);
-  for (const TActionSpec& spec : ActionSpecs()) {
+  for (const TActionSpec& entry : ActionSpecs()) {
     // Stored actions keep "Checked" as a writable property of its own.
     auto* action = new toolkit::TVlAction(this);
-    action->setText(QString::fromLatin1(spec.Caption));
-    action->setObjectName(QString::fromLatin1(spec.Name));
-    action->setShortcut(QKeySequence(QString::fromLatin1(spec.Keys)));
+    action->setText(QString::fromLatin1(entry.Caption));
+    action->setObjectName(QString::fromLatin1(entry.Name));
+    action->setShortcut(QKeySequence(QString::fromLatin1(entry.Keys)));
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setEnabled(spec.Enabled);
-    action->setCheckable(spec.Checkable);
-    action->setChecked(spec.Checked);
-    if (spec.DisplayUnit) DisplayUnits->addAction(action);
+    action->setEnabled(entry.Enabled);
+    action->setCheckable(entry.Checkable);
+    action->setChecked(entry.Checked);
+    if (entry.DisplayUnit) DisplayUnits->addAction(action);
     addAction(action);
   }
   for (const auto& [name, member] : kActionMembers) this->*member = ActionByName(QString::fromLatin1(name));
@@ -98,7 +98,7 @@ void TfrmVeltrumMain::CreateActions() {
 
 std::vector<QAction*> TfrmVeltrumMain::Actions() const {
   std::vector<QAction*> actions;
-  for (const TActionSpec& spec : ActionSpecs()) actions.push_back(ActionByName(QString::fromLatin1(spec.Name)));
+  for (const TActionSpec& entry : ActionSpecs()) actions.push_back(ActionByName(QString::fromLatin1(entry.Name)));
   return actions;
 }
 

@@ -37,7 +37,7 @@ QByteArray TBaseGridTree::SaveNodeChunk(PGridNode Node) {
   };
   QByteArray out;
   std::vector<Frame> stack;
-  auto open = [&](PGridNode node) {
+  auto openChunk = [&](PGridNode node) {
     if (HasMisc(toInitOnSave)) {
       InitIfNeeded(node);
       InitChildrenIfNeeded(node);
@@ -53,12 +53,12 @@ QByteArray TBaseGridTree::SaveNodeChunk(PGridNode Node) {
     AppendBaseRecord(out, node, withChildren ? node->ChildCount : 0);
     stack.push_back(frame);
   };
-  open(Node);
+  openChunk(Node);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (PGridNode child = top.nextChild) {
       top.nextChild = child->NextSibling;
-      open(child);
+      openChunk(child);
       continue;
     }
     PatchUInt32(out, top.baseStart + 4, static_cast<std::uint32_t>(out.size() - top.baseStart - ChunkHeaderSize));

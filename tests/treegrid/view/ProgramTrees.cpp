@@ -71,11 +71,11 @@ ProgramTree::ProgramTree(ProgramLayout layout) : FLayout(layout) {
   TGridTreeColumns& columns = header.Columns();
   // Like the form: the stored positions are taken as they stand, then settled once.
   BeginLoading();
-  for (const ColumnSpec& spec : ProgramColumns(layout)) {
+  for (const ColumnSpec& layoutColumn : ProgramColumns(layout)) {
     TGridTreeColumn* column = columns.Add();
-    column->SetText(QString::fromUtf8(spec.caption));
-    column->SetWidth(spec.width);
-    if (spec.right) column->SetAlignment(taRightJustify);
+    column->SetText(QString::fromUtf8(layoutColumn.caption));
+    column->SetWidth(layoutColumn.width);
+    if (layoutColumn.right) column->SetAlignment(taRightJustify);
   }
   if (layout == ProgramLayout::FileTypes) {
     TGridTreeColumn& blank = columns.Items(5);
