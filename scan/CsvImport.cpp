@@ -89,12 +89,18 @@ class CsvImport {
     TMFT_RECORD values{};
     // A size that is negative or no number at all would be taken as a huge or a zero
     // size: the line is refused instead.
+    // A field is valid only until the next one is read (an unquoted field lives in the
+    // reader), so each is parsed before the next is taken.
     const std::string_view size = fields.Next();
-    const std::string_view allocated = fields.Next();
     const std::optional<std::uint64_t> sizeValue = detail::ParseCsvSize(size);
+    if (!sizeValue) {
+      refusal_ = "the size \"" + std::string(size) + "\" is not a number of bytes";
+      return false;
+    }
+    const std::string_view allocated = fields.Next();
     const std::optional<std::uint64_t> allocatedValue = detail::ParseCsvSize(allocated);
-    if (!sizeValue || !allocatedValue) {
-      refusal_ = "the size \"" + std::string(sizeValue ? allocated : size) + "\" is not a number of bytes";
+    if (!allocatedValue) {
+      refusal_ = "the size \"" + std::string(allocated) + "\" is not a number of bytes";
       return false;
     }
     values.FileSize = *sizeValue;
