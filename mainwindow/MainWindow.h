@@ -25,7 +25,11 @@
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/FileAssociations.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/treemap/TreemapColors.h"
+#include "mainwindow/treemap/TreemapDrawing.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 
@@ -38,6 +42,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -225,6 +230,47 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
+  // ---- Treemap and file-type table (MainWindowTreemap*.cpp, MainWindowFileTypes.cpp,
+  // MainWindowColors.cpp) ----
+  // Draws the whole map: on screen at the paint box's size (FileName empty), or a
+  // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
+  void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
+                   bool Grey = false);
+  void BuildFileTypes();
+  void FreeExtSizes();
+  void FreeTreemapCache();
+  void UpdateZoomButtons();
+  void actZoomExecute();
+  void actUnzoomExecute();
+  void actSetColorsExecute();
+  void mnuExtSelectClick();
+  void timFassTimer();
+  void timMapHintTimer();
+  // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
+  grid::PGridNode TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace);
+  grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
+  void imTreeMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void imTreeMapMouseMove(int x, int y);
+  void pbTreemapDblClick();
+  // The splitter above the map: false when the tree page would keep less than 90 pixels.
+  bool spTreemapCanResize(int proposedTreemapHeight) const;
+  // The drawn picture (Format_BGR888), null before the first drawing.
+  const QImage& TreemapPicture() const;
+  grid::PGridNode TreemapRoot = nullptr;
+  grid::PGridNode Treemaphovernode = nullptr;
+  bool ActiveTreemap = false;
+  bool tm_FastDraw = true;
+  int LastTreemapWidth = 0, LastTreemapHeight = 0;
+  treemap::TctRectangle FreeSpaceRect{};
+  std::uint64_t tm_totalspace = 0, tm_freespace = 0;
+  QString LastPBHint;
+  bool DisableMouseDown = false;
+  // The space per extension of the current results, largest first.
+  exports::TFileTypeTable ExtSizes;
+  TFileAssociationDetails fass;
+  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
+  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -292,6 +338,22 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+
+  // ---- Treemap and file-type table ----
+  void ConnectTreemapCommands();
+  void ConnectFileTypeTable();
+  void ResetTreemapState();
+  void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
+  void pbTreemapPaint(QPainter& painter);
+  bool imTreeMapContextPopup(QPoint position);
+  void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
+  void vstExtDrawNode(const grid::TGTPaintInfo& info);
+  int vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, int column);
+  void vstExtHeaderClick(int column);
+  void QueueExtension(const std::string& ext);
+  std::unique_ptr<TFolderTreeTreemap> treemapTree_;
+  std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
+  bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
 };
 
 }  // namespace veltrum::mainwindow

@@ -20,6 +20,7 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
     // Clearing the views under a scan or a load would free nodes still in use.
     if (!Busy()) {
       vst->Clear();
+      ResetTreemapState();
       vstFiles->Clear();
       vstExt->Clear();
       DoFormLocalisation(false);

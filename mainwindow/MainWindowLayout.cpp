@@ -24,6 +24,7 @@
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {
@@ -297,7 +298,7 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   strip->addWidget(sbUnzoom);
   strip->addWidget(sbResetTreeExpansion);
   strip->addStretch(1);
-  pbTreemap = new QWidget(panTreemap);
+  pbTreemap = new TTreemapPaintBox(panTreemap);
   pbTreemap->setObjectName(QStringLiteral("pbTreemap"));
   pbTreemap->setAutoFillBackground(true);
   pbTreemap->setBackgroundRole(QPalette::Dark);

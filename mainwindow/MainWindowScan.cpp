@@ -137,6 +137,7 @@ void TfrmVeltrumMain::ScanFinished() {
 void TfrmVeltrumMain::ClearScanResults() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   vst->Clear();
+  ResetTreemapState();
   vstFiles->Clear();
   vstExt->Clear();
   rootmft = nullptr;
@@ -226,6 +227,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   if (!ScanWarnings.isEmpty()) status += QStringLiteral(" - ") + ScanWarnings.join(QStringLiteral("; "));
   lblStatus->setText(status);
   ScanInProgress = false;
+  DrawTreemap(true, false);
   StartFolderMonitors();
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})

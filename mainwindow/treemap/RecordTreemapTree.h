@@ -22,7 +22,8 @@ class TRecordTreemapTree final : public TTreemapTree {
   PTreemapNode NextSibling(PTreemapNode node) const override { return Handle(At(node).NextSibling); }
   const scan::TMFT_RECORD* Record(PTreemapNode node) const override { return At(node).Record; }
   bool IsGroupingNode(PTreemapNode) const override { return false; }
-  TctRectangle*& TreemapRect(PTreemapNode node) override { return At(node).Rect; }
+  TctRectangle* TreemapRect(PTreemapNode node) const override { return At(node).Rect; }
+  void SetTreemapRect(PTreemapNode node, TctRectangle* rect) override { At(node).Rect = rect; }
 
   // The node of a record (a linear search; for tests and tools).
   PTreemapNode FindNode(const scan::TMFT_RECORD* record) const;

@@ -9,8 +9,11 @@ std::uint64_t TreemapNodeSize(const scan::TMFT_RECORD& record, bool useAllocated
 }
 
 TctRectangle& EnsureTreemapRect(TTreemapTree& tree, TTreemapRectPool& pool, PTreemapNode node) {
-  TctRectangle*& slot = tree.TreemapRect(node);
-  if (slot == nullptr) slot = pool.Acquire();
+  TctRectangle* slot = tree.TreemapRect(node);
+  if (slot == nullptr) {
+    slot = pool.Acquire();
+    tree.SetTreemapRect(node, slot);
+  }
   return *slot;
 }
 
@@ -21,9 +24,10 @@ void FreeTreemapCache(TTreemapTree& tree, TTreemapRectPool& pool) {
     while (!pending.empty()) {
       const PTreemapNode node = pending.back();
       pending.pop_back();
-      TctRectangle*& slot = tree.TreemapRect(node);
-      pool.Release(slot);
-      slot = nullptr;
+      if (TctRectangle* slot = tree.TreemapRect(node)) {
+        pool.Release(slot);
+        tree.SetTreemapRect(node, nullptr);
+      }
       for (PTreemapNode child = tree.FirstChild(node); child != nullptr; child = tree.NextSibling(child)) {
         pending.push_back(child);
       }

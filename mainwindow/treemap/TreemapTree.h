@@ -23,8 +23,10 @@ class TTreemapTree {
   virtual PTreemapNode NextSibling(PTreemapNode node) const = 0;
   virtual const scan::TMFT_RECORD* Record(PTreemapNode node) const = 0;
   virtual bool IsGroupingNode(PTreemapNode node) const = 0;
-  // The node's TreemapRect: nil, or a block of the pool the drawing uses.
-  virtual TctRectangle*& TreemapRect(PTreemapNode node) = 0;
+  // The node's TreemapRect: nil, or a block of the pool the drawing uses. A getter and a
+  // setter rather than a reference, since the folder tree keeps it in packed node data.
+  virtual TctRectangle* TreemapRect(PTreemapNode node) const = 0;
+  virtual void SetTreemapRect(PTreemapNode node, TctRectangle* rect) = 0;
 };
 
 // The size the layout divides: SubFoldersTotSize, or SubFoldersTotSizeAlloc when the

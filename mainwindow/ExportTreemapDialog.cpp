@@ -1,0 +1,143 @@
+#include "mainwindow/ExportTreemapDialog.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "components/VlValidateEdit.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/treemap/TreemapDrawing.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+constexpr char16_t kWidthKey[] = u"frmExportTreemap\\edWidth_Text";
+constexpr char16_t kHeightKey[] = u"frmExportTreemap\\edHeight_Text";
+constexpr char16_t kGreyKey[] = u"frmExportTreemap\\cbShadesofGray_Checked";
+
+components::TVlValidateEdit* IntegerEdit(QWidget* parent, const char* name, const QString& text) {
+  auto* edit = new components::TVlValidateEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->SetDisplayFormat(components::dfInteger);
+  edit->SetText(text);
+  return edit;
+}
+
+int IntegerOf(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : fallback;
+}
+}  // namespace
+
+TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+  setObjectName(QStringLiteral("frmExportTreemap"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+  edWidth = IntegerEdit(this, "edWidth", QStringLiteral("1920"));
+  edHeight = IntegerEdit(this, "edHeight", QStringLiteral("1080"));
+  Button1 = new QPushButton(QStringLiteral("..."), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setFixedWidth(32);
+  PopupMenu1 = new QMenu(this);
+  for (const QString& preset : Presets()) {
+    QAction* item = PopupMenu1->addAction(preset);
+    connect(item, &QAction::triggered, this, [this, item] { N1024x7681Click(item->text()); });
+  }
+  connect(Button1, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+  cbShadesofGray = new QCheckBox(this);
+  cbShadesofGray->setObjectName(QStringLiteral("cbShadesofGray"));
+  btnSave = new QPushButton(this);
+  btnSave->setDefault(true);
+  btnCancel = new QPushButton(this);
+  connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* bevel = new QFrame(this);
+  bevel->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(bevel);
+  auto* lblWidth = new QLabel(bevel);
+  lblWidth->setObjectName(QStringLiteral("lblWidth"));
+  auto* lblHeight = new QLabel(bevel);
+  lblHeight->setObjectName(QStringLiteral("lblHeight"));
+  grid->addWidget(lblWidth, 0, 0);
+  grid->addWidget(edWidth, 0, 1);
+  grid->addWidget(Button1, 0, 2, 2, 1);
+  grid->addWidget(lblHeight, 1, 0);
+  grid->addWidget(edHeight, 1, 1);
+  grid->addWidget(cbShadesofGray, 2, 0, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnSave);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(bevel);
+  layout->addLayout(buttons);
+  setFixedSize(310, 170);
+  SetCaptions();
+  RestoreValues();
+}
+
+void TfrmExportTreemap::SetCaptions() {
+  setWindowTitle(T("Save Treemap Image as .png file"));
+  btnSave->setText(T("Save"));
+  btnCancel->setText(T("Cancel"));
+  findChild<QLabel*>(QStringLiteral("lblWidth"))->setText(T("Width") + u':');
+  findChild<QLabel*>(QStringLiteral("lblHeight"))->setText(T("Height") + u':');
+  cbShadesofGray->setText(T("Shades of Gray (single color)"));
+}
+
+QStringList TfrmExportTreemap::Presets() {
+  return {QStringLiteral("1024x768"),  QStringLiteral("1280x720"),  QStringLiteral("1680x1050"),
+          QStringLiteral("1920x1080"), QStringLiteral("2560x1440"), QStringLiteral("3840x2160"),
+          QStringLiteral("7680x4320")};
+}
+
+void TfrmExportTreemap::N1024x7681Click(const QString& caption) {
+  QString text = caption;
+  text.remove(u'&');
+  const qsizetype x = text.indexOf(u'x');
+  if (x < 0) return;
+  const int width = IntegerOf(edWidth->GetText(), 0);
+  const int height = IntegerOf(edHeight->GetText(), 0);
+  edWidth->SetText(QString::number(IntegerOf(text.left(x), width)));
+  edHeight->SetText(QString::number(IntegerOf(text.mid(x + 1), height)));
+}
+
+TTreemapImageChoice TfrmExportTreemap::Choice() const {
+  TTreemapImageChoice choice;
+  choice.Width = IntegerOf(edWidth->GetText(), 0);
+  choice.Height = IntegerOf(edHeight->GetText(), 0);
+  choice.Grey = cbShadesofGray->isChecked();
+  choice.SizeError = treemap::CheckTreemapImageSize(choice.Width, choice.Height);
+  return choice;
+}
+
+void TfrmExportTreemap::RestoreValues() {
+  edWidth->SetText(QString::fromStdU16String(settings_.ReadString(kWidthKey, u"1920")));
+  edHeight->SetText(QString::fromStdU16String(settings_.ReadString(kHeightKey, u"1080")));
+  cbShadesofGray->setChecked(settings_.ReadBoolean(kGreyKey, false));
+}
+
+void TfrmExportTreemap::SaveValues() {
+  settings_.WriteString(kWidthKey, edWidth->GetText().toStdU16String());
+  settings_.WriteString(kHeightKey, edHeight->GetText().toStdU16String());
+  settings_.WriteBoolean(kGreyKey, cbShadesofGray->isChecked());
+}
+
+void TfrmExportTreemap::done(int result) {
+  // Stored on every close, Cancel included: the next export starts from what was typed.
+  SaveValues();
+  QDialog::done(result);
+}
+
+}  // namespace veltrum::mainwindow

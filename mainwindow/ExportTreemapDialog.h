@@ -1,0 +1,67 @@
+// TfrmExportTreemap, "Save Treemap Image as .png file": asks the size of the treemap
+// image and whether to render it in shades of grey. Its three values live in the settings
+// section "frmExportTreemap": read when the dialog is made, written when it closes (also
+// on Cancel). Nothing here draws; the caller passes the answer to the drawing.
+//
+//   TfrmExportTreemap dialog(window.appStoreINI(), &window);
+//   if (RunModalDialog(dialog) == QDialog::Accepted) {
+//     const TTreemapImageChoice choice = dialog.Choice();
+//     if (!choice.SizeError.isEmpty()) ... else window.DrawTreemap(false, true, choice.Width, ...);
+//   }
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QMenu;
+class QPushButton;
+
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
+}
+namespace veltrum::components {
+class TVlValidateEdit;
+}
+
+namespace veltrum::mainwindow {
+
+struct TTreemapImageChoice {
+  int Width = 1920;
+  int Height = 1080;
+  bool Grey = false;
+  // Empty when an image of this size may be made (sides 1..32767 and the memory cap);
+  // else the message to show instead of drawing.
+  QString SizeError;
+};
+
+class TfrmExportTreemap final : public QDialog {
+ public:
+  // settings: the settings file; it outlives the dialog.
+  explicit TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QWidget* parent = nullptr);
+
+  TTreemapImageChoice Choice() const;
+  // The size presets of the "..." menu, in order.
+  static QStringList Presets();
+  // A preset's caption (accelerator ampersands allowed) into the two edits: the numbers
+  // around the first "x"; a part that is not a number keeps its edit's value.
+  void N1024x7681Click(const QString& caption);
+
+  components::TVlValidateEdit *edWidth = nullptr, *edHeight = nullptr;
+  QCheckBox* cbShadesofGray = nullptr;
+  QPushButton *Button1 = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+
+ protected:
+  void done(int result) override;
+
+ private:
+  void SetCaptions();
+  void RestoreValues();
+  void SaveValues();
+
+  storage::TVlAppIniFileStorage& settings_;
+};
+
+}  // namespace veltrum::mainwindow

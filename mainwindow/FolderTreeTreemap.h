@@ -1,0 +1,33 @@
+// The treemap's view of the folder tree: the layout walks the tree-grid's nodes in their
+// current sibling order (so the tree's sort is the layout order), reads each node's record
+// and grouping flag from its node data, and keeps its cached rectangle there. Collapsed
+// branches are walked too: the map always shows everything below the drawn node.
+#pragma once
+
+#include "mainwindow/treemap/TreemapTree.h"
+#include "treegrid/BaseGridTree.h"
+
+namespace veltrum::mainwindow {
+
+class TFolderTreeTreemap final : public treemap::TTreemapTree {
+ public:
+  explicit TFolderTreeTreemap(grid::TBaseGridTree& tree) : tree_(tree) {}
+
+  treemap::PTreemapNode FirstTopLevel() const override;
+  treemap::PTreemapNode FirstChild(treemap::PTreemapNode node) const override;
+  treemap::PTreemapNode NextSibling(treemap::PTreemapNode node) const override;
+  const scan::TMFT_RECORD* Record(treemap::PTreemapNode node) const override;
+  bool IsGroupingNode(treemap::PTreemapNode node) const override;
+  treemap::TctRectangle* TreemapRect(treemap::PTreemapNode node) const override;
+  void SetTreemapRect(treemap::PTreemapNode node, treemap::TctRectangle* rect) override;
+
+  static treemap::PTreemapNode ToTreemap(grid::PGridNode node) {
+    return reinterpret_cast<treemap::PTreemapNode>(node);
+  }
+  static grid::PGridNode ToGrid(treemap::PTreemapNode node) { return reinterpret_cast<grid::PGridNode>(node); }
+
+ private:
+  grid::TBaseGridTree& tree_;
+};
+
+}  // namespace veltrum::mainwindow

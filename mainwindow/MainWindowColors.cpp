@@ -1,0 +1,42 @@
+// The Colors command: runs the colours dialog, takes a theme tried in it back on Cancel,
+// and on OK stores palette, extension lists, mode and theme and redraws with them.
+#include <QAction>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/SetColorsDialog.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowSettings.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::actSetColorsExecute() {
+  TfrmSetColors dialog(this);
+  dialog.Load(TreemapColors, UITheme);
+  dialog.OnThemeChange = [this](int theme) { SetupVeltrumTheme(theme); };
+  if (RunModalDialog(dialog) != QDialog::Accepted) {
+    SetupVeltrumTheme(-1);  // undo a theme tried in the dialog
+    return;
+  }
+  TreemapColors.bColorBySize = dialog.ColorBySize();
+  UITheme = dialog.Theme();
+  settings_->WriteInteger(u"uitheme", UITheme);
+  settings_->WriteBoolean(std::u16string_view(u"treemapcolorbysize"), TreemapColors.bColorBySize);
+  TreemapColors.tm_pallete = dialog.Palette();
+  TreemapColors.tm_fileextensions = dialog.ExtensionLists();
+  for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
+    const auto entry = static_cast<std::size_t>(i);
+    settings_->WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),
+                            static_cast<int>(TreemapColors.tm_pallete[entry]));
+    settings_->WriteString(treemap::TreemapExtensionListKey(i + 1).toStdU16String(),
+                           TreemapColors.tm_fileextensions[entry]);
+  }
+  TreemapColors.LoadFixedExtColors();
+  TreemapColors.ResetColorCache();
+  DrawTreemap(false, true);
+  vstExt->update();
+  appStoreINI_->Flush();
+}
+
+}  // namespace veltrum::mainwindow

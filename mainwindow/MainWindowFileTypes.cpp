@@ -1,0 +1,285 @@
+// The file-type table: the space per extension of the current results (built with the
+// treemap's size-rank colours), its cells with type names and icons from the cache that
+// the timer fills, its sort, its menu and the command that selects a type's files.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/ExtNodeData.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/HlsColor.h"
+#include "mainwindow/formatting/RecordText.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "mainwindow/treemap/CushionShader.h"
+#include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeOptions.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+enum TExtColumn { kTypeName = 0, kSize = 1, kFiles = 2, kPercent = 3, kExtension = 4, kSwatch = 5, kAllocated = 6 };
+constexpr int kSwatchOverlap = 6;  // the swatch reaches this far left into the cell's indent
+
+TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  return tree.GetNodeData<TExtNodeData>(node);
+}
+
+QString ExtText(const TExtNodeData& row) {
+  return QString::fromUtf8(row.Ext.View().data(), static_cast<qsizetype>(row.Ext.View().size()));
+}
+
+bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
+
+int CompareValues(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+// The swatch: one cushion in the type's colour with a ridge per axis.
+QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
+  QImage bitmap(std::max(1, width), std::max(1, height), QImage::Format_BGR888);
+  bitmap.fill(Qt::black);
+  treemap::TShadingValues shading;
+  shading.GradientEnabled = gradient;
+  shading.tm_FastDraw = false;
+  const treemap::TctRectangle cell =
+      treemap::DrawingRect(0, static_cast<float>(bitmap.width()), 0, static_cast<float>(bitmap.height()));
+  treemap::TctRectangle coefficients{};
+  treemap::AddRidge(coefficients, cell, shading.tm_H * shading.tm_F);
+  treemap::DrawCushion(bitmap, cell, coefficients, color, shading);
+  return bitmap;
+}
+}  // namespace
+
+void TfrmVeltrumMain::ConnectFileTypeTable() {
+  const int positions[] = {2, 4, 6, 3, 1, 0, 5};
+  for (int column = 0; column < vstExt->ColumnCount(); ++column) {
+    vstExt->SetColumnPosition(column, positions[column]);
+    grid::TGridTreeColumn& header = vstExt->Header().Columns()[column];
+    const bool right = column == kSize || column == kFiles || column == kPercent || column == kAllocated;
+    header.SetAlignment(right ? grid::taRightJustify : grid::taLeftJustify);
+  }
+  grid::TGridTreeColumn& swatch = vstExt->Header().Columns()[kSwatch];
+  swatch.SetMinWidth(25);
+  swatch.SetMaxWidth(1000);
+  swatch.SetOptions(swatch.Options() & ~(grid::coResizable | grid::coDraggable));
+  grid::TGridTreeOptions& options = vstExt->TreeOptions();
+  options.SetSelectionOptions((options.SelectionOptions() | grid::toFullRowSelect) & ~grid::toMultiSelect);
+  options.SetPaintOptions(options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot));
+  vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
+
+  vstExt->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstExtDrawNode(info); };
+  vstExt->OnCompareNodes = [this](grid::TBaseGridTree*, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
+                                  int& result) { result = vstExtCompareNodes(a, b, column); };
+  vstExt->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstExtHeaderClick(hit.Column);
+  };
+  vstExt->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint&,
+                                  bool& askParent, QMenu*& menu) {
+    askParent = false;
+    if (node) {
+      vstExt->ClearSelection();
+      vstExt->SetSelected(node, true);
+      popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+      menu = popExt;
+    } else {
+      menu = popExt2;
+    }
+  };
+  vstExt->OnKeyAction = [](grid::TBaseGridTree*, int& key, Qt::KeyboardModifiers& shift, bool& doDefault) {
+    if ((shift & Qt::ControlModifier) && (shift & Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus))
+      doDefault = false;
+  };
+  connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::mnuExtSelectClick);
+  connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::timFassTimer);
+}
+
+void TfrmVeltrumMain::FreeExtSizes() {
+  ExtSizes = {};
+  fileTypesBuilt_ = false;
+  TreemapColors.SetExtSizesTop12({});
+}
+
+void TfrmVeltrumMain::BuildFileTypes() {
+  FreeExtSizes();
+  std::vector<const scan::TNTFS_FILES*> engines;
+  for (const auto& engine : m) engines.push_back(engine.get());
+  const TTreeNodeData* first = NodeData(*vst, vst->GetFirstChildNoInit(vst->RootNode()));
+  ExtSizes.Build(engines, nullptr, first ? first->MFTRecord : nullptr);
+  std::vector<std::u16string> top;
+  for (const std::string& key : ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
+  TreemapColors.SetExtSizesTop12(top);
+  TreemapColors.LoadFixedExtColors();
+  fileTypesBuilt_ = true;
+
+  vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
+  vstExt->BeginUpdate();
+  vstExt->Clear();
+  for (const exports::TFileTypeRow& row : ExtSizes.Rows()) {
+    const grid::PGridNode node = vstExt->AddChild(vstExt->RootNode());
+    TExtNodeData* data = ExtData(*vstExt, node);
+    std::memset(static_cast<void*>(data), 0, sizeof *data);
+    data->Ext.Assign(row.Ext);
+    data->Size = row.Size;
+    data->Allocated = row.Allocated;
+    data->Count = row.Count;
+    data->Percent = row.Percent;
+  }
+  vstExt->EndUpdate();
+  vstExt->SortTree(vstExt->SortColumn(), vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+}
+
+void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
+  const QString text = QString::fromStdString(ext);
+  if (fass.IndexOf(text) >= 0 || !ValidExt(text)) return;
+  fass.AddExtension(text);
+  timFass->start();  // restarted by every new extension: one batch after the last
+}
+
+void TfrmVeltrumMain::vstExtDrawNode(const grid::TGTPaintInfo& info) {
+  const TExtNodeData* row = ExtData(*vstExt, info.Node);
+  if (!row) return;
+  QPainter& canvas = *info.Canvas;
+  const QRect r = info.ContentRect;
+  const formatting::TSizeFormat sizeFormat{};
+  const QString ext = ExtText(*row);
+  const int index = fass.IndexOf(ext);
+  const auto drawRight = [&](const QString& text) { canvas.drawText(r, Qt::AlignVCenter | Qt::AlignRight, text); };
+  switch (info.Column) {
+    case kTypeName:
+      if (index < 0) QueueExtension(std::string(row->Ext.View()));
+      if (fass.Fetched(index)) {
+        canvas.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, fass.Description(index));
+      } else if (ext.isEmpty()) {
+        canvas.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, u'(' + T("no extension") + u')');
+      }
+      break;
+    case kSize: drawRight(formatting::FormatSize(row->Size, sizeFormat)); break;
+    case kFiles: drawRight(formatting::FormatCount(static_cast<double>(row->Count))); break;
+    case kAllocated: drawRight(formatting::FormatSize(row->Allocated, sizeFormat)); break;
+    case kPercent: {
+      const toolkit::TColor bar = DarkAppearance ? formatting::ScaleLuminance(0x808080, 0.7) : 0xFFD4CD - 0x3030;
+      const QRect cell = info.CellRect;
+      const int width = static_cast<int>(std::trunc(cell.width() * row->Percent / 100));
+      canvas.fillRect(QRect(cell.left(), cell.top(), width, cell.height() - 1), toolkit::ToQColor(bar));
+      canvas.save();
+      canvas.setPen(toolkit::ToQColor(DarkAppearance ? 0x404040 : 0xE0E0E0));
+      canvas.setBrush(Qt::NoBrush);
+      canvas.drawRect(cell.adjusted(0, 0, -1, -1));
+      canvas.restore();
+      drawRight(formatting::FormatPercent(row->Percent));
+      break;
+    }
+    case kExtension: {
+      if (index < 0) QueueExtension(std::string(row->Ext.View()));
+      const int rowHeight = TreeRowHeight;
+      canvas.drawText(r.adjusted(rowHeight + 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, ext);
+      if (fass.Fetched(index)) {
+        const int h = r.height();
+        const bool large = CurrentPPI > 96 || rowHeight > 21;
+        const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
+        (large ? fass.LargeIcon(index) : fass.SmallIcon(index)).paint(&canvas, place);
+      }
+      break;
+    }
+    case kSwatch: {
+      const toolkit::TColor color = TreemapColors.GetExtColor(ext.toStdU16String());
+      canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
+                       Swatch(r.width() + kSwatchOverlap, r.height(), color, true));
+      break;
+    }
+    default: break;
+  }
+}
+
+int TfrmVeltrumMain::vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, int column) {
+  TExtNodeData* left = ExtData(*vstExt, a);
+  TExtNodeData* right = ExtData(*vstExt, b);
+  if (!left || !right) return 0;
+  switch (column) {
+    case kTypeName: {
+      const auto name = [this](TExtNodeData& row) {
+        if (row.Description.Length) return QString::fromUtf8(row.Description.View().data(), row.Description.Length);
+        const int index = fass.IndexOf(ExtText(row));
+        if (fass.Fetched(index) && !fass.Description(index).isEmpty()) {
+          row.Description.Assign(fass.Description(index).toStdString());
+          return fass.Description(index);
+        }
+        return ExtText(row);
+      };
+      return QString::compare(name(*left).toUpper(), name(*right).toUpper(), Qt::CaseSensitive);
+    }
+    case kSize:
+    case kPercent: return CompareValues(left->Size, right->Size);
+    case kFiles: return CompareValues(left->Count, right->Count);
+    case kAllocated: return CompareValues(left->Allocated, right->Allocated);
+    case kExtension: return left->Ext.View() <= right->Ext.View() ? -1 : 1;
+    default: return 0;
+  }
+}
+
+void TfrmVeltrumMain::vstExtHeaderClick(int column) {
+  if (column == kSwatch) return;
+  if (column == vstExt->SortColumn()) {
+    vstExt->SetSort(column, !vstExt->SortDescending());
+  } else {
+    vstExt->SetSort(column, !(column == kTypeName || column == kExtension));
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (column == kTypeName) {
+    bool queued = false;
+    for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
+      const QString ext = ExtText(*ExtData(*vstExt, node));
+      if (!ValidExt(ext) || fass.IndexOf(ext) >= 0) continue;
+      fass.AddExtension(ext);
+      queued = true;
+    }
+    if (queued || fass.QueuedCount() > 0) fass.GetFileIconsAndDescriptions();
+  }
+  vstExt->SortTree(column, vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmVeltrumMain::mnuExtSelectClick() {
+  const auto row = reinterpret_cast<grid::PGridNode>(popExt->property("row").value<quintptr>());
+  if (!row) return;
+  vstExt->ClearSelection();
+  vstExt->SetSelected(row, true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  vst->BeginUpdate();
+  vst->ClearSelection();
+  const QString ext = ExtText(*ExtData(*vstExt, row));
+  if (ValidExt(ext)) {
+    // Every node, expanded or not: the walk does not care for visibility.
+    for (grid::PGridNode node = vst->GetFirstNoInit(); node; node = vst->GetNextNoInit(node)) {
+      const TTreeNodeData* data = NodeData(*vst, node);
+      if (!data || !data->MFTRecord || data->GroupFlag || scan::IsFolder(*data->MFTRecord)) continue;
+      const std::u16string_view name = scan::RecordName(*data->MFTRecord);
+      const std::size_t dot = name.rfind(u'.');
+      if (dot == std::u16string_view::npos) continue;
+      const QString own = QString::fromRawData(reinterpret_cast<const QChar*>(name.data() + dot),
+                                               static_cast<qsizetype>(name.size() - dot));
+      if (own.compare(ext, Qt::CaseInsensitive) == 0) vst->AddToSelection(node, false);
+    }
+  }
+  vst->EndUpdate();
+  pbTreemap->update();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfrmVeltrumMain::timFassTimer() {
+  timFass->stop();
+  fass.GetFileIconsAndDescriptions();
+  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->update();
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,281 @@
+// The treemap in the window: when a drawing runs (never during a scan, once after a
+// resize settles), what it is asked to draw (targets side by side or the zoom root, the
+// free-space cell, labels, allocated sizes), the label above the map, the progress of
+// large targets, and showing the picture. The drawing itself is the treemap library's.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPaintBox.h"
+#include "mainwindow/treemap/TreemapWindowRules.h"
+#include "scan/DebugLog.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
+
+TTreemapPaintBox& PaintBox(QWidget* pbTreemap) { return *static_cast<TTreemapPaintBox*>(pbTreemap); }
+
+// Raises the window's busy state for a scope, so no scan starts while events are
+// processed in the middle of a drawing.
+class TBusyDepth {
+ public:
+  explicit TBusyDepth(int& depth) : depth_(depth) { ++depth_; }
+  ~TBusyDepth() { --depth_; }
+  TBusyDepth(const TBusyDepth&) = delete;
+  TBusyDepth& operator=(const TBusyDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+}  // namespace
+
+const QImage& TfrmVeltrumMain::TreemapPicture() const { return PaintBox(pbTreemap).Picture(); }
+
+void TfrmVeltrumMain::ConnectTreemapCommands() {
+  treemapTree_ = std::make_unique<TFolderTreeTreemap>(*vst);
+  treemapPool_ = std::make_unique<treemap::TTreemapRectPool>();
+  lblTreemapPath = new QLabel(panTreemapLabel);
+  lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
+  if (auto* strip = qobject_cast<QHBoxLayout*>(panTreemapLabel->layout())) strip->insertWidget(2, lblTreemapPath, 1);
+  timTreemapResize = new QTimer(this);
+  timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
+  timTreemapResize->setSingleShot(true);
+  timTreemapResize->setInterval(kResizeSettleMs);
+  connect(timTreemapResize, &QTimer::timeout, this, [this] { DrawTreemap(false, false); });
+
+  TTreemapPaintBox& box = PaintBox(pbTreemap);
+  box.PopupMenu = puTreeOptions;
+  box.OnResize = [this] {
+    if (!Busy()) timTreemapResize->start();
+  };
+  box.OnPaint = [this](QPainter& painter) { pbTreemapPaint(painter); };
+  box.OnMouseDown = [this](QMouseEvent& event) {
+    imTreeMapMouseDown(event.button(), event.modifiers(), event.position().toPoint().x(),
+                       event.position().toPoint().y());
+  };
+  box.OnMouseMove = [this](QMouseEvent& event) {
+    imTreeMapMouseMove(event.position().toPoint().x(), event.position().toPoint().y());
+  };
+  box.OnDblClick = [this](QMouseEvent& event) {
+    if (event.button() == Qt::LeftButton) pbTreemapDblClick();
+  };
+  box.OnContextPopup = [this](QPoint position) { return imTreeMapContextPopup(position); };
+
+  connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::actZoomExecute);
+  connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::actUnzoomExecute);
+  connect(sbUnzoom, &QToolButton::clicked, this, &TfrmVeltrumMain::actUnzoomExecute);
+  for (QAction* option : {actShowAllocatedSize, actShowFreeSpace}) {
+    connect(option, &QAction::triggered, this, [this] {
+      FreeTreemapCache();
+      DrawTreemap(false, true);
+    });
+  }
+  connect(actShowTreemapFilenames, &QAction::triggered, this, [this] { DrawTreemap(false, true); });
+  // After the handlers that show or hide the panels.
+  connect(actShowTreemap, &QAction::triggered, this, [this] {
+    if (!actShowTreemap->isChecked()) TreemapRoot = nullptr;
+    if (actShowTreemap->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
+    actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
+    actUnzoom->setEnabled(actZoom->isEnabled());
+  });
+  connect(actShowFileTypes, &QAction::triggered, this, [this] {
+    if (actShowFileTypes->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
+  });
+  connect(actSetColors, &QAction::triggered, this, &TfrmVeltrumMain::actSetColorsExecute);
+  connect(timMapHint, &QTimer::timeout, this, &TfrmVeltrumMain::timMapHintTimer);
+  connect(spTreemap, &QSplitter::splitterMoved, this, [this](int, int) {
+    const QList<int> sizes = spTreemap->sizes();
+    if (sizes.size() == 2 && !spTreemapCanResize(sizes[1])) {
+      // Give the tree page back what the move took below its minimum.
+      const int allowed = std::max(0, sizes[1] - (90 - (tsTree->height() - sizes[1])));
+      spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
+    }
+    DrawTreemap(false, false);
+  });
+  ConnectFileTypeTable();
+}
+
+bool TfrmVeltrumMain::spTreemapCanResize(int proposedTreemapHeight) const {
+  constexpr int kMinimumTreePage = 90;
+  return tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
+}
+
+void TfrmVeltrumMain::ResetTreemapState() {
+  TreemapRoot = nullptr;
+  Treemaphovernode = nullptr;
+  FreeSpaceRect = {};
+  tm_totalspace = tm_freespace = 0;
+  // The tree's nodes are gone, and with them every pointer into the pool.
+  treemapPool_ = std::make_unique<treemap::TTreemapRectPool>();
+  PaintBox(pbTreemap).SetPicture({});
+}
+
+void TfrmVeltrumMain::FreeTreemapCache() { treemap::FreeTreemapCache(*treemapTree_, *treemapPool_); }
+
+void TfrmVeltrumMain::UpdateZoomButtons() {
+  const bool zoomed = TreemapRoot != nullptr;
+  sbUnzoom->setVisible(zoomed);
+  actUnzoom->setEnabled(zoomed);
+  sbResetTreeExpansion->setVisible(zoomed);
+  if (m.size() == 1 && m.front() && !m.front()->FFileList.empty() && zoomed &&
+      TreemapRoot == TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, m.front()->FFileList.front()))) {
+    sbUnzoom->setVisible(false);
+    sbResetTreeExpansion->setVisible(false);
+  }
+}
+
+void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int Height, const QString& FileName,
+                                  bool Grey) {
+  const bool forFile = !FileName.isEmpty();
+  if (!forFile) {
+    Width = pbTreemap->width();
+    Height = pbTreemap->height();
+  }
+  treemap::TTreemapDrawState state;
+  state.ScanInProgress = ScanInProgress || busyDepth_ > 0;
+  state.HaveEngines = std::any_of(m.begin(), m.end(), [](const auto& engine) { return engine != nullptr; });
+  state.Closing = ClosingFlag;
+  state.ForScreen = !forFile;
+  state.TreemapPanelVisible = panTreemap->isVisibleTo(this);
+  state.FileTypePanelVisible = panExt->isVisibleTo(this);
+  state.RebuildFileTypes = RebuildFileTypes;
+  state.Force = Force;
+  state.Width = Width;
+  state.Height = Height;
+  state.LastTreemapWidth = LastTreemapWidth;
+  state.LastTreemapHeight = LastTreemapHeight;
+  state.FileTypesBuilt = fileTypesBuilt_;
+  const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
+  if (action == treemap::TTreemapDrawAction::Nothing) return;
+  if (RebuildFileTypes) BuildFileTypes();
+  if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) return;
+  if (!forFile) {
+    LastTreemapWidth = Width;
+    LastTreemapHeight = Height;
+  }
+  PaintBox(pbTreemap).SetPicture({});
+
+  treemap::TTreemapDrawRequest request;
+  request.Width = Width;
+  request.Height = Height;
+  request.ForFile = forFile;
+  request.Grey = Grey;
+  DrawTreemapTargets(request);
+  treemap::TTreemapDrawing drawing;
+  {
+    TBusyDepth busy(busyDepth_);
+    const QString status = lblStatus->text();
+    const int position = ProgressBar1->value();
+    drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
+    lblStatus->setText(status);
+    ProgressBar1->setValue(position);
+  }
+  ShowTreemapResult(drawing, forFile, FileName);
+}
+
+// What to draw: the options, the free-space cell, and the zoom root or every target.
+void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
+  request.UseAllocated = actShowAllocatedSize->isChecked();
+  request.Labels = treemap::LabelMetricsForPpi(CurrentPPI, actShowTreemapFilenames->isChecked());
+  request.LabelFont = font();
+  const int statusHeight = lblSelect->fontInfo().pixelSize();
+  request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
+  request.Shading.GradientEnabled = GradientEnabled;
+  request.Shading.tm_FastDraw = request.ForFile ? false : tm_FastDraw;
+  UpdateZoomButtons();
+  std::uint64_t total = 0, free = 0;
+  for (const TDiskSizeInfo& size : ds) {
+    if (!size.hastotalandfreespace) continue;
+    total += size.totalspace;
+    free += size.freespace;
+  }
+  request.FreeSpace = {actShowFreeSpace->isChecked() && sbUnzoom->isHidden(), total, free};
+  if (TreemapRoot) {
+    request.ZoomRoot = TFolderTreeTreemap::ToTreemap(TreemapRoot);
+    const TTreeNodeData* data = NodeData(*vst, TreemapRoot);
+    const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
+    lblTreemapPath->setText(treemap::TreemapZoomLabel(
+        data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
+    return;
+  }
+  QStringList roots;
+  for (const auto& engine : m) {
+    treemap::TTreemapTarget target;
+    if (engine && !engine->FFileList.empty()) {
+      target.Root = treemap::FindTargetRootNode(*treemapTree_, engine->FFileList.front());
+      target.RecordCount = static_cast<std::int64_t>(engine->FFileList.size());
+      roots << QString::fromStdU16String(scan::GetFullPath(engine->FFileList.front()));
+    }
+    request.Targets.push_back(target);
+  }
+  lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
+  Treemaphovernode = nullptr;
+  auto started = std::make_shared<QElapsedTimer>();
+  request.OnLargeTarget = [this, started](std::size_t) {
+    started->start();
+    lblStatus->setText(T("Drawing treemap") + QStringLiteral("..."));
+    ProgressBar1->setValue(0);
+    QCoreApplication::processEvents();
+  };
+  request.OnCountedStep = [this, started](std::int64_t count, std::int64_t records) {
+    const std::optional<int> position =
+        treemap::TreemapProgressPosition(count, records, started->elapsed(), ProgressBar1->value());
+    if (!position) return;
+    ProgressBar1->setValue(*position);
+    QCoreApplication::processEvents();
+  };
+}
+
+void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName) {
+  FreeSpaceRect = drawing.FreeSpaceRect;
+  tm_totalspace = drawing.tm_totalspace;
+  tm_freespace = drawing.tm_freespace;
+  if (!drawing.Error.isEmpty()) {
+    // A screen drawing fails only for an absurd window size; an image file says why.
+    scan::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
+    if (forFile) MessageDlg(T("Error") + QStringLiteral(": ") + drawing.Error, TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  if (forFile) {
+    const QString error = treemap::SaveTreemapPng(drawing.Bitmap, fileName);
+    if (!error.isEmpty()) MessageDlg(T("Error") + QStringLiteral(": ") + error, TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  PaintBox(pbTreemap).SetPicture(std::move(drawing.Bitmap));
+  ActiveTreemap = true;
+}
+
+void TfrmVeltrumMain::pbTreemapPaint(QPainter& painter) {
+  if (timTreemapResize->isActive() || TreemapPicture().isNull()) return;
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 2));
+  for (const grid::PGridNode node : vst->SelectionArray()) {
+    const TTreeNodeData* data = NodeData(*vst, node);
+    if (!data || !data->MFTRecord || data->MFTRecord->Deleted) continue;
+    if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
+      painter.drawRect(treemap::TreemapOutlineRect(*rect));
+  }
+  if (!Treemaphovernode) return;
+  if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(Treemaphovernode))) {
+    painter.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
+    painter.drawRect(treemap::TreemapOutlineRect(*rect));
+  }
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,232 @@
+// What the pointer does on the treemap: hit testing, selecting in the folder tree, the
+// hover outline with its status text and delayed hint, the context menus, and the zoom
+// commands with their buttons.
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+constexpr int kHintHidePauseMs = 30000;
+
+int Trunc(float v) { return static_cast<int>(std::trunc(v)); }
+
+// Bounds inclusive on both sides, so a shared edge belongs to the earlier sibling.
+bool LayoutContains(const treemap::TctRectangle& r, int x, int y) {
+  using namespace treemap;
+  return Trunc(r[kLeft]) <= x && x <= Trunc(r[kLeft] + r[kWidth]) && Trunc(r[kTop]) <= y &&
+         y <= Trunc(r[kTop] + r[kHeight]);
+}
+
+QLabel* StatusPanel(QStatusBar* bar, int index) {
+  const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  return index < panels.size() ? panels[index] : nullptr;
+}
+}  // namespace
+
+grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace) {
+  inFreeSpace = false;
+  // Iterative: the map can nest as deep as the folders do.
+  for (grid::PGridNode node = start; node;) {
+    if (!vst->GetFirstChildNoInit(node)) return node;
+    const treemap::TctRectangle& f = FreeSpaceRect;
+    if (actShowFreeSpace->isChecked() && tm_totalspace != 0 && Trunc(f[treemap::kX1]) <= x &&
+        x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {
+      inFreeSpace = true;
+      return nullptr;
+    }
+    grid::PGridNode hit = nullptr;
+    for (grid::PGridNode child = vst->GetFirstChildNoInit(node); child; child = vst->GetNextSiblingNoInit(child)) {
+      const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(child));
+      if (rect && LayoutContains(*rect, x, y)) {
+        hit = child;
+        break;
+      }
+    }
+    if (!hit) {
+      const treemap::TctRectangle* own = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node));
+      return own && LayoutContains(*own, x, y) ? node : nullptr;
+    }
+    node = hit;
+  }
+  return nullptr;
+}
+
+grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) {
+  inFreeSpace = false;
+  if (TreemapRoot) return TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
+  for (const auto& engine : m) {
+    if (!engine || engine->FFileList.empty()) continue;
+    const auto root = TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, engine->FFileList.front()));
+    if (!root) continue;
+    if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
+  }
+  return nullptr;
+}
+
+void TfrmVeltrumMain::imTreeMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+  if (DisableMouseDown) {
+    DisableMouseDown = false;
+    return;
+  }
+  bool inFreeSpace = false;
+  const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace);
+  if (!item || button != Qt::LeftButton) return;
+  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) vst->ClearSelection();
+  vst->FullCollapse(vst->GetFirstChildNoInit(vst->RootNode()));
+  vst->SetFullyVisible(item, true);
+  vst->SetSelected(item, !vst->Selected(item));
+  vst->SetFocusedNode(item);
+  vst->ScrollIntoView(item, false, false);
+  pbTreemap->update();
+}
+
+void TfrmVeltrumMain::imTreeMapMouseMove(int x, int y) {
+  bool inFreeSpace = false;
+  grid::PGridNode item = nullptr;
+  if (TreemapRoot) {
+    item = TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
+  } else {
+    // A target that cannot be tested is passed over.
+    try {
+      item = TreemapItemAt(x, y, inFreeSpace);
+    } catch (const std::exception&) {
+      item = nullptr;
+    }
+  }
+  QLabel* status = StatusPanel(sbTree, 1);
+  const auto showHint = [this](const QString& text) {
+    if (text == LastPBHint) return;
+    LastPBHint = text;
+    timMapHint->start();
+  };
+  if (item) {
+    if (item != Treemaphovernode) {
+      Treemaphovernode = item;
+      pbTreemap->update();
+    }
+    const scan::TMFT_RECORD* record = NodeData(*vst, item)->MFTRecord;
+    const QString path = QString::fromStdU16String(scan::GetFullPath(record));
+    if (status) status->setText(path);
+    if (path != LastPBHint) {
+      const bool folder = (record->FileRecFlags & 2) != 0;
+      const std::uint64_t size = folder ? scan::FieldValue(record->SubFoldersTotSize) : record->FileSize;
+      const std::uint64_t allocated =
+          folder ? scan::FieldValue(record->SubFoldersTotSizeAlloc) : record->AllocSize;
+      QString allocatedText = formatting::FormatSize(allocated, formatting::TSizeFormat{});
+      if (record->DoNotCountFlag) allocatedText = u'(' + allocatedText + u')';
+      pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
+                            formatting::FormatSize(size, formatting::TSizeFormat{}) + QStringLiteral("\r\n") +
+                            T("Allocated") + QStringLiteral(": ") + allocatedText);
+      showHint(path);
+    }
+    return;
+  }
+  Treemaphovernode = nullptr;
+  if (inFreeSpace) {
+    const QString text = T("Free Space") + u' ' + formatting::FormatSize(tm_freespace, formatting::TSizeFormat{});
+    if (status) status->setText(text);
+    if (text != LastPBHint) pbTreemap->setToolTip(text);
+    showHint(text);
+    return;
+  }
+  if (status) status->clear();
+  pbTreemap->setToolTip(QString());
+}
+
+void TfrmVeltrumMain::timMapHintTimer() {
+  timMapHint->stop();
+  if (pbTreemap->toolTip().isEmpty()) return;
+  QToolTip::showText(QCursor::pos(), pbTreemap->toolTip(), pbTreemap, {}, kHintHidePauseMs);
+}
+
+bool TfrmVeltrumMain::imTreeMapContextPopup(QPoint position) {
+  bool inFreeSpace = false;
+  const grid::PGridNode item = TreemapItemAt(position.x(), position.y(), inFreeSpace);
+  if (!item) return false;  // the paint box's own menu opens
+  if (!vst->Selected(item)) vst->ClearSelection();
+  if (vst->SelectedCount() == 0) vst->SetSelected(item, true);
+  // The item menu of the folder tree stands in for the shell's menu of the selection.
+  if (puTree) puTree->popup(pbTreemap->mapToGlobal(position));
+  return true;
+}
+
+namespace {
+// The first selected node taken folder-wise: a file counts as its parent node.
+grid::PGridNode FirstSelectedFolder(TTreeGridView& tree) {
+  const grid::TNodeArray selection = tree.GetSortedSelection(true);
+  if (selection.empty()) return nullptr;
+  grid::PGridNode node = selection.front();
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (data && data->MFTRecord && !data->GroupFlag && !scan::IsFolder(*data->MFTRecord)) node = tree.NodeParent(node);
+  return node == tree.RootNode() ? nullptr : node;
+}
+}  // namespace
+
+void TfrmVeltrumMain::pbTreemapDblClick() {
+  if (TreemapRoot && FirstSelectedFolder(*vst) == TreemapRoot) {
+    actUnzoomExecute();
+    return;
+  }
+  actZoomExecute();
+  if (TreemapRoot) {
+    vst->ClearSelection();
+    vst->SetSelected(TreemapRoot, true);
+    vst->SetExpanded(TreemapRoot, true);
+  }
+  DisableMouseDown = true;
+}
+
+void TfrmVeltrumMain::actZoomExecute() {
+  actZoom->setEnabled(false);
+  const grid::PGridNode node = FirstSelectedFolder(*vst);
+  if (node && node != TreemapRoot) {
+    FreeTreemapCache();
+    vst->update();
+    TreemapRoot = node;
+    vst->SetExpanded(node, true);
+    DrawTreemap(false, true);
+    sbUnzoom->setVisible(true);
+    sbResetTreeExpansion->setVisible(true);
+    actUnzoom->setEnabled(true);
+  }
+  // Key repeats of the zoom key are not flushed here: Qt has no queue of native keys to
+  // empty, and the command is idempotent for the same selection.
+  actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
+}
+
+void TfrmVeltrumMain::actUnzoomExecute() {
+  actUnzoom->setEnabled(false);
+  if (TreemapRoot) {
+    grid::PGridNode parent = vst->NodeParent(TreemapRoot);
+    if (!parent || parent == vst->RootNode()) {
+      parent = nullptr;
+    } else if (const TTreeNodeData* data = NodeData(*vst, parent); data && data->GroupFlag) {
+      parent = vst->NodeParent(parent);
+      if (parent == vst->RootNode()) parent = nullptr;
+    }
+    TreemapRoot = parent;
+  }
+  vst->update();
+  FreeTreemapCache();
+  DrawTreemap(false, true);
+  UpdateZoomButtons();
+}
+
+}  // namespace veltrum::mainwindow

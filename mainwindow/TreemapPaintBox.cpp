@@ -1,0 +1,53 @@
+#include "mainwindow/TreemapPaintBox.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace veltrum::mainwindow {
+
+TTreemapPaintBox::TTreemapPaintBox(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TTreemapPaintBox::SetPicture(QImage picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void TTreemapPaintBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
+  if (OnPaint) OnPaint(painter);
+}
+
+void TTreemapPaintBox::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(*event);
+}
+
+void TTreemapPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove(*event);
+}
+
+void TTreemapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDblClick) OnDblClick(*event);
+}
+
+void TTreemapPaintBox::leaveEvent(QEvent*) {
+  if (OnLeave) OnLeave();
+}
+
+void TTreemapPaintBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (OnContextPopup && OnContextPopup(event->pos())) return;
+  // The paint box's own menu: the treemap's options.
+  if (PopupMenu) PopupMenu->popup(event->globalPos());
+}
+
+void TTreemapPaintBox::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (OnResize) OnResize();
+}
+
+}  // namespace veltrum::mainwindow
