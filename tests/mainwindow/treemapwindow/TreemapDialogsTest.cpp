@@ -1,0 +1,135 @@
+// The colours dialog and the treemap image size dialog: what they store, presets, Cancel,
+// and their look in the light and the dark appearance. No dialog ever waits for a person:
+// the modal runner answers for it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../window/WindowFixture.h"
+#include "components/PngGlyphButton.h"
+#include "components/VlValidateEdit.h"
+#include "components/pickers/ColorList.h"
+#include "mainwindow/ExportTreemapDialog.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/SetColorsDialog.h"
+#include "mainwindow/Theme.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+class TreemapDialogs : public test::WindowTest {
+ protected:
+  void TearDown() override {
+    SetModalRunner({});
+    test::WindowTest::TearDown();
+  }
+  static std::string Line(const std::string& key, const std::string& value) { return key + "=" + value; }
+};
+
+TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
+  auto window = MakeWindow();
+  {
+    TfrmExportTreemap dialog(window->appStoreINI(), window.get());
+    const TTreemapImageChoice first = dialog.Choice();
+    EXPECT_EQ(first.Width, 1920);
+    EXPECT_EQ(first.Height, 1080);
+    EXPECT_FALSE(first.Grey);
+    EXPECT_TRUE(first.SizeError.isEmpty());
+    dialog.N1024x7681Click(QStringLiteral("3&840x2160"));  // an accelerator the toolkit added
+    EXPECT_EQ(dialog.Choice().Width, 3840);
+    EXPECT_EQ(dialog.Choice().Height, 2160);
+    dialog.N1024x7681Click(QStringLiteral("no size"));
+    EXPECT_EQ(dialog.Choice().Width, 3840);
+    dialog.cbShadesofGray->setChecked(true);
+    dialog.reject();
+  }
+  window->appStoreINI().Flush();
+  const std::string ini = ReadIni();
+  EXPECT_NE(ini.find("[frmExportTreemap]"), std::string::npos);
+  EXPECT_NE(ini.find(Line("edWidth_Text", "3840")), std::string::npos) << ini;
+  EXPECT_NE(ini.find(Line("cbShadesofGray_Checked", "TRUE")), std::string::npos) << ini;
+  TfrmExportTreemap again(window->appStoreINI(), window.get());
+  EXPECT_EQ(again.Choice().Height, 2160);
+  EXPECT_TRUE(again.Choice().Grey);
+  // Sizes no bitmap may have come back with a message instead of an allocation.
+  for (const char* size : {"0", "-5", "100000"}) {
+    again.edWidth->SetText(QString::fromLatin1(size));
+    EXPECT_FALSE(again.Choice().SizeError.isEmpty()) << size;
+  }
+  again.edWidth->SetText(QStringLiteral("30000"));
+  again.edHeight->SetText(QStringLiteral("30000"));  // each side allowed, the memory is not
+  EXPECT_FALSE(again.Choice().SizeError.isEmpty());
+}
+
+TEST_F(TreemapDialogs, ColorBlindThenOkStoresEverythingAndCancelRestoresTheTheme) {
+  auto window = MakeWindow();
+  SetModalRunner([](QDialog& dialog) {
+    auto& colors = static_cast<TfrmSetColors&>(dialog);
+    colors.btnColorBlind->click();
+    colors.rbExtension->click();
+    colors.edExt[0]->setText(QStringLiteral("flac"));
+    return static_cast<int>(QDialog::Accepted);
+  });
+  window->actSetColors->trigger();
+  const std::string ini = ReadIni();  // flushed by OK
+  for (int i = 9; i <= 12; ++i)
+    EXPECT_NE(ini.find(Line("color" + std::to_string(i), std::to_string(0x202020))), std::string::npos) << ini;
+  EXPECT_NE(ini.find(Line("tmfileextensions1", "flac")), std::string::npos);
+  EXPECT_NE(ini.find("tmfileextensions13="), std::string::npos);
+  EXPECT_NE(ini.find(Line("treemapcolorbysize", "FALSE")), std::string::npos);
+  EXPECT_NE(ini.find("uitheme=0"), std::string::npos);
+  EXPECT_EQ(window->TreemapColors.tm_pallete[0], 0xEECC88u);
+  EXPECT_EQ(window->TreemapColors.FixedListOf(u".flac"), 0);
+
+  // Cancel after trying "Dark": the stored theme (light here) comes back.
+  SetModalRunner([](QDialog& dialog) {
+    auto& colors = static_cast<TfrmSetColors&>(dialog);
+    colors.cbTheme->setCurrentIndex(2);
+    colors.OnThemeChange(2);
+    EXPECT_TRUE(DarkAppearance);
+    return static_cast<int>(QDialog::Rejected);
+  });
+  window->actSetColors->trigger();
+  EXPECT_FALSE(DarkAppearance);
+}
+
+TEST_F(TreemapDialogs, PickerEditsOnlyTheSelectedEntry) {
+  TfrmSetColors dialog;
+  treemap::TTreemapColors colors;
+  dialog.Load(colors, 0);
+  dialog.show();
+  dialog.clPalette->setCurrentRow(2);
+  const treemap::TTM_PALLETE before = dialog.Palette();
+  dialog.btnDefaultClick();
+  EXPECT_EQ(dialog.Palette(), treemap::DefaultTreemapPalette());
+  dialog.edExtEnter(5);
+  EXPECT_EQ(dialog.clPalette->currentRow(), 4);
+  EXPECT_EQ(dialog.Palette(), before);  // switching entries writes nothing back
+}
+
+TEST_F(TreemapDialogs, Screenshots) {
+  auto window = MakeWindow();
+  for (const int theme : {1, 2}) {
+    window->SetupVeltrumTheme(theme);
+    const std::string suffix = theme == 2 ? "dark" : "light";
+    TfrmSetColors colors(window.get());
+    colors.Load(window->TreemapColors, theme);
+    colors.show();
+    QTest::qWait(10);
+    SaveShot(colors.grab().toImage(), "colors-dialog-" + suffix + ".png");
+    TfrmExportTreemap size(window->appStoreINI(), window.get());
+    size.show();
+    QTest::qWait(10);
+    SaveShot(size.grab().toImage(), "image-size-dialog-" + suffix + ".png");
+    size.reject();
+  }
+  window->SetupVeltrumTheme(1);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

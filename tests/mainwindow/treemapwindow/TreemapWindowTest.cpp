@@ -1,0 +1,238 @@
+// The window's treemap and file-type table over a scanned fixture tree: the table's rows
+// and its type-name sort, "Select" inside a collapsed folder, the picture on screen and in
+// a grey image file, click, Ctrl-click, double-click zoom and the splitter's limit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "../scan/ScanFixture.h"
+#include "../window/WindowFixture.h"
+#include "mainwindow/ExtNodeData.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPaintBox.h"
+#include "scan/NtfsFiles.h"
+#include "treegrid/GridTreeOptions.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using test::WriteFile;
+
+class TreemapWindowTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    TScanPickers pickers;
+    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return picked_; };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    SetScanPickers(pickers);
+    window_ = MakeWindow();
+    window_->fass.Source = [](const QString& ext) {
+      TFileTypeInfo info;
+      if (ext == QStringLiteral(".TXT")) info.Description = QStringLiteral("Plain text");
+      if (ext == QStringLiteral(".LOG")) info.Description = QStringLiteral("Log file");
+      return info;
+    };
+    window_->FillDriveList();
+    // The folder tree selects several items, as its view sets up.
+    grid::TGridTreeOptions& options = window_->vst->TreeOptions();
+    options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
+    window_->resize(1000, 760);
+    window_->show();
+    QTest::qWait(20);
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::string Tree() const { return Folder() + "/tree"; }
+  // a.TXT and b.txt count as one type, readme and a too-long extension as none; the
+  // four files of sub sit below a grouping node.
+  void ScanFixture() {
+    WriteFile(Tree() + "/a.TXT", 100000);
+    WriteFile(Tree() + "/b.txt", 50000);
+    WriteFile(Tree() + "/readme", 30000);
+    WriteFile(Tree() + "/x.abcdefghijklmnopq", 20000);
+    WriteFile(Tree() + "/sub/c.log", 10000);
+    WriteFile(Tree() + "/sub/d.LOG", 5000);
+    WriteFile(Tree() + "/sub/e.log", 1000);
+    WriteFile(Tree() + "/sub/f.dat", 7000);
+    picked_ = QString::fromStdString(Tree());
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->btnScan->click();
+    ASSERT_EQ(window_->vst->TopLevelCount(), 1);
+  }
+  grid::PGridNode Node(const std::string& relative) {
+    return FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + relative).toStdU16String());
+  }
+  QPoint CentreOf(grid::PGridNode node) {
+    TFolderTreeTreemap map(*window_->vst);
+    const treemap::TctRectangle* r = map.TreemapRect(TFolderTreeTreemap::ToTreemap(node));
+    EXPECT_NE(r, nullptr);
+    if (!r) return {};
+    return QPoint(static_cast<int>((*r)[treemap::kLeft] + (*r)[treemap::kWidth] / 2),
+                  static_cast<int>((*r)[treemap::kTop] + (*r)[treemap::kHeight] / 2));
+  }
+  std::vector<std::string> Extensions() {
+    std::vector<std::string> rows;
+    for (auto n = window_->vstExt->GetFirstNoInit(); n; n = window_->vstExt->GetNextNoInit(n))
+      rows.emplace_back(window_->vstExt->GetNodeData<TExtNodeData>(n)->Ext.View());
+    return rows;
+  }
+
+  QString picked_;
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+TEST_F(TreemapWindowTest, TypeTableRowsFollowTheScanAndSortByTypeNameAfterFetching) {
+  ScanFixture();
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{".txt", "", ".log", ".dat"}));
+  const auto& rows = window_->ExtSizes.Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].Count, 2);
+  EXPECT_EQ(rows[0].Size, 150000u);
+  EXPECT_EQ(rows[1].Count, 2);  // readme and the 17-character extension
+  EXPECT_EQ(rows[2].Count, 3);  // .log and .LOG
+  const auto first = window_->vstExt->GetFirstNoInit();
+  EXPECT_NEAR(window_->vstExt->GetNodeData<TExtNodeData>(first)->Percent, 150000.0 * 100 / 223000, 0.01);
+  const auto& top = window_->TreemapColors.ExtSizesTop12();
+  EXPECT_EQ(top[0], u".txt");
+  EXPECT_EQ(top[1], u"");
+  EXPECT_EQ(top[4], u"*");
+  EXPECT_EQ(top[11], u"*");
+
+  // The first click on "File Type" fetches every name, then sorts by them (the empty
+  // extension as an empty name, an unknown type by its extension).
+  window_->vstExt->OnHeaderClick(nullptr, grid::TGTHeaderHitInfo{0, 0, Qt::LeftButton, {}, false, 0, {}});
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{"", ".dat", ".log", ".txt"}));
+  EXPECT_EQ(window_->vstExt->GetNodeData<TExtNodeData>(window_->vstExt->GetNextNoInit(window_->vstExt->GetFirstNoInit()))
+                ->Description.Length,
+            0);  // .dat has no type name: nothing stored
+  const grid::PGridNode last = window_->vstExt->GetLastNoInit();
+  EXPECT_EQ(window_->vstExt->GetNodeData<TExtNodeData>(last)->Description.View(), "Plain text");
+  SaveShot(window_->vstExt->grab().toImage(), "file-type-table.png");
+}
+
+TEST_F(TreemapWindowTest, SelectOnAnExtensionSelectsItsFilesInsideCollapsedFolders) {
+  ScanFixture();
+  grid::PGridNode logRow = nullptr;
+  for (auto n = window_->vstExt->GetFirstNoInit(); n; n = window_->vstExt->GetNextNoInit(n)) {
+    if (window_->vstExt->GetNodeData<TExtNodeData>(n)->Ext.View() == ".log") logRow = n;
+  }
+  ASSERT_NE(logRow, nullptr);
+  ASSERT_FALSE(window_->vst->Expanded(Node("/sub")));
+  window_->popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(logRow)));
+  window_->mnuExtSelect->trigger();
+  EXPECT_EQ(window_->vst->SelectedCount(), 3u);
+  EXPECT_TRUE(window_->vst->Selected(Node("/sub/d.LOG")));
+  // The empty extension selects nothing and clears the selection.
+  window_->popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(window_->vstExt->GetNextNoInit(
+                                          window_->vstExt->GetFirstNoInit()))));
+  window_->mnuExtSelect->trigger();
+  EXPECT_EQ(window_->vst->SelectedCount(), 0u);
+}
+
+TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
+  ScanFixture();
+  // The layout settles after the scan; the map is redrawn once, at the final size.
+  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  const QImage& picture = window_->TreemapPicture();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.format(), QImage::Format_BGR888);
+  EXPECT_EQ(picture.size(), window_->pbTreemap->size());
+  EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(3, picture.height() / 2), QColor(Qt::black));
+  // The largest type has the first size-rank colour: a.TXT's cell is not background.
+  const QPoint a = CentreOf(Node("/a.TXT"));
+  const QColor cell = picture.pixelColor(a);
+  EXPECT_NE(cell, toolkit::ToQColor(window_->TreemapColors.tm_pallete[12]));
+  EXPECT_GT(cell.red() + cell.green() + cell.blue(), 0);
+  SaveShot(window_->pbTreemap->grab().toImage(), "treemap-colour.png");
+
+  const QString file = QString::fromStdString(Folder() + "/grey.png");
+  window_->DrawTreemap(false, true, 320, 200, file, true);
+  QImage grey(file);
+  ASSERT_EQ(grey.size(), QSize(320, 200));
+  EXPECT_NE(grey.pixelColor(0, 0), QColor(Qt::black));  // no frame in a file
+  for (int y = 0; y < grey.height(); y += 7) {
+    for (int x = 0; x < grey.width(); x += 7) {
+      const QColor c = grey.pixelColor(x, y);
+      ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
+    }
+  }
+  SaveShot(grey, "treemap-grey.png");
+  // A size no bitmap may have is refused with a message, not drawn.
+  window_->DrawTreemap(false, true, 0, 200, file, false);
+  ASSERT_FALSE(messages_.Requests.empty());
+}
+
+TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
+  ScanFixture();
+  const grid::PGridNode a = Node("/a.TXT"), b = Node("/b.txt"), c = Node("/sub/c.log");
+  ASSERT_TRUE(a && b && c);
+  const QPoint pa = CentreOf(a), pb = CentreOf(b), pc = CentreOf(c);
+  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, pa.x(), pa.y());
+  EXPECT_TRUE(window_->vst->Selected(a));
+  EXPECT_EQ(window_->vst->SelectedCount(), 1u);
+  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  EXPECT_EQ(window_->vst->SelectedCount(), 2u);
+  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  EXPECT_FALSE(window_->vst->Selected(b));
+  // A click in a collapsed folder expands the path to the file.
+  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, pc.x(), pc.y());
+  EXPECT_TRUE(window_->vst->Selected(c));
+  EXPECT_TRUE(window_->vst->FullyVisible(c));
+  window_->imTreeMapMouseMove(pc.x(), pc.y());
+  EXPECT_EQ(window_->Treemaphovernode, c);
+  EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
+
+  // Double click: zoom into the file's group, then (its root selected) out one level.
+  window_->pbTreemapDblClick();
+  const grid::PGridNode group = window_->vst->NodeParent(c);
+  EXPECT_EQ(window_->TreemapRoot, group);
+  EXPECT_TRUE(window_->actUnzoom->isEnabled());
+  EXPECT_TRUE(window_->DisableMouseDown);
+  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
+  EXPECT_FALSE(window_->DisableMouseDown);
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(group, true);
+  window_->pbTreemapDblClick();
+  EXPECT_EQ(window_->TreemapRoot, Node("/sub"));
+  window_->actUnzoomExecute();
+  EXPECT_EQ(window_->TreemapRoot, window_->vst->GetFirstChildNoInit(window_->vst->RootNode()));
+  EXPECT_TRUE(window_->sbUnzoom->isHidden());  // a single target's root looks unzoomed
+  window_->actUnzoomExecute();
+  EXPECT_EQ(window_->TreemapRoot, nullptr);  // up from a target's root: unzoomed
+  // Hiding the map forgets the zoom.
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub"), true);
+  window_->actZoomExecute();
+  ASSERT_NE(window_->TreemapRoot, nullptr);
+  window_->actShowTreemap->trigger();
+  EXPECT_EQ(window_->TreemapRoot, nullptr);
+}
+
+TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
+  const int page = window_->tsTree->height();
+  EXPECT_TRUE(window_->spTreemapCanResize(page - 90));
+  EXPECT_FALSE(window_->spTreemapCanResize(page - 89));
+}
+
+TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
+  window_->DrawTreemap(true, true);
+  EXPECT_TRUE(window_->TreemapPicture().isNull());
+  EXPECT_TRUE(window_->ExtSizes.Rows().empty());
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
