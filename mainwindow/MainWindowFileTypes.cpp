@@ -61,9 +61,11 @@ QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
 }  // namespace
 
 void TfrmVeltrumMain::ConnectFileTypeTable() {
-  const int positions[] = {2, 4, 6, 3, 1, 0, 5};
+  // Placed from the left, so each move leaves the columns already placed where they are.
+  const int columnAt[] = {kSwatch, kExtension, kTypeName, kPercent, kSize, kAllocated, kFiles};
+  for (int position = 0; position < vstExt->ColumnCount(); ++position)
+    vstExt->SetColumnPosition(columnAt[position], position);
   for (int column = 0; column < vstExt->ColumnCount(); ++column) {
-    vstExt->SetColumnPosition(column, positions[column]);
     grid::TGridTreeColumn& header = vstExt->Header().Columns()[column];
     const bool right = column == kSize || column == kFiles || column == kPercent || column == kAllocated;
     header.SetAlignment(right ? grid::taRightJustify : grid::taLeftJustify);

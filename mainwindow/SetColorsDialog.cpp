@@ -27,6 +27,7 @@ constexpr int kClientWidth = 804, kClientHeight = 580;
 components::TPngGlyphButton* GlyphButton(QWidget* parent, const char* glyph) {
   auto* button = new components::TPngGlyphButton(parent);
   button->SetPngImage(components::ArtImage(QString::fromLatin1(glyph)));
+  button->setMinimumSize(130, 30);  // glyph and caption side by side, translations included
   return button;
 }
 }  // namespace
