@@ -6,7 +6,7 @@
 # image (the memory-bandwidth floor) and a naive shader with sqrt and a division per
 # pixel. The 8K image's PNG encoding is reported once. Targets: layout + render at
 # 1920x1080 <= 0.5 s (render-hd includes its layout); shading >= 25% of the fill rate;
-# the file-type table build <= 0.3 s ("n/a" until that table exists). Last line:
+# the file-type table build <= 0.3 s. Last line:
 # treemap: <records> records, layout <s> s, render-hd <s> s, render-8k <s> s, shade <Mpx/s>, fill <Mpx/s>, types <s> s
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -17,7 +17,7 @@ records=${1:-1000000}
 rounds=${2:-5}
 
 load=$(cut -d' ' -f1 /proc/loadavg)
-read -r n layout hd uhd shade fill naive ratio < <(QT_QPA_PLATFORM=offscreen "$program" "$records" "$rounds")
+read -r n layout hd uhd shade fill naive ratio types < <(QT_QPA_PLATFORM=offscreen "$program" "$records" "$rounds")
 echo "peers: fill $fill Mpx/s, naive sqrt shader $naive Mpx/s; shade/fill (median per round) $ratio;" \
      "render-hd (its layout included) $hd s against 0.5 s; load $load" >&2
-echo "treemap: $n records, layout $layout s, render-hd $hd s, render-8k $uhd s, shade $shade Mpx/s, fill $fill Mpx/s, types n/a"
+echo "treemap: $n records, layout $layout s, render-hd $hd s, render-8k $uhd s, shade $shade Mpx/s, fill $fill Mpx/s, types $types s"

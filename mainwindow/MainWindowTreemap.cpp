@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
@@ -99,6 +100,7 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   });
   connect(actSetColors, &QAction::triggered, this, &TfrmVeltrumMain::actSetColorsExecute);
   connect(timMapHint, &QTimer::timeout, this, &TfrmVeltrumMain::timMapHintTimer);
+  QToolTip::setFont(lblSelect->font());  // hints in the status label's size
   connect(spTreemap, &QSplitter::splitterMoved, this, [this](int, int) {
     const QList<int> sizes = spTreemap->sizes();
     if (sizes.size() == 2 && !spTreemapCanResize(sizes[1])) {

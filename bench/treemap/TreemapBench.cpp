@@ -3,8 +3,9 @@
 // (the memory-bandwidth floor), a naive shader with a square root and a division per
 // pixel, the layout walk alone (no pixels), and whole drawings at 1920 x 1080 (screen:
 // fast drawing, labels, free space) and 7680 x 4320 (image file: every pixel).
+// Also the file-type table's build (the totals per extension) over the same records.
 // Then the 8K image's PNG encoding once. Prints one line of medians:
-//   <records> <layout s> <render-hd s> <render-8k s> <shade Mpx/s> <fill Mpx/s> <naive Mpx/s> <shade/fill>
+//   <records> <layout s> <render-hd s> <render-8k s> <shade Mpx/s> <fill Mpx/s> <naive Mpx/s> <shade/fill> <types s>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/treemap/SyntheticTree.h"
+#include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/treemap/RecordTreemapTree.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/treemap/TreemapPainter.h"
@@ -95,6 +97,27 @@ struct Scene {
   }
 };
 
+// An engine listing the synthetic records without owning them (the fixture frees them).
+class TBorrowedEngine {
+ public:
+  explicit TBorrowedEngine(const veltrum::scan::TMFT_RECORD* root) {
+    std::vector<veltrum::scan::PMFT_RECORD> pending{const_cast<veltrum::scan::PMFT_RECORD>(root)};
+    while (!pending.empty()) {
+      veltrum::scan::PMFT_RECORD record = pending.back();
+      pending.pop_back();
+      engine_.FFileList.push_back(record);
+      if (record->Children) pending.insert(pending.end(), record->Children->begin(), record->Children->end());
+    }
+  }
+  ~TBorrowedEngine() { engine_.FFileList.clear(); }
+  TBorrowedEngine(const TBorrowedEngine&) = delete;
+  TBorrowedEngine& operator=(const TBorrowedEngine&) = delete;
+  const veltrum::scan::TNTFS_FILES* Engine() const { return &engine_; }
+
+ private:
+  veltrum::scan::TNTFS_FILES engine_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +142,9 @@ int main(int argc, char** argv) {
   TShadingValues exact;
   exact.tm_FastDraw = false;
 
-  std::vector<double> shade, fill, naive, ratio, layout, hd, uhd;
+  const TBorrowedEngine engine(root);
+  const veltrum::scan::TNTFS_FILES* engines[] = {engine.Engine()};
+  std::vector<double> shade, fill, naive, ratio, layout, hd, uhd, types;
   for (int round = 0; round < rounds; ++round) {
     shade.push_back(Megapixels(Seconds([&] { DrawCushion(big, cell, ridge, 0x808080, exact); })));
     fill.push_back(Megapixels(Seconds([&] { big.fill(QColor(0x80, 0x80, 0x80)); })));
@@ -128,8 +153,13 @@ int main(int argc, char** argv) {
     layout.push_back(scene.Layout());
     hd.push_back(scene.Render(kHdWidth, kHdHeight, false));
     uhd.push_back(scene.Render(k8kWidth, k8kHeight, true));
-    std::fprintf(stderr, "round %d: shade %.0f Mpx/s, fill %.0f Mpx/s, naive %.0f Mpx/s, layout %.3f s, hd %.3f s, 8k %.3f s\n",
-                 round + 1, shade.back(), fill.back(), naive.back(), layout.back(), hd.back(), uhd.back());
+    types.push_back(Seconds([&] {
+      veltrum::mainwindow::exports::TFileTypeTable table;
+      table.Build(engines, nullptr, root);
+      if (table.Top12().size() != 12) std::abort();
+    }));
+    std::fprintf(stderr, "round %d: shade %.0f Mpx/s, fill %.0f Mpx/s, naive %.0f Mpx/s, layout %.3f s, hd %.3f s, 8k %.3f s, types %.3f s\n",
+                 round + 1, shade.back(), fill.back(), naive.back(), layout.back(), hd.back(), uhd.back(), types.back());
   }
   // Encoding the 8K image file once (its size on stderr): the export's other cost.
   QTemporaryDir folder;
@@ -139,7 +169,7 @@ int main(int argc, char** argv) {
     if (!SaveTreemapPng(file.Bitmap, png).isEmpty()) std::abort();
   });
   std::fprintf(stderr, "png 7680x4320: encode %.3f s, %.1f MB\n", encode, QFileInfo(png).size() / 1e6);
-  std::printf("%zu %.3f %.3f %.3f %.0f %.0f %.0f %.3f\n", records.Count(), Median(layout), Median(hd), Median(uhd),
-              Median(shade), Median(fill), Median(naive), Median(ratio));
+  std::printf("%zu %.3f %.3f %.3f %.0f %.0f %.0f %.3f %.3f\n", records.Count(), Median(layout), Median(hd),
+              Median(uhd), Median(shade), Median(fill), Median(naive), Median(ratio), Median(types));
   return 0;
 }

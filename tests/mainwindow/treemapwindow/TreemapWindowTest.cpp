@@ -234,5 +234,18 @@ TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
   EXPECT_TRUE(window_->ExtSizes.Rows().empty());
 }
 
+// The 8-bit fields hold UTF-8: a cut never splits a character.
+TEST(ExtNodeData, ShortStringsCutAtCharacterBoundaries) {
+  TExtNodeData row{};
+  const std::string twentyNineThenEuro = std::string(29, 'a') + "\xE2\x82\xAC";  // 32 bytes
+  row.Ext.Assign(twentyNineThenEuro);
+  EXPECT_EQ(row.Ext.View(), std::string(29, 'a'));
+  row.Ext.Assign(".txt");
+  EXPECT_EQ(row.Ext.View(), ".txt");
+  const std::string names = std::string(79, 'n') + "\xC3\xA9";  // 81 bytes, the last character two
+  row.Description.Assign(names);
+  EXPECT_EQ(row.Description.Length, 79);
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
