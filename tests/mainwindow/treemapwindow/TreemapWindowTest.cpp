@@ -222,6 +222,29 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   EXPECT_EQ(window_->TreemapRoot, nullptr);
 }
 
+TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutline) {
+  ScanFixture();
+  ASSERT_EQ(window_->ds.size(), 1u);
+  window_->ds[0].hastotalandfreespace = true;  // as a drive root would have
+  window_->ds[0].totalspace = 4'000'000;
+  window_->ds[0].freespace = 1'000'000;
+  window_->actShowFreeSpace->trigger();
+  ASSERT_TRUE(window_->actShowFreeSpace->isChecked());
+  const int width = window_->TreemapPicture().width();
+  const treemap::TctRectangle& cell = window_->FreeSpaceRect;
+  EXPECT_EQ(cell[treemap::kX1], static_cast<float>(4 + (width - 8) * 3 / 4));
+  EXPECT_EQ(cell[treemap::kX2], static_cast<float>(width - 4));
+  EXPECT_EQ(window_->tm_freespace, 1'000'000u);
+  const int x = static_cast<int>(cell[treemap::kX1] + 20), y = window_->TreemapPicture().height() / 2;
+  window_->imTreeMapMouseMove(x, y);
+  EXPECT_EQ(window_->Treemaphovernode, nullptr);
+  EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QStringLiteral("Free Space "))) << window_->pbTreemap->toolTip().toStdString();
+  bool inFreeSpace = false;
+  EXPECT_EQ(window_->TreemapItemAt(x, y, inFreeSpace), nullptr);
+  EXPECT_TRUE(inFreeSpace);
+  SaveShot(window_->pbTreemap->grab().toImage(), "treemap-free-space.png");
+}
+
 TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
   const int page = window_->tsTree->height();
   EXPECT_TRUE(window_->spTreemapCanResize(page - 90));
