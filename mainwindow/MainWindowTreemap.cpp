@@ -63,7 +63,7 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   TTreemapPaintBox& box = PaintBox(pbTreemap);
   box.PopupMenu = puTreeOptions;
   box.OnResize = [this] {
-    if (!Busy()) timTreemapResize->start();
+    if (!Busy()) timTreemapResize->start();  // the end of a scan draws at the size it finds
   };
   box.OnPaint = [this](QPainter& painter) { pbTreemapPaint(painter); };
   box.OnMouseDown = [this](QMouseEvent& event) {
@@ -261,6 +261,8 @@ void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool 
   }
   PaintBox(pbTreemap).SetPicture(std::move(drawing.Bitmap));
   ActiveTreemap = true;
+  // A resize while a large map was drawn was refused then: draw once more at the new size.
+  if (pbTreemap->size() != TreemapPicture().size()) timTreemapResize->start();
 }
 
 void TfrmVeltrumMain::pbTreemapPaint(QPainter& painter) {

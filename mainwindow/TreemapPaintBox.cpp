@@ -35,10 +35,6 @@ void TTreemapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (OnDblClick) OnDblClick(*event);
 }
 
-void TTreemapPaintBox::leaveEvent(QEvent*) {
-  if (OnLeave) OnLeave();
-}
-
 void TTreemapPaintBox::contextMenuEvent(QContextMenuEvent* event) {
   if (OnContextPopup && OnContextPopup(event->pos())) return;
   // The paint box's own menu: the treemap's options.

@@ -27,7 +27,6 @@ class TTreemapPaintBox final : public QWidget {
   std::function<void(QMouseEvent&)> OnMouseDown;
   std::function<void(QMouseEvent&)> OnMouseMove;
   std::function<void(QMouseEvent&)> OnDblClick;
-  std::function<void()> OnLeave;
   // True when handled; otherwise the widget's own menu opens.
   std::function<bool(QPoint position)> OnContextPopup;
   std::function<void()> OnResize;
@@ -38,7 +37,6 @@ class TTreemapPaintBox final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
