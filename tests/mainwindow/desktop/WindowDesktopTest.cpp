@@ -140,22 +140,27 @@ class WindowUpdate : public test::WindowTest {
  protected:
   void SetUp() override {
     test::WindowTest::SetUp();
+    server_ = std::make_unique<testing::LocalHttpServer>();  // after the application
     seams_.MakeHttpClient = [] { return std::make_unique<platform::NetworkHttpClient>(5000); };
-    seams_.UpdateEndpoint = server_.Base() + QStringLiteral("/check?v=4.05");
+    seams_.UpdateEndpoint = server_->Base() + QStringLiteral("/check?v=4.05");
     InstallDesktopSeams();
   }
-  testing::LocalHttpServer server_;
+  void TearDown() override {
+    server_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::unique_ptr<testing::LocalHttpServer> server_;
 };
 
 TEST_F(WindowUpdate, ANewerVersionShowsTheBarWhoseButtonOpensOnlyTheWebPage) {
-  server_.bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
   const auto window = MakeWindow();
   window->resize(900, 500);
   window->show();  // the settings restore starts the daily check
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->panUpdateAvailable->isVisible(); }, 10000));
-  ASSERT_EQ(server_.targets.size(), 1);
-  EXPECT_TRUE(server_.targets[0].endsWith(QStringLiteral("&newinstall=1")));
+  ASSERT_EQ(server_->targets.size(), 1);
+  EXPECT_TRUE(server_->targets[0].endsWith(QStringLiteral("&newinstall=1")));
   EXPECT_TRUE(window->lblUpdateAvailable->text().contains(QStringLiteral("(v4.06). ")));
   SaveShot(window->grab().toImage(), "update-bar.png");
   window->btnViewUpdate->click();
@@ -166,11 +171,11 @@ TEST_F(WindowUpdate, ANewerVersionShowsTheBarWhoseButtonOpensOnlyTheWebPage) {
 
   // "Check for updates now" on the same day asks again; a page that is no web page is
   // never announced, so the user hears that there is no update.
-  server_.bodies[QStringLiteral("/check")] = "VERSION=4.07\nINFOURL=file:///etc/passwd\n";
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.07\nINFOURL=file:///etc/passwd\n";
   window->actCheckForUpdatesNow->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.Requests.empty(); }, 10000));
-  EXPECT_EQ(server_.targets.size(), 2);
-  EXPECT_FALSE(server_.targets[1].contains(QStringLiteral("newinstall")));
+  EXPECT_EQ(server_->targets.size(), 2);
+  EXPECT_FALSE(server_->targets[1].contains(QStringLiteral("newinstall")));
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);
   EXPECT_FALSE(window->panUpdateAvailable->isVisible());
   EXPECT_EQ(launcher_.calls.size(), 1u);
@@ -178,12 +183,12 @@ TEST_F(WindowUpdate, ANewerVersionShowsTheBarWhoseButtonOpensOnlyTheWebPage) {
 
 TEST_F(WindowUpdate, TodaysCheckIsNotRepeatedAtTheNextStart) {
   WriteIni("[frmVeltrumMain]\r\nLastUpdateCheck=45000\r\n");
-  server_.bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   QTest::qWait(200);
-  EXPECT_TRUE(server_.targets.isEmpty());
+  EXPECT_TRUE(server_->targets.isEmpty());
   EXPECT_FALSE(window->panUpdateAvailable->isVisible());
 }
 
