@@ -5,12 +5,11 @@
 #include <QAction>
 #include <QTabWidget>
 
-#include <sys/stat.h>
-
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/fileops/FileOps.h"
+#include "platform/Files.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::mainwindow {
@@ -63,9 +62,9 @@ SelectedItem DescribeNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
   return item;
 }
 
+// The item itself is gone (a link is asked about, not its target).
 bool Gone(const SelectionEntry& entry) {
-  struct stat status {};
-  return ::lstat(NativePath(entry.path).c_str(), &status) != 0;
+  return platform::LinkStatusOf(NativePath(entry.path)).kind == platform::FileKind::Missing;
 }
 
 }  // namespace
