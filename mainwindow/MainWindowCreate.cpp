@@ -286,7 +286,8 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
       return false;
     default:
       return false;

@@ -102,7 +102,9 @@ class WindowDrop : public test::WindowTest {
     EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction);
     return drop.isAccepted();
   }
-  bool Scanned() { return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive == QString::fromStdString(Csv()); }
+  bool Scanned() {
+    return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive == QString::fromStdString(Csv());
+  }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
 };
