@@ -49,15 +49,17 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
       default: return DefaultMenuCaption(id);
     }
   };
+  std::vector<platform::DesktopEntry> applications;
   try {
     const platform::MimeAppsIndex index(platform::XdgFoldersFromEnvironment());
-    const std::vector<platform::DesktopEntry> applications = platform::ApplicationsForItems(paths, index);
-    const MenuChoice choice =
-        ShowContextMenu(request, applications, paths, at, DesktopSeams().RunMenu, *DesktopSeams().Launcher);
-    if (choice.ownCommand != 0) RunOwnMenuCommand(choice.ownCommand);
+    applications = platform::ApplicationsForItems(paths, index);
   } catch (const std::exception& error) {
-    scan::DebugLog(std::string("Context menu failed: ") + error.what());
+    // Without the desktop's applications the fallback menu is shown.
+    scan::DebugLog(std::string("Context menu applications unavailable: ") + error.what());
   }
+  const MenuChoice choice =
+      ShowContextMenu(request, applications, paths, at, DesktopSeams().RunMenu, *DesktopSeams().Launcher);
+  if (choice.ownCommand != 0) RunOwnMenuCommand(choice.ownCommand);
 }
 
 void TfrmVeltrumMain::RunOwnMenuCommand(int id) {
