@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -250,6 +251,13 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   pick.clear();
   window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   EXPECT_EQ(launcher_.calls.size(), 1u);
+
+  // The folder tree's own request (the menu key) reaches the same menu.
+  shown.clear();
+  const QPoint at(10, 10);
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, at, window->vst->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(window->vst->viewport(), &request);
+  EXPECT_EQ(shown.value(0), QStringLiteral("Explore Folder"));
 }
 
 }  // namespace
