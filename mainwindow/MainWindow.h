@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -224,6 +225,15 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
 
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
+
+  // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
+  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
+  // the scan and the drive-space panel all ask this one.
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // The conversions over PortableDevices; no devices while none could be listed at start.
+  TDevicePaths DevicePaths() const;
+  // The size record of one scan target (a drive's space, a device's capacity).
+  TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
 
  protected:
   void FormShow() override;
