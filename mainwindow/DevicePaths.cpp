@@ -105,8 +105,8 @@ void AppendDeviceObjectNames(std::u16string& result, scan::TDevice& device, std:
 }
 
 std::u16string TDevicePaths::ResolveDevicePath(std::u16string_view path) const {
-  if (!devices_) return {};
   const auto [name, rest] = SplitFirst(path);
+  if (!devices_ || name.empty()) return {};
   scan::TDeviceManager manager(devices_);
   scan::TDevice* device = FindDevice(manager, name, false);
   if (!device) return {};

@@ -54,6 +54,7 @@ TEST_F(DevicePathsTest, ResolvesNamesWithoutRegardToCaseAndFailsOnAnyUnknownPart
       {u"Gone", u""},  // not attached
       {u"Tablet", u""},
       {u"/home/me", u""},
+      {u"\\Internal storage", u""},  // no device name
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Paths().ResolveDevicePath(c.path), c.resolved) << std::string(c.path.begin(), c.path.end());
