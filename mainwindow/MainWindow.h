@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -267,6 +268,15 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void btnViewUpdateClick();
   void btnDismissClick();
   dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
+
+  // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
+  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
+  // the scan and the drive-space panel all ask this one.
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // The conversions over PortableDevices; no devices while none could be listed at start.
+  TDevicePaths DevicePaths() const;
+  // The size record of one scan target (a drive's space, a device's capacity).
+  TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
 
  protected:
   void FormShow() override;
