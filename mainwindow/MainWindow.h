@@ -7,10 +7,14 @@
 //   MainWindowSettings.cpp  settings restore and save
 //   MainWindowTheme.cpp     the light and dark appearance
 //   MainWindowLanguage.cpp  the language command
+//   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
+//   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -28,6 +33,8 @@
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/export/FileTypeTable.h"
+
+#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "platform/toolkit/Color.h"
@@ -61,6 +68,13 @@ namespace veltrum::scan {
 class TComponentUSB;
 class TFolderMon;
 }
+namespace veltrum::dragdrop {
+class TDropMixTarget;
+class TQtDropControl;
+}
+namespace veltrum::platform {
+class HttpClient;
+}
 namespace veltrum::components {
 class TVlGradient;
 class TPngIconList;
@@ -71,6 +85,8 @@ namespace veltrum::mainwindow {
 class TWindowSettings;
 class TfrmSelectMultiple;
 class TTreeGridView;
+class UpdateCheck;
+class UpdateCheckHost;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
@@ -271,6 +287,44 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
   QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
 
+  // ---- Desktop commands: file operations, the context menu, the desktop entries,
+  // dropped files and the update check (MainWindowFileOps.cpp, MainWindowContextMenu.cpp,
+  // MainWindowDrop.cpp, MainWindowUpdate.cpp) ----
+  // The selection of `tree` (none: the active page's) as full paths with their nodes.
+  std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
+  void actOpenExecute();
+  void actPropertiesExecute();
+  void actCopyPathExecute();
+  void actCommandPromptHereExecute();
+  void actExplorerHereExecute();
+  void actDeleteRecycleExecute();
+  void actDeleteNoRecycleExecute();
+  void DeleteSelection(bool toTrash);
+  void NewInstance1Click();
+  void OpenInNewInstance();
+  // The context menu of the selection at `point` (client coordinates of `control`).
+  void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
+  // Writes or removes the desktop entry and the dump MIME type; false when that failed.
+  bool RegisterExplorerMenu(bool install);
+  void actWindowsContextMenuExecute();
+  // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
+  void DoDragDropFilename(const QString& fileName);
+  void timDoDragDropTimer();
+  void CheckForUpdates(bool force, bool report);
+  void actCheckForUpdatesExecute();
+  void btnViewUpdateClick();
+  void btnDismissClick();
+  dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
+
+  // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
+  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
+  // the scan and the drive-space panel all ask this one.
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // The conversions over PortableDevices; no devices while none could be listed at start.
+  TDevicePaths DevicePaths() const;
+  // The size record of one scan target (a drive's space, a device's capacity).
+  TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -346,6 +400,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
   void pbTreemapPaint(QPainter& painter);
   bool imTreeMapContextPopup(QPoint position);
+  grid::PGridNode FirstSelectedFolder();
   void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
   void vstExtDrawNode(const grid::TGTPaintInfo& info);
   int vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, int column);
@@ -354,6 +409,18 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+
+  // ---- Desktop commands (see the public block) ----
+  void ConnectDesktopCommands();
+  void ConnectDropTargets();
+  void RunOwnMenuCommand(int id);
+  void MarkRemovedEntries(std::span<const SelectionEntry> entries);
+  std::vector<std::u16string> ScanRoots() const;
+  std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
+  std::unique_ptr<dragdrop::TQtDropControl> dtVeltrumControl_;  // after the target: goes first
+  std::unique_ptr<platform::HttpClient> nhttp_;
+  std::unique_ptr<UpdateCheckHost> updateHost_;
+  std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
 };
 
 }  // namespace veltrum::mainwindow

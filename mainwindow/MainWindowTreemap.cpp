@@ -269,9 +269,9 @@ void TfrmVeltrumMain::pbTreemapPaint(QPainter& painter) {
   if (timTreemapResize->isActive() || TreemapPicture().isNull()) return;
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));
-  for (const grid::PGridNode node : vst->SelectionArray()) {
-    const TTreeNodeData* data = NodeData(*vst, node);
-    if (!data || !data->MFTRecord || data->MFTRecord->Deleted) continue;
+  // Each selected item as itself, a grouping node too; deleted items are left out.
+  for (const SelectionEntry& entry : GetSelectedPaths(kTreemapPaintSelection, vst)) {
+    auto* node = static_cast<grid::PGridNode>(const_cast<void*>(entry.node));
     if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
       painter.drawRect(treemap::TreemapOutlineRect(*rect));
   }

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -162,25 +161,20 @@ bool TfrmVeltrumMain::imTreeMapContextPopup(QPoint position) {
   if (!item) return false;  // the paint box's own menu opens
   if (!vst->Selected(item)) vst->ClearSelection();
   if (vst->SelectedCount() == 0) vst->SetSelected(item, true);
-  // The item menu of the folder tree stands in for the shell's menu of the selection.
-  if (puTree) puTree->popup(pbTreemap->mapToGlobal(position));
+  ShowShellContextMenu(vst, position, true, pbTreemap);
   return true;
 }
 
-namespace {
-// The first selected node taken folder-wise: a file counts as its parent node.
-grid::PGridNode FirstSelectedFolder(TTreeGridView& tree) {
-  const grid::TNodeArray selection = tree.GetSortedSelection(true);
+// The first item of the selection taken folder-wise: a file counts as its parent node.
+grid::PGridNode TfrmVeltrumMain::FirstSelectedFolder() {
+  const std::vector<SelectionEntry> selection = GetSelectedPaths(kTreemapZoomSelection, vst);
   if (selection.empty()) return nullptr;
-  grid::PGridNode node = selection.front();
-  const TTreeNodeData* data = NodeData(tree, node);
-  if (data && data->MFTRecord && !data->GroupFlag && !scan::IsFolder(*data->MFTRecord)) node = tree.NodeParent(node);
-  return node == tree.RootNode() ? nullptr : node;
+  auto* node = static_cast<grid::PGridNode>(const_cast<void*>(selection.front().node));
+  return node == vst->RootNode() ? nullptr : node;
 }
-}  // namespace
 
 void TfrmVeltrumMain::pbTreemapDblClick() {
-  if (TreemapRoot && FirstSelectedFolder(*vst) == TreemapRoot) {
+  if (TreemapRoot && FirstSelectedFolder() == TreemapRoot) {
     actUnzoomExecute();
     return;
   }
@@ -195,7 +189,7 @@ void TfrmVeltrumMain::pbTreemapDblClick() {
 
 void TfrmVeltrumMain::actZoomExecute() {
   actZoom->setEnabled(false);
-  const grid::PGridNode node = FirstSelectedFolder(*vst);
+  const grid::PGridNode node = FirstSelectedFolder();
   if (node && node != TreemapRoot) {
     FreeTreemapCache();
     vst->update();
