@@ -245,6 +245,21 @@ TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutlin
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-free-space.png");
 }
 
+TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
+  ScanFixture();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  const QSize before = window_->TreemapPicture().size();
+  window_->ScanInProgress = true;
+  window_->resize(900, 700);
+  QTest::qWait(400);
+  EXPECT_EQ(window_->TreemapPicture().size(), before);
+  window_->ScanInProgress = false;
+  window_->resize(1100, 800);
+  EXPECT_EQ(window_->TreemapPicture().size(), before);  // not in the middle of a resize
+  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  EXPECT_NE(window_->TreemapPicture().size(), before);
+}
+
 TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
   const int page = window_->tsTree->height();
   EXPECT_TRUE(window_->spTreemapCanResize(page - 90));
