@@ -158,6 +158,7 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   EXPECT_NE(cell, toolkit::ToQColor(window_->TreemapColors.tm_pallete[12]));
   EXPECT_GT(cell.red() + cell.green() + cell.blue(), 0);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-colour.png");
+  SaveShot(window_->grab().toImage(), "window-with-treemap.png");
 
   const QString file = QString::fromStdString(Folder() + "/grey.png");
   window_->DrawTreemap(false, true, 320, 200, file, true);
