@@ -34,6 +34,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCursor>
+#include <QEvent>
 #include <QPointer>
 #include <QPoint>
 
@@ -51,6 +52,7 @@ class QPainter;
 namespace veltrum::grid {
 
 class TBaseGridTree;
+class TGTDragManager;
 class THeaderWidget;
 class THeaderFiller;
 
@@ -937,11 +939,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
-  // The drop target (TreeDropTarget.cpp) on Qt's drag events.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  // The drop target (TreeDropTarget.cpp); the drag manager calls it.
   virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
                                          std::uint32_t AllowedEffects);
   virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
@@ -1400,6 +1398,54 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTIncrementalSearch FIncrementalSearch = isNone;
   QString FSearchBuffer;
   std::uint32_t FCheckPropagationCount = 0;
+
+  // ==== Input routing: check clicks, edit and drag entry points, hints, drops =============
+  // (CheckClicks.cpp, EditDragEntryPoints.cpp, HintWindow.cpp, DragManager.cpp, ProcessDrop.cpp)
+ public:
+  // Whether Column of Node may be edited in place. The editing piece overrides these;
+  // the defaults follow the options and edit nothing.
+  virtual bool CanEdit(PGridNode Node, TColumnIndex Column);
+  // The delayed edit start (the edit timer, F2).
+  virtual void DoEdit();
+  // Starts the drag of the selection from P (client); the drag source overrides it.
+  virtual void RunOleDrag(QPoint P);
+  // Inserts the tree nodes a data object carries ("Grid Tree Data") at Target; an owner
+  // calls it from OnDragDrop, pasting calls ProcessOLEData.
+  bool ProcessDrop(dragdrop::IDataObject* DataObject, PGridNode TargetNode, std::uint32_t& Effect,
+                   TGTNodeAttachMode Mode);
+  bool ProcessOLEData(TBaseGridTree* Source, dragdrop::IDataObject* DataObject, PGridNode TargetNode,
+                      TGTNodeAttachMode Mode, bool Optimized);
+  // The drop target the toolkit's drag events reach the tree through (created on first use).
+  TGTDragManager& DragManager();
+  // The node's caption as the tree-view item query gives it: at most TextMax - 1 characters.
+  QString GetItemText(PGridNode Node, int TextMax);
+  TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
+  // A left click on a header column's check box: its next state, without check events.
+  void ToggleColumnCheckState(TGridTreeColumn& Column);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
+  void ShowAutoColumnMenu(QPoint P);
+  QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
+
+ protected:
+  // The header sees row-area mouse events first: presses on the fixed area's edge start
+  // column tracking from the rows, and while it tracks it takes moves and releases.
+  bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  QPointer<QWidget> FAutoColumnMenu;
+  // Registers the viewport with the drag manager (or takes it off).
+  void RegisterDropTarget(bool Register);
+  friend class TGTDragManager;
+  // The nodes a move inside the process relocates: the dragged selection while this
+  // tree drags, else its cut or copied nodes. The drag source and clipboard pieces may
+  // keep their own lists.
+  virtual TNodeArray NodesOfTransfer();
+  // The next check state of Node goes to it, or to every selected node when
+  // AllSelected; only after OnChecking allowed it for Node.
+  void ApplyCheckInput(PGridNode Node, bool AllSelected);
+  void UpdateHintWindow(const TGTHintRequest& Request);
+  void HideHintWindow();
+  QPointer<QWidget> FHintWindow;
+  std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
+  std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

@@ -357,8 +357,8 @@ void TBaseGridTree::CreateWnd() {
   if (FHeader->States() & hsNeedScaling) FHeader->ApplyFixedAreaConstraints();
   if (FHeader->Has(hoAutoResize)) FHeader->Columns().FitAutoSizeColumn(false);
   BuildButtonsAndLineBrush(true, true);
-  // The drop target is the widget itself (accepting drops), set with the option.
-  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  // The viewport receives drags through the drag manager while the option is set.
+  RegisterDropTarget(HasMisc(toAcceptOLEDrop));
   UpdateScrollBars(true);
   ComputeHeaderRect();
 }
