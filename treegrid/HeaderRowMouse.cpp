@@ -34,9 +34,7 @@ void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
   menu->OnAddHeaderPopupItem = [this](TBaseGridTree*, TColumnIndex Column, TAddPopupItemType& Cmd) {
     if (OnHeaderAddPopupItem) OnHeaderAddPopupItem(this, Column, Cmd);
   };
-  menu->OnColumnChange = [this](TBaseGridTree*, TColumnIndex Column, bool Visible) {
-    DoColumnVisibilityChanged(Column, Visible);
-  };
+  // The column's own setter tells the tree of the visibility change.
   menu->SetPopupComponent(this);
   TGTHeaderPopupOptions options = menu->Options();
   if (FHeader->Has(hoDblClickResize) && (FRoot->ChildCount > 0 || FHeader->Has(hoAutoResizeInclCaption)))
