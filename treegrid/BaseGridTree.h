@@ -1420,6 +1420,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The node's caption as the tree-view item query gives it: at most TextMax - 1 characters.
   QString GetItemText(PGridNode Node, int TextMax);
   TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
+  // No hint at all while false.
+  bool ShowHint = true;
+  // Makes the hint window (the class the tree shows hints with).
+  virtual QWidget* CreateHintWindow();
+  QWidget* HintWindow() const { return FHintWindow; }
   // A left click on a header column's check box: its next state, without check events.
   void ToggleColumnCheckState(TGridTreeColumn& Column);
   // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
@@ -1434,6 +1439,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Registers the viewport with the drag manager (or takes it off).
   void RegisterDropTarget(bool Register);
   friend class TGTDragManager;
+  friend class TGridTreeHintWindow;
   // The nodes a move inside the process relocates: the dragged selection while this
   // tree drags, else its cut or copied nodes. The drag source and clipboard pieces may
   // keep their own lists.
@@ -1443,6 +1449,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void ApplyCheckInput(PGridNode Node, bool AllSelected);
   void UpdateHintWindow(const TGTHintRequest& Request);
   void HideHintWindow();
+  // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
+  // leaves the rectangle it belongs to.
+  void UpdateHintForMove(QPoint P);
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with

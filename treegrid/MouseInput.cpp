@@ -159,6 +159,7 @@ void TBaseGridTree::DoBeginDrag(QPoint Start) {
 void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
   if (RouteRowMouseToHeader(event->type(), P, Qt::NoButton, event->modifiers())) return event->accept();
+  UpdateHintForMove(P);
   HandleMouseMove(event->modifiers(), P.x(), P.y());
   UpdateCursor(P);
   event->accept();
@@ -259,6 +260,7 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
 
 void TBaseGridTree::HandleMouseLeave() {
   DoStateChange(0, tsHint);
+  HideHintWindow();
   if (!IsPanning()) {
     StopTimer(ScrollTimer);
     DoStateChange(0, tsScrolling | tsScrollPending);
