@@ -282,6 +282,11 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     DoAutoExpandStep();
     return;
   }
+  if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {
+    StopTimer(ThemeChangedTimer);
+    RecreateWindow();
+    return;
+  }
   if (event->timerId() == FTimers[EditTimer].timerId()) {
     DoEdit();
     return;

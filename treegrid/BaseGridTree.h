@@ -1417,14 +1417,30 @@ class TBaseGridTree : public QAbstractScrollArea {
                       TGTNodeAttachMode Mode, bool Optimized);
   // The drop target the toolkit's drag events reach the tree through (created on first use).
   TGTDragManager& DragManager();
-  // The node's caption as the tree-view item query gives it: at most TextMax - 1 characters.
-  QString GetItemText(PGridNode Node, int TextMax);
   TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
   // No hint at all while false.
   bool ShowHint = true;
   // Makes the hint window (the class the tree shows hints with).
   virtual QWidget* CreateHintWindow();
   QWidget* HintWindow() const { return FHintWindow; }
+  // Builds what depends on the window's look again (buttons, check images, the style
+  // state, themes) and repaints: after a theme or control-style change.
+  void RecreateWindow();
+  // The tree-view style item query: the mask names what is filled in.
+  struct TTreeItem {
+    std::uint32_t mask = 0;
+    std::int32_t cChildren = 0;
+    std::int32_t iImage = -1;
+    std::int32_t iSelectedImage = -1;
+    std::uint32_t state = 0;
+    std::uint32_t stateMask = 0;
+    std::span<char16_t> pszText;  // cchTextMax is its size
+  };
+  static constexpr std::uint32_t TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_STATE = 0x8, TVIF_HANDLE = 0x10,
+                                 TVIF_SELECTEDIMAGE = 0x20, TVIF_CHILDREN = 0x40;
+  static constexpr std::uint32_t TVIS_FOCUSED = 0x1, TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8,
+                                 TVIS_EXPANDED = 0x20;
+  bool GetItem(PGridNode Node, TTreeItem& Item);
   // A left click on a header column's check box: its next state, without check events.
   void ToggleColumnCheckState(TGridTreeColumn& Column);
   // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
@@ -1452,6 +1468,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
   // leaves the rectangle it belongs to.
   void UpdateHintForMove(QPoint P);
+  // A theme change re-creates the window after a short delay, a style change at once.
+  void StyleOrThemeChanged(bool Theme);
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with

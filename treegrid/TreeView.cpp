@@ -398,11 +398,14 @@ void TBaseGridTree::changeEvent(QEvent* event) {
       }
       break;
     case QEvent::PaletteChange:
-    case QEvent::StyleChange:
       // System colours resolve against the new palette; buttons carry colours too.
       if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
       FHeader->Invalidate(nullptr);
       InvalidateTree();
+      break;
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+      StyleOrThemeChanged(event->type() == QEvent::ThemeChange);
       break;
     case QEvent::LayoutDirectionChange:
       FEffectiveOffsetX = UseRightToLeftAlignment()
