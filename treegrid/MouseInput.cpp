@@ -214,6 +214,10 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
 
 void TBaseGridTree::UpdateCursor(QPoint P) {
   if (IsPanning()) return;
+  // The header decides first: the fixed area's edge is a column splitter in the rows too.
+  bool headerCursor = false;
+  const QCursor header = FHeader->CursorAt(P, headerCursor);
+  if (headerCursor) return viewport()->setCursor(header);
   QCursor shown = cursor();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);

@@ -8,6 +8,7 @@
 
 #include "dragdrop/QtDropAdapter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -193,6 +194,69 @@ TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {
   EXPECT_EQ(fixed.Width(), 130);
   EXPECT_EQ(tree.Header().States() & ~hsLoading, 0);
   EXPECT_EQ(tree.SelectedCount(), 0u) << "the rows did not see the press";
+}
+
+TEST(HeaderInput, TheFixedAreasEdgeShowsTheSplitCursorInTheRows) {
+  HeaderTree tree;
+  TGridTreeColumn& fixed = tree.Header().Columns()[0];
+  fixed.SetOptions(fixed.Options() | coFixed);
+  QTest::mouseMove(tree.viewport(), QPoint(100, 20));
+  EXPECT_EQ(tree.viewport()->cursor().shape(), QCursor(TreeGlobals().HeaderSplitCursor).shape());
+  QTest::mouseMove(tree.viewport(), QPoint(60, 20));
+  EXPECT_NE(tree.viewport()->cursor().shape(), QCursor(TreeGlobals().HeaderSplitCursor).shape());
+}
+
+// ---- Edit and drag entry points ------------------------------------------------------------
+
+class EntryTree : public TGridDrawTree {
+ public:
+  EntryTree() {
+    TreeOptions().SetMiscOptions(TreeOptions().MiscOptions() | toEditable | toEditOnClick);
+    EditDelay = 10;
+    for (int i = 0; i < 3; ++i) AddChild(nullptr);
+    Show(*this, 300, 200);
+    setFocus();
+  }
+  QPoint Label(PGridNode node) { return GetDisplayRect(node, NoColumn, true).center(); }
+  int edits = 0;
+  std::vector<QPoint> drags;
+
+ protected:
+  void DoEdit() override {
+    ++edits;
+    TGridDrawTree::DoEdit();
+  }
+  void RunOleDrag(QPoint P) override { drags.push_back(P); }
+};
+
+TEST(EntryPoints, SecondClickOnTheFocusedNodeStartsTheEditAfterTheDelay) {
+  EntryTree tree;
+  PGridNode node = tree.GetFirst();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.Label(node));
+  EXPECT_EQ(tree.FocusedNode(), node);
+  EXPECT_FALSE(QTest::qWaitFor([&] { return tree.edits > 0; }, 100)) << "the first click only focuses";
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.Label(node));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree.edits == 1; }, 3000));
+  EXPECT_FALSE(tree.TreeStates() & tsEditPending);
+  QTest::keyClick(&tree, Qt::Key_F2);
+  EXPECT_EQ(tree.edits, 2);
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() & ~toEditable);
+  QTest::keyClick(&tree, Qt::Key_F2);
+  EXPECT_EQ(tree.edits, 2) << "CanEdit refuses without toEditable";
+}
+
+TEST(EntryPoints, AnAutomaticDragStartsOnceThePointerMovesFarEnough) {
+  EntryTree tree;
+  tree.DragMode = dmAutomatic;
+  const QPoint start = tree.Label(tree.GetFirst());
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, start);
+  EXPECT_TRUE(tree.TreeStates() & tsOLEDragPending);
+  QTest::mouseMove(tree.viewport(), start + QPoint(1, 0));
+  EXPECT_TRUE(tree.drags.empty());
+  QTest::mouseMove(tree.viewport(), start + QPoint(QApplication::startDragDistance() + 1, 0));
+  EXPECT_EQ(tree.drags, (std::vector<QPoint>{start}));
+  EXPECT_FALSE(tree.TreeStates() & tsOLEDragPending);
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, start);
 }
 
 // ---- Dropped tree data ------------------------------------------------------------------
