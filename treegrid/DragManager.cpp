@@ -66,6 +66,8 @@ TGTDragManager& TBaseGridTree::DragManager() {
 }
 
 void TBaseGridTree::RegisterDropTarget(bool Register) {
+  // The tree says it takes drops; its viewport, where drags arrive, is the registered window.
+  setAcceptDrops(Register);
   if (!Register) {
     if (FDragManager && FDropControl) FDragManager->Unregister(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
     return;
