@@ -52,7 +52,7 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   FOptions.reset(new TCustomGridTreeOptions(this));
   CreateViewObjects();
   ResetRootNode();
-  RegisterDropTarget(HasMisc(toAcceptOLEDrop));
+  setAcceptDrops(HasMisc(toAcceptOLEDrop));  // registered when the window is made
   RegisterLiveTree(this);
   AddWorkerReference();
 }

@@ -1417,6 +1417,8 @@ class TBaseGridTree : public QAbstractScrollArea {
                       TGTNodeAttachMode Mode, bool Optimized);
   // The drop target the toolkit's drag events reach the tree through (created on first use).
   TGTDragManager& DragManager();
+  // May supply a drag manager of the owner's own when the tree first needs one.
+  std::function<void(TBaseGridTree* Sender, std::shared_ptr<TGTDragManager>& DragManager)> OnCreateDragManager;
   TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
   // No hint at all while false.
   bool ShowHint = true;

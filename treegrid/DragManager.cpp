@@ -58,9 +58,17 @@ void TGTDragManager::DoDrop(dragdrop::TShiftState Shift, dragdrop::TPoint Point,
 
 void TGTDragManager::DoLeave() { FOwner.OleDragLeave(); }
 
+dragdrop::HRESULT TGTDragManager::QueryContinueDrag(bool EscapePressed, std::uint32_t KeyState) {
+  const bool left = KeyState & dragdrop::MK_LBUTTON;
+  const bool right = KeyState & dragdrop::MK_RBUTTON;
+  if (EscapePressed || (left && right)) return DRAGDROP_S_CANCEL;
+  return left || right ? dragdrop::S_OK : DRAGDROP_S_DROP;
+}
+
 // ---- The tree's side -------------------------------------------------------------------
 
 TGTDragManager& TBaseGridTree::DragManager() {
+  if (!FDragManager && OnCreateDragManager) OnCreateDragManager(this, FDragManager);
   if (!FDragManager) FDragManager = std::make_shared<TGTDragManager>(*this);
   return *FDragManager;
 }
@@ -68,6 +76,7 @@ TGTDragManager& TBaseGridTree::DragManager() {
 void TBaseGridTree::RegisterDropTarget(bool Register) {
   // The tree says it takes drops; its viewport, where drags arrive, is the registered window.
   setAcceptDrops(Register);
+  if (!FWindowCreated) return;  // the window's creation registers it
   if (!Register) {
     if (FDragManager && FDropControl) FDragManager->Unregister(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
     return;

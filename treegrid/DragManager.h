@@ -29,6 +29,13 @@ class TGTDragManager : public dragdrop::TCustomDropTarget {
 
   bool HasValidFormats(dragdrop::IDataObject&) override { return true; }
 
+  // The drop-source answers while the tree itself is dragged from.
+  static constexpr dragdrop::HRESULT DRAGDROP_S_DROP = 0x40100, DRAGDROP_S_CANCEL = 0x40101,
+                                     DRAGDROP_S_USEDEFAULTCURSORS = 0x40102;
+  static dragdrop::HRESULT GiveFeedback(std::uint32_t) { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  // Escape or both the left and the right button cancel; one of them held goes on; none drops.
+  static dragdrop::HRESULT QueryContinueDrag(bool EscapePressed, std::uint32_t KeyState);
+
  protected:
   void DoEnter(dragdrop::TShiftState Shift, dragdrop::TPoint Point, std::uint32_t& Effect) override;
   void DoDragOver(dragdrop::TShiftState Shift, dragdrop::TPoint Point, std::uint32_t& Effect) override;

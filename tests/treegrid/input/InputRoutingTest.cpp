@@ -377,6 +377,38 @@ TEST(DroppedTreeData, ADropOnTheWindowReachesOnDragDropThroughTheDragManager) {
   EXPECT_FALSE(tree.DragManager().IsDropTarget());
 }
 
+TEST(DragManager, QueryContinueDragTable) {
+  using dragdrop::MK_LBUTTON, dragdrop::MK_MBUTTON, dragdrop::MK_RBUTTON;
+  struct Case {
+    bool escape;
+    std::uint32_t keys;
+    dragdrop::HRESULT result;
+  };
+  for (const Case& c : {Case{false, MK_LBUTTON, dragdrop::S_OK}, Case{false, MK_RBUTTON, dragdrop::S_OK},
+                        Case{false, 0, TGTDragManager::DRAGDROP_S_DROP},
+                        Case{false, MK_MBUTTON, TGTDragManager::DRAGDROP_S_DROP},
+                        Case{false, MK_LBUTTON | MK_RBUTTON, TGTDragManager::DRAGDROP_S_CANCEL},
+                        Case{true, MK_LBUTTON, TGTDragManager::DRAGDROP_S_CANCEL}})
+    EXPECT_EQ(TGTDragManager::QueryContinueDrag(c.escape, c.keys), c.result) << c.keys << " " << c.escape;
+  EXPECT_EQ(TGTDragManager::GiveFeedback(1), TGTDragManager::DRAGDROP_S_USEDEFAULTCURSORS);
+}
+
+TEST(DragManager, MadeWhenTheWindowIsAndOfferedToTheOwnerFirst) {
+  TGridDrawTree tree;
+  std::shared_ptr<TGTDragManager> own;
+  tree.OnCreateDragManager = [&](TBaseGridTree* sender, std::shared_ptr<TGTDragManager>& manager) {
+    own = std::make_shared<TGTDragManager>(*sender);
+    manager = own;
+  };
+  Show(tree, 100, 100);
+  EXPECT_EQ(&tree.DragManager(), own.get());
+  EXPECT_EQ(tree.DragManager().Targets().size(), 1u) << "the viewport is registered";
+  EXPECT_TRUE(tree.viewport()->acceptDrops());
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() & ~toAcceptOLEDrop);
+  EXPECT_TRUE(tree.DragManager().Targets().empty());
+  EXPECT_FALSE(tree.viewport()->acceptDrops());
+}
+
 TEST(DroppedTreeData, AMoveInsideTheProcessRelocatesTheSourceNodes) {
   DropTree source;
   DropTree target;
