@@ -78,7 +78,8 @@ void TBaseGridTree::RegisterDropTarget(bool Register) {
   setAcceptDrops(Register);
   if (!FWindowCreated) return;  // the window's creation registers it
   if (!Register) {
-    if (FDragManager && FDropControl) FDragManager->Unregister(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
+    if (FDragManager && FDropControl)
+      FDragManager->Unregister(static_cast<dragdrop::TQtDropControl*>(FDropControl.get()));
     return;
   }
   if (!FDropControl) FDropControl = std::make_unique<dragdrop::TQtDropControl>(viewport(), DragManager());

@@ -53,7 +53,8 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
   PGridNode node = HitInfo.HitNode;
   const TColumnIndex column = HitInfo.HitColumn;
   TGTTooltipLineBreakStyle lineBreak = hlbDefault;
-  Request.Text = HintMode == hmTooltip ? DoGetNodeTooltip(node, column, lineBreak) : DoGetNodeHint(node, column, lineBreak);
+  Request.Text = HintMode == hmTooltip ? DoGetNodeTooltip(node, column, lineBreak)
+                                       : DoGetNodeHint(node, column, lineBreak);
   FHintData.LineBreakStyle = lineBreak;
   FHintData.HintRect = QRect();
   const TGTHintKind kind = DoGetHintKind(node, column);

@@ -416,7 +416,8 @@ TEST(DroppedTreeData, AMoveInsideTheProcessRelocatesTheSourceNodes) {
   source.GetFirst()->States |= vsCutOrCopy;
   std::vector<std::byte> reference(16);
   const auto pid = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
-  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(static_cast<TBaseGridTree*>(&source)));
+  const auto* named = static_cast<TBaseGridTree*>(&source);
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(named));
   std::memcpy(reference.data(), &pid, 4);
   std::memcpy(reference.data() + 8, &address, 8);
   dragdrop::TMimeDataObject object({{TreeGlobals().TreeReferenceFormat, reference},
