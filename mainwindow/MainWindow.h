@@ -16,15 +16,21 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mainwindow/ExportSeams.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/export/DumpProgress.h"
+#include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
@@ -87,8 +93,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void fstoreBeforeSavePlacement();
   void fstoreSavePlacement();
 
-  // The scan and the unattended run are other parts of the window; until they exist,
-  // an unattended run reports that it cannot run and ends with a failure.
+  // The command-line target, selected and scanned after the first activation
+  // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
 
   // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
@@ -225,6 +231,15 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
+  // ---- Exports (MainWindowExports.cpp, MainWindowDump.cpp) ----
+  void actExportExecute();
+  void actExportFileTypesExecute();
+  void actExportTreemapExecute();
+  void actExportVisibleExecute();
+  void DumpMFTFile1Click();
+  // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
+  TExportSeams ExportSeams;
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -292,6 +307,16 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+
+  // ---- Exports ----
+  void ConnectExportCommands();
+  std::optional<TTreemapImageChoice> StoredTreemapImageChoice();
+  std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                  const QString& filter);
+  bool ExportingFolderTree() const;
+  formatting::TDisplayUnit DisplayUnit() const;
+  exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
+  bool commandLineProcessed_ = false;
 };
 
 }  // namespace veltrum::mainwindow
