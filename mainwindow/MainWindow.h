@@ -237,6 +237,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actExportTreemapExecute();
   void actExportVisibleExecute();
   void DumpMFTFile1Click();
+  // Selects the entry a command-line target names and scans it (ProcessCommandLine's
+  // work for the first plain argument).
+  void ScanCommandLineTarget(const std::string& argument);
   // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
   TExportSeams ExportSeams;
 

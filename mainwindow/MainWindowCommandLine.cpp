@@ -17,9 +17,11 @@ void TfrmVeltrumMain::ProcessCommandLine() {
   // again and throw the user's view away.
   if (commandLineProcessed_ || Busy()) return;
   commandLineProcessed_ = true;
-  const scan::CommandLineSwitches& switches = scan::ProcessCommandLine();
-  const std::string argument = switches.GetPlainArgument(1);
-  if (argument.empty()) return;
+  ScanCommandLineTarget(scan::ProcessCommandLine().GetPlainArgument(1));
+}
+
+void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
+  if (argument.empty() || Busy()) return;
   std::vector<exports::TTargetEntry> entries;
   entries.reserve(ScanTargets.size());
   for (const TScanTarget& target : ScanTargets) entries.push_back({static_cast<int>(target.Type), target.RootPath});

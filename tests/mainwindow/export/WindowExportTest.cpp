@@ -298,5 +298,34 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   EXPECT_FALSE(std::filesystem::exists(Path("refused.mft")));
 }
 
+TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
+  test::MakeFixtureTree(Path("tree"), 5);
+  sources_.Drives = {TDriveInfo{"/", QString(), false}};
+  window_->FillDriveList();
+  // No process argument here: the first activation scans nothing, later ones never.
+  window_->ProcessCommandLine();
+  EXPECT_TRUE(window_->m.empty());
+
+  window_->ScanCommandLineTarget(Path("tree") + "/");
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
+  ASSERT_EQ(window_->m.size(), 1u);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Path("tree")));
+
+  // An exported CSV, its extension in upper case, is read back as a CSV target.
+  chosen_ = QString::fromStdString(Path("tree.CSV"));
+  window_->actExport->trigger();
+  window_->ScanCommandLineTarget(Path("tree.CSV"));
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
+  ASSERT_EQ(window_->m.size(), 1u);
+  EXPECT_NE(FindNodeByPath(*window_->vst, QString::fromStdString(Path("tree/d4/f3")).toStdU16String()), nullptr);
+
+  // A missing target or a file of another kind changes nothing.
+  const int selected = window_->cbDrive->currentIndex();
+  window_->ScanCommandLineTarget(Path("nowhere"));
+  window_->ScanCommandLineTarget(Path("tree/d1/f0"));
+  EXPECT_EQ(window_->cbDrive->currentIndex(), selected);
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
