@@ -164,6 +164,15 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
                 ",2023/11/14 22:13:20,0,2,1\r\n"
             "\"" + root + "/sub/\",5," + std::to_string(Allocated(root + "/sub/b")) + ",2023/11/14 22:13:20,16,1,0\r\n");
 
+  // The filters: only what the include filter matches and the exclude filter does not.
+  WriteFile(root + "/sub/c.zzq", "12");
+  run = RunVeltrum({"--export=" + folder_ / "filtered.csv", "--filter=*.zzq", "--filterexclude=*/sub/*", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::string filtered = ReadFile(folder_ / "filtered.csv");
+  EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
+  EXPECT_NE(filtered.find("\"" + root + "/a.zzq\""), std::string::npos) << filtered;
+  ::unlink((root + "/sub/c.zzq").c_str());
+
   // The type table alone: the scan runs, no CSV of files; "abc" sorts by size.
   run = RunVeltrum({"--exportfiletypes=" + folder_ / "t/types.csv", "--sortbyfiletypes=abc", root});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
