@@ -47,8 +47,10 @@ TCsvLocale CurrentCsvLocale() {
   TCsvLocale result;
   result.DateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), "dMy", "/");
   result.TimeSeparator = SeparatorOf(locale.timeFormat(QLocale::LongFormat), "hHms", ":");
-  result.DecimalSeparator = QString(locale.decimalPoint()).toStdString();
-  if (result.DecimalSeparator.empty()) result.DecimalSeparator = ".";
+  // Default ".", kept when the locale names none.
+  if (const QString decimal = locale.decimalPoint(); !decimal.isEmpty()) {
+    result.DecimalSeparator = decimal.toStdString();
+  }
   return result;
 }
 

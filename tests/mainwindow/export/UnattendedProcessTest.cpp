@@ -162,7 +162,8 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
             "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
             "\"" + root + "/\",8," + std::to_string(Allocated(root + "/a.zzq") + Allocated(root + "/sub/b")) +
                 ",2023/11/14 22:13:20,0,2,1\r\n"
-            "\"" + root + "/sub/\",5," + std::to_string(Allocated(root + "/sub/b")) + ",2023/11/14 22:13:20,16,1,0\r\n");
+            "\"" + root + "/sub/\",5," + std::to_string(Allocated(root + "/sub/b")) +
+                ",2023/11/14 22:13:20,16,1,0\r\n");
 
   // The filters: only what the include filter matches and the exclude filter does not.
   WriteFile(root + "/sub/c.zzq", "12");

@@ -215,10 +215,12 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
       << text.toStdString();
   // d5 expanded: its five files by name directly below it, indented by their own level,
   // no summary, no sub-folder.
-  const int d5 = static_cast<int>(lines.indexOf(QStringLiteral("%1      %2/d5").arg(QStringLiteral("153"), 20).arg(first)));
+  const QString d5Line = QStringLiteral("%1      %2/d5").arg(QStringLiteral("153"), 20).arg(first);
+  const int d5 = static_cast<int>(lines.indexOf(d5Line));
   ASSERT_GE(d5, 0) << text.toStdString();
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_TRUE(lines[d5 + i].contains(QRegularExpression(QStringLiteral("^ +\\d+ {10}f\\d$")))) << lines[d5 + i].toStdString();
+    EXPECT_TRUE(lines[d5 + i].contains(QRegularExpression(QStringLiteral("^ +\\d+ {10}f\\d$"))))
+        << lines[d5 + i].toStdString();
   }
   EXPECT_FALSE(text.contains(QStringLiteral("d5/sub")));
   EXPECT_FALSE(text.contains(QStringLiteral("[")));
