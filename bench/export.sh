@@ -28,13 +28,13 @@ trap 'rm -rf "$out"' EXIT
 # run reads no settings and writes none, but nothing of the user's is near it anyway.
 mkdir -p "$out/bin" "$out/home"
 cp "$bench_build/mainwindow/veltrum" "$out/bin/veltrum"
-veltrum() { env -i PATH="$PATH" HOME="$out/home" XDG_CONFIG_HOME="$out/home" LANG=C.UTF-8 "$out/bin/veltrum" "$@"; }
+veltrum=(env -i PATH="$PATH" HOME="$out/home" XDG_CONFIG_HOME="$out/home" LANG=C.UTF-8 "$out/bin/veltrum")
 program="$bench_build/bench/export/export_bench"
-veltrum --export="$out/warm.csv" "$tree"
+"${veltrum[@]}" --export="$out/warm.csv" "$tree"
 
 for ((round = 0; round < bench_rounds; ++round)); do
   note_load
-  measure veltrum veltrum --export="$out/veltrum.csv" "$tree"
+  measure veltrum "${veltrum[@]}" --export="$out/veltrum.csv" "$tree"
   measure gdu gdu -n -o "$out/gdu.json" "$tree"
   measure ncdu ncdu -0 -o "$out/ncdu.json" "$tree"
   measure reimport "$program" --reimport "$out/veltrum.csv"
