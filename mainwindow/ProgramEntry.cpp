@@ -50,7 +50,14 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
 int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switches) {
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
-  return exports::RunUnattended(switches, scan::TDriveTable::Current(), {}, std::cerr);
+  try {
+    return exports::RunUnattended(switches, scan::TDriveTable::Current(), {}, std::cerr);
+  } catch (const std::exception& error) {
+    // Out of memory, or a mount table that cannot be read: still one line and a failure.
+    std::cerr << "veltrum: " << error.what() << '\n';
+    scan::DebugLog(std::string("Command line: ") + error.what());
+    return exports::kExitFailed;
+  }
 }
 
 int RunWindow(int argc, char** argv) {
