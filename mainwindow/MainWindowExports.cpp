@@ -65,8 +65,7 @@ std::optional<TTreemapImageChoice> TfrmVeltrumMain::StoredTreemapImageChoice() {
   const int height =
       QString::fromStdU16String(store.ReadString(u"frmExportTreemap\\edHeight_Text", u"1080")).toInt(&ok);
   if (ok) choice.Height = height;
-  const QString grey = QString::fromStdU16String(store.ReadString(u"frmExportTreemap\\cbShadesofGray_Checked"));
-  choice.Grey = grey.compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 || grey == QStringLiteral("1");
+  choice.Grey = store.ReadBoolean(u"frmExportTreemap\\cbShadesofGray_Checked", false);
   return choice;
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -178,6 +179,21 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   imageChoice_.reset();
   window_->actExportTreemap->trigger();
   EXPECT_FALSE(std::filesystem::exists(Path("huge.png")));
+}
+
+TEST_F(WindowExportTest, TreemapImageTakesTheSizeDialogsStoredValues) {
+  // A fresh window's own seam: the values the size dialog stored, else 1920 x 1080.
+  window_.reset();
+  window_ = MakeWindow();
+  std::optional<TTreemapImageChoice> choice = window_->ExportSeams.ChooseTreemapImage();
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(1920, 1080, false));
+  window_.reset();
+  WriteIni("[frmExportTreemap]\r\nedWidth_Text=240\r\nedHeight_Text=90\r\ncbShadesofGray_Checked=TRUE\r\n");
+  window_ = MakeWindow();
+  choice = window_->ExportSeams.ChooseTreemapImage();
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(240, 90, true));
 }
 
 TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
