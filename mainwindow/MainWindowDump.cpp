@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
@@ -43,7 +44,7 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
     QString chosen = ExportSeams.ChooseSaveFile(this, QString(), MftFileFilter);
     if (chosen.isEmpty()) return std::nullopt;
-    if (!chosen.contains(QLatin1Char('.'))) chosen += QStringLiteral(".mft");
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
     return QFile::encodeName(chosen).toStdString();
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -75,7 +76,8 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
   seams.ChooseSaveFile = [&](const std::string& suggested) -> std::optional<std::string> {
     QString chosen = ExportSeams.ChooseSaveFile(this, QString::fromStdString(suggested), filter);
     if (chosen.isEmpty()) return std::nullopt;
-    if (!chosen.contains(QLatin1Char('.'))) chosen += QString::fromUtf8(extension.data(), extension.size());
+    // The dialog's default extension, for a name without one.
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
     return LocalFileName(chosen);
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {

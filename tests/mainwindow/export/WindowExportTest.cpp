@@ -107,10 +107,11 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   const auto d3 = FindNodeByPath(*window_->vst, QString::fromStdString(Path("two/d3")).toStdU16String());
   ASSERT_NE(d3, nullptr);
   window_->vst->SetSelected(d3, true);
-  chosen_ = QString::fromStdString(Path("selected"));  // no extension: ".csv" added
+  std::filesystem::create_directory(Path("dotted.folder"));
+  chosen_ = QString::fromStdString(Path("dotted.folder/selected"));  // no extension: ".csv" added
   window_->actExport->trigger();
   EXPECT_FALSE(std::filesystem::exists(Path("out_1.csv")));
-  const std::string selected = ReadFile(Path("selected.csv"));
+  const std::string selected = ReadFile(Path("dotted.folder/selected.csv"));
   EXPECT_NE(selected.find("\"" + Path("two/d3/") + "\""), std::string::npos) << selected;
   EXPECT_EQ(selected.find("/one/"), std::string::npos) << selected;
 
