@@ -118,8 +118,12 @@ TTreemapImageChoice TfrmExportTreemap::Choice() const {
   choice.Width = IntegerOf(edWidth->GetText(), 0);
   choice.Height = IntegerOf(edHeight->GetText(), 0);
   choice.Grey = cbShadesofGray->isChecked();
-  choice.SizeError = treemap::CheckTreemapImageSize(choice.Width, choice.Height);
   return choice;
+}
+
+QString TfrmExportTreemap::SizeError() const {
+  const TTreemapImageChoice choice = Choice();
+  return treemap::CheckTreemapImageSize(choice.Width, choice.Height);
 }
 
 void TfrmExportTreemap::RestoreValues() {

@@ -5,14 +5,15 @@
 //
 //   TfrmExportTreemap dialog(window.appStoreINI(), &window);
 //   if (RunModalDialog(dialog) == QDialog::Accepted) {
-//     const TTreemapImageChoice choice = dialog.Choice();
-//     if (!choice.SizeError.isEmpty()) ... else window.DrawTreemap(false, true, choice.Width, ...);
+//     if (!dialog.SizeError().isEmpty()) ... show it; else draw dialog.Choice()
 //   }
 #pragma once
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "mainwindow/ExportSeams.h"
 
 class QCheckBox;
 class QMenu;
@@ -27,21 +28,15 @@ class TVlValidateEdit;
 
 namespace veltrum::mainwindow {
 
-struct TTreemapImageChoice {
-  int Width = 1920;
-  int Height = 1080;
-  bool Grey = false;
-  // Empty when an image of this size may be made (sides 1..32767 and the memory cap);
-  // else the message to show instead of drawing.
-  QString SizeError;
-};
-
 class TfrmExportTreemap final : public QDialog {
  public:
   // settings: the settings file; it outlives the dialog.
   explicit TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QWidget* parent = nullptr);
 
   TTreemapImageChoice Choice() const;
+  // Empty when an image of the chosen size may be made (sides 1..32767 and a memory
+  // cap); else the message to show instead of drawing.
+  QString SizeError() const;
   // The size presets of the "..." menu, in order.
   static QStringList Presets();
   // A preset's caption (accelerator ampersands allowed) into the two edits: the numbers

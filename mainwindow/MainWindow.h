@@ -20,11 +20,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/DevicePaths.h"
+#include "mainwindow/ExportSeams.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -35,6 +38,9 @@
 #include "mainwindow/export/FileTypeTable.h"
 
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/export/DumpProgress.h"
+#include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "platform/toolkit/Color.h"
@@ -108,8 +114,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void fstoreBeforeSavePlacement();
   void fstoreSavePlacement();
 
-  // The scan and the unattended run are other parts of the window; until they exist,
-  // an unattended run reports that it cannot run and ends with a failure.
+  // The command-line target, selected and scanned after the first activation
+  // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
 
   // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
@@ -247,7 +253,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::vector<int> MaxFilesLimits;
 
   // ---- Treemap and file-type table (MainWindowTreemap*.cpp, MainWindowFileTypes.cpp,
-  // MainWindowColors.cpp) ----
+  // MainWindowTreemapDialogs.cpp) ----
   // Draws the whole map: on screen at the paint box's size (FileName empty), or a
   // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
   void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
@@ -259,6 +265,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actZoomExecute();
   void actUnzoomExecute();
   void actSetColorsExecute();
+  // The image size dialog (the treemap image export asks it): nothing when cancelled or
+  // when the size is one no image may have (the dialog's message is shown then).
+  std::optional<TTreemapImageChoice> RunTreemapImageDialog();
   void mnuExtSelectClick();
   void timFassTimer();
   void timMapHintTimer();
@@ -324,6 +333,18 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TDevicePaths DevicePaths() const;
   // The size record of one scan target (a drive's space, a device's capacity).
   TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
+
+  // ---- Exports (MainWindowExports.cpp, MainWindowDump.cpp) ----
+  void actExportExecute();
+  void actExportFileTypesExecute();
+  void actExportTreemapExecute();
+  void actExportVisibleExecute();
+  void DumpMFTFile1Click();
+  // Selects the entry a command-line target names and scans it (ProcessCommandLine's
+  // work for the first plain argument).
+  void ScanCommandLineTarget(const std::string& argument);
+  // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
+  TExportSeams ExportSeams;
 
  protected:
   void FormShow() override;
@@ -421,6 +442,15 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<platform::HttpClient> nhttp_;
   std::unique_ptr<UpdateCheckHost> updateHost_;
   std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
+
+  // ---- Exports ----
+  void ConnectExportCommands();
+  std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                  const QString& filter);
+  bool ExportingFolderTree() const;
+  formatting::TDisplayUnit DisplayUnit() const;
+  exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
+  bool commandLineProcessed_ = false;
 };
 
 }  // namespace veltrum::mainwindow

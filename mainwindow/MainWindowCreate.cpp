@@ -69,6 +69,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateMenus();
   CreateTimers();
   ConnectScanCommands();
+  ConnectExportCommands();
   ConnectElevationCommands();
   ConnectTreemapCommands();
   ConnectDesktopCommands();
@@ -216,13 +217,6 @@ void TfrmVeltrumMain::FormActivate() {
 void TfrmVeltrumMain::timStartActivateTimer() {
   timStartActivate->stop();
   ProcessCommandLine();
-}
-
-void TfrmVeltrumMain::ProcessCommandLine() {
-  if (!Startup().CommandLineMode) return;
-  MessageDlg(QStringLiteral("The unattended export and dump are not available in this build."),
-             TMsgDlgType::mtError, mbOK);
-  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {

@@ -52,7 +52,7 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   FOptions.reset(new TCustomGridTreeOptions(this));
   CreateViewObjects();
   ResetRootNode();
-  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  setAcceptDrops(HasMisc(toAcceptOLEDrop));  // registered when the window is made
   RegisterLiveTree(this);
   AddWorkerReference();
 }
@@ -280,6 +280,15 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
     DoAutoExpandStep();
+    return;
+  }
+  if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {
+    StopTimer(ThemeChangedTimer);
+    RecreateWindow();
+    return;
+  }
+  if (event->timerId() == FTimers[EditTimer].timerId()) {
+    DoEdit();
     return;
   }
   QAbstractScrollArea::timerEvent(event);

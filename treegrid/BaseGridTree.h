@@ -34,6 +34,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QCursor>
+#include <QEvent>
 #include <QPointer>
 #include <QPoint>
 
@@ -51,6 +52,7 @@ class QPainter;
 namespace veltrum::grid {
 
 class TBaseGridTree;
+class TGTDragManager;
 class THeaderWidget;
 class THeaderFiller;
 
@@ -937,11 +939,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
-  // The drop target (TreeDropTarget.cpp) on Qt's drag events.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  // The drop target (TreeDropTarget.cpp); the drag manager calls it.
   virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
                                          std::uint32_t AllowedEffects);
   virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
@@ -1409,6 +1407,83 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTIncrementalSearch FIncrementalSearch = isNone;
   QString FSearchBuffer;
   std::uint32_t FCheckPropagationCount = 0;
+
+  // ==== Input routing: check clicks, edit and drag entry points, hints, drops =============
+  // (CheckClicks.cpp, EditDragEntryPoints.cpp, HintWindow.cpp, DragManager.cpp, ProcessDrop.cpp)
+ public:
+  // Whether Column of Node may be edited in place. The editing piece overrides these;
+  // the defaults follow the options and edit nothing.
+  virtual bool CanEdit(PGridNode Node, TColumnIndex Column);
+  // The delayed edit start (the edit timer, F2).
+  virtual void DoEdit();
+  // Starts the drag of the selection from P (client); the drag source overrides it.
+  virtual void RunOleDrag(QPoint P);
+  // Inserts the tree nodes a data object carries ("Grid Tree Data") at Target; an owner
+  // calls it from OnDragDrop, pasting calls ProcessOLEData.
+  bool ProcessDrop(dragdrop::IDataObject* DataObject, PGridNode TargetNode, std::uint32_t& Effect,
+                   TGTNodeAttachMode Mode);
+  bool ProcessOLEData(TBaseGridTree* Source, dragdrop::IDataObject* DataObject, PGridNode TargetNode,
+                      TGTNodeAttachMode Mode, bool Optimized);
+  // The drop target the toolkit's drag events reach the tree through (created on first use).
+  TGTDragManager& DragManager();
+  // May supply a drag manager of the owner's own when the tree first needs one.
+  std::function<void(TBaseGridTree* Sender, std::shared_ptr<TGTDragManager>& DragManager)> OnCreateDragManager;
+  TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
+  // No hint at all while false.
+  bool ShowHint = true;
+  // Makes the hint window (the class the tree shows hints with).
+  virtual QWidget* CreateHintWindow();
+  QWidget* HintWindow() const { return FHintWindow; }
+  // Builds what depends on the window's look again (buttons, check images, the style
+  // state, themes) and repaints: after a theme or control-style change.
+  void RecreateWindow();
+  // The tree-view style item query: the mask names what is filled in.
+  struct TTreeItem {
+    std::uint32_t mask = 0;
+    std::int32_t cChildren = 0;
+    std::int32_t iImage = -1;
+    std::int32_t iSelectedImage = -1;
+    std::uint32_t state = 0;
+    std::uint32_t stateMask = 0;
+    std::span<char16_t> pszText;  // cchTextMax is its size
+  };
+  static constexpr std::uint32_t TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_STATE = 0x8, TVIF_HANDLE = 0x10,
+                                 TVIF_SELECTEDIMAGE = 0x20, TVIF_CHILDREN = 0x40;
+  static constexpr std::uint32_t TVIS_FOCUSED = 0x1, TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8,
+                                 TVIS_EXPANDED = 0x20;
+  bool GetItem(PGridNode Node, TTreeItem& Item);
+  // A left click on a header column's check box: its next state, without check events.
+  void ToggleColumnCheckState(TGridTreeColumn& Column);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
+  void ShowAutoColumnMenu(QPoint P);
+  QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
+
+ protected:
+  // The header sees row-area mouse events first: presses on the fixed area's edge start
+  // column tracking from the rows, and while it tracks it takes moves and releases.
+  bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  QPointer<QWidget> FAutoColumnMenu;
+  // Registers the viewport with the drag manager (or takes it off).
+  void RegisterDropTarget(bool Register);
+  friend class TGTDragManager;
+  friend class TGridTreeHintWindow;
+  // The nodes a move inside the process relocates: the dragged selection while this
+  // tree drags, else its cut or copied nodes. The drag source and clipboard pieces may
+  // keep their own lists.
+  virtual TNodeArray NodesOfTransfer();
+  // The next check state of Node goes to it, or to every selected node when
+  // AllSelected; only after OnChecking allowed it for Node.
+  void ApplyCheckInput(PGridNode Node, bool AllSelected);
+  void UpdateHintWindow(const TGTHintRequest& Request);
+  void HideHintWindow();
+  // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
+  // leaves the rectangle it belongs to.
+  void UpdateHintForMove(QPoint P);
+  // A theme change re-creates the window after a short delay, a style change at once.
+  void StyleOrThemeChanged(bool Theme);
+  QPointer<QWidget> FHintWindow;
+  std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
+  std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

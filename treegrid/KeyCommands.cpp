@@ -35,7 +35,10 @@ void TBaseGridTree::HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const
       }
       return;
     case Qt::Key_Space:
-      searchKey();  // check boxes are not part of this control
+      if (HasMisc(toCheckSupport) && FFocusedNode && FFocusedNode->CheckType != ctNone)
+        ApplyCheckInput(FFocusedNode, FSelectionCount > 1);
+      else
+        searchKey();
       return;
     case Qt::Key_A:
       if (ctrl)
@@ -84,7 +87,11 @@ void TBaseGridTree::HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const
       AskForHelp();
       return;
     case Qt::Key_F2:
-      return;  // no in-place editor in this control
+      if (Shift == Qt::NoModifier && FFocusedNode && CanEdit(FFocusedNode, FFocusedColumn)) {
+        FEditColumn = FFocusedColumn;
+        DoEdit();
+      }
+      return;
     default:
       searchKey();
       return;

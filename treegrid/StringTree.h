@@ -78,6 +78,15 @@ class TCustomGridStringTree : public TBaseGridTree {
   int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
 
+  // Hints (StringTreeHints.cpp): the node hint is the base hint, which OnGetHint may
+  // change; a tooltip is what OnGetHint gives, else the cell's text.
+  using TGSTGetHintEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
+                                              TGTTooltipLineBreakStyle& LineBreakStyle, QString& HintText)>;
+  TGSTGetHintEvent OnGetHint;
+  QString DoGetNodeHint(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  void GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) override;
+
  protected:
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;
   void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength) override;

@@ -61,7 +61,8 @@ class TUnattendedRun final : public TCommandLineSteps {
 };
 
 // The whole unattended run for the given arguments: target, steps, and the one line
-// on `errors` when it failed. Returns the exit code. A write past the process's file-
+// on `errors` when it failed; before it, one "warning:" line per kind of thing a scan
+// that succeeded left out. Returns the exit code. A write past the process's file-
 // size limit fails the export (the limit's signal is ignored from here on).
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors);

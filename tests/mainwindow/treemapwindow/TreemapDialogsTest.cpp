@@ -39,7 +39,7 @@ TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
     EXPECT_EQ(first.Width, 1920);
     EXPECT_EQ(first.Height, 1080);
     EXPECT_FALSE(first.Grey);
-    EXPECT_TRUE(first.SizeError.isEmpty());
+    EXPECT_TRUE(dialog.SizeError().isEmpty());
     dialog.N1024x7681Click(QStringLiteral("3&840x2160"));  // an accelerator the toolkit added
     EXPECT_EQ(dialog.Choice().Width, 3840);
     EXPECT_EQ(dialog.Choice().Height, 2160);
@@ -59,11 +59,11 @@ TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
   // Sizes no bitmap may have come back with a message instead of an allocation.
   for (const char* size : {"0", "-5", "100000"}) {
     again.edWidth->SetText(QString::fromLatin1(size));
-    EXPECT_FALSE(again.Choice().SizeError.isEmpty()) << size;
+    EXPECT_FALSE(again.SizeError().isEmpty()) << size;
   }
   again.edWidth->SetText(QStringLiteral("30000"));
   again.edHeight->SetText(QStringLiteral("30000"));  // each side allowed, the memory is not
-  EXPECT_FALSE(again.Choice().SizeError.isEmpty());
+  EXPECT_FALSE(again.SizeError().isEmpty());
 }
 
 TEST_F(TreemapDialogs, ColorBlindThenOkStoresEverythingAndCancelRestoresTheTheme) {

@@ -1,7 +1,10 @@
-// The Colors command: runs the colours dialog, takes a theme tried in it back on Cancel,
-// and on OK stores palette, extension lists, mode and theme and redraws with them.
+// The treemap's dialogs. Colors: a theme tried in the dialog is taken back on Cancel; OK
+// stores palette, extension lists, mode and theme and redraws with them. The image size
+// dialog: what the export draws.
 #include <QAction>
 
+#include "localisation/TextCatalog.h"
+#include "mainwindow/ExportTreemapDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
@@ -37,6 +40,16 @@ void TfrmVeltrumMain::actSetColorsExecute() {
   DrawTreemap(false, true);
   vstExt->update();
   appStoreINI_->Flush();
+}
+
+std::optional<TTreemapImageChoice> TfrmVeltrumMain::RunTreemapImageDialog() {
+  TfrmExportTreemap dialog(*appStoreINI_, this);
+  if (RunModalDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  if (const QString error = dialog.SizeError(); !error.isEmpty()) {
+    MessageDlg(l10n::Translate(QStringLiteral("Error")) + QStringLiteral(": ") + error, TMsgDlgType::mtError, mbOK);
+    return std::nullopt;
+  }
+  return dialog.Choice();
 }
 
 }  // namespace veltrum::mainwindow
