@@ -11,6 +11,7 @@
 // window. UI thread only.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
@@ -25,9 +26,12 @@
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/ViewPainting.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
+#include "scan/Filters.h"
 
 class QAction;
 class QActionGroup;
@@ -225,6 +229,36 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
+  // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
+  // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
+  // The display unit and decimals every view formats sizes with.
+  formatting::TSizeFormat SizeFormat() const;
+  QString FormatSize(std::uint64_t bytes) const;
+  void UpdateTreeSelectionStatus();
+  void actSelectParentExecute();
+  void actReselectChildExecute();
+  void actResetTreeExpansionExecute();
+  // Builds the file list from the search controls (the N largest or all matches).
+  void GetLargestFiles();
+  void UpdateFilesStatus();
+  void UpdateFilesSelectionStatus();
+  void edFileSearchChange();
+  void timFilterTimer();
+  void btnClearClick();
+  // A listed name as markup with its matches marked (open characters escaped).
+  QString HighlightMatch(QStringView name);
+  grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
+  bool TreeLoaded = false;                  // the folder tree holds results (its tag)
+  bool Got100Files = false, Get100Busy = false, CancelGet100 = false;
+  std::int64_t TotFilesNum = 0;
+  std::uint64_t TotFilesSize = 0;
+  scan::TFilters_AND filters;  // the search filter of the last build
+  bool filterschanged = false;
+  // Seams to the neighbouring views: the file-type cache's icons, and the selection's
+  // context menu at a global point (both empty until those views install them).
+  TFileTypeIconLookup FileTypeIcon;
+  std::function<void(TTreeGridView& view, const QPoint& globalPos)> ShowSelectionMenu;
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -292,6 +326,21 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+
+  // ---- The folder tree, the file list and the search box ----
+  void ConnectViewCommands();
+  void InstallFileListHandlers();
+  void ClearViewState();
+  void ViewsLoaded();
+  void PageControl1Change();
+  TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
+  void vstDrawNode(const grid::TGTPaintInfo& info);
+  void vstFilesDrawNode(const grid::TGTPaintInfo& info);
+  void vstHeaderClick(TTreeGridView& view, int column);
+  void PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  bool FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  std::vector<std::u16string> filterssearch_;  // highlight terms of filters
+  bool reselectingChild_ = false;  // the two navigation commands change the selection
 };
 
 }  // namespace veltrum::mainwindow

@@ -67,6 +67,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateTimers();
   ConnectScanCommands();
   ConnectElevationCommands();
+  ConnectViewCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
