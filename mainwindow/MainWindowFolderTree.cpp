@@ -67,6 +67,7 @@ TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
   style.LargeImages = pImagesLarge;
   style.LargeIcons = CurrentPPI > 96 || vst->RowHeight() > 21;
   style.FileTypeIcon = FileTypeIcon;
+  style.SelectionFill = view.SelectionColor();
   return style;
 }
 

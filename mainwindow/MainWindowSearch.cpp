@@ -49,7 +49,6 @@ void TfrmVeltrumMain::ConnectViewCommands() {
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   InstallTreeDrawing();
   InstallFileListHandlers();
-  actReselectChild->setEnabled(false);
   connect(actSelectParent, &QAction::triggered, this, &TfrmVeltrumMain::actSelectParentExecute);
   connect(actReselectChild, &QAction::triggered, this, &TfrmVeltrumMain::actReselectChildExecute);
   connect(actResetTreeExpansion, &QAction::triggered, this, &TfrmVeltrumMain::actResetTreeExpansionExecute);

@@ -6,6 +6,7 @@
 
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
+#include "mainwindow/Theme.h"
 #include "mainwindow/ViewRows.h"
 #include "platform/toolkit/CustomImageList.h"
 
@@ -35,6 +36,11 @@ void DrawStretched(QPainter& painter, const QImage& image, const QRect& text, in
 
 }  // namespace
 
+QColor SelectedRowTextColor(toolkit::TColor selectionFill) {
+  const int grey = toolkit::GetRValue(ColorToGrey(selectionFill));
+  return grey >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QRect BeginCell(const grid::TGTPaintInfo& info, bool selected, const TRowPaintStyle& style) {
   QPainter& painter = *info.Canvas;
   painter.setFont(style.Font);
@@ -43,7 +49,8 @@ QRect BeginCell(const grid::TGTPaintInfo& info, bool selected, const TRowPaintSt
     painter.fillRect(area, toolkit::ToQColor(style.Dark ? 0x101010 : 0xF0F0F0));
   }
   painter.setBackgroundMode(Qt::TransparentMode);
-  painter.setPen(style.Palette.color(QPalette::Active, QPalette::WindowText));
+  painter.setPen(selected ? SelectedRowTextColor(style.SelectionFill)
+                          : style.Palette.color(QPalette::Active, QPalette::WindowText));
   const QRect& content = info.ContentRect;
   return grid::RectFromEdges(content.left() + style.TextMargin, content.top(),
                              grid::RightEdge(content) - style.TextMargin - 1, grid::BottomEdge(content) - 1);

@@ -36,9 +36,15 @@ struct TRowPaintStyle {
   const toolkit::TCustomImageList* LargeImages = nullptr;
   bool LargeIcons = false;
   TFileTypeIconLookup FileTypeIcon;
+  toolkit::TColor SelectionFill = 0xC8C8C8;  // the view's selection colour
 };
 
-// Font, alternate-row fill and pen; returns the text rectangle.
+// Text on a selected row: black on a light selection, white on a dark one, so the row
+// stays legible whatever selection colour the appearance chose.
+QColor SelectedRowTextColor(toolkit::TColor selectionFill);
+
+// Font, alternate-row fill and pen (window text, or the selected-row colour); returns
+// the text rectangle.
 QRect BeginCell(const grid::TGTPaintInfo& info, bool selected, const TRowPaintStyle& style);
 
 // Column 0's icon (drive for a root, folder, file group, file type) at the left of

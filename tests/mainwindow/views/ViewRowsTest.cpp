@@ -6,7 +6,9 @@
 
 #include "../treemap/RecordFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewPainting.h"
 #include "mainwindow/ViewRows.h"
 
 namespace veltrum::mainwindow {
@@ -136,6 +138,20 @@ TEST_F(ViewRows, FileListColumnTexts) {
   auto* file = other.File(u"zz", second, 1);
   EXPECT_LT(CompareFileRecords(*file, *one_, list_column::Name), 0);
   EXPECT_LT(CompareFileRecords(*small_, *one_, list_column::Name), 0);
+}
+
+// Selected rows stay legible in both appearances, also when the palette in force has a
+// pale highlight while the dark appearance draws light text.
+TEST(SelectionColours, SelectedRowsStayLegible) {
+  test::Application();
+  QPalette pale = DarkPalette();
+  pale.setColor(QPalette::Highlight, QColor(0xD0, 0xD0, 0xD0));
+  for (const QPalette& palette : {DarkPalette(), LightPalette(), pale}) {
+    const toolkit::TColor dark = SelectionColorFor(true, palette);
+    EXPECT_LT(toolkit::GetRValue(ColorToGrey(dark)), 128);
+    EXPECT_EQ(SelectedRowTextColor(dark), QColor(Qt::white));
+  }
+  EXPECT_EQ(SelectedRowTextColor(SelectionColorFor(false, LightPalette())), QColor(Qt::black));
 }
 
 }  // namespace
