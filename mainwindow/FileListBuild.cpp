@@ -5,14 +5,17 @@
 namespace veltrum::mainwindow {
 namespace {
 
-// A listed record with its sort key: larger sizes first, then the order it was met in
+// A listed record as its sort key: larger sizes first, then the order it was met in
 // (target by target, each in its list's order), so the result never depends on the
-// sort algorithm's handling of ties.
+// sort algorithm's handling of ties. The order also locates the record (list number in
+// the top bits, position below), which keeps a candidate at 16 bytes.
 struct TCandidate {
   std::uint64_t Size;
   std::uint64_t Order;
-  scan::PMFT_RECORD Record;
 };
+
+constexpr int kPositionBits = 40;
+constexpr std::uint64_t kPositionMask = (std::uint64_t{1} << kPositionBits) - 1;
 
 bool Before(const TCandidate& a, const TCandidate& b) {
   return a.Size != b.Size ? a.Size > b.Size : a.Order < b.Order;
@@ -69,10 +72,17 @@ TFileListResult CollectFileList(std::span<const scan::TRecordList* const> lists,
   const bool limited = request.Limit > 0;
   TTopN top(limited ? request.Limit : 0);
   std::vector<TCandidate> all;
-  std::uint64_t order = 0;
-  for (const scan::TRecordList* list : lists) {
+  if (!limited) {
+    std::size_t total = 0;
+    for (const scan::TRecordList* list : lists) total += list ? list->size() : 0;
+    all.reserve(total);
+  }
+  for (std::size_t listIndex = 0; listIndex < lists.size(); ++listIndex) {
+    const scan::TRecordList* list = lists[listIndex];
     if (list == nullptr || result.Cancelled) continue;
-    for (std::size_t position = 0; position < list->size(); ++position, ++order) {
+    const std::uint64_t listOrder = static_cast<std::uint64_t>(listIndex) << kPositionBits;
+    for (std::size_t position = 0; position < list->size(); ++position) {
+      const std::uint64_t order = listOrder | position;
       const scan::PMFT_RECORD record = (*list)[position];
       if (position % kFileListPollEvery == 0 && poll && !poll()) {
         result.Cancelled = true;
@@ -83,9 +93,10 @@ TFileListResult CollectFileList(std::span<const scan::TRecordList* const> lists,
       if (limited && !top.Admits(size)) continue;
       if (!IsCandidate(record, request)) continue;
       if (limited) {
-        top.Offer({size, order, record});
+        top.Offer({size, order});
       } else {
-        all.push_back({size, order, record});
+        all.push_back({size, order});
+        result.TotalSize += scan::FieldValue(record->FileSize);  // summed while the record is at hand
       }
     }
   }
@@ -93,8 +104,9 @@ TFileListResult CollectFileList(std::span<const scan::TRecordList* const> lists,
   std::sort(chosen.begin(), chosen.end(), Before);
   result.Records.reserve(chosen.size());
   for (const TCandidate& candidate : chosen) {
-    result.Records.push_back(candidate.Record);
-    result.TotalSize += scan::FieldValue(candidate.Record->FileSize);
+    const scan::PMFT_RECORD record = (*lists[candidate.Order >> kPositionBits])[candidate.Order & kPositionMask];
+    result.Records.push_back(record);
+    if (limited) result.TotalSize += scan::FieldValue(record->FileSize);
   }
   return result;
 }
