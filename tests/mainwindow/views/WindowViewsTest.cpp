@@ -104,6 +104,10 @@ TEST_F(WindowViews, ResetExpansionLeavesTheOnlyTargetOpenOneLevel) {
 }
 
 TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
+  // Editing the search box before the first visit builds nothing.
+  window_->edFileSearch->setText(QStringLiteral("x"));
+  EXPECT_FALSE(window_->timFilter->isActive());
+  window_->edFileSearch->clear();
   EXPECT_FALSE(window_->Got100Files);
   ShowFilesPage();
   ASSERT_TRUE(window_->Got100Files);
@@ -170,8 +174,17 @@ TEST_F(WindowViews, Screenshots) {
     Files().setFocus();
     QApplication::processEvents();
     SaveShot(window_->tsFiles->grab().toImage(), "views-file-list-" + theme + ".png");
+    window_->edFileSearch->setText(QStringLiteral("s>10M \"a>b\" s> 1K *.log namelen>8"));
+    window_->edFileSearch->setFocus();
+    QApplication::processEvents();
+    SaveShot(window_->panSearch->grab().toImage(), "views-search-box-" + theme + ".png");
   }
   window_->SetupVeltrumTheme(1);
+  // Rows above 21 pixels take the large pictures, stretched to the row.
+  window_->PageControl1->setCurrentWidget(window_->tsTree);
+  Tree().SetRowHeight(30);
+  QApplication::processEvents();
+  SaveShot(Tree().grab().toImage(), "views-folder-tree-large-icons.png");
 }
 
 }  // namespace
