@@ -86,6 +86,10 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
       actReselectChild->setEnabled(false);
     }
   };
+  // The treemap's cached rectangles come from its pool; a freed node lets go of its own.
+  vst->OnFreeNode = [](grid::TBaseGridTree* tree, grid::PGridNode node) {
+    if (TTreeNodeData* data = NodeData(*tree, node)) data->TreemapRect = nullptr;
+  };
   vst->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
     UpdateTreeSelectionStatus();
   };
@@ -136,9 +140,11 @@ void TfrmVeltrumMain::vstHeaderClick(TTreeGridView& view, int column) {
     const int attributes = files ? list_column::Attributes : tree_column::Attributes;
     descending = !(column == 0 || column == attributes);
   }
-  view.SetSort(column, descending);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  view.SortTree(column, descending ? grid::sdDescending : grid::sdAscending, true);
+  // One sort: the header's own re-sorts wait for the batch, whose end sorts once.
+  view.BeginUpdate();
+  view.SetSort(column, descending);
+  view.EndUpdate();
   QApplication::restoreOverrideCursor();
   view.update();
 }

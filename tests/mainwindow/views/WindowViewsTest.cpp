@@ -121,6 +121,18 @@ TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
   EXPECT_EQ(Files().GetFirstChildNoInit(Files().RootNode()), first);
   Search("*.log");
   EXPECT_EQ(ListedNames(), (std::vector<QString>{"top.log", "a.log", "b.log"}));
+  // The header: another column sorts ascending (names in tree order), the same flips.
+  const auto click = [&](int column) {
+    grid::TGTHeaderHitInfo hit;
+    hit.Column = column;
+    Files().OnHeaderClick(&Files().Header(), hit);
+  };
+  click(0);
+  EXPECT_EQ(ListedNames(), (std::vector<QString>{"a.log", "b.log", "top.log"}));
+  click(0);
+  EXPECT_EQ(ListedNames(), (std::vector<QString>{"top.log", "b.log", "a.log"}));
+  click(2);
+  EXPECT_EQ(ListedNames(), (std::vector<QString>{"top.log", "a.log", "b.log"}));
   Search("docs/");  // path mode
   EXPECT_EQ(ListedNames().size(), 5u);
   Search("=folders");
