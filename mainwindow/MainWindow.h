@@ -338,6 +338,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void vstFilesDrawNode(const grid::TGTPaintInfo& info);
   void vstHeaderClick(TTreeGridView& view, int column);
   void PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  // Panel `panel` of a view's status bar (its labels in order).
+  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
   bool FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
   std::vector<std::u16string> filterssearch_;  // highlight terms of filters
   bool reselectingChild_ = false;  // the two navigation commands change the selection

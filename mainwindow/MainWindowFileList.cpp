@@ -26,15 +26,6 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetStatusPanel(QStatusBar* bar, int panel, const QString& text) {
-  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  if (panel < labels.size()) labels[panel]->setText(text);
-}
-
-bool RightAlignedListColumn(int column) {
-  return column == list_column::Percent || column == list_column::Size || column == list_column::Allocated;
-}
-
 // Key presses of one widget handed to a function first; true swallows the key.
 class TKeyPressFilter : public QObject {
  public:
@@ -53,8 +44,8 @@ bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
          (key == Qt::Key_Plus || key == Qt::Key_Minus);
 }
 
-// The restarting of a build processes messages: one build at a time, and what it reads
-// (the engines) cannot change meanwhile because the busy state holds off every scan.
+// A build processes messages while it runs: one build at a time, and what it reads (the
+// engines) cannot change meanwhile because the busy state holds off every scan.
 class TBuildScope {
  public:
   TBuildScope(bool& busy, int& depth) : busy_(busy), depth_(depth) {
@@ -94,7 +85,7 @@ void TfrmVeltrumMain::InstallFileListHandlers() {
   };
   vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusPanel(sbFiles, 1,
+    SetStatusText(sbFiles, 1,
                    data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
   vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
@@ -144,7 +135,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
   scan::ShowFoldersChecked = cbShowFolders->isChecked();
   scan::ParseFilters(text, filters, rbMatchPath->isChecked());
   filterschanged = true;
-  SetStatusPanel(sbFiles, 2, T("Loading file list..."));
+  SetStatusText(sbFiles, 2, T("Loading file list..."));
   actScan->setEnabled(false);
   vstFiles->Clear();
   QCoreApplication::processEvents();
@@ -175,7 +166,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
 }
 
 void TfrmVeltrumMain::UpdateFilesStatus() {
-  SetStatusPanel(sbFiles, 2,
+  SetStatusText(sbFiles, 2,
                  TotFilesNum == 0 ? QString()
                                   : QStringLiteral("(%1 %2  %3: %4)")
                                         .arg(formatting::FormatCount(static_cast<double>(TotFilesNum)), T("files"),
@@ -191,7 +182,7 @@ void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
     ++count;
     size += scan::FieldValue(data->MFTRecord->SubFoldersTotSize);
   }
-  SetStatusPanel(sbFiles, 0,
+  SetStatusText(sbFiles, 0,
                  count == 0 ? QString()
                             : QStringLiteral("%1: %2  %3: %4")
                                   .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
@@ -230,8 +221,8 @@ void TfrmVeltrumMain::vstFilesDrawNode(const grid::TGTPaintInfo& info) {
   } else if (column == list_column::Allocated && record.DoNotCountFlag) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  DrawCellText(painter, text, FileListCellText(record, column, rootmft, format), RightAlignedListColumn(column),
-               record.Deleted);
+  const bool right = info.Alignment == grid::taRightJustify;
+  DrawCellText(painter, text, FileListCellText(record, column, rootmft, format), right, record.Deleted);
 }
 
 void TfrmVeltrumMain::ClearViewState() {
@@ -244,8 +235,8 @@ void TfrmVeltrumMain::ClearViewState() {
   TotFilesNum = 0;
   TotFilesSize = 0;
   UpdateFilesStatus();
-  SetStatusPanel(sbFiles, 0, QString());
-  SetStatusPanel(sbTree, 0, QString());
+  SetStatusText(sbFiles, 0, QString());
+  SetStatusText(sbTree, 0, QString());
 }
 
 void TfrmVeltrumMain::ViewsLoaded() {

@@ -21,15 +21,6 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetStatusPanel(QStatusBar* bar, int panel, const QString& text) {
-  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  if (panel < labels.size()) labels[panel]->setText(text);
-}
-
-bool RightAlignedTreeColumn(int column) {
-  return column != tree_column::Name && column != tree_column::Modified && column != tree_column::Attributes;
-}
-
 // Whether an ancestor of node is among the selected nodes already counted.
 bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
   for (grid::PGridNode up = node->Parent; up != nullptr && up != tree.RootNode(); up = up->Parent) {
@@ -71,6 +62,11 @@ TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
   return style;
 }
 
+void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
+  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (panel < labels.size()) labels[panel]->setText(text);
+}
+
 void TfrmVeltrumMain::InstallTreeDrawing() {
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstDrawNode(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
@@ -95,7 +91,7 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   };
   vst->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusPanel(sbTree, 1,
+    SetStatusText(sbTree, 1,
                    data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
   vst->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint& point,
@@ -125,8 +121,8 @@ void TfrmVeltrumMain::vstDrawNode(const grid::TGTPaintInfo& info) {
   } else if (column == tree_column::Allocated && record.DoNotCountFlag) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
-  DrawCellText(painter, text, FolderTreeCellText(*vst, info.Node, column, format), RightAlignedTreeColumn(column),
-               record.Deleted);
+  const bool right = info.Alignment == grid::taRightJustify;
+  DrawCellText(painter, text, FolderTreeCellText(*vst, info.Node, column, format), right, record.Deleted);
 }
 
 // A click on the sort column flips the direction; another column sorts ascending
@@ -173,7 +169,7 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
       if (file && file->MFTRecord && !file->MFTRecord->Deleted) add(*file->MFTRecord);
     }
   }
-  SetStatusPanel(sbTree, 0,
+  SetStatusText(sbTree, 0,
                  any ? QStringLiteral("%1: %2  %3: %4")
                            .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
                                 T("Total Size"), FormatSize(size))

@@ -82,7 +82,8 @@ constexpr std::array<TNamedColor, 18> kTagColors{{{"black", 0x000000},
 toolkit::TColor TagColorNumber(QStringView argument) {
   bool ok = false;
   const QStringView trimmed = argument.trimmed();
-  const qulonglong value = trimmed.startsWith(u'$') ? trimmed.mid(1).toULongLong(&ok, 16) : trimmed.toULongLong(&ok, 10);
+  const qulonglong value =
+      trimmed.startsWith(u'$') ? trimmed.mid(1).toULongLong(&ok, 16) : trimmed.toULongLong(&ok, 10);
   return ok ? static_cast<toolkit::TColor>(value & 0xFFFFFFFFu) : 0;
 }
 

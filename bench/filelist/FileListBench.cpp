@@ -64,7 +64,9 @@ double Peer(const scan::TRecordList& records, std::size_t limit, std::size_t& ch
   for (std::uint32_t i = 0; i < records.size(); ++i) {
     if (!scan::IsFolder(*records[i])) keys.push_back({scan::FieldValue(records[i]->SubFoldersTotSize), i});
   }
-  const auto larger = [](const TKey& a, const TKey& b) { return a.size != b.size ? a.size > b.size : a.index < b.index; };
+  const auto larger = [](const TKey& a, const TKey& b) {
+    return a.size != b.size ? a.size > b.size : a.index < b.index;
+  };
   if (limit > 0 && limit < keys.size()) {
     std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(limit), keys.end(), larger);
     keys.resize(limit);
