@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +94,21 @@ TEST_F(WindowViews, SelectParentSkipsTheGroupingNodeAndReselectChildReturns) {
   Scan();
   EXPECT_EQ(window_->LastChildNode, nullptr);
   EXPECT_FALSE(window_->actReselectChild->isEnabled());
+}
+
+TEST_F(WindowViews, SelectionStatusCountsAGroupingNodesFilesOnceAndFollowsTheUnit) {
+  const grid::PGridNode file = TreeNode("docs/a.log");
+  Tree().SetSelected(file->Parent, true);  // the grouping node: its five files
+  Tree().SetSelected(file, true);          // below a counted node: not again
+  window_->UpdateTreeSelectionStatus();
+  const auto panel = [&](int index) {
+    return window_->sbTree->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[index]->text();
+  };
+  EXPECT_EQ(panel(0), "Selected Files: 5  Total Size: 9.6 KB");
+  window_->actDisplayBytes->trigger();
+  EXPECT_EQ(panel(0), "Selected Files: 5  Total Size: 9,800");
+  window_->actDisplayKB->trigger();
+  EXPECT_EQ(window_->FormatSize(0), "0.0 KB");
 }
 
 TEST_F(WindowViews, ResetExpansionLeavesTheOnlyTargetOpenOneLevel) {
