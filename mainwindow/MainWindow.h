@@ -7,6 +7,9 @@
 //   MainWindowSettings.cpp  settings restore and save
 //   MainWindowTheme.cpp     the light and dark appearance
 //   MainWindowLanguage.cpp  the language command
+//   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
+//   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
 #pragma once
@@ -21,12 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewPainting.h"
+#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
@@ -60,6 +65,13 @@ namespace veltrum::scan {
 class TComponentUSB;
 class TFolderMon;
 }
+namespace veltrum::dragdrop {
+class TDropMixTarget;
+class TQtDropControl;
+}
+namespace veltrum::platform {
+class HttpClient;
+}
 namespace veltrum::components {
 class TVlGradient;
 class TPngIconList;
@@ -70,6 +82,8 @@ namespace veltrum::mainwindow {
 class TWindowSettings;
 class TfrmSelectMultiple;
 class TTreeGridView;
+class UpdateCheck;
+class UpdateCheckHost;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
@@ -229,6 +243,44 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
+  // ---- Desktop commands: file operations, the context menu, the desktop entries,
+  // dropped files and the update check (MainWindowFileOps.cpp, MainWindowContextMenu.cpp,
+  // MainWindowDrop.cpp, MainWindowUpdate.cpp) ----
+  // The selection of `tree` (none: the active page's) as full paths with their nodes.
+  std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
+  void actOpenExecute();
+  void actPropertiesExecute();
+  void actCopyPathExecute();
+  void actCommandPromptHereExecute();
+  void actExplorerHereExecute();
+  void actDeleteRecycleExecute();
+  void actDeleteNoRecycleExecute();
+  void DeleteSelection(bool toTrash);
+  void NewInstance1Click();
+  void OpenInNewInstance();
+  // The context menu of the selection at `point` (client coordinates of `control`).
+  void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
+  // Writes or removes the desktop entry and the dump MIME type; false when that failed.
+  bool RegisterExplorerMenu(bool install);
+  void actWindowsContextMenuExecute();
+  // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
+  void DoDragDropFilename(const QString& fileName);
+  void timDoDragDropTimer();
+  void CheckForUpdates(bool force, bool report);
+  void actCheckForUpdatesExecute();
+  void btnViewUpdateClick();
+  void btnDismissClick();
+  dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
+
+  // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
+  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
+  // the scan and the drive-space panel all ask this one.
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // The conversions over PortableDevices; no devices while none could be listed at start.
+  TDevicePaths DevicePaths() const;
+  // The size record of one scan target (a drive's space, a device's capacity).
+  TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
+
   // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
   // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
   // The display unit and decimals every view formats sizes with.
@@ -254,10 +306,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::uint64_t TotFilesSize = 0;
   scan::TFilters_AND filters;  // the search filter of the last build
   bool filterschanged = false;
-  // Seams to the neighbouring views: the file-type cache's icons, and the selection's
-  // context menu at a global point (both empty until those views install them).
+  // The file-type cache's icons for the views (empty until the file-type table installs
+  // its cache).
   TFileTypeIconLookup FileTypeIcon;
-  std::function<void(TTreeGridView& view, const QPoint& globalPos)> ShowSelectionMenu;
 
  protected:
   void FormShow() override;
@@ -327,6 +378,17 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
 
+  // ---- Desktop commands (see the public block) ----
+  void ConnectDesktopCommands();
+  void ConnectDropTargets();
+  void RunOwnMenuCommand(int id);
+  void MarkRemovedEntries(std::span<const SelectionEntry> entries);
+  std::vector<std::u16string> ScanRoots() const;
+  std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
+  std::unique_ptr<dragdrop::TQtDropControl> dtVeltrumControl_;  // after the target: goes first
+  std::unique_ptr<platform::HttpClient> nhttp_;
+  std::unique_ptr<UpdateCheckHost> updateHost_;
+  std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
   // ---- The folder tree, the file list and the search box ----
   void ConnectViewCommands();
   void InstallFileListHandlers();

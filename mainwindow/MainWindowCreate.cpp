@@ -24,7 +24,10 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/UrlOpener.h"
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/update/UpdateCheck.h"
+#include "dragdrop/DropMultiTarget.h"
+#include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
@@ -67,6 +70,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateTimers();
   ConnectScanCommands();
   ConnectElevationCommands();
+  ConnectDesktopCommands();
   ConnectViewCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
@@ -189,9 +193,9 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
-  // The desktop entries join here with their command.
   UpdateDriveInfo();
   UpdateWarningPanel();
+  RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {
@@ -283,7 +287,8 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OpenWebPage(kProductWebPage);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
       return false;
     default:
       return false;

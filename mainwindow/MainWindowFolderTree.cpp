@@ -231,7 +231,7 @@ void TfrmVeltrumMain::PopupOnNode(TTreeGridView& view, grid::PGridNode node, con
   if (node == nullptr) return;
   if (!view.Selected(node)) view.ClearSelection();
   if (view.SelectedCount() == 0) view.SetSelected(node, true);
-  if (ShowSelectionMenu) ShowSelectionMenu(view, view.mapToGlobal(point));
+  ShowShellContextMenu(&view, point, false);
 }
 
 }  // namespace veltrum::mainwindow

@@ -246,8 +246,8 @@ QWidget* TfrmVeltrumMain::BuildUpdatePanel() {
   btnViewUpdate = new QPushButton(panUpdateAvailable);
   btnDismiss = new QPushButton(panUpdateAvailable);
   row->addWidget(icon);
-  row->addWidget(lblUpdateAvailable, 1);
   row->addWidget(btnViewUpdate);
+  row->addWidget(lblUpdateAvailable, 1);
   row->addWidget(btnDismiss);
   panUpdateAvailable->setVisible(false);
   return panUpdateAvailable;

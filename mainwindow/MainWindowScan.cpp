@@ -258,7 +258,8 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
   const bool elevated = IsRunningAsAdmin(false);
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
-    const TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
     m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
@@ -270,7 +271,7 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     } else if (isDrive) {
       m.back()->index = static_cast<std::int32_t>(m.size() - 1);
     }
-    ds.push_back(GetDiskSizeInfo(target.Type == DT_DEVICE ? target.Device.toStdString() : target.RootPath, isDrive));
+    ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
   return !m.empty();
 }

@@ -1044,6 +1044,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode MakeNewNode();
   void ResolveNodeDataSize();
   void ChangeTotalCount(PGridNode Node, std::int64_t Value, bool Relative);
+  // Within BeginUpdate/EndUpdate a node added below Parent counts at Parent at once and
+  // reaches Parent's ancestors when the counts are settled: a load into a deep chain
+  // would otherwise climb the whole chain for every node. Every reader of the counts
+  // settles them first; EndUpdate settles them at the latest.
+  void AddToTotalCount(PGridNode Parent, std::uint32_t Count);
+  void SettlePendingCounts() const;
   void ChangeTotalHeight(PGridNode Node, std::int64_t Value, bool Relative);
   void LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttachMode Mode);
   void UnlinkNode(PGridNode Node, bool KeepFocus, bool ReIndex, bool ParentClearing);
@@ -1214,6 +1220,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
   bool FSortedChildrenHaveChildren = true;
+  // Nodes whose count changes have not reached their ancestors yet, each with its count
+  // when it was marked (the difference is what the ancestors lack), in marking order.
+  mutable std::vector<std::pair<PGridNode, std::uint32_t>> FPendingCounts;
   // The order of the longest sibling list sorted as an array. Following the links
   // alone, a walk waits for every node in turn; GetNext fetches the nodes a few steps
   // ahead from here instead. Only a hint: a stale entry costs a useless fetch, never a

@@ -133,7 +133,21 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
-  const TCommandLineTarget target = SelectCommandLineTarget(arguments.GetPlainArgument(1), entries, handedOver);
+  std::string argument = arguments.GetPlainArgument(1);
+  if (seams.ShellPathToDevicePath) {
+    argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
+  }
+  TDevicePathResolver resolveDevicePath;
+  if (seams.ResolveDevicePath) {
+    resolveDevicePath = [resolve = seams.ResolveDevicePath](const std::string& path) {
+      try {
+        return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
+      } catch (const std::exception&) {
+        return std::string();  // a device that fails to answer names no target
+      }
+    };
+  }
+  const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
   const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
   if (!outcome.ErrorLine.empty()) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/export/CommandLineDriver.h"
@@ -30,6 +31,10 @@ class TUnattendedRun final : public TCommandLineSteps {
     std::function<bool(const std::string& device)> CanReadVolume;
     // Type names for the file-type CSV; default: the MIME database.
     std::shared_ptr<TFileTypeNames> TypeNames;
+    // Portable-device paths: the first argument's desktop shell path made a device path,
+    // and a device path resolved (empty: none). Unset: no device is looked up.
+    std::function<std::u16string(std::u16string_view)> ShellPathToDevicePath;
+    std::function<std::u16string(std::u16string_view)> ResolveDevicePath;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);
