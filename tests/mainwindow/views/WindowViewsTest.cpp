@@ -170,6 +170,12 @@ TEST_F(WindowViews, TypingRestartsTheSearchOnce500MsAfterTheLastKey) {
   QTRY_VERIFY_WITH_TIMEOUT(ListedNames().size() == 3u, kDeadlineMs);
   EXPECT_EQ(rebuilds.count(), 1);
   EXPECT_FALSE(window_->timFilter->isActive());
+  // Colouring the conditions leaves the native editing alone: a selection survives it.
+  window_->edFileSearch->setText(QStringLiteral("s>10M log"));
+  window_->edFileSearch->setSelection(0, 5);
+  QTest::keyRelease(window_->edFileSearch, Qt::Key_Shift);
+  EXPECT_EQ(window_->edFileSearch->selectedText(), "s>10M");
+  EXPECT_EQ(window_->edFileSearch->text(), "s>10M log");
 }
 
 TEST_F(WindowViews, ALetterTypedInTheListMovesToTheSearchBox) {
