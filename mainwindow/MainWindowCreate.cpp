@@ -72,6 +72,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectExportCommands();
   ConnectElevationCommands();
   ConnectDesktopCommands();
+  ConnectViewCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);

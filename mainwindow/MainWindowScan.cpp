@@ -139,6 +139,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   vst->Clear();
   vstFiles->Clear();
   vstExt->Clear();
+  ClearViewState();
   rootmft = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
@@ -230,6 +231,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
     action->setEnabled(true);
+  ViewsLoaded();
 }
 
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
