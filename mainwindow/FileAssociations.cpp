@@ -59,6 +59,7 @@ void TFileAssociationDetails::GetFileIconsAndDescriptions() {
     const QIcon& icon = info.Icon.isNull() ? OwnFileIcon() : info.Icon;
     FImages.push_back(icon);
     FImagesLarge.push_back(icon);
+    FSmallImages.push_back(icon.pixmap(QSize(16, 16)).toImage());
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,8 @@ class TFileAssociationDetails {
   const QString& Description(int index) const { return FDescriptions[static_cast<std::size_t>(index)]; }
   const QIcon& SmallIcon(int index) const { return FImages[static_cast<std::size_t>(index)]; }
   const QIcon& LargeIcon(int index) const { return FImagesLarge[static_cast<std::size_t>(index)]; }
+  // The small icon as a 16 x 16 picture, made once (the views paint it on every row).
+  const QImage& SmallImage(int index) const { return FSmallImages[static_cast<std::size_t>(index)]; }
   int QueuedCount() const { return static_cast<int>(FExtensions.size() - FDescriptions.size()); }
 
   TFileTypeSource Source;  // MimeFileTypeInfo unless replaced
@@ -50,6 +53,7 @@ class TFileAssociationDetails {
   std::vector<QString> FDescriptions;
   std::vector<QIcon> FImages;
   std::vector<QIcon> FImagesLarge;
+  std::vector<QImage> FSmallImages;
 };
 
 // An 8-bit (UTF-8) text cut to at most maxBytes without splitting a character.

@@ -35,16 +35,17 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/ViewPainting.h"
 #include "mainwindow/export/FileTypeTable.h"
-
-#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
+#include "scan/Filters.h"
 
 class QAction;
 class QActionGroup;
@@ -346,6 +347,35 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
   TExportSeams ExportSeams;
 
+  // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
+  // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
+  // The display unit and decimals every view formats sizes with.
+  formatting::TSizeFormat SizeFormat() const;
+  QString FormatSize(std::uint64_t bytes) const;
+  void UpdateTreeSelectionStatus();
+  void actSelectParentExecute();
+  void actReselectChildExecute();
+  void actResetTreeExpansionExecute();
+  // Builds the file list from the search controls (the N largest or all matches).
+  void GetLargestFiles();
+  void UpdateFilesStatus();
+  void UpdateFilesSelectionStatus();
+  void edFileSearchChange();
+  void timFilterTimer();
+  void btnClearClick();
+  // A listed name as markup with its matches marked (open characters escaped).
+  QString HighlightMatch(QStringView name);
+  grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
+  bool TreeLoaded = false;                  // the folder tree holds results (its tag)
+  bool Got100Files = false, Get100Busy = false, CancelGet100 = false;
+  std::int64_t TotFilesNum = 0;
+  std::uint64_t TotFilesSize = 0;
+  scan::TFilters_AND filters;  // the search filter of the last build
+  bool filterschanged = false;
+  // The file-type cache's icons for the views (empty until the file-type table installs
+  // its cache).
+  TFileTypeIconLookup FileTypeIcon;
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -451,6 +481,23 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   formatting::TDisplayUnit DisplayUnit() const;
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
   bool commandLineProcessed_ = false;
+
+  // ---- The folder tree, the file list and the search box ----
+  void ConnectViewCommands();
+  void InstallFileListHandlers();
+  void ClearViewState();
+  void ViewsLoaded();
+  void PageControl1Change();
+  TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
+  void vstDrawNode(const grid::TGTPaintInfo& info);
+  void vstFilesDrawNode(const grid::TGTPaintInfo& info);
+  void vstHeaderClick(TTreeGridView& view, int column);
+  void PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  // Panel `panel` of a view's status bar (its labels in order).
+  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
+  bool FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  std::vector<std::u16string> filterssearch_;  // highlight terms of filters
+  bool reselectingChild_ = false;  // the two navigation commands change the selection
 };
 
 }  // namespace veltrum::mainwindow

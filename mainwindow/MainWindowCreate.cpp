@@ -73,6 +73,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectElevationCommands();
   ConnectTreemapCommands();
   ConnectDesktopCommands();
+  ConnectViewCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);

@@ -101,6 +101,12 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
     if ((shift & Qt::ControlModifier) && (shift & Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus))
       doDefault = false;
   };
+  // The other views' type icons come from the same cache, queued the same way.
+  FileTypeIcon = [this](const QString& extension) -> QImage {
+    const int index = fass.IndexOf(extension);
+    if (index < 0) QueueExtension(extension.toStdString());
+    return fass.Fetched(index) ? fass.SmallImage(index) : QImage();
+  };
   connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::mnuExtSelectClick);
   connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::timFassTimer);
 }
@@ -274,6 +280,7 @@ void TfrmVeltrumMain::mnuExtSelectClick() {
     }
   }
   vst->EndUpdate();
+  UpdateTreeSelectionStatus();
   pbTreemap->update();
   QApplication::restoreOverrideCursor();
 }

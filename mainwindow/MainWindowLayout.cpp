@@ -22,6 +22,7 @@
 
 #include "components/ComponentArt.h"
 #include "components/VlGradient.h"
+#include "mainwindow/FilterEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
@@ -333,7 +334,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   auto* row = new QHBoxLayout(panSearch);
   row->setContentsMargins(6, 2, 6, 2);
   lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
-  edFileSearch = new QLineEdit(panSearch);
+  edFileSearch = new TFilterEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
   rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));

@@ -140,6 +140,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   ResetTreemapState();
   vstFiles->Clear();
   vstExt->Clear();
+  ClearViewState();
   rootmft = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
@@ -232,6 +233,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
     action->setEnabled(true);
+  ViewsLoaded();
 }
 
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
