@@ -9,7 +9,7 @@
 
 namespace veltrum::mainwindow {
 
-class TFolderTreeTreemap final : public treemap::TTreemapTree {
+class TFolderTreeTreemap : public treemap::TTreemapTree {
  public:
   explicit TFolderTreeTreemap(grid::TBaseGridTree& tree) : tree_(tree) {}
 

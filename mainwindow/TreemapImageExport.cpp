@@ -4,7 +4,6 @@
 #include <QImageWriter>
 
 #include "mainwindow/export/ExportFile.h"
-#include "mainwindow/TreeLoading.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 
 namespace veltrum::mainwindow {
@@ -12,28 +11,7 @@ namespace {
 
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
-grid::PGridNode GridNode(treemap::PTreemapNode node) { return reinterpret_cast<grid::PGridNode>(node); }
-treemap::PTreemapNode MapNode(grid::PGridNode node) { return reinterpret_cast<treemap::PTreemapNode>(node); }
-
 }  // namespace
-
-treemap::PTreemapNode TViewTreemapTree::FirstTopLevel() const {
-  return MapNode(view_.GetFirstChildNoInit(view_.RootNode()));
-}
-treemap::PTreemapNode TViewTreemapTree::FirstChild(treemap::PTreemapNode node) const {
-  return MapNode(view_.GetFirstChildNoInit(GridNode(node)));
-}
-treemap::PTreemapNode TViewTreemapTree::NextSibling(treemap::PTreemapNode node) const {
-  return MapNode(view_.GetNextSiblingNoInit(GridNode(node)));
-}
-const scan::TMFT_RECORD* TViewTreemapTree::Record(treemap::PTreemapNode node) const {
-  const TTreeNodeData* data = NodeData(view_, GridNode(node));
-  return data != nullptr ? data->MFTRecord : nullptr;
-}
-bool TViewTreemapTree::IsGroupingNode(treemap::PTreemapNode node) const {
-  const TTreeNodeData* data = NodeData(view_, GridNode(node));
-  return data != nullptr && data->GroupFlag != 0;
-}
 
 QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageRequest& request,
                            treemap::TTreemapColors& colors, const std::string& fileName) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/treemap/CushionShader.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapTree.h"
@@ -31,17 +32,12 @@ struct TTreemapImageRequest {
 QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageRequest& request,
                            treemap::TTreemapColors& colors, const std::string& fileName);
 
-// The folder tree's nodes (TTreeNodeData) in their current order, as the treemap walks
-// them. The cell cache slots are its own, so an image drawn through it leaves the
-// on-screen map's cache alone.
-class TViewTreemapTree final : public treemap::TTreemapTree {
+// The folder tree's nodes in their current order, as the treemap walks them, but with
+// cell cache slots of its own, so an image drawn through it leaves the on-screen map's
+// cache alone.
+class TViewTreemapTree final : public TFolderTreeTreemap {
  public:
-  explicit TViewTreemapTree(grid::TBaseGridTree& view) : view_(view) {}
-  treemap::PTreemapNode FirstTopLevel() const override;
-  treemap::PTreemapNode FirstChild(treemap::PTreemapNode node) const override;
-  treemap::PTreemapNode NextSibling(treemap::PTreemapNode node) const override;
-  const scan::TMFT_RECORD* Record(treemap::PTreemapNode node) const override;
-  bool IsGroupingNode(treemap::PTreemapNode node) const override;
+  using TFolderTreeTreemap::TFolderTreeTreemap;
   treemap::TctRectangle* TreemapRect(treemap::PTreemapNode node) const override {
     const auto found = rects_.find(node);
     return found == rects_.end() ? nullptr : found->second;
@@ -49,7 +45,6 @@ class TViewTreemapTree final : public treemap::TTreemapTree {
   void SetTreemapRect(treemap::PTreemapNode node, treemap::TctRectangle* rect) override { rects_[node] = rect; }
 
  private:
-  grid::TBaseGridTree& view_;
   std::unordered_map<treemap::PTreemapNode, treemap::TctRectangle*> rects_;
 };
 
