@@ -72,6 +72,14 @@ using TGTUpdatingEvent = std::function<void(TBaseGridTree* Sender, TGTUpdateStat
 using TGTOperationEvent = std::function<void(TBaseGridTree* Sender, TGTOperationKind OperationKind)>;
 using TGTCompareEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node1, PGridNode Node2,
                                            TColumnIndex Column, int& Result)>;
+// The node's sort key for a column, for owners whose order in that column is a plain
+// number (a size): Key := the number, Result := true. When every child of a list gets a
+// key, the list is ordered by the keys, smaller first (ascending), reading each node
+// once instead of calling OnCompareNodes per comparison; the order is the one a
+// comparison of the keys through OnCompareNodes gives, equal keys keeping their order.
+// Result false for any child leaves that list to OnCompareNodes.
+using TGTGetSortKeyEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, std::uint64_t& Key, bool& Result)>;
 using TGTMeasureItemEvent =
     std::function<void(TBaseGridTree* Sender, QPainter* TargetCanvas, PGridNode Node, int& NodeHeight)>;
 using TGTNodeMovingEvent =
@@ -501,6 +509,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTOperationEvent OnStartOperation;
   TGTOperationEvent OnEndOperation;
   TGTCompareEvent OnCompareNodes;
+  TGTGetSortKeyEvent OnGetSortKey;
   TGTMeasureItemEvent OnMeasureItem;
   TGTChangingEvent OnExpanding;
   TGTChangeEvent OnExpanded;
@@ -578,6 +587,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void DoStartOperation(TGTOperationKind Kind);
   virtual void DoEndOperation(TGTOperationKind Kind);
   virtual int DoCompareNodes(PGridNode Node1, PGridNode Node2, TColumnIndex Column);
+  // False when the node has no key for the column (no OnGetSortKey, or it said so).
+  virtual bool DoGetSortKey(PGridNode Node, TColumnIndex Column, std::uint64_t& Key);
   virtual void DoMeasureItem(QPainter* Canvas, PGridNode Node, int& NodeHeight);
   virtual bool DoExpanding(PGridNode Node);
   virtual void DoExpanded(PGridNode Node);
@@ -1069,9 +1080,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   static PGridNode NodeAfterSubtree(PGridNode Node);
   // Returns whether some child has vsHasChildren.
   bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Sorts the children gathered in nodes (in list order) through the comparisons.
   bool SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
                            std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch);
   bool SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Orders nodes by their keys; false (nodes untouched) when some node has none.
+  bool SortNodesByKey(std::vector<PGridNode>& nodes, TColumnIndex Column, TSortDirection Direction);
+  // Links Node's children in the order of nodes (and may keep nodes as the walk's
+  // prefetch hint); returns whether some child has vsHasChildren.
+  bool RelinkSorted(PGridNode Node, std::vector<PGridNode>& nodes);
   // Display-order walks shared by the visible functions with and without initialising.
   PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
