@@ -63,12 +63,6 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
       const std::uint64_t left = NodeSize(*tree, a), right = NodeSize(*tree, b);
       result = left < right ? -1 : (left > right ? 1 : 0);
     };
-    // The same order, with each node's size read once instead of once a comparison.
-    vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex, std::uint64_t& key,
-                           bool& result) {
-      key = NodeSize(*tree, node);
-      result = true;
-    };
   }
   if (!vst->OnDrawNode) {
     vst->OnDrawNode = [this](grid::TBaseGridTree* tree, const grid::TGTPaintInfo& info) {

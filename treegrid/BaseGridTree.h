@@ -72,12 +72,13 @@ using TGTUpdatingEvent = std::function<void(TBaseGridTree* Sender, TGTUpdateStat
 using TGTOperationEvent = std::function<void(TBaseGridTree* Sender, TGTOperationKind OperationKind)>;
 using TGTCompareEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node1, PGridNode Node2,
                                            TColumnIndex Column, int& Result)>;
-// The node's sort key for a column, for owners whose order in that column is a plain
-// number (a size): Key := the number, Result := true. When every child of a list gets a
-// key, the list is ordered by the keys, smaller first (ascending), reading each node
-// once instead of calling OnCompareNodes per comparison; the order is the one a
-// comparison of the keys through OnCompareNodes gives, equal keys keeping their order.
-// Result false for any child leaves that list to OnCompareNodes.
+// The node's sort key for a column, for owners whose order in that column is first a
+// plain number (a size): Key := the number, Result := true. When every child of a list
+// gets a key, the list is ordered by the keys, smaller first (ascending), reading each
+// node once, and only nodes with equal keys are compared through OnCompareNodes (for a
+// tie-break such as the name). The order is the one OnCompareNodes alone gives, as long
+// as it orders nodes with different keys as their keys are ordered. Result false for
+// any child leaves that list to OnCompareNodes.
 using TGTGetSortKeyEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, std::uint64_t& Key, bool& Result)>;
 using TGTMeasureItemEvent =
@@ -1080,12 +1081,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   static PGridNode NodeAfterSubtree(PGridNode Node);
   // Returns whether some child has vsHasChildren.
   bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
-  // Sorts the children gathered in nodes (in list order) through the comparisons.
+  // Sorts the children gathered in nodes (in list order), by their keys or through the
+  // comparisons.
   bool SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
-                           std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch);
+                           std::vector<PGridNode>& nodes);
   bool SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
-  // Orders nodes by their keys; false (nodes untouched) when some node has none.
-  bool SortNodesByKey(std::vector<PGridNode>& nodes, TColumnIndex Column, TSortDirection Direction);
+  // Orders nodes by their keys, equal keys through before (the comparisons); false
+  // (nodes untouched) when some node has none.
+  bool SortNodesByKey(std::vector<PGridNode>& nodes, TColumnIndex Column, TSortDirection Direction,
+                      const std::function<bool(PGridNode, PGridNode)>& before);
   // Links Node's children in the order of nodes (and may keep nodes as the walk's
   // prefetch hint); returns whether some child has vsHasChildren.
   bool RelinkSorted(PGridNode Node, std::vector<PGridNode>& nodes);

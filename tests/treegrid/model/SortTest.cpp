@@ -84,12 +84,14 @@ TEST_F(Sorting, LongListsMatchAStableSortInBothDirections) {
 }
 
 // Keys from OnGetSortKey must give exactly the order of the comparisons, equal keys
-// included, whether every node has a key (no comparison at all on long lists) or one
-// node has none (the whole list goes back to the comparisons).
+// included: kept in their order or put in order by the comparer's tie-break, with no
+// comparison of nodes whose keys differ on long lists; and when one node has no key,
+// the whole list goes back to the comparisons.
 TEST_F(Sorting, KeysGiveTheOrderOfTheComparisons) {
   struct Case {
     int count;
-    int keyless;  // the node without a key, or -1
+    int keyless;    // the node without a key, or -1
+    bool tieBreak;  // equal keys ordered by the comparer
   };
   // The orders after sorting up, down and up again, each followed by "|".
   auto sortedOrders = [&](const Case& c, bool keyed) {
@@ -97,6 +99,12 @@ TEST_F(Sorting, KeysGiveTheOrderOfTheComparisons) {
     added = 0;
     std::mt19937 random(c.count);
     for (int i = 0; i < c.count; ++i) Add(nullptr, int(random() % 10));
+    tree.OnCompareNodes = [&, c](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+      result = Key(a) - Key(b);
+      comparisons += result != 0;  // of nodes the keys alone put in order
+      if (result == 0 && c.tieBreak)
+        result = tree.GetNodeData<Item>(a)->order % 7 - tree.GetNodeData<Item>(b)->order % 7;
+    };
     tree.OnGetSortKey = nullptr;
     if (keyed) {
       tree.OnGetSortKey = [&, c](TBaseGridTree*, PGridNode n, TColumnIndex, std::uint64_t& key, bool& result) {
@@ -112,10 +120,12 @@ TEST_F(Sorting, KeysGiveTheOrderOfTheComparisons) {
     }
     return orders;
   };
-  for (const Case& c : {Case{64, -1}, Case{1000, -1}, Case{1000, 500}, Case{63, -1}}) {
+  const Case cases[] = {{64, -1, false}, {1000, -1, false}, {1000, -1, true}, {1000, 500, false}, {63, -1, true}};
+  for (const Case& c : cases) {
     const std::string byComparisons = sortedOrders(c, false);
     comparisons = 0;
-    EXPECT_EQ(sortedOrders(c, true), byComparisons) << c.count << " nodes, keyless " << c.keyless;
+    EXPECT_EQ(sortedOrders(c, true), byComparisons)
+        << c.count << " nodes, keyless " << c.keyless << ", tie-break " << c.tieBreak;
     if (c.count >= 64 && c.keyless < 0) {
       EXPECT_EQ(comparisons, 0);
     }
