@@ -14,7 +14,7 @@ std::size_t RoundedToHugePages(std::size_t bytes) {
 
 }  // namespace
 
-std::byte* MapHugePageChunk(std::size_t bytes) noexcept {
+std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages) noexcept {
   if (bytes == 0) return nullptr;
   bytes = RoundedToHugePages(bytes);
   // Map one huge page more than asked and cut off the unaligned ends.
@@ -30,7 +30,7 @@ std::byte* MapHugePageChunk(std::size_t bytes) noexcept {
   auto* const chunk = reinterpret_cast<std::byte*>(aligned);
 #ifdef MADV_HUGEPAGE
   // Refused (EINVAL) when the kernel has no transparent huge pages: ordinary pages then.
-  ::madvise(chunk, bytes, MADV_HUGEPAGE);
+  if (pages == ChunkPages::Huge) ::madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
   return chunk;
 }

@@ -1,7 +1,13 @@
 // Large zero-filled memory chunks straight from the kernel, aligned to the huge-page
-// size and marked for transparent huge pages, so that one fault brings in 2 MiB instead
-// of 4 KiB. Where huge pages are off or missing the marking is refused and the chunk
-// works with ordinary pages.
+// size and, where asked, marked for transparent huge pages, so that one fault brings in
+// 2 MiB instead of 4 KiB. Where huge pages are off or missing the marking is refused and
+// the chunk works with ordinary pages.
+//
+// Huge pages are not always the cheaper choice: a fresh huge page is cleared in one go
+// from memory the kernel (or a hypervisor below it) may first have to find or compact,
+// which on some machines costs several times what clearing the same bytes as ordinary
+// pages does. Memory that is filled once and read rarely is better off with ordinary
+// pages; memory walked over and over gains from the fewer translation misses.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +17,11 @@ namespace veltrum::platform {
 
 inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
+enum class ChunkPages { Huge, Ordinary };
+
 // Maps bytes (rounded up to a multiple of kHugePageBytes) of zero-filled, readable and
 // writable memory aligned to kHugePageBytes; nil when the kernel refuses.
-std::byte* MapHugePageChunk(std::size_t bytes) noexcept;
+std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages = ChunkPages::Huge) noexcept;
 
 // Gives a chunk of MapHugePageChunk back (bytes as asked for).
 void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
@@ -26,7 +34,8 @@ bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 class HugePageChunk {
  public:
   HugePageChunk() = default;
-  explicit HugePageChunk(std::size_t bytes) : data_(MapHugePageChunk(bytes)), bytes_(data_ ? bytes : 0) {}
+  explicit HugePageChunk(std::size_t bytes, ChunkPages pages = ChunkPages::Huge)
+      : data_(MapHugePageChunk(bytes, pages)), bytes_(data_ ? bytes : 0) {}
   HugePageChunk(HugePageChunk&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
   HugePageChunk& operator=(HugePageChunk&& other) noexcept {

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
@@ -42,6 +44,35 @@ std::uint64_t SaturatingAdd(std::uint64_t total, std::uint64_t amount) {
 void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
   if (folder.Children == nullptr) folder.Children = new TRecordList;
   folder.Children->push_back(child);
+}
+
+// Deciding costs a walk up the parent chain per record, a cache miss a step, and only
+// reads: on long lists the work is split among threads.
+constexpr std::size_t kRecordsPerOrphanThread = std::size_t(1) << 16;
+constexpr unsigned kMostOrphanThreads = 4;
+
+// The positions in list (ascending) of the records that do not hang below root.
+std::vector<std::size_t> OrphanPositions(const std::vector<PMFT_RECORD>& list, const TMFT_RECORD* root) {
+  auto collect = [&](std::size_t from, std::size_t to, std::vector<std::size_t>& orphans) {
+    for (std::size_t position = from; position < to; ++position) {
+      const PMFT_RECORD r = list[position];
+      if (r != nullptr && r != root && !IsAncestor(root, r)) orphans.push_back(position);
+    }
+  };
+  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
+      list.size() / kRecordsPerOrphanThread, 1, std::min(kMostOrphanThreads, platform::UsableProcessorCount())));
+  std::vector<std::vector<std::size_t>> found(threads);
+  const std::size_t share = (list.size() + threads - 1) / threads;
+  auto collectShare = [&](unsigned t) {
+    collect(std::min(list.size(), t * share), std::min(list.size(), (t + 1) * share), found[t]);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(collectShare, t);
+    collectShare(0);
+  }  // joins
+  for (unsigned t = 1; t < threads; ++t) found[0].insert(found[0].end(), found[t].begin(), found[t].end());
+  return std::move(found[0]);
 }
 
 }  // namespace
@@ -168,7 +199,10 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
     return sum;
   };
   const std::vector<PMFT_RECORD> none;
+  // Asked for every record, while deleted folders are rare: most passes have none.
+  const bool anyDeleted = !deletedBelow.empty();
   auto deletedChildren = [&](PMFT_RECORD p) -> const std::vector<PMFT_RECORD>& {
+    if (!anyDeleted) return none;
     const auto found = deletedBelow.find(p);
     return found == deletedBelow.end() ? none : found->second;
   };
@@ -254,11 +288,7 @@ void TNTFS_FILES::RemoveOrphans() {
 
   // Decide first, free afterwards: freeing while deciding would leave the records below
   // a freed folder pointing at freed memory.
-  std::vector<std::size_t> orphans;
-  for (std::size_t position = 0; position < FFileList.size(); ++position) {
-    const PMFT_RECORD r = FFileList[position];
-    if (r != nullptr && r != root && !IsAncestor(root, r)) orphans.push_back(position);
-  }
+  const std::vector<std::size_t> orphans = OrphanPositions(FFileList, root);
   if (orphans.empty()) return;
 
   std::unordered_set<PMFT_RECORD> doomed;

@@ -8,6 +8,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "scan/DebugLog.h"
 #include "scan/MftDumpFile.h"
@@ -34,6 +35,19 @@ bool EndsWithCsv(std::u16string_view path) {
 }
 
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
+
+// Applies the update sequences of a chunk's records right after it was read, while its
+// bytes are still in the reader's cache; this takes the work off the decoder, which is
+// the pass's slower side. A torn record loses its signature, so the decoder drops it as
+// it would have.
+void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
+    if (std::memcmp(record.data(), "FILE", 4) != 0 || platform::ApplyNtfsFixups(record)) continue;
+    DebugLog("Dropped torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
+    std::memset(record.data(), 0, 4);
+  }
+}
 
 }  // namespace
 
@@ -180,6 +194,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
             }
           }
         }
+        FixUpChunk(buffer, count, s, recordIndex);
         if (decoder.HasError()) throw EScanError(decoder.Error());
         decoder.HandOffChunk(recordIndex, std::int32_t(count));
         recordIndex += count;

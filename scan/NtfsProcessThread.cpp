@@ -102,7 +102,8 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
   try {
     for (std::int32_t i = 0; i < chunk.count; ++i) {
       std::span<std::uint8_t> raw(chunk.data + std::size_t(i) * s, s);
-      if (FNF.DecodeMFTRecord(raw, target, recNo, links, false, false, false))
+      // The reader applied the update sequences.
+      if (FNF.DecodeMFTRecord(raw, target, recNo, links, false, false, true))
         FNF.PlaceDecodedRecord(target, links);
       else
         links.FreeAll();

@@ -355,6 +355,12 @@ int TBaseGridTree::DoCompareNodes(PGridNode Node1, PGridNode Node2, TColumnIndex
   return result;
 }
 
+bool TBaseGridTree::DoGetSortKey(PGridNode Node, TColumnIndex Column, std::uint64_t& Key) {
+  bool result = false;
+  if (OnGetSortKey) OnGetSortKey(this, Node, Column, Key, result);
+  return result;
+}
+
 void TBaseGridTree::DoMeasureItem(QPainter* Canvas, PGridNode Node, int& NodeHeight) {
   InitIfNeeded(Node);
   if (OnMeasureItem) OnMeasureItem(this, Canvas, Node, NodeHeight);

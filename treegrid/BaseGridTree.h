@@ -74,6 +74,15 @@ using TGTUpdatingEvent = std::function<void(TBaseGridTree* Sender, TGTUpdateStat
 using TGTOperationEvent = std::function<void(TBaseGridTree* Sender, TGTOperationKind OperationKind)>;
 using TGTCompareEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node1, PGridNode Node2,
                                            TColumnIndex Column, int& Result)>;
+// The node's sort key for a column, for owners whose order in that column is first a
+// plain number (a size): Key := the number, Result := true. When every child of a list
+// gets a key, the list is ordered by the keys, smaller first (ascending), reading each
+// node once, and only nodes with equal keys are compared through OnCompareNodes (for a
+// tie-break such as the name). The order is the one OnCompareNodes alone gives, as long
+// as it orders nodes with different keys as their keys are ordered. Result false for
+// any child leaves that list to OnCompareNodes.
+using TGTGetSortKeyEvent =
+    std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, std::uint64_t& Key, bool& Result)>;
 using TGTMeasureItemEvent =
     std::function<void(TBaseGridTree* Sender, QPainter* TargetCanvas, PGridNode Node, int& NodeHeight)>;
 using TGTNodeMovingEvent =
@@ -503,6 +512,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTOperationEvent OnStartOperation;
   TGTOperationEvent OnEndOperation;
   TGTCompareEvent OnCompareNodes;
+  TGTGetSortKeyEvent OnGetSortKey;
   TGTMeasureItemEvent OnMeasureItem;
   TGTChangingEvent OnExpanding;
   TGTChangeEvent OnExpanded;
@@ -580,6 +590,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void DoStartOperation(TGTOperationKind Kind);
   virtual void DoEndOperation(TGTOperationKind Kind);
   virtual int DoCompareNodes(PGridNode Node1, PGridNode Node2, TColumnIndex Column);
+  // False when the node has no key for the column (no OnGetSortKey, or it said so).
+  virtual bool DoGetSortKey(PGridNode Node, TColumnIndex Column, std::uint64_t& Key);
   virtual void DoMeasureItem(QPainter* Canvas, PGridNode Node, int& NodeHeight);
   virtual bool DoExpanding(PGridNode Node);
   virtual void DoExpanded(PGridNode Node);
@@ -1073,9 +1085,18 @@ class TBaseGridTree : public QAbstractScrollArea {
   static PGridNode NodeAfterSubtree(PGridNode Node);
   // Returns whether some child has vsHasChildren.
   bool SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Sorts the children gathered in nodes (in list order), by their keys or through the
+  // comparisons.
   bool SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
-                           std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch);
+                           std::vector<PGridNode>& nodes);
   bool SortChildrenLinked(PGridNode Node, TColumnIndex Column, TSortDirection Direction);
+  // Orders nodes by their keys, equal keys through before (the comparisons); false
+  // (nodes untouched) when some node has none.
+  bool SortNodesByKey(std::vector<PGridNode>& nodes, TColumnIndex Column, TSortDirection Direction,
+                      const std::function<bool(PGridNode, PGridNode)>& before);
+  // Links Node's children in the order of nodes (and may keep nodes as the walk's
+  // prefetch hint); returns whether some child has vsHasChildren.
+  bool RelinkSorted(PGridNode Node, std::vector<PGridNode>& nodes);
   // Display-order walks shared by the visible functions with and without initialising.
   PGridNode NextVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);
   PGridNode PreviousVisibleImpl(PGridNode Node, bool ConsiderChildrenAbove, bool DoInit);

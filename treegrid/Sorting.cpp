@@ -1,4 +1,6 @@
-// Sorting: a stable merge sort of each sibling list through OnCompareNodes.
+// Sorting: a stable merge sort of each sibling list through OnCompareNodes, or, for
+// owners that give numeric keys (OnGetSortKey), a stable sort of (key, node) pairs that
+// reads each node once and compares only nodes with equal keys.
 //
 // A long list is sorted as an array of its nodes and relinked once. Walking a linked
 // list follows a chain of dependent cache misses (after a sort the nodes lie in memory
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
 #include <utility>
 #include <vector>
@@ -167,30 +170,27 @@ static PGridNode Merge(PGridNode a, PGridNode b, MergeContext& context, const Co
 
 bool TBaseGridTree::SortChildren(PGridNode Node, TColumnIndex Column, TSortDirection Direction) {
   StopCacheValidation(true);
-  if (Node->ChildCount >= kArraySortMinimum) {
-    std::vector<PGridNode> nodes, scratch;
-    try {
-      nodes.reserve(Node->ChildCount);
-      scratch.resize(Node->ChildCount);
-    } catch (const std::bad_alloc&) {
-      return SortChildrenLinked(Node, Column, Direction);
-    }
-    return SortChildrenInArray(Node, Column, Direction, nodes, scratch);
+  if (Node->ChildCount < kArraySortMinimum) return SortChildrenLinked(Node, Column, Direction);
+  std::vector<PGridNode> nodes;
+  try {
+    nodes.reserve(Node->ChildCount);
+  } catch (const std::bad_alloc&) {
+    return SortChildrenLinked(Node, Column, Direction);
   }
-  return SortChildrenLinked(Node, Column, Direction);
-}
-
-bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
-                                        std::vector<PGridNode>& nodes, std::vector<PGridNode>& scratch) {
   for (PGridNode child = Node->FirstChild; child; child = child->NextSibling) {
     PrefetchAfter(child);
     nodes.push_back(child);
   }
+  return SortChildrenInArray(Node, Column, Direction, nodes);
+}
+
+bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSortDirection Direction,
+                                        std::vector<PGridNode>& nodes) {
   std::exception_ptr failure;
   const bool descending = Direction == sdDescending;
   // later goes ahead of earlier only when the comparison says so: equal nodes keep
   // their order, and a cancelled or failed sort stops reordering.
-  auto before = [&](PGridNode later, PGridNode earlier) {
+  const std::function<bool(PGridNode, PGridNode)> before = [&](PGridNode later, PGridNode earlier) {
     if (failure || OperationCanceled()) return false;
     int result = 0;
     try {
@@ -201,7 +201,65 @@ bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSo
     }
     return descending ? result < 0 : result > 0;
   };
-  SortNodeArray(nodes, scratch, before);
+  // A failing key handler leaves the links as they were: keys are taken before any
+  // node moves.
+  if (!SortNodesByKey(nodes, Column, Direction, before)) {
+    std::vector<PGridNode> scratch;
+    try {
+      scratch.resize(nodes.size());
+    } catch (const std::bad_alloc&) {
+      return SortChildrenLinked(Node, Column, Direction);
+    }
+    SortNodeArray(nodes, scratch, before);
+  }
+  const bool anyParent = RelinkSorted(Node, nodes);
+  if (failure) std::rethrow_exception(failure);
+  return anyParent;
+}
+
+bool TBaseGridTree::SortNodesByKey(std::vector<PGridNode>& nodes, TColumnIndex Column, TSortDirection Direction,
+                                   const std::function<bool(PGridNode, PGridNode)>& before) {
+  if (!OnGetSortKey) return false;
+  struct KeyedNode {
+    std::uint64_t key;
+    PGridNode node;
+  };
+  std::vector<KeyedNode> keyed;
+  try {
+    keyed.reserve(nodes.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::size_t n = nodes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchDistance < n) PrefetchKey(nodes[i + kPrefetchDistance]);
+    // A cancelled sort keeps the order: no key is compared.
+    if (OperationCanceled()) return true;
+    std::uint64_t key = 0;
+    if (!DoGetSortKey(nodes[i], Column, key)) return false;
+    keyed.push_back({key, nodes[i]});
+  }
+  // A stable sort by the keys gives the order of the stable merge over comparisons.
+  if (Direction == sdDescending)
+    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedNode& a, const KeyedNode& b) { return a.key > b.key; });
+  else
+    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedNode& a, const KeyedNode& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < n; ++i) nodes[i] = keyed[i].node;
+  // Nodes with equal keys are ordered by the comparisons (a tie-break such as the
+  // name), as the merge over comparisons would have ordered them.
+  std::vector<PGridNode> run, scratch;
+  for (std::size_t first = 0, last = 0; first < n; first = last) {
+    for (last = first + 1; last < n && keyed[last].key == keyed[first].key;) ++last;
+    if (last - first < 2) continue;
+    run.assign(nodes.begin() + std::ptrdiff_t(first), nodes.begin() + std::ptrdiff_t(last));
+    scratch.resize(run.size());
+    SortNodeArray(run, scratch, before);
+    std::copy(run.begin(), run.end(), nodes.begin() + std::ptrdiff_t(first));
+  }
+  return true;
+}
+
+bool TBaseGridTree::RelinkSorted(PGridNode Node, std::vector<PGridNode>& nodes) {
   bool anyParent = false;
   const std::size_t n = nodes.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -218,7 +276,6 @@ bool TBaseGridTree::SortChildrenInArray(PGridNode Node, TColumnIndex Column, TSo
     FSortedOrderHint.parent = Node;
     FSortedOrderHint.nodes.swap(nodes);
   }
-  if (failure) std::rethrow_exception(failure);
   return anyParent;
 }
 

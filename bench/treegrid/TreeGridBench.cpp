@@ -7,6 +7,8 @@
 // "folders" (a folder tree added in scan order: each folder's entries one after the
 // other, sub-folders opened and closed at random, like the folder tree).
 // Bytes per node is the growth of the resident set while the nodes were added.
+// The sorts read the keys through OnGetSortKey, as the window's size columns do; a
+// third argument "compare" sorts through OnCompareNodes alone.
 #include "treegrid/TreeGrid.h"
 
 #include <QApplication>
@@ -45,7 +47,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Run(const char* shape, std::uint32_t count) {
+void Run(const char* shape, std::uint32_t count, bool keyed) {
   TGridDrawTree tree;
   tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() & ~toAutoSort);
   tree.SetNodeDataSize(sizeof(TTreeNodeData));
@@ -55,6 +57,15 @@ void Run(const char* shape, std::uint32_t count) {
     std::memcpy(&kb, b->Data(), sizeof kb);
     result = (ka > kb) - (ka < kb);
   };
+  if (keyed) {
+    // The keys are non-negative: their order as unsigned numbers is the comparison's.
+    tree.OnGetSortKey = [](TBaseGridTree*, PGridNode node, TColumnIndex, std::uint64_t& key, bool& result) {
+      std::int64_t value;
+      std::memcpy(&value, node->Data(), sizeof value);
+      key = static_cast<std::uint64_t>(value);
+      result = true;
+    };
+  }
   std::mt19937_64 random(42);
   const bool flat = std::strcmp(shape, "flat") == 0;
   std::vector<PGridNode> open;  // the folders being filled, innermost last
@@ -145,6 +156,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(shape, "peer") == 0)
     RunPeer(count);
   else
-    Run(shape, count);
+    Run(shape, count, argc <= 3 || std::strcmp(argv[3], "compare") != 0);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The table pass over a volume held in memory that records every read: how the table is
-// cut into chunks, record-by-record reading, the end of the valid data, failures of the
-// decoder thread, cancellation, and the beep when Shift forces record-by-record reading.
+// cut into chunks, record-by-record reading, the end of the valid data, torn records,
+// failures of the decoder thread, cancellation, and the beep when Shift forces
+// record-by-record reading.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -89,6 +90,12 @@ class FakeVolume final : public TTableReader {
 
   // The image ends here, inside the table.
   void CutDisk(std::uint64_t bytes) { disk_.resize(bytes); }
+
+  // Record n (in the first run) as if its second sector was not written with the first.
+  void TearRecord(std::uint64_t n) {
+    const std::uint64_t at = extents_.front().LCN * kClusterSize + n * kRecordSize;
+    disk_[at + 2 * 512 - 2] ^= 0xFF;
+  }
 
   const std::vector<TMFT_EXTENTS>& Extents() const { return extents_; }
   std::uint64_t Clusters() const { return disk_.size() / kClusterSize; }
@@ -183,6 +190,18 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
     EXPECT_EQ(RecordNumbers(*engine), TableOf(std::min(c.recordsOnDisk, c.validRecords)));
     EXPECT_EQ(engine->FTableReader, nullptr) << "the source is closed after the pass";
   }
+}
+
+TEST_F(TablePass, TornRecordsAreDroppedAndTheirNeighboursKept) {
+  auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, 250, 100}});
+  volume->FillTable(1000);
+  for (std::uint64_t n : {24, 511, 512, 999}) volume->TearRecord(n);
+  auto engine = Engine(volume, 1000);
+  engine->ProcessMFTRecords(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  std::set<std::uint64_t> expected = TableOf(1000);
+  for (std::uint64_t n : {24, 511, 512, 999}) expected.erase(n);
+  EXPECT_EQ(RecordNumbers(*engine), expected);
 }
 
 TEST_F(TablePass, TableCutShortIsAPartialResultWithAWarningOfTheExactCount) {

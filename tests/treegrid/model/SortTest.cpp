@@ -1,5 +1,6 @@
 // Sorting through OnCompareNodes: stability in both directions, consistent links,
-// the invalid column, cancelling, and a comparer that throws.
+// the invalid column, cancelling, and a comparer that throws; sorting by the keys of
+// OnGetSortKey gives the same orders.
 #include "TreeFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <random>
 #include <vector>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace veltrum::grid {
@@ -79,6 +81,73 @@ TEST_F(Sorting, LongListsMatchAStableSortInBothDirections) {
       EXPECT_EQ(tree.CheckInvariants(), "");
     }
   }
+}
+
+// Keys from OnGetSortKey must give exactly the order of the comparisons, equal keys
+// included: kept in their order or put in order by the comparer's tie-break, with no
+// comparison of nodes whose keys differ on long lists; and when one node has no key,
+// the whole list goes back to the comparisons.
+TEST_F(Sorting, KeysGiveTheOrderOfTheComparisons) {
+  struct Case {
+    int count;
+    int keyless;    // the node without a key, or -1
+    bool tieBreak;  // equal keys ordered by the comparer
+  };
+  // The orders after sorting up, down and up again, each followed by "|".
+  auto sortedOrders = [&](const Case& c, bool keyed) {
+    tree.Clear();
+    added = 0;
+    std::mt19937 random(c.count);
+    for (int i = 0; i < c.count; ++i) Add(nullptr, int(random() % 10));
+    tree.OnCompareNodes = [&, c](TBaseGridTree*, PGridNode a, PGridNode b, TColumnIndex, int& result) {
+      result = Key(a) - Key(b);
+      comparisons += result != 0;  // of nodes the keys alone put in order
+      if (result == 0 && c.tieBreak)
+        result = tree.GetNodeData<Item>(a)->order % 7 - tree.GetNodeData<Item>(b)->order % 7;
+    };
+    tree.OnGetSortKey = nullptr;
+    if (keyed) {
+      tree.OnGetSortKey = [&, c](TBaseGridTree*, PGridNode n, TColumnIndex, std::uint64_t& key, bool& result) {
+        key = static_cast<std::uint64_t>(Key(n));
+        result = tree.GetNodeData<Item>(n)->order != c.keyless;
+      };
+    }
+    std::string orders;
+    for (TSortDirection direction : {sdAscending, sdDescending, sdAscending}) {
+      tree.Sort(nullptr, 0, direction);
+      orders += Orders(tree.RootNode()) + "|";
+      EXPECT_EQ(tree.CheckInvariants(), "");
+    }
+    return orders;
+  };
+  const Case cases[] = {{64, -1, false}, {1000, -1, false}, {1000, -1, true}, {1000, 500, false}, {63, -1, true}};
+  for (const Case& c : cases) {
+    const std::string byComparisons = sortedOrders(c, false);
+    comparisons = 0;
+    EXPECT_EQ(sortedOrders(c, true), byComparisons)
+        << c.count << " nodes, keyless " << c.keyless << ", tie-break " << c.tieBreak;
+    if (c.count >= 64 && c.keyless < 0) {
+      EXPECT_EQ(comparisons, 0);
+    }
+  }
+}
+
+TEST_F(Sorting, ThrowingKeyHandlerLeavesTheListAsItWas) {
+  for (int i = 0; i < 100; ++i) Add(nullptr, (i * 37) % 101);
+  const std::string before = Orders(tree.RootNode());
+  int calls = 0;
+  tree.OnGetSortKey = [&](TBaseGridTree*, PGridNode n, TColumnIndex, std::uint64_t& key, bool& result) {
+    if (++calls == 50) throw std::runtime_error("key");
+    key = static_cast<std::uint64_t>(Key(n));
+    result = true;
+  };
+  int started = 0, ended = 0;
+  tree.OnStartOperation = [&](TBaseGridTree*, TGTOperationKind) { ++started; };
+  tree.OnEndOperation = [&](TBaseGridTree*, TGTOperationKind) { ++ended; };
+  EXPECT_THROW(tree.SortTree(0, sdAscending), std::runtime_error);
+  EXPECT_EQ(started, ended);
+  EXPECT_EQ(Orders(tree.RootNode()), before);
+  EXPECT_EQ(tree.CheckInvariants(), "");
 }
 
 TEST_F(Sorting, SmallListsCompareNothing) {
