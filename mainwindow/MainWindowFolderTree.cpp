@@ -71,6 +71,8 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstDrawNode(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
                            int& result) { result = CompareFolderNodes(*tree, a, b, column); };
+  vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex column,
+                         std::uint64_t& key, bool& result) { result = FolderNodeSortKey(*tree, node, column, key); };
   vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
     if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstHeaderClick(*vst, hit.Column);
   };

@@ -167,6 +167,14 @@ int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGrid
   return result != 0 ? result : byName();
 }
 
+bool FolderNodeSortKey(grid::TBaseGridTree& tree, grid::PGridNode node, int column, std::uint64_t& key) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (data == nullptr || data->MFTRecord == nullptr) return false;
+  if (column == tree_column::Name || column == tree_column::Modified) return false;
+  key = FolderSortKey(*data->MFTRecord, column);
+  return true;
+}
+
 int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column) {
   int result = 0;
   switch (column) {

@@ -59,6 +59,9 @@ QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan
 // The order of two folder-tree nodes before the sort direction applies: grouping nodes
 // after folders by name, dates, then fixed record fields, ties by name.
 int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column);
+// The key CompareFolderNodes orders a numeric column by, so large lists sort on keys and
+// compare only equal keys; false for the name and date columns, which have none.
+bool FolderNodeSortKey(grid::TBaseGridTree& tree, grid::PGridNode node, int column, std::uint64_t& key);
 // The order of two file-list records: tree order by name in column 0 (records of
 // different targets by their targets' names), else the column's field, ties in tree
 // order.

@@ -154,5 +154,27 @@ TEST(SelectionColours, SelectedRowsStayLegible) {
   EXPECT_EQ(SelectedRowTextColor(SelectionColorFor(false, LightPalette())), QColor(Qt::black));
 }
 
+// The sort keys must order every pair of nodes the way the comparison does wherever the
+// keys differ, or sorting on keys would give another order than the header promises.
+TEST_F(ViewRows, SortKeysAgreeWithTheComparison) {
+  std::vector<grid::PGridNode> nodes;
+  for (auto node = view_.GetFirstNoInit(); node; node = view_.GetNextNoInit(node)) nodes.push_back(node);
+  for (const int column : {tree_column::Size, tree_column::Allocated, tree_column::Files, tree_column::Folders,
+                           tree_column::Items, tree_column::Attributes}) {
+    for (const auto a : nodes) {
+      for (const auto b : nodes) {
+        std::uint64_t keyA = 0, keyB = 0;
+        ASSERT_TRUE(FolderNodeSortKey(view_, a, column, keyA));
+        ASSERT_TRUE(FolderNodeSortKey(view_, b, column, keyB));
+        if (keyA == keyB) continue;
+        EXPECT_EQ(CompareFolderNodes(view_, a, b, column) < 0, keyA < keyB) << "column " << column;
+      }
+    }
+  }
+  std::uint64_t key = 0;
+  EXPECT_FALSE(FolderNodeSortKey(view_, nodes.front(), tree_column::Name, key));
+  EXPECT_FALSE(FolderNodeSortKey(view_, nodes.front(), tree_column::Modified, key));
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
