@@ -84,7 +84,11 @@ void TBaseGridTree::HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const
       AskForHelp();
       return;
     case Qt::Key_F2:
-      return;  // no in-place editor in this control
+      if (FFocusedNode && CanEdit(FFocusedNode, FFocusedColumn)) {
+        FEditColumn = FFocusedColumn;
+        DoEdit();
+      }
+      return;
     default:
       searchKey();
       return;

@@ -192,7 +192,16 @@ void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& Hi
       FLastHitInfo.HitNode = nullptr;
     }
   }
-  if (FStates & tsEditPending) DoStateChange(0, tsEditPending);  // no in-place editor in this control
+  if (FStates & tsEditPending) {
+    // A click on the label of the only selected, focused node edits it after the delay.
+    if (HitInfo.HitNode == FFocusedNode && HitInfo.HitColumn == FFocusedColumn && HasMisc(toEditOnClick) &&
+        CanEdit(FFocusedNode, FFocusedColumn)) {
+      FEditColumn = FFocusedColumn;
+      StartTimer(EditTimer, static_cast<int>(EditDelay));
+    } else {
+      DoStateChange(0, tsEditPending);
+    }
+  }
 }
 
 void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo) {
@@ -203,6 +212,12 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
   if (FStates & tsEditing) {
     CancelEditing();
     if (FStates & tsEditing) return;
+  }
+  if (HasMisc(toEditOnDblClick) && HitInfo.HitNode && HitInfo.HitNode == FFocusedNode &&
+      CanEdit(HitInfo.HitNode, FFocusedColumn)) {
+    FEditColumn = FFocusedColumn;
+    DoStateChange(tsEditPending);
+    StartTimer(EditTimer, 0);
   }
   if (HitInfo.HitColumn == FHeader->Columns().ClickIndex() && OnColumnDblClick)
     OnColumnDblClick(this, HitInfo.HitColumn, ShiftAltCtrl(Keys));

@@ -148,10 +148,8 @@ void TBaseGridTree::contextMenuEvent(QContextMenuEvent* event) {
 void TBaseGridTree::ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition) { Menu->popup(GlobalPosition); }
 
 void TBaseGridTree::DoBeginDrag(QPoint Start) {
-  // The drag source is a separate piece; until it is attached the press only arms it.
   FLastClickPos = Start;
-  FDragThreshold = QApplication::startDragDistance();
-  DoStateChange(tsOLEDragPending);
+  BeginDrag(false);
 }
 
 void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {
@@ -193,7 +191,7 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
     DoStateChange(0, tsWheelScrolling);
   if ((FStates & tsOLEDragPending) &&
       (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
-    DoStateChange(0, tsOLEDragPending);  // no drag source attached: the pending drag lapses
+    RunOleDrag(FLastClickPos);
     return;
   }
   if (CanAutoScroll()) DoAutoScroll(X, Y);

@@ -115,8 +115,12 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
   const bool selected = PaintInfo.Node->Has(vsSelected) && (PaintInfo.PaintOptions & poDrawSelection);
   canvas.setPen(palette().color(IsDisabled(PaintInfo.Node) || !isEnabled() ? QPalette::Disabled : QPalette::Active,
                                 selected ? QPalette::HighlightedText : QPalette::Text));
-  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
   const QRect r = PaintInfo.ContentRect.adjusted(FTextMargin, 0, -FTextMargin, 0);
+  if (MultiLine(PaintInfo.Node)) {
+    if (!text.isEmpty()) DrawMultilineText(canvas, PaintInfo.Node, PaintInfo.Column, r, PaintInfo.Alignment, text);
+    return;
+  }
+  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
   const QFontMetrics metrics(canvas.font());
   Qt::Alignment align = Qt::AlignVCenter;
   align |= PaintInfo.Alignment == taRightJustify ? Qt::AlignRight
@@ -138,6 +142,8 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
 }
 
 int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter*) {
+  // A multiline node in a column fills the column.
+  if (MultiLine(Node) && Header().Columns().IsValidColumn(Column)) return Header().Columns()[Column].Width();
   const QString text = Text(Node, Column);
   if (text.isEmpty()) return 2 * FTextMargin;
   return 2 * FTextMargin + QFontMetrics(font()).horizontalAdvance(text);

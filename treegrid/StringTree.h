@@ -38,9 +38,17 @@ using TGSTNewTextEvent =
 using TGSTPaintTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node,
                                               TColumnIndex Column, TGSTTextType TextType)>;
 
+using TGSTGetHintEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
+                                            TGTTooltipLineBreakStyle& LineBreakStyle, QString& HintText)>;
+using TGTExportEvent = std::function<void(TBaseGridTree* Sender, TGTExportType ExportType)>;
+using TGTColumnExportEvent =
+    std::function<void(TBaseGridTree* Sender, TGTExportType ExportType, TColumnIndex Column)>;
+using TGTNodeExportEvent = std::function<void(TBaseGridTree* Sender, TGTExportType ExportType, PGridNode Node)>;
+
 class TCustomGridStringTree : public TBaseGridTree {
  public:
   explicit TCustomGridStringTree(QWidget* parent = nullptr);
+  const TGridTreeClass* ClassType() const override { return &TCustomGridStringTreeClass; }
 
   const QString& DefaultText() const { return FDefaultText; }
   void SetDefaultText(const QString& Value) { FDefaultText = Value; }
@@ -64,6 +72,31 @@ class TCustomGridStringTree : public TBaseGridTree {
   // The rendering for one clipboard format (1 text, 13 Unicode text, or the registered
   // CSV, rich text and HTML formats), ending with its NUL unit; empty for other formats.
   QByteArray ContentToClipboard(std::uint16_t Format, TGSTTextSourceType Source);
+  // The export events alone produce the output.
+  void ContentToCustom(TGSTTextSourceType Source);
+
+  // The export events (fired by ContentToCustom).
+  TGTExportEvent OnBeforeTreeExport;
+  TGTExportEvent OnAfterTreeExport;
+  TGTExportEvent OnBeforeHeaderExport;
+  TGTExportEvent OnAfterHeaderExport;
+  TGTColumnExportEvent OnBeforeColumnExport;
+  TGTColumnExportEvent OnColumnExport;
+  TGTColumnExportEvent OnAfterColumnExport;
+  TGTNodeExportEvent OnBeforeNodeExport;
+  TGTNodeExportEvent OnNodeExport;
+  TGTNodeExportEvent OnAfterNodeExport;
+
+  // ---- Text layout, hints and editing (StringTreeText.cpp) ----
+  // The height the cell's text (or S) needs: wrapped over the cell's width for a
+  // multiline node, one line otherwise.
+  virtual int ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S = {});
+  void GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) override;
+  QString DoGetNodeHint(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  dragdrop::HRESULT RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
+                                     bool ForClipboard) override;
+  TGSTGetHintEvent OnGetHint;
 
   TGSTGetTextEvent OnGetText;
   TGSTGetCellTextEvent OnGetCellText;
@@ -82,6 +115,10 @@ class TCustomGridStringTree : public TBaseGridTree {
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;
   void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength) override;
   QString CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType, QString* Static = nullptr);
+  std::shared_ptr<IGTEditLink> DoCreateEditor(PGridNode Node, TColumnIndex Column) override;
+  // A multiline cell: word-wrapped text, centred vertically when it is shorter than R.
+  void DrawMultilineText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, QRect R, TAlignment Alignment,
+                         const QString& Text);
   // The nodes an export takes, in tree order.
   std::vector<PGridNode> SourceNodes(TGSTTextSourceType Source);
   bool PassesExportFilter(PGridNode Node) const;

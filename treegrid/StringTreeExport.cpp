@@ -415,4 +415,36 @@ QByteArray TCustomGridStringTree::ContentToClipboard(std::uint16_t Format, TGSTT
   return block + '\0';
 }
 
+void TCustomGridStringTree::ContentToCustom(TGSTTextSourceType Source) {
+  StartOperation(okExport);
+  ExportOperation bracket([this] { EndOperation(okExport); });
+  auto fire = [this](const TGTExportEvent& event) {
+    if (event) event(this, etCustom);
+  };
+  auto fireColumn = [this](const TGTColumnExportEvent& event, TColumnIndex column) {
+    if (event) event(this, etCustom, column);
+  };
+  auto fireNode = [this](const TGTNodeExportEvent& event, PGridNode node) {
+    if (event) event(this, etCustom, node);
+  };
+  fire(OnBeforeTreeExport);
+  if (Header().UseColumns() && (Header().Options() & hoVisible)) {
+    fire(OnBeforeHeaderExport);
+    for (TColumnIndex column : ExportColumns()) {
+      fireColumn(OnBeforeColumnExport, column);
+      fireColumn(OnColumnExport, column);
+      fireColumn(OnAfterColumnExport, column);
+    }
+    fire(OnAfterHeaderExport);
+  }
+  for (PGridNode node : SourceNodes(Source)) {
+    if (OperationCanceled()) break;
+    if (!PassesExportFilter(node)) continue;
+    fireNode(OnBeforeNodeExport, node);
+    fireNode(OnNodeExport, node);
+    fireNode(OnAfterNodeExport, node);
+  }
+  fire(OnAfterTreeExport);
+}
+
 }  // namespace veltrum::grid

@@ -1,0 +1,114 @@
+// The string tree's text beyond painting single lines: multiline layout and height,
+// hints, what the editor needs (font, rectangle, text; the default edit link), and the
+// clipboard rendering of its content formats.
+#include "treegrid/StringEditLink.h"
+#include "treegrid/StringTree.h"
+#include "treegrid/GridColumns.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cstring>
+
+namespace veltrum::grid {
+
+namespace {
+
+int HorizontalFlag(TAlignment alignment) {
+  return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+}  // namespace
+
+int TCustomGridStringTree::ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S) {
+  if (S.isEmpty()) S = Text(Node, Column);
+  const QFontMetrics metrics(Canvas ? Canvas->font() : font());
+  const TGridTreeColumns& columns = Header().Columns();
+  int width = ClientWidth();
+  int left = 0;
+  if (columns.IsValidColumn(Column)) {
+    width = columns[Column].Width() - 2 * FTextMargin;
+    left = GetOffset(ofsLabel, Node);
+    // Following empty columns lend their width to the text.
+    if (HasAuto(toAutoSpanColumns))
+      for (TColumnIndex next = columns.GetNextVisibleColumn(Column); next >= 0 && IsCellEmpty(Node, next);
+           next = columns.GetNextVisibleColumn(next))
+        width += columns[next].Width();
+  }
+  const int available = std::max(1, width - left);
+  if (!MultiLine(Node)) return metrics.height();
+  return metrics.boundingRect(QRect(0, 0, available, 0), Qt::TextWordWrap | Qt::AlignLeft, S).height();
+}
+
+void TCustomGridStringTree::DrawMultilineText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, QRect R,
+                                              TAlignment Alignment, const QString& Text) {
+  FirePaintText(Node, Canvas, Column, ttNormal);
+  const int needed = ComputeNodeHeight(&Canvas, Node, Column, Text);
+  if (needed < R.height()) {
+    const int shrink = (R.height() - needed) / 2;
+    R.adjust(0, shrink, 0, -shrink);
+  }
+  // Lines below the cell are cut off with it.
+  Canvas.save();
+  Canvas.setClipRect(R, Qt::IntersectClip);
+  Canvas.drawText(R, Qt::TextWordWrap | HorizontalFlag(Alignment) | Qt::AlignTop, Text);
+  Canvas.restore();
+}
+
+void TCustomGridStringTree::GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) {
+  TBaseGridTree::GetTextInfo(Node, Column, AFont, R, Text);
+  QImage scratch(1, 1, QImage::Format_ARGB32);
+  QPainter canvas(&scratch);
+  canvas.setFont(AFont);
+  FirePaintText(Node, canvas, Column, ttNormal);
+  AFont = canvas.font();
+  const int fontHeight = QFontMetrics(AFont).height();
+  Text = this->Text(Node, Column);
+  R = GetDisplayRect(Node, Column, true, !MultiLine(Node));
+  if (Has(toShowHorzGridLines)) R.setBottom(R.bottom() - 1);
+  const int centre = R.center().y();
+  R.setTop(centre - fontHeight / 2);
+  R.setHeight(fontHeight);
+}
+
+QString TCustomGridStringTree::DoGetNodeHint(PGridNode Node, TColumnIndex Column,
+                                             TGTTooltipLineBreakStyle& LineBreakStyle) {
+  QString hint = TBaseGridTree::DoGetNodeHint(Node, Column, LineBreakStyle);
+  if (OnGetHint) OnGetHint(this, Node, Column, LineBreakStyle, hint);
+  return hint;
+}
+
+QString TCustomGridStringTree::DoGetNodeTooltip(PGridNode Node, TColumnIndex Column,
+                                                TGTTooltipLineBreakStyle& LineBreakStyle) {
+  LineBreakStyle = hlbDefault;
+  if (!OnGetHint) return Text(Node, Column);
+  QString hint;
+  OnGetHint(this, Node, Column, LineBreakStyle, hint);
+  return hint;
+}
+
+std::shared_ptr<IGTEditLink> TCustomGridStringTree::DoCreateEditor(PGridNode Node, TColumnIndex Column) {
+  std::shared_ptr<IGTEditLink> link = TBaseGridTree::DoCreateEditor(Node, Column);
+  if (!link) link = std::make_shared<TStringEditLink>();
+  return link;
+}
+
+dragdrop::HRESULT TCustomGridStringTree::RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn,
+                                                          dragdrop::TStgMedium& Medium, bool ForClipboard) {
+  dragdrop::HRESULT result = TBaseGridTree::RenderDataFormat(FormatEtcIn, Medium, ForClipboard);
+  if (result == dragdrop::S_OK) return result;
+  try {
+    const QByteArray block = ContentToClipboard(FormatEtcIn.cfFormat, ForClipboard ? tstCutCopySet : tstSelected);
+    if (block.isEmpty()) return result;
+    Medium.Release();
+    Medium.tymed = dragdrop::TYMED_HGLOBAL;
+    Medium.hGlobal.resize(static_cast<std::size_t>(block.size()));
+    std::memcpy(Medium.hGlobal.data(), block.constData(), Medium.hGlobal.size());
+    return dragdrop::S_OK;
+  } catch (...) {
+    Medium.Release();
+    return dragdrop::E_FAIL;
+  }
+}
+
+}  // namespace veltrum::grid
