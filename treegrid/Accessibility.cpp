@@ -117,7 +117,18 @@ QAccessibleInterface* QtFactory(const QString&, QObject* object) {
   return tree ? tree->GetAccessibleObject() : nullptr;
 }
 
+TAccessibilityNotifier& Notifier() {
+  static TAccessibilityNotifier notifier = [](QAccessibleEvent* event) { QAccessible::updateAccessibility(event); };
+  return notifier;
+}
+
 }  // namespace
+
+TAccessibilityNotifier SetAccessibilityNotifier(TAccessibilityNotifier Notify) {
+  TAccessibilityNotifier previous = std::move(Notifier());
+  Notifier() = std::move(Notify);
+  return previous;
+}
 
 void InstallTreeAccessibility() {
   static std::once_flag once;
@@ -176,7 +187,7 @@ QAccessibleInterface* TBaseGridTree::GetAccessibleObject() {
 void TBaseGridTree::NotifyAccessibility(QAccessible::Event Event) {
   if (!FAccessibleItem) return;
   QAccessibleEvent event(this, Event);
-  QAccessible::updateAccessibility(&event);
+  Notifier()(&event);
 }
 
 void TBaseGridTree::ReleaseAccessibleObjects() {

@@ -11,6 +11,8 @@
 
 #include <QAccessibleInterface>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,12 @@ class TGTDefaultAccessibleProvider : public IGTAccessibleProvider {
  public:
   QAccessibleInterface* CreateAccessibleObject(TBaseGridTree* ATree) override;
 };
+
+// Where the trees' accessibility events go: Qt's accessibility unless replaced (tests
+// listen here, since Qt passes events on only while an assistive client is active).
+using TAccessibilityNotifier = std::function<void(QAccessibleEvent* Event)>;
+// Returns the notifier replaced.
+TAccessibilityNotifier SetAccessibilityNotifier(TAccessibilityNotifier Notify);
 
 // Hooks the factory into Qt's accessibility (once per process).
 void InstallTreeAccessibility();
