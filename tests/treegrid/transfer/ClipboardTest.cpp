@@ -3,7 +3,12 @@
 // states, and corrupt clipboard bytes that must neither crash nor break the tree.
 #include "TransferFixture.h"
 
+#include "dragdrop/QtDropAdapter.h"
+#include "treegrid/TreeDataObject.h"
+
 #include <QBuffer>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +194,76 @@ TEST(Clipboard, CorruptNodeBlocksFromOtherProgramsLeaveTheTreeSound) {
     }
     EXPECT_EQ(target.tree.CheckInvariants(), "");
   }
+}
+
+TEST(Clipboard, MutatedNodeBlocksNeverBreakTheTree) {
+  FakeClipboard clipboard(true);
+  TransferTree source;
+  source.Build("A(A1(A11,A12),A2),B(B1),C");
+  source.Select({"A", "B", "C"});
+  QByteArray good;
+  for (PGridNode node : source.tree.GetSortedSelection(true)) good += source.tree.SaveNodeChunk(node);
+  const QByteArray block = Block(static_cast<std::uint32_t>(good.size()), good);
+  std::mt19937 random(24);
+  TransferTree target;
+  for (int round = 0; round < 1500; ++round) {
+    QByteArray mutated = block;
+    const int flips = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < flips; ++i)
+      mutated[static_cast<qsizetype>(4 + random() % (mutated.size() - 4))] = static_cast<char>(random());
+    if (round % 7 == 0) mutated.truncate(static_cast<qsizetype>(random() % mutated.size()));
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("Grid Tree Data"), mutated);
+    clipboard.Replace(std::move(data));
+    try {
+      target.tree.PasteFromClipboard();
+    } catch (const EGridTreeError&) {
+    }
+    if (round % 100 == 0) {
+      ASSERT_EQ(target.tree.CheckInvariants(), "") << "round " << round;
+      target.tree.Clear();
+    }
+  }
+  EXPECT_EQ(target.tree.CheckInvariants(), "");
+}
+
+// Dropped node data handed to ProcessDrop by an owner's drop handler.
+TEST(ProcessDrop, ModesEffectsAndReadOnlyTargets) {
+  FakeClipboard clipboard(true);
+  TransferTree source, target;
+  source.Build("P,Q,R");
+  target.Build("X,Y");
+  source.Select({"P", "Q", "R"});
+  auto object = std::make_shared<TGTDataObject>(&source.tree, false);
+
+  std::uint32_t effect = 1;
+  EXPECT_FALSE(target.tree.ProcessDrop(object, target.nodes["X"], effect, amNoWhere));
+  EXPECT_EQ(effect, 0u);
+
+  effect = 1;  // a copy after X keeps the stream's order
+  EXPECT_TRUE(target.tree.ProcessDrop(object, target.nodes["X"], effect, amInsertAfter));
+  EXPECT_EQ(target.Outline(), "X,P,Q,R,Y");
+  EXPECT_EQ(source.Outline(), "P,Q,R");
+
+  source.Select({"Q"});
+  source.tree.CutToClipboard();
+  effect = 2;  // a move between trees of the process: done here, the source is told none
+  EXPECT_TRUE(target.tree.ProcessDrop(object, nullptr, effect, amAddChildFirst));
+  EXPECT_EQ(effect, 0u);
+  EXPECT_EQ(target.Outline(), "Q,X,P,Q,R,Y");
+  EXPECT_EQ(source.Outline(), "P,R");
+
+  auto& options = target.tree.TreeOptions();
+  options.SetMiscOptions(options.MiscOptions() | toReadOnly);
+  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, object, nullptr, amAddChildLast, false));  // offered
+  EXPECT_EQ(target.tree.RootNodeCount(), 6u);  // but nothing inserted
+
+  auto empty = std::make_shared<dragdrop::TMimeDataObject>(
+      std::vector<std::pair<std::uint16_t, std::vector<std::byte>>>{
+          {TreeGlobals().TreeDataFormat, std::vector<std::byte>(4, std::byte{0})}});
+  options.SetMiscOptions(options.MiscOptions() & ~toReadOnly);
+  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, empty, nullptr, amAddChildLast, false));
+  EXPECT_EQ(target.tree.RootNodeCount(), 6u);  // a count of 0 adds nothing
 }
 
 }  // namespace
