@@ -75,7 +75,7 @@ class TCustomGridStringTree : public TBaseGridTree {
   // The export events alone produce the output.
   void ContentToCustom(TGSTTextSourceType Source);
 
-  // The export events (fired by ContentToCustom).
+  // The export events (the custom export's only output; HTML and RTF fire them too).
   TGTExportEvent OnBeforeTreeExport;
   TGTExportEvent OnAfterTreeExport;
   TGTExportEvent OnBeforeHeaderExport;
@@ -124,6 +124,9 @@ class TCustomGridStringTree : public TBaseGridTree {
   bool PassesExportFilter(PGridNode Node) const;
   // The columns an export takes: the visible ones in display order, or -1 alone.
   std::vector<TColumnIndex> ExportColumns() const;
+  void FireExport(const TGTExportEvent& Event, TGTExportType Type);
+  void FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type, TColumnIndex Column);
+  void FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node);
 
   QString FDefaultText = QStringLiteral("Node");
   TGTStringOptions FStringOptions = DefaultStringOptions;

@@ -5,6 +5,7 @@
 #include "treegrid/GridColumns.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -120,6 +121,46 @@ TAlignment Mirrored(TAlignment alignment) {
 
 }  // namespace
 
+namespace {
+
+// The canvas OnPaintText may restyle a cell's text on: reset to the tree's font before
+// each cell, so a changed font or colour shows the handler's choice for that cell.
+class TExportCanvas {
+ public:
+  TExportCanvas() : image_(1, 1, QImage::Format_ARGB32), painter_(&image_) {}
+  // Fires OnPaintText for the cell; true when the handler changed the font or colour.
+  bool Prepare(TCustomGridStringTree& tree, PGridNode node, TColumnIndex column, const QColor& textColor) {
+    painter_.setFont(tree.font());
+    painter_.setPen(textColor);
+    tree.FirePaintText(node, painter_, column, ttNormal);
+    return painter_.font() != tree.font() || painter_.pen().color() != textColor;
+  }
+  void PrepareStatic(TCustomGridStringTree& tree, PGridNode node, TColumnIndex column) {
+    tree.FirePaintText(node, painter_, column, ttStatic);
+  }
+  QFont Font() const { return painter_.font(); }
+  QColor Color() const { return painter_.pen().color(); }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+};
+
+}  // namespace
+
+void TCustomGridStringTree::FireExport(const TGTExportEvent& Event, TGTExportType Type) {
+  if (Event) Event(this, Type);
+}
+
+void TCustomGridStringTree::FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type,
+                                             TColumnIndex Column) {
+  if (Event) Event(this, Type, Column);
+}
+
+void TCustomGridStringTree::FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node) {
+  if (Event) Event(this, Type, Node);
+}
+
 QString TCustomGridStringTree::ContentToText(TGSTTextSourceType Source, const QString& Separator) {
   StartOperation(okExport);
   ExportOperation bracket([this] { EndOperation(okExport); });
@@ -202,8 +243,10 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
   const TColumnIndex mainColumn = Header().MainColumn();
 
   if (useColumns) {
+    FireExport(OnBeforeHeaderExport, etHTML);
     out += QStringLiteral("<tr class=\"header\" style=\"") + padding + QStringLiteral("\">") + newLine;
     for (TColumnIndex c : columns) {
+      FireColumnExport(OnBeforeColumnExport, etHTML, c);
       const TGridTreeColumn& column = Header().Columns()[c];
       out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
       TAlignment alignment = column.CaptionAlignment();
@@ -216,17 +259,22 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
       out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(toolkit::clBtnFace));
       out += QStringLiteral(" width=\"%1px\">").arg(column.Width());
       out += HtmlEscaped(column.Text()) + QStringLiteral("</th>");
+      FireColumnExport(OnAfterColumnExport, etHTML, c);
     }
     out += QStringLiteral("</tr>") + newLine;
+    FireExport(OnAfterHeaderExport, etHTML);
   }
+  TExportCanvas canvas;
   for (PGridNode node : nodes) {
     if (OperationCanceled()) break;
+    FireNodeExport(OnBeforeNodeExport, etHTML, node);
     const std::uint32_t level = GetNodeLevel(node);
     const std::uint32_t height = node->NodeHeight;
     out += QStringLiteral(" <tr class=\"default\">") + newLine;
     for (TColumnIndex c : columns) {
       const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
       const bool parentColor = !column || (column->Options() & coParentColor);
+      const bool restyled = canvas.Prepare(*this, node, c, textColor);
       if (c == mainColumn || !column) {
         for (std::uint32_t i = 0; i < level; ++i) {
           if (parentColor)
@@ -239,7 +287,11 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
                        .arg(HtmlColor(ToColor(column->Color())));
         }
       }
-      out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
+      if (restyled)
+        out += QStringLiteral(" <td class=\"normalborder\"  style=\"") + HtmlFontStyle(canvas.Font(), canvas.Color()) +
+               QStringLiteral("\" height=\"%1px\"").arg(height);
+      else
+        out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
       TAlignment alignment = column ? column->Alignment() : FAlignment;
       if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
         alignment = Mirrored(alignment);
@@ -254,6 +306,7 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
       if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
       out += QStringLiteral("</td>");
     }
+    FireNodeExport(OnAfterNodeExport, etHTML, node);
     out += QStringLiteral(" </tr>") + newLine;
   }
   return out + QStringLiteral("</table>");
@@ -325,22 +378,28 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
     rtf.body += "\\cellx" + twips(viewport()->width());
   }
   if (useColumns) {
+    FireExport(OnBeforeHeaderExport, etRTF);
     rtf.body += "\\pard\\intbl";
     for (TColumnIndex c : columns) {
+      FireColumnExport(OnBeforeColumnExport, etRTF, c);
       const TGridTreeColumn& column = Header().Columns()[c];
       TAlignment alignment = column.CaptionAlignment();
       if (column.BiDiMode() != bdLeftToRight) alignment = Mirrored(alignment);
       rtf.body += RtfAlign(alignment, true);
       rtf.AppendText(column.Text(), Header().Font(), textColor);
       rtf.body += "\\cell";
+      FireColumnExport(OnAfterColumnExport, etRTF, c);
     }
     rtf.body += "\\row";
+    FireExport(OnAfterHeaderExport, etRTF);
   }
+  TExportCanvas canvas;
   std::vector<PGridNode> nodes = SourceNodes(Source);
   std::erase_if(nodes, [this](PGridNode n) { return !PassesExportFilter(n); });
   const TColumnIndex mainColumn = Header().MainColumn();
   for (PGridNode node : nodes) {
     if (OperationCanceled()) break;
+    FireNodeExport(OnBeforeNodeExport, etRTF, node);
     for (TColumnIndex c : columns) {
       const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
       QString staticText;
@@ -353,12 +412,16 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
         const std::uint32_t level = GetNodeLevel(node);
         if (level >= 1) rtf.body += QByteArray("\\tab").repeated(level) + ' ';
       }
-      rtf.AppendText(text, font(), textColor);
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty())
-        rtf.AppendText(QLatin1Char(' ') + staticText, font(), textColor);
+      canvas.Prepare(*this, node, c, textColor);
+      rtf.AppendText(text, canvas.Font(), canvas.Color());
+      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) {
+        canvas.PrepareStatic(*this, node, c);
+        rtf.AppendText(QLatin1Char(' ') + staticText, canvas.Font(), canvas.Color());
+      }
       rtf.body += "\\cell";
     }
     rtf.body += "\\row\r\n";
+    FireNodeExport(OnAfterNodeExport, etRTF, node);
   }
   rtf.body += "\\pard\\par";
 
@@ -418,33 +481,24 @@ QByteArray TCustomGridStringTree::ContentToClipboard(std::uint16_t Format, TGSTT
 void TCustomGridStringTree::ContentToCustom(TGSTTextSourceType Source) {
   StartOperation(okExport);
   ExportOperation bracket([this] { EndOperation(okExport); });
-  auto fire = [this](const TGTExportEvent& event) {
-    if (event) event(this, etCustom);
-  };
-  auto fireColumn = [this](const TGTColumnExportEvent& event, TColumnIndex column) {
-    if (event) event(this, etCustom, column);
-  };
-  auto fireNode = [this](const TGTNodeExportEvent& event, PGridNode node) {
-    if (event) event(this, etCustom, node);
-  };
-  fire(OnBeforeTreeExport);
+  FireExport(OnBeforeTreeExport, etCustom);
   if (Header().UseColumns() && (Header().Options() & hoVisible)) {
-    fire(OnBeforeHeaderExport);
+    FireExport(OnBeforeHeaderExport, etCustom);
     for (TColumnIndex column : ExportColumns()) {
-      fireColumn(OnBeforeColumnExport, column);
-      fireColumn(OnColumnExport, column);
-      fireColumn(OnAfterColumnExport, column);
+      FireColumnExport(OnBeforeColumnExport, etCustom, column);
+      FireColumnExport(OnColumnExport, etCustom, column);
+      FireColumnExport(OnAfterColumnExport, etCustom, column);
     }
-    fire(OnAfterHeaderExport);
+    FireExport(OnAfterHeaderExport, etCustom);
   }
   for (PGridNode node : SourceNodes(Source)) {
     if (OperationCanceled()) break;
     if (!PassesExportFilter(node)) continue;
-    fireNode(OnBeforeNodeExport, node);
-    fireNode(OnNodeExport, node);
-    fireNode(OnAfterNodeExport, node);
+    FireNodeExport(OnBeforeNodeExport, etCustom, node);
+    FireNodeExport(OnNodeExport, etCustom, node);
+    FireNodeExport(OnAfterNodeExport, etCustom, node);
   }
-  fire(OnAfterTreeExport);
+  FireExport(OnAfterTreeExport, etCustom);
 }
 
 }  // namespace veltrum::grid

@@ -106,5 +106,25 @@ TEST(StringTreeText, TheDataObjectRendersTheTextFormats) {
   EXPECT_EQ(text, QStringLiteral("B\r\n") + QChar(0));
 }
 
+TEST(StringTreeText, HtmlAndRtfShowWhatOnPaintTextChangesAndFireNodeEvents) {
+  TextTree t;
+  t.Build("A,B");
+  t.tree.OnPaintText = [&](TCustomGridStringTree*, QPainter& canvas, PGridNode node, TColumnIndex, TGSTTextType) {
+    if (node != t.nodes["B"]) return;
+    QFont bold = canvas.font();
+    bold.setBold(true);
+    canvas.setFont(bold);
+  };
+  int nodeEvents = 0;
+  t.tree.OnAfterNodeExport = [&](TBaseGridTree*, TGTExportType, PGridNode) { ++nodeEvents; };
+  const QString html = t.tree.ContentToHTML(tstAll);
+  EXPECT_EQ(html.count(QStringLiteral("<td class=\"normalborder\"  style=\" style=")), 0);
+  EXPECT_EQ(html.count(QStringLiteral("font-weight: bold")), 1);  // B's cell only
+  EXPECT_EQ(html.count(QStringLiteral("<td class=\"normalborder\"  height=")), 1);  // A's cell as before
+  const QByteArray rtf = t.tree.ContentToRTF(tstAll);
+  EXPECT_EQ(rtf.count("\\b "), 1);
+  EXPECT_EQ(nodeEvents, 4);  // two nodes, two renderers
+}
+
 }  // namespace
 }  // namespace veltrum::grid
