@@ -127,6 +127,21 @@ TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {
   f.tree.grab().save(QStringLiteral("/work/shots/24/in-place-editor.png"));
 }
 
+TEST(InPlaceEdit, MovingTheFocusOrSortingEndsTheEditKeepingTheText) {
+  EditFixture f;
+  ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], NoColumn));
+  QTest::keyClicks(f.Editor(), "Avocado");
+  f.tree.SetFocusedNode(f.nodes["Cherry"]);
+  EXPECT_FALSE(f.tree.IsEditing());
+  EXPECT_EQ(f.TextOf("Apple"), "Avocado");
+
+  ASSERT_TRUE(f.tree.EditNode(f.nodes["Banana"], NoColumn));
+  QTest::keyClicks(f.Editor(), "Blueberry");
+  f.tree.SortTree(NoColumn, sdAscending);
+  EXPECT_FALSE(f.tree.IsEditing());
+  EXPECT_EQ(f.TextOf("Banana"), "Blueberry");
+}
+
 TEST(InPlaceEdit, TheBoxIsAtLeast30WideAndStaysInsideTheTree) {
   EditFixture f;
   ASSERT_TRUE(f.tree.EditNode(f.nodes["Apple"], NoColumn));
