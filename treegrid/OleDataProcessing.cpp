@@ -5,6 +5,7 @@
 #include "treegrid/BaseGridTree.h"
 
 #include "treegrid/detail/TreeStreamFormat.h"
+#include "platform/DebugLog.h"
 
 #include <QBuffer>
 
@@ -51,7 +52,13 @@ bool TBaseGridTree::ProcessDrop(const std::shared_ptr<dragdrop::IDataObject>& Da
     } else if (Effect & (DropEffectCopy | DropEffectMove)) {
       result = ProcessOLEData(source, DataObject, TargetNode, Mode, false);
     }
+  } catch (const std::exception& error) {
+    // A drop never fails loudly: the owner's handler gets false and no effect.
+    platform::DebugLog(std::string("ProcessDrop: ") + error.what());
+    Effect = 0;
+    result = false;
   } catch (...) {
+    platform::DebugLog("ProcessDrop: unknown failure");
     Effect = 0;
     result = false;
   }

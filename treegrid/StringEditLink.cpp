@@ -39,9 +39,9 @@ TGTEdit::~TGTEdit() {
   if (FLink && !FLink->Stopping() && FLink->Tree() && document()->isModified() &&
       (FLink->Tree()->StringOptions() & toAutoAcceptEditChange))
     FLink->Tree()->SetText(FLink->Node(), FLink->Column(), toPlainText());
+  if (FLink) FLink->ForgetEdit();
   FLink = nullptr;
-  // The link may go with this reference; it no longer touches this box then.
-  auto link = std::move(FRefLink);
+  FRefLink.reset();
 }
 
 void TGTEdit::ForgetLink() {

@@ -53,6 +53,8 @@ class TStringEditLink : public IGTEditLink, public std::enable_shared_from_this<
   void ProcessMessage(QEvent& Message) override;
   void SetBounds(QRect R) override;
   virtual QRect GetBounds() const;
+  // The edit box tells its link when it goes first.
+  void ForgetEdit() { FEdit = nullptr; }
 
   TGTEdit* Edit() const { return FEdit; }
   TCustomGridStringTree* Tree() const { return FTree; }
