@@ -4,7 +4,9 @@
 
 #include "dragdrop/QtSourceAdapter.h"
 
+#include <QDrag>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,19 @@ TEST(DragSource, FinishDragReleasesTheButtonOnlyAfterADrag) {
   f.t.SetSelected(f.byName["A"], true);
   f.t.BeginDrag(true);  // the drag ends through FinishDrag
   EXPECT_EQ(releases, 1);
+}
+
+TEST(DragSource, ThePlatformDragLoopEndsCleanly) {
+  testing::TransferTree t;
+  t.Build("A,B");
+  t.Select({"A"});
+  t.tree.show();
+  // The deadline: a platform whose drag waits for the pointer is cancelled.
+  QTimer::singleShot(5000, [] { QDrag::cancel(); });
+  t.tree.BeginDrag(true);
+  EXPECT_EQ(t.tree.LastDragEffect(), 0u);
+  EXPECT_FALSE(t.tree.TreeStates() & tsOLEDragging);
+  EXPECT_EQ(t.tree.RootNodeCount(), 2u);
 }
 
 }  // namespace
