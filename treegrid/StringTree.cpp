@@ -129,10 +129,11 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
   QString shown = text;
   if (!text.isEmpty() && metrics.horizontalAdvance(text) > r.width()) {
     // A shortened centred text starts at the left.
-    shown = metrics.elidedText(text, Qt::ElideRight, r.width());
+    shown = ShortenCellText(canvas, PaintInfo.Node, PaintInfo.Column, text, r.width(), 0);
     if (PaintInfo.Alignment == taCenter) align = Qt::AlignVCenter | Qt::AlignLeft;
   }
-  if (!shown.isEmpty()) canvas.drawText(r, static_cast<int>(align | Qt::TextSingleLine), shown);
+  if (!shown.isEmpty())
+    RenderCellText(canvas, PaintInfo.Node, PaintInfo.Column, shown, r, static_cast<int>(align | Qt::TextSingleLine));
   if ((FStringOptions & toShowStaticText) && !staticText.isEmpty() && FAlignment != taCenter) {
     FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttStatic);
     const int left = r.left() + metrics.horizontalAdvance(shown) + FTextMargin;
@@ -146,7 +147,7 @@ int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, Q
   if (MultiLine(Node) && Header().Columns().IsValidColumn(Column)) return Header().Columns()[Column].Width();
   const QString text = Text(Node, Column);
   if (text.isEmpty()) return 2 * FTextMargin;
-  return 2 * FTextMargin + QFontMetrics(font()).horizontalAdvance(text);
+  return 2 * FTextMargin + MeasureCellText(nullptr, Node, Column, text).width();
 }
 
 int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& SearchText) {

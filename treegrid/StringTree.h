@@ -6,6 +6,9 @@
 #include "treegrid/BaseGridTree.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace veltrum::grid {
 
@@ -40,6 +43,14 @@ using TGSTPaintTextEvent = std::function<void(TCustomGridStringTree* Sender, QPa
 
 using TGSTGetHintEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
                                             TGTTooltipLineBreakStyle& LineBreakStyle, QString& HintText)>;
+using TGSTShortenStringEvent =
+    std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node, TColumnIndex Column,
+                       const QString& S, int TextSpace, QString& Result, bool& Done)>;
+using TGSTMeasureTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter* TargetCanvas, PGridNode Node,
+                                                TColumnIndex Column, const QString& Text, int& Extent)>;
+using TGSTDrawTextEvent =
+    std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node, TColumnIndex Column,
+                       const QString& Text, const QRect& CellRect, bool& DefaultDraw)>;
 using TGTExportEvent = std::function<void(TBaseGridTree* Sender, TGTExportType ExportType)>;
 using TGTColumnExportEvent =
     std::function<void(TBaseGridTree* Sender, TGTExportType ExportType, TColumnIndex Column)>;
@@ -97,6 +108,26 @@ class TCustomGridStringTree : public TBaseGridTree {
   dragdrop::HRESULT RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
                                      bool ForClipboard) override;
   TGSTGetHintEvent OnGetHint;
+  TGSTShortenStringEvent OnShortenString;
+  TGSTMeasureTextEvent OnMeasureTextWidth;
+  TGSTMeasureTextEvent OnMeasureTextHeight;
+  TGSTDrawTextEvent OnDrawText;
+  // The text S cut to Width with an ellipsis (OnShortenString may do it instead).
+  virtual QString ShortenCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& S, int Width,
+                                  int EllipsisWidth);
+  // Draws Text into CellRect unless OnDrawText does it.
+  virtual void RenderCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& Text,
+                              const QRect& CellRect, int DrawFormat);
+  // The extent of Text in the canvas font (wrapped for a multiline node); the measure
+  // events may change it.
+  virtual QSize MeasureCellText(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
+
+  // Restoring a selection by text while nodes are added again (toRestoreSelection).
+  PGridNode AddChild(PGridNode Parent, void* UserData = nullptr) override;
+  void AddToSelection(PGridNode Node, bool NotifySynced) override;
+  using TBaseGridTree::AddToSelection;
+  void RemoveFromSelection(PGridNode Node) override;
+  const QStringList* PreviouslySelected() const { return FPreviouslySelected ? &*FPreviouslySelected : nullptr; }
 
   TGSTGetTextEvent OnGetText;
   TGSTGetCellTextEvent OnGetCellText;
@@ -128,7 +159,12 @@ class TCustomGridStringTree : public TBaseGridTree {
   void FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type, TColumnIndex Column);
   void FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node);
 
+  bool RestoresSelection() const;
+  // The node's column-0 text as OnGetText gives it, for the restore list.
+  QString RestoreText(PGridNode Node, TColumnIndex Column);
   QString FDefaultText = QStringLiteral("Node");
+  // Texts of the selected nodes, sorted without regard to case, each once.
+  std::optional<QStringList> FPreviouslySelected;
   TGTStringOptions FStringOptions = DefaultStringOptions;
 };
 

@@ -1,13 +1,17 @@
 // The string tree's text beyond painting single lines: multiline layout and height,
-// hints, what the editor needs (font, rectangle, text; the default edit link), and the
-// clipboard rendering of its content formats.
+// hints, what the editor needs (font, rectangle, text; the default edit link), the
+// clipboard rendering of its content formats, the shorten/measure/draw events and
+// restoring a selection by text.
 #include "treegrid/StringEditLink.h"
 #include "treegrid/StringTree.h"
+#include "treegrid/DrawingUtils.h"
 #include "treegrid/GridColumns.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace veltrum::grid {
@@ -109,6 +113,97 @@ dragdrop::HRESULT TCustomGridStringTree::RenderDataFormat(const dragdrop::TForma
     Medium.Release();
     return dragdrop::E_FAIL;
   }
+}
+
+// ---- Shortening, drawing and measuring text ------------------------------------------------
+
+QString TCustomGridStringTree::ShortenCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& S,
+                                               int Width, int EllipsisWidth) {
+  QString result;
+  bool done = false;
+  if (OnShortenString) OnShortenString(this, Canvas, Node, Column, S, Width, result, done);
+  if (done) return result;
+  return EllipsizeText(QFontMetrics(Canvas.font()), S, Width, EllipsisWidth);
+}
+
+void TCustomGridStringTree::RenderCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& Text,
+                                           const QRect& CellRect, int DrawFormat) {
+  bool defaultDraw = true;
+  if (OnDrawText) OnDrawText(this, Canvas, Node, Column, Text, CellRect, defaultDraw);
+  if (defaultDraw) Canvas.drawText(CellRect, DrawFormat, Text);
+}
+
+QSize TCustomGridStringTree::MeasureCellText(QPainter* Canvas, PGridNode Node, TColumnIndex Column,
+                                             const QString& Text) {
+  const QFontMetrics metrics(Canvas ? Canvas->font() : font());
+  QSize extent(metrics.horizontalAdvance(Text), metrics.height());
+  if (MultiLine(Node))
+    extent.setWidth(metrics.boundingRect(QRect(0, 0, extent.width(), INT_MAX / 2),
+                                         Qt::TextWordWrap | HorizontalFlag(FAlignment), Text).width());
+  int width = extent.width();
+  int height = extent.height();
+  if (OnMeasureTextWidth) OnMeasureTextWidth(this, Canvas, Node, Column, Text, width);
+  if (OnMeasureTextHeight) OnMeasureTextHeight(this, Canvas, Node, Column, Text, height);
+  return QSize(width, height);
+}
+
+// ---- Restoring a selection by text ---------------------------------------------------------
+
+bool TCustomGridStringTree::RestoresSelection() const { return HasSel(toRestoreSelection) && OnGetText; }
+
+QString TCustomGridStringTree::RestoreText(PGridNode Node, TColumnIndex Column) {
+  QString text;
+  OnGetText(this, Node, Column, ttNormal, text);
+  return text;
+}
+
+namespace {
+
+// The sorted, case-blind position of S, and whether it is there.
+std::pair<qsizetype, bool> FindText(const QStringList& list, const QString& S) {
+  auto at = std::lower_bound(list.begin(), list.end(), S,
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  const bool found = at != list.end() && at->compare(S, Qt::CaseInsensitive) == 0;
+  return {at - list.begin(), found};
+}
+
+}  // namespace
+
+void TCustomGridStringTree::AddToSelection(PGridNode Node, bool NotifySynced) {
+  TBaseGridTree::AddToSelection(Node, NotifySynced);
+  if (!RestoresSelection() || (FStates & tsPreviouslySelectedLocked) || !Selected(Node)) return;
+  if (!FPreviouslySelected) FPreviouslySelected.emplace();
+  if (SelectedCount() == 1) FPreviouslySelected->clear();
+  const QString text = RestoreText(Node, 0);
+  const auto [at, found] = FindText(*FPreviouslySelected, text);
+  if (!found) FPreviouslySelected->insert(at, text);
+}
+
+void TCustomGridStringTree::RemoveFromSelection(PGridNode Node) {
+  TBaseGridTree::RemoveFromSelection(Node);
+  if (!RestoresSelection() || Selected(Node) || !FPreviouslySelected) return;
+  if (SelectedCount() == 0) {
+    FPreviouslySelected->clear();
+    return;
+  }
+  const auto [at, found] = FindText(*FPreviouslySelected, RestoreText(Node, 0));
+  if (found) FPreviouslySelected->removeAt(at);
+}
+
+PGridNode TCustomGridStringTree::AddChild(PGridNode Parent, void* UserData) {
+  PGridNode node = TBaseGridTree::AddChild(Parent, UserData);
+  if (!node || !RestoresSelection() || !FPreviouslySelected) return node;
+  if (!FindText(*FPreviouslySelected, RestoreText(node, Header().RestoreSelectionColumnIndex())).second) return node;
+  DoStateChange(tsPreviouslySelectedLocked);
+  try {
+    AddToSelection(node, false);
+  } catch (...) {
+    DoStateChange(0, tsPreviouslySelectedLocked);
+    throw;
+  }
+  DoStateChange(0, tsPreviouslySelectedLocked);
+  if (PGridNode first = GetFirstSelected()) SetFullyVisible(first, true);
+  return node;
 }
 
 }  // namespace veltrum::grid

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace veltrum::grid {
@@ -124,6 +126,57 @@ TEST(StringTreeText, HtmlAndRtfShowWhatOnPaintTextChangesAndFireNodeEvents) {
   const QByteArray rtf = t.tree.ContentToRTF(tstAll);
   EXPECT_EQ(rtf.count("\\b "), 1);
   EXPECT_EQ(nodeEvents, 4);  // two nodes, two renderers
+}
+
+TEST(StringTreeText, ShortenMeasureAndDrawEvents) {
+  TextTree t;
+  t.tree.Header().Columns().Add()->SetWidth(100);
+  t.tree.Header().SetOptions(t.tree.Header().Options() | hoVisible);
+  t.Build("Short,Averyveryverylongname", 1);
+  t.tree.resize(200, 100);
+  t.tree.show();
+  std::vector<QString> drawn;
+  t.tree.OnDrawText = [&](TCustomGridStringTree*, QPainter&, PGridNode, TColumnIndex, const QString& text, const QRect&,
+                          bool& defaultDraw) {
+    drawn.push_back(text);
+    defaultDraw = false;
+  };
+  t.tree.OnShortenString = [](TCustomGridStringTree*, QPainter&, PGridNode, TColumnIndex, const QString& s, int,
+                              QString& result, bool& done) {
+    result = s.left(3) + QStringLiteral("~");
+    done = true;
+  };
+  t.tree.grab();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), QStringLiteral("Short")), drawn.end());
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), QStringLiteral("Ave~")), drawn.end());
+
+  t.tree.OnMeasureTextWidth = [](TCustomGridStringTree*, QPainter*, PGridNode, TColumnIndex, const QString&,
+                                 int& extent) { extent = 77; };
+  EXPECT_EQ(t.tree.DoGetNodeWidth(t.nodes["Short"], 0, nullptr), 77 + 2 * t.tree.TextMargin());
+}
+
+TEST(StringTreeText, ASelectionComesBackWhenItsNodesAreAddedAgain) {
+  TGridStringTree tree;
+  auto& options = tree.TreeOptions();
+  options.SetSelectionOptions(options.SelectionOptions() | toRestoreSelection | toMultiSelect);
+  // The texts follow the nodes' places, so a node has its text as soon as it exists.
+  QStringList names = {"Apple", "Banana", "Cherry"};
+  tree.OnGetText = [&](TCustomGridStringTree*, PGridNode node, TColumnIndex, TGSTTextType, QString& text) {
+    text = names.value(static_cast<qsizetype>(node->Index));
+  };
+  for (int i = 0; i < 3; ++i) tree.AddChild(nullptr);
+  PGridNode banana = tree.GetFirst()->NextSibling;
+  tree.SetSelected(banana, true);
+  tree.SetSelected(banana->NextSibling, true);
+  tree.SetSelected(banana->NextSibling, false);
+  ASSERT_NE(tree.PreviouslySelected(), nullptr);
+  EXPECT_EQ(*tree.PreviouslySelected(), QStringList{"Banana"});
+
+  tree.Clear();  // the list outlives the nodes
+  names = {"Cherry", "banana", "Apple"};
+  for (int i = 0; i < 3; ++i) tree.AddChild(nullptr);
+  EXPECT_TRUE(tree.Selected(tree.GetFirst()->NextSibling));  // matched without regard to case
+  EXPECT_EQ(tree.SelectedCount(), 1u);
 }
 
 }  // namespace
