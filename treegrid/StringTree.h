@@ -141,6 +141,8 @@ class TCustomGridStringTree : public TBaseGridTree {
   void DoPaintNode(TGTPaintInfo& PaintInfo) override;
   int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
+  // A cell is empty (for text spanning into it) when its text is and the base test agrees.
+  bool IsCellEmpty(PGridNode Node, TColumnIndex Column) override;
 
  protected:
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;

@@ -115,6 +115,10 @@ dragdrop::HRESULT TCustomGridStringTree::RenderDataFormat(const dragdrop::TForma
   }
 }
 
+bool TCustomGridStringTree::IsCellEmpty(PGridNode Node, TColumnIndex Column) {
+  return Text(Node, Column).isEmpty() && TBaseGridTree::IsCellEmpty(Node, Column);
+}
+
 // ---- Shortening, drawing and measuring text ------------------------------------------------
 
 QString TCustomGridStringTree::ShortenCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& S,

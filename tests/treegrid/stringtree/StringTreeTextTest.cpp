@@ -150,6 +150,11 @@ TEST(StringTreeText, ShortenMeasureAndDrawEvents) {
   EXPECT_NE(std::find(drawn.begin(), drawn.end(), QStringLiteral("Short")), drawn.end());
   EXPECT_NE(std::find(drawn.begin(), drawn.end(), QStringLiteral("Ave~")), drawn.end());
 
+  EXPECT_FALSE(t.tree.IsCellEmpty(t.nodes["Short"], 0));
+  t.texts[{t.nodes["Short"], 0}].clear();
+  EXPECT_TRUE(t.tree.IsCellEmpty(t.nodes["Short"], 0));
+  t.texts[{t.nodes["Short"], 0}] = QStringLiteral("Short");
+
   t.tree.OnMeasureTextWidth = [](TCustomGridStringTree*, QPainter*, PGridNode, TColumnIndex, const QString&,
                                  int& extent) { extent = 77; };
   EXPECT_EQ(t.tree.DoGetNodeWidth(t.nodes["Short"], 0, nullptr), 77 + 2 * t.tree.TextMargin());
