@@ -12,6 +12,10 @@
 
 namespace veltrum::grid {
 
+namespace detail {
+class TExportCanvas;
+}
+
 enum TGSTTextType : std::uint8_t { ttNormal, ttStatic };
 // Which nodes an export or clipboard rendering takes.
 enum TGSTTextSourceType : std::uint8_t { tstAll, tstInitialized, tstSelected, tstCutCopySet, tstVisible, tstChecked };
@@ -157,6 +161,11 @@ class TCustomGridStringTree : public TBaseGridTree {
   bool PassesExportFilter(PGridNode Node) const;
   // The columns an export takes: the visible ones in display order, or -1 alone.
   std::vector<TColumnIndex> ExportColumns() const;
+  // The HTML renderer's parts: the document head and table opening, the header row, a node's row.
+  QString HtmlHead(const QString& Caption, const QString& Padding);
+  QString HtmlHeaderRow(const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel, const QString& Padding);
+  QString HtmlNodeRow(PGridNode Node, const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel,
+                      detail::TExportCanvas& Canvas, const QColor& TextColor);
   void FireExport(const TGTExportEvent& Event, TGTExportType Type);
   void FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type, TColumnIndex Column);
   void FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node);

@@ -121,7 +121,7 @@ TAlignment Mirrored(TAlignment alignment) {
 
 }  // namespace
 
-namespace {
+namespace detail {
 
 // The canvas OnPaintText may restyle a cell's text on: reset to the tree's font before
 // each cell, so a changed font or colour shows the handler's choice for that cell.
@@ -146,7 +146,7 @@ class TExportCanvas {
   QPainter painter_;
 };
 
-}  // namespace
+}  // namespace detail
 
 void TCustomGridStringTree::FireExport(const TGTExportEvent& Event, TGTExportType Type) {
   if (Event) Event(this, Type);
@@ -202,11 +202,8 @@ QString TCustomGridStringTree::ContentToText(TGSTTextSourceType Source, const QS
   return out;
 }
 
-QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QString& Caption) {
-  StartOperation(okExport);
-  ExportOperation bracket([this] { EndOperation(okExport); });
+QString TCustomGridStringTree::HtmlHead(const QString& Caption, const QString& Padding) {
   const QLatin1String newLine("\r\n");
-  const QString padding = QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(FMargin);
   QString attributes = QStringLiteral(" ");
   if (!Caption.isEmpty()) attributes += QStringLiteral("caption=\"") + HtmlEscaped(Caption) + QLatin1Char('"');
   if (FBorderStyle != bsNone) attributes += QStringLiteral(" border=\"%1\" frame=box").arg(1);
@@ -223,91 +220,106 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
                           "border-style:") + line;
   else
     out += QStringLiteral(".noborder{border-style: none;");
-  out += padding + QLatin1Char('}') + newLine;
+  out += Padding + QLatin1Char('}') + newLine;
   out += QStringLiteral(".normalborder {vertical-align: top; ");
   out += Has(toShowVertGridLines) ? QStringLiteral("border-right: 1px; border-left: 1px; ")
                                   : QStringLiteral("border-right: none; border-left:none; ");
   out += horz ? QStringLiteral("border-top: 1px; border-bottom: 1px; ")
               : QStringLiteral("border-top:none; border-bottom: none;");
-  out += QStringLiteral("border-width: thin; border-style: ") + line + padding + QLatin1Char('}');
+  out += QStringLiteral("border-width: thin; border-style: ") + line + Padding + QLatin1Char('}');
   out += QStringLiteral("</style>") + newLine;
   out += QStringLiteral("<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=") +
          HtmlColor(ToColor(FColor)) + attributes + QStringLiteral(" cellspacing=\"0\">") + newLine;
+  return out;
+}
 
+QString TCustomGridStringTree::HtmlHeaderRow(const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel,
+                                             const QString& Padding) {
+  FireExport(OnBeforeHeaderExport, etHTML);
+  QString out = QStringLiteral("<tr class=\"header\" style=\"") + Padding + QStringLiteral("\">\r\n");
+  for (TColumnIndex c : Columns) {
+    FireColumnExport(OnBeforeColumnExport, etHTML, c);
+    const TGridTreeColumn& column = Header().Columns()[c];
+    out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
+    TAlignment alignment = column.CaptionAlignment();
+    if (column.BiDiMode() != bdLeftToRight) {
+      alignment = Mirrored(alignment);
+      out += QStringLiteral(" dir=\"rtl\"");
+    }
+    out += QLatin1String(HtmlAlign(alignment));
+    if (MaxLevel > 0 && c == Header().MainColumn()) out += QStringLiteral(" colspan=\"%1\"").arg(MaxLevel + 1);
+    out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(toolkit::clBtnFace));
+    out += QStringLiteral(" width=\"%1px\">").arg(column.Width());
+    out += HtmlEscaped(column.Text()) + QStringLiteral("</th>");
+    FireColumnExport(OnAfterColumnExport, etHTML, c);
+  }
+  out += QStringLiteral("</tr>\r\n");
+  FireExport(OnAfterHeaderExport, etHTML);
+  return out;
+}
+
+QString TCustomGridStringTree::HtmlNodeRow(PGridNode Node, const std::vector<TColumnIndex>& Columns,
+                                           std::uint32_t MaxLevel, detail::TExportCanvas& Canvas,
+                                           const QColor& TextColor) {
+  FireNodeExport(OnBeforeNodeExport, etHTML, Node);
+  const std::uint32_t level = GetNodeLevel(Node);
+  const std::uint32_t height = Node->NodeHeight;
+  QString out = QStringLiteral(" <tr class=\"default\">\r\n");
+  for (TColumnIndex c : Columns) {
+    const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
+    const bool parentColor = !column || (column->Options() & coParentColor);
+    const bool restyled = Canvas.Prepare(*this, Node, c, TextColor);
+    const bool isMain = c == Header().MainColumn();
+    if (isMain || !column) {
+      for (std::uint32_t i = 0; i < level; ++i) {
+        if (parentColor)
+          out += i == 0 ? QStringLiteral(" <td height=\"%1px\" class=\"normalborder\">&nbsp;</td>").arg(height)
+                        : QStringLiteral(" <td>&nbsp;</td>");
+        else
+          out += QStringLiteral("<td class=\"noborder\" width=\"%1\" height=\"%2px\" bgcolor=%3>&nbsp;</td>")
+                     .arg(FIndent)
+                     .arg(height)
+                     .arg(HtmlColor(ToColor(column->Color())));
+      }
+    }
+    if (restyled)
+      out += QStringLiteral(" <td class=\"normalborder\"  style=\"") + HtmlFontStyle(Canvas.Font(), Canvas.Color()) +
+             QStringLiteral("\" height=\"%1px\"").arg(height);
+    else
+      out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
+    TAlignment alignment = column ? column->Alignment() : FAlignment;
+    if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
+      alignment = Mirrored(alignment);
+      out += QStringLiteral(" dir=\"rtl\"");
+    }
+    out += QLatin1String(HtmlAlign(alignment));
+    if (MaxLevel > 0 && isMain && level < MaxLevel) out += QStringLiteral(" colspan=\"%1\"").arg(MaxLevel - level + 1);
+    if (column && !parentColor) out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(column->Color()));
+    QString staticText;
+    out += QLatin1Char('>') + HtmlEscaped(CellText(Node, c, etHTML, &staticText));
+    if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
+    out += QStringLiteral("</td>");
+  }
+  FireNodeExport(OnAfterNodeExport, etHTML, Node);
+  return out + QStringLiteral(" </tr>\r\n");
+}
+
+QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QString& Caption) {
+  StartOperation(okExport);
+  ExportOperation bracket([this] { EndOperation(okExport); });
+  const QString padding = QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(FMargin);
+  QString out = HtmlHead(Caption, padding);
   std::vector<PGridNode> nodes = SourceNodes(Source);
   std::erase_if(nodes, [this](PGridNode n) { return !PassesExportFilter(n); });
   std::uint32_t maxLevel = 0;
   for (PGridNode node : nodes) maxLevel = std::max(maxLevel, GetNodeLevel(node));
-  const bool useColumns = Header().UseColumns();
   const std::vector<TColumnIndex> columns = ExportColumns();
-  const TColumnIndex mainColumn = Header().MainColumn();
-
-  if (useColumns) {
-    FireExport(OnBeforeHeaderExport, etHTML);
-    out += QStringLiteral("<tr class=\"header\" style=\"") + padding + QStringLiteral("\">") + newLine;
-    for (TColumnIndex c : columns) {
-      FireColumnExport(OnBeforeColumnExport, etHTML, c);
-      const TGridTreeColumn& column = Header().Columns()[c];
-      out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
-      TAlignment alignment = column.CaptionAlignment();
-      if (column.BiDiMode() != bdLeftToRight) {
-        alignment = Mirrored(alignment);
-        out += QStringLiteral(" dir=\"rtl\"");
-      }
-      out += QLatin1String(HtmlAlign(alignment));
-      if (maxLevel > 0 && c == mainColumn) out += QStringLiteral(" colspan=\"%1\"").arg(maxLevel + 1);
-      out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(toolkit::clBtnFace));
-      out += QStringLiteral(" width=\"%1px\">").arg(column.Width());
-      out += HtmlEscaped(column.Text()) + QStringLiteral("</th>");
-      FireColumnExport(OnAfterColumnExport, etHTML, c);
-    }
-    out += QStringLiteral("</tr>") + newLine;
-    FireExport(OnAfterHeaderExport, etHTML);
-  }
-  TExportCanvas canvas;
+  if (Header().UseColumns()) out += HtmlHeaderRow(columns, maxLevel, padding);
+  detail::TExportCanvas canvas;
+  const QColor textColor = palette().color(QPalette::WindowText);
   for (PGridNode node : nodes) {
     if (OperationCanceled()) break;
-    FireNodeExport(OnBeforeNodeExport, etHTML, node);
-    const std::uint32_t level = GetNodeLevel(node);
-    const std::uint32_t height = node->NodeHeight;
-    out += QStringLiteral(" <tr class=\"default\">") + newLine;
-    for (TColumnIndex c : columns) {
-      const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
-      const bool parentColor = !column || (column->Options() & coParentColor);
-      const bool restyled = canvas.Prepare(*this, node, c, textColor);
-      if (c == mainColumn || !column) {
-        for (std::uint32_t i = 0; i < level; ++i) {
-          if (parentColor)
-            out += i == 0 ? QStringLiteral(" <td height=\"%1px\" class=\"normalborder\">&nbsp;</td>").arg(height)
-                          : QStringLiteral(" <td>&nbsp;</td>");
-          else
-            out += QStringLiteral("<td class=\"noborder\" width=\"%1\" height=\"%2px\" bgcolor=%3>&nbsp;</td>")
-                       .arg(FIndent)
-                       .arg(height)
-                       .arg(HtmlColor(ToColor(column->Color())));
-        }
-      }
-      if (restyled)
-        out += QStringLiteral(" <td class=\"normalborder\"  style=\"") + HtmlFontStyle(canvas.Font(), canvas.Color()) +
-               QStringLiteral("\" height=\"%1px\"").arg(height);
-      else
-        out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
-      TAlignment alignment = column ? column->Alignment() : FAlignment;
-      if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
-        alignment = Mirrored(alignment);
-        out += QStringLiteral(" dir=\"rtl\"");
-      }
-      out += QLatin1String(HtmlAlign(alignment));
-      if (maxLevel > 0 && c == mainColumn && level < maxLevel)
-        out += QStringLiteral(" colspan=\"%1\"").arg(maxLevel - level + 1);
-      if (column && !parentColor) out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(column->Color()));
-      QString staticText;
-      out += QLatin1Char('>') + HtmlEscaped(CellText(node, c, etHTML, &staticText));
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
-      out += QStringLiteral("</td>");
-    }
-    FireNodeExport(OnAfterNodeExport, etHTML, node);
-    out += QStringLiteral(" </tr>") + newLine;
+    out += HtmlNodeRow(node, columns, maxLevel, canvas, textColor);
   }
   return out + QStringLiteral("</table>");
 }
@@ -393,7 +405,7 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
     rtf.body += "\\row";
     FireExport(OnAfterHeaderExport, etRTF);
   }
-  TExportCanvas canvas;
+  detail::TExportCanvas canvas;
   std::vector<PGridNode> nodes = SourceNodes(Source);
   std::erase_if(nodes, [this](PGridNode n) { return !PassesExportFilter(n); });
   const TColumnIndex mainColumn = Header().MainColumn();
