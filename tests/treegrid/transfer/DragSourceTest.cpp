@@ -2,9 +2,11 @@
 // by the effect another program would report), so no modal loop runs.
 #include "TransferFixture.h"
 
+#include "dragdrop/QtDropAdapter.h"
 #include "dragdrop/QtSourceAdapter.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTest>
@@ -165,6 +167,54 @@ TEST(DragSource, ThePlatformDragLoopEndsCleanly) {
   EXPECT_EQ(t.tree.LastDragEffect(), 0u);
   EXPECT_FALSE(t.tree.TreeStates() & tsOLEDragging);
   EXPECT_EQ(t.tree.RootNodeCount(), 2u);
+}
+
+// The drag's data travels as Qt sees it: a drop event with the drag's QMimeData on
+// the other tree, whose drop handler inserts the nodes.
+class QtDroppingTree : public DraggingTree {
+ public:
+  std::uint32_t StartOleDragLoop(std::uint32_t AllowedEffects,
+                                 const std::shared_ptr<dragdrop::IDataObject>& DataObject) override {
+    dragdrop::TDataObjectMimeData mime(DataObject, {TreeGlobals().TreeReferenceFormat});
+    const Qt::DropActions actions = dragdrop::DropEffectToDropActions(AllowedEffects);
+    QDragEnterEvent enter(QPoint(5, 5), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target->viewport(), &enter);
+    QDropEvent drop(QPointF(5, 5), dragdrop::DropEffectToDropActions(AllowedEffects), &mime, Qt::LeftButton,
+                    Qt::ShiftModifier);  // Shift asks for a move
+    QCoreApplication::sendEvent(target->viewport(), &drop);
+    return drop.isAccepted() ? dragdrop::DropActionsToDropEffect(drop.dropAction()) : 0;
+  }
+};
+
+TEST(DragSource, AQtDropOnAnotherTreeMovesTheNodes) {
+  testing::TransferTree target;
+  target.Build("X");
+  target.tree.OnDragOver = [](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState, QPoint, TDropMode,
+                              std::uint32_t&, bool& accept) { accept = true; };
+  target.tree.OnDragDrop = [](TBaseGridTree* sender, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
+                              const TFormatArray&, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect, TDropMode) {
+    sender->ProcessDrop(data, nullptr, effect, amAddChildLast);
+  };
+  QtDroppingTree source;
+  source.SetClipboardFormats({QStringLiteral("Grid Tree Data")});
+  auto& options = source.TreeOptions();
+  options.SetSelectionOptions(options.SelectionOptions() | toMultiSelect);
+  options.SetAutoOptions((options.AutoOptions() | toAutoDeleteMovedNodes) & ~toAutoSort);
+  QHash<PGridNode, QString> names;
+  source.OnGetText = [&](TCustomGridStringTree*, PGridNode node, TColumnIndex, TGSTTextType, QString& text) {
+    text = names.value(node);
+  };
+  for (const char* name : {"P", "Q", "R"}) names[source.AddChild(nullptr)] = QString::fromLatin1(name);
+  source.SetSelected(source.GetFirst(), true);
+  source.SetSelected(source.GetLast(), true);
+  source.target = &target.tree;
+  target.tree.resize(200, 100);
+  target.tree.show();
+  source.BeginDrag(true);
+  EXPECT_EQ(target.Outline(), "X,P,R");
+  EXPECT_EQ(source.RootNodeCount(), 1u);  // moved by the target; the source deleted nothing more
+  EXPECT_EQ(source.LastDragEffect(), 0u);
+  EXPECT_EQ(source.CheckInvariants(), "");
 }
 
 }  // namespace
