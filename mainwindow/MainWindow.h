@@ -7,27 +7,41 @@
 //   MainWindowSettings.cpp  settings restore and save
 //   MainWindowTheme.cpp     the light and dark appearance
 //   MainWindowLanguage.cpp  the language command
+//   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
+//   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mainwindow/DevicePaths.h"
+#include "mainwindow/ExportSeams.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/ViewPainting.h"
+#include "mainwindow/export/DumpProgress.h"
+#include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
+#include "scan/Filters.h"
 
 class QAction;
 class QActionGroup;
@@ -56,6 +70,13 @@ namespace veltrum::scan {
 class TComponentUSB;
 class TFolderMon;
 }
+namespace veltrum::dragdrop {
+class TDropMixTarget;
+class TQtDropControl;
+}
+namespace veltrum::platform {
+class HttpClient;
+}
 namespace veltrum::components {
 class TVlGradient;
 class TPngIconList;
@@ -66,6 +87,8 @@ namespace veltrum::mainwindow {
 class TWindowSettings;
 class TfrmSelectMultiple;
 class TTreeGridView;
+class UpdateCheck;
+class UpdateCheckHost;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
@@ -87,8 +110,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void fstoreBeforeSavePlacement();
   void fstoreSavePlacement();
 
-  // The scan and the unattended run are other parts of the window; until they exist,
-  // an unattended run reports that it cannot run and ends with a failure.
+  // The command-line target, selected and scanned after the first activation
+  // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
 
   // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
@@ -225,6 +248,85 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
+  // ---- Desktop commands: file operations, the context menu, the desktop entries,
+  // dropped files and the update check (MainWindowFileOps.cpp, MainWindowContextMenu.cpp,
+  // MainWindowDrop.cpp, MainWindowUpdate.cpp) ----
+  // The selection of `tree` (none: the active page's) as full paths with their nodes.
+  std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
+  void actOpenExecute();
+  void actPropertiesExecute();
+  void actCopyPathExecute();
+  void actCommandPromptHereExecute();
+  void actExplorerHereExecute();
+  void actDeleteRecycleExecute();
+  void actDeleteNoRecycleExecute();
+  void DeleteSelection(bool toTrash);
+  void NewInstance1Click();
+  void OpenInNewInstance();
+  // The context menu of the selection at `point` (client coordinates of `control`).
+  void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
+  // Writes or removes the desktop entry and the dump MIME type; false when that failed.
+  bool RegisterExplorerMenu(bool install);
+  void actWindowsContextMenuExecute();
+  // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
+  void DoDragDropFilename(const QString& fileName);
+  void timDoDragDropTimer();
+  void CheckForUpdates(bool force, bool report);
+  void actCheckForUpdatesExecute();
+  void btnViewUpdateClick();
+  void btnDismissClick();
+  dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
+
+  // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
+  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
+  // the scan and the drive-space panel all ask this one.
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // The conversions over PortableDevices; no devices while none could be listed at start.
+  TDevicePaths DevicePaths() const;
+  // The size record of one scan target (a drive's space, a device's capacity).
+  TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
+
+  // ---- Exports (MainWindowExports.cpp, MainWindowDump.cpp) ----
+  void actExportExecute();
+  void actExportFileTypesExecute();
+  void actExportTreemapExecute();
+  void actExportVisibleExecute();
+  void DumpMFTFile1Click();
+  // Selects the entry a command-line target names and scans it (ProcessCommandLine's
+  // work for the first plain argument).
+  void ScanCommandLineTarget(const std::string& argument);
+  // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
+  TExportSeams ExportSeams;
+
+  // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
+  // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
+  // The display unit and decimals every view formats sizes with.
+  formatting::TSizeFormat SizeFormat() const;
+  QString FormatSize(std::uint64_t bytes) const;
+  void UpdateTreeSelectionStatus();
+  void actSelectParentExecute();
+  void actReselectChildExecute();
+  void actResetTreeExpansionExecute();
+  // Builds the file list from the search controls (the N largest or all matches).
+  void GetLargestFiles();
+  void UpdateFilesStatus();
+  void UpdateFilesSelectionStatus();
+  void edFileSearchChange();
+  void timFilterTimer();
+  void btnClearClick();
+  // A listed name as markup with its matches marked (open characters escaped).
+  QString HighlightMatch(QStringView name);
+  grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
+  bool TreeLoaded = false;                  // the folder tree holds results (its tag)
+  bool Got100Files = false, Get100Busy = false, CancelGet100 = false;
+  std::int64_t TotFilesNum = 0;
+  std::uint64_t TotFilesSize = 0;
+  scan::TFilters_AND filters;  // the search filter of the last build
+  bool filterschanged = false;
+  // The file-type cache's icons for the views (empty until the file-type table installs
+  // its cache).
+  TFileTypeIconLookup FileTypeIcon;
+
  protected:
   void FormShow() override;
   void FormDestroy() override;
@@ -292,6 +394,45 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+
+  // ---- Desktop commands (see the public block) ----
+  void ConnectDesktopCommands();
+  void ConnectDropTargets();
+  void RunOwnMenuCommand(int id);
+  void MarkRemovedEntries(std::span<const SelectionEntry> entries);
+  std::vector<std::u16string> ScanRoots() const;
+  std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
+  std::unique_ptr<dragdrop::TQtDropControl> dtVeltrumControl_;  // after the target: goes first
+  std::unique_ptr<platform::HttpClient> nhttp_;
+  std::unique_ptr<UpdateCheckHost> updateHost_;
+  std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
+
+  // ---- Exports ----
+  void ConnectExportCommands();
+  std::optional<TTreemapImageChoice> StoredTreemapImageChoice();
+  std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                  const QString& filter);
+  bool ExportingFolderTree() const;
+  formatting::TDisplayUnit DisplayUnit() const;
+  exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
+  bool commandLineProcessed_ = false;
+
+  // ---- The folder tree, the file list and the search box ----
+  void ConnectViewCommands();
+  void InstallFileListHandlers();
+  void ClearViewState();
+  void ViewsLoaded();
+  void PageControl1Change();
+  TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
+  void vstDrawNode(const grid::TGTPaintInfo& info);
+  void vstFilesDrawNode(const grid::TGTPaintInfo& info);
+  void vstHeaderClick(TTreeGridView& view, int column);
+  void PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  // Panel `panel` of a view's status bar (its labels in order).
+  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
+  bool FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  std::vector<std::u16string> filterssearch_;  // highlight terms of filters
+  bool reselectingChild_ = false;  // the two navigation commands change the selection
 };
 
 }  // namespace veltrum::mainwindow

@@ -24,7 +24,10 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/UrlOpener.h"
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/update/UpdateCheck.h"
+#include "dragdrop/DropMultiTarget.h"
+#include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
@@ -66,7 +69,10 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   CreateMenus();
   CreateTimers();
   ConnectScanCommands();
+  ConnectExportCommands();
   ConnectElevationCommands();
+  ConnectDesktopCommands();
+  ConnectViewCommands();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -188,9 +194,9 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
-  // The desktop entries join here with their command.
   UpdateDriveInfo();
   UpdateWarningPanel();
+  RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {
@@ -211,13 +217,6 @@ void TfrmVeltrumMain::FormActivate() {
 void TfrmVeltrumMain::timStartActivateTimer() {
   timStartActivate->stop();
   ProcessCommandLine();
-}
-
-void TfrmVeltrumMain::ProcessCommandLine() {
-  if (!Startup().CommandLineMode) return;
-  MessageDlg(QStringLiteral("The unattended export and dump are not available in this build."),
-             TMsgDlgType::mtError, mbOK);
-  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
@@ -282,7 +281,8 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) OpenWebPage(kProductWebPage);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
       return false;
     default:
       return false;

@@ -30,7 +30,7 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   const bool isDrive = target->Type == DT_DRIVE || target->Type == DT_NTFSDRIVE;
   if (ds.empty() && isDrive) ds.push_back(GetDiskSizeInfo(target->RootPath, true));
   const QString notAvailable = T("n/a");
-  const auto format = [](std::uint64_t bytes) { return formatting::FormatSize(bytes, formatting::TSizeFormat{}); };
+  const auto format = [this](std::uint64_t bytes) { return FormatSize(bytes); };
   const TDriveSpaceTexts texts = DriveSpaceTexts(ds, notAvailable, format);
   lblDriveSerial->setText(texts.Location);
   setWindowTitle(texts.Location + QStringLiteral(" - Veltrum"));

@@ -22,6 +22,7 @@
 
 #include "components/ComponentArt.h"
 #include "components/VlGradient.h"
+#include "mainwindow/FilterEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/toolkit/StoredControls.h"
@@ -245,8 +246,8 @@ QWidget* TfrmVeltrumMain::BuildUpdatePanel() {
   btnViewUpdate = new QPushButton(panUpdateAvailable);
   btnDismiss = new QPushButton(panUpdateAvailable);
   row->addWidget(icon);
-  row->addWidget(lblUpdateAvailable, 1);
   row->addWidget(btnViewUpdate);
+  row->addWidget(lblUpdateAvailable, 1);
   row->addWidget(btnDismiss);
   panUpdateAvailable->setVisible(false);
   return panUpdateAvailable;
@@ -332,7 +333,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   auto* row = new QHBoxLayout(panSearch);
   row->setContentsMargins(6, 2, 6, 2);
   lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
-  edFileSearch = new QLineEdit(panSearch);
+  edFileSearch = new TFilterEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
   rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));

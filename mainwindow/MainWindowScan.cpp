@@ -139,6 +139,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   vst->Clear();
   vstFiles->Clear();
   vstExt->Clear();
+  ClearViewState();
   rootmft = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
@@ -230,6 +231,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
     action->setEnabled(true);
+  ViewsLoaded();
 }
 
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
@@ -256,7 +258,8 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
   const bool elevated = IsRunningAsAdmin(false);
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
-    const TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
     m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
@@ -268,7 +271,7 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     } else if (isDrive) {
       m.back()->index = static_cast<std::int32_t>(m.size() - 1);
     }
-    ds.push_back(GetDiskSizeInfo(target.Type == DT_DEVICE ? target.Device.toStdString() : target.RootPath, isDrive));
+    ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
   return !m.empty();
 }

@@ -172,6 +172,7 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", !Startup().IsPortable));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
   actUnzoom->setEnabled(false);
+  CheckForUpdates(false, false);
 }
 
 void TfrmVeltrumMain::fstoreBeforeSavePlacement() {

@@ -23,7 +23,7 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
   AddDriveSources(scan::TDriveTable::Current(), scan::ProcessDriveSwitches(), sources);
   if (Startup().PortableDevicesAvailable) {
     try {
-      scan::TDeviceManager devices;
+      scan::TDeviceManager devices(PortableDevices);
       sources.DeviceNames = PortableDeviceNames(devices);
     } catch (const std::exception&) {
       // No device list this time; the drives and folders still come.

@@ -31,7 +31,11 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
 }
 
 void TfrmVeltrumMain::actDisplayUnitExecute() {
-  // The views repaint with the new unit once they show sizes.
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->update();
+  UpdateDriveInfo();
+  UpdateTreeSelectionStatus();
+  UpdateFilesSelectionStatus();
+  UpdateFilesStatus();
   SaveSettings();
 }
 

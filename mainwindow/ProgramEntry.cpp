@@ -1,6 +1,9 @@
 #include "mainwindow/ProgramEntry.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <iostream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +14,10 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
+#include "mainwindow/export/UnattendedRun.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
@@ -42,16 +45,27 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
   scan::DebugLog(("DefaultLanguageCode=" + startup.DefaultLanguageCode).toStdString());
 }
 
+// An unattended run needs no window and no display: the scan and the exports run on
+// this thread and the process ends with their exit code.
+int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switches) {
+  QCoreApplication application(argc, argv);  // for the MIME database of the type names
+  application.setApplicationName(QStringLiteral("Veltrum"));
+  try {
+    return exports::RunUnattended(switches, scan::TDriveTable::Current(), {}, std::cerr);
+  } catch (const std::exception& error) {
+    // Out of memory, or a mount table that cannot be read: still one line and a failure.
+    std::cerr << "veltrum: " << error.what() << '\n';
+    scan::DebugLog(std::string("Command line: ") + error.what());
+    return exports::kExitFailed;
+  }
+}
+
 int RunWindow(int argc, char** argv) {
   TVeltrumApplication application(argc, argv);
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
-  if (Startup().CommandLineMode) {
-    SetMessageDialogBackend(&CommandLineMessageBackend());
-    application.setQuitOnLastWindowClosed(false);
-  }
   TfrmVeltrumMain window(GetIniFileName());
-  if (!Startup().CommandLineMode) window.show();
+  window.show();
   return application.exec();
 }
 
@@ -147,14 +161,11 @@ int RunProgram(int argc, char** argv) {
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
   if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
 
-  if (!DisplayAvailable()) {
-    if (!startup.CommandLineMode) {
-      std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
-      return 1;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // an unattended run never shows a window
+  if (!startup.CommandLineMode && !DisplayAvailable()) {
+    std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
+    return 1;
   }
-  const int code = RunWindow(argc, argv);
+  const int code = startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv);
   scan::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;

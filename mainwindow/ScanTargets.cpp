@@ -138,11 +138,19 @@ std::vector<QString> PortableDeviceNames(scan::TDeviceManager& manager) {
     return names;
   }
   for (int i = 0; i < count; ++i) {
+    scan::TDevice& device = *manager.GetDevice(i);
     try {
-      const std::u16string name = manager.GetDevice(i)->FriendlyName();
-      if (!name.empty()) names.push_back(QString::fromStdU16String(name));
+      // The root object tells the protocol and the name the device gives itself.
+      device.Open();
+      const platform::PortableValues root = device.Content().GetValues(scan::kDeviceObjectID);
+      device.Close();
+      const std::u16string protocol = root.GetString(platform::portable_keys::DeviceProtocol);
+      const std::u16string name = root.GetString(platform::portable_keys::DeviceFriendlyName);
+      const bool mtpOrPtp = protocol.starts_with(u"MTP") || protocol.starts_with(u"PTP");
+      if (mtpOrPtp && !name.empty()) names.push_back(QString::fromStdU16String(name));
     } catch (const std::exception&) {
       // A device that cannot answer is left out of the list.
+      if (device.IsOpen()) device.Close();
     }
   }
   return names;

@@ -96,8 +96,9 @@ int FindNewDrive(std::span<const TScanTarget> before, std::span<const TScanTarge
 void AddDriveSources(const scan::TDriveTable& table, const scan::TDriveSwitchLists& handedOver,
                      TScanTargetSources& sources);
 
-// The names of the portable devices of manager; a device that fails to open or answer
-// is left out (it never takes the list down with it).
+// The names of the portable devices of manager that speak MTP or PTP, as their root
+// objects tell; a device that fails to open or answer is left out (it never takes the
+// list down with it). Each device is open only while it is asked.
 std::vector<QString> PortableDeviceNames(scan::TDeviceManager& manager);
 
 // The drop-down shows every entry, at least 26 lines.

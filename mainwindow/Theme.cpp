@@ -79,7 +79,13 @@ QPalette DarkPalette() {
 
 toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette) {
   if (!dark) return kLightSelection;
-  return formatting::ScaleLuminance(toolkit::FromQColor(palette.color(QPalette::Active, QPalette::Highlight)), 0.8);
+  const auto scaled = [](const QPalette& from) {
+    return formatting::ScaleLuminance(toolkit::FromQColor(from.color(QPalette::Active, QPalette::Highlight)), 0.8);
+  };
+  // A palette with a pale highlight (a desktop's, or a light one still in force) would
+  // give a light selection under the dark appearance's light text: keep it dark.
+  const toolkit::TColor selection = scaled(palette);
+  return toolkit::GetRValue(ColorToGrey(selection)) < 128 ? selection : scaled(DarkPalette());
 }
 
 void ApplyAppearance(QApplication& application, bool dark) {

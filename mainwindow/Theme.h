@@ -27,7 +27,7 @@ QPalette DarkPalette();
 toolkit::TColor ColorToGrey(toolkit::TColor color);
 
 // The tree-grids' selection colour: light grey, or the dark palette's highlight with
-// its luminance scaled by 0.8.
+// its luminance scaled by 0.8 (our own dark palette's when that would be pale).
 toolkit::TColor SelectionColorFor(bool dark, const QPalette& palette);
 
 // Switches the application to Fusion with the appearance's palette.

@@ -29,7 +29,10 @@ std::u16string RelativePath(std::u16string_view objectId) {
 
 std::u16string ParentOf(std::u16string_view relative) {
   const auto slash = relative.rfind(u'/');
-  return slash == std::u16string_view::npos ? std::u16string(kRootId) : u"O" + std::u16string(relative.substr(0, slash));
+  if (slash == std::u16string_view::npos) return std::u16string(kRootId);
+  std::u16string parent(u"O");
+  parent.append(relative.substr(0, slash));
+  return parent;
 }
 
 std::u16string LastPart(std::u16string_view relative) {
@@ -84,6 +87,7 @@ class FolderDeviceSession : public PortableDeviceSession {
     const bool storage = folder && relative.find(u'/') == std::u16string::npos;
     PortableValues values;
     values.Set(portable_keys::ObjectId, std::u16string(objectId));
+    values.Set(portable_keys::ObjectPersistentUniqueId, std::u16string(objectId));
     values.Set(portable_keys::ObjectParentId, ParentOf(relative));
     values.Set(portable_keys::ObjectName, LastPart(relative));
     values.Set(portable_keys::ObjectOriginalFileName, LastPart(relative));
@@ -91,6 +95,8 @@ class FolderDeviceSession : public PortableDeviceSession {
         storage ? PortableContent::FunctionalObject : folder ? PortableContent::Folder : PortableContent::Unspecified;
     values.Set(portable_keys::ObjectContentType, ContentTypeGuid(type));
     if (!folder) values.Set(portable_keys::ObjectSize, status.size);
+    if (storage && device_.capacity) values.Set(portable_keys::StorageCapacity, *device_.capacity);
+    if (storage && device_.freeSpace) values.Set(portable_keys::StorageFreeSpaceInBytes, *device_.freeSpace);
     values.Set(portable_keys::ObjectDateModified, PortableDate{UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec)});
     values.Set(portable_keys::ObjectCanDelete, true);
     return values;

@@ -4,13 +4,16 @@
 // A device is a folder: its sub-folders are the device's storages (functional objects
 // below the root object "DEVICE"), deeper folders are folders and everything else is a
 // file object named by its file name, sized and dated from the file system. Object
-// identifiers are "O" followed by the path below the device folder. A device whose
+// identifiers are "O" followed by the path below the device folder; they are also the
+// objects' persistent unique identifiers. A device whose
 // folder is missing is not attached; one marked refuseOpen cannot be opened, as when
 // another program holds it.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,9 @@ struct FolderDevice {
   std::u16string manufacturer = u"Veltrum";
   std::u16string model = u"Folder device";
   bool refuseOpen = false;
+  // What every storage reports as its size and free space; unset: not told.
+  std::optional<std::uint64_t> capacity = std::nullopt;
+  std::optional<std::uint64_t> freeSpace = std::nullopt;
 };
 
 class FolderPortableDevices : public PortableDeviceBackend,

@@ -192,6 +192,7 @@ class MtpSession : public PortableDeviceSession {
     const ObjectInfo& info = Info(ref.handle);
     PortableValues values;
     values.Set(portable_keys::ObjectId, std::u16string(objectId));
+    values.Set(portable_keys::ObjectPersistentUniqueId, std::u16string(objectId));
     values.Set(portable_keys::ObjectParentId,
                info.parent == 0 ? StorageIdOf(info.storage) : ObjectIdOf(info.storage, info.parent));
     values.Set(portable_keys::ObjectName, info.name);
@@ -335,7 +336,10 @@ class MtpSession : public PortableDeviceSession {
       if (name.empty()) name = StorageIdOf(storage);
       PortableValues values;
       values.Set(portable_keys::ObjectId, StorageIdOf(storage));
+      values.Set(portable_keys::ObjectPersistentUniqueId, StorageIdOf(storage));
       values.Set(portable_keys::ObjectParentId, std::u16string(kRootId));
+      values.Set(portable_keys::StorageCapacity, std::uint64_t{s->MaxCapacity});
+      values.Set(portable_keys::StorageFreeSpaceInBytes, std::uint64_t{s->FreeSpaceInBytes});
       values.Set(portable_keys::ObjectName, name);
       values.Set(portable_keys::ObjectContentType, ContentTypeGuid(PortableContent::FunctionalObject));
       return values;

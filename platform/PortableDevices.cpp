@@ -11,6 +11,8 @@ constexpr PortableGuid kObjectProperties{
     {0xEF, 0x6B, 0x49, 0x0D, 0x5C, 0xD8, 0x43, 0x7A, 0xAF, 0xFC, 0xDA, 0x8B, 0x60, 0xEE, 0x4A, 0x3C}};
 constexpr PortableGuid kDeviceProperties{
     {0x26, 0xD4, 0x97, 0x9A, 0xE6, 0x43, 0x46, 0x26, 0x9E, 0x2B, 0x73, 0x6D, 0xC0, 0xC9, 0x2F, 0xDC}};
+constexpr PortableGuid kStorageProperties{
+    {0x01, 0xA3, 0x05, 0x7A, 0x74, 0xD6, 0x4E, 0x80, 0xBE, 0xA7, 0xDC, 0x4C, 0x21, 0x2C, 0xE5, 0x0A}};
 constexpr PortableGuid kResourceProperties{
     {0xE8, 0x1E, 0x79, 0xBE, 0x34, 0xF0, 0x41, 0xBF, 0xB5, 0x3F, 0xF1, 0xA0, 0x6A, 0xE8, 0x78, 0x42}};
 
@@ -45,7 +47,7 @@ std::string PortableGuid::ToText() const {
 
 namespace portable_keys {
 const PortablePropertyKey ObjectId{kObjectProperties, 2}, ObjectParentId{kObjectProperties, 3},
-    ObjectName{kObjectProperties, 4}, ObjectFormat{kObjectProperties, 6}, ObjectContentType{kObjectProperties, 7},
+    ObjectName{kObjectProperties, 4}, ObjectPersistentUniqueId{kObjectProperties, 5}, ObjectFormat{kObjectProperties, 6}, ObjectContentType{kObjectProperties, 7},
     ObjectSize{kObjectProperties, 11}, ObjectOriginalFileName{kObjectProperties, 12},
     ObjectDateCreated{kObjectProperties, 18}, ObjectDateModified{kObjectProperties, 19},
     ObjectCanDelete{kObjectProperties, 26};
@@ -53,6 +55,7 @@ const PortablePropertyKey DeviceFirmwareVersion{kDeviceProperties, 3}, DevicePow
     DeviceProtocol{kDeviceProperties, 6}, DeviceManufacturer{kDeviceProperties, 7}, DeviceModel{kDeviceProperties, 8},
     DeviceSerialNumber{kDeviceProperties, 9}, DeviceFriendlyName{kDeviceProperties, 12},
     DeviceType{kDeviceProperties, 15};
+const PortablePropertyKey StorageCapacity{kStorageProperties, 4}, StorageFreeSpaceInBytes{kStorageProperties, 5};
 const PortablePropertyKey ResourceDefault{kResourceProperties, 0};
 }  // namespace portable_keys
 

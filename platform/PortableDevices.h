@@ -46,8 +46,10 @@ struct PortablePropertyKey {
 
 // The properties the system reads or writes.
 namespace portable_keys {
-extern const PortablePropertyKey ObjectId, ObjectParentId, ObjectName, ObjectFormat, ObjectContentType,
-    ObjectSize, ObjectOriginalFileName, ObjectDateCreated, ObjectDateModified, ObjectCanDelete;
+extern const PortablePropertyKey ObjectId, ObjectParentId, ObjectName, ObjectPersistentUniqueId, ObjectFormat,
+    ObjectContentType, ObjectSize, ObjectOriginalFileName, ObjectDateCreated, ObjectDateModified, ObjectCanDelete;
+// A storage's size and free space in bytes (unsigned 64-bit), where the device tells them.
+extern const PortablePropertyKey StorageCapacity, StorageFreeSpaceInBytes;
 extern const PortablePropertyKey DeviceFirmwareVersion, DevicePowerSource, DeviceProtocol, DeviceManufacturer,
     DeviceModel, DeviceSerialNumber, DeviceFriendlyName, DeviceType;
 // The default resource of an object: its data.

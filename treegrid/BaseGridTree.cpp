@@ -54,7 +54,7 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   CreateViewObjects();
   ResetRootNode();
   CreateTransferObjects();
-  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  setAcceptDrops(HasMisc(toAcceptOLEDrop));  // registered when the window is made
   RegisterLiveTree(this);
   AddWorkerReference();
 }
@@ -289,6 +289,15 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
   }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
     DoAutoExpandStep();
+    return;
+  }
+  if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {
+    StopTimer(ThemeChangedTimer);
+    RecreateWindow();
+    return;
+  }
+  if (event->timerId() == FTimers[EditTimer].timerId()) {
+    DoEdit();
     return;
   }
   QAbstractScrollArea::timerEvent(event);

@@ -37,6 +37,7 @@
 #include <QAccessible>
 #include <QBasicTimer>
 #include <QCursor>
+#include <QEvent>
 #include <QPointer>
 #include <QPoint>
 
@@ -57,6 +58,7 @@ namespace veltrum::grid {
 
 class TBaseGridTree;
 class TGTDragImage;
+class TGTDragManager;
 class THeaderWidget;
 class THeaderFiller;
 
@@ -944,11 +946,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);
-  // The drop target (TreeDropTarget.cpp) on Qt's drag events.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  // The drop target (TreeDropTarget.cpp); the drag manager calls it.
   virtual std::uint32_t ChooseDropEffect(TBaseGridTree* Source, Qt::KeyboardModifiers Shift, QPoint Pt,
                                          std::uint32_t AllowedEffects);
   virtual TDropMode ChooseDropMode(QPoint P, THitInfo& HitInfo, const QRect& NodeRect);
@@ -1051,6 +1049,12 @@ class TBaseGridTree : public QAbstractScrollArea {
   PGridNode MakeNewNode();
   void ResolveNodeDataSize();
   void ChangeTotalCount(PGridNode Node, std::int64_t Value, bool Relative);
+  // Within BeginUpdate/EndUpdate a node added below Parent counts at Parent at once and
+  // reaches Parent's ancestors when the counts are settled: a load into a deep chain
+  // would otherwise climb the whole chain for every node. Every reader of the counts
+  // settles them first; EndUpdate settles them at the latest.
+  void AddToTotalCount(PGridNode Parent, std::uint32_t Count);
+  void SettlePendingCounts() const;
   void ChangeTotalHeight(PGridNode Node, std::int64_t Value, bool Relative);
   void LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttachMode Mode);
   void UnlinkNode(PGridNode Node, bool KeepFocus, bool ReIndex, bool ParentClearing);
@@ -1221,6 +1225,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   TColumnIndex FSortColumn = NoColumn;
   TSortDirection FSortDirection = sdAscending;
   bool FSortedChildrenHaveChildren = true;
+  // Nodes whose count changes have not reached their ancestors yet, each with its count
+  // when it was marked (the difference is what the ancestors lack), in marking order.
+  mutable std::vector<std::pair<PGridNode, std::uint32_t>> FPendingCounts;
   // The order of the longest sibling list sorted as an array. Following the links
   // alone, a walk waits for every node in turn; GetNext fetches the nodes a few steps
   // ahead from here instead. Only a hint: a stale entry costs a useless fetch, never a
@@ -1408,8 +1415,85 @@ class TBaseGridTree : public QAbstractScrollArea {
   QString FSearchBuffer;
   std::uint32_t FCheckPropagationCount = 0;
 
+  // ==== Input routing: check clicks, edit and drag entry points, hints, drops =============
+  // (CheckClicks.cpp, EditDragEntryPoints.cpp, HintWindow.cpp, DragManager.cpp, ProcessDrop.cpp)
+ public:
+  // Whether Column of Node may be edited in place. The editing piece overrides these;
+  // the defaults follow the options and edit nothing.
+  virtual bool CanEdit(PGridNode Node, TColumnIndex Column);
+  // The delayed edit start (the edit timer, F2).
+  virtual void DoEdit();
+  // Starts the drag of the selection from P (client); the drag source overrides it.
+  virtual void RunOleDrag(QPoint P);
+  // Inserts the tree nodes a data object carries ("Grid Tree Data") at Target; an owner
+  // calls it from OnDragDrop, pasting calls ProcessOLEData.
+  bool ProcessDrop(dragdrop::IDataObject* DataObject, PGridNode TargetNode, std::uint32_t& Effect,
+                   TGTNodeAttachMode Mode);
+  bool ProcessOLEData(TBaseGridTree* Source, dragdrop::IDataObject* DataObject, PGridNode TargetNode,
+                      TGTNodeAttachMode Mode, bool Optimized);
+  // The drop target the toolkit's drag events reach the tree through (created on first use).
+  TGTDragManager& DragManager();
+  // May supply a drag manager of the owner's own when the tree first needs one.
+  std::function<void(TBaseGridTree* Sender, std::shared_ptr<TGTDragManager>& DragManager)> OnCreateDragManager;
+  TGTHeaderAddPopupItemEvent OnHeaderAddPopupItem;
+  // No hint at all while false.
+  bool ShowHint = true;
+  // Makes the hint window (the class the tree shows hints with).
+  virtual QWidget* CreateHintWindow();
+  QWidget* HintWindow() const { return FHintWindow; }
+  // Builds what depends on the window's look again (buttons, check images, the style
+  // state, themes) and repaints: after a theme or control-style change.
+  void RecreateWindow();
+  // The tree-view style item query: the mask names what is filled in.
+  struct TTreeItem {
+    std::uint32_t mask = 0;
+    std::int32_t cChildren = 0;
+    std::int32_t iImage = -1;
+    std::int32_t iSelectedImage = -1;
+    std::uint32_t state = 0;
+    std::uint32_t stateMask = 0;
+    std::span<char16_t> pszText;  // cchTextMax is its size
+  };
+  static constexpr std::uint32_t TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_STATE = 0x8, TVIF_HANDLE = 0x10,
+                                 TVIF_SELECTEDIMAGE = 0x20, TVIF_CHILDREN = 0x40;
+  static constexpr std::uint32_t TVIS_FOCUSED = 0x1, TVIS_SELECTED = 0x2, TVIS_CUT = 0x4, TVIS_DROPHILITED = 0x8,
+                                 TVIS_EXPANDED = 0x20;
+  bool GetItem(PGridNode Node, TTreeItem& Item);
+  // A left click on a header column's check box: its next state, without check events.
+  void ToggleColumnCheckState(TGridTreeColumn& Column);
+  // The automatic column menu of the header (hoAutoColumnPopupMenu), shown at P (client).
+  void ShowAutoColumnMenu(QPoint P);
+  QWidget* AutoColumnMenu() const { return FAutoColumnMenu; }
+
+ protected:
+  // The header sees row-area mouse events first: presses on the fixed area's edge start
+  // column tracking from the rows, and while it tracks it takes moves and releases.
+  bool RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift);
+  QPointer<QWidget> FAutoColumnMenu;
+  // Registers the viewport with the drag manager (or takes it off).
+  void RegisterDropTarget(bool Register);
+  friend class TGTDragManager;
+  friend class TGridTreeHintWindow;
+  // The nodes a move inside the process relocates: the dragged selection while this
+  // tree drags, else its cut or copied nodes. The drag source and clipboard pieces may
+  // keep their own lists.
+  virtual TNodeArray NodesOfTransfer();
+  // The next check state of Node goes to it, or to every selected node when
+  // AllSelected; only after OnChecking allowed it for Node.
+  void ApplyCheckInput(PGridNode Node, bool AllSelected);
+  void UpdateHintWindow(const TGTHintRequest& Request);
+  void HideHintWindow();
+  // Tooltips follow the pointer without a pause; a hint that is up goes when the pointer
+  // leaves the rectangle it belongs to.
+  void UpdateHintForMove(QPoint P);
+  // A theme change re-creates the window after a short delay, a style change at once.
+  void StyleOrThemeChanged(bool Theme);
+  QPointer<QWidget> FHintWindow;
+  std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
+  std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
+
   // ==== Clipboard, drag source and data object (TreeClipboard.cpp, DragSource.cpp,
-  // ==== OleDataProcessing.cpp, TreeDataObject.cpp) ===========================================
+  // ==== TreeDataRendering.cpp, TreeDataObject.cpp; inserting dropped nodes: ProcessDrop.cpp) ===
  public:
   // The formats the tree offers to the clipboard and to drags (sorted, each name once).
   TClipboardFormats& ClipboardFormats() { return *FClipboardFormats; }
@@ -1427,12 +1511,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   enum TGTEditAction : std::uint8_t { eaSelectAll, eaCopy, eaCut, eaPaste, eaDelete };
   // The standard edit actions; returns whether the action was handled.
   virtual bool ExecuteAction(TGTEditAction Action);
-
-  // Inserting tree nodes carried by a data object (a drop or a paste).
-  bool ProcessDrop(const std::shared_ptr<dragdrop::IDataObject>& DataObject, PGridNode TargetNode,
-                   std::uint32_t& Effect, TGTNodeAttachMode Mode);
-  bool ProcessOLEData(TBaseGridTree* Source, const std::shared_ptr<dragdrop::IDataObject>& DataObject,
-                      PGridNode TargetNode, TGTNodeAttachMode Mode, bool Optimized);
 
   using TGTGetUserClipboardFormatsEvent = std::function<void(TBaseGridTree* Sender, TFormatEtcArray& Formats)>;
   using TGTRenderOLEDataEvent = std::function<void(TBaseGridTree* Sender, const dragdrop::TFormatEtc& FormatEtcIn,
@@ -1454,7 +1532,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Starts a drag: at once, or once the pointer has moved Threshold pixels (-1: the
   // toolkit's distance).
   void BeginDrag(bool Immediate, int Threshold = -1);
-  void RunOleDrag(QPoint P);
   void FinishDrag();
   const TNodeArray& DragSelection() const { return FDragSelection; }
   std::uint32_t LastDragEffect() const { return FLastDragEffect; }
@@ -1501,7 +1578,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCreateEditorEvent OnCreateEditor;
   TGTEditedEvent OnEdited;
   TGTEditCancelEvent OnEditCancelled;
-  virtual bool CanEdit(PGridNode Node, TColumnIndex Column);
   bool EditNode(PGridNode Node, TColumnIndex Column);
   bool EndEditNode();
   bool CancelEditNode();
@@ -1510,7 +1586,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void UpdateEditorBounds();
   // Takes the focus when the tree is shown and can take it.
   void TryFocusTree();
-  virtual void DoEdit();
   virtual bool DoEndEdit();
   virtual bool DoCancelEdit();
 

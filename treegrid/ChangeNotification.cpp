@@ -85,6 +85,7 @@ void TBaseGridTree::EndUpdate() {
   if (FUpdateCount > 0) --FUpdateCount;
   if (FDestroying) return;
   if (FUpdateCount == 0 && (FStates & tsUpdating)) {
+    SettlePendingCounts();
     if (FStates & tsUpdateHiddenChildrenNeeded) {
       UpdateAllChildrenHiddenEverywhere();
       DoStateChange(0, tsUpdateHiddenChildrenNeeded);

@@ -73,7 +73,7 @@ struct TGridNode {
   std::uint8_t Align;         // tree lines and buttons, 0..100 % of the row height
   TCheckState CheckState;
   TCheckType CheckType;
-  std::uint8_t Dummy;
+  std::uint8_t CountPending;  // 1: the ancestors still lack this node's recent count changes
   std::uint32_t TotalCount;   // nodes in the subtree, the node included
   std::uint32_t TotalHeight;  // pixel height of the subtree as displayed
   PGridNode Parent;           // the hidden root for top-level nodes; nullptr for the root

@@ -74,12 +74,12 @@ void TBaseGridTree::MiscOptionsChanged(TGTMiscOptions ToBeSet, TGTMiscOptions To
   if (ToBeSet & toEditOnDblClick) {
     FOptions->FMiscOptions &= ~toToggleOnDblClick;
   }
-  if (ToBeCleared & toAcceptOLEDrop) setAcceptDrops(false);
+  if (ToBeCleared & toAcceptOLEDrop) RegisterDropTarget(false);
   if ((ToBeSet | ToBeCleared) & toFullRepaintOnResize) {
     ApplyWindowStyle();
     InvalidateTree();
   }
-  if (ToBeSet & toAcceptOLEDrop) setAcceptDrops(true);
+  if (ToBeSet & toAcceptOLEDrop) RegisterDropTarget(true);
   if (ToBeSet & toVariableNodeHeight) {
     BeginUpdate();
     try {

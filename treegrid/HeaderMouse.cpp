@@ -296,7 +296,10 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
     hitInfo.HitPosition = hhiOnColumn;
     const TGridTreeColumn& clicked = columns[column];
     if (clicked.FHasImage && clicked.FImageRect.contains(headerPoint)) hitInfo.HitPosition |= hhiOnIcon;
-    if (clicked.CheckBox()) hitInfo.HitPosition |= hhiOnCheckbox;
+    if (clicked.CheckBox()) {
+      hitInfo.HitPosition |= hhiOnCheckbox;
+      if (Button == Qt::LeftButton) FOwner->ToggleColumnCheckState(columns[column]);
+    }
   } else {
     columns.FClickIndex = NoColumn;
   }
@@ -321,6 +324,9 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
         columns.FHoverIndex = NoColumn;
         FOwner->DoStateChange(0, tsScrollPending | tsScrolling);
         FOwner->ShowPopupMenu(menu, FOwner->viewport()->mapToGlobal(P));
+        result = true;
+      } else if (Has(hoAutoColumnPopupMenu)) {
+        FOwner->ShowAutoColumnMenu(P);
         result = true;
       }
     }

@@ -432,13 +432,18 @@ void TGridTreeColumns::PaintHeaderCell(THeaderPaintInfo& info, TGridTreeColumn& 
   }
   elements &= ~hpeBackground;
   column.FHasImage = false;
-  if (!(elements & hpeHeaderGlyph) && info.ShowHeaderGlyph && FHeader->Images() && !column.CheckBox()) {
+  // A check-box column shows the tree's check image for its type and state instead.
+  const toolkit::TCustomImageList* glyphs = column.CheckBox() ? tree->CheckImages() : FHeader->Images();
+  if (!(elements & hpeHeaderGlyph) && info.ShowHeaderGlyph && glyphs) {
     const bool overlapsSort = info.ShowSortGlyph && !column.UseRightToLeftReading() &&
-                              info.GlyphPos.x() + FHeader->Images()->Width() > info.SortGlyphPos.x();
+                              info.GlyphPos.x() + glyphs->Width() > info.SortGlyphPos.x();
     if (!overlapsSort) {
-      FHeader->Images()->Draw(canvas, info.GlyphPos.x(), info.GlyphPos.y(), column.ImageIndex(), info.IsEnabled);
+      const int image = column.CheckBox()
+                            ? tree->GetCheckImageIndex(nullptr, column.CheckType(), column.CheckState(), info.IsEnabled)
+                            : column.ImageIndex();
+      glyphs->Draw(canvas, info.GlyphPos.x(), info.GlyphPos.y(), image, info.IsEnabled);
       column.FHasImage = true;
-      column.FImageRect = QRect(info.GlyphPos, QSize(FHeader->Images()->Width(), FHeader->Images()->Height()));
+      column.FImageRect = QRect(info.GlyphPos, QSize(glyphs->Width(), glyphs->Height()));
     }
   }
   if (!(elements & hpeText) && !column.Text().isEmpty()) {

@@ -16,10 +16,6 @@ inline constexpr TGTHeaderPopupOptions poOriginalOrder = 1u << 0;
 inline constexpr TGTHeaderPopupOptions poAllowHideAll = 1u << 1;
 inline constexpr TGTHeaderPopupOptions poResizeToFitItem = 1u << 2;
 
-enum TAddPopupItemType : std::uint8_t { apNormal, apDisabled, apHidden };
-
-using TGTHeaderAddPopupItemEvent =
-    std::function<void(TBaseGridTree* Sender, TColumnIndex Column, TAddPopupItemType& Cmd)>;
 
 class THeaderPopupMenu : public QMenu {
  public:

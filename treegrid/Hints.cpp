@@ -1,41 +1,17 @@
 // Hints: the tree decides per cell which text to show where (the toolkit's tooltip
-// request), shows a header hint for a cut-off caption, tooltips for cut-off cells, and
-// owner-drawn hints in its own small window.
+// request) and shows header hints for cut-off captions, node hints, tooltips for cut-off
+// cells and owner-drawn hints in its own hint window.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/HintWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
 
 namespace veltrum::grid {
 
-namespace {
-
-// The window of an owner-drawn hint: the owner paints it through OnDrawHint.
-class THintWindow : public QWidget {
- public:
-  THintWindow(TBaseGridTree* tree, const TGTHintData& data)
-      : QWidget(tree, Qt::ToolTip | Qt::FramelessWindowHint), tree_(tree), data_(data) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(data.HintRect.size());
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().toolTipBase());
-    if (tree_->OnDrawHint) tree_->OnDrawHint(tree_, painter, data_.Node, rect(), data_.Column);
-  }
-  void leaveEvent(QEvent*) override { close(); }
-
- private:
-  TBaseGridTree* tree_;
-  TGTHintData data_;
-};
-
-}  // namespace
 
 QString TBaseGridTree::DoGetNodeHint(PGridNode, TColumnIndex, TGTTooltipLineBreakStyle& LineBreakStyle) {
   LineBreakStyle = hlbDefault;
@@ -77,7 +53,8 @@ bool TBaseGridTree::NodeHint(const THitInfo& HitInfo, TGTHintRequest& Request) {
   PGridNode node = HitInfo.HitNode;
   const TColumnIndex column = HitInfo.HitColumn;
   TGTTooltipLineBreakStyle lineBreak = hlbDefault;
-  Request.Text = HintMode == hmTooltip ? DoGetNodeTooltip(node, column, lineBreak) : DoGetNodeHint(node, column, lineBreak);
+  Request.Text = HintMode == hmTooltip ? DoGetNodeTooltip(node, column, lineBreak)
+                                       : DoGetNodeHint(node, column, lineBreak);
   FHintData.LineBreakStyle = lineBreak;
   FHintData.HintRect = QRect();
   const TGTHintKind kind = DoGetHintKind(node, column);
@@ -122,7 +99,7 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
   THitInfo hitInfo;
   GetHitTestInfoAt(CursorPos.x(), CursorPos.y(), true, hitInfo);
   const bool allowed = IsEditing() ? hitInfo.HitNode != FFocusedNode : (hasFocus() || QApplication::activeWindow());
-  if (QWidget::mouseGrabber() || Dragging() || IsMouseSelecting() || (FStates & tsScrolling) ||
+  if (!ShowHint || QWidget::mouseGrabber() || Dragging() || IsMouseSelecting() || (FStates & tsScrolling) ||
       (FHeader->States() & ~hsLoading) || !allowed)
     return 1;
   Request = {};
@@ -161,20 +138,39 @@ int TBaseGridTree::HandleHintShow(QPoint CursorPos, TGTHintRequest& Request) {
 }
 
 bool TBaseGridTree::ShowHintAt(QPoint CursorPos) {
+  // The hint that is up stays while the pointer is in the rectangle it belongs to.
+  if (!FLastHintRect.isEmpty() && FLastHintRect.contains(CursorPos) && FHintWindow && FHintWindow->isVisible())
+    return true;
   TGTHintRequest request;
   const int result = HandleHintShow(CursorPos, request);
   if (result != 0 || !request.Show) {
-    if (result != 0) QToolTip::hideText();
+    if (result != 0) HideHintWindow();
     return HintMode == hmDefault && result == 0;  // the toolkit shows the ordinary hint
   }
-  if (request.OwnerDraw) {
-    auto* window = new THintWindow(this, FHintData);
-    window->move(request.Position);
-    window->show();
-  } else {
-    QToolTip::showText(request.Position, request.Text, viewport(), request.CursorRect);
-  }
+  UpdateHintWindow(request);
   return true;
+}
+
+QWidget* TBaseGridTree::CreateHintWindow() { return new TGridTreeHintWindow(this); }
+
+void TBaseGridTree::UpdateHintWindow(const TGTHintRequest& Request) {
+  if (!FHintWindow) FHintWindow = CreateHintWindow();
+  if (auto* window = dynamic_cast<TGridTreeHintWindow*>(FHintWindow.data()))
+    window->ActivateHint(Request.Position, FHintData);
+  if (!FHintWindow->isVisible()) FLastHintRect = QRect();
+}
+
+void TBaseGridTree::HideHintWindow() {
+  if (FHintWindow) FHintWindow->hide();
+  QToolTip::hideText();
+}
+
+void TBaseGridTree::UpdateHintForMove(QPoint P) {
+  if (FHintWindow && FHintWindow->isVisible() && !FLastHintRect.contains(P)) {
+    HideHintWindow();
+    FLastHintRect = QRect();
+  }
+  if (ShowHint && HintMode == hmTooltip && !QGuiApplication::mouseButtons()) ShowHintAt(P);
 }
 
 }  // namespace veltrum::grid

@@ -71,6 +71,7 @@ void TBaseGridTree::HandleIncrementalSearch(char16_t CharCode) {
     if (backspace) FSearchBuffer.chop(1);
     PGridNode node = start;
     bool found = false;
+    SettlePendingCounts();
     // Twice the node count covers a full wrap even when nodes are initialised on the way.
     for (std::uint64_t steps = 0; node && steps <= 2ull * FRoot->TotalCount + 2; ++steps) {
       if (DoIncrementalSearch(node, searchText) == 0) {

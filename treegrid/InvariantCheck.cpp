@@ -17,6 +17,7 @@ std::string Where(PGridNode node, const char* what) {
 }  // namespace
 
 std::string TBaseGridTree::CheckInvariants() const {
+  SettlePendingCounts();  // counts still on their way up are not a fault
   if (FRoot->Parent != nullptr || FRoot->NextSibling != FRoot || FRoot->PrevSibling != FRoot)
     return "root links";
   if (!FRoot->Has(vsExpanded) || !FRoot->Has(vsVisible)) return "root states";

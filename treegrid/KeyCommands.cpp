@@ -35,7 +35,10 @@ void TBaseGridTree::HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const
       }
       return;
     case Qt::Key_Space:
-      searchKey();  // check boxes are not part of this control
+      if (HasMisc(toCheckSupport) && FFocusedNode && FFocusedNode->CheckType != ctNone)
+        ApplyCheckInput(FFocusedNode, FSelectionCount > 1);
+      else
+        searchKey();
       return;
     case Qt::Key_A:
       if (ctrl)
@@ -84,7 +87,7 @@ void TBaseGridTree::HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const
       AskForHelp();
       return;
     case Qt::Key_F2:
-      if (FFocusedNode && CanEdit(FFocusedNode, FFocusedColumn)) {
+      if (Shift == Qt::NoModifier && FFocusedNode && CanEdit(FFocusedNode, FFocusedColumn)) {
         FEditColumn = FFocusedColumn;
         DoEdit();
       }

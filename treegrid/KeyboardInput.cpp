@@ -46,6 +46,8 @@ void TBaseGridTree::keyReleaseEvent(QKeyEvent* event) {
 void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
   StopWheelPanning();
   int key = event->key();
+  // Any key but an arrow closes a hint that is up.
+  if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) HideHintWindow();
   Qt::KeyboardModifiers shift = ShiftAltCtrl(event->modifiers());
   // Shift+Tab arrives as Backtab: the tree treats it as Tab with Shift.
   if (key == Qt::Key_Backtab) {

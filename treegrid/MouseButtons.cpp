@@ -75,7 +75,12 @@ void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
     ToggleNode(HitInfo.HitNode);
     return;
   }
-  if (HitInfo.HitPositions & hiOnItemCheckbox) return;  // check boxes are not part of this control yet
+  if (HitInfo.HitPositions & hiOnItemCheckbox) {
+    if (Button == Qt::LeftButton)
+      ApplyCheckInput(HitInfo.HitNode, FSelectionCount > 1 && HitInfo.HitNode->Has(vsSelected) &&
+                                           !HasSel(toSyncCheckboxesWithSelection));
+    return;
+  }
   HandleSelectionClick(shiftState, altPressed, HitInfo, newColumn, columnChange, nodeChange);
 }
 
@@ -193,9 +198,8 @@ void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& Hi
     }
   }
   if (FStates & tsEditPending) {
-    // A click on the label of the only selected, focused node edits it after the delay.
-    if (HitInfo.HitNode == FFocusedNode && HitInfo.HitColumn == FFocusedColumn && HasMisc(toEditOnClick) &&
-        CanEdit(FFocusedNode, FFocusedColumn)) {
+    if (FFocusedNode == HitInfo.HitNode && (HitInfo.HitPositions & hiOnItem) && HasMisc(toEditOnClick) &&
+        FFocusedColumn == HitInfo.HitColumn && CanEdit(FFocusedNode, HitInfo.HitColumn)) {
       FEditColumn = FFocusedColumn;
       StartTimer(EditTimer, static_cast<int>(EditDelay));
     } else {
@@ -205,6 +209,7 @@ void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& Hi
 }
 
 void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo) {
+  bool editAfter = HasMisc(toEditOnDblClick) && !(FStates & tsEditing);
   if (FStates & tsEditPending) {
     StopTimer(EditTimer);
     DoStateChange(0, tsEditPending);
@@ -212,12 +217,6 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
   if (FStates & tsEditing) {
     CancelEditing();
     if (FStates & tsEditing) return;
-  }
-  if (HasMisc(toEditOnDblClick) && HitInfo.HitNode && HitInfo.HitNode == FFocusedNode &&
-      CanEdit(HitInfo.HitNode, FFocusedColumn)) {
-    FEditColumn = FFocusedColumn;
-    DoStateChange(tsEditPending);
-    StartTimer(EditTimer, 0);
   }
   if (HitInfo.HitColumn == FHeader->Columns().ClickIndex() && OnColumnDblClick)
     OnColumnDblClick(this, HitInfo.HitColumn, ShiftAltCtrl(Keys));
@@ -232,6 +231,7 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
       splitNode = HitInfo.HitNode;
   }
   if (splitNode && splitNode != FRoot && HasMisc(toNodeHeightDblClickResize)) {
+    editAfter = false;
     bool allowed = true;
     if (OnNodeHeightDblClickResize)
       OnNodeHeightDblClickResize(this, splitNode, HitInfo.HitColumn, ShiftAltCtrl(Keys), HitInfo.HitPoint, allowed);
@@ -240,13 +240,22 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
       viewport()->update();
     }
   } else if (hit & hiOnItemCheckbox) {
-    // check boxes are not part of this control yet
+    editAfter = false;
+    if (FStates & tsLeftDblClick) ApplyCheckInput(HitInfo.HitNode, true);
   } else if (hit & hiOnItemButton) {
+    editAfter = false;
     ToggleNode(HitInfo.HitNode);
   } else if (HasMisc(toToggleOnDblClick) &&
              ((hit & (hiOnItemButton | hiOnItemLabel | hiOnNormalIcon | hiOnStateIcon)) ||
               (HasSel(toFullRowSelect) && HitInfo.HitNode))) {
+    editAfter = false;
     ToggleNode(HitInfo.HitNode);
+  }
+  if (editAfter && FFocusedNode && FFocusedNode == HitInfo.HitNode && FFocusedColumn == HitInfo.HitColumn &&
+      CanEdit(FFocusedNode, FFocusedColumn)) {
+    DoStateChange(tsEditPending);
+    FEditColumn = FFocusedColumn;
+    StartTimer(EditTimer, 0);
   }
 }
 

@@ -28,6 +28,7 @@ TGridTreeStates ButtonDownState(Qt::MouseButton Button) {
 
 void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
+  if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   const Qt::MouseButton button = event->button();
@@ -65,6 +66,7 @@ void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
 
 void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
+  if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   const bool headerBusy = (FHeader->States() & ~hsLoading) != 0;
@@ -154,6 +156,8 @@ void TBaseGridTree::DoBeginDrag(QPoint Start) {
 
 void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
+  if (RouteRowMouseToHeader(event->type(), P, Qt::NoButton, event->modifiers())) return event->accept();
+  UpdateHintForMove(P);
   HandleMouseMove(event->modifiers(), P.x(), P.y());
   UpdateCursor(P);
   event->accept();
@@ -192,6 +196,7 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
   if ((FStates & tsOLEDragPending) &&
       (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
     RunOleDrag(FLastClickPos);
+    DoStateChange(0, tsOLEDragPending);
     return;
   }
   if (CanAutoScroll()) DoAutoScroll(X, Y);
@@ -207,6 +212,10 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
 
 void TBaseGridTree::UpdateCursor(QPoint P) {
   if (IsPanning()) return;
+  // The header decides first: the fixed area's edge is a column splitter in the rows too.
+  bool headerCursor = false;
+  const QCursor header = FHeader->CursorAt(P, headerCursor);
+  if (headerCursor) return viewport()->setCursor(header);
   QCursor shown = cursor();
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
@@ -253,6 +262,7 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
 
 void TBaseGridTree::HandleMouseLeave() {
   DoStateChange(0, tsHint);
+  HideHintWindow();
   if (!IsPanning()) {
     StopTimer(ScrollTimer);
     DoStateChange(0, tsScrolling | tsScrollPending);

@@ -131,6 +131,7 @@ void TBaseGridTree::InitRecursive(PGridNode Node, std::uint32_t Levels, bool pVi
 }
 
 std::uint32_t TBaseGridTree::TotalCount() {
+  SettlePendingCounts();
   ++FUpdateCount;
   try {
     ValidateNode(FRoot, true);
@@ -139,6 +140,7 @@ std::uint32_t TBaseGridTree::TotalCount() {
     throw;
   }
   --FUpdateCount;
+  SettlePendingCounts();  // initialising may have added nodes
   return FRoot->TotalCount - 1;
 }
 
@@ -209,6 +211,7 @@ void TBaseGridTree::SetNodeParent(PGridNode Node, PGridNode Value) {
 }
 
 std::uint32_t TBaseGridTree::AbsoluteIndex(PGridNode Node) {
+  SettlePendingCounts();
   std::uint32_t result = 0;
   while (Node && Node != FRoot) {
     InitIfNeeded(Node);

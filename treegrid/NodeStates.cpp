@@ -193,6 +193,7 @@ void TBaseGridTree::SetFullyVisible(PGridNode Node, bool Value) {
 }
 
 void TBaseGridTree::FullExpand(PGridNode Node) {
+  SettlePendingCounts();
   if (FRoot->TotalCount < 2) return;
   DoStateChange(tsExpanding);
   StartOperation(okExpand);
@@ -220,6 +221,7 @@ void TBaseGridTree::FullExpand(PGridNode Node) {
 }
 
 void TBaseGridTree::FullCollapse(PGridNode Node) {
+  SettlePendingCounts();
   if (FRoot->TotalCount < 2) return;
   if (Node == FRoot) Node = nullptr;
   DoStateChange(tsCollapsing);

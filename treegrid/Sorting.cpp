@@ -307,6 +307,7 @@ void TBaseGridTree::Sort(PGridNode Node, TColumnIndex Column, TSortDirection Dir
 }
 
 void TBaseGridTree::SortTree(TColumnIndex Column, TSortDirection Direction, bool DoInit) {
+  SettlePendingCounts();
   if (FRoot->TotalCount <= 2) return;
   ++FUpdateCount;
   auto finish = [this] {

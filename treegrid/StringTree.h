@@ -45,8 +45,6 @@ using TGSTNewTextEvent =
 using TGSTPaintTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node,
                                               TColumnIndex Column, TGSTTextType TextType)>;
 
-using TGSTGetHintEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
-                                            TGTTooltipLineBreakStyle& LineBreakStyle, QString& HintText)>;
 using TGSTShortenStringEvent =
     std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node, TColumnIndex Column,
                        const QString& S, int TextSpace, QString& Result, bool& Done)>;
@@ -106,12 +104,8 @@ class TCustomGridStringTree : public TBaseGridTree {
   // The height the cell's text (or S) needs: wrapped over the cell's width for a
   // multiline node, one line otherwise.
   virtual int ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S = {});
-  void GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) override;
-  QString DoGetNodeHint(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
-  QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
   dragdrop::HRESULT RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
                                      bool ForClipboard) override;
-  TGSTGetHintEvent OnGetHint;
   TGSTShortenStringEvent OnShortenString;
   TGSTMeasureTextEvent OnMeasureTextWidth;
   TGSTMeasureTextEvent OnMeasureTextHeight;
@@ -147,6 +141,15 @@ class TCustomGridStringTree : public TBaseGridTree {
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
   // A cell is empty (for text spanning into it) when its text is and the base test agrees.
   bool IsCellEmpty(PGridNode Node, TColumnIndex Column) override;
+
+  // Hints (StringTreeHints.cpp): the node hint is the base hint, which OnGetHint may
+  // change; a tooltip is what OnGetHint gives, else the cell's text.
+  using TGSTGetHintEvent = std::function<void(TCustomGridStringTree* Sender, PGridNode Node, TColumnIndex Column,
+                                              TGTTooltipLineBreakStyle& LineBreakStyle, QString& HintText)>;
+  TGSTGetHintEvent OnGetHint;
+  QString DoGetNodeHint(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle) override;
+  void GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) override;
 
  protected:
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;

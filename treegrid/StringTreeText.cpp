@@ -1,5 +1,5 @@
 // The string tree's text beyond painting single lines: multiline layout and height,
-// hints, what the editor needs (font, rectangle, text; the default edit link), the
+// the default edit link (the editor's text geometry is in StringTreeHints.cpp), the
 // clipboard rendering of its content formats, the shorten/measure/draw events and
 // restoring a selection by text.
 #include "treegrid/StringEditLink.h"
@@ -57,38 +57,6 @@ void TCustomGridStringTree::DrawMultilineText(QPainter& Canvas, PGridNode Node, 
   Canvas.setClipRect(R, Qt::IntersectClip);
   Canvas.drawText(R, Qt::TextWordWrap | HorizontalFlag(Alignment) | Qt::AlignTop, Text);
   Canvas.restore();
-}
-
-void TCustomGridStringTree::GetTextInfo(PGridNode Node, TColumnIndex Column, QFont& AFont, QRect& R, QString& Text) {
-  TBaseGridTree::GetTextInfo(Node, Column, AFont, R, Text);
-  QImage scratch(1, 1, QImage::Format_ARGB32);
-  QPainter canvas(&scratch);
-  canvas.setFont(AFont);
-  FirePaintText(Node, canvas, Column, ttNormal);
-  AFont = canvas.font();
-  const int fontHeight = QFontMetrics(AFont).height();
-  Text = this->Text(Node, Column);
-  R = GetDisplayRect(Node, Column, true, !MultiLine(Node));
-  if (Has(toShowHorzGridLines)) R.setBottom(R.bottom() - 1);
-  const int centre = R.center().y();
-  R.setTop(centre - fontHeight / 2);
-  R.setHeight(fontHeight);
-}
-
-QString TCustomGridStringTree::DoGetNodeHint(PGridNode Node, TColumnIndex Column,
-                                             TGTTooltipLineBreakStyle& LineBreakStyle) {
-  QString hint = TBaseGridTree::DoGetNodeHint(Node, Column, LineBreakStyle);
-  if (OnGetHint) OnGetHint(this, Node, Column, LineBreakStyle, hint);
-  return hint;
-}
-
-QString TCustomGridStringTree::DoGetNodeTooltip(PGridNode Node, TColumnIndex Column,
-                                                TGTTooltipLineBreakStyle& LineBreakStyle) {
-  LineBreakStyle = hlbDefault;
-  if (!OnGetHint) return Text(Node, Column);
-  QString hint;
-  OnGetHint(this, Node, Column, LineBreakStyle, hint);
-  return hint;
 }
 
 std::shared_ptr<IGTEditLink> TCustomGridStringTree::DoCreateEditor(PGridNode Node, TColumnIndex Column) {

@@ -65,7 +65,7 @@ bool TBaseGridTree::PasteFromClipboard() {
   if (!dataObject) RaiseTreeError(SClipboardFailed, 2007);
   TBaseGridTree* source = TreeOfDataObject(dataObject.get());
   const bool optimized = source && (source->FStates & tsCutPending);
-  const bool result = ProcessOLEData(source, dataObject, FFocusedNode, DefaultPasteMode, optimized);
+  const bool result = ProcessOLEData(source, dataObject.get(), FFocusedNode, DefaultPasteMode, optimized);
   if (source == this)
     DoStateChange(0, tsCutPending);
   else if (source)

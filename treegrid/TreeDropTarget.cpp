@@ -1,4 +1,4 @@
-// The tree as a drop target on Qt's drag events: the drop effect from the keys, the
+// The tree as a drop target, called by its drag manager: the drop effect from the keys, the
 // node under the pointer and how the data would land there, auto-expand after a delay,
 // auto-scroll near the edges, and the drop handed to OnDragDrop with the offered
 // formats (a file drop arrives as the file-drop format, 15).
@@ -240,50 +240,6 @@ bool TBaseGridTree::OleDrop(const std::shared_ptr<dragdrop::IDataObject>& DataOb
   FDragSource = nullptr;
   FDragDataObject.reset();
   return dropped;
-}
-
-// ---- Qt's drag events --------------------------------------------------------------------
-
-void TBaseGridTree::dragEnterEvent(QDragEnterEvent* event) {
-  FDragDataObject = event->mimeData() ? dragdrop::TMimeDataObject::Snapshot(*event->mimeData()) : nullptr;
-  FDragSource = TreeOfDataObject(FDragDataObject.get());
-  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
-  OleDragEnter(DragShiftState(event->modifiers()), event->position().toPoint(), effect);
-  // Enter is always accepted so that the moves reach the tree; each move decides.
-  event->acceptProposedAction();
-}
-
-void TBaseGridTree::dragMoveEvent(QDragMoveEvent* event) {
-  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
-  OleDragOver(FDragSource, DragShiftState(event->modifiers()), dsDragMove, event->position().toPoint(), effect);
-  const Qt::DropActions actions = dragdrop::DropEffectToDropActions(effect & ~DropEffectScroll);
-  if (actions == Qt::IgnoreAction) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(actions & Qt::CopyAction ? Qt::CopyAction : actions & Qt::MoveAction ? Qt::MoveAction
-                                                                                           : Qt::LinkAction);
-  event->accept();
-}
-
-void TBaseGridTree::dragLeaveEvent(QDragLeaveEvent* event) {
-  OleDragLeave();
-  event->accept();
-}
-
-void TBaseGridTree::dropEvent(QDropEvent* event) {
-  auto dataObject = event->mimeData() ? dragdrop::TMimeDataObject::Snapshot(*event->mimeData()) : FDragDataObject;
-  if (!FDragSource) FDragSource = TreeOfDataObject(dataObject.get());
-  std::uint32_t effect = dragdrop::DropActionsToDropEffect(event->possibleActions());
-  const bool dropped = OleDrop(dataObject, DragShiftState(event->modifiers()), event->position().toPoint(), effect);
-  const Qt::DropActions actions = dragdrop::DropEffectToDropActions(effect & ~DropEffectScroll);
-  if (!dropped || actions == Qt::IgnoreAction) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(actions & Qt::MoveAction ? Qt::MoveAction : actions & Qt::CopyAction ? Qt::CopyAction
-                                                                                           : Qt::LinkAction);
-  event->accept();
 }
 
 }  // namespace veltrum::grid

@@ -159,6 +159,7 @@ void TBaseGridTree::LoadChunk(QIODevice& Stream, int, PGridNode Node, int ChunkK
 }
 
 void TBaseGridTree::SettleLoadedSubtree(PGridNode Node) {
+  SettlePendingCounts();  // the totals below are rebuilt from the children's
   // Post-order: each node's totals from its children's, which are settled first.
   auto settle = [this](PGridNode node) {
     std::uint32_t count = 1;

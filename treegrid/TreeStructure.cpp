@@ -10,7 +10,36 @@
 
 namespace veltrum::grid {
 
+void TBaseGridTree::AddToTotalCount(PGridNode Parent, std::uint32_t Count) {
+  if (!(FStates & tsUpdating)) {
+    ChangeTotalCount(Parent, Count, true);
+    return;
+  }
+  if (!Parent->CountPending) {
+    Parent->CountPending = 1;
+    FPendingCounts.emplace_back(Parent, Parent->TotalCount);
+  }
+  Parent->TotalCount += Count;
+}
+
+void TBaseGridTree::SettlePendingCounts() const {
+  // Latest marked first: in a top-down load those are the deepest, so a climb stops at
+  // the next marked ancestor, which carries the sum further up in its own turn. A climb
+  // passes through nodes settled before it, so any order gives exact counts.
+  while (!FPendingCounts.empty()) {
+    const auto [node, before] = FPendingCounts.back();
+    FPendingCounts.pop_back();
+    node->CountPending = 0;
+    const std::uint32_t diff = node->TotalCount - before;
+    for (PGridNode run = node->Parent; run && diff != 0; run = run->Parent) {
+      run->TotalCount += diff;
+      if (run->CountPending) break;
+    }
+  }
+}
+
 void TBaseGridTree::ChangeTotalCount(PGridNode Node, std::int64_t Value, bool Relative) {
+  SettlePendingCounts();
   std::uint32_t diff = static_cast<std::uint32_t>(Relative ? Value : Value - Node->TotalCount);
   if (diff == 0) return;
   for (PGridNode run = Node; run; run = run->Parent) run->TotalCount += diff;
@@ -135,7 +164,7 @@ void TBaseGridTree::LinkNode(PGridNode Node, PGridNode Destination, TGTNodeAttac
 
   ++parent->ChildCount;
   parent->States |= vsHasChildren;
-  ChangeTotalCount(parent, Node->TotalCount, true);
+  AddToTotalCount(parent, Node->TotalCount);
   if (parent->Has(vsExpanded) && Node->Has(vsVisible)) {
     ChangeTotalHeight(parent, Node->TotalHeight, true);
     if (FullyVisible(Node)) FVisibleCount += CountVisibleDescendants(Node) + (IsEffectivelyVisible(Node) ? 1 : 0);
@@ -159,6 +188,7 @@ void TBaseGridTree::UnlinkNode(PGridNode Node, bool KeepFocus, bool ReIndex, boo
     FLastSelectionLevel = -1;
   }
   if (Node->Has(vsDeleting)) return;
+  SettlePendingCounts();  // the node's own count must be whole
 
   PGridNode parent = Node->Parent;
   Node->States &= ~vsChecking;
@@ -379,6 +409,7 @@ void TBaseGridTree::DeleteChildren(PGridNode Node, bool ResetHasChildren) {
   bool parentVisible = Node == FRoot || (FullyVisible(Node) && Node->Has(vsExpanded));
   if (parentVisible) FVisibleCount -= CountVisibleDescendants(Node);
 
+  SettlePendingCounts();  // before any marked node is freed
   std::uint32_t removed = Node->TotalCount - 1;
   FreeSubtreeBelow(Node);
 

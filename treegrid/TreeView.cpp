@@ -357,8 +357,8 @@ void TBaseGridTree::CreateWnd() {
   if (FHeader->States() & hsNeedScaling) FHeader->ApplyFixedAreaConstraints();
   if (FHeader->Has(hoAutoResize)) FHeader->Columns().FitAutoSizeColumn(false);
   BuildButtonsAndLineBrush(true, true);
-  // The drop target is the widget itself (accepting drops), set with the option.
-  setAcceptDrops(HasMisc(toAcceptOLEDrop));
+  // The viewport receives drags through the drag manager while the option is set.
+  RegisterDropTarget(HasMisc(toAcceptOLEDrop));
   UpdateScrollBars(true);
   ComputeHeaderRect();
 }
@@ -399,11 +399,14 @@ void TBaseGridTree::changeEvent(QEvent* event) {
       }
       break;
     case QEvent::PaletteChange:
-    case QEvent::StyleChange:
       // System colours resolve against the new palette; buttons carry colours too.
       if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
       FHeader->Invalidate(nullptr);
       InvalidateTree();
+      break;
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+      StyleOrThemeChanged(event->type() == QEvent::ThemeChange);
       break;
     case QEvent::LayoutDirectionChange:
       FEffectiveOffsetX = UseRightToLeftAlignment()

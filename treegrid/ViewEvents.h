@@ -86,6 +86,11 @@ using TGTPrepareButtonImagesEvent =
                        QImage& MinusBM, QImage& MinusHotBM, QImage& MinusSelectedHotBM, QSize& Size)>;
 using TGTHeaderNotifyEvent = std::function<void(TGTHeader* Sender, TColumnIndex Column)>;
 using TColumnChangeEvent = std::function<void(TBaseGridTree* Sender, TColumnIndex Column, bool Visible)>;
+
+// What the header menu does with a column's item.
+enum TAddPopupItemType : std::uint8_t { apNormal, apDisabled, apHidden };
+using TGTHeaderAddPopupItemEvent =
+    std::function<void(TBaseGridTree* Sender, TColumnIndex Column, TAddPopupItemType& Cmd)>;
 using TGTHeaderPaintEvent = std::function<void(TGTHeader* Sender, QPainter& HeaderCanvas, TGridTreeColumn* Column,
                                                const QRect& R, bool Hover, bool Pressed, TGTDropMarkMode DropMark)>;
 using TGTHeaderPaintQueryElementsEvent =

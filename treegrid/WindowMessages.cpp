@@ -14,7 +14,10 @@ void TBaseGridTree::focusInEvent(QFocusEvent* event) {
 
 void TBaseGridTree::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
-  if (FStates & tsHint) DoStateChange(0, tsHint);
+  if (FStates & tsHint) {
+    HideHintWindow();
+    DoStateChange(0, tsHint);
+  }
   StopWheelPanning();
   for (int id : {ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer}) StopTimer(id);
   FLastSearchNode = nullptr;

@@ -1,7 +1,7 @@
 // Loads a synthetic scan shaped like a real disk (about 5% folders, 30% of the folders
 // with more than three files) into the folder tree: the load, the first sort by size and
 // a rescan's reselection, with the memory the loaded tree takes per record. The peer
-// builds a plain vector tree of the same records. Prints:
+// builds a plain vector tree of the same records. Prints one line for one round:
 //   <records> <tree s> <sort s> <reselect s> <peer s> <bytes/record>
 #include <QApplication>
 
@@ -100,6 +100,11 @@ int main(int argc, char** argv) {
 
   grid::TBaseGridTree tree;
   tree.SetNodeDataSize(sizeof(mainwindow::TTreeNodeData));
+  // Sort every folder's children, not only the expanded ones: the figure is what the
+  // whole tree costs to order by size (with automatic sorting the first sort touches
+  // the expanded levels alone and the rest is paid folder by folder on expanding).
+  auto& options = tree.TreeOptionsBase();
+  options.SetAutoOptions(options.AutoOptions() & ~grid::toAutoSort);
   tree.OnCompareNodes = [](grid::TBaseGridTree* sender, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex,
                            int& result) {
     const auto* left = mainwindow::NodeData(*sender, a);
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
   mainwindow::ReselectPaths(tree, visible, selected);
   const double reselect = Seconds(start);
 
-  std::printf("%zu %.3f %.3f %.3f %.3f %.0f\n", records.size(), load, sort, reselect, peer,
+  std::printf("%zu %.4f %.4f %.4f %.4f %.0f\n", records.size(), load, sort, reselect, peer,
               static_cast<double>(after - before) / static_cast<double>(records.size()));
   tree.Clear();
   for (scan::PMFT_RECORD record : records) {

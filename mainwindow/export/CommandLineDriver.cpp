@@ -78,7 +78,10 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   const bool ntfsVolume =
       kind == platform::FileKind::BlockDevice || (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
                                                   !HasExtension(path, ".csv") && platform::HasNtfsBootSector(path));
-  const bool device = resolveDevicePath && !resolveDevicePath(path).empty();
+  // Only a path that is nothing on disk may be a device path: asking the devices about
+  // every folder would open them for nothing.
+  const bool device =
+      kind == platform::FileKind::Missing && resolveDevicePath && !resolveDevicePath(path).empty();
   if (kind == platform::FileKind::Folder || network >= 0 || subst >= 0 || ntfsVolume || device) {
     target.Found = true;
     target.Path = path;

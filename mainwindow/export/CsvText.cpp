@@ -47,16 +47,30 @@ TCsvLocale CurrentCsvLocale() {
   TCsvLocale result;
   result.DateSeparator = SeparatorOf(locale.dateFormat(QLocale::ShortFormat), "dMy", "/");
   result.TimeSeparator = SeparatorOf(locale.timeFormat(QLocale::LongFormat), "hHms", ":");
-  result.DecimalSeparator = QString(locale.decimalPoint()).toStdString();
-  if (result.DecimalSeparator.empty()) result.DecimalSeparator = ".";
+  // Default ".", kept when the locale names none.
+  if (const QString decimal = locale.decimalPoint(); !decimal.isEmpty()) {
+    result.DecimalSeparator = decimal.toStdString();
+  }
   return result;
 }
 
-bool CsvFieldNeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+namespace {
+
+// One pass over the text: find_first_of with a set would search the set once per
+// character, and every path of an export passes here.
+bool HoldsCsvSpecial(std::string_view text) {
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CsvFieldNeedsQuotes(std::string_view text) { return HoldsCsvSpecial(text); }
 
 void AppendCsvField(std::string& out, std::string_view text, bool quoted) {
-  const std::size_t special = text.find_first_of(",\"\r\n");
-  if (special == std::string_view::npos) {
+  if (!HoldsCsvSpecial(text)) {
     if (quoted) out.push_back('"');
     out.append(text);
     if (quoted) out.push_back('"');

@@ -18,6 +18,14 @@ namespace {
 // device mounted there.
 std::string NtfsDeviceOf(const std::string& path) { return platform::ResolveNtfsSource(path).value_or(std::string()); }
 
+// One line of standard error, whatever a name in it holds.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
@@ -133,17 +141,31 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
-  const TCommandLineTarget target = SelectCommandLineTarget(arguments.GetPlainArgument(1), entries, handedOver);
+  std::string argument = arguments.GetPlainArgument(1);
+  if (seams.ShellPathToDevicePath) {
+    argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
+  }
+  TDevicePathResolver resolveDevicePath;
+  if (seams.ResolveDevicePath) {
+    resolveDevicePath = [resolve = seams.ResolveDevicePath](const std::string& path) {
+      try {
+        return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
+      } catch (const std::exception&) {
+        return std::string();  // a device that fails to answer names no target
+      }
+    };
+  }
+  const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
   const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
+  // What a scan left out is told, also when the run succeeded.
+  for (const std::string& warning : run.Warnings()) errors << "veltrum: warning: " << OneLine(warning) << '\n';
   if (!outcome.ErrorLine.empty()) {
     std::string line = outcome.ErrorLine;
     if (outcome.ExitCode == kExitNoTarget)
       line +=
           ": " + (arguments.GetPlainArgument(1).empty() ? std::string("none given") : arguments.GetPlainArgument(1));
-    for (char& c : line) {
-      if (c == '\n' || c == '\r') c = ' ';  // one line, whatever a name holds
-    }
+    line = OneLine(std::move(line));
     errors << "veltrum: " << line << '\n';
     platform::DebugLog("Command line: " + line);
   }

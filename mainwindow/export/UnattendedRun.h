@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/export/CommandLineDriver.h"
@@ -30,6 +31,10 @@ class TUnattendedRun final : public TCommandLineSteps {
     std::function<bool(const std::string& device)> CanReadVolume;
     // Type names for the file-type CSV; default: the MIME database.
     std::shared_ptr<TFileTypeNames> TypeNames;
+    // Portable-device paths: the first argument's desktop shell path made a device path,
+    // and a device path resolved (empty: none). Unset: no device is looked up.
+    std::function<std::u16string(std::u16string_view)> ShellPathToDevicePath;
+    std::function<std::u16string(std::u16string_view)> ResolveDevicePath;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);
@@ -56,7 +61,8 @@ class TUnattendedRun final : public TCommandLineSteps {
 };
 
 // The whole unattended run for the given arguments: target, steps, and the one line
-// on `errors` when it failed. Returns the exit code. A write past the process's file-
+// on `errors` when it failed; before it, one "warning:" line per kind of thing a scan
+// that succeeded left out. Returns the exit code. A write past the process's file-
 // size limit fails the export (the limit's signal is ignored from here on).
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors);

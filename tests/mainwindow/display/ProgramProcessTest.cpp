@@ -104,12 +104,13 @@ TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) 
   EXPECT_FALSE(QFile::exists(IniFileName()));
 }
 
-TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndNeverSucceedsSilently) {
+TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
   const Run run = RunProgram({QStringLiteral("--export=") + folder_.filePath(QStringLiteral("out.csv")),
                               folder_.filePath(QStringLiteral("home"))},
                              Environment());
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_FALSE(run.standardError.isEmpty());
+  EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+  EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+  EXPECT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("out.csv"))));
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
 }
 

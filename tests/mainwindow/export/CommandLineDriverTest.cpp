@@ -53,6 +53,25 @@ TEST(CommandLineTarget, MountPointsFoldersAndFiles) {
   }
 }
 
+TEST(CommandLineTarget, DevicePathsSelectTheDeviceEntryAndFoldersAskNoDevice) {
+  TempFolder folder;
+  std::vector<std::string> asked;
+  const TDevicePathResolver resolve = [&](const std::string& path) {
+    asked.push_back(path);
+    return path.starts_with("Phone") ? std::string("usb:1,4") : std::string();
+  };
+  std::vector<TTargetEntry> entries = kEntries;
+  entries.insert(entries.begin() + 3, {DT_PORTABLE, ""});
+  const TCommandLineTarget phone = SelectCommandLineTarget("Phone\\DCIM", entries, {}, resolve);
+  EXPECT_TRUE(phone.Found);
+  EXPECT_EQ(phone.Type, DT_PORTABLE);
+  EXPECT_EQ(phone.EntryIndex, 3);
+  EXPECT_EQ(phone.Path, "Phone\\DCIM");
+  EXPECT_FALSE(SelectCommandLineTarget("Tablet", entries, {}, resolve).Found);
+  EXPECT_EQ(SelectCommandLineTarget(folder.Path(), entries, {}, resolve).Type, DT_FOLDER);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Phone\\DCIM", "Tablet"}));
+}
+
 TEST(CommandLineTarget, HandedOverMountsAreRewritten) {
   TempFolder folder;
   ::mkdir((folder / "share").c_str(), 0755);

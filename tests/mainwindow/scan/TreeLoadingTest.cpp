@@ -136,7 +136,8 @@ TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
   EXPECT_EQ(FindNodeByPath(tree_, u"/elsewhere"), nullptr);
 }
 
-// A chain of folders far deeper than the call stack allows recursion for.
+// A chain of folders far deeper than the call stack allows recursion for; loading it
+// must not climb the chain for every node either.
 TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
   constexpr int kDepth = 100'000;
   std::vector<scan::PMFT_RECORD> chain;
@@ -157,6 +158,7 @@ TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
   ASSERT_NE(AddTreeNodes(tree_, tree_.RootNode(), chain.front(), fileNodes_, counter), nullptr);
   tree_.EndUpdate();
   EXPECT_EQ(counter, kDepth);
+  EXPECT_EQ(tree_.RootNode()->TotalCount, static_cast<std::uint32_t>(kDepth + 1));
   EXPECT_EQ(tree_.GetNodeLevel(tree_.GetLastNoInit()), static_cast<std::uint32_t>(kDepth - 1));
   std::u16string deep = u"/root";
   for (int i = 1; i < 200; ++i) deep += u"/d";

@@ -22,6 +22,8 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/StartupValues.h"
+#include "platform/FolderPortableDevices.h"
 #include "mainwindow/TreeGridView.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -266,6 +268,34 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   dialog.LoadList(window_->ScanTargets);
   ASSERT_EQ(dialog.TickedTargets().size(), 1u);
   EXPECT_EQ(dialog.TickedTargets()[0].RootPath, "/home/me");
+}
+
+TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
+  test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
+  test::WriteFile(Folder() + "/phone/Internal storage/Music/b.mp3", 5000);
+  platform::FolderDevice phone{u"usb:1,4", u"Phone", Folder() + "/phone"};
+  phone.capacity = 500'000'000'000;
+  phone.freeSpace = 100'000'000'000;
+  window_->PortableDevices =
+      std::make_shared<platform::FolderPortableDevices>(std::vector<platform::FolderDevice>{phone});
+  const bool available = Startup().PortableDevicesAvailable;
+  Startup().PortableDevicesAvailable = true;
+  sources_.DeviceNames = {QStringLiteral("Phone")};
+  window_->FillDriveList();
+  window_->resize(1100, 700);
+  window_->show();
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_DEVICE));
+  window_->btnScan->click();
+  Startup().PortableDevicesAvailable = available;
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_FALSE(window_->m[0]->WasError) << window_->m[0]->ErrorMEssage;
+  EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
+  EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
+  EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
+  EXPECT_NE(window_->lblTotalSpace->text(), QStringLiteral("n/a"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("[Phone]  - Veltrum"));
+  SaveShot(window_->grab().toImage(), "device-scan.png");
 }
 
 TEST_F(WindowScanTest, Screenshots) {

@@ -66,9 +66,22 @@ void WindowTest::SetUp() {
   cancelled.SelectFolder = [](QWidget*, const QString&, const QString&) { return QString(); };
   cancelled.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
   SetScanPickers(cancelled);
+  seams_ = {};
+  seams_.Launcher = &launcher_;
+  seams_.MakeHttpClient = [] { return std::make_unique<SilentHttpClient>(); };
+  seams_.Today = [] { return 45000; };
+  seams_.RegisterExplorerMenu = [this](bool install, std::string&) {
+    explorerMenuCalls_.push_back(install);
+    return true;
+  };
+  seams_.RunMenu = [](QMenu&, const QPoint&) -> QAction* { return nullptr; };
+  seams_.SetClipboardText = [this](const QString& text) { clipboard_ = text; };
+  seams_.Executable = "/opt/veltrum/bin/veltrum";
+  InstallDesktopSeams();
 }
 
 void WindowTest::TearDown() {
+  SetDesktopSeams({});
   SetScanPickers({});
   SetMessageDialogBackend(nullptr);
   SetDesktopDarkSource({});

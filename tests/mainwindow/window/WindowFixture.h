@@ -13,12 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MessageDialogs.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
 
 namespace veltrum::mainwindow::test {
 
 QApplication& Application();
+
+// An HTTP client that never answers: no window test reaches the network by accident.
+class SilentHttpClient : public platform::HttpClient {
+ public:
+  void Get(const QUrl&, std::function<void(const platform::HttpResult&)>) override {}
+};
 
 // Records every request and answers from a queue (OK when it runs dry).
 class ScriptedMessages : public TMessageDialogBackend {
@@ -41,7 +49,17 @@ class WindowTest : public ::testing::Test {
   // Saves a PNG into the build folder's shots folder; returns its path.
   static std::string SaveShot(const QImage& image, const std::string& name);
 
+  // Installs seams_ (after a test changed it).
+  void InstallDesktopSeams() { SetDesktopSeams(seams_); }
+
   ScriptedMessages messages_;
+  // The desktop as the window sees it: a recording launcher, no network, the desktop
+  // entries recorded instead of written, every context menu dismissed, the clipboard
+  // recorded, a fixed day and executable.
+  veltrum::testing::RecordingLauncher launcher_;
+  std::vector<bool> explorerMenuCalls_;
+  QString clipboard_;
+  TDesktopSeams seams_;
 
  private:
   std::string folder_;

@@ -24,7 +24,6 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
-#include "mainwindow/UrlOpener.h"
 #include "mainwindow/VeltrumApplication.h"
 #include "platform/Elevation.h"
 
@@ -233,11 +232,6 @@ TEST_F(WindowLife, WarningPanelShowsExactlyWhenNotElevated) {
 }
 
 TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {
-  std::vector<QUrl> opened;
-  SetUrlOpener([&opened](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -248,10 +242,8 @@ TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {
   QApplication::sendEvent(window->lblWebSite, &leave);
   EXPECT_FALSE(window->lblWebSite->font().underline());
   QTest::mouseClick(window->lblWebSite, Qt::LeftButton);
-  SetUrlOpener({});
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], kProductWebPage);
-  EXPECT_FALSE(OpenWebPage(QUrl(QStringLiteral("file:///etc/passwd"))));
+  using Call = veltrum::testing::RecordingLauncher::Call;
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {kProductWebPage}, ""}}));
 }
 
 TEST(DisabledImages, ListsDrawDisabledImagesInGreyKeepingTransparency) {

@@ -56,7 +56,7 @@ std::set<std::string> ExpectedKeys() {
   for (const char* key :
        {"maxfiles", "pageindex", "language", "showtreemap", "showfiletypes", "formwidth", "formheight",
         "actwindowscontextmenu_checked", "fontheight4", "rowheight4", "showmaxmodifieddate", "showhorizontallines",
-        "altrowcolors", "decimalplaces", "gradientenabled",
+        "altrowcolors", "decimalplaces", "gradientenabled", "lastupdatecheck",
         // the listed properties
         "actdisplaybytes_checked", "actdisplaydynamic_checked", "actdisplaygb_checked", "actdisplaykb_checked",
         "actdisplaymb_checked", "actrunasadmin_checked", "cbdontshowwarning_checked", "rbmatchfilename_checked",

@@ -1,8 +1,13 @@
 // Hints: tooltips only for cut-off cells, owner-drawn hints without a size show
-// nothing, a cut-off header caption shows itself.
+// nothing, a cut-off header caption shows itself; the hint window follows the pointer
+// over a string tree without a pause.
+#include "treegrid/HintWindow.h"
 #include "treegrid/TreeGrid.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,75 @@ TEST(Hints, CutOffHeaderCaptionShowsItself) {
   EXPECT_EQ(request.Text, "A caption much too long for its column");
   tree.Header().Columns()[1].SetText("B");
   EXPECT_EQ(tree.HandleHintShow(QPoint(170, -5), request), 1) << "a caption that fits";
+}
+
+// A string tree whose first row's text is cut off by its column.
+class TextTree : public TGridStringTree {
+ public:
+  TextTree() {
+    Header().SetOptions(hoVisible | hoShowHint);
+    Header().Columns().Add()->SetWidth(120);
+    Header().Columns()[0].SetText("Name");
+    Header().Columns().Add()->SetWidth(80);
+    Header().Columns()[1].SetText("Size");
+    HintMode = hmTooltip;
+    OnGetText = [](TCustomGridStringTree* tree, PGridNode node, TColumnIndex column, TGSTTextType, QString& text) {
+      if (column == 1) text = "12 MB";
+      else text = node == tree->GetFirst() ? "A folder name far too long for its column" : "Short";
+    };
+    AddChild(nullptr);
+    AddChild(nullptr);
+    resize(260, 120);
+    show();
+    QCoreApplication::processEvents();
+    setFocus();
+  }
+  QRect TextRect(PGridNode node) { return GetDisplayRect(node, 0, true, true, true); }
+  TGridTreeHintWindow* Window() { return dynamic_cast<TGridTreeHintWindow*>(HintWindow()); }
+};
+
+TEST(HintWindow, ShowsACutOffTextAtOnceOverTheCellAndGoesWhenItFits) {
+  TextTree tree;
+  const QRect text = tree.TextRect(tree.GetFirst());
+  QTest::mouseMove(tree.viewport(), text.topLeft() + QPoint(20, 4));
+  ASSERT_NE(tree.Window(), nullptr);
+  ASSERT_TRUE(tree.Window()->isVisible()) << "tooltips show without a pause";
+  EXPECT_EQ(tree.Window()->HintData().HintText, "A folder name far too long for its column");
+  EXPECT_EQ(tree.Window()->pos(), tree.viewport()->mapToGlobal(text.topLeft()) - QPoint(1, 1));
+  EXPECT_GT(tree.Window()->width(), tree.Header().Columns()[0].Width()) << "wide enough for the whole text";
+
+  // The tree with the hint window over it, which may reach past the tree's edge.
+  const QPoint hintAt = tree.mapFromGlobal(tree.Window()->pos());
+  QImage shot(std::max(tree.width(), hintAt.x() + tree.Window()->width() + 10), tree.height(), QImage::Format_RGB32);
+  shot.fill(Qt::darkGray);
+  {
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, tree.grab());
+    painter.drawPixmap(hintAt, tree.Window()->grab());
+  }
+  QDir().mkpath("/work/shots/13");
+  shot.save("/work/shots/13/hint-window.png");
+
+  QTest::mouseMove(tree.viewport(), text.topLeft() + QPoint(40, 4));
+  EXPECT_TRUE(tree.Window()->isVisible()) << "moving inside the text keeps the hint";
+  QTest::mouseMove(tree.viewport(), tree.TextRect(tree.GetLast()).topLeft() + QPoint(5, 4));
+  EXPECT_FALSE(tree.Window()->isVisible()) << "the second row's text fits";
+}
+
+TEST(HintWindow, HintTextEventAndNodeHintsBelowTheCell) {
+  TextTree tree;
+  tree.OnGetHint = [](TCustomGridStringTree*, PGridNode, TColumnIndex column, TGTTooltipLineBreakStyle&,
+                      QString& hint) { hint = QString("hint of column %1").arg(column); };
+  tree.HintMode = hmHint;
+  const QRect cell = tree.GetDisplayRect(tree.GetLast(), 1, false);
+  EXPECT_TRUE(tree.ShowHintAt(cell.center()));
+  ASSERT_NE(tree.Window(), nullptr);
+  EXPECT_TRUE(tree.Window()->isVisible());
+  EXPECT_EQ(tree.Window()->HintData().HintText, "hint of column 1");
+  EXPECT_GE(tree.Window()->y(), tree.viewport()->mapToGlobal(cell.bottomLeft()).y());
+  tree.ShowHint = false;
+  TGTHintRequest request;
+  EXPECT_EQ(tree.HandleHintShow(cell.center() + QPoint(0, -cell.height()), request), 1) << "ShowHint off";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "../view/ProgramTrees.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,48 @@ TEST(Window, ResizeBeforeTheWindowExistsTouchesNothing) {
   tree.resize(900, 500);  // not shown: no window yet
   EXPECT_EQ(tree.Header().Columns()[0].Width(), width);
   EXPECT_FALSE(tree.TreeStates() & tsSizing);
+}
+
+TEST(Window, ItemQueryWithTextAndState) {
+  TGridStringTree tree;
+  tree.OnGetText = [](TCustomGridStringTree*, PGridNode, TColumnIndex, TGSTTextType, QString& text) {
+    text = "Documents";
+  };
+  PGridNode node = tree.AddChild(nullptr);
+  tree.AddChild(node);
+  tree.SetSelected(node, true);
+  tree.SetFocusedNode(node);
+  std::array<char16_t, 5> buffer;
+  buffer.fill(u'x');
+  TBaseGridTree::TTreeItem item;
+  item.mask = TBaseGridTree::TVIF_TEXT | TBaseGridTree::TVIF_STATE | TBaseGridTree::TVIF_CHILDREN;
+  item.pszText = buffer;
+  EXPECT_FALSE(tree.GetItem(node, item)) << "without the handle flag nothing is filled";
+  EXPECT_EQ(buffer[0], u'x');
+  item.mask |= TBaseGridTree::TVIF_HANDLE;
+  ASSERT_TRUE(tree.GetItem(node, item));
+  EXPECT_EQ(std::u16string(buffer.data()), u"Docu") << "cut to the buffer, terminated inside it";
+  EXPECT_EQ(item.cChildren, 1);
+  EXPECT_EQ(item.state, TBaseGridTree::TVIS_FOCUSED | TBaseGridTree::TVIS_SELECTED) << "no image bits without images";
+  EXPECT_EQ(item.stateMask, 0xFF2Fu);
+}
+
+TEST(Window, StyleAndThemeChangesRebuildTheLook) {
+  TGridDrawTree tree;
+  tree.AddChild(nullptr);
+  ShowAt(tree, 200, 100);
+  const auto* before = tree.CheckImages();
+  ASSERT_NE(before, nullptr);
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  tree.setStyle(fusion.get());
+  EXPECT_NE(tree.CheckImages(), before) << "a style change re-creates at once";
+  // The toolkit turns a theme change into a style change at once; the tree re-creates
+  // once more a moment later, when the new theme has settled.
+  QEvent theme(QEvent::ThemeChange);
+  QCoreApplication::sendEvent(&tree, &theme);
+  const auto* afterTheme = tree.CheckImages();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree.CheckImages() != afterTheme; }, 3000));
+  tree.setStyle(nullptr);
 }
 
 }  // namespace

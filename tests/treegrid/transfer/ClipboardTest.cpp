@@ -237,32 +237,32 @@ TEST(ProcessDrop, ModesEffectsAndReadOnlyTargets) {
   auto object = std::make_shared<TGTDataObject>(&source.tree, false);
 
   std::uint32_t effect = 1;
-  EXPECT_FALSE(target.tree.ProcessDrop(object, target.nodes["X"], effect, amNoWhere));
+  EXPECT_FALSE(target.tree.ProcessDrop(object.get(), target.nodes["X"], effect, amNoWhere));
   EXPECT_EQ(effect, 0u);
 
   effect = 1;  // a copy after X keeps the stream's order
-  EXPECT_TRUE(target.tree.ProcessDrop(object, target.nodes["X"], effect, amInsertAfter));
+  EXPECT_TRUE(target.tree.ProcessDrop(object.get(), target.nodes["X"], effect, amInsertAfter));
   EXPECT_EQ(target.Outline(), "X,P,Q,R,Y");
   EXPECT_EQ(source.Outline(), "P,Q,R");
 
   source.Select({"Q"});
   source.tree.CutToClipboard();
   effect = 2;  // a move between trees of the process: done here, the source is told none
-  EXPECT_TRUE(target.tree.ProcessDrop(object, nullptr, effect, amAddChildFirst));
+  EXPECT_TRUE(target.tree.ProcessDrop(object.get(), nullptr, effect, amAddChildFirst));
   EXPECT_EQ(effect, 0u);
   EXPECT_EQ(target.Outline(), "Q,X,P,Q,R,Y");
   EXPECT_EQ(source.Outline(), "P,R");
 
   auto& options = target.tree.TreeOptions();
   options.SetMiscOptions(options.MiscOptions() | toReadOnly);
-  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, object, nullptr, amAddChildLast, false));  // offered
+  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, object.get(), nullptr, amAddChildLast, false));  // offered
   EXPECT_EQ(target.tree.RootNodeCount(), 6u);  // but nothing inserted
 
   auto empty = std::make_shared<dragdrop::TMimeDataObject>(
       std::vector<std::pair<std::uint16_t, std::vector<std::byte>>>{
           {TreeGlobals().TreeDataFormat, std::vector<std::byte>(4, std::byte{0})}});
   options.SetMiscOptions(options.MiscOptions() & ~toReadOnly);
-  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, empty, nullptr, amAddChildLast, false));
+  EXPECT_TRUE(target.tree.ProcessOLEData(nullptr, empty.get(), nullptr, amAddChildLast, false));
   EXPECT_EQ(target.tree.RootNodeCount(), 6u);  // a count of 0 adds nothing
 }
 

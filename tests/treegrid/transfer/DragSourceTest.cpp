@@ -30,7 +30,7 @@ class DraggingTree : public TGridStringTree {
     rendered = dragdrop::RenderFormat(*DataObject, TreeGlobals().TreeDataFormat);
     if (!target) return reportedEffect;
     std::uint32_t effect = requestedEffect & AllowedEffects;
-    target->ProcessDrop(DataObject, nullptr, effect, amAddChildLast);
+    target->ProcessDrop(DataObject.get(), nullptr, effect, amAddChildLast);
     return effect;
   }
   int loops = 0;
@@ -193,7 +193,7 @@ TEST(DragSource, AQtDropOnAnotherTreeMovesTheNodes) {
                               std::uint32_t&, bool& accept) { accept = true; };
   target.tree.OnDragDrop = [](TBaseGridTree* sender, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,
                               const TFormatArray&, Qt::KeyboardModifiers, QPoint, std::uint32_t& effect, TDropMode) {
-    sender->ProcessDrop(data, nullptr, effect, amAddChildLast);
+    sender->ProcessDrop(data.get(), nullptr, effect, amAddChildLast);
   };
   QtDroppingTree source;
   source.SetClipboardFormats({QStringLiteral("Grid Tree Data")});

@@ -1,0 +1,43 @@
+// Where the window's commands meet the desktop: the launcher (files, file manager,
+// terminal, web pages, programs), the Trash and deletion, the HTTP client of the
+// update check and its address, today's day, the desktop-integration files, the
+// context menu's modal run and the clipboard. The desktop's own services unless a test
+// installs replacements, so no test starts a program, opens a menu or asks the network.
+// UI thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mainwindow/contextmenu/ContextMenu.h"
+#include "platform/FileDisposal.h"
+#include "platform/Launcher.h"
+#include "platform/desktop/HttpClient.h"
+
+namespace veltrum::mainwindow {
+
+// The product's web page, opened by the about links.
+inline constexpr char kProductWebPage[] = "https://veltrum.example.org/";
+
+struct TDesktopSeams {
+  platform::Launcher* Launcher = nullptr;      // not owned; nullptr: the desktop's launcher
+  platform::FileDisposal* Disposal = nullptr;  // not owned; nullptr: the Trash and deletion
+  std::function<std::unique_ptr<platform::HttpClient>()> MakeHttpClient;  // empty: the network
+  QString UpdateEndpoint;                                                 // empty: the built-in address
+  std::function<int()> Today;                                             // empty: today's day number
+  // Writes (install) or removes the desktop entry and the dump MIME type.
+  std::function<bool(bool install, std::string& error)> RegisterExplorerMenu;
+  MenuRunner RunMenu;                                   // empty: QMenu::exec
+  std::function<void(const QString& text)> SetClipboardText;  // empty: the system clipboard
+  std::string Executable;                               // empty: this program's executable
+};
+
+// The seams in force, each empty member filled with the desktop's own service.
+const TDesktopSeams& DesktopSeams();
+// Installs replacements; empty members keep the desktop's own services.
+void SetDesktopSeams(TDesktopSeams seams);
+
+}  // namespace veltrum::mainwindow

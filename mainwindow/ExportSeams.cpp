@@ -1,0 +1,25 @@
+#include "mainwindow/ExportSeams.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+#include "mainwindow/ElevationChoice.h"
+#include "platform/Files.h"
+
+namespace veltrum::mainwindow {
+
+TExportSeams DesktopExportSeams() {
+  TExportSeams seams;
+  seams.ChooseSaveFile = [](QWidget* parent, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+  };
+  seams.SetClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+  seams.CanReadVolume = [](const std::string& device) {
+    return IsRunningAsAdmin(true) && platform::IsReadable(device);
+  };
+  return seams;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,43 @@
+// The command-line target in window mode: the first plain argument (a folder chosen in
+// the file manager, a dump or CSV file opened through the association) is selected in
+// the target list and scanned once the window has first been activated. Unattended
+// runs never reach the window: the program entry runs them without one.
+#include <QComboBox>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/export/CommandLineDriver.h"
+#include "scan/CommandLineSwitches.h"
+#include "scan/Drives.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::ProcessCommandLine() {
+  ModifiedFolderParam.clear();
+  // Only the first activation: a later one (a dialog closing) would scan the target
+  // again and throw the user's view away.
+  if (commandLineProcessed_ || Busy()) return;
+  commandLineProcessed_ = true;
+  ScanCommandLineTarget(scan::ProcessCommandLine().GetPlainArgument(1));
+}
+
+void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
+  if (argument.empty() || Busy()) return;
+  std::vector<exports::TTargetEntry> entries;
+  entries.reserve(ScanTargets.size());
+  for (const TScanTarget& target : ScanTargets) entries.push_back({static_cast<int>(target.Type), target.RootPath});
+  const exports::TCommandLineTarget target =
+      exports::SelectCommandLineTarget(argument, entries, scan::ProcessDriveSwitches());
+  if (!target.Found) return;
+  int index = target.EntryIndex;
+  if (index < 0) index = FindTargetByType(ScanTargets, DT_FOLDER);  // an NTFS image named directly
+  if (index < 0) return;
+  SelectTargetByCode(index);
+  const QString path = QString::fromStdString(target.Path);
+  // The scan takes a folder from ModifiedFolderParam and a file from DragDropFilename.
+  if (target.Type == exports::DT_MFTFILE || target.Type == exports::DT_CSVFILE) DragDropFilename = path;
+  else if (!target.ModifiedFolderParam.empty() || index != target.EntryIndex || target.Type == exports::DT_FOLDER)
+    ModifiedFolderParam = path;
+  actScanExecute(TScanSender::CommandLine);
+}
+
+}  // namespace veltrum::mainwindow

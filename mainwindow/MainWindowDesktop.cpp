@@ -1,0 +1,57 @@
+// The desktop commands joined to the window's actions, buttons and views, and the
+// program's desktop entries (the folder entry and the ".mft" type), which follow the
+// option "Windows Explorer context menu" at every start and on its toggle.
+#include <QAction>
+#include <QPushButton>
+
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "localisation/TextCatalog.h"
+#include "scan/DebugLog.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::ConnectDesktopCommands() {
+  connect(actOpen, &QAction::triggered, this, &TfrmVeltrumMain::actOpenExecute);
+  connect(actProperties, &QAction::triggered, this, &TfrmVeltrumMain::actPropertiesExecute);
+  connect(actCopyPath, &QAction::triggered, this, &TfrmVeltrumMain::actCopyPathExecute);
+  connect(actCommandPromptHere, &QAction::triggered, this, &TfrmVeltrumMain::actCommandPromptHereExecute);
+  connect(actExplorerHere, &QAction::triggered, this, &TfrmVeltrumMain::actExplorerHereExecute);
+  connect(actDeleteRecycle, &QAction::triggered, this, &TfrmVeltrumMain::actDeleteRecycleExecute);
+  connect(actDeleteNoRecycle, &QAction::triggered, this, &TfrmVeltrumMain::actDeleteNoRecycleExecute);
+  connect(NewInstance1, &QAction::triggered, this, &TfrmVeltrumMain::NewInstance1Click);
+  connect(actWindowsContextMenu, &QAction::triggered, this, &TfrmVeltrumMain::actWindowsContextMenuExecute);
+  connect(actCheckForUpdates, &QAction::triggered, this, &TfrmVeltrumMain::actCheckForUpdatesExecute);
+  connect(actCheckForUpdatesNow, &QAction::triggered, this, [this] { CheckForUpdates(true, true); });
+  connect(btnViewUpdate, &QPushButton::clicked, this, &TfrmVeltrumMain::btnViewUpdateClick);
+  connect(btnDismiss, &QPushButton::clicked, this, &TfrmVeltrumMain::btnDismissClick);
+  // The folder tree and the file list show the context menu of their selection.
+  for (TTreeGridView* tree : {vst, vstFiles}) {
+    if (tree->OnGetPopupMenu) continue;
+    tree->OnGetPopupMenu = [this, tree](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, const QPoint& at,
+                                        bool& askParent, QMenu*& menu) {
+      askParent = false;
+      menu = nullptr;
+      ShowShellContextMenu(tree, at, false);
+    };
+  }
+  ConnectDropTargets();
+}
+
+bool TfrmVeltrumMain::RegisterExplorerMenu(bool install) {
+  std::string error;
+  const bool done = DesktopSeams().RegisterExplorerMenu(install, error);
+  if (!done) scan::DebugLog("Desktop entries: " + error);
+  return done;
+}
+
+void TfrmVeltrumMain::actWindowsContextMenuExecute() {
+  if (!RegisterExplorerMenu(actWindowsContextMenu->isChecked())) {
+    MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
+               TMsgDlgType::mtError, mbOK);
+  }
+  SaveSettings();
+}
+
+}  // namespace veltrum::mainwindow

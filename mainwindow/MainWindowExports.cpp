@@ -1,0 +1,198 @@
+// The export commands of the window: the CSV of files and folders, the file-type CSV,
+// the treemap image and the clipboard text of the visible tree. Every dialog goes
+// through the window's export seams and MessageDlg.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapImageExport.h"
+#include "mainwindow/ViewExportTree.h"
+#include "mainwindow/VisibleTreeText.h"
+#include "mainwindow/export/ExportFileChoice.h"
+#include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/FileTypeTable.h"
+#include "mainwindow/export/FileTypesCsvExport.h"
+#include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/CommandLineSwitches.h"
+#include "scan/NtfsFiles.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+constexpr int kAllocatedColumn = 8;  // the folder tree's Allocated column
+
+// The hour-glass for the scope of a command.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+std::string LocalFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+}  // namespace
+
+void TfrmVeltrumMain::ConnectExportCommands() {
+  ExportSeams = DesktopExportSeams();
+  ExportSeams.ChooseTreemapImage = [this] { return StoredTreemapImageChoice(); };
+  connect(actExport, &QAction::triggered, this, &TfrmVeltrumMain::actExportExecute);
+  connect(actExportFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::actExportFileTypesExecute);
+  connect(actExportTreemap, &QAction::triggered, this, &TfrmVeltrumMain::actExportTreemapExecute);
+  connect(actExportVisible, &QAction::triggered, this, &TfrmVeltrumMain::actExportVisibleExecute);
+  connect(DumpMFTFile1, &QAction::triggered, this, &TfrmVeltrumMain::DumpMFTFile1Click);
+  // The file list's own save entry stays hidden and does nothing.
+}
+
+std::optional<TTreemapImageChoice> TfrmVeltrumMain::StoredTreemapImageChoice() {
+  // What the size dialog stored last; its first use gives 1920 x 1080 in colour.
+  TTreemapImageChoice choice;
+  storage::TVlAppIniFileStorage& store = appStoreINI();
+  bool ok = false;
+  const int width = QString::fromStdU16String(store.ReadString(u"frmExportTreemap\\edWidth_Text", u"1920")).toInt(&ok);
+  if (ok) choice.Width = width;
+  const int height =
+      QString::fromStdU16String(store.ReadString(u"frmExportTreemap\\edHeight_Text", u"1080")).toInt(&ok);
+  if (ok) choice.Height = height;
+  choice.Grey = store.ReadBoolean(u"frmExportTreemap\\cbShadesofGray_Checked", false);
+  return choice;
+}
+
+std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                                  const QString& filter) {
+  exports::TFileChoiceSeams seams;
+  seams.ChooseSaveFile = [&](const std::string& suggested) -> std::optional<std::string> {
+    QString chosen = ExportSeams.ChooseSaveFile(this, QString::fromStdString(suggested), filter);
+    if (chosen.isEmpty()) return std::nullopt;
+    // The dialog's default extension, for a name without one.
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
+    return LocalFileName(chosen);
+  };
+  seams.ConfirmOverwrite = [this](const std::string& fileName) {
+    const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
+                             QFile::decodeName(QByteArray::fromStdString(fileName));
+    return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
+  };
+  return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
+}
+
+bool TfrmVeltrumMain::ExportingFolderTree() const { return PageControl1->currentWidget() == tsTree; }
+
+void TfrmVeltrumMain::actExportExecute() {
+  if (!actExport->isEnabled()) return;
+  const bool folderTree = ExportingFolderTree();
+  TTreeGridView& view = folderTree ? *vst : *vstFiles;
+  const TViewExportTree tree(view, folderTree && view.SortColumn() == kAllocatedColumn);
+  const std::vector<exports::TExportNode> selection = tree.Selection();
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", QStringLiteral("*.csv"));
+  if (!fileName) return;
+  exports::TFilesCsvOptions options;
+  options.Switches = exports::ReadExportSwitches(scan::ProcessCommandLine());  // exportmaxdepth
+  options.Locale = exports::CurrentCsvLocale();
+  try {
+    const TWaitCursor wait;
+    exports::ExportFilesAndFolders(tree, selection,
+                                   folderTree ? exports::TExportedView::FolderTree : exports::TExportedView::FileList,
+                                   *fileName, options);
+  } catch (const std::exception& error) {
+    MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TfrmVeltrumMain::actExportFileTypesExecute() {
+  if (!actExportFileTypes->isEnabled()) return;
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", QStringLiteral("*.csv"));
+  if (!fileName) return;
+  std::vector<const scan::TNTFS_FILES*> engines;
+  for (const auto& engine : m) {
+    if (engine) engines.push_back(engine.get());
+  }
+  const TViewExportTree tree(*vst, false);
+  const std::vector<exports::TExportNode> roots = tree.TopLevel();
+  exports::TFileTypeTable table;
+  table.Build(engines, nullptr, roots.empty() ? nullptr : roots.front().Record);
+  // The table's current order: size, allocated size, else extension.
+  const int column = vstExt->SortColumn();
+  table.SortForExport(column == 1 ? 1 : column == 6 ? 2 : 0);
+  try {
+    const TWaitCursor wait;
+    exports::TMimeFileTypeNames names;
+    exports::ExportFileTypes(table, names, *fileName, exports::CurrentCsvLocale());
+  } catch (const std::exception& error) {
+    MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TfrmVeltrumMain::actExportTreemapExecute() {
+  if (vst->TopLevelCount() == 0 || Busy()) return;
+  const std::optional<TTreemapImageChoice> choice = ExportSeams.ChooseTreemapImage();
+  if (!choice) return;
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", QStringLiteral("*.png"));
+  if (!fileName) return;
+  TViewTreemapTree tree(*vst);
+  TTreemapImageRequest request;
+  request.Width = choice->Width;
+  request.Height = choice->Height;
+  request.Grey = choice->Grey;
+  request.UseAllocated = actShowAllocatedSize->isChecked();
+  request.ShowNames = actShowTreemapFilenames->isChecked();
+  request.LabelFont = font();
+  request.Shading.GradientEnabled = GradientEnabled;
+  request.Shading.tm_FastDraw = false;
+  QString error;
+  {
+    const TWaitCursor wait;
+    error = ExportTreemapImage(tree, request, TreemapColors, *fileName);
+  }
+  if (!error.isEmpty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
+}
+
+void TfrmVeltrumMain::actExportVisibleExecute() {
+  if (!actExport->isEnabled()) return;
+  const bool folderTree = ExportingFolderTree();
+  TTreeGridView& view = folderTree ? *vst : *vstFiles;
+  std::vector<grid::PGridNode> selection;
+  for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
+    selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));
+  }
+  formatting::TSizeFormat sizeFormat{DisplayUnit(), TreeDecimals};
+  TVisibleTextFormat format;
+  format.FileList = !folderTree;
+  format.SizeText = [&](const scan::TMFT_RECORD& record) {
+    return formatting::FormatSize(scan::FieldValue(record.SubFoldersTotSize), sizeFormat);
+  };
+  format.GroupText = [](const scan::TMFT_RECORD& group) {
+    return QStringLiteral("[%1 %2 %3]")
+        .arg(formatting::FormatCount(scan::FieldValue(group.ThisFolderNumFiles)), T("files in"),
+             QString::fromStdU16String(scan::GetFullPath(&group)));
+  };
+  ExportSeams.SetClipboardText(VisibleTreeText(view, selection, format));
+}
+
+formatting::TDisplayUnit TfrmVeltrumMain::DisplayUnit() const {
+  using formatting::TDisplayUnit;
+  if (actDisplayBytes->isChecked()) return TDisplayUnit::Bytes;
+  if (actDisplayKB->isChecked()) return TDisplayUnit::KB;
+  if (actDisplayMB->isChecked()) return TDisplayUnit::MB;
+  if (actDisplayGB->isChecked()) return TDisplayUnit::GB;
+  if (actDisplayTB->isChecked()) return TDisplayUnit::TB;
+  return TDisplayUnit::Dynamic;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,247 @@
+// The file list: building it from the search controls (GetLargestFiles), its cells,
+// sort order, header, status texts, typing that moves to the search box, and the build
+// when its page is first shown.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/FileListBuild.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MatchHighlight.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewRows.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+// Key presses of one widget handed to a function first; true swallows the key.
+class TKeyPressFilter : public QObject {
+ public:
+  TKeyPressFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> handler_;
+};
+
+bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ControlModifier) && (modifiers & Qt::KeypadModifier) &&
+         (key == Qt::Key_Plus || key == Qt::Key_Minus);
+}
+
+// A build processes messages while it runs: one build at a time, and what it reads (the
+// engines) cannot change meanwhile because the busy state holds off every scan.
+class TBuildScope {
+ public:
+  TBuildScope(bool& busy, int& depth) : busy_(busy), depth_(depth) {
+    busy_ = true;
+    ++depth_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~TBuildScope() {
+    QApplication::restoreOverrideCursor();
+    --depth_;
+    busy_ = false;
+  }
+  TBuildScope(const TBuildScope&) = delete;
+  TBuildScope& operator=(const TBuildScope&) = delete;
+
+ private:
+  bool& busy_;
+  int& depth_;
+};
+
+}  // namespace
+
+void TfrmVeltrumMain::InstallFileListHandlers() {
+  vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  vstFiles->SetChangeDelay(100);
+  vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstFilesDrawNode(info); };
+  vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+                                grid::TColumnIndex column, int& result) {
+    const TTreeNodeData* left = NodeData(*tree, a);
+    const TTreeNodeData* right = NodeData(*tree, b);
+    result = left && right && left->MFTRecord && right->MFTRecord
+                 ? CompareFileRecords(*left->MFTRecord, *right->MFTRecord, column)
+                 : 0;
+  };
+  vstFiles->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstHeaderClick(*vstFiles, hit.Column);
+  };
+  vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
+    const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
+    SetStatusText(sbFiles, 1,
+                   data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
+  };
+  vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
+  vstFiles->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
+    UpdateFilesSelectionStatus();
+  };
+  vstFiles->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
+                                    const QPoint& point, bool& askParent, QMenu*& menu) {
+    askParent = false;
+    menu = nullptr;
+    PopupOnNode(*vstFiles, node, point);
+  };
+  vstFiles->installEventFilter(new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) {
+    return FilesKeyDown(key->key(), key->modifiers(), key->text());
+  }));
+  vst->installEventFilter(new TKeyPressFilter(vst, [](QKeyEvent* key) {
+    return IsNumpadPlusMinus(key->key(), key->modifiers());
+  }));
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+}
+
+bool TfrmVeltrumMain::FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  if (IsNumpadPlusMinus(key, modifiers)) return true;
+  if (!panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  edFileSearch->setText(edFileSearch->text() + text);
+  edFileSearch->setFocus();
+  edFileSearch->deselect();
+  edFileSearch->setCursorPosition(static_cast<int>(edFileSearch->text().size()));
+  return true;
+}
+
+void TfrmVeltrumMain::PageControl1Change() {
+  if (PageControl1->currentWidget() != tsFiles) return;
+  if (!Got100Files) GetLargestFiles();
+  edFileSearch->setFocus();
+}
+
+void TfrmVeltrumMain::GetLargestFiles() {
+  if (!TreeLoaded || Get100Busy || ScanInProgress) return;
+  const int limit = std::max(0, cbMaxFiles->currentData().toInt());
+  CancelGet100 = false;
+  TBuildScope building(Get100Busy, busyDepth_);
+  QCoreApplication::processEvents();
+  std::u16string text = edFileSearch->text().toStdU16String();
+  scan::UpperCaseInPlace(text);
+  scan::ShowFoldersChecked = cbShowFolders->isChecked();
+  scan::ParseFilters(text, filters, rbMatchPath->isChecked());
+  filterschanged = true;
+  SetStatusText(sbFiles, 2, T("Loading file list..."));
+  actScan->setEnabled(false);
+  vstFiles->Clear();
+  QCoreApplication::processEvents();
+  vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  vstFiles->BeginUpdate();
+  std::vector<const scan::TRecordList*> lists;
+  for (const auto& engine : m) lists.push_back(engine ? &engine->FFileList : nullptr);
+  TFileListRequest request;
+  request.Filters = &filters;
+  request.PathMode = IsPathMode(text, rbMatchPath->isChecked());
+  request.FoldersToo = cbShowFolders->isChecked() || HasFoldersOnlyTerm(filters);
+  request.Limit = static_cast<std::size_t>(limit);
+  const TFileListResult result = CollectFileList(lists, request, [this] {
+    QCoreApplication::processEvents();
+    return !CancelGet100;
+  });
+  for (const scan::PMFT_RECORD record : result.Records) {
+    NodeData(*vstFiles, vstFiles->AddChild(nullptr))->MFTRecord = record;
+  }
+  TotFilesNum = static_cast<std::int64_t>(result.Records.size());
+  TotFilesSize = result.TotalSize;
+  UpdateFilesStatus();
+  // Ending the batch sorts the list by the header's column and direction.
+  vstFiles->EndUpdate();
+  Got100Files = true;
+  actScan->setEnabled(!ScanInProgress);
+  UpdateFilesSelectionStatus();
+}
+
+void TfrmVeltrumMain::UpdateFilesStatus() {
+  SetStatusText(sbFiles, 2,
+                 TotFilesNum == 0 ? QString()
+                                  : QStringLiteral("(%1 %2  %3: %4)")
+                                        .arg(formatting::FormatCount(static_cast<double>(TotFilesNum)), T("files"),
+                                             T("Total Size"), FormatSize(TotFilesSize)));
+}
+
+void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
+  std::int64_t count = 0;
+  std::uint64_t size = 0;
+  for (grid::PGridNode node : vstFiles->GetSortedSelection(false)) {
+    const TTreeNodeData* data = NodeData(*vstFiles, node);
+    if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) continue;
+    ++count;
+    size += scan::FieldValue(data->MFTRecord->SubFoldersTotSize);
+  }
+  SetStatusText(sbFiles, 0,
+                 count == 0 ? QString()
+                            : QStringLiteral("%1: %2  %3: %4")
+                                  .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
+                                       T("Total Size"), FormatSize(size)));
+}
+
+void TfrmVeltrumMain::vstFilesDrawNode(const grid::TGTPaintInfo& info) {
+  const TTreeNodeData* data = NodeData(*vstFiles, info.Node);
+  if (data == nullptr || data->MFTRecord == nullptr) return;
+  QPainter& painter = *info.Canvas;
+  const TRowPaintStyle style = RowPaintStyle(*vstFiles);
+  QRect text = BeginCell(info, vstFiles->Selected(info.Node), style);
+  const scan::TMFT_RECORD& record = *data->MFTRecord;
+  const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated};
+  const int column = info.Column;
+  if (column == list_column::Name) {
+    DrawNodeIcon(painter, *data, text, style);
+    SetNameColor(painter, record, style);
+    const QString path = QString::fromStdU16String(scan::GetFullPath(&record));
+    // In name mode only the name is marked; the folder part is shown as it is.
+    const qsizetype nameStart = rbMatchFilename->isChecked() ? path.lastIndexOf(u'/') + 1 : 0;
+    const QString markup =
+        EscapeMarkup(QStringView(path).left(nameStart)) + HighlightMatch(QStringView(path).mid(nameStart));
+    if (record.Deleted) {
+      QFont struck = painter.font();
+      struck.setStrikeOut(true);
+      painter.setFont(struck);
+      painter.setPen(toolkit::ToQColor(0x0000FF));
+    }
+    DrawFancyText(painter, markup, text, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, true);
+    return;
+  }
+  if (column == list_column::Percent) {
+    DrawPercentBar(painter, info.CellRect, 0, PercentOfDrive(record, rootmft, format.AllocatedSort),
+                   BarColor(0, style.Dark), style.Dark);
+  } else if (column == list_column::Allocated && record.DoNotCountFlag) {
+    painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
+  }
+  const bool right = info.Alignment == grid::taRightJustify;
+  DrawCellText(painter, text, FileListCellText(record, column, rootmft, format), right, record.Deleted);
+}
+
+void TfrmVeltrumMain::ClearViewState() {
+  // "Reselect Child" must never reach a node of the cleared tree.
+  LastChildNode = nullptr;
+  actReselectChild->setEnabled(false);
+  TreeLoaded = false;
+  Got100Files = false;
+  CancelGet100 = true;
+  TotFilesNum = 0;
+  TotFilesSize = 0;
+  UpdateFilesStatus();
+  SetStatusText(sbFiles, 0, QString());
+  SetStatusText(sbTree, 0, QString());
+}
+
+void TfrmVeltrumMain::ViewsLoaded() {
+  TreeLoaded = true;
+  if (PageControl1->currentWidget() == tsFiles) GetLargestFiles();
+}
+
+}  // namespace veltrum::mainwindow

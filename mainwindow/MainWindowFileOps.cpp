@@ -1,0 +1,154 @@
+// The file commands on the selection of the folder tree or the file list: open,
+// properties, copy path, terminal, file manager, the two deletes and new instances.
+// What they decide lives in mainwindow/fileops; this file reads the tree and hands the
+// selection over with the window's dialogs and the desktop seams.
+#include <QAction>
+#include <QTabWidget>
+
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/fileops/FileOps.h"
+#include "platform/Files.h"
+#include "scan/MftRecord.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+// The questions and reports of the file commands through the window's message dialogs.
+class TWindowCommandDialogs : public CommandDialogs {
+ public:
+  explicit TWindowCommandDialogs(TfrmVeltrumMain& window) : window_(window) {}
+  bool Confirm(const QString& text, bool destructive) override {
+    const TMsgDlgType type = destructive ? TMsgDlgType::mtError : TMsgDlgType::mtConfirmation;
+    return window_.MessageDlg(text, type, mbYes | mbNo) == mrYes;
+  }
+  void ReportError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+
+ private:
+  TfrmVeltrumMain& window_;
+};
+
+std::u16string PathOf(const scan::TMFT_RECORD* record) {
+  return record ? scan::GetFullPath(record) : std::u16string();
+}
+
+// What GetSelectedPaths needs to know of one selected node.
+SelectedItem DescribeNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  SelectedItem item;
+  item.node = node;
+  item.parentNode = node->Parent;
+  const TTreeNodeData* data = NodeData(tree, node);
+  const scan::TMFT_RECORD* record = data ? data->MFTRecord : nullptr;
+  if (!record) {
+    item.deleted = true;  // nothing behind it to act on
+    return item;
+  }
+  item.fullPath = PathOf(record);
+  item.folderPath = PathOf(record->ParentMFTRec);
+  item.grouping = data->GroupFlag == 1;
+  item.isFolder = item.grouping || scan::IsFolder(*record);
+  item.deleted = record->Deleted;
+  for (grid::PGridNode up = tree.NodeParent(node); up && NodeData(tree, up); up = tree.NodeParent(up)) {
+    item.ancestors.push_back(up);
+  }
+  if (item.grouping) {
+    for (auto child = tree.GetFirstChildNoInit(node); child; child = tree.GetNextSiblingNoInit(child)) {
+      const TTreeNodeData* childData = NodeData(tree, child);
+      if (!childData || !childData->MFTRecord) continue;
+      item.members.push_back({child, PathOf(childData->MFTRecord), childData->MFTRecord->Deleted});
+    }
+  }
+  return item;
+}
+
+// The item itself is gone (a link is asked about, not its target).
+bool Gone(const SelectionEntry& entry) {
+  return platform::LinkStatusOf(NativePath(entry.path)).kind == platform::FileKind::Missing;
+}
+
+}  // namespace
+
+std::vector<SelectionEntry> TfrmVeltrumMain::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
+  if (!tree) tree = PageControl1->currentWidget() == tsTree ? vst : vstFiles;
+  std::vector<SelectedItem> selected;
+  for (auto node = tree->GetFirstSelected(); node; node = tree->GetNextSelected(node)) {
+    selected.push_back(DescribeNode(*tree, node));
+  }
+  return mainwindow::GetSelectedPaths(selected, options);
+}
+
+void TfrmVeltrumMain::actOpenExecute() {
+  TWindowCommandDialogs dialogs(*this);
+  OpenItems(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
+}
+
+void TfrmVeltrumMain::actPropertiesExecute() {
+  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher);
+}
+
+void TfrmVeltrumMain::actCopyPathExecute() {
+  if (!actCopyPath->isEnabled()) return;
+  const std::vector<SelectionEntry> entries = GetSelectedPaths(kItemSelection);
+  if (!entries.empty()) DesktopSeams().SetClipboardText(CopyPathText(entries));
+}
+
+void TfrmVeltrumMain::actCommandPromptHereExecute() {
+  if (!actCommandPromptHere->isEnabled()) return;
+  TWindowCommandDialogs dialogs(*this);
+  OpenTerminals(GetSelectedPaths(kFolderSelection), *DesktopSeams().Launcher, dialogs);
+}
+
+void TfrmVeltrumMain::actExplorerHereExecute() {
+  if (!actExplorerHere->isEnabled()) return;
+  TWindowCommandDialogs dialogs(*this);
+  ExploreFolders(GetSelectedPaths(kFolderSelection), GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher,
+                 dialogs);
+}
+
+void TfrmVeltrumMain::actDeleteRecycleExecute() { DeleteSelection(true); }
+
+void TfrmVeltrumMain::actDeleteNoRecycleExecute() { DeleteSelection(false); }
+
+void TfrmVeltrumMain::DeleteSelection(bool toTrash) {
+  if (Busy()) return;  // the records may be replaced under the command
+  const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection);
+  const std::vector<std::u16string> roots = ScanRoots();
+  TWindowCommandDialogs dialogs(*this);
+  const DeleteOutcome outcome =
+      mainwindow::DeleteSelection(entries, toTrash, roots, *DesktopSeams().Disposal, dialogs);
+  if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
+}
+
+// The folder monitors report removals too, but not for every target (a dump or a CSV
+// export has none) nor at once: what the delete removed is struck out here, and the
+// totals follow on the monitors' timer.
+void TfrmVeltrumMain::MarkRemovedEntries(std::span<const SelectionEntry> entries) {
+  for (const SelectionEntry& entry : entries) {
+    if (!Gone(entry)) continue;
+    const auto slash = entry.path.find_last_of(u'/');
+    if (slash == std::u16string::npos) continue;
+    OnFolderRemoved(slash == 0 ? std::u16string(u"/") : entry.path.substr(0, slash), entry.path.substr(slash + 1));
+  }
+}
+
+std::vector<std::u16string> TfrmVeltrumMain::ScanRoots() const {
+  std::vector<std::u16string> roots;
+  for (auto node = vst->GetFirstChildNoInit(vst->RootNode()); node; node = vst->GetNextSiblingNoInit(node)) {
+    if (const TTreeNodeData* data = NodeData(*vst, node); data && data->MFTRecord) {
+      roots.push_back(PathOf(data->MFTRecord));
+    }
+  }
+  for (const auto& engine : m) {
+    if (engine) roots.push_back(engine->FSource);
+  }
+  return roots;
+}
+
+void TfrmVeltrumMain::NewInstance1Click() { StartNewInstance(DesktopSeams().Executable, *DesktopSeams().Launcher); }
+
+void TfrmVeltrumMain::OpenInNewInstance() {
+  OpenInNewInstances(GetSelectedPaths(kFolderSelection), DesktopSeams().Executable, *DesktopSeams().Launcher);
+}
+
+}  // namespace veltrum::mainwindow

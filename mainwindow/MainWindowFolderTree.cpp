@@ -1,0 +1,237 @@
+// The folder tree: its cells, sort order, header, selection status, hot-node status and
+// the three navigation commands (Select Parent, Reselect Child, Reset tree expansion).
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "components/PngIconList.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewRows.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+// Whether an ancestor of node is among the selected nodes already counted.
+bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  for (grid::PGridNode up = node->Parent; up != nullptr && up != tree.RootNode(); up = up->Parent) {
+    if (tree.Selected(up)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+formatting::TSizeFormat TfrmVeltrumMain::SizeFormat() const {
+  using formatting::TDisplayUnit;
+  formatting::TSizeFormat format;
+  format.TreeDecimals = TreeDecimals;
+  const QAction* checked = DisplayUnits ? DisplayUnits->checkedAction() : nullptr;
+  if (checked == actDisplayBytes) format.Unit = TDisplayUnit::Bytes;
+  if (checked == actDisplayKB) format.Unit = TDisplayUnit::KB;
+  if (checked == actDisplayMB) format.Unit = TDisplayUnit::MB;
+  if (checked == actDisplayGB) format.Unit = TDisplayUnit::GB;
+  if (checked == actDisplayTB) format.Unit = TDisplayUnit::TB;
+  return format;
+}
+
+QString TfrmVeltrumMain::FormatSize(std::uint64_t bytes) const { return formatting::FormatSize(bytes, SizeFormat()); }
+
+TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
+  TRowPaintStyle style;
+  style.Font = lblFontSize->font();
+  style.Palette = QApplication::palette();
+  style.Dark = DarkAppearance;
+  style.AlternateRows = TreeAltRowColors > 0;
+  style.TextMargin = view.TextMargin();
+  style.RowHeight = vst->RowHeight();
+  style.SmallImages = pImages;
+  style.LargeImages = pImagesLarge;
+  style.LargeIcons = CurrentPPI > 96 || vst->RowHeight() > 21;
+  style.FileTypeIcon = FileTypeIcon;
+  style.SelectionFill = view.SelectionColor();
+  return style;
+}
+
+void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
+  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (panel < labels.size()) labels[panel]->setText(text);
+}
+
+void TfrmVeltrumMain::InstallTreeDrawing() {
+  vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstDrawNode(info); };
+  vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
+                           int& result) { result = CompareFolderNodes(*tree, a, b, column); };
+  vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstHeaderClick(*vst, hit.Column);
+  };
+  vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
+    UpdateTreeSelectionStatus();
+    if (pbTreemap) pbTreemap->update();
+    if (!reselectingChild_ && node != LastChildNode) {
+      LastChildNode = nullptr;
+      actReselectChild->setEnabled(false);
+    }
+  };
+  // The treemap's cached rectangles come from its pool; a freed node lets go of its own.
+  vst->OnFreeNode = [](grid::TBaseGridTree* tree, grid::PGridNode node) {
+    if (TTreeNodeData* data = NodeData(*tree, node)) data->TreemapRect = nullptr;
+  };
+  vst->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
+    UpdateTreeSelectionStatus();
+  };
+  vst->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
+    const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
+    SetStatusText(sbTree, 1,
+                   data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
+  };
+  vst->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint& point,
+                               bool& askParent, QMenu*& menu) {
+    askParent = false;
+    menu = nullptr;
+    PopupOnNode(*vst, node, point);
+  };
+}
+
+void TfrmVeltrumMain::vstDrawNode(const grid::TGTPaintInfo& info) {
+  const TTreeNodeData* data = NodeData(*vst, info.Node);
+  if (data == nullptr || data->MFTRecord == nullptr) return;
+  QPainter& painter = *info.Canvas;
+  const TRowPaintStyle style = RowPaintStyle(*vst);
+  QRect text = BeginCell(info, vst->Selected(info.Node), style);
+  const scan::TMFT_RECORD& record = *data->MFTRecord;
+  const TCellFormat format{SizeFormat(), QLocale(), vst->SortColumn() == tree_column::Allocated};
+  const int column = info.Column;
+  if (column == tree_column::Name) {
+    DrawNodeIcon(painter, *data, text, style);
+    if (!IsScanRoot(*data) && !data->GroupFlag) SetNameColor(painter, record, style);
+  } else if (column == tree_column::Percent) {
+    const int indent = (info.CellRect.width() / 12) * std::min(data->Level + data->GroupFlag, 7);
+    DrawPercentBar(painter, info.CellRect, indent, PercentOfParent(*vst, info.Node, format.AllocatedSort),
+                   BarColor(data->Level, style.Dark), style.Dark);
+  } else if (column == tree_column::Allocated && record.DoNotCountFlag) {
+    painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
+  }
+  const bool right = info.Alignment == grid::taRightJustify;
+  DrawCellText(painter, text, FolderTreeCellText(*vst, info.Node, column, format), right, record.Deleted);
+}
+
+// A click on the sort column flips the direction; another column sorts ascending
+// (names and attributes) or descending (sizes, counts, dates).
+void TfrmVeltrumMain::vstHeaderClick(TTreeGridView& view, int column) {
+  const bool files = &view == vstFiles;
+  bool descending = true;
+  if (column == view.SortColumn()) {
+    descending = !view.SortDescending();
+  } else {
+    const int attributes = files ? list_column::Attributes : tree_column::Attributes;
+    descending = !(column == 0 || column == attributes);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // One sort: the header's own re-sorts wait for the batch, whose end sorts once.
+  view.BeginUpdate();
+  view.SetSort(column, descending);
+  view.EndUpdate();
+  QApplication::restoreOverrideCursor();
+  view.update();
+}
+
+// The selection's files and size: deleted items and items below a counted one left
+// out, a grouping node counting its files.
+void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
+  std::int64_t count = 0;
+  std::uint64_t size = 0;
+  bool any = false;
+  const auto add = [&](const scan::TMFT_RECORD& record) {
+    any = true;
+    size += scan::FieldValue(record.SubFoldersTotSize);
+    count += scan::IsFolder(record) ? scan::FieldValue(record.SubFoldersNumFiles) : 1;
+  };
+  for (grid::PGridNode node : vst->GetSortedSelection(false)) {
+    const TTreeNodeData* data = NodeData(*vst, node);
+    if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted || BelowSelected(*vst, node))
+      continue;
+    if (!data->GroupFlag) {
+      add(*data->MFTRecord);
+      continue;
+    }
+    for (grid::PGridNode child = vst->GetFirstChildNoInit(node); child; child = vst->GetNextSiblingNoInit(child)) {
+      const TTreeNodeData* file = NodeData(*vst, child);
+      if (file && file->MFTRecord && !file->MFTRecord->Deleted) add(*file->MFTRecord);
+    }
+  }
+  SetStatusText(sbTree, 0,
+                 any ? QStringLiteral("%1: %2  %3: %4")
+                           .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
+                                T("Total Size"), FormatSize(size))
+                     : QString());
+}
+
+void TfrmVeltrumMain::actSelectParentExecute() {
+  grid::PGridNode focused = vst->FocusedNode();
+  if (focused == nullptr) return;
+  LastChildNode = focused;
+  reselectingChild_ = true;
+  vst->ClearSelection();
+  grid::PGridNode parent = focused->Parent;
+  if (parent == nullptr || parent == vst->RootNode()) {
+    reselectingChild_ = false;
+    return;
+  }
+  const TTreeNodeData* parentData = NodeData(*vst, parent);
+  if (parentData && parentData->GroupFlag) parent = parent->Parent;
+  vst->SetSelected(parent, true);
+  vst->SetFocusedNode(parent);
+  vst->ScrollIntoView(parent, false, false);
+  actReselectChild->setEnabled(true);
+  reselectingChild_ = false;
+}
+
+void TfrmVeltrumMain::actReselectChildExecute() {
+  if (LastChildNode == nullptr) return;
+  reselectingChild_ = true;
+  vst->ClearSelection();
+  vst->SetSelected(LastChildNode, true);
+  vst->SetFocusedNode(LastChildNode);
+  vst->ScrollIntoView(LastChildNode, false, false);
+  LastChildNode = nullptr;
+  actReselectChild->setEnabled(false);
+  reselectingChild_ = false;
+}
+
+void TfrmVeltrumMain::actResetTreeExpansionExecute() {
+  if (vst->TopLevelCount() > 0) {
+    vst->ClearSelection();
+    vst->BeginUpdate();
+    for (grid::PGridNode root = vst->GetFirstChildNoInit(vst->RootNode()); root;
+         root = vst->GetNextSiblingNoInit(root)) {
+      vst->FullCollapse(root);
+      if (m.size() == 1) vst->SetExpanded(root, true);
+    }
+    vst->EndUpdate();
+  }
+  // The treemap's own zoom comes back with the treemap; the buttons go in every case.
+  if (sbUnzoom) sbUnzoom->setVisible(false);
+  if (sbResetTreeExpansion) sbResetTreeExpansion->setVisible(false);
+  actUnzoom->setEnabled(false);
+}
+
+// A right click on a node: an unselected node becomes the selection, then the
+// selection's context menu.
+void TfrmVeltrumMain::PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
+  if (node == nullptr) return;
+  if (!view.Selected(node)) view.ClearSelection();
+  if (view.SelectedCount() == 0) view.SetSelected(node, true);
+  ShowShellContextMenu(&view, point, false);
+}
+
+}  // namespace veltrum::mainwindow

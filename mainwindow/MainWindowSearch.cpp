@@ -1,0 +1,100 @@
+// The search controls above the file list: a pause of 500 ms after the last edit
+// rebuilds the list (a running build is stopped rather than waited for), the Clear
+// button, and the marks of the matched parts of each listed name. Also where the views'
+// handlers and commands are connected when the window is made.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MatchHighlight.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TreeGridView.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeOptions.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+void AlignRight(TTreeGridView& view, std::initializer_list<int> columns) {
+  for (const int column : columns) view.Header().Columns()[column].SetAlignment(grid::taRightJustify);
+}
+
+void SetViewOptions(TTreeGridView& view, bool tree) {
+  grid::TGridTreeOptions& options = view.TreeOptions();
+  const grid::TGTPaintOptions lines = tree ? grid::toShowButtons | grid::toShowRoot | grid::toShowTreeLines : 0;
+  options.SetPaintOptions((options.PaintOptions() & grid::toShowHorzGridLines) | lines | grid::toShowVertGridLines |
+                          grid::toHideFocusRect | grid::toThemeAware);
+  options.SetSelectionOptions(grid::toFullRowSelect | grid::toMultiSelect);
+  grid::TGTMiscOptions misc = options.MiscOptions() | grid::toAcceptOLEDrop | grid::toWheelPanning;
+  misc = tree ? misc | grid::toToggleOnDblClick : misc | grid::toReportMode;
+  options.SetMiscOptions(misc & ~(grid::toEditOnClick | grid::toEditOnDblClick));
+}
+
+}  // namespace
+
+void TfrmVeltrumMain::ConnectViewCommands() {
+  SetViewOptions(*vst, true);
+  SetViewOptions(*vstFiles, false);
+  AlignRight(*vst, {1, 2, 3, 6, 7, 8});
+  AlignRight(*vstFiles, {1, 2, 5});
+  vst->Header().Columns()[5].SetMinWidth(0);
+  vstFiles->Header().Columns()[4].SetMinWidth(0);
+  vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  InstallTreeDrawing();
+  InstallFileListHandlers();
+  connect(actSelectParent, &QAction::triggered, this, &TfrmVeltrumMain::actSelectParentExecute);
+  connect(actReselectChild, &QAction::triggered, this, &TfrmVeltrumMain::actReselectChildExecute);
+  connect(actResetTreeExpansion, &QAction::triggered, this, &TfrmVeltrumMain::actResetTreeExpansionExecute);
+  connect(sbResetTreeExpansion, &QToolButton::clicked, this, &TfrmVeltrumMain::actResetTreeExpansionExecute);
+  timFilter->setSingleShot(false);
+  connect(timFilter, &QTimer::timeout, this, &TfrmVeltrumMain::timFilterTimer);
+  connect(edFileSearch, &QLineEdit::textChanged, this, &TfrmVeltrumMain::edFileSearchChange);
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbMatchFilename, rbMatchPath, cbShowFolders})
+    connect(button, &QAbstractButton::clicked, this, &TfrmVeltrumMain::edFileSearchChange);
+  connect(cbShowFolders, &QAbstractButton::toggled, this, [](bool checked) { scan::ShowFoldersChecked = checked; });
+  connect(cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::edFileSearchChange);
+  connect(btnClear, &QPushButton::clicked, this, &TfrmVeltrumMain::btnClearClick);
+}
+
+void TfrmVeltrumMain::edFileSearchChange() {
+  if (!panSearch->isEnabled() || !Got100Files) return;
+  timFilter->stop();
+  timFilter->start();
+}
+
+void TfrmVeltrumMain::timFilterTimer() {
+  if (!Got100Files) {
+    timFilter->stop();
+    return;
+  }
+  if (Get100Busy) {
+    // Stop the running build; the timer tries again in 500 ms.
+    CancelGet100 = true;
+    return;
+  }
+  timFilter->stop();
+  TreeLoaded = true;
+  GetLargestFiles();
+}
+
+void TfrmVeltrumMain::btnClearClick() {
+  edFileSearch->clear();
+  edFileSearch->setFocus();
+}
+
+QString TfrmVeltrumMain::HighlightMatch(QStringView name) {
+  if (filterschanged) {
+    filterssearch_ = HighlightTerms(filters);
+    filterschanged = false;
+  }
+  return mainwindow::HighlightMatch(name, filterssearch_, DarkAppearance);
+}
+
+}  // namespace veltrum::mainwindow

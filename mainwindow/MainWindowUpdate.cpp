@@ -1,0 +1,62 @@
+// The update check in the window: once a day at start (while "Check for updates" is
+// on) and on "Check for updates now"; a newer version shows the bar across the top,
+// whose "View Update" opens the page (web pages only) and "Dismiss" hides it. The
+// check itself is mainwindow/update's; the window stores the day and shows the result.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowSettings.h"
+#include "mainwindow/update/UpdateCheck.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+
+class TWindowUpdateHost : public UpdateCheckHost {
+ public:
+  explicit TWindowUpdateHost(TfrmVeltrumMain& window) : window_(window) {}
+
+  int LastUpdateCheck() override { return window_.Settings().ReadInteger(u"LastUpdateCheck", 0); }
+  void SetLastUpdateCheck(int day) override {
+    window_.Settings().WriteInteger(u"LastUpdateCheck", day);
+    window_.appStoreINI().Flush();
+  }
+  void ShowUpdateBar(const QString& message, const QString& infoUrl) override {
+    window_.lblUpdateAvailable->setText(message);
+    window_.btnViewUpdate->setToolTip(infoUrl);
+    window_.panUpdateAvailable->setVisible(true);
+  }
+  void ShowInformation(const QString& text) override {
+    window_.MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+  }
+  void ShowError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+
+ private:
+  TfrmVeltrumMain& window_;
+};
+
+}  // namespace
+
+void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
+  if (!updateCheck_) {
+    const TDesktopSeams& seams = DesktopSeams();
+    nhttp_ = seams.MakeHttpClient();
+    updateHost_ = std::make_unique<TWindowUpdateHost>(*this);
+    updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, seams.UpdateEndpoint, seams.Today);
+  }
+  updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
+}
+
+void TfrmVeltrumMain::actCheckForUpdatesExecute() { SaveSettings(); }
+
+void TfrmVeltrumMain::btnViewUpdateClick() {
+  UpdateCheck::ViewUpdate(btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
+}
+
+void TfrmVeltrumMain::btnDismissClick() { panUpdateAvailable->setVisible(false); }
+
+}  // namespace veltrum::mainwindow

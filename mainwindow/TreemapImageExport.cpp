@@ -1,0 +1,74 @@
+#include "mainwindow/TreemapImageExport.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include "mainwindow/export/ExportFile.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/treemap/TreemapDrawing.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
+
+grid::PGridNode GridNode(treemap::PTreemapNode node) { return reinterpret_cast<grid::PGridNode>(node); }
+treemap::PTreemapNode MapNode(grid::PGridNode node) { return reinterpret_cast<treemap::PTreemapNode>(node); }
+
+}  // namespace
+
+treemap::PTreemapNode TViewTreemapTree::FirstTopLevel() const {
+  return MapNode(view_.GetFirstChildNoInit(view_.RootNode()));
+}
+treemap::PTreemapNode TViewTreemapTree::FirstChild(treemap::PTreemapNode node) const {
+  return MapNode(view_.GetFirstChildNoInit(GridNode(node)));
+}
+treemap::PTreemapNode TViewTreemapTree::NextSibling(treemap::PTreemapNode node) const {
+  return MapNode(view_.GetNextSiblingNoInit(GridNode(node)));
+}
+const scan::TMFT_RECORD* TViewTreemapTree::Record(treemap::PTreemapNode node) const {
+  const TTreeNodeData* data = NodeData(view_, GridNode(node));
+  return data != nullptr ? data->MFTRecord : nullptr;
+}
+bool TViewTreemapTree::IsGroupingNode(treemap::PTreemapNode node) const {
+  const TTreeNodeData* data = NodeData(view_, GridNode(node));
+  return data != nullptr && data->GroupFlag != 0;
+}
+
+QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageRequest& request,
+                           treemap::TTreemapColors& colors, const std::string& fileName) {
+  if (QString error = treemap::CheckTreemapImageSize(request.Width, request.Height); !error.isEmpty()) return error;
+  treemap::TTreemapRectPool pool;
+  treemap::TTreemapDrawRequest draw;
+  draw.Width = request.Width;
+  draw.Height = request.Height;
+  draw.ForFile = true;
+  draw.Grey = request.Grey;
+  draw.UseAllocated = request.UseAllocated;
+  draw.Labels = treemap::LabelMetricsForPpi(96, request.ShowNames);
+  draw.LabelFont = request.LabelFont;
+  draw.Shading = request.Shading;
+  for (treemap::PTreemapNode node = tree.FirstTopLevel(); node != nullptr; node = tree.NextSibling(node)) {
+    draw.Targets.push_back({node, 0});
+  }
+  treemap::TTreemapDrawing drawing = treemap::DrawTreemapImage(draw, tree, pool, colors);
+  treemap::FreeTreemapCache(tree, pool);
+  if (!drawing.Error.isEmpty()) return drawing.Error;
+
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(drawing.Bitmap)) return writer.errorString();
+  drawing.Bitmap = QImage();  // the pixels go before the file is written
+  try {
+    exports::TExportFile file(fileName, kWriteBuffer);
+    file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    file.Commit();
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  }
+  return {};
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,71 @@
+// What the rows of the folder tree and the file list show, as values and texts, and
+// the order their columns sort in. No painting and no widgets: the window's draw
+// handlers and the tests read the same texts.
+//
+// Folder tree columns: 0 name, 1 % of parent, 2 size, 3 files, 4 modified,
+// 5 attributes, 6 folders, 7 items, 8 allocated.
+// File list columns: 0 full path, 1 percent of drive, 2 size, 3 modified,
+// 4 attributes, 5 allocated.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "platform/toolkit/Color.h"
+#include "scan/MftRecord.h"
+#include "treegrid/BaseGridTree.h"
+
+namespace veltrum::mainwindow {
+
+namespace tree_column {
+inline constexpr int Name = 0, Percent = 1, Size = 2, Files = 3, Modified = 4, Attributes = 5, Folders = 6,
+                     Items = 7, Allocated = 8;
+}
+namespace list_column {
+inline constexpr int Name = 0, Percent = 1, Size = 2, Modified = 3, Attributes = 4, Allocated = 5;
+}
+
+// A hard-link copy shows its own sizes; every other record its subtree totals.
+std::uint64_t RowSize(const scan::TMFT_RECORD& record);
+std::uint64_t RowAllocated(const scan::TMFT_RECORD& record);
+
+// Share of the parent folder: of its own files below a grouping node, else of its whole
+// subtree; allocated sizes when the tree is sorted by "Allocated". A root shows 100, a
+// deleted record 0.
+float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allocated);
+// Share of the first target's root.
+float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* root, bool allocated);
+
+// A scan root: a record without parent shown by a node that groups nothing.
+bool IsScanRoot(const TTreeNodeData& data);
+
+struct TCellFormat {
+  formatting::TSizeFormat Size;
+  QLocale Locale;
+  bool AllocatedSort = false;  // the view is sorted by its "Allocated" column
+};
+
+// The text of a folder-tree cell (column 0: a root's full path, a grouping node's
+// "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
+QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format);
+// The text of a file-list cell; column 0 is the plain full path.
+QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
+                         const TCellFormat& format);
+
+// The order of two folder-tree nodes before the sort direction applies: grouping nodes
+// after folders by name, dates, then fixed record fields, ties by name.
+int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column);
+// The order of two file-list records: tree order by name in column 0 (records of
+// different targets by their targets' names), else the column's field, ties in tree
+// order.
+int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column);
+
+// The "% of Parent" bar colour of a depth: blue shades darker with depth, in the dark
+// appearance a dimmed grey of them.
+toolkit::TColor BarColor(int level, bool dark);
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,72 @@
+#include "mainwindow/VisibleTreeText.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mainwindow/TreeLoading.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+bool IsFolderNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  return data != nullptr && data->MFTRecord != nullptr && scan::IsFolder(*data->MFTRecord);
+}
+
+}  // namespace
+
+QString VisibleNodeLine(grid::TBaseGridTree& tree, grid::PGridNode node, const TVisibleTextFormat& format) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (data == nullptr || data->MFTRecord == nullptr) return {};
+  const scan::TMFT_RECORD& record = *data->MFTRecord;
+  QString line = format.SizeText(record).rightJustified(20, QLatin1Char(' '));
+  if (data->Level >= 0) line += QString((data->Level + 1) * 2, QLatin1Char(' '));
+  if (data->GroupFlag != 0) line += format.GroupText(record);
+  else if (format.FileList || scan::IsFolder(record)) line += QString::fromStdU16String(scan::GetFullPath(&record));
+  else line += QString::fromStdU16String(std::u16string(scan::RecordName(record)));
+  return line + QStringLiteral("\r\n");
+}
+
+void AppendVisibleBranch(grid::TBaseGridTree& tree, grid::PGridNode node, const TVisibleTextFormat& format,
+                         QString& text) {
+  // Each entry: a node whose line is due, and whether its visible children follow.
+  std::vector<grid::PGridNode> pending{node};
+  while (!pending.empty()) {
+    grid::PGridNode current = pending.back();
+    pending.pop_back();
+    if (current == nullptr) continue;
+    text += VisibleNodeLine(tree, current, format);
+    if (!IsFolderNode(tree, current) || !tree.Expanded(current)) continue;
+    grid::PGridNode child = tree.GetFirstChildNoInit(current);
+    if (child == nullptr) continue;
+    const TTreeNodeData* first = NodeData(tree, child);
+    const bool grouped = first != nullptr && first->GroupFlag != 0;
+    if (grouped) child = tree.GetFirstChildNoInit(child);  // the files themselves, expanded or not
+    const std::size_t start = pending.size();
+    for (; child != nullptr; child = tree.GetNextSiblingNoInit(child)) pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(start), pending.end());
+  }
+}
+
+QString VisibleTreeText(grid::TBaseGridTree& tree, std::span<const grid::PGridNode> selection,
+                        const TVisibleTextFormat& format) {
+  QString text;
+  if (!selection.empty()) {
+    for (grid::PGridNode node : selection) {
+      if (IsFolderNode(tree, node)) AppendVisibleBranch(tree, node, format, text);
+      else text += VisibleNodeLine(tree, node, format);
+    }
+    return text;
+  }
+  if (!format.FileList) {
+    AppendVisibleBranch(tree, tree.GetFirstChildNoInit(tree.RootNode()), format, text);
+    return text;
+  }
+  for (grid::PGridNode node = tree.GetFirstChildNoInit(tree.RootNode()); node != nullptr;
+       node = tree.GetNextSiblingNoInit(node)) {
+    text += VisibleNodeLine(tree, node, format);
+  }
+  return text;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,264 @@
+// The desktop side of the window, offscreen: the desktop entries at start and on the
+// option's toggle, dropped files, the update check against a local server, and the
+// context menu over a MIME setup in temporary XDG folders.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../scan/ScanFixture.h"
+#include "../update/LocalHttpServer.h"
+#include "../window/WindowFixture.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/TreeGridView.h"
+#include "platform/desktop/HttpClient.h"
+#include "storage/VlAppIniStorage.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using Call = veltrum::testing::RecordingLauncher::Call;
+
+// Sets an environment variable for the scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (previous_) setenv(name_, previous_->c_str(), 1);
+    else unsetenv(name_);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+using WindowDesktop = test::WindowTest;
+
+TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true}));  // not portable: on by default
+  window->actWindowsContextMenu->trigger();                   // off: removed
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(messages_.Requests.empty());
+  EXPECT_NE(ReadIni().find("actWindowsContextMenu_Checked=FALSE"), std::string::npos);
+  // A failure is told when the user toggled the option.
+  seams_.RegisterExplorerMenu = [](bool, std::string& error) {
+    error = "read-only";
+    return false;
+  };
+  InstallDesktopSeams();
+  window->actWindowsContextMenu->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+}
+
+class WindowDrop : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    // A CSV export of two files, as a re-import reads it.
+    const std::string text =
+        "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
+        "\"/v/a.txt\",10,4096,2021/05/03 12:00:00,32\r\n"
+        "\"/v/b.txt\",20,4096,2021/05/03 12:00:00,32\r\n";
+    veltrum::testing::WriteText(Csv(), text);
+    window_ = MakeWindow();
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::string Csv() const { return Folder() + "/list.CSV"; }
+  // Drags `files` over `target` and drops them; whether the drop was taken.
+  bool Drop(QWidget* target, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction);
+    return drop.isAccepted();
+  }
+  bool Scanned() {
+    return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive == QString::fromStdString(Csv());
+  }
+
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
+  const QString csv = QString::fromStdString(Csv());
+  for (QWidget* target : {static_cast<QWidget*>(window_.get()), window_->vst->viewport()}) {
+    window_->vst->Clear();
+    window_->CurrentDrive.clear();
+    window_->cbDrive->setCurrentIndex(-1);
+    EXPECT_TRUE(Drop(target, {csv, QString::fromStdString(Folder() + "/other.mft")}));
+    EXPECT_EQ(window_->DragDropFilename, csv);
+    EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
+    EXPECT_TRUE(window_->timDoDragDrop->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Scanned(); }, 10000)) << target->objectName().toStdString();
+    EXPECT_FALSE(window_->timDoDragDrop->isActive());
+  }
+  EXPECT_TRUE(messages_.Requests.empty());
+}
+
+TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
+  const QString txt = QString::fromStdString(Folder() + "/notes.txt");
+  veltrum::testing::WriteText(txt.toStdString(), "x");
+  Drop(window_.get(), {txt});
+  Drop(window_.get(), {QString::fromStdString(Folder())});  // a folder
+  EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+  window_->ScanInProgress = true;  // what a running scan sets
+  Drop(window_.get(), {QString::fromStdString(Csv())});
+  EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+  EXPECT_FALSE(window_->timDoDragDrop->isActive());
+  window_->ScanInProgress = false;
+}
+
+class WindowUpdate : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    server_ = std::make_unique<testing::LocalHttpServer>();  // after the application
+    seams_.MakeHttpClient = [] { return std::make_unique<platform::NetworkHttpClient>(5000); };
+    seams_.UpdateEndpoint = server_->Base() + QStringLiteral("/check?v=4.05");
+    InstallDesktopSeams();
+  }
+  void TearDown() override {
+    server_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::unique_ptr<testing::LocalHttpServer> server_;
+};
+
+TEST_F(WindowUpdate, ANewerVersionShowsTheBarWhoseButtonOpensOnlyTheWebPage) {
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
+  const auto window = MakeWindow();
+  window->resize(900, 500);
+  window->show();  // the settings restore starts the daily check
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->panUpdateAvailable->isVisible(); }, 10000));
+  ASSERT_EQ(server_->targets.size(), 1);
+  EXPECT_TRUE(server_->targets[0].endsWith(QStringLiteral("&newinstall=1")));
+  EXPECT_TRUE(window->lblUpdateAvailable->text().contains(QStringLiteral("(v4.06). ")));
+  SaveShot(window->grab().toImage(), "update-bar.png");
+  window->btnViewUpdate->click();
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {"https://veltrum.example.org/new"}, ""}}));
+  window->btnDismiss->click();
+  EXPECT_FALSE(window->panUpdateAvailable->isVisible());
+  EXPECT_NE(ReadIni().find("LastUpdateCheck=45000"), std::string::npos);
+
+  // "Check for updates now" on the same day asks again; a page that is no web page is
+  // never announced, so the user hears that there is no update.
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.07\nINFOURL=file:///etc/passwd\n";
+  window->actCheckForUpdatesNow->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.Requests.empty(); }, 10000));
+  EXPECT_EQ(server_->targets.size(), 2);
+  EXPECT_FALSE(server_->targets[1].contains(QStringLiteral("newinstall")));
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);
+  EXPECT_FALSE(window->panUpdateAvailable->isVisible());
+  EXPECT_EQ(launcher_.calls.size(), 1u);
+}
+
+TEST_F(WindowUpdate, TodaysCheckIsNotRepeatedAtTheNextStart) {
+  WriteIni("[frmVeltrumMain]\r\nLastUpdateCheck=45000\r\n");
+  server_->bodies[QStringLiteral("/check")] = "VERSION=4.06\nINFOURL=https://veltrum.example.org/new\n";
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QTest::qWait(200);
+  EXPECT_TRUE(server_->targets.isEmpty());
+  EXPECT_FALSE(window->panUpdateAvailable->isVisible());
+}
+
+TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSelection) {
+  // A desktop entry for text files that records its argument vector.
+  const std::string data = Folder() + "/data", config = Folder() + "/config";
+  const std::string recorder = veltrum::testing::WriteRecordingProgram(Folder() + "/rec.sh", Folder() + "/argv");
+  veltrum::testing::WriteText(data + "/applications/rec.desktop",
+                              "[Desktop Entry]\nType=Application\nName=Record Text\nMimeType=text/plain;\nExec=" +
+                                  recorder + " %F\n");
+  veltrum::testing::WriteText(config + "/mimeapps.list", "[Default Applications]\ntext/plain=rec.desktop\n");
+  ScopedEnvironment dataHome("XDG_DATA_HOME", data), configHome("XDG_CONFIG_HOME", config);
+  const std::string tree = Folder() + "/tree";
+  veltrum::testing::WriteText(tree + "/it's a \"name\".txt", "one");
+  veltrum::testing::WriteText(tree + "/$(touch pwned).txt", "larger, so listed first");
+  TScanPickers pickers;
+  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
+  SetScanPickers(pickers);
+  const auto window = MakeWindow();
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+  window->btnScan->click();
+  auto& options = window->vst->TreeOptions();
+  options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
+  for (const char* name : {"/it's a \"name\".txt", "/$(touch pwned).txt"}) {
+    grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + name).toStdU16String());
+    ASSERT_NE(node, nullptr);
+    window->vst->SetSelected(node, true);
+  }
+
+  QStringList shown;
+  QString pick = QStringLiteral("Record Text");
+  seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    QAction* chosen = nullptr;
+    for (QAction* action : menu.actions()) {
+      shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      if (action->text() == pick) chosen = action;
+    }
+    menu.adjustSize();
+    SaveShot(menu.grab().toImage(), "context-menu.png");
+    return chosen;
+  };
+  InstallDesktopSeams();
+  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  ASSERT_GE(shown.size(), 8);
+  EXPECT_EQ(shown.mid(0, 7), (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
+                                          "Copy file and size info to clipboard", "Veltrum", "-"}));
+  EXPECT_TRUE(shown.mid(7).contains(QStringLiteral("Record Text")));
+  ASSERT_EQ(launcher_.calls.size(), 1u);
+  EXPECT_EQ(launcher_.calls[0].what, "start");
+  EXPECT_EQ(launcher_.calls[0].arguments,
+            (std::vector<std::string>{recorder, tree + "/$(touch pwned).txt", tree + "/it's a \"name\".txt"}));
+
+  // An own entry runs the window's command; dismissing runs nothing.
+  pick = QStringLiteral("Copy Path");
+  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  EXPECT_EQ(clipboard_.count(QStringLiteral("\r\n")), 2);
+  pick.clear();
+  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  EXPECT_EQ(launcher_.calls.size(), 1u);
+
+  // The folder tree's own request (the menu key) reaches the same menu.
+  shown.clear();
+  const QPoint at(10, 10);
+  QContextMenuEvent request(QContextMenuEvent::Keyboard, at, window->vst->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(window->vst->viewport(), &request);
+  EXPECT_EQ(shown.value(0), QStringLiteral("Explore Folder"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,148 @@
+// The file commands through the window, offscreen: a scanned fixture tree, nodes
+// selected in the folder tree, deletes answered through the scripted message boxes, and
+// the desktop calls recorded by the fixture's launcher.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../scan/ScanFixture.h"
+#include "../window/WindowFixture.h"
+#include "mainwindow/ScanPickers.h"
+#include "mainwindow/TreeGridView.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+using Call = veltrum::testing::RecordingLauncher::Call;
+
+class WindowFileCommands : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    // tree/a: x.bin (1000 bytes), y.bin (200); tree/b: z.bin (30).
+    test::WriteFile(Tree() + "/a/x.bin", 1000);
+    test::WriteFile(Tree() + "/a/y.bin", 200);
+    test::WriteFile(Tree() + "/b/z.bin", 30);
+    TScanPickers pickers;
+    pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(Tree()); };
+    SetScanPickers(pickers);
+    window_ = MakeWindow();
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->btnScan->click();
+    ASSERT_EQ(window_->vst->TopLevelCount(), 1);
+    // Several nodes are selected below, whatever the view's own options.
+    auto& options = window_->vst->TreeOptions();
+    options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+  std::string Tree() const { return Folder() + "/tree"; }
+  grid::PGridNode Node(const std::string& relative) {
+    const std::string path = relative.empty() ? Tree() : Tree() + "/" + relative;
+    return FindNodeByPath(*window_->vst, QString::fromStdString(path).toStdU16String());
+  }
+  void Select(std::initializer_list<const char*> relatives) {
+    window_->vst->ClearSelection();
+    for (const char* relative : relatives) {
+      grid::PGridNode node = Node(relative);
+      ASSERT_NE(node, nullptr) << relative;
+      window_->vst->SetSelected(node, true);
+    }
+  }
+  std::uint64_t RootTotal() {
+    return scan::FieldValue(NodeData(*window_->vst, Node(""))->MFTRecord->SubFoldersTotSize);
+  }
+  bool StruckOut(const char* relative) { return NodeData(*window_->vst, Node(relative))->MFTRecord->Deleted; }
+
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheTotals) {
+  const std::uint64_t before = RootTotal();
+  Select({"a/x.bin", "b"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const QString question = messages_.Requests[0].Content;
+  EXPECT_TRUE(question.contains(QStringLiteral("2 item(s) permanently"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QString::fromStdString(Tree() + "/a/x.bin")));
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);  // the stronger warning
+  EXPECT_FALSE(fs::exists(Tree() + "/a/x.bin"));
+  EXPECT_FALSE(fs::exists(Tree() + "/b"));
+  EXPECT_TRUE(fs::exists(Tree() + "/a/y.bin"));
+  EXPECT_TRUE(StruckOut("a/x.bin"));
+  EXPECT_TRUE(StruckOut("b/z.bin"));
+  EXPECT_FALSE(StruckOut("a/y.bin"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RootTotal() == before - 1030; }, 5000)) << RootTotal();
+  // A deleted record is never offered again.
+  Select({"a/x.bin", "a/y.bin"});
+  EXPECT_EQ(window_->GetSelectedPaths(kDeleteSelection).size(), 1u);
+}
+
+TEST_F(WindowFileCommands, DeleteToTrashMovesTheItemIntoTheUsersTrash) {
+  const std::string data = Folder() + "/data";
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Select({"a/y.bin"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteRecycle->trigger();
+  if (saved) setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("Trash")));
+  EXPECT_FALSE(fs::exists(Tree() + "/a/y.bin"));
+  EXPECT_EQ(fs::file_size(data + "/Trash/files/y.bin"), 200u);
+  EXPECT_TRUE(fs::exists(data + "/Trash/info/y.bin.trashinfo"));
+  EXPECT_TRUE(StruckOut("a/y.bin"));
+}
+
+TEST_F(WindowFileCommands, RefusedOrDeclinedDeletesRemoveNothing) {
+  // The scan root: refused before any question.
+  Select({""});
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+  EXPECT_TRUE(messages_.Requests[0].Content.startsWith(QStringLiteral("Nothing was deleted")));
+  EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin"));
+  EXPECT_FALSE(StruckOut(""));
+  // The question answered No.
+  Select({"a/x.bin"});
+  messages_.Answers = {mrNo};
+  window_->actDeleteRecycle->trigger();
+  EXPECT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin"));
+  EXPECT_FALSE(StruckOut("a/x.bin"));
+}
+
+TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {
+  Select({"a/x.bin", "a/y.bin"});
+  const std::string a = Tree() + "/a";
+  window_->actCommandPromptHere->trigger();  // one folder: one terminal
+  window_->actExplorerHere->trigger();       // one window, the first file selected
+  window_->actOpen->trigger();
+  window_->actProperties->trigger();
+  window_->NewInstance1->trigger();
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"terminal", {}, a},
+                                                {"show", {a + "/x.bin"}, ""},
+                                                {"open", {a + "/x.bin"}, ""},
+                                                {"open", {a + "/y.bin"}, ""},
+                                                {"properties", {a + "/x.bin", a + "/y.bin"}, ""},
+                                                {"start", {"/opt/veltrum/bin/veltrum"}, ""}}));
+  window_->actCopyPath->trigger();
+  EXPECT_EQ(clipboard_, QString::fromStdString(a + "/x.bin\r\n" + a + "/y.bin\r\n"));
+  EXPECT_TRUE(messages_.Requests.empty());
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,298 @@
+// The real program run unattended, as scripts run it: a copy of the executable in a
+// temporary folder (its portable settings file is the test's own), a clean
+// environment without a display, and the files it writes read back byte for byte or
+// through the scan library's CSV re-import.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/scan/ntfs/EngineEntries.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::mainwindow::exports {
+namespace {
+
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr int kDeadlineMs = 60000;
+constexpr std::time_t kFileTime = 1700000000;  // 2023/11/14 22:13:20 UTC
+
+struct Outcome {
+  int ExitCode = -1;
+  std::string Errors;
+};
+
+class UnattendedProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sub : {"bin", "home", "config", "data", "runtime"}) ::mkdir((folder_ / sub).c_str(), 0700);
+    executable_ = folder_ / "bin/veltrum";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRUM_EXECUTABLE), QString::fromStdString(executable_)));
+  }
+
+  // Runs the program; fileSizeLimit > 0 caps the files it may write.
+  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder_ / "home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder_ / "config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(folder_ / "data"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(folder_ / "runtime"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (fileSizeLimit > 0) {
+      process.setChildProcessModifier([fileSizeLimit] {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+    }
+    QStringList list;
+    // Names that are no UTF-8 reach the program as the bytes they are.
+    for (const std::string& argument : arguments) list << QFile::decodeName(QByteArray::fromStdString(argument));
+    process.start(QString::fromStdString(executable_), list);
+    const bool ended = process.waitForFinished(kDeadlineMs);
+    EXPECT_TRUE(ended) << "the program did not end in time";
+    if (!ended) {
+      process.kill();
+      process.waitForFinished(kDeadlineMs);
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardError().toStdString()};
+  }
+
+  // The fixture's files: a.zzq (3 bytes) and sub/b (5 bytes), every date kFileTime.
+  std::string SmallTree() {
+    const std::string root = folder_ / "fix";
+    ::mkdir(root.c_str(), 0755);
+    ::mkdir((root + "/sub").c_str(), 0755);
+    WriteFile(root + "/a.zzq", "abc");
+    WriteFile(root + "/sub/b", "hello");
+    for (const char* path : {"/a.zzq", "/sub/b", "/sub", ""}) Touch(root + path);
+    return root;
+  }
+
+  static void Touch(const std::string& path) {
+    const timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
+  static std::uint64_t Allocated(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return static_cast<std::uint64_t>(info.st_blocks) * 512;
+  }
+  std::vector<std::string> FilesIn(const std::string& path) const {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(path)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  QByteArray SettingsHash() const {
+    QFile file(QString::fromStdString(folder_ / "bin/Veltrum3.ini"));
+    if (!file.open(QIODevice::ReadOnly)) return "<none>";
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+  }
+
+  TempFolder folder_;
+  std::string executable_;
+};
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST_F(UnattendedProcess, ExactBytesOfBothExportsWithDateAndTimeInTheName) {
+  const std::string root = SmallTree();
+  WriteFile(folder_ / "bin/Veltrum3.ini", "[frmVeltrumMain]\r\nlanguage=en\r\n");
+  const QByteArray settingsBefore = SettingsHash();
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "out/new/%d_%T.csv",
+                              "--EXPORTFILETYPES=" + folder_ / "out/types.CSV", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(SettingsHash(), settingsBefore);
+
+  const std::vector<std::string> written = FilesIn(folder_ / "out/new");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{6}_\\d{6}\\.csv$"))
+                  .match(QString::fromStdString(written[0]))
+                  .hasMatch())
+      << written[0];
+  const std::uint64_t a = Allocated(root + "/a.zzq"), b = Allocated(root + "/sub/b");
+  const std::string date = "2023/11/14 22:13:20";
+  EXPECT_EQ(ReadFile(folder_ / "out/new" + "/" + written[0]),
+            "\xEF\xBB\xBF"
+            "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+            "\"" + root + "/\",8," + std::to_string(a + b) + "," + date + ",0,2,1\r\n"
+            "\"" + root + "/a.zzq\",3," + std::to_string(a) + "," + date + ",0,0,0\r\n"
+            "\"" + root + "/sub/\",5," + std::to_string(b) + "," + date + ",16,1,0\r\n"
+            "\"" + root + "/sub/b.\",5," + std::to_string(b) + "," + date + ",0,0,0\r\n");
+  // Sorted by size: the dot-less file first.
+  EXPECT_EQ(ReadFile(folder_ / "out/types.CSV"),
+            "\xEF\xBB\xBF"
+            "Extension,File Type,Percent,Size,Allocated,Files\r\n"
+            "\"\",\"\",62.500,5," + std::to_string(b) + ",1\r\n"
+            "\".zzq\",\"\",37.500,3," + std::to_string(a) + ",1\r\n");
+}
+
+TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
+  const std::string root = SmallTree();
+  // "00" switches the folder rows on (a text flag) and the record numbers off (a
+  // number); a depth that is no number exports every level.
+  Outcome run = RunVeltrum({"--export=" + folder_ / "groups.csv", "--exportfolders=00", "--exportmftrecno=00",
+                        "--exportmaxdepth=abc", "--exportfiles=0", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ReadFile(folder_ / "groups.csv"),
+            "\xEF\xBB\xBF"
+            "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+            "\"" + root + "/\",8," + std::to_string(Allocated(root + "/a.zzq") + Allocated(root + "/sub/b")) +
+                ",2023/11/14 22:13:20,0,2,1\r\n"
+            "\"" + root + "/sub/\",5," + std::to_string(Allocated(root + "/sub/b")) +
+                ",2023/11/14 22:13:20,16,1,0\r\n");
+
+  // The filters: only what the include filter matches and the exclude filter does not.
+  WriteFile(root + "/sub/c.zzq", "12");
+  run = RunVeltrum({"--export=" + folder_ / "filtered.csv", "--filter=*.zzq", "--filterexclude=*/sub/*", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::string filtered = ReadFile(folder_ / "filtered.csv");
+  EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
+  EXPECT_NE(filtered.find("\"" + root + "/a.zzq\""), std::string::npos) << filtered;
+  ::unlink((root + "/sub/c.zzq").c_str());
+
+  // The type table alone: the scan runs, no CSV of files; "abc" sorts by size.
+  run = RunVeltrum({"--exportfiletypes=" + folder_ / "t/types.csv", "--sortbyfiletypes=abc", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(FilesIn(folder_ / "t"), std::vector<std::string>{"types.csv"});
+  const std::string types = ReadFile(folder_ / "t/types.csv");
+  EXPECT_LT(types.find("\"\",\"\",62.500"), types.find("\".zzq\""));
+}
+
+TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
+  const std::string root = folder_ / "awkward";
+  ::mkdir(root.c_str(), 0755);
+  for (const char* name : {"with space, comma", "quote \"q\"", "line\nbreak", "bad\xff", "caf\xc3\xa9"}) {
+    ::mkdir((root + "/" + name).c_str(), 0755);
+  }
+  std::size_t size = 1;
+  for (const char* name : {"README", "with space, comma/a,b.txt", "quote \"q\"/say \"hi\".txt", "line\nbreak/cr\rx",
+                           "bad\xff/raw\xfe.bin", "caf\xc3\xa9/menu", "trailing.", ".hidden"}) {
+    WriteFile(root + "/" + name, std::string(size * 1000, 'x'));
+    size += 7;
+  }
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "awkward.csv", "--exportalldates=1", "--exportallsizes=1",
+                              "--exportsplitfilename=1", "--exportpercentofparent=1", "--exportdrivecapacity=1",
+                              "--exportmftrecno=1", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const auto imported = testing::ImportCsv(folder_ / "awkward.csv");
+  const auto scanned = testing::ScanFolder(root);
+  const auto expected = testing::TreeOf(*scanned);
+  EXPECT_EQ(expected.size(), 14u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, root), expected);
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+}
+
+TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
+  const std::string root = SmallTree();
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);
+  ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
+  const std::string first = ReadFile(folder_ / "FIRST.CSV");
+  // A line the import cannot read: the run succeeds and says what it left out.
+  WriteFile(folder_ / "FIRST.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+  EXPECT_EQ(run.Errors.rfind("veltrum: warning: ", 0), 0u) << run.Errors;
+  // The import makes the folders above the root; the rows from the root down match.
+  const std::string again = ReadFile(folder_ / "again.csv");
+  const std::string rows = first.substr(first.find("\r\n") + 2);
+  ASSERT_NE(again.find(rows), std::string::npos) << again;
+  EXPECT_EQ(again.size() - again.find(rows), rows.size());
+}
+
+TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
+  const std::string root = SmallTree();
+  for (int i = 0; i < 200; ++i) WriteFile(root + "/sub/file" + std::to_string(i) + ".txt", "x");
+  ::mkdir((folder_ / "locked").c_str(), 0500);
+  const bool root_user = ::geteuid() == 0;  // root writes into any folder
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exitCode;
+    rlim_t fileSizeLimit = 0;
+  };
+  const std::vector<Case> cases = {
+      {"missing target", {"--export=" + folder_ / "missing/x.csv", folder_ / "nowhere"}, 2},
+      {"no target at all", {"--export=" + folder_ / "missing/x.csv"}, 2},
+      {"a file of another kind", {"--export=" + folder_ / "missing/x.csv", root + "/a.zzq"}, 2},
+      {"a device, not a file", {"--export=/dev/full", root}, 1},
+      {"a file-size limit", {"--export=" + folder_ / "full/x.csv", root}, 1, 1024},
+      {"a file-size limit, file types", {"--exportfiletypes=" + folder_ / "full/t.csv", root}, 1, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome run = RunVeltrum(c.arguments, c.fileSizeLimit);
+    EXPECT_EQ(run.ExitCode, c.exitCode) << run.Errors;
+    EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+    EXPECT_EQ(run.Errors.rfind("veltrum: ", 0), 0u) << run.Errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
+  EXPECT_EQ(FilesIn(folder_ / "full"), std::vector<std::string>{});
+  if (!root_user) {
+    const Outcome run = RunVeltrum({"--export=" + folder_ / "locked/x.csv", root});
+    EXPECT_EQ(run.ExitCode, 1) << run.Errors;
+    EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+    EXPECT_EQ(FilesIn(folder_ / "locked"), std::vector<std::string>{});
+  }
+  // A folder that cannot be made: its place is taken by a file.
+  WriteFile(folder_ / "taken", "");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "taken/x.csv", root});
+  EXPECT_EQ(run.ExitCode, 1) << run.Errors;
+  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+  EXPECT_EQ(ReadFile(folder_ / "taken"), "");
+}
+
+TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
+  const std::string image = veltrum::testing::SmallImage("unattended-process", {});
+  const Outcome run =
+      RunVeltrum({"--dumpmftfile=" + folder_ / "dumps/%d", "--export=" + folder_ / "not-written.csv", image});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
+  const std::vector<std::string> dumps = FilesIn(folder_ / "dumps");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].size(), 12u) << "yyyymmdd.mft: " << dumps[0];
+  EXPECT_EQ(dumps[0].substr(8), ".mft");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "not-written.csv"));
+
+  scan::TNTFS_FILES dump(scan::TDumpSource{folder_ / "dumps" + "/" + dumps[0]}, false);
+  dump.ProcessMFTRecords(true);
+  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage;
+  dump.CalculateDirSizes(true, false);
+  scan::TNTFS_FILES live(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
+  live.ProcessMFTRecords(true);
+  live.CalculateDirSizes(true, false);
+  EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(live));
+
+  // The dump named as the target (lower-case ".mft") is scanned and exported.
+  const Outcome again = RunVeltrum({"--export=" + folder_ / "dump.csv", folder_ / "dumps" + "/" + dumps[0]});
+  ASSERT_EQ(again.ExitCode, 0) << again.Errors;
+  EXPECT_NE(ReadFile(folder_ / "dump.csv").find("/alpha/beta/two.bin\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::exports

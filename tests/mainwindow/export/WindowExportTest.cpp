@@ -1,0 +1,350 @@
+// The window's export commands over loaded results: the CSV of files and folders with
+// its dialog and overwrite question, two scan roots giving two files, the file-type
+// CSV, the treemap image at the chosen size and grey mode, the clipboard text of the
+// visible tree, and the MFT dump with its questions. Every dialog is a seam.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/mainwindow/scan/ScanFixture.h"
+#include "tests/mainwindow/window/WindowFixture.h"
+#include "tests/scan/ntfs/EngineEntries.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using exports::testing::ReadFile;
+
+class WindowExportTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    window_ = MakeWindow();
+    window_->TargetSources = [this] { return sources_; };
+    window_->ExportSeams.ChooseSaveFile = [this](QWidget*, const QString& suggested, const QString& filter) {
+      suggestions_.push_back(suggested);
+      filters_.push_back(filter);
+      return chosen_;
+    };
+    window_->ExportSeams.ChooseTreemapImage = [this] { return imageChoice_; };
+    window_->ExportSeams.SetClipboardText = [this](const QString& text) { clipboard_.push_back(text); };
+    window_->ExportSeams.CanReadVolume = [this](const std::string&) { return elevated_; };
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+
+  // Loads the folders' scans as the window's results, one scan root each.
+  void Load(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+      auto engine = test::ScanFolder(folder);
+      expected_.push_back(exports::testing::TreeOf(*engine));
+      window_->m.push_back(std::move(engine));
+    }
+    window_->LoadTree();
+    for (QAction* action : {window_->actExport, window_->actExportVisible, window_->actExportFileTypes,
+                            window_->actExportTreemap}) {
+      action->setEnabled(true);
+    }
+  }
+  std::string Path(const std::string& name) const { return Folder() + "/" + name; }
+  int MessagesOf(TMessageIcon icon) const {
+    return static_cast<int>(std::count_if(messages_.Requests.begin(), messages_.Requests.end(),
+                                          [icon](const TMessageRequest& r) { return r.Icon == icon; }));
+  }
+
+  TScanTargetSources sources_;
+  std::unique_ptr<TfrmVeltrumMain> window_;
+  std::vector<std::map<std::string, exports::testing::TreeEntry>> expected_;
+  QString chosen_;
+  std::vector<QString> suggestions_, filters_, clipboard_;
+  std::optional<TTreemapImageChoice> imageChoice_;
+  bool elevated_ = true;
+};
+
+TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
+  test::MakeFixtureTree(Path("one"), 12);
+  test::MakeFixtureTree(Path("two"), 6);
+  Load({Path("one"), Path("two")});
+  exports::testing::WriteFile(Path("out.csv"), "kept");
+  chosen_ = QString::fromStdString(Path("out.csv"));
+
+  messages_.Answers = {mrNo};
+  window_->actExport->trigger();
+  ASSERT_EQ(suggestions_.size(), 1u);
+  EXPECT_TRUE(suggestions_[0].startsWith(QStringLiteral("Veltrum_"))) << suggestions_[0].toStdString();
+  EXPECT_EQ(ReadFile(Path("out.csv")), "kept");
+  EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 1);
+
+  messages_.Answers = {mrYes};
+  window_->actExport->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);  // the export is complete
+  // One file per scan root, in the tree's order.
+  const auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
+  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == EngineRoot(*window_->m[0]);
+  const auto first = exports::testing::ImportCsv(Path(oneFirst ? "out.csv" : "out_1.csv"));
+  const auto second = exports::testing::ImportCsv(Path(oneFirst ? "out_1.csv" : "out.csv"));
+  EXPECT_EQ(exports::testing::ImportedTreeBelow(*first, Path("one")), expected_[0]);
+  EXPECT_EQ(exports::testing::ImportedTreeBelow(*second, Path("two")), expected_[1]);
+
+  // A selection exports only its branches, into one file.
+  std::filesystem::remove(Path("out_1.csv"));
+  const auto d3 = FindNodeByPath(*window_->vst, QString::fromStdString(Path("two/d3")).toStdU16String());
+  ASSERT_NE(d3, nullptr);
+  window_->vst->SetSelected(d3, true);
+  std::filesystem::create_directory(Path("dotted.folder"));
+  chosen_ = QString::fromStdString(Path("dotted.folder/selected"));  // no extension: ".csv" added
+  window_->actExport->trigger();
+  EXPECT_FALSE(std::filesystem::exists(Path("out_1.csv")));
+  const std::string selected = ReadFile(Path("dotted.folder/selected.csv"));
+  EXPECT_NE(selected.find("\"" + Path("two/d3/") + "\""), std::string::npos) << selected;
+  EXPECT_EQ(selected.find("/one/"), std::string::npos) << selected;
+
+  // Cancel writes nothing; a disabled action does nothing at all.
+  chosen_.clear();
+  window_->actExport->trigger();
+  window_->actExport->setEnabled(false);
+  window_->actExportExecute();
+  EXPECT_EQ(suggestions_.size(), 4u);
+}
+
+TEST_F(WindowExportTest, FileTypesCsvAndAnUnwritableTarget) {
+  test::MakeFixtureTree(Path("tree"), 8);
+  Load({Path("tree")});
+  chosen_ = QString::fromStdString(Path("types.csv"));
+  window_->actExportFileTypes->trigger();
+  EXPECT_TRUE(suggestions_.at(0).startsWith(QStringLiteral("Veltrum_FT_")));
+  const std::string types = ReadFile(Path("types.csv"));
+  EXPECT_EQ(types.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(types.find("\r\n\"\",\"\",100.000,"), std::string::npos) << types;  // no file has a dot
+
+  chosen_ = QString::fromStdString(Path("missing/folder/types.csv"));
+  window_->actExportFileTypes->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Error), 1);
+  EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+bool IsGrey(QRgb pixel) { return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel); }
+
+TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
+  // Nothing loaded: nothing asked.
+  imageChoice_ = TTreemapImageChoice{320, 200, true};
+  window_->actExportTreemap->trigger();
+  EXPECT_TRUE(suggestions_.empty());
+
+  test::MakeFixtureTree(Path("tree"), 30);
+  Load({Path("tree")});
+  chosen_ = QString::fromStdString(Path("grey.png"));
+  window_->actExportTreemap->trigger();
+  QImage grey(chosen_);
+  ASSERT_EQ(grey.size(), QSize(320, 200));
+  bool allGrey = true;
+  std::set<QRgb> shades;
+  for (int y = 0; y < 200; y += 5) {
+    for (int x = 0; x < 320; x += 5) {
+      allGrey = allGrey && IsGrey(grey.pixel(x, y));
+      shades.insert(grey.pixel(x, y));
+    }
+  }
+  EXPECT_TRUE(allGrey);
+  EXPECT_GT(shades.size(), 50u) << "cushions for every file, not one flat cell";
+
+  imageChoice_ = TTreemapImageChoice{160, 90, false};
+  chosen_ = QString::fromStdString(Path("colour"));  // ".png" added
+  window_->actExportTreemap->trigger();
+  const QImage colour(QString::fromStdString(Path("colour.png")));
+  EXPECT_EQ(colour.size(), QSize(160, 90));
+  SaveShot(grey, "treemap-export-grey.png");
+  SaveShot(colour, "treemap-export-colour.png");
+
+  // A size no bitmap may have is refused before any pixel exists; Cancel writes nothing.
+  imageChoice_ = TTreemapImageChoice{32767, 32767, false};
+  chosen_ = QString::fromStdString(Path("huge.png"));
+  window_->actExportTreemap->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Error), 1);
+  imageChoice_.reset();
+  window_->actExportTreemap->trigger();
+  EXPECT_FALSE(std::filesystem::exists(Path("huge.png")));
+}
+
+TEST_F(WindowExportTest, TreemapImageTakesTheSizeDialogsStoredValues) {
+  // A fresh window's own seam: the values the size dialog stored, else 1920 x 1080.
+  window_.reset();
+  window_ = MakeWindow();
+  std::optional<TTreemapImageChoice> choice = window_->ExportSeams.ChooseTreemapImage();
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(1920, 1080, false));
+  window_.reset();
+  WriteIni("[frmExportTreemap]\r\nedWidth_Text=240\r\nedHeight_Text=90\r\ncbShadesofGray_Checked=TRUE\r\n");
+  window_ = MakeWindow();
+  choice = window_->ExportSeams.ChooseTreemapImage();
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(240, 90, true));
+}
+
+TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
+  // d4 holds four files (its only child is their grouping node); d5 five files and a
+  // sub-folder, the grouping node first; zz four files after a larger sub-folder. Two
+  // such roots.
+  for (const char* name : {"one", "two"}) {
+    test::MakeFixtureTree(Path(name), 6);
+    test::WriteFile(Path(name) + "/zz/huge/x", 10000);
+    for (const char* file : {"/zz/a", "/zz/b", "/zz/c", "/zz/d"}) test::WriteFile(Path(name) + file, 1);
+  }
+  Load({Path("one"), Path("two")});
+  window_->actDisplayBytes->setChecked(true);
+  const auto root = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
+  const QString first = QString::fromStdU16String(scan::GetFullPath(NodeData(*window_->vst, root)->MFTRecord));
+  const QString other = QString::fromStdString(Path(first.endsWith(QStringLiteral("/one")) ? "two" : "one"));
+  auto node = [&](const char* below) {
+    return FindNodeByPath(*window_->vst, (first + QLatin1String(below)).toStdU16String());
+  };
+  window_->vst->SetExpanded(root, true);
+  window_->vst->SetExpanded(node("/d5"), true);
+  // A size text longer than 20 characters is not cut.
+  NodeData(*window_->vst, node("/d2"))->MFTRecord->SubFoldersTotSize = std::uint64_t{1} << 60;
+
+  window_->actExportVisible->trigger();
+  ASSERT_EQ(clipboard_.size(), 1u);
+  const QString text = clipboard_[0];
+  EXPECT_FALSE(text.contains(other)) << "only the first root\n" << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 1 + 7 + 5) << text.toStdString();  // the root, its folders, d5's files
+  // The size right-aligned in 20 characters, then two blanks per level.
+  EXPECT_EQ(lines[0], QStringLiteral("%1    %2").arg(QStringLiteral("10,360"), 20).arg(first)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("1,152,921,504,606,846,976      ") + first + QStringLiteral("/d2\r\n")))
+      << text.toStdString();
+  // d5 expanded: its five files by name directly below it, indented by their own level,
+  // no summary, no sub-folder.
+  const QString d5Line = QStringLiteral("%1      %2/d5").arg(QStringLiteral("153"), 20).arg(first);
+  const int d5 = static_cast<int>(lines.indexOf(d5Line));
+  ASSERT_GE(d5, 0) << text.toStdString();
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_TRUE(lines[d5 + i].contains(QRegularExpression(QStringLiteral("^ +\\d+ {10}f\\d$"))))
+        << lines[d5 + i].toStdString();
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("d5/sub")));
+  EXPECT_FALSE(text.contains(QStringLiteral("[")));
+
+  // A grouping node in a later place: its summary line, its files only when expanded.
+  const auto zz = node("/zz");
+  window_->vst->SetExpanded(zz, true);
+  const auto group = window_->vst->GetNextSiblingNoInit(window_->vst->GetFirstChildNoInit(zz));
+  ASSERT_NE(group, nullptr);
+  window_->vst->SetSelected(zz, true);
+  window_->actExportVisible->trigger();
+  ASSERT_EQ(clipboard_.size(), 2u);
+  EXPECT_EQ(clipboard_[1], QStringLiteral("%1      %2/zz\r\n%3        %2/zz/huge\r\n%4      [4 files in %2/zz]\r\n")
+                               .arg(QStringLiteral("10,004"), 20)
+                               .arg(first)
+                               .arg(QStringLiteral("10,000"), 20)
+                               .arg(QStringLiteral("4"), 20))
+      << clipboard_[1].toStdString();
+  window_->vst->SetExpanded(group, true);
+  window_->actExportVisible->trigger();
+  EXPECT_EQ(clipboard_[2].count(QStringLiteral("\r\n")), 3 + 4);
+
+  // A selected grouping node stands for its files; a collapsed folder gives its line alone.
+  window_->vst->ClearSelection();
+  window_->vst->SetExpanded(node("/d4"), true);
+  window_->vst->SetSelected(window_->vst->GetFirstChildNoInit(node("/d4")), true);
+  window_->actExportVisible->trigger();
+  ASSERT_EQ(clipboard_.size(), 4u);
+  EXPECT_EQ(clipboard_[3].count(QStringLiteral("\r\n")), 4) << clipboard_[3].toStdString();
+  EXPECT_FALSE(clipboard_[3].contains(QStringLiteral("[")));
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(node("/d3"), true);
+  window_->actExportVisible->trigger();
+  EXPECT_EQ(clipboard_[4], QStringLiteral("%1      %2/d3\r\n").arg(QStringLiteral("60"), 20).arg(first));
+}
+
+TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
+  const std::string image = veltrum::testing::SmallImage("window-dump", {});
+  sources_.Drives = {TDriveInfo{"/mnt/image", QStringLiteral("IMAGE"), true}, TDriveInfo{"/", QString(), false}};
+  window_->NtfsResolver = [image](const std::string& path) -> std::optional<std::string> {
+    if (path == "/mnt/image") return image;
+    return std::nullopt;
+  };
+  window_->FillDriveList();
+  const int ntfs = FindTargetByText(window_->ScanTargets, DriveEntryText("/mnt/image", QStringLiteral("IMAGE")));
+  ASSERT_GE(ntfs, 0);
+
+  // Not an NTFS entry: the warning, no dialog.
+  window_->cbDrive->setCurrentIndex(FindTargetByText(window_->ScanTargets, DriveEntryText("/", QString())));
+  window_->DumpMFTFile1->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 1);
+  EXPECT_TRUE(suggestions_.empty());
+
+  window_->cbDrive->setCurrentIndex(ntfs);
+  exports::testing::WriteFile(Path("volume.mft"), "old");
+  chosen_ = QString::fromStdString(Path("volume.mft"));
+  messages_.Answers = {mrNo};
+  window_->DumpMFTFile1->trigger();
+  EXPECT_EQ(ReadFile(Path("volume.mft")), "old");
+  EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("MFT dump cancelled"));
+
+  messages_.Answers = {mrYes};
+  window_->DumpMFTFile1->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);
+  EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("MFT dump complete"));
+  EXPECT_TRUE(window_->panTop->isEnabled());
+  EXPECT_FALSE(window_->Busy());
+  scan::TNTFS_FILES dump(scan::TDumpSource{Path("volume.mft")}, false);
+  dump.ProcessMFTRecords(true);
+  EXPECT_FALSE(dump.WasError) << dump.ErrorMEssage;
+
+  // Not allowed to read the volume: the restart hint, nothing written.
+  elevated_ = false;
+  chosen_ = QString::fromStdString(Path("refused"));
+  window_->DumpMFTFile1->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 4);  // the non-NTFS entry, two overwrite questions, this
+  EXPECT_FALSE(std::filesystem::exists(Path("refused.mft")));
+}
+
+TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
+  test::MakeFixtureTree(Path("tree"), 5);
+  sources_.Drives = {TDriveInfo{"/", QString(), false}};
+  window_->FillDriveList();
+  // No process argument here: the first activation scans nothing, later ones never.
+  window_->ProcessCommandLine();
+  EXPECT_TRUE(window_->m.empty());
+
+  window_->ScanCommandLineTarget(Path("tree") + "/");
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
+  ASSERT_EQ(window_->m.size(), 1u);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Path("tree")));
+
+  // An exported CSV, its extension in upper case, is read back as a CSV target.
+  chosen_ = QString::fromStdString(Path("tree.CSV"));
+  window_->actExport->trigger();
+  window_->ScanCommandLineTarget(Path("tree.CSV"));
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
+  ASSERT_EQ(window_->m.size(), 1u);
+  EXPECT_NE(FindNodeByPath(*window_->vst, QString::fromStdString(Path("tree/d4/f3")).toStdU16String()), nullptr);
+
+  // A missing target or a file of another kind changes nothing.
+  const int selected = window_->cbDrive->currentIndex();
+  window_->ScanCommandLineTarget(Path("nowhere"));
+  window_->ScanCommandLineTarget(Path("tree/d1/f0"));
+  EXPECT_EQ(window_->cbDrive->currentIndex(), selected);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,158 @@
+// The folder tree's and the file list's cell texts and sort order over a small fixture
+// tree loaded into a tree-grid: sizes, counts, percentages (of the folder's own files
+// below a grouping node, allocated when sorted by "Allocated"), hard-link copies,
+// deleted records and where grouping nodes sort.
+#include <gtest/gtest.h>
+
+#include "../treemap/RecordFixture.h"
+#include "../window/WindowFixture.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewPainting.h"
+#include "mainwindow/ViewRows.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+using treemap::testing::RecordFixture;
+
+// "/r": folder "big" (five files of 100..1000 bytes, so a grouping node, and "sub" with
+// s.bin of 6000), folder "small" (one.txt 50, a hidden and compressed file; a hard-link
+// copy hl.txt; a deleted gone.tmp).
+class ViewRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    root_ = fixture_.Folder(u"/r", nullptr);
+    big_ = fixture_.Folder(u"big", root_);
+    for (const auto& [name, size] : {std::pair{u"f1", 100}, {u"f2", 200}, {u"f3", 300}, {u"f4", 400}, {u"f5", 1000}})
+      fixture_.File(name, big_, size);
+    fixture_.File(u"s.bin", fixture_.Folder(u"sub", big_), 6000);
+    small_ = fixture_.Folder(u"small", root_);
+    one_ = fixture_.File(u"one.txt", small_, 50);
+    one_->DOSAttrib = 0x823;
+    hardLink_ = fixture_.File(u"hl.txt", small_, 70);
+    gone_ = fixture_.File(u"gone.tmp", small_, 10);
+    fixture_.Total();
+    big_->ThisFolderTotSize = 2000;
+    big_->ThisFolderTotSizeAlloc = 5 * 4096;
+    hardLink_->DoNotCountFlag = true;
+    gone_->Deleted = true;
+    view_.SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+    std::int64_t counter = 0;
+    AddTreeNodes(view_, view_.RootNode(), root_, fileNodes_, counter);
+    view_.OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+                              grid::TColumnIndex column, int& result) {
+      result = CompareFolderNodes(*tree, a, b, column);
+    };
+    format_.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  }
+  grid::PGridNode Node(std::u16string_view path) { return FindNodeByPath(view_, path); }
+  QString Text(grid::PGridNode node, int column) { return FolderTreeCellText(view_, node, column, format_); }
+  grid::PGridNode Grouping() {
+    for (auto child = view_.GetFirstChildNoInit(Node(u"/r/big")); child; child = view_.GetNextSiblingNoInit(child)) {
+      if (NodeData(view_, child)->GroupFlag) return child;
+    }
+    return nullptr;
+  }
+  std::vector<QString> ChildNames(grid::PGridNode parent) {
+    std::vector<QString> names;
+    for (auto child = view_.GetFirstChildNoInit(parent); child; child = view_.GetNextSiblingNoInit(child))
+      names.push_back(Text(child, tree_column::Name));
+    return names;
+  }
+
+  RecordFixture fixture_;
+  scan::PMFT_RECORD root_, big_, small_, one_, hardLink_, gone_;
+  std::unique_ptr<TTreeGridView> owned_ = (test::Application(), std::make_unique<TTreeGridView>(
+                                              std::initializer_list<int>{100, 80, 80, 60, 120, 60, 60, 60, 80}));
+  TTreeGridView& view_ = *owned_;
+  TFileNodes fileNodes_;
+  TCellFormat format_;
+};
+
+TEST_F(ViewRows, FolderTreeColumnTexts) {
+  const grid::PGridNode root = Node(u"/r");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Text(root, tree_column::Name), "/r");
+  EXPECT_EQ(Text(root, tree_column::Percent), "100.0 %");
+  EXPECT_EQ(Text(root, tree_column::Size), "7.9 KB");  // 8,130 bytes
+  EXPECT_EQ(Text(root, tree_column::Files), "9");
+  EXPECT_EQ(Text(root, tree_column::Folders), "3");
+  EXPECT_EQ(Text(root, tree_column::Items), "12");
+  EXPECT_EQ(Text(root, tree_column::Attributes), "");
+  const grid::PGridNode one = Node(u"/r/small/one.txt");
+  EXPECT_EQ(Text(one, tree_column::Name), "one.txt");
+  EXPECT_EQ(Text(one, tree_column::Size), "50 bytes");
+  EXPECT_EQ(Text(one, tree_column::Files), "");
+  EXPECT_EQ(Text(one, tree_column::Attributes), "RHAC");
+  EXPECT_EQ(Text(one, tree_column::Modified), "");  // no date
+  EXPECT_EQ(Text(one, tree_column::Percent), "38.5 %");  // 50 of the folder's 130
+  // A hard-link copy shows its own sizes, the allocated one in parentheses.
+  EXPECT_EQ(Text(Node(u"/r/small/hl.txt"), tree_column::Allocated), "(4.0 KB)");
+  EXPECT_EQ(Text(Node(u"/r/small/gone.tmp"), tree_column::Percent), "0.0 %");
+  const grid::PGridNode group = Grouping();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(Text(group, tree_column::Name), "[5 files in /r/big]");
+  EXPECT_EQ(Text(group, tree_column::Attributes), "");
+}
+
+TEST_F(ViewRows, PercentagesBelowAGroupingNodeAndTheAllocatedSwitch) {
+  grid::PGridNode f5 = nullptr;
+  for (auto child = view_.GetFirstChildNoInit(Grouping()); child; child = view_.GetNextSiblingNoInit(child)) {
+    if (Text(child, tree_column::Name) == "f5") f5 = child;
+  }
+  ASSERT_NE(f5, nullptr);
+  // Of the folder's own files (2,000 bytes), not of its subtree (8,000).
+  EXPECT_EQ(Text(f5, tree_column::Percent), "50.0 %");
+  EXPECT_EQ(Text(Grouping(), tree_column::Percent), "25.0 %");
+  format_.AllocatedSort = true;  // every file takes one 4,096-byte block
+  EXPECT_EQ(Text(f5, tree_column::Percent), "20.0 %");
+}
+
+TEST_F(ViewRows, GroupingNodesSortAfterFoldersByNameAscending) {
+  // Sorting reaches the children of expanded nodes; the others sort as they open.
+  view_.SetExpanded(Node(u"/r"), true);
+  view_.SetExpanded(Node(u"/r/big"), true);
+  view_.SortTree(tree_column::Name, grid::sdAscending);
+  std::vector<QString> names = ChildNames(Node(u"/r/big"));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "sub");
+  view_.SortTree(tree_column::Name, grid::sdDescending);
+  EXPECT_EQ(ChildNames(Node(u"/r/big")).back(), "sub");
+  // By size, equal sizes fall back to the name.
+  view_.SortTree(tree_column::Size, grid::sdDescending);
+  EXPECT_EQ(ChildNames(Node(u"/r")), (std::vector<QString>{"big", "small"}));
+}
+
+TEST_F(ViewRows, FileListColumnTexts) {
+  format_.Size.Unit = formatting::TDisplayUnit::Bytes;
+  EXPECT_EQ(FileListCellText(*one_, list_column::Name, root_, format_), "/r/small/one.txt");
+  EXPECT_EQ(FileListCellText(*one_, list_column::Size, root_, format_), "50");
+  EXPECT_EQ(FileListCellText(*one_, list_column::Percent, root_, format_), "0.6 %");
+  EXPECT_EQ(FileListCellText(*gone_, list_column::Percent, root_, format_), "0.0 %");
+  EXPECT_EQ(FileListCellText(*hardLink_, list_column::Allocated, root_, format_), "(4,096)");
+  // Column 0 sorts in tree order by name, across targets by the targets' names.
+  RecordFixture other;
+  auto* second = other.Folder(u"/a", nullptr);
+  auto* file = other.File(u"zz", second, 1);
+  EXPECT_LT(CompareFileRecords(*file, *one_, list_column::Name), 0);
+  EXPECT_LT(CompareFileRecords(*small_, *one_, list_column::Name), 0);
+}
+
+// Selected rows stay legible in both appearances, also when the palette in force has a
+// pale highlight while the dark appearance draws light text.
+TEST(SelectionColours, SelectedRowsStayLegible) {
+  test::Application();
+  QPalette pale = DarkPalette();
+  pale.setColor(QPalette::Highlight, QColor(0xD0, 0xD0, 0xD0));
+  for (const QPalette& palette : {DarkPalette(), LightPalette(), pale}) {
+    const toolkit::TColor dark = SelectionColorFor(true, palette);
+    EXPECT_LT(toolkit::GetRValue(ColorToGrey(dark)), 128);
+    EXPECT_EQ(SelectedRowTextColor(dark), QColor(Qt::white));
+  }
+  EXPECT_EQ(SelectedRowTextColor(SelectionColorFor(false, LightPalette())), QColor(Qt::black));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

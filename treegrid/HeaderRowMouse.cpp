@@ -1,0 +1,49 @@
+// The header's part in row-area mouse events, its automatic column menu and the check
+// boxes of its columns.
+#include "treegrid/BaseGridTree.h"
+#include "treegrid/HeaderPopupMenu.h"
+
+namespace veltrum::grid {
+
+bool TBaseGridTree::RouteRowMouseToHeader(QEvent::Type Type, QPoint P, Qt::MouseButton Button,
+                                          Qt::KeyboardModifiers Shift) {
+  const bool tracking = (FHeader->States() & ~hsLoading) != 0;
+  switch (Type) {
+    case QEvent::MouseButtonPress:
+      return Button == Qt::LeftButton && FHeader->HandleMouseDown(P, Button, Shift);
+    case QEvent::MouseMove:
+      if (!tracking) return false;
+      FHeader->HandleMouseMove(P, Shift);
+      return true;
+    case QEvent::MouseButtonRelease:
+      return tracking && Button == Qt::LeftButton && FHeader->HandleMouseUp(P, Button, Shift);
+    default:
+      return false;
+  }
+}
+
+void TBaseGridTree::ToggleColumnCheckState(TGridTreeColumn& Column) {
+  Column.SetCheckState(DetermineNextCheckState(Column.CheckType(), Column.CheckState()));
+}
+
+void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
+  // A fresh menu per request: the previous one goes when its successor is made.
+  if (FAutoColumnMenu) FAutoColumnMenu->deleteLater();
+  auto* menu = new THeaderPopupMenu(this);
+  FAutoColumnMenu = menu;
+  menu->OnAddHeaderPopupItem = [this](TBaseGridTree*, TColumnIndex Column, TAddPopupItemType& Cmd) {
+    if (OnHeaderAddPopupItem) OnHeaderAddPopupItem(this, Column, Cmd);
+  };
+  // The column's own setter tells the tree of the visibility change.
+  menu->SetPopupComponent(this);
+  TGTHeaderPopupOptions options = menu->Options();
+  if (FHeader->Has(hoDblClickResize) && (FRoot->ChildCount > 0 || FHeader->Has(hoAutoResizeInclCaption)))
+    options |= poResizeToFitItem;
+  else
+    options &= ~poResizeToFitItem;
+  menu->SetOptions(options);
+  const QPoint global = viewport()->mapToGlobal(P);
+  menu->Popup(global.x(), global.y());
+}
+
+}  // namespace veltrum::grid
