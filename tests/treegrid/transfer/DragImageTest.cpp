@@ -95,5 +95,28 @@ TEST(DragImage, PictureOfTheDraggedRows) {
   image.EndDrag();
 }
 
+TEST(DragImage, AHeaderCaptionDragMovesAlongTheHeaderOnly) {
+  TransferTree t;
+  for (const char* caption : {"Name", "Size"}) t.tree.Header().Columns().Add()->SetText(caption);
+  TGTHeader& header = t.tree.Header();
+  header.SetOptions(header.Options() | hoVisible | hoDrag | hoRestrictDrag);
+  t.tree.show();
+  const QPoint start = t.tree.viewport()->mapToGlobal(QPoint(20, -header.Height() / 2));
+  header.BeginColumnDrag(start, start);
+  TGTDragImage* image = header.ColumnDragImage();
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->Visible());
+  EXPECT_EQ(image->Transparency, 140);
+  EXPECT_EQ(image->PreBlendBias, -50);
+  EXPECT_FALSE(image->Fade);
+  const QRect before = image->GetDragImageRect();
+  header.DragColumnTo(start + QPoint(30, 40));
+  EXPECT_EQ(image->GetDragImageRect(), before.translated(30, 0));
+  EXPECT_NE(header.DragImageWindow(), nullptr);
+  header.EndColumnDrag(start + QPoint(30, 40));
+  EXPECT_FALSE(image->Visible());
+  EXPECT_EQ(header.DragImageWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace veltrum::grid
