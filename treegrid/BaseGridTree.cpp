@@ -2,6 +2,7 @@
 // and freeing, the general properties, the minimal selection and focus the model
 // needs, the event dispatchers and the view seams.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/DragImage.h"
 
 #include <QTimerEvent>
 #include <QWidget>
@@ -52,14 +53,18 @@ TBaseGridTree::TBaseGridTree(QWidget* parent)
   FOptions.reset(new TCustomGridTreeOptions(this));
   CreateViewObjects();
   ResetRootNode();
+  CreateTransferObjects();
   setAcceptDrops(HasMisc(toAcceptOLEDrop));  // registered when the window is made
   RegisterLiveTree(this);
   AddWorkerReference();
 }
 
 TBaseGridTree::~TBaseGridTree() {
+  ReleaseAccessibleObjects();
   UnregisterLiveTree(this);
   FDestroying = true;
+  CancelEditing();
+  FEditLink.reset();
   for (auto& timer : FTimers) timer.stop();
   StopCacheValidation(true);
   // Clear works on a read-only tree while it is destroyed; OnFreeNode still fires.
@@ -278,6 +283,10 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     EndIncrementalSearch();
     return;
   }
+  if (event->timerId() == FTimers[EditTimer].timerId()) {
+    DoEdit();
+    return;
+  }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
     DoAutoExpandStep();
     return;
@@ -374,6 +383,7 @@ bool TBaseGridTree::DoExpanding(PGridNode Node) {
 
 void TBaseGridTree::DoExpanded(PGridNode Node) {
   if (OnExpanded) OnExpanded(this, Node);
+  NotifyAccessibility(QAccessible::StateChanged);
 }
 
 bool TBaseGridTree::DoCollapsing(PGridNode Node) {
@@ -384,6 +394,7 @@ bool TBaseGridTree::DoCollapsing(PGridNode Node) {
 
 void TBaseGridTree::DoCollapsed(PGridNode Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
+  NotifyAccessibility(QAccessible::StateChanged);
   // The selection may not vanish into a collapsed subtree when a node must stay selected.
   if (HasSel(toAlwaysSelectNode)) {
     PGridNode first = GetFirstSelected();
@@ -398,6 +409,10 @@ void TBaseGridTree::DoCollapsed(PGridNode Node) {
 
 void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {
   if (OnFocusChanged) OnFocusChanged(this, Node, Column);
+  for (QAccessible::Event event : {QAccessible::LocationChanged, QAccessible::NameChanged,
+                                   QAccessible::ValueChanged, QAccessible::StateChanged,
+                                   QAccessible::Selection, QAccessible::Focus})
+    NotifyAccessibility(event);
 }
 
 void TBaseGridTree::DoRemoveFromSelection(PGridNode Node) {

@@ -21,6 +21,8 @@
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/GridTypes.h"
 #include "treegrid/ClipboardFormats.h"
+#include "treegrid/EditLink.h"
+#include "treegrid/TreeClipboardFormats.h"
 #include "treegrid/detail/NodePool.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridHeader.h"
@@ -32,6 +34,7 @@
 #include <QIODevice>
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QCursor>
 #include <QEvent>
@@ -48,10 +51,13 @@
 
 class QMenu;
 class QPainter;
+class QPagedPaintDevice;
+class QAccessibleInterface;
 
 namespace veltrum::grid {
 
 class TBaseGridTree;
+class TGTDragImage;
 class TGTDragManager;
 class THeaderWidget;
 class THeaderFiller;
@@ -839,7 +845,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void StopCacheValidation(bool Wait);
   virtual void MarkCacheStale();
   virtual void RequestCacheValidation();
-  virtual void CancelEditing() {}
+  // Cancels an active or pending in-place edit (InPlaceEditing.cpp).
+  virtual void CancelEditing();
   virtual void EnsureNodeSelected();
 
   // Selection store internals.
@@ -1505,6 +1512,133 @@ class TBaseGridTree : public QAbstractScrollArea {
   QPointer<QWidget> FHintWindow;
   std::shared_ptr<TGTDragManager> FDragManager;  // shared: complete only where it is made
   std::unique_ptr<QObject> FDropControl;  // goes before the manager it is registered with
+
+  // ==== Clipboard, drag source and data object (TreeClipboard.cpp, DragSource.cpp,
+  // ==== TreeDataRendering.cpp, TreeDataObject.cpp; inserting dropped nodes: ProcessDrop.cpp) ===
+ public:
+  // The formats the tree offers to the clipboard and to drags (sorted, each name once).
+  TClipboardFormats& ClipboardFormats() { return *FClipboardFormats; }
+  bool IsDestroying() const { return FDestroying; }
+  void SetClipboardFormats(const QStringList& Value);
+  virtual void CopyToClipboard();
+  virtual void CutToClipboard();
+  virtual bool PasteFromClipboard();
+  void CancelCutOrCopy();
+  void FinishCutOrCopy();
+  // Renders every format now, so that the clipboard keeps the data when the tree goes.
+  void FlushClipboard();
+  TNodeArray GetSortedCutCopySet(bool Resolve) const;
+  std::uint32_t CutCopyCount() const;
+  enum TGTEditAction : std::uint8_t { eaSelectAll, eaCopy, eaCut, eaPaste, eaDelete };
+  // The standard edit actions; returns whether the action was handled.
+  virtual bool ExecuteAction(TGTEditAction Action);
+
+  using TGTGetUserClipboardFormatsEvent = std::function<void(TBaseGridTree* Sender, TFormatEtcArray& Formats)>;
+  using TGTRenderOLEDataEvent = std::function<void(TBaseGridTree* Sender, const dragdrop::TFormatEtc& FormatEtcIn,
+                                                   dragdrop::TStgMedium& Medium, bool ForClipboard,
+                                                   dragdrop::HRESULT& Result)>;
+  using TGTCreateDataObjectEvent =
+      std::function<void(TBaseGridTree* Sender, std::shared_ptr<dragdrop::IDataObject>& DataObject)>;
+  TGTGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+  TGTRenderOLEDataEvent OnRenderOLEData;
+  TGTCreateDataObjectEvent OnCreateDataObject;
+  std::function<void(TBaseGridTree* Sender, QObject*& DragObject)> OnStartDrag;
+  std::function<void(TBaseGridTree* Sender, QObject* Target, QPoint P)> OnEndDrag;
+
+  virtual void CollectClipboardFormats(TFormatEtcArray& Formats);
+  virtual dragdrop::HRESULT RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
+                                             bool ForClipboard);
+  // The data object of a drag of this tree (the stored one, the owner's, or a new one).
+  std::shared_ptr<dragdrop::IDataObject> GetDragDataObject();
+  // Starts a drag: at once, or once the pointer has moved Threshold pixels (-1: the
+  // toolkit's distance).
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void FinishDrag();
+  const TNodeArray& DragSelection() const { return FDragSelection; }
+  std::uint32_t LastDragEffect() const { return FLastDragEffect; }
+  enum TGTDragType : std::uint8_t { dtOLE, dtToolkit };
+  TGTDragType DragType = dtOLE;
+  // The drag image of node drags (DragImage.cpp) and how it is made.
+  enum TGTDragImageKind : std::uint8_t { diComplete, diMainColumnOnly, diNoImage };
+  TGTDragImageKind DragImageKind = diComplete;
+  TGTDragImage& DragImage() const { return *FDragImage; }
+  void PrepareDragImage(QPoint HotSpot, const std::shared_ptr<dragdrop::IDataObject>& DataObject);
+  virtual bool CanShowDragImage() const { return DragImageKind != diNoImage; }
+  virtual void RepaintBehindDragImage(TBaseGridTree* DragImageTree, QRect R, bool PaintNCArea, bool RedrawNow);
+
+ protected:
+  virtual void MarkSelectionForCutCopy();
+  // Clearing the tree: a pending cut or copy ends and the clipboard lets go of our data.
+  void ReleaseClipboardCutCopy();
+  // Puts a new data object of this tree on the clipboard; false when refused.
+  bool SetClipboardDataObject();
+  virtual void DoGetUserClipboardFormats(TFormatEtcArray& Formats);
+  virtual dragdrop::HRESULT DoRenderOLEData(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
+                                            bool ForClipboard);
+  virtual std::shared_ptr<dragdrop::IDataObject> DoCreateDataObject();
+  // The platform's drag loop; replaceable so a test never enters a modal loop. Returns
+  // the effect the drag ended with.
+  virtual std::uint32_t StartOleDragLoop(std::uint32_t AllowedEffects,
+                                         const std::shared_ptr<dragdrop::IDataObject>& DataObject);
+  // The clipboard format list and the drag image, made by the constructor.
+  void CreateTransferObjects();
+  std::unique_ptr<TClipboardFormats> FClipboardFormats;
+  std::unique_ptr<TGTDragImage> FDragImage;
+  TNodeArray FDragSelection;
+  std::uint32_t FLastDragEffect = 0;
+
+  // ==== In-place editing (InPlaceEditing.cpp) ==================================================
+ public:
+  using TGTEditingEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column,
+                                             bool& Allowed)>;
+  using TGTCreateEditorEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column,
+                                                  std::shared_ptr<IGTEditLink>& EditLink)>;
+  using TGTEditedEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column)>;
+  using TGTEditCancelEvent = std::function<void(TBaseGridTree* Sender, TColumnIndex Column)>;
+  TGTEditingEvent OnEditing;
+  TGTCreateEditorEvent OnCreateEditor;
+  TGTEditedEvent OnEdited;
+  TGTEditCancelEvent OnEditCancelled;
+  bool EditNode(PGridNode Node, TColumnIndex Column);
+  bool EndEditNode();
+  bool CancelEditNode();
+  TColumnIndex EditColumn() const { return FEditColumn; }
+  const std::shared_ptr<IGTEditLink>& EditLink() const { return FEditLink; }
+  virtual void UpdateEditorBounds();
+  // Takes the focus when the tree is shown and can take it.
+  void TryFocusTree();
+  virtual bool DoEndEdit();
+  virtual bool DoCancelEdit();
+
+ protected:
+  virtual std::shared_ptr<IGTEditLink> DoCreateEditor(PGridNode Node, TColumnIndex Column);
+  virtual bool DoCanEdit(PGridNode Node, TColumnIndex Column);
+  std::shared_ptr<IGTEditLink> FEditLink;
+
+  // ==== Accessibility (Accessibility.cpp) ==========================================
+ public:
+  // The objects for the whole tree and for its current item: owned by Qt's
+  // accessibility cache once handed out, null until a provider made them.
+  QAccessibleInterface* Accessible() const { return FAccessible; }
+  QAccessibleInterface* AccessibleItem() const { return FAccessibleItem; }
+  QString AccessibleName;
+  // What Qt's accessibility asks the tree for (the factory hook calls it): acquires
+  // both objects first; null without a provider.
+  QAccessibleInterface* GetAccessibleObject();
+
+ protected:
+  // The platform's notice for the client object, sent only while an item object exists.
+  void NotifyAccessibility(QAccessible::Event Event);
+  void ReleaseAccessibleObjects();
+  QAccessibleInterface* FAccessible = nullptr;
+  QAccessibleInterface* FAccessibleItem = nullptr;
+  QAccessible::Id FAccessibleItemId = 0;
+
+  // ==== Printing (Printing.cpp) ==========================================================
+ public:
+  // Prints the whole tree image (and the header) over as many pages as it needs; a
+  // QPrinter and a QPdfWriter both serve. Nothing happens without a device.
+  void Print(QPagedPaintDevice* Printer, bool PrintHeader);
 };
 
 // The root block: the root record followed by the tree it belongs to, so TreeOfNode

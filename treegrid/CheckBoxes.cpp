@@ -41,6 +41,7 @@ bool TBaseGridTree::DoChecking(PGridNode Node, TCheckState& NewState) {
 
 void TBaseGridTree::DoChecked(PGridNode Node) {
   if (OnChecked) OnChecked(this, Node);
+  NotifyAccessibility(QAccessible::StateChanged);
 }
 
 void TBaseGridTree::SetCheckState(PGridNode Node, TCheckState Value) {

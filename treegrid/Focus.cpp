@@ -5,7 +5,7 @@ namespace veltrum::grid {
 
 void TBaseGridTree::DoFocusNode(PGridNode Node, bool Ask) {
   if (FStates & tsEditing) {
-    CancelEditing();
+    EndEditNode();
     if (FStates & tsEditing) return;
   }
   if (Node == FRoot) Node = nullptr;

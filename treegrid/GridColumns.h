@@ -111,6 +111,8 @@ class TGridTreeColumn {
   void SetWidth(int value);
   int EditNextColumn() const { return FEditNextColumn; }
   void SetEditNextColumn(int value) { FEditNextColumn = value; }
+  TGTEditOptions EditOptions() const { return FEditOptions; }
+  void SetEditOptions(TGTEditOptions value) { FEditOptions = value; }
 
   const QString& CaptionText() const { return FCaptionText; }
   // Marks a column that took a remainder pixel in the last width distribution.

@@ -143,6 +143,7 @@ void TGTHeader::SetMainColumn(TColumnIndex value) {
   if (value == FMainColumn) return;
   FMainColumn = value;
   FOwner->CancelEditing();
+  FOwner->NotifyAccessibility(QAccessible::NameChanged);
   if (!(FOwner->TreeOptionsBase().SelectionOptions() & toExtendedFocus)) FOwner->FFocusedColumn = FMainColumn;
   FOwner->InvalidateTree();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "treegrid/DragImage.h"
 #include "treegrid/GridColumns.h"
 
 #include <QFont>
@@ -184,7 +185,9 @@ class TGTHeader {
   void EndColumnDrag(QPoint P);
   TColumnIndex TrackIndex() const;
   QPoint TrackPoint() const { return FTrackPoint; }
-  QWidget* DragImageWindow() const { return FDragImage; }
+  QWidget* DragImageWindow() const { return FDragImage ? FDragImage->Window() : nullptr; }
+  // The picture of a dragged column caption (made on the first column drag).
+  TGTDragImage* ColumnDragImage() const { return FDragImage.get(); }
 
   void ValidateMainColumn();
   void ApplyFixedAreaConstraints();
@@ -229,7 +232,7 @@ class TGTHeader {
   QPoint FDragStart;
   QPoint FTrackStart;
   QPoint FTrackPoint;
-  QPointer<QWidget> FDragImage;
+  std::unique_ptr<TGTDragImage> FDragImage;
 };
 
 }  // namespace veltrum::grid

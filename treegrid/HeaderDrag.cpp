@@ -1,38 +1,12 @@
-// Dragging a header column to a new position: a translucent image of the cell
-// follows the pointer, the cell under it shows a drop mark, and the release moves the
-// column or reports it dragged out.
+// Dragging a header column to a new position: a translucent picture of the cell (the
+// header's drag image) follows the pointer, the cell under it shows a drop mark, and
+// the release moves the column or reports it dragged out.
 #include "treegrid/BaseGridTree.h"
 
 #include <QPainter>
 #include <QThread>
 
 namespace veltrum::grid {
-
-namespace {
-
-// The floating image of the dragged cell.
-class TColumnDragImage : public QWidget {
- public:
-  TColumnDragImage(QWidget* owner, QImage image)
-      : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
-        image_(std::move(image)) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowOpacity(0.6);
-    setFixedSize(image_.size());
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, image_);
-  }
-
- private:
-  QImage image_;
-};
-
-}  // namespace
 
 void TGTHeader::BeginColumnDrag(QPoint P, QPoint Start) {
   TGridTreeColumns& columns = *FColumns;
@@ -48,12 +22,18 @@ void TGTHeader::BeginColumnDrag(QPoint P, QPoint Start) {
     const int rtlOffset = FOwner->UseRightToLeftAlignment() ? FOwner->ComputeRightToLeftOffset(false) : 0;
     columns.PaintHeader(painter, QRect(column.FLeft, 0, column.Width(), FHeight), QPoint(-rtlOffset, 0), rtlOffset);
   }
-  auto* window = new TColumnDragImage(FOwner, image);
+  if (!FDragImage) {
+    // The caption picture: a little darker than the header, fairly transparent, no fade.
+    FDragImage = std::make_unique<TGTDragImage>(FOwner);
+    FDragImage->Fade = false;
+    FDragImage->PreBlendBias = -50;
+    FDragImage->Transparency = 140;
+  }
+  FDragImage->MoveRestriction = Has(hoRestrictDrag) ? dmrHorizontalOnly : dmrNone;
   const QPoint imagePosition = FOwner->viewport()->mapToGlobal(QPoint(column.Left(), 0)) - QPoint(0, FHeight);
-  window->move(imagePosition.x() + (Has(hoRestrictDrag) ? 0 : P.x() - Start.x()), imagePosition.y());
-  window->setProperty("hotSpot", P - imagePosition);
-  window->show();
-  FDragImage = window;
+  FDragImage->PrepareDrag(image, imagePosition, Start, false);
+  FDragImage->ShowDragImage();
+  FDragImage->DragTo(P);
 }
 
 bool TGTHeader::DragColumnTo(QPoint P) {
@@ -78,18 +58,13 @@ bool TGTHeader::DragColumnTo(QPoint P) {
       Invalidate(&columns[column]);
     }
   }
-  if (FDragImage) {
-    const QPoint hotSpot = FDragImage->property("hotSpot").toPoint();
-    const int y = Has(hoRestrictDrag) ? FDragImage->y() : P.y() - hotSpot.y();
-    FDragImage->move(P.x() - hotSpot.x(), y);
-  }
+  if (FDragImage) FDragImage->DragTo(P);
   return true;
 }
 
 void TGTHeader::EndColumnDrag(QPoint P) {
   TGridTreeColumns& columns = *FColumns;
-  if (FDragImage) FDragImage->close();
-  FDragImage = nullptr;
+  if (FDragImage) FDragImage->EndDrag();
   const QRect window(FOwner->mapToGlobal(QPoint(0, 0)), FOwner->size());
   const TColumnIndex dragged = columns.FDragIndex;
   const TColumnIndex target = columns.FDropTarget;

@@ -359,8 +359,7 @@ bool TGTHeader::CancelMouseAction() {
   TGridTreeColumns& columns = *FColumns;
   bool handled = false;
   if (FStates & hsDragging) {
-    if (FDragImage) FDragImage->close();
-    FDragImage = nullptr;
+    if (FDragImage) FDragImage->EndDrag();
     FStates &= ~hsDragging;
     columns.FDropTarget = NoColumn;
     RefreshHeaderArea();

@@ -49,7 +49,7 @@ bool TBaseGridTree::MoveFocusForKey(TNavigationStep& Step) {
         return true;
       }
       if (FStates & tsEditing) {
-        CancelEditing();
+        EndEditNode();
         if (FStates & tsEditing) return false;
       }
       const int order = Step.LastFocused ? CompareNodeOrder(Step.LastFocused, target, true) : 0;

@@ -34,7 +34,7 @@ void TBaseGridTree::HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifier
   }
   FLastHitInfo = HitInfo;
   if (FStates & tsEditing) {
-    CancelEditing();
+    EndEditNode();
     if (FStates & tsEditing) return;
     GetHitTestInfoAt(HitInfo.HitPoint.x(), HitInfo.HitPoint.y(), true, HitInfo);
   }

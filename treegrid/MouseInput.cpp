@@ -150,10 +150,8 @@ void TBaseGridTree::contextMenuEvent(QContextMenuEvent* event) {
 void TBaseGridTree::ShowPopupMenu(QMenu* Menu, QPoint GlobalPosition) { Menu->popup(GlobalPosition); }
 
 void TBaseGridTree::DoBeginDrag(QPoint Start) {
-  // The drag source is a separate piece; until it is attached the press only arms it.
   FLastClickPos = Start;
-  FDragThreshold = QApplication::startDragDistance();
-  DoStateChange(tsOLEDragPending);
+  BeginDrag(false);
 }
 
 void TBaseGridTree::mouseMoveEvent(QMouseEvent* event) {

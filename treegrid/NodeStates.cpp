@@ -160,6 +160,7 @@ void TBaseGridTree::SetNodeHeight(PGridNode Node, std::uint32_t Value) {
   Node->NodeHeight = value;
   if (IsEffectivelyFiltered(Node)) return;
   ChangeTotalHeight(Node, difference, true);
+  UpdateEditorBounds();
   MarkCacheStale();
   if ((FStates & (tsValidating | tsPainting | tsSizing)) || !FullyVisible(Node) || FUpdateCount > 0) return;
   RequestCacheValidation();

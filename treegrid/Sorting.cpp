@@ -336,6 +336,7 @@ void TBaseGridTree::Sort(PGridNode Node, TColumnIndex Column, TSortDirection Dir
     StopTimer(EditTimer);
     DoStateChange(0, tsEditPending);
   }
+  if ((FStates & tsEditing) && !DoEndEdit()) return;
   if (!Node) Node = FRoot;
   if (Node->Has(vsHasChildren)) {
     if (DoInit) {

@@ -115,8 +115,12 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
   const bool selected = PaintInfo.Node->Has(vsSelected) && (PaintInfo.PaintOptions & poDrawSelection);
   canvas.setPen(palette().color(IsDisabled(PaintInfo.Node) || !isEnabled() ? QPalette::Disabled : QPalette::Active,
                                 selected ? QPalette::HighlightedText : QPalette::Text));
-  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
   const QRect r = PaintInfo.ContentRect.adjusted(FTextMargin, 0, -FTextMargin, 0);
+  if (MultiLine(PaintInfo.Node)) {
+    if (!text.isEmpty()) DrawMultilineText(canvas, PaintInfo.Node, PaintInfo.Column, r, PaintInfo.Alignment, text);
+    return;
+  }
+  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
   const QFontMetrics metrics(canvas.font());
   Qt::Alignment align = Qt::AlignVCenter;
   align |= PaintInfo.Alignment == taRightJustify ? Qt::AlignRight
@@ -125,10 +129,11 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
   QString shown = text;
   if (!text.isEmpty() && metrics.horizontalAdvance(text) > r.width()) {
     // A shortened centred text starts at the left.
-    shown = metrics.elidedText(text, Qt::ElideRight, r.width());
+    shown = ShortenCellText(canvas, PaintInfo.Node, PaintInfo.Column, text, r.width(), 0);
     if (PaintInfo.Alignment == taCenter) align = Qt::AlignVCenter | Qt::AlignLeft;
   }
-  if (!shown.isEmpty()) canvas.drawText(r, static_cast<int>(align | Qt::TextSingleLine), shown);
+  if (!shown.isEmpty())
+    RenderCellText(canvas, PaintInfo.Node, PaintInfo.Column, shown, r, static_cast<int>(align | Qt::TextSingleLine));
   if ((FStringOptions & toShowStaticText) && !staticText.isEmpty() && FAlignment != taCenter) {
     FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttStatic);
     const int left = r.left() + metrics.horizontalAdvance(shown) + FTextMargin;
@@ -138,9 +143,11 @@ void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
 }
 
 int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter*) {
+  // A multiline node in a column fills the column.
+  if (MultiLine(Node) && Header().Columns().IsValidColumn(Column)) return Header().Columns()[Column].Width();
   const QString text = Text(Node, Column);
   if (text.isEmpty()) return 2 * FTextMargin;
-  return 2 * FTextMargin + QFontMetrics(font()).horizontalAdvance(text);
+  return 2 * FTextMargin + MeasureCellText(nullptr, Node, Column, text).width();
 }
 
 int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& SearchText) {

@@ -6,8 +6,15 @@
 #include "treegrid/BaseGridTree.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace veltrum::grid {
+
+namespace detail {
+class TExportCanvas;
+}
 
 enum TGSTTextType : std::uint8_t { ttNormal, ttStatic };
 // Which nodes an export or clipboard rendering takes.
@@ -38,9 +45,23 @@ using TGSTNewTextEvent =
 using TGSTPaintTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node,
                                               TColumnIndex Column, TGSTTextType TextType)>;
 
+using TGSTShortenStringEvent =
+    std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node, TColumnIndex Column,
+                       const QString& S, int TextSpace, QString& Result, bool& Done)>;
+using TGSTMeasureTextEvent = std::function<void(TCustomGridStringTree* Sender, QPainter* TargetCanvas, PGridNode Node,
+                                                TColumnIndex Column, const QString& Text, int& Extent)>;
+using TGSTDrawTextEvent =
+    std::function<void(TCustomGridStringTree* Sender, QPainter& TargetCanvas, PGridNode Node, TColumnIndex Column,
+                       const QString& Text, const QRect& CellRect, bool& DefaultDraw)>;
+using TGTExportEvent = std::function<void(TBaseGridTree* Sender, TGTExportType ExportType)>;
+using TGTColumnExportEvent =
+    std::function<void(TBaseGridTree* Sender, TGTExportType ExportType, TColumnIndex Column)>;
+using TGTNodeExportEvent = std::function<void(TBaseGridTree* Sender, TGTExportType ExportType, PGridNode Node)>;
+
 class TCustomGridStringTree : public TBaseGridTree {
  public:
   explicit TCustomGridStringTree(QWidget* parent = nullptr);
+  const TGridTreeClass* ClassType() const override { return &TCustomGridStringTreeClass; }
 
   const QString& DefaultText() const { return FDefaultText; }
   void SetDefaultText(const QString& Value) { FDefaultText = Value; }
@@ -64,6 +85,47 @@ class TCustomGridStringTree : public TBaseGridTree {
   // The rendering for one clipboard format (1 text, 13 Unicode text, or the registered
   // CSV, rich text and HTML formats), ending with its NUL unit; empty for other formats.
   QByteArray ContentToClipboard(std::uint16_t Format, TGSTTextSourceType Source);
+  // The export events alone produce the output.
+  void ContentToCustom(TGSTTextSourceType Source);
+
+  // The export events (the custom export's only output; HTML and RTF fire them too).
+  TGTExportEvent OnBeforeTreeExport;
+  TGTExportEvent OnAfterTreeExport;
+  TGTExportEvent OnBeforeHeaderExport;
+  TGTExportEvent OnAfterHeaderExport;
+  TGTColumnExportEvent OnBeforeColumnExport;
+  TGTColumnExportEvent OnColumnExport;
+  TGTColumnExportEvent OnAfterColumnExport;
+  TGTNodeExportEvent OnBeforeNodeExport;
+  TGTNodeExportEvent OnNodeExport;
+  TGTNodeExportEvent OnAfterNodeExport;
+
+  // ---- Text layout, hints and editing (StringTreeText.cpp) ----
+  // The height the cell's text (or S) needs: wrapped over the cell's width for a
+  // multiline node, one line otherwise.
+  virtual int ComputeNodeHeight(QPainter* Canvas, PGridNode Node, TColumnIndex Column, QString S = {});
+  dragdrop::HRESULT RenderDataFormat(const dragdrop::TFormatEtc& FormatEtcIn, dragdrop::TStgMedium& Medium,
+                                     bool ForClipboard) override;
+  TGSTShortenStringEvent OnShortenString;
+  TGSTMeasureTextEvent OnMeasureTextWidth;
+  TGSTMeasureTextEvent OnMeasureTextHeight;
+  TGSTDrawTextEvent OnDrawText;
+  // The text S cut to Width with an ellipsis (OnShortenString may do it instead).
+  virtual QString ShortenCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& S, int Width,
+                                  int EllipsisWidth);
+  // Draws Text into CellRect unless OnDrawText does it.
+  virtual void RenderCellText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, const QString& Text,
+                              const QRect& CellRect, int DrawFormat);
+  // The extent of Text in the canvas font (wrapped for a multiline node); the measure
+  // events may change it.
+  virtual QSize MeasureCellText(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
+
+  // Restoring a selection by text while nodes are added again (toRestoreSelection).
+  PGridNode AddChild(PGridNode Parent, void* UserData = nullptr) override;
+  void AddToSelection(PGridNode Node, bool NotifySynced) override;
+  using TBaseGridTree::AddToSelection;
+  void RemoveFromSelection(PGridNode Node) override;
+  const QStringList* PreviouslySelected() const { return FPreviouslySelected ? &*FPreviouslySelected : nullptr; }
 
   TGSTGetTextEvent OnGetText;
   TGSTGetCellTextEvent OnGetCellText;
@@ -77,6 +139,8 @@ class TCustomGridStringTree : public TBaseGridTree {
   void DoPaintNode(TGTPaintInfo& PaintInfo) override;
   int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
+  // A cell is empty (for text spanning into it) when its text is and the base test agrees.
+  bool IsCellEmpty(PGridNode Node, TColumnIndex Column) override;
 
   // Hints (StringTreeHints.cpp): the node hint is the base hint, which OnGetHint may
   // change; a tooltip is what OnGetHint gives, else the cell's text.
@@ -91,13 +155,30 @@ class TCustomGridStringTree : public TBaseGridTree {
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;
   void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength) override;
   QString CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType, QString* Static = nullptr);
+  std::shared_ptr<IGTEditLink> DoCreateEditor(PGridNode Node, TColumnIndex Column) override;
+  // A multiline cell: word-wrapped text, centred vertically when it is shorter than R.
+  void DrawMultilineText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, QRect R, TAlignment Alignment,
+                         const QString& Text);
   // The nodes an export takes, in tree order.
   std::vector<PGridNode> SourceNodes(TGSTTextSourceType Source);
   bool PassesExportFilter(PGridNode Node) const;
   // The columns an export takes: the visible ones in display order, or -1 alone.
   std::vector<TColumnIndex> ExportColumns() const;
+  // The HTML renderer's parts: the document head and table opening, the header row, a node's row.
+  QString HtmlHead(const QString& Caption, const QString& Padding);
+  QString HtmlHeaderRow(const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel, const QString& Padding);
+  QString HtmlNodeRow(PGridNode Node, const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel,
+                      detail::TExportCanvas& Canvas, const QColor& TextColor);
+  void FireExport(const TGTExportEvent& Event, TGTExportType Type);
+  void FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type, TColumnIndex Column);
+  void FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node);
 
+  bool RestoresSelection() const;
+  // The node's column-0 text as OnGetText gives it, for the restore list.
+  QString RestoreText(PGridNode Node, TColumnIndex Column);
   QString FDefaultText = QStringLiteral("Node");
+  // Texts of the selected nodes, sorted without regard to case, each once.
+  std::optional<QStringList> FPreviouslySelected;
   TGTStringOptions FStringOptions = DefaultStringOptions;
 };
 

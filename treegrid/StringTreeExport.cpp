@@ -5,6 +5,7 @@
 #include "treegrid/GridColumns.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -120,6 +121,46 @@ TAlignment Mirrored(TAlignment alignment) {
 
 }  // namespace
 
+namespace detail {
+
+// The canvas OnPaintText may restyle a cell's text on: reset to the tree's font before
+// each cell, so a changed font or colour shows the handler's choice for that cell.
+class TExportCanvas {
+ public:
+  TExportCanvas() : image_(1, 1, QImage::Format_ARGB32), painter_(&image_) {}
+  // Fires OnPaintText for the cell; true when the handler changed the font or colour.
+  bool Prepare(TCustomGridStringTree& tree, PGridNode node, TColumnIndex column, const QColor& textColor) {
+    painter_.setFont(tree.font());
+    painter_.setPen(textColor);
+    tree.FirePaintText(node, painter_, column, ttNormal);
+    return painter_.font() != tree.font() || painter_.pen().color() != textColor;
+  }
+  void PrepareStatic(TCustomGridStringTree& tree, PGridNode node, TColumnIndex column) {
+    tree.FirePaintText(node, painter_, column, ttStatic);
+  }
+  QFont Font() const { return painter_.font(); }
+  QColor Color() const { return painter_.pen().color(); }
+
+ private:
+  QImage image_;
+  QPainter painter_;
+};
+
+}  // namespace detail
+
+void TCustomGridStringTree::FireExport(const TGTExportEvent& Event, TGTExportType Type) {
+  if (Event) Event(this, Type);
+}
+
+void TCustomGridStringTree::FireColumnExport(const TGTColumnExportEvent& Event, TGTExportType Type,
+                                             TColumnIndex Column) {
+  if (Event) Event(this, Type, Column);
+}
+
+void TCustomGridStringTree::FireNodeExport(const TGTNodeExportEvent& Event, TGTExportType Type, PGridNode Node) {
+  if (Event) Event(this, Type, Node);
+}
+
 QString TCustomGridStringTree::ContentToText(TGSTTextSourceType Source, const QString& Separator) {
   StartOperation(okExport);
   ExportOperation bracket([this] { EndOperation(okExport); });
@@ -161,11 +202,8 @@ QString TCustomGridStringTree::ContentToText(TGSTTextSourceType Source, const QS
   return out;
 }
 
-QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QString& Caption) {
-  StartOperation(okExport);
-  ExportOperation bracket([this] { EndOperation(okExport); });
+QString TCustomGridStringTree::HtmlHead(const QString& Caption, const QString& Padding) {
   const QLatin1String newLine("\r\n");
-  const QString padding = QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(FMargin);
   QString attributes = QStringLiteral(" ");
   if (!Caption.isEmpty()) attributes += QStringLiteral("caption=\"") + HtmlEscaped(Caption) + QLatin1Char('"');
   if (FBorderStyle != bsNone) attributes += QStringLiteral(" border=\"%1\" frame=box").arg(1);
@@ -182,79 +220,106 @@ QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QS
                           "border-style:") + line;
   else
     out += QStringLiteral(".noborder{border-style: none;");
-  out += padding + QLatin1Char('}') + newLine;
+  out += Padding + QLatin1Char('}') + newLine;
   out += QStringLiteral(".normalborder {vertical-align: top; ");
   out += Has(toShowVertGridLines) ? QStringLiteral("border-right: 1px; border-left: 1px; ")
                                   : QStringLiteral("border-right: none; border-left:none; ");
   out += horz ? QStringLiteral("border-top: 1px; border-bottom: 1px; ")
               : QStringLiteral("border-top:none; border-bottom: none;");
-  out += QStringLiteral("border-width: thin; border-style: ") + line + padding + QLatin1Char('}');
+  out += QStringLiteral("border-width: thin; border-style: ") + line + Padding + QLatin1Char('}');
   out += QStringLiteral("</style>") + newLine;
   out += QStringLiteral("<table class=\"default\" style=\"border-collapse: collapse;\" bgcolor=") +
          HtmlColor(ToColor(FColor)) + attributes + QStringLiteral(" cellspacing=\"0\">") + newLine;
+  return out;
+}
 
+QString TCustomGridStringTree::HtmlHeaderRow(const std::vector<TColumnIndex>& Columns, std::uint32_t MaxLevel,
+                                             const QString& Padding) {
+  FireExport(OnBeforeHeaderExport, etHTML);
+  QString out = QStringLiteral("<tr class=\"header\" style=\"") + Padding + QStringLiteral("\">\r\n");
+  for (TColumnIndex c : Columns) {
+    FireColumnExport(OnBeforeColumnExport, etHTML, c);
+    const TGridTreeColumn& column = Header().Columns()[c];
+    out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
+    TAlignment alignment = column.CaptionAlignment();
+    if (column.BiDiMode() != bdLeftToRight) {
+      alignment = Mirrored(alignment);
+      out += QStringLiteral(" dir=\"rtl\"");
+    }
+    out += QLatin1String(HtmlAlign(alignment));
+    if (MaxLevel > 0 && c == Header().MainColumn()) out += QStringLiteral(" colspan=\"%1\"").arg(MaxLevel + 1);
+    out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(toolkit::clBtnFace));
+    out += QStringLiteral(" width=\"%1px\">").arg(column.Width());
+    out += HtmlEscaped(column.Text()) + QStringLiteral("</th>");
+    FireColumnExport(OnAfterColumnExport, etHTML, c);
+  }
+  out += QStringLiteral("</tr>\r\n");
+  FireExport(OnAfterHeaderExport, etHTML);
+  return out;
+}
+
+QString TCustomGridStringTree::HtmlNodeRow(PGridNode Node, const std::vector<TColumnIndex>& Columns,
+                                           std::uint32_t MaxLevel, detail::TExportCanvas& Canvas,
+                                           const QColor& TextColor) {
+  FireNodeExport(OnBeforeNodeExport, etHTML, Node);
+  const std::uint32_t level = GetNodeLevel(Node);
+  const std::uint32_t height = Node->NodeHeight;
+  QString out = QStringLiteral(" <tr class=\"default\">\r\n");
+  for (TColumnIndex c : Columns) {
+    const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
+    const bool parentColor = !column || (column->Options() & coParentColor);
+    const bool restyled = Canvas.Prepare(*this, Node, c, TextColor);
+    const bool isMain = c == Header().MainColumn();
+    if (isMain || !column) {
+      for (std::uint32_t i = 0; i < level; ++i) {
+        if (parentColor)
+          out += i == 0 ? QStringLiteral(" <td height=\"%1px\" class=\"normalborder\">&nbsp;</td>").arg(height)
+                        : QStringLiteral(" <td>&nbsp;</td>");
+        else
+          out += QStringLiteral("<td class=\"noborder\" width=\"%1\" height=\"%2px\" bgcolor=%3>&nbsp;</td>")
+                     .arg(FIndent)
+                     .arg(height)
+                     .arg(HtmlColor(ToColor(column->Color())));
+      }
+    }
+    if (restyled)
+      out += QStringLiteral(" <td class=\"normalborder\"  style=\"") + HtmlFontStyle(Canvas.Font(), Canvas.Color()) +
+             QStringLiteral("\" height=\"%1px\"").arg(height);
+    else
+      out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
+    TAlignment alignment = column ? column->Alignment() : FAlignment;
+    if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
+      alignment = Mirrored(alignment);
+      out += QStringLiteral(" dir=\"rtl\"");
+    }
+    out += QLatin1String(HtmlAlign(alignment));
+    if (MaxLevel > 0 && isMain && level < MaxLevel) out += QStringLiteral(" colspan=\"%1\"").arg(MaxLevel - level + 1);
+    if (column && !parentColor) out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(column->Color()));
+    QString staticText;
+    out += QLatin1Char('>') + HtmlEscaped(CellText(Node, c, etHTML, &staticText));
+    if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
+    out += QStringLiteral("</td>");
+  }
+  FireNodeExport(OnAfterNodeExport, etHTML, Node);
+  return out + QStringLiteral(" </tr>\r\n");
+}
+
+QString TCustomGridStringTree::ContentToHTML(TGSTTextSourceType Source, const QString& Caption) {
+  StartOperation(okExport);
+  ExportOperation bracket([this] { EndOperation(okExport); });
+  const QString padding = QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(FMargin);
+  QString out = HtmlHead(Caption, padding);
   std::vector<PGridNode> nodes = SourceNodes(Source);
   std::erase_if(nodes, [this](PGridNode n) { return !PassesExportFilter(n); });
   std::uint32_t maxLevel = 0;
   for (PGridNode node : nodes) maxLevel = std::max(maxLevel, GetNodeLevel(node));
-  const bool useColumns = Header().UseColumns();
   const std::vector<TColumnIndex> columns = ExportColumns();
-  const TColumnIndex mainColumn = Header().MainColumn();
-
-  if (useColumns) {
-    out += QStringLiteral("<tr class=\"header\" style=\"") + padding + QStringLiteral("\">") + newLine;
-    for (TColumnIndex c : columns) {
-      const TGridTreeColumn& column = Header().Columns()[c];
-      out += QStringLiteral("<th height=\"%1px\"").arg(Header().Height());
-      TAlignment alignment = column.CaptionAlignment();
-      if (column.BiDiMode() != bdLeftToRight) {
-        alignment = Mirrored(alignment);
-        out += QStringLiteral(" dir=\"rtl\"");
-      }
-      out += QLatin1String(HtmlAlign(alignment));
-      if (maxLevel > 0 && c == mainColumn) out += QStringLiteral(" colspan=\"%1\"").arg(maxLevel + 1);
-      out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(toolkit::clBtnFace));
-      out += QStringLiteral(" width=\"%1px\">").arg(column.Width());
-      out += HtmlEscaped(column.Text()) + QStringLiteral("</th>");
-    }
-    out += QStringLiteral("</tr>") + newLine;
-  }
+  if (Header().UseColumns()) out += HtmlHeaderRow(columns, maxLevel, padding);
+  detail::TExportCanvas canvas;
+  const QColor textColor = palette().color(QPalette::WindowText);
   for (PGridNode node : nodes) {
     if (OperationCanceled()) break;
-    const std::uint32_t level = GetNodeLevel(node);
-    const std::uint32_t height = node->NodeHeight;
-    out += QStringLiteral(" <tr class=\"default\">") + newLine;
-    for (TColumnIndex c : columns) {
-      const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
-      const bool parentColor = !column || (column->Options() & coParentColor);
-      if (c == mainColumn || !column) {
-        for (std::uint32_t i = 0; i < level; ++i) {
-          if (parentColor)
-            out += i == 0 ? QStringLiteral(" <td height=\"%1px\" class=\"normalborder\">&nbsp;</td>").arg(height)
-                          : QStringLiteral(" <td>&nbsp;</td>");
-          else
-            out += QStringLiteral("<td class=\"noborder\" width=\"%1\" height=\"%2px\" bgcolor=%3>&nbsp;</td>")
-                       .arg(FIndent)
-                       .arg(height)
-                       .arg(HtmlColor(ToColor(column->Color())));
-        }
-      }
-      out += QStringLiteral(" <td class=\"normalborder\"  height=\"%1px\"").arg(height);
-      TAlignment alignment = column ? column->Alignment() : FAlignment;
-      if ((column ? column->BiDiMode() : FBiDiMode) != bdLeftToRight) {
-        alignment = Mirrored(alignment);
-        out += QStringLiteral(" dir=\"rtl\"");
-      }
-      out += QLatin1String(HtmlAlign(alignment));
-      if (maxLevel > 0 && c == mainColumn && level < maxLevel)
-        out += QStringLiteral(" colspan=\"%1\"").arg(maxLevel - level + 1);
-      if (column && !parentColor) out += QStringLiteral(" bgcolor=") + HtmlColor(ToColor(column->Color()));
-      QString staticText;
-      out += QLatin1Char('>') + HtmlEscaped(CellText(node, c, etHTML, &staticText));
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) out += QLatin1Char(' ') + HtmlEscaped(staticText);
-      out += QStringLiteral("</td>");
-    }
-    out += QStringLiteral(" </tr>") + newLine;
+    out += HtmlNodeRow(node, columns, maxLevel, canvas, textColor);
   }
   return out + QStringLiteral("</table>");
 }
@@ -325,22 +390,28 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
     rtf.body += "\\cellx" + twips(viewport()->width());
   }
   if (useColumns) {
+    FireExport(OnBeforeHeaderExport, etRTF);
     rtf.body += "\\pard\\intbl";
     for (TColumnIndex c : columns) {
+      FireColumnExport(OnBeforeColumnExport, etRTF, c);
       const TGridTreeColumn& column = Header().Columns()[c];
       TAlignment alignment = column.CaptionAlignment();
       if (column.BiDiMode() != bdLeftToRight) alignment = Mirrored(alignment);
       rtf.body += RtfAlign(alignment, true);
       rtf.AppendText(column.Text(), Header().Font(), textColor);
       rtf.body += "\\cell";
+      FireColumnExport(OnAfterColumnExport, etRTF, c);
     }
     rtf.body += "\\row";
+    FireExport(OnAfterHeaderExport, etRTF);
   }
+  detail::TExportCanvas canvas;
   std::vector<PGridNode> nodes = SourceNodes(Source);
   std::erase_if(nodes, [this](PGridNode n) { return !PassesExportFilter(n); });
   const TColumnIndex mainColumn = Header().MainColumn();
   for (PGridNode node : nodes) {
     if (OperationCanceled()) break;
+    FireNodeExport(OnBeforeNodeExport, etRTF, node);
     for (TColumnIndex c : columns) {
       const TGridTreeColumn* column = c > NoColumn ? &Header().Columns()[c] : nullptr;
       QString staticText;
@@ -353,12 +424,16 @@ QByteArray TCustomGridStringTree::ContentToRTF(TGSTTextSourceType Source) {
         const std::uint32_t level = GetNodeLevel(node);
         if (level >= 1) rtf.body += QByteArray("\\tab").repeated(level) + ' ';
       }
-      rtf.AppendText(text, font(), textColor);
-      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty())
-        rtf.AppendText(QLatin1Char(' ') + staticText, font(), textColor);
+      canvas.Prepare(*this, node, c, textColor);
+      rtf.AppendText(text, canvas.Font(), canvas.Color());
+      if ((FStringOptions & toShowStaticText) && !staticText.isEmpty()) {
+        canvas.PrepareStatic(*this, node, c);
+        rtf.AppendText(QLatin1Char(' ') + staticText, canvas.Font(), canvas.Color());
+      }
       rtf.body += "\\cell";
     }
     rtf.body += "\\row\r\n";
+    FireNodeExport(OnAfterNodeExport, etRTF, node);
   }
   rtf.body += "\\pard\\par";
 
@@ -413,6 +488,29 @@ QByteArray TCustomGridStringTree::ContentToClipboard(std::uint16_t Format, TGSTT
     return {};
   }
   return block + '\0';
+}
+
+void TCustomGridStringTree::ContentToCustom(TGSTTextSourceType Source) {
+  StartOperation(okExport);
+  ExportOperation bracket([this] { EndOperation(okExport); });
+  FireExport(OnBeforeTreeExport, etCustom);
+  if (Header().UseColumns() && (Header().Options() & hoVisible)) {
+    FireExport(OnBeforeHeaderExport, etCustom);
+    for (TColumnIndex column : ExportColumns()) {
+      FireColumnExport(OnBeforeColumnExport, etCustom, column);
+      FireColumnExport(OnColumnExport, etCustom, column);
+      FireColumnExport(OnAfterColumnExport, etCustom, column);
+    }
+    FireExport(OnAfterHeaderExport, etCustom);
+  }
+  for (PGridNode node : SourceNodes(Source)) {
+    if (OperationCanceled()) break;
+    if (!PassesExportFilter(node)) continue;
+    FireNodeExport(OnBeforeNodeExport, etCustom, node);
+    FireNodeExport(OnNodeExport, etCustom, node);
+    FireNodeExport(OnAfterNodeExport, etCustom, node);
+  }
+  FireExport(OnAfterTreeExport, etCustom);
 }
 
 }  // namespace veltrum::grid

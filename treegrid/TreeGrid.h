@@ -11,8 +11,20 @@
 //   paint info (ViewTypes.h, ViewEvents.h)
 // - the drawing utilities: blending, ellipsis, wrapping, drag rectangles (DrawingUtils.h)
 // - EGridTreeError (GridTreeError.h)
-// - the clipboard format registry and MIME mapping (ClipboardFormats.h)
+// - the clipboard format registry and MIME mapping (ClipboardFormats.h), a tree's
+//   offered formats (TreeClipboardFormats.h) and its data object (TreeDataObject.h)
+// - the drag picture (DragImage.h)
+// - the in-place editor interface and the string tree's editor (EditLink.h,
+//   StringEditLink.h)
+// - the accessibility factory and its default provider (Accessibility.h)
 #pragma once
+
+#include "treegrid/Accessibility.h"
+#include "treegrid/DragImage.h"
+#include "treegrid/EditLink.h"
+#include "treegrid/StringEditLink.h"
+#include "treegrid/TreeClipboardFormats.h"
+#include "treegrid/TreeDataObject.h"
 
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/ClipboardFormats.h"

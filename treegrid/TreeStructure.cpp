@@ -480,7 +480,7 @@ void TBaseGridTree::Clear() {
   try {
     StopCacheValidation(true);
     CancelEditing();
-    if (FStates & (tsCutPending | tsCopyPending)) DoStateChange(0, tsCutPending | tsCopyPending);
+    ReleaseClipboardCutCopy();
     ClearSelection();
     FFocusedNode = nullptr;
     FLastSelected = nullptr;

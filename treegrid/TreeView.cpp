@@ -385,6 +385,7 @@ void TBaseGridTree::resizeEvent(QResizeEvent* event) {
   FHeader->DistributeSpringSpace();
   DoStateChange(0, tsSizing);
   UpdateScrollBars(true);
+  if (IsEditing() && !FHeader->UseColumns()) UpdateEditorBounds();
 }
 
 void TBaseGridTree::changeEvent(QEvent* event) {

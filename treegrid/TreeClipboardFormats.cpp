@@ -1,0 +1,29 @@
+// The per-tree list of offered clipboard formats.
+#include "treegrid/TreeClipboardFormats.h"
+#include "treegrid/BaseGridTree.h"
+
+#include <algorithm>
+
+namespace veltrum::grid {
+
+bool TClipboardFormats::Accepted(const QString& S) const {
+  const TClipboardFormatListEntry* entry = TClipboardFormatList::FindFormat(S);
+  return entry && FOwner && FOwner->ClassType()->InheritsFrom(entry->TreeClass);
+}
+
+int TClipboardFormats::IndexOf(const QString& S) const {
+  auto found = std::lower_bound(FNames.begin(), FNames.end(), S);
+  return found != FNames.end() && *found == S ? static_cast<int>(found - FNames.begin()) : -1;
+}
+
+int TClipboardFormats::Add(const QString& S) {
+  if (!Accepted(S)) return -1;
+  auto at = std::lower_bound(FNames.begin(), FNames.end(), S);
+  if (at != FNames.end() && *at == S) return static_cast<int>(at - FNames.begin());
+  at = FNames.insert(at, S);
+  return static_cast<int>(at - FNames.begin());
+}
+
+void TClipboardFormats::Insert(int, const QString& S) { Add(S); }
+
+}  // namespace veltrum::grid
