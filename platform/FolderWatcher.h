@@ -97,7 +97,6 @@ class FolderWatcher {
   std::atomic<bool> stopped_{false};
   std::unordered_map<int, std::string> paths_;  // watch -> folder path below folder_
   PendingMove pending_;
-  bool limitLogged_ = false;
   std::size_t unwatched_ = 0;
   std::vector<char> buffer_;
 };

@@ -483,7 +483,8 @@ inline void ReleaseInside(std::size_t slotClass, std::byte* slot) noexcept {
   CountLive(cache, -1);
 }
 
-inline void Release(std::size_t slotClass, void* slot) noexcept {
+// Unused when sanitizer builds hand records to the heap.
+[[maybe_unused]] inline void Release(std::size_t slotClass, void* slot) noexcept {
   auto* const bytes = static_cast<std::byte*>(slot);
   ThreadCache& cache = tCache;
   if (cache.inPool.load(std::memory_order_relaxed)) return ReleaseInside(slotClass, bytes);

@@ -8,6 +8,7 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineBytes = 57;
 constexpr std::size_t kLineChars = 76;
+static_assert(kLineBytes / 3 * 4 == kLineChars, "a full line of input fills a full line of output");
 constexpr std::uint8_t kNotInAlphabet = 255;
 
 constexpr std::array<std::uint8_t, 256> DecodingTable() {
