@@ -4,12 +4,15 @@
 // FreeRecordsToDispose and FreeAllRecords release records.
 //
 // Totals are summed bottom-up over the Children lists, one visit per record, so a tree
-// of any depth costs linear time. Records on a parent chain that loops (only a damaged
-// table can make one) hang below no top folder; each loop is summed from its first
-// member, entering no folder twice.
+// of any depth costs linear time; on long lists the per-record work and the subtrees
+// below the tops' children are shared among threads, with the same results as one.
+// Records on a parent chain that loops (only a damaged table can make one) hang below
+// no top folder; each loop is summed from its first member, entering no folder twice.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,54 +78,158 @@ std::vector<std::size_t> OrphanPositions(const std::vector<PMFT_RECORD>& list, c
   return std::move(found[0]);
 }
 
-}  // namespace
+// The per-record work of the totals (resetting, the cluster-size correction, a file's
+// own amounts) reads and writes only the record itself: on long lists it is split among
+// threads by ranges of the list. It also notes each record's parent and kind in compact
+// arrays, so the serial passes that follow (counting and filling the Children lists)
+// read little of the records themselves.
+constexpr std::size_t kRecordsPerTotalsThread = std::size_t(1) << 16;
+constexpr unsigned kMostTotalsThreads = 8;
+
+unsigned TotalsThreads(std::size_t records) {
+  return static_cast<unsigned>(std::clamp<std::size_t>(records / kRecordsPerTotalsThread, 1,
+                                                       std::min(kMostTotalsThreads, platform::UsableProcessorCount())));
+}
+
+// Runs work(share, from, to) over threads shares of [0, count), the first on the caller.
+template <typename Work>
+void RunInShares(std::size_t count, unsigned threads, Work work) {
+  const std::size_t share = (count + threads - 1) / threads;
+  auto run = [&](unsigned t) { work(t, std::min(count, t * share), std::min(count, (t + 1) * share)); };
+  std::vector<std::jthread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run, t);
+  run(0);
+}
+
+// Runs work(i) for every i in [0, count) on up to threads threads, each taking the next
+// i as it finishes one: for items of very different cost.
+template <typename Work>
+void RunEach(std::size_t count, unsigned threads, Work work) {
+  std::atomic<std::size_t> next{0};
+  const auto used = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, threads));
+  RunInShares(used, used, [&](unsigned, std::size_t, std::size_t) {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+  });
+}
+
+// The records for which hasChildren holds that have no parent (the tops of the tree), in
+// list order, and how many records hasChildren holds for.
+template <typename HasChildren>
+std::vector<PMFT_RECORD> TopsWithChildren(std::span<const PMFT_RECORD> list, HasChildren hasChildren,
+                                          std::size_t& withChildren) {
+  const unsigned threads = TotalsThreads(list.size());
+  std::vector<std::vector<PMFT_RECORD>> topsOf(threads);
+  std::vector<std::size_t> countOf(threads, 0);
+  RunInShares(list.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const PMFT_RECORD p = list[i];
+      if (p == nullptr || !hasChildren(p)) continue;
+      ++countOf[t];
+      if (p->ParentMFTRec == nullptr || p->ParentMFTRec == p) topsOf[t].push_back(p);
+    }
+  });
+  withChildren = 0;
+  for (unsigned t = 0; t < threads; ++t) {
+    withChildren += countOf[t];
+    if (t > 0) topsOf[0].insert(topsOf[0].end(), topsOf[t].begin(), topsOf[t].end());
+  }
+  return std::move(topsOf[0]);
+}
+
+// What a record hands to its parent, taken in the per-record pass.
+enum class ELink : std::uint8_t { None, Deleted, Folder, File };
+
+struct TTotalsInput {
+  bool reset;
+  bool foldersOnly;
+  std::uint64_t a, b;  // the cluster-size correction, a / b
+};
+
+// A file's own amounts: its size is its total.
+void SetOwnAmounts(TMFT_RECORD& p) {
+  p.ThisFolderTotSize = p.SubFoldersTotSize = p.FileSize;
+  p.ThisFolderTotSizeAlloc = p.SubFoldersTotSizeAlloc = p.AllocSize;
+}
+
+void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
+  p.ThisFolderNumFiles = 0;
+  p.ThisFolderNumDirs = 0;
+  p.ThisFolderTotSize = 0;
+  p.ThisFolderTotSizeAlloc = 0;
+  p.SubFoldersTotSize = 0;
+  p.SubFoldersTotSizeAlloc = 0;
+  if (foldersOnly) {
+    p.SubFoldersTotSize = p.FileSize;
+    p.SubFoldersTotSizeAlloc = p.AllocSize;
+  } else {
+    p.SubFoldersNumFiles = 0;
+    p.SubFoldersNumDirs = 0;
+  }
+  // Only folders get a list up front; a list for each of millions of files would
+  // cost an allocation apiece and stay empty.
+  if (p.Children != nullptr) {
+    p.Children->clear();
+  } else if (IsFolder(p)) {
+    p.Children = new TRecordList;
+  }
+}
+
+// What one share of the per-record pass found.
+struct TShareFindings {
+  std::vector<PMFT_RECORD> listed;  // records with a Children list
+  bool fileParent = false;          // some record hangs below a file (a damaged table)
+};
+
+// Resets, corrects and sets the own amounts of the records in [from, to), and notes what
+// each hands to its parent. Reads other records only for flags no share writes.
+void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
+                  std::span<ELink> kinds, std::span<PMFT_RECORD> parents, TShareFindings& found) {
+  for (std::size_t i = from; i < to; ++i) {
+    const PMFT_RECORD p = list[i];
+    kinds[i] = ELink::None;
+    if (p == nullptr) continue;
+    if (in.reset) {
+      ResetRecord(*p, in.foldersOnly);
+      if (p->Children != nullptr) found.listed.push_back(p);
+    }
+    p->AllocSize = p->AllocSize * in.a / in.b;
+    const bool folder = IsFolder(*p);
+    if (!folder) SetOwnAmounts(*p);
+    TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
+    if (parent == nullptr) continue;
+    if (!IsFolder(*parent)) found.fileParent = true;
+    if (p->Deleted) {
+      kinds[i] = ELink::Deleted;
+    } else if (folder) {
+      kinds[i] = ELink::Folder;
+    } else {
+      kinds[i] = ELink::File;
+    }
+    parents[i] = parent;
+  }
+}
 
 // Sizes every folder's Children list exactly before it is filled: lists grown by
 // doubling hold a quarter of unused room on average, which on a scan of millions of
 // records is a tenth of its memory. The direct-child counters are borrowed for the
 // count and cleared again.
-void TNTFS_FILES::ReserveChildren() {
-  for (const PMFT_RECORD p : FFileList) {
-    if (p == nullptr || p->Deleted) continue;
-    TMFT_RECORD* const parent = p->ParentMFTRec;
-    if (parent != nullptr && parent != p && parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
+void ReserveChildren(std::span<const ELink> kinds, std::span<const PMFT_RECORD> parents,
+                     std::span<const PMFT_RECORD> listed) {
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == ELink::None || kinds[i] == ELink::Deleted) continue;
+    TMFT_RECORD* const parent = parents[i];
+    if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
   }
-  for (const PMFT_RECORD p : FFileList) {
-    if (p == nullptr || p->Children == nullptr) continue;
+  for (const PMFT_RECORD p : listed) {
     p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
     p->ThisFolderNumFiles = 0;
   }
 }
 
+}  // namespace
+
 void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   const bool foldersOnly = wascsvfile && !CSVHasFilesFlag;
-
-  if (reset) {
-    for (const PMFT_RECORD p : FFileList) {
-      if (p == nullptr) continue;
-      p->ThisFolderNumFiles = 0;
-      p->ThisFolderNumDirs = 0;
-      p->ThisFolderTotSize = 0;
-      p->ThisFolderTotSizeAlloc = 0;
-      p->SubFoldersTotSize = 0;
-      p->SubFoldersTotSizeAlloc = 0;
-      if (foldersOnly) {
-        p->SubFoldersTotSize = p->FileSize;
-        p->SubFoldersTotSizeAlloc = p->AllocSize;
-      } else {
-        p->SubFoldersNumFiles = 0;
-        p->SubFoldersNumDirs = 0;
-      }
-      // Only folders get a list up front; a list for each of millions of files would
-      // cost an allocation apiece and stay empty.
-      if (p->Children != nullptr) {
-        p->Children->clear();
-      } else if (IsFolder(*p)) {
-        p->Children = new TRecordList;
-      }
-    }
-    ReserveChildren();
-  }
 
   std::int32_t a = 1;
   std::int32_t b = 1;
@@ -133,33 +240,50 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
     a = CorrectionFactor(size / allocated);
     b = CorrectionFactor(allocated / size);
   }
+  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)};
 
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
   // per record.
-  std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>> deletedBelow;
-  for (const PMFT_RECORD p : FFileList) {
-    if (p == nullptr) continue;
-    p->AllocSize = p->AllocSize * static_cast<std::uint64_t>(a) / static_cast<std::uint64_t>(b);
-    TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
-    if (!IsFolder(*p)) {
-      p->ThisFolderTotSize = p->SubFoldersTotSize = p->FileSize;
-      p->ThisFolderTotSizeAlloc = p->SubFoldersTotSizeAlloc = p->AllocSize;
+  const std::size_t count = FFileList.size();
+  std::vector<ELink> kinds(count);
+  std::vector<PMFT_RECORD> parents(count);
+  const unsigned threads = TotalsThreads(count);
+  std::vector<TShareFindings> found(threads);
+  RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
+    PrepareShare(FFileList, from, to, in, kinds, parents, found[t]);
+  });
+  bool fileParent = false;
+  for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
+  if (reset) {
+    for (unsigned t = 1; t < threads; ++t) {
+      found[0].listed.insert(found[0].listed.end(), found[t].listed.begin(), found[t].listed.end());
     }
-    if (parent == nullptr) continue;
-    if (p->Deleted) {
+    ReserveChildren(kinds, parents, found[0].listed);
+  }
+
+  std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>> deletedBelow;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PMFT_RECORD p = FFileList[i];
+    // Below a file (a damaged table) a child adds to the file's amounts only after the
+    // file has set them, as it does in list order.
+    if (fileParent && p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    const ELink kind = kinds[i];
+    if (kind == ELink::None) continue;
+    TMFT_RECORD& parent = *parents[i];
+    if (kind == ELink::Deleted) {
       // Left out of the totals, but what lies below a deleted folder still counts.
-      if (p->Children != nullptr && !p->Children->empty()) deletedBelow[parent].push_back(p);
+      if (p->Children != nullptr && !p->Children->empty()) deletedBelow[&parent].push_back(p);
       continue;
     }
-    AppendChild(*parent, p);
-    if (IsFolder(*p)) {
-      parent->ThisFolderNumDirs += foldersOnly ? 0 : 1;
+    AppendChild(parent, p);
+    if (kind == ELink::Folder) {
+      parent.ThisFolderNumDirs += foldersOnly ? 0 : 1;
     } else {
+      parent.ThisFolderNumFiles += 1;
       const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
-      parent->ThisFolderNumFiles += 1;
-      parent->ThisFolderTotSizeAlloc = SaturatingAdd(parent->ThisFolderTotSizeAlloc, counted);
-      parent->ThisFolderTotSize = SaturatingAdd(parent->ThisFolderTotSize, p->FileSize);
+      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
+      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
     }
   }
   AddSubtreeTotals(foldersOnly, deletedBelow);
@@ -217,18 +341,24 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
     if (FShowMaxModifiedDate && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
   };
 
+  auto forEachChild = [&](PMFT_RECORD folder, auto&& visit) {
+    if (folder->Children != nullptr) {
+      for (const PMFT_RECORD child : *folder->Children) visit(child);
+    }
+    for (const PMFT_RECORD child : deletedChildren(folder)) visit(child);
+  };
+
   struct Frame {
     PMFT_RECORD folder;
     std::size_t next = 0;  // over Children, then over the deleted children
     Sum below;
   };
-  std::vector<Frame> stack;
-  std::vector<PMFT_RECORD> summed;                   // folders whose subtree is added up
-  std::unordered_set<PMFT_RECORD>* seen = nullptr;   // only while loops are broken up
-  auto sumFrom = [&](PMFT_RECORD top) {
-    stack.push_back(Frame{top, 0, Sum{}});
+  // Adds up the subtree below top, applying each folder's sum within it (top's too),
+  // notes the folders summed, and returns what lies below top.
+  auto sumFrom = [&](PMFT_RECORD top, std::vector<PMFT_RECORD>& summed, std::unordered_set<PMFT_RECORD>* seen) {
+    std::vector<Frame> stack{Frame{top, 0, Sum{}}};
     if (seen) seen->insert(top);
-    while (!stack.empty()) {
+    for (;;) {
       Frame& frame = stack.back();
       const std::size_t listed = frame.folder->Children != nullptr ? frame.folder->Children->size() : 0;
       const std::vector<PMFT_RECORD>& deleted = deletedChildren(frame.folder);
@@ -247,25 +377,52 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
       stack.pop_back();
       apply(*done.folder, done.below);
       summed.push_back(done.folder);
-      if (!stack.empty()) {
-        stack.back().below.Add(own(*done.folder));
-        stack.back().below.Add(done.below);
-      }
+      if (stack.empty()) return done.below;
+      stack.back().below.Add(own(*done.folder));
+      stack.back().below.Add(done.below);
     }
   };
+
   std::size_t withChildren = 0;
-  for (const PMFT_RECORD p : FFileList) {
-    if (p == nullptr || !hasChildren(p)) continue;
-    ++withChildren;
-    if (p->ParentMFTRec == nullptr || p->ParentMFTRec == p) sumFrom(p);
+  const std::vector<PMFT_RECORD> tops = TopsWithChildren(FFileList, hasChildren, withChildren);
+
+  // The subtrees below the tops' children share no folder: they are added up in
+  // parallel, each by one thread, and the tops from their sums afterwards.
+  struct Subtree {
+    PMFT_RECORD folder;
+    Sum below;
+    std::vector<PMFT_RECORD> summed;
+  };
+  std::vector<Subtree> subtrees;
+  for (const PMFT_RECORD top : tops) {
+    forEachChild(top, [&](PMFT_RECORD child) {
+      if (hasChildren(child)) subtrees.push_back(Subtree{child, Sum{}, {}});
+    });
   }
-  if (summed.size() == withChildren) return;
+  RunEach(subtrees.size(), TotalsThreads(FFileList.size()), [&](std::size_t i) {
+    subtrees[i].below = sumFrom(subtrees[i].folder, subtrees[i].summed, nullptr);
+  });
+  std::vector<PMFT_RECORD> summed;  // folders whose subtree is added up
+  std::size_t subtree = 0;
+  for (const PMFT_RECORD top : tops) {
+    Sum below;
+    forEachChild(top, [&](PMFT_RECORD child) {
+      below.Add(own(*child));
+      if (hasChildren(child)) below.Add(subtrees[subtree++].below);
+    });
+    apply(*top, below);
+    summed.push_back(top);
+  }
+  std::size_t summedCount = summed.size();
+  for (const Subtree& done : subtrees) summedCount += done.summed.size();
+  if (summedCount == withChildren) return;
+
   // Folders on a parent chain that loops hang below no top: each loop is summed from
   // its first member, entering no folder twice.
   std::unordered_set<PMFT_RECORD> visited(summed.begin(), summed.end());
-  seen = &visited;
+  for (const Subtree& done : subtrees) visited.insert(done.summed.begin(), done.summed.end());
   for (const PMFT_RECORD p : FFileList) {
-    if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p);
+    if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p, summed, &visited);
   }
 }
 

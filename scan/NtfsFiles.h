@@ -267,7 +267,6 @@ class TNTFS_FILES {
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
 
  private:
-  void ReserveChildren();
   // Adds the sums of every subtree to the folders above it (children before parents).
   void AddSubtreeTotals(bool foldersOnly,
                         const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow);

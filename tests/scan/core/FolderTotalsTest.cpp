@@ -156,6 +156,100 @@ TEST(FolderTotals, LoopingParentsEnd) {
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumFiles), 0);
 }
 
+// A damaged mixed tree: folders listed after their children, deleted folders and
+// files, further names, sizes that saturate, a file with records below it and a loop.
+// With fillers (a separate tree of plain files listed in between) the list is long
+// enough for the totals to be split among threads; without, they are summed in one.
+struct MixedTree {
+  std::vector<PMFT_RECORD> records;  // the mixed tree's, in list order, the root first
+
+  MixedTree(Store& s, bool fillers) {
+    constexpr int kRecords = 2000;
+    records.push_back(s.root);
+    for (int i = 1; i < 10; ++i) records.push_back(s.File(u"pad", s.root, 1, 1));
+    records.push_back(s.File(u"$UpCase", s.root, 8192, 4096));  // doubles allocated sizes
+    PMFT_RECORD fillerTop = fillers ? s.Folder(u"filler", nullptr) : nullptr;
+    std::uint64_t seed = 12345;
+    auto next = [&](std::uint64_t bound) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return (seed >> 33) % bound;
+    };
+    // Made in an order where parents come first, listed shuffled.
+    std::vector<int> order(kRecords);
+    for (int i = 0; i < kRecords; ++i) order[i] = i;
+    for (int i = kRecords - 1; i > 0; --i) std::swap(order[i], order[next(i + 1)]);
+    std::vector<PMFT_RECORD> made(kRecords);
+    for (const int i : order) {
+      const bool folder = i < 40 || next(4) == 0;
+      made[i] = s.Add(u"r", nullptr, folder, folder ? 0 : next(100000), folder ? 0 : next(100000));
+      made[i]->ModifiedDate = static_cast<double>(next(1000));
+      records.push_back(made[i]);
+      for (int f = 0; fillers && f < 80; ++f) s.File(u"fill", fillerTop, 7, 8)->ModifiedDate = 5000;
+    }
+    std::vector<PMFT_RECORD> folders{s.root};
+    for (int i = 0; i < kRecords; ++i) {
+      made[i]->ParentMFTRec = folders[next(folders.size())];
+      if (IsFolder(*made[i])) folders.push_back(made[i]);
+      if (next(20) == 0) made[i]->Deleted = true;
+      if (next(30) == 0) made[i]->DoNotCountFlag = true;
+    }
+    made[100]->FileSize = UINT64_MAX - 5;
+    made[101]->AllocSize = UINT64_MAX / 3;
+    made[7]->ParentMFTRec = made[8];  // a loop among folders
+    made[8]->ParentMFTRec = made[7];
+    // Late in the list, where only a second thread sees them: a record listed before
+    // the file it hangs below, and a second top.
+    std::size_t late = records.size() - 300;
+    while (IsFolder(*records[late])) ++late;
+    PMFT_RECORD below = records[late++];
+    while (IsFolder(*records[late])) ++late;
+    below->ParentMFTRec = records[late];
+    below->Deleted = false;
+    while (!IsFolder(*records[late])) ++late;
+    records[late]->ParentMFTRec = nullptr;
+  }
+};
+
+TEST(FolderTotals, SplitAmongThreadsSumsAsOneThreadDoes) {
+  for (const bool csvFoldersOnly : {false, true}) {
+    Store one, split;
+    const MixedTree serial(one, false);
+    const MixedTree threaded(split, true);
+    ASSERT_GT(split.engine.FFileList.size(), std::size_t(1) << 17);
+    for (Store* s : {&one, &split}) {
+      s->engine.FShowMaxModifiedDate = true;
+      s->engine.CSVHasFilesFlag = !csvFoldersOnly;
+      s->engine.CalculateDirSizes(true, csvFoldersOnly);
+    }
+    auto positions = [](const MixedTree& tree, const TRecordList* children) {
+      std::vector<std::ptrdiff_t> found;
+      for (const PMFT_RECORD child : children ? *children : TRecordList{})
+        found.push_back(std::find(tree.records.begin(), tree.records.end(), child) - tree.records.begin());
+      return found;
+    };
+    ASSERT_EQ(serial.records.size(), threaded.records.size());
+    for (std::size_t i = 0; i < serial.records.size(); ++i) {
+      const TMFT_RECORD& a = *serial.records[i];
+      const TMFT_RECORD& b = *threaded.records[i];
+      SCOPED_TRACE(i);
+      EXPECT_EQ(FieldValue(a.AllocSize), FieldValue(b.AllocSize));
+      EXPECT_EQ(FieldValue(a.ModifiedDate), FieldValue(b.ModifiedDate));
+      EXPECT_EQ(FieldValue(a.ThisFolderNumFiles), FieldValue(b.ThisFolderNumFiles));
+      EXPECT_EQ(FieldValue(a.ThisFolderNumDirs), FieldValue(b.ThisFolderNumDirs));
+      EXPECT_EQ(FieldValue(a.ThisFolderTotSize), FieldValue(b.ThisFolderTotSize));
+      EXPECT_EQ(FieldValue(a.ThisFolderTotSizeAlloc), FieldValue(b.ThisFolderTotSizeAlloc));
+      EXPECT_EQ(FieldValue(a.SubFoldersNumFiles), FieldValue(b.SubFoldersNumFiles));
+      EXPECT_EQ(FieldValue(a.SubFoldersNumDirs), FieldValue(b.SubFoldersNumDirs));
+      EXPECT_EQ(FieldValue(a.SubFoldersTotSize), FieldValue(b.SubFoldersTotSize));
+      EXPECT_EQ(FieldValue(a.SubFoldersTotSizeAlloc), FieldValue(b.SubFoldersTotSizeAlloc));
+      EXPECT_EQ(positions(serial, a.Children), positions(threaded, b.Children));
+      if (a.Children != nullptr) {
+        EXPECT_EQ(a.Children->capacity(), b.Children->capacity());
+      }
+    }
+  }
+}
+
 TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   Store s;
   PMFT_RECORD placeholder = s.Folder(u"", nullptr);
