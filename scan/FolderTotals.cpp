@@ -272,8 +272,10 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
     if (kind == ELink::None) continue;
     TMFT_RECORD& parent = *parents[i];
     if (kind == ELink::Deleted) {
-      // Left out of the totals, but what lies below a deleted folder still counts.
-      if (p->Children != nullptr && !p->Children->empty()) deletedBelow[&parent].push_back(p);
+      // Left out of the totals, but what lies below a deleted folder still counts. Its
+      // children may stand later in the list, so every deleted folder is listed here;
+      // an empty one adds nothing.
+      if (p->Children != nullptr) deletedBelow[&parent].push_back(p);
       continue;
     }
     AppendChild(parent, p);

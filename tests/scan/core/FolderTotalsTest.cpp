@@ -120,6 +120,23 @@ TEST(FolderTotals, DeletedSubtreeAndNewestDates) {
   EXPECT_DOUBLE_EQ(FieldValue(deep->ModifiedDate), 500);
 }
 
+// What lies below a deleted folder counts toward the folders above it wherever the
+// deleted folder stands in the list: before its children or after them.
+TEST(FolderTotals, BelowADeletedFolderCountsInEitherListOrder) {
+  for (const bool folderFirst : {true, false}) {
+    Store s;
+    PMFT_RECORD gone = s.Folder(u"gone", s.root);
+    PMFT_RECORD kept = s.File(u"kept", gone, 700, 4096);
+    gone->Deleted = true;
+    auto& list = s.engine.FFileList;
+    if (!folderFirst) std::iter_swap(std::find(list.begin(), list.end(), gone), std::find(list.begin(), list.end(), kept));
+    s.engine.CalculateDirSizes(true, false);
+    EXPECT_EQ(FieldValue(s.root->SubFoldersTotSize), 700u) << "folder first: " << folderFirst;
+    EXPECT_EQ(FieldValue(s.root->SubFoldersNumFiles), 1) << "folder first: " << folderFirst;
+    EXPECT_EQ(FieldValue(gone->SubFoldersTotSize), 700u);
+  }
+}
+
 TEST(FolderTotals, FoldersOnlyCsvKeepsImportedTotals) {
   Store s;
   PMFT_RECORD a = s.Folder(u"a", s.root);
