@@ -112,7 +112,7 @@ std::u16string TDevicePaths::ResolveDevicePath(std::u16string_view path) const {
   if (!device) return {};
   std::u16string result = device->ID();
   if (rest.empty()) return result;
-  TOpenDevice open(*device);
+  TOpenDevice session(*device);
   std::u16string current;
   for (std::u16string_view components = rest; !components.empty();) {
     const auto [component, after] = SplitFirst(components);
@@ -136,7 +136,7 @@ std::u16string TDevicePaths::ShellPathToDevicePath(std::u16string_view path) con
   if (!device) return std::u16string(path);
   std::u16string result = device->FriendlyName();
   if (objectKeys.empty()) return result;
-  TOpenDevice open(*device);
+  TOpenDevice session(*device);
   AppendDeviceObjectNames(result, *device, objectKeys, scan::kDeviceObjectID);
   return result;
 }
@@ -161,7 +161,7 @@ bool TDevicePaths::GetDeviceCapacity(std::u16string_view deviceId, TDiskSizeInfo
   for (int i = 0; i < count; ++i) {
     scan::TDevice& device = *manager.GetDevice(i);
     if (!scan::SameTextIgnoringCase(device.ID(), deviceId)) continue;
-    TOpenDevice open(device);
+    TOpenDevice session(device);
     const scan::TWideStringDynArray storages = device.Content().GetObjectIDs(scan::kDeviceObjectID);
     if (storages.empty()) continue;
     const platform::PortableValues values = device.Content().GetValues(storages.front());
