@@ -12,8 +12,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -227,38 +229,28 @@ void TBaseGridTree::RequestCacheValidation() {
   Holder().worker->AddTree(this, FVisibleCount, FCacheGeneration, &FStopValidationFlag);
 }
 
-PGridNode TBaseGridTree::FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const {
-  std::ptrdiff_t low = 0, high = static_cast<std::ptrdiff_t>(FPositionCache.size()) - 1;
-  while (low <= high) {
-    const std::ptrdiff_t middle = (low + high) / 2;
-    if (Position < FPositionCache[middle].AbsoluteTop)
-      high = middle - 1;
-    else
-      low = middle + 1;
-  }
-  if (low == 0) {
+namespace {
+// The last cache entry not after the one asked for (`after` says whether an entry lies
+// beyond it), with its top; nil and 0 when the first entry already lies beyond.
+template <class After>
+PGridNode LastEntryNotAfter(const TBaseGridTree::TCache& cache, After after, std::uint32_t& Top) {
+  const auto beyond = std::partition_point(cache.begin(), cache.end(), [&](const auto& entry) { return !after(entry); });
+  if (beyond == cache.begin()) {
     Top = 0;
     return nullptr;
   }
-  Top = FPositionCache[low - 1].AbsoluteTop;
-  return FPositionCache[low - 1].Node;
+  Top = std::prev(beyond)->AbsoluteTop;
+  return std::prev(beyond)->Node;
+}
+}  // namespace
+
+PGridNode TBaseGridTree::FindCacheEntryForPosition(std::uint32_t Position, std::uint32_t& Top) const {
+  return LastEntryNotAfter(FPositionCache, [&](const auto& entry) { return Position < entry.AbsoluteTop; }, Top);
 }
 
 PGridNode TBaseGridTree::FindCacheEntryForNode(PGridNode Node, std::uint32_t& Top) const {
-  std::ptrdiff_t low = 0, high = static_cast<std::ptrdiff_t>(FPositionCache.size()) - 1;
-  while (low <= high) {
-    const std::ptrdiff_t middle = (low + high) / 2;
-    if (CompareNodeOrder(FPositionCache[middle].Node, Node, false) > 0)
-      high = middle - 1;
-    else
-      low = middle + 1;
-  }
-  if (low == 0) {
-    Top = 0;
-    return nullptr;
-  }
-  Top = FPositionCache[low - 1].AbsoluteTop;
-  return FPositionCache[low - 1].Node;
+  return LastEntryNotAfter(
+      FPositionCache, [&](const auto& entry) { return CompareNodeOrder(entry.Node, Node, false) > 0; }, Top);
 }
 
 }  // namespace veltrum::grid
