@@ -3,11 +3,11 @@
 // 2 MiB instead of 4 KiB. Where huge pages are off or missing the marking is refused and
 // the chunk works with ordinary pages.
 //
-// Huge pages are not always the cheaper choice: a fresh huge page is cleared in one go
-// from memory the kernel (or a hypervisor below it) may first have to find or compact,
-// which on some machines costs several times what clearing the same bytes as ordinary
-// pages does. Memory that is filled once and read rarely is better off with ordinary
-// pages; memory walked over and over gains from the fewer translation misses.
+// Which kind is cheaper depends on the machine. A fresh huge page is cleared in one go
+// from memory the kernel (or a hypervisor below it) may first have to find or compact;
+// a fresh ordinary page costs a fault of its own, and under a hypervisor that shadows
+// the guest's page tables each such fault is an exit to the host. Memory walked over
+// and over always gains from the fewer translation misses.
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -212,18 +213,21 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
 // Sizes every folder's Children list exactly before it is filled: lists grown by
 // doubling hold a quarter of unused room on average, which on a scan of millions of
 // records is a tenth of its memory. The direct-child counters are borrowed for the
-// count and cleared again.
+// count and cleared again. The lists' memory is fresh pages, whose first touch costs
+// more than the counting: the allocations are shared among threads.
 void ReserveChildren(std::span<const ELink> kinds, std::span<const PMFT_RECORD> parents,
-                     std::span<const PMFT_RECORD> listed) {
+                     std::span<const PMFT_RECORD> listed, unsigned threads) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] == ELink::None || kinds[i] == ELink::Deleted) continue;
     TMFT_RECORD* const parent = parents[i];
     if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
   }
-  for (const PMFT_RECORD p : listed) {
-    p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
-    p->ThisFolderNumFiles = 0;
-  }
+  RunInShares(listed.size(), threads, [&](unsigned, std::size_t from, std::size_t to) {
+    for (const PMFT_RECORD p : listed.subspan(from, to - from)) {
+      p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
+      p->ThisFolderNumFiles = 0;
+    }
+  });
 }
 
 }  // namespace
@@ -245,9 +249,14 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
   // per record.
+  // The notes of the per-record pass, left uninitialised: the threads that fill them
+  // also take the first touch of their fresh pages. A parent is set only for a kind
+  // other than None, and read only then.
   const std::size_t count = FFileList.size();
-  std::vector<ELink> kinds(count);
-  std::vector<PMFT_RECORD> parents(count);
+  const auto kindsMemory = std::make_unique_for_overwrite<ELink[]>(count);
+  const auto parentsMemory = std::make_unique_for_overwrite<PMFT_RECORD[]>(count);
+  const std::span<ELink> kinds(kindsMemory.get(), count);
+  const std::span<PMFT_RECORD> parents(parentsMemory.get(), count);
   const unsigned threads = TotalsThreads(count);
   std::vector<TShareFindings> found(threads);
   RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
@@ -259,7 +268,7 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
     for (unsigned t = 1; t < threads; ++t) {
       found[0].listed.insert(found[0].listed.end(), found[t].listed.begin(), found[t].listed.end());
     }
-    ReserveChildren(kinds, parents, found[0].listed);
+    ReserveChildren(kinds, parents, found[0].listed, threads);
   }
 
   std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>> deletedBelow;

@@ -2,10 +2,13 @@
 // packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
 // so that the UTF-16 units are aligned). Free slots are chained through their first
 // bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
-// regions come from large chunks of ordinary pages: records are written once and read a
-// few times, and fresh huge pages cost more to clear than the translation misses they
-// save (measured on the table pass: about a third of a second more CPU a million
-// records).
+// regions come from large chunks marked for huge pages. Records are written once and
+// read a few times, so fewer translation misses gain little; what counts is the first
+// touch: on a virtual machine whose page tables the host shadows, every fresh 4 KiB page
+// costs an exit to the host of several microseconds, and one huge page stands for 512 of
+// them. Measured there over a million records: the table pass 0.75 s with ordinary
+// pages, 0.49 s with huge ones; the folder scan 0.60 s and 0.51 s. Where the kernel has
+// no transparent huge pages, the chunks simply get ordinary ones.
 //
 // Handing memory back: free slots lie in every thread's cache and are chained through
 // their own bytes, so no chunk can go while any slot is taken. When none is (the last
@@ -247,7 +250,7 @@ class SharedPool {
       // Mapping the next chunk takes system calls: not while the threads that carve
       // may be waiting for the lock.
       lock.unlock();
-      platform::HugePageChunk fresh(kChunkBytes, platform::ChunkPages::Ordinary);
+      platform::HugePageChunk fresh(kChunkBytes, platform::ChunkPages::Huge);
       lock.lock();
       if (!fresh) return false;  // nothing to fault in; carving reports the shortage
       if (reserve_ == nullptr) {
@@ -269,7 +272,7 @@ class SharedPool {
   }
 
   std::byte* MapChunk() noexcept {
-    platform::HugePageChunk chunk(kChunkBytes, platform::ChunkPages::Ordinary);
+    platform::HugePageChunk chunk(kChunkBytes, platform::ChunkPages::Huge);
     return chunk ? Adopt(std::move(chunk)) : nullptr;
   }
 
