@@ -210,24 +210,86 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
   }
 }
 
-// Sizes every folder's Children list exactly before it is filled: lists grown by
-// doubling hold a quarter of unused room on average, which on a scan of millions of
-// records is a tenth of its memory. The direct-child counters are borrowed for the
-// count and cleared again. The lists' memory is fresh pages, whose first touch costs
-// more than the counting: the allocations are shared among threads.
-void ReserveChildren(std::span<const ELink> kinds, std::span<const PMFT_RECORD> parents,
-                     std::span<const PMFT_RECORD> listed, unsigned threads) {
-  for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (kinds[i] == ELink::None || kinds[i] == ELink::Deleted) continue;
-    TMFT_RECORD* const parent = parents[i];
-    if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
-  }
-  RunInShares(listed.size(), threads, [&](unsigned, std::size_t from, std::size_t to) {
-    for (const PMFT_RECORD p : listed.subspan(from, to - from)) {
+using TDeletedBelow = std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>;
+
+// The thread that links the children of a parent: chosen by the parent's address, so
+// that each parent's list and counters have one writer.
+unsigned LinkerOf(const TMFT_RECORD* parent, unsigned threads) {
+  const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
+  return static_cast<unsigned>((mixed >> 32) % threads);
+}
+
+// What one linking thread has to know of the pass.
+struct TLinkInput {
+  std::span<const PMFT_RECORD> list;
+  std::span<const ELink> kinds;
+  std::span<const PMFT_RECORD> parents;
+  std::span<const PMFT_RECORD> listed;  // the records given a fresh Children list
+  bool reset;                           // every folder has a list before linking starts
+  bool foldersOnly;
+  bool fileParent;  // some record hangs below a file: then one thread links all
+};
+
+// Links the children of the parents thread t of threads owns, in list order: each goes
+// into its parent's Children and adds its own amounts to the parent's direct totals.
+// Every thread reads all of the notes but writes only its own parents, so the lists
+// come out as one thread would make them.
+//
+// The fresh lists are first sized exactly: lists grown by doubling hold a quarter of
+// unused room on average, which on a scan of millions of records is a tenth of its
+// memory. The direct-child counters are borrowed for the count and cleared again.
+void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow& deletedBelow) {
+  auto owned = [&](std::size_t i) { return in.kinds[i] != ELink::None && LinkerOf(in.parents[i], threads) == t; };
+  if (in.reset) {
+    for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+      if (in.kinds[i] == ELink::Deleted || !owned(i)) continue;
+      TMFT_RECORD* const parent = in.parents[i];
+      if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
+    }
+    for (const PMFT_RECORD p : in.listed) {
+      if (LinkerOf(p, threads) != t) continue;
       p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
       p->ThisFolderNumFiles = 0;
     }
-  });
+  }
+  for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+    const PMFT_RECORD p = in.list[i];
+    // Below a file (a damaged table) a child adds to the file's amounts only after the
+    // file has set them, as it does in list order.
+    if (in.fileParent && p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    if (!owned(i)) continue;
+    TMFT_RECORD& parent = *in.parents[i];
+    const ELink kind = in.kinds[i];
+    if (kind == ELink::Deleted) {
+      // Left out of the totals, but what lies below a deleted folder still counts. Its
+      // children may stand later in the list, so every deleted folder is listed here;
+      // an empty one adds nothing.
+      if (p->Children != nullptr) deletedBelow[&parent].push_back(p);
+      continue;
+    }
+    AppendChild(parent, p);
+    if (kind == ELink::Folder) {
+      parent.ThisFolderNumDirs += in.foldersOnly ? 0 : 1;
+    } else {
+      parent.ThisFolderNumFiles += 1;
+      const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
+      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
+      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
+    }
+  }
+}
+
+// Links every record to its parent (LinkShare) on up to threads threads; returns the
+// deleted folders below each parent. One thread links all where records hang below a
+// file (a parent's own amounts are set in the same pass) and without a reset (linking
+// may give a record its first list while another thread asks whether it has one).
+TDeletedBelow LinkChildren(const TLinkInput& in, unsigned threads) {
+  if (in.fileParent || !in.reset) threads = 1;
+  std::vector<TDeletedBelow> deletedOf(threads);
+  RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) { LinkShare(in, t, threads, deletedOf[t]); });
+  // Each parent was linked by one thread: the maps share no key.
+  for (unsigned t = 1; t < threads; ++t) deletedOf[0].merge(deletedOf[t]);
+  return std::move(deletedOf[0]);
 }
 
 }  // namespace
@@ -264,39 +326,12 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   });
   bool fileParent = false;
   for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
+  std::vector<PMFT_RECORD> listed;
   if (reset) {
-    for (unsigned t = 1; t < threads; ++t) {
-      found[0].listed.insert(found[0].listed.end(), found[t].listed.begin(), found[t].listed.end());
-    }
-    ReserveChildren(kinds, parents, found[0].listed, threads);
+    for (const TShareFindings& share : found) listed.insert(listed.end(), share.listed.begin(), share.listed.end());
   }
-
-  std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>> deletedBelow;
-  for (std::size_t i = 0; i < count; ++i) {
-    const PMFT_RECORD p = FFileList[i];
-    // Below a file (a damaged table) a child adds to the file's amounts only after the
-    // file has set them, as it does in list order.
-    if (fileParent && p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
-    const ELink kind = kinds[i];
-    if (kind == ELink::None) continue;
-    TMFT_RECORD& parent = *parents[i];
-    if (kind == ELink::Deleted) {
-      // Left out of the totals, but what lies below a deleted folder still counts. Its
-      // children may stand later in the list, so every deleted folder is listed here;
-      // an empty one adds nothing.
-      if (p->Children != nullptr) deletedBelow[&parent].push_back(p);
-      continue;
-    }
-    AppendChild(parent, p);
-    if (kind == ELink::Folder) {
-      parent.ThisFolderNumDirs += foldersOnly ? 0 : 1;
-    } else {
-      parent.ThisFolderNumFiles += 1;
-      const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
-      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
-      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
-    }
-  }
+  const TDeletedBelow deletedBelow =
+      LinkChildren(TLinkInput{FFileList, kinds, parents, listed, reset, foldersOnly, fileParent}, threads);
   AddSubtreeTotals(foldersOnly, deletedBelow);
 }
 

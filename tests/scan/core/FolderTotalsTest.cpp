@@ -174,13 +174,14 @@ TEST(FolderTotals, LoopingParentsEnd) {
 }
 
 // A damaged mixed tree: folders listed after their children, deleted folders and
-// files, further names, sizes that saturate, a file with records below it and a loop.
-// With fillers (a separate tree of plain files listed in between) the list is long
-// enough for the totals to be split among threads; without, they are summed in one.
+// files, further names, sizes that saturate, a loop and, on request, a file with a
+// record below it (which makes the children be linked on one thread). With fillers (a
+// separate tree of plain files listed in between) the list is long enough for the
+// totals to be split among threads; without, they are summed in one.
 struct MixedTree {
   std::vector<PMFT_RECORD> records;  // the mixed tree's, in list order, the root first
 
-  MixedTree(Store& s, bool fillers) {
+  MixedTree(Store& s, bool fillers, bool recordBelowAFile) {
     constexpr int kRecords = 2000;
     records.push_back(s.root);
     for (int i = 1; i < 10; ++i) records.push_back(s.File(u"pad", s.root, 1, 1));
@@ -217,21 +218,24 @@ struct MixedTree {
     // Late in the list, where only a second thread sees them: a record listed before
     // the file it hangs below, and a second top.
     std::size_t late = records.size() - 300;
-    while (IsFolder(*records[late])) ++late;
-    PMFT_RECORD below = records[late++];
-    while (IsFolder(*records[late])) ++late;
-    below->ParentMFTRec = records[late];
-    below->Deleted = false;
+    if (recordBelowAFile) {
+      while (IsFolder(*records[late])) ++late;
+      PMFT_RECORD below = records[late++];
+      while (IsFolder(*records[late])) ++late;
+      below->ParentMFTRec = records[late];
+      below->Deleted = false;
+    }
     while (!IsFolder(*records[late])) ++late;
     records[late]->ParentMFTRec = nullptr;
   }
 };
 
 TEST(FolderTotals, SplitAmongThreadsSumsAsOneThreadDoes) {
-  for (const bool csvFoldersOnly : {false, true}) {
+  for (const auto& [csvFoldersOnly, recordBelowAFile] : {std::pair{false, true}, {true, true}, {false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "folders only " << csvFoldersOnly << ", below a file " << recordBelowAFile);
     Store one, split;
-    const MixedTree serial(one, false);
-    const MixedTree threaded(split, true);
+    const MixedTree serial(one, false, recordBelowAFile);
+    const MixedTree threaded(split, true, recordBelowAFile);
     ASSERT_GT(split.engine.FFileList.size(), std::size_t(1) << 17);
     for (Store* s : {&one, &split}) {
       s->engine.FShowMaxModifiedDate = true;
