@@ -4,8 +4,9 @@
 // FreeRecordsToDispose and FreeAllRecords release records.
 //
 // Totals are summed bottom-up over the Children lists, one visit per record, so a tree
-// of any depth costs linear time; on long lists the per-record work and the subtrees
-// below the tops' children are shared among threads, with the same results as one.
+// of any depth costs linear time; on long lists the per-record work, the linking of
+// children to their parents and the subtrees below the tops' children are shared among
+// threads, with the same results as one.
 // Records on a parent chain that loops (only a damaged table can make one) hang below
 // no top folder; each loop is summed from its first member, entering no folder twice.
 #include <algorithm>
