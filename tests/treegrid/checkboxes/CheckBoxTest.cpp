@@ -1,6 +1,7 @@
 // Check boxes: the change protocol, tristate propagation, radio groups, the next-state
 // table, the checked-node iteration and the check image index.
 #include "treegrid/TreeGrid.h"
+#include "tests/treegrid/support/CheckFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ namespace {
 // A tristate parent with three check-box children.
 struct Family {
   Family() {
-    tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() & ~toAutoSort);
-    parent = tree.AddChild(nullptr);
-    tree.SetCheckType(parent, ctTriStateCheckBox);
-    for (auto& child : children) {
-      child = tree.AddChild(parent);
-      tree.SetCheckType(child, ctCheckBox);
-    }
+    parent = testing::AddCheckFamily(tree, children);
     tree.OnChecked = [this](TBaseGridTree*, PGridNode node) { checked.push_back(node); };
   }
   TGridDrawTree tree;

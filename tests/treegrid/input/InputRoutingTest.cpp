@@ -5,6 +5,7 @@
 #include "treegrid/HeaderPopupMenu.h"
 #include "treegrid/HeaderWidget.h"
 #include "treegrid/TreeGrid.h"
+#include "tests/treegrid/support/CheckFamily.h"
 
 #include "dragdrop/QtDropAdapter.h"
 
@@ -34,13 +35,7 @@ class CheckTree : public ::testing::Test {
   void SetUp() override {
     tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toCheckSupport);
     tree.TreeOptions().SetSelectionOptions(tree.TreeOptions().SelectionOptions() | toMultiSelect);
-    tree.TreeOptions().SetAutoOptions(tree.TreeOptions().AutoOptions() & ~toAutoSort);
-    parent = tree.AddChild(nullptr);
-    tree.SetCheckType(parent, ctTriStateCheckBox);
-    for (auto& child : children) {
-      child = tree.AddChild(parent);
-      tree.SetCheckType(child, ctCheckBox);
-    }
+    parent = testing::AddCheckFamily(tree, children);
     tree.SetExpanded(parent, true);
     Show(tree, 300, 200);
   }
