@@ -51,10 +51,10 @@ std::string FileTypesCsvHeader() {
 
 void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
-  TExportFile file(fileName, kWriteBuffer);
-  file.Write("\xEF\xBB\xBF");
-  file.Write(FileTypesCsvHeader());
-  file.Write("\r\n");
+  platform::FileReplacement file(fileName, kWriteBuffer);
+  WriteExport(file, "\xEF\xBB\xBF");
+  WriteExport(file, FileTypesCsvHeader());
+  WriteExport(file, "\r\n");
   std::string line;
   for (const TFileTypeRow& row : table.Rows()) {
     line.clear();
@@ -65,9 +65,9 @@ void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const s
     AppendCsvField(line, FormatCsvFixed(row.Percent, 3, locale), false);
     line += "," + std::to_string(row.Size) + "," + std::to_string(row.Allocated) + "," + std::to_string(row.Count);
     line += "\r\n";
-    file.Write(line);
+    WriteExport(file, line);
   }
-  file.Commit();
+  CommitExport(file);
 }
 
 }  // namespace veltrum::mainwindow::exports
