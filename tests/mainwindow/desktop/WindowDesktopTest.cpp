@@ -88,19 +88,21 @@ class WindowDrop : public test::WindowTest {
     test::WindowTest::TearDown();
   }
   std::string Csv() const { return Folder() + "/list.CSV"; }
-  // Drags `files` over `target` and drops them; whether the drop was taken.
-  bool Drop(QWidget* target, const QStringList& files) {
+  // Drags `files` over `target` and drops them; whether the drop was taken. Whatever
+  // the source allows, the source is never told "moved": it would delete its file.
+  bool Drop(QWidget* target, const QStringList& files,
+            Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& file : files) urls << QUrl::fromLocalFile(file);
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), allowed, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(6, 6), allowed, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(6, 6), allowed, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction);
+    EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction) << target->objectName().toStdString();
     return drop.isAccepted();
   }
   bool Scanned() {
@@ -124,6 +126,29 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
     EXPECT_FALSE(window_->timDoDragDrop->isActive());
   }
   EXPECT_TRUE(messages_.Requests.empty());
+}
+
+// A source that only allows moving would delete its file after the drop: the window
+// and each of its three views refuse such a drag alike.
+TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
+  const QString csv = QString::fromStdString(Csv());
+  // The views take drags once they are on screen: each is shown in its page.
+  window_->show();
+  const std::pair<QWidget*, QWidget*> targets[] = {{window_.get(), window_->tsTree},
+                                                   {window_->vst->viewport(), window_->tsTree},
+                                                   {window_->vstExt->viewport(), window_->tsTree},
+                                                   {window_->vstFiles->viewport(), window_->tsFiles}};
+  for (const auto& [target, page] : targets) {
+    window_->PageControl1->setCurrentWidget(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible(); }, 5000));
+    EXPECT_FALSE(Drop(target, {csv}, Qt::MoveAction)) << target->parent()->objectName().toStdString();
+    EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+    // The same drag that allows a copy is taken, and the source told "copied".
+    EXPECT_TRUE(Drop(target, {csv})) << target->parent()->objectName().toStdString();
+    EXPECT_EQ(window_->DragDropFilename, csv);
+    window_->timDoDragDrop->stop();
+    window_->DragDropFilename.clear();
+  }
 }
 
 TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
