@@ -220,6 +220,24 @@ TEST_F(WindowUpdate, TodaysCheckIsNotRepeatedAtTheNextStart) {
   EXPECT_FALSE(window->panUpdateAvailable->isVisible());
 }
 
+// A build without an update address: the daily check is greyed out and never asks,
+// and "Check for updates now" tells the user why instead of failing on a host.
+TEST_F(WindowUpdate, ABuildWithoutAnAddressHasNoCheckAndSaysSo) {
+  seams_.UpdateEndpoint = QString();
+  InstallDesktopSeams();
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(window->actCheckForUpdates->isEnabled());
+  window->actCheckForUpdatesNow->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("no update address")));
+  QTest::qWait(100);
+  EXPECT_TRUE(server_->targets.isEmpty());
+  EXPECT_EQ(ReadIni().find("LastUpdateCheck"), std::string::npos);
+}
+
 TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSelection) {
   // A desktop entry for text files that records its argument vector.
   const std::string data = Folder() + "/data", config = Folder() + "/config";
