@@ -104,7 +104,7 @@ TEST(UpdateNetwork, AnOversizedReplyIsAnError) {
       EXPECT_EQ(host.errors.size(), big ? 1 : 0) << path << " announced " << announced;
       EXPECT_EQ(host.barUrl.isEmpty(), big) << path << " announced " << announced;
       if (big) {
-        EXPECT_TRUE(host.errors[0].contains(QStringLiteral("larger than"))) << host.errors[0].toStdString();
+        EXPECT_TRUE(host.errors.value(0).contains(QStringLiteral("larger than"))) << host.errors.value(0).toStdString();
       }
     }
   }
