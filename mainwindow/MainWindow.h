@@ -465,6 +465,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectDesktopCommands();
   void ConnectDropTargets();
   void RunOwnMenuCommand(int id);
+  // The action behind an own entry of the context menu (nullptr: new instances), and
+  // why it cannot run now (empty when it can).
+  QAction* MenuCommandAction(int id) const;
+  QString MenuCommandUnavailable(int id) const;
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;

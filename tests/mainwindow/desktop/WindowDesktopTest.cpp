@@ -303,5 +303,53 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   EXPECT_EQ(shown.value(0), QStringLiteral("Explore Folder"));
 }
 
+// A desktop with no applications at all (no desktop entries, no mimeinfo.cache): the
+// menu keeps every command of the program, Open included, and a command that cannot
+// run (no terminal installed) is disabled with the reason.
+TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands) {
+  const std::string empty = Folder() + "/empty";
+  ScopedEnvironment dataHome("XDG_DATA_HOME", empty + "/data"), dataDirs("XDG_DATA_DIRS", empty + "/system");
+  ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
+  const std::string tree = Folder() + "/tree";
+  veltrum::testing::WriteText(tree + "/notes.txt", "one");
+  TScanPickers pickers;
+  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
+  SetScanPickers(pickers);
+  const auto window = MakeWindow();
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+  window->btnScan->click();
+  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
+  ASSERT_NE(node, nullptr);
+  window->vst->SetSelected(node, true);
+  launcher_.terminal = false;
+
+  QStringList shown;
+  QString terminalReason;
+  bool terminalEnabled = true;
+  seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    QAction* open = nullptr;
+    for (QAction* action : menu.actions()) {
+      shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      if (action->text() == window->actOpen->text()) open = action;
+      if (action->text() == window->actCommandPromptHere->text()) {
+        terminalEnabled = action->isEnabled();
+        terminalReason = action->toolTip();
+      }
+    }
+    return open;
+  };
+  InstallDesktopSeams();
+  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  for (const QAction* action : {window->actExplorerHere, window->actCommandPromptHere, window->actCopyPath,
+                                window->actOpen, window->actDeleteRecycle, window->actDeleteNoRecycle,
+                                window->actProperties}) {
+    EXPECT_TRUE(shown.contains(action->text())) << action->text().toStdString();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("Veltrum")));
+  EXPECT_FALSE(terminalEnabled);
+  EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
