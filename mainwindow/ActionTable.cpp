@@ -37,7 +37,8 @@ constexpr std::array kActions{
     TActionSpec{"actDisplayMB", "Display MB values", "", true, true, false, true},
     TActionSpec{"actDisplayGB", "Display GB values", "", true, true, false, true},
     TActionSpec{"actDisplayTB", "Display TB values", "", true, true, false, true},
-    TActionSpec{"actWindowsContextMenu", "Windows Explorer context menu", "", true, true, true, false},
+    // Off by default: nothing is registered with the desktop until the user asks.
+    TActionSpec{"actWindowsContextMenu", "Windows Explorer context menu", "", true, true, false, false},
     // Off by default on Linux: a desktop session does not run GUI programs as root.
     TActionSpec{"actRunAsAdmin", "Always Run as Administrator", "", true, true, false, false},
     TActionSpec{"actRestartAsAdmin", "Restart as Administrator", "", true, false, false, false},

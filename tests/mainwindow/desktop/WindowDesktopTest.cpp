@@ -55,9 +55,12 @@ TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true}));  // not portable: on by default
-  window->actWindowsContextMenu->trigger();                   // off: removed
-  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true, false}));
+  // Off until the user turns it on, also for a copy installed below /usr or /opt: the
+  // start only removes what an earlier "on" wrote.
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{false}));
+  window->actWindowsContextMenu->trigger();  // on: written
+  window->actWindowsContextMenu->trigger();  // off: removed
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(messages_.Requests.empty());
   EXPECT_NE(ReadIni().find("actWindowsContextMenu_Checked=FALSE"), std::string::npos);
   // A failure is told when the user toggled the option.

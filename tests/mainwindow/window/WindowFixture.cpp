@@ -69,6 +69,8 @@ void WindowTest::SetUp() {
   seams_ = {};
   seams_.Launcher = &launcher_;
   seams_.MakeHttpClient = [] { return std::make_unique<SilentHttpClient>(); };
+  // An address of the tests' own, whatever update address this build has.
+  seams_.UpdateEndpoint = QStringLiteral("http://127.0.0.1:1/check?v=4.05");
   seams_.Today = [] { return 45000; };
   seams_.RegisterExplorerMenu = [this](bool install, std::string&) {
     explorerMenuCalls_.push_back(install);

@@ -175,14 +175,15 @@ TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
   }
 }
 
-TEST_F(WindowSettings, PortableCopyStartsWithTheDesktopEntriesOff) {
+// Nothing is registered with the desktop until the user asks, wherever the copy lies.
+TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
   for (const bool portable : {true, false}) {
     std::remove(IniFileName().c_str());
     Startup().IsPortable = portable;
     const auto window = MakeWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->actWindowsContextMenu->isChecked(), !portable);
+    EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
   }
 }
 
