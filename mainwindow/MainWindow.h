@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "mainwindow/DevicePaths.h"
+#include "mainwindow/DialogFolders.h"
 #include "mainwindow/ExportSeams.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
@@ -248,7 +249,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
          *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
 
   // The filter of the MFT dump file dialogs, in Qt's syntax.
-  QString MftFileFilter;
 
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
@@ -480,7 +480,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // ---- Exports ----
   void ConnectExportCommands();
   std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
-                                                  const QString& filter);
+                                                  TDialogFileKind kind);
+  // The file dialogs: each kind of file starts in the folder last used for it.
+  QString DialogStart(TDialogFileKind kind, const QString& suggestedName = {});
+  void RememberDialogFolder(TDialogFileKind kind, const QString& chosenFile);
   bool ExportingFolderTree() const;
   formatting::TDisplayUnit DisplayUnit() const;
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);

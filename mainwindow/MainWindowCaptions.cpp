@@ -156,7 +156,6 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
                       "written by an earlier export can be scanned as well."));
   SetTitles(vstExt, {{0, "File Type"}, {1, "Size"}, {2, "Files"}, {3, "Percent"}, {4, "Extension"}, {6, "Allocated"}});
   cbShowFolders->setText(T("Folders"));
-  MftFileFilter = MftDialogFilter(T("MFT dump files"), T("All Files"));
 }
 
 }  // namespace veltrum::mainwindow

@@ -42,8 +42,10 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
     return device.empty() ? IsRunningAsAdmin(true) : ExportSeams.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
-    QString chosen = ExportSeams.ChooseSaveFile(this, QString(), MftFileFilter);
+    QString chosen =
+        ExportSeams.ChooseSaveFile(this, DialogStart(TDialogFileKind::MftDump), DialogFilter(TDialogFileKind::MftDump));
     if (chosen.isEmpty()) return std::nullopt;
+    RememberDialogFolder(TDialogFileKind::MftDump, chosen);
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
     return QFile::encodeName(chosen).toStdString();
   };

@@ -79,9 +79,10 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
         CurrentDrive = DragDropFilename;
         return !path.empty();
       }
-      const QString filter = target.Type == DT_MFTFILE ? MftFileFilter : T("CSV files (*.csv)");
-      const QString file = ScanPickers().OpenFile(this, QString(), filter);
+      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDump : TDialogFileKind::Csv;
+      const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
+      RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
         MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
         return false;

@@ -39,7 +39,7 @@ class WindowScanTest : public test::WindowTest {
       ++pickerCalls_;
       return pickedFolder_;
     };
-    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
     window_->TargetSources = [this] { return sources_; };

@@ -64,7 +64,7 @@ void WindowTest::SetUp() {
   // The scan's pickers answer "cancelled" unless a test scripts them: no file dialog opens.
   TScanPickers cancelled;
   cancelled.SelectFolder = [](QWidget*, const QString&, const QString&) { return QString(); };
-  cancelled.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+  cancelled.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
   SetScanPickers(cancelled);
   seams_ = {};
   seams_.Launcher = &launcher_;
