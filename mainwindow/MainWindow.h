@@ -146,6 +146,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actRestartAsAdminExecute();
   void actRunAsAdminExecute();
   void UpdateWarningPanel();
+  // Shows the bar while the selected target needs raw volume access this process lacks.
+  void UpdateWarningBar();
   // The entry selected in the target list, nil when none.
   const TScanTarget* SelectedTarget() const;
 
@@ -460,6 +462,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  bool percentOfFolder_ = false;  // the last scan's roots are all folders
+  bool mayReadVolumes_ = false;   // decided once when the window is made
+  QString FileListPercentTitle() const;
 
   // ---- Desktop commands (see the public block) ----
   void ConnectDesktopCommands();

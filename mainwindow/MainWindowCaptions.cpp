@@ -58,10 +58,10 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   Options1->setTitle(T("Options"));
   actScan->setText(T("Scan"));
   NewInstance1->setText(T("New Instance"));
-  actExplorerHere->setText(T("Explore Folder"));
-  actCommandPromptHere->setText(T("Command Prompt Here"));
+  actExplorerHere->setText(T("Open in File Manager"));
+  actCommandPromptHere->setText(T("Open Terminal Here"));
   actCopyPath->setText(T("Copy Path"));
-  actDeleteRecycle->setText(T("Delete (to Recycle Bin)"));
+  actDeleteRecycle->setText(T("Move to Trash"));
   actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
   DumpMFTFile1->setText(T("Dump MFT File"));
   Exit1->setText(T("Exit"));
@@ -72,8 +72,8 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   actDisplayGB->setText(T("Display GB values"));
   actDisplayTB->setText(DisplayTbCaption(T("Display TB values"), QStringLiteral("Display TB values"),
                                          actDisplayGB->text()));
-  actWindowsContextMenu->setText(T("Windows Explorer context menu"));
-  actRunAsAdmin->setText(T("Always Run as Administrator"));
+  actWindowsContextMenu->setText(T("Folder context menu"));
+  actRunAsAdmin->setText(T("Always Run as root"));
   const QString& code = Startup().InterfaceLanguage;
   actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageName(code.trimmed())));
   actCheckForUpdates->setText(T("Check for updates"));
@@ -103,11 +103,10 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPanels() {
-  btnRestart->setText(T("Restart as Administrator"));
+  btnRestart->setText(T("Restart as root"));
   lblWarning->setText(
-      T("Veltrum requires \"Administrator\" rights to enable high speed scanning of NTFS hard drives and to access "
-        "all system files and folders. Click on the \"Restart as Administrator\" button to enable Administrator "
-        "rights."));
+      T("Veltrum needs root rights to read this NTFS drive's device directly, which scans it at high speed and "
+        "reaches all its files and folders. Click \"Restart as root\" to restart Veltrum with them."));
   cbDontShowWarning->setText(T("Don't show this again"));
   btnViewUpdate->setText(T("View Update"));
   btnDismiss->setText(T("Dismiss"));
@@ -139,15 +138,15 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   lblMaxFilesToDisplay->setText(T("Max files to display:"));
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
-  SetTitles(vstFiles, {{0, "File Name"}, {1, "Percent of Drive"}, {2, "Size"}, {3, "Modified"}, {4, "Attributes"},
-                       {5, "Allocated"}});
+  SetTitles(vstFiles, {{0, "File Name"}, {2, "Size"}, {3, "Modified"}, {4, "Attributes"}, {5, "Allocated"}});
+  vstFiles->SetColumnText(1, FileListPercentTitle());
   PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
   lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
                       "largest files, the space per file type and a treemap of it all.") +
                     QLatin1Char(' ') + T("A whole drive is usually scanned in seconds."));
   lblPara2->setText(T("WARNING: Take care not to remove any files that are required for the correct operation of "
-                      "your PC! "));
+                      "your computer! "));
   lblWhatMakes->setText(T("What makes Veltrum so fast?"));
   lblPara3->setText(T("On NTFS drives Veltrum reads the master file table directly instead of asking for every "
                       "folder in turn.") +
@@ -156,6 +155,11 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
                       "written by an earlier export can be scanned as well."));
   SetTitles(vstExt, {{0, "File Type"}, {1, "Size"}, {2, "Files"}, {3, "Percent"}, {4, "Extension"}, {6, "Allocated"}});
   cbShowFolders->setText(T("Folders"));
+}
+
+// The file list's percentages are of the scan root: a drive, or a folder.
+QString TfrmVeltrumMain::FileListPercentTitle() const {
+  return percentOfFolder_ ? T("Percent of Folder") : T("Percent of Drive");
 }
 
 }  // namespace veltrum::mainwindow

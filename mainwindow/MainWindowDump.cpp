@@ -89,7 +89,7 @@ void TfrmVeltrumMain::DumpMFTFile1Click() {
       MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
-      MessageDlg(T("Please restart Veltrum as administrator (root) to dump the MFT of a volume"),
+      MessageDlg(T("Please restart Veltrum as root to dump the MFT of a volume"),
                  TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::NotNtfs:

@@ -276,6 +276,10 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     }
     ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
+  percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
+    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
+  });
+  vstFiles->SetColumnText(1, FileListPercentTitle());
   return !m.empty();
 }
 
@@ -341,6 +345,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(btnScan, &QPushButton::clicked, this, [this] { actScanExecute(TScanSender::Button); });
   connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::btnCancelClick);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::cbDriveSelect);
+  connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });

@@ -62,7 +62,7 @@ std::string CommandLineDumpFileName(std::string_view fileNameTemplate) {
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
   if (seams.IsElevated && !seams.IsElevated()) {
     return Outcome(TDumpOutcome::NotElevated, {},
-                   "Please restart Veltrum as administrator (root) to dump the MFT of a volume");
+                   "Please restart Veltrum as root to dump the MFT of a volume");
   }
   if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, "Please select an NTFS formatted drive");
   std::string fileName;

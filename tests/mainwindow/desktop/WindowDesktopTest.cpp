@@ -282,7 +282,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   InstallDesktopSeams();
   window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   ASSERT_GE(shown.size(), 8);
-  EXPECT_EQ(shown.mid(0, 7), (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
+  EXPECT_EQ(shown.mid(0, 7), (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
                                           "Copy file and size info to clipboard", "Veltrum", "-"}));
   EXPECT_TRUE(shown.mid(7).contains(QStringLiteral("Record Text")));
   ASSERT_EQ(launcher_.calls.size(), 1u);
@@ -303,7 +303,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   const QPoint at(10, 10);
   QContextMenuEvent request(QContextMenuEvent::Keyboard, at, window->vst->viewport()->mapToGlobal(at));
   QApplication::sendEvent(window->vst->viewport(), &request);
-  EXPECT_EQ(shown.value(0), QStringLiteral("Explore Folder"));
+  EXPECT_EQ(shown.value(0), QStringLiteral("Open in File Manager"));
 }
 
 // A desktop with no applications at all (no desktop entries, no mimeinfo.cache): the

@@ -101,7 +101,7 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(window->TreeDecimals, 1);
   EXPECT_EQ(window->TreemapColors.tm_pallete[12], 0x484848);
   EXPECT_EQ(window->TreemapColors.tm_pallete, treemap::DefaultTreemapPalette());
-  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("exe"));
+  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("appimage,run,sh,bash,elf,out"));
   EXPECT_TRUE(window->TreemapColors.tm_fileextensions[12].isEmpty());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
