@@ -24,8 +24,8 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, const char*>> titles) {
-  for (const auto& [column, title] : titles) grid->SetColumnText(column, T(title));
+void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, QString>> titles) {
+  for (const auto& [column, title] : titles) grid->SetColumnText(column, title);
 }
 
 // The build date, "yyyy/mm/dd" with the locale's date separator.
@@ -126,8 +126,11 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {
   PageControl1->setTabText(PageControl1->indexOf(tsTree), T("Tree View"));
-  SetTitles(vst, {{0, "Folder"}, {1, "% of Parent"}, {2, "Size"}, {3, "Files"}, {4, "Modified"},
-                  {5, "Attributes"}, {6, "Folders"}, {7, "Items"}, {8, "Allocated"}});
+  SetTitles(vst, {{0, T("Folder")},
+                  // xgettext:no-c-format
+                  {1, T("% of Parent")},
+                  {2, T("Size")}, {3, T("Files")}, {4, T("Modified")}, {5, T("Attributes")}, {6, T("Folders")},
+                  {7, T("Items")}, {8, T("Allocated")}});
   PageControl1->setTabText(PageControl1->indexOf(tsFiles), T("File View"));
   lblFileSearchFilter->setText(T("File Search Filter:"));
   btnClear->setText(T("Clear"));
@@ -138,7 +141,8 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   lblMaxFilesToDisplay->setText(T("Max files to display:"));
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
-  SetTitles(vstFiles, {{0, "File Name"}, {2, "Size"}, {3, "Modified"}, {4, "Attributes"}, {5, "Allocated"}});
+  SetTitles(vstFiles,
+            {{0, T("File Name")}, {2, T("Size")}, {3, T("Modified")}, {4, T("Attributes")}, {5, T("Allocated")}});
   vstFiles->SetColumnText(1, FileListPercentTitle());
   PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
@@ -153,7 +157,8 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
                     QLatin1Char(' ') + T("This needs read access to the drive's device."));
   lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
                       "written by an earlier export can be scanned as well."));
-  SetTitles(vstExt, {{0, "File Type"}, {1, "Size"}, {2, "Files"}, {3, "Percent"}, {4, "Extension"}, {6, "Allocated"}});
+  SetTitles(vstExt, {{0, T("File Type")}, {1, T("Size")}, {2, T("Files")}, {3, T("Percent")}, {4, T("Extension")},
+                     {6, T("Allocated")}});
   cbShowFolders->setText(T("Folders"));
 }
 

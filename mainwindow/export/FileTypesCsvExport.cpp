@@ -42,7 +42,9 @@ std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
 
 std::string FileTypesCsvHeader() {
   std::string header;
-  for (const char* title : {"Extension", "File Type", "Percent", "Size", "Allocated", "Files"}) {
+  using l10n::TranslatedLater;
+  for (const char* title : {TranslatedLater("Extension"), TranslatedLater("File Type"), TranslatedLater("Percent"),
+                            TranslatedLater("Size"), TranslatedLater("Allocated"), TranslatedLater("Files")}) {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }

@@ -136,7 +136,10 @@ std::int64_t QueryDriveCapacity(const std::string& path) {
 
 std::string FilesCsvHeader(const TFilesCsvOptions& options) {
   std::string header;
-  for (const char* title : {"File Name", "Size", "Allocated", "Modified", "Attributes", "Files", "Folders"}) {
+  using l10n::TranslatedLater;
+  for (const char* title : {TranslatedLater("File Name"), TranslatedLater("Size"), TranslatedLater("Allocated"),
+                            TranslatedLater("Modified"), TranslatedLater("Attributes"), TranslatedLater("Files"),
+                            TranslatedLater("Folders")}) {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }
