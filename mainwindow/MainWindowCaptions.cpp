@@ -57,6 +57,9 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   File1->setTitle(T("File"));
   Options1->setTitle(T("Options"));
   actScan->setText(T("Scan"));
+  actOpen->setText(T("Open file or folder"));
+  actProperties->setText(T("Properties"));
+  actSelectMFT->setText(T("Select MFT"));
   NewInstance1->setText(T("New Instance"));
   actExplorerHere->setText(T("Open in File Manager"));
   actCommandPromptHere->setText(T("Open Terminal Here"));
@@ -103,7 +106,8 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPanels() {
-  btnRestart->setText(T("Restart as root"));
+  actRestartAsAdmin->setText(T("Restart as root"));
+  btnRestart->setText(actRestartAsAdmin->text());
   lblWarning->setText(
       T("Veltrum needs root rights to read this NTFS drive's device directly, which scans it at high speed and "
         "reaches all its files and folders. Click \"Restart as root\" to restart Veltrum with them."));
@@ -164,7 +168,9 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
 
 // The file list's percentages are of the scan root: a drive, or a folder.
 QString TfrmVeltrumMain::FileListPercentTitle() const {
-  return percentOfFolder_ ? T("Percent of Folder") : T("Percent of Drive");
+  if (!percentOfFolder_) return T("Percent of Drive");
+  // xgettext:no-c-format
+  return T("% of Folder");
 }
 
 }  // namespace veltrum::mainwindow

@@ -47,8 +47,12 @@ void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
     nhttp_ = seams.MakeHttpClient();
     updateHost_ = std::make_unique<TWindowUpdateHost>(*this);
     updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, *seams.UpdateEndpoint, seams.Today);
-    // A build without an update address has no daily check to switch on.
-    actCheckForUpdates->setEnabled(updateCheck_->HasEndpoint());
+    // A build without an update address has no daily check to switch on: the option is
+    // shown off and greyed out.
+    if (!updateCheck_->HasEndpoint()) {
+      actCheckForUpdates->setChecked(false);
+      actCheckForUpdates->setEnabled(false);
+    }
   }
   updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
 }

@@ -275,11 +275,10 @@ std::string IntegrationMimePackageText() {
 
 std::string IntegrationFolderActionText(const std::string& executable) {
   // A freedesktop file-manager action: one profile, for exactly one selected folder;
-  // %f is the folder's path.
+  // %f is the folder's path. No Tooltip: some file managers show it as the label.
   return std::string("[Desktop Entry]\n"
                      "Type=Action\n"
                      "Name=Scan with Veltrum\n"
-                     "Tooltip=Show where the space in this folder went\n"
                      "Icon=drive-harddisk\n"
                      "Profiles=folder;\n") +
          kMarker +

@@ -232,6 +232,7 @@ TEST_F(WindowUpdate, ABuildWithoutAnAddressHasNoCheckAndSaysSo) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_FALSE(window->actCheckForUpdates->isEnabled());
+  EXPECT_FALSE(window->actCheckForUpdates->isChecked());
   window->actCheckForUpdatesNow->trigger();
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);

@@ -85,7 +85,7 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
   // The file list's percentages are of the folder scanned, and say so.
-  EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("Percent of Folder"));
+  EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
   auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
   auto first = window_->vst->GetFirstChildNoInit(top);

@@ -10,6 +10,7 @@
 
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
@@ -67,6 +68,12 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
                              Shown{window->vst->ColumnText(2), "Größe"},
                              Shown{window->actLanguage->text(), "Sprache... (de German)"}}) {
     EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
+  }
+  // No action keeps its English caption.
+  for (const TActionSpec& spec : ActionSpecs()) {
+    const QAction* action = window->findChild<QAction*>(QString::fromLatin1(spec.Name));
+    ASSERT_NE(action, nullptr) << spec.Name;
+    EXPECT_NE(action->text(), QString::fromLatin1(spec.Caption)) << spec.Name;
   }
   SaveShot(window->grab().toImage(), "main-window-german.png");
   storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
