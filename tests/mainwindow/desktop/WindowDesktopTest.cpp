@@ -49,7 +49,19 @@ class ScopedEnvironment {
   std::optional<std::string> previous_;
 };
 
-using WindowDesktop = test::WindowTest;
+class WindowDesktop : public test::WindowTest {
+ protected:
+  // A window with the scan of `tree` loaded through the folder entry.
+  std::unique_ptr<TfrmVeltrumMain> WindowWithScanOf(const std::string& tree) {
+    TScanPickers pickers;
+    pickers.SelectFolder = [tree](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
+    SetScanPickers(pickers);
+    auto window = MakeWindow();
+    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+    window->btnScan->click();
+    return window;
+  }
+};
 
 TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
   const auto window = MakeWindow();
@@ -254,12 +266,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   const std::string tree = Folder() + "/tree";
   veltrum::testing::WriteText(tree + "/it's a \"name\".txt", "one");
   veltrum::testing::WriteText(tree + "/$(touch pwned).txt", "larger, so listed first");
-  TScanPickers pickers;
-  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
-  SetScanPickers(pickers);
-  const auto window = MakeWindow();
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
-  window->btnScan->click();
+  const auto window = WindowWithScanOf(tree);
   auto& options = window->vst->TreeOptions();
   options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
   for (const char* name : {"/it's a \"name\".txt", "/$(touch pwned).txt"}) {
@@ -316,12 +323,7 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
   const std::string tree = Folder() + "/tree";
   veltrum::testing::WriteText(tree + "/notes.txt", "one");
-  TScanPickers pickers;
-  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
-  SetScanPickers(pickers);
-  const auto window = MakeWindow();
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
-  window->btnScan->click();
+  const auto window = WindowWithScanOf(tree);
   grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
   ASSERT_NE(node, nullptr);
   window->vst->SetSelected(node, true);
