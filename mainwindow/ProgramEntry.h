@@ -27,10 +27,11 @@ struct TEarlySettings {
   std::string RunAsAdmin;  // "actRunAsAdmin_Checked"
   QString Language;        // "language", or the default language
 };
-// Reads the two keys; with a language to store, writes it first. Fails (nothing) only
-// when that write fails.
+// Reads the two keys; with a language to store, writes it first, through the same
+// store and rules as the window. Fails (nothing, the reason in `failure`) only when
+// that write fails or is refused (a read-only or unreadable file).
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
-                                                const std::string& languageToStore);
+                                                const std::string& languageToStore, std::string* failure = nullptr);
 
 // The message for a run without a display.
 QString NoDisplayMessage();

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "mainwindow/export/ExportFile.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
@@ -101,6 +104,12 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     }
     return target;
   }
+  if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !HasExtension(path, ".csv") &&
+      !platform::IsReadable(path)) {
+    // Perhaps an image: what stops it being read is the answer, not "no target".
+    target.Refusal = path + ": " + std::strerror(errno);
+    return target;
+  }
   if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {
     target.Found = true;
     target.Path = path;
@@ -125,6 +134,11 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
       outcome.ErrorLine = error;
     }
   };
+  if (!target.Found && !target.Refusal.empty()) {
+    outcome.ExitCode = kExitFailed;
+    outcome.ErrorLine = target.Refusal;
+    return outcome;
+  }
   if (!target.Found) {
     outcome.ExitCode = kExitNoTarget;
     outcome.ErrorLine = "No scannable target";

@@ -45,6 +45,7 @@ struct TCommandLineTarget {
   int EntryIndex = -1;              // the selected entry; -1 when no entry matched
   std::string Path;                 // what to scan (after a subst or network rewrite)
   std::string ModifiedFolderParam;  // the rewritten path; empty when none
+  std::string Refusal;              // not found: why a file that is there cannot be read
 };
 
 // Resolves a portable-device path to its device path; empty when it names none.

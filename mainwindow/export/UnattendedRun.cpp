@@ -1,5 +1,6 @@
 #include "mainwindow/export/UnattendedRun.h"
 
+#include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportError.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
@@ -138,6 +139,10 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   // A file that may not grow further is a failed export with its one line, not a
   // process killed without a word.
   platform::IgnoreFileSizeLimitSignal();
+  if (const std::string extra = ExtraArgumentsError(arguments); !extra.empty()) {
+    errors << "veltrum: " << OneLine(extra) << '\n';
+    return kExitNoTarget;
+  }
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
