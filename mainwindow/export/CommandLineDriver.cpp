@@ -151,10 +151,20 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
     note(steps.Dump(target, switches.DumpMftFile));
     return outcome;
   }
-  note(steps.Scan(target));
-  if (!switches.Export.empty()) note(steps.ExportFilesCsv(PrepareCommandLineFileName(switches.Export)));
+  const TStepError scanError = steps.Scan(target);
+  note(scanError);
+  // A failed scan still writes its (empty) exports where there were none, but never
+  // over the last good one: a scheduled job keeps its last report.
+  auto keepsLastGood = [&](const std::string& fileName) {
+    return !scanError.empty() && platform::KindOf(fileName) != platform::FileKind::Missing;
+  };
+  if (!switches.Export.empty()) {
+    const std::string fileName = PrepareCommandLineFileName(switches.Export);
+    if (!keepsLastGood(fileName)) note(steps.ExportFilesCsv(fileName));
+  }
   if (!switches.ExportFileTypes.empty()) {
-    note(steps.ExportFileTypesCsv(PrepareCommandLineFileName(switches.ExportFileTypes)));
+    const std::string fileName = PrepareCommandLineFileName(switches.ExportFileTypes);
+    if (!keepsLastGood(fileName)) note(steps.ExportFileTypesCsv(fileName));
   }
   return outcome;
 }

@@ -80,7 +80,8 @@ struct TCommandLineOutcome {
 };
 
 // The run order of command-line mode. A scan that fails still counts as a scan that
-// ran: the exports write what it loaded, and the run ends as failed.
+// ran and the run ends as failed: an export whose file does not exist yet is written
+// (with what the scan loaded), an existing one is left as it was.
 TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TCommandLineTarget& target,
                                    TCommandLineSteps& steps);
 

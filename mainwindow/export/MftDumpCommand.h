@@ -45,7 +45,8 @@ struct TDumpResult {
 };
 
 // The name an unattended dump writes: the template with "%d"/"%t" expanded and ".mft"
-// appended when it has no extension.
+// appended when it has no extension. A template naming anything but a regular file or
+// nothing (a device, a FIFO, a folder) is refused by DumpMFTFile before this applies.
 std::string CommandLineDumpFileName(std::string_view fileNameTemplate);
 
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams);

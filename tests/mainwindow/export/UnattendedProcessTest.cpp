@@ -338,6 +338,18 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   live.CalculateDirSizes(true, false);
   EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(live));
 
+  // A device or FIFO as the dump's name is refused; the ".mft" rule is for file names.
+  const std::string fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/full"), fifo}) {
+    SCOPED_TRACE(target);
+    const Outcome refused = RunVeltrum({"--dumpmftfile=" + target, image});
+    EXPECT_EQ(refused.ExitCode, 1) << refused.Errors;
+    EXPECT_EQ(LineCount(refused.Errors), 1) << refused.Errors;
+    EXPECT_NE(refused.Errors.find("Cannot create " + target + ": it is a "), std::string::npos) << refused.Errors;
+    EXPECT_FALSE(std::filesystem::exists(target + ".mft"));
+  }
+
   // The dump named as the target (lower-case ".mft") is scanned and exported.
   const Outcome again = RunVeltrum({"--export=" + folder_ / "dump.csv", folder_ / "dumps" + "/" + dumps[0]});
   ASSERT_EQ(again.ExitCode, 0) << again.Errors;
