@@ -163,6 +163,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // path resolves to an NTFS volume. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
   TNtfsResolver NtfsResolver;
+  // The Shift key, sampled once on the UI thread when engines are made (held, it forces
+  // record-by-record table reads and plain folder enumeration), and the beep that says
+  // so. Tests hand in their own.
+  std::function<bool()> ShiftHeldNow;
+  scan::TShiftBeep ShiftBeep;
   // The warnings of the last scan (partial results), with their target.
   QStringList ScanWarnings;
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -258,14 +259,17 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
 // Steps 7 and 8: one engine per target, with its size record.
 bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
   const bool elevated = IsRunningAsAdmin(false);
+  // Here, on the UI thread: no scan thread ever asks the keyboard.
+  const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
     TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
-    m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
-                           plan.Source));
+    m.push_back(std::visit(
+        [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
+        plan.Source));
     const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
     if (targets.size() == 1) {
       m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
@@ -345,6 +349,8 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
   NtfsResolver = [](const std::string& path) { return platform::ResolveNtfsSource(path); };
+  ShiftHeldNow = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+  ShiftBeep = [] { QApplication::beep(); };
 }
 
 }  // namespace veltrum::mainwindow

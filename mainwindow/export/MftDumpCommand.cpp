@@ -40,7 +40,7 @@ TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string mess
 
 void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
   TExportFile file(fileName, kDumpBuffer);
-  scan::TNTFS_FILES engine(volume, false);
+  scan::TNTFS_FILES engine(volume, seams.ShiftHeld, seams.ShiftBeep);
   engine.OnProgress = seams.OnProgress;
   TExportFileBuffer buffer(file);
   std::ostream stream(&buffer);

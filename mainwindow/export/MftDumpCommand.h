@@ -27,6 +27,8 @@ struct TDumpSeams {
   std::function<std::optional<std::string>()> ChooseFileName;         // window mode: the save dialog
   std::function<bool(const std::string& fileName)> ConfirmOverwrite;  // window mode: Yes?
   scan::TNFTS_OnProgress OnProgress;                                  // percent, bytes done, bytes total
+  bool ShiftHeld = false;                                             // sampled on the UI thread: read record by record
+  scan::TShiftBeep ShiftBeep;
 };
 
 enum class TDumpOutcome {

@@ -105,6 +105,35 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_TRUE(window_->vst->VisiblePath(again));
 }
 
+TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBeep) {
+  test::WriteFile(Tree() + "/small.txt", 3);
+  test::WriteFile(Tree() + "/sub/odd.bin", 5000);
+  int beeps = 0;
+  int samples = 0;
+  window_->ShiftBeep = [&beeps] { ++beeps; };
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    window_->ShiftHeldNow = [&samples, held] {
+      ++samples;
+      return held;
+    };
+    beeps = 0;
+    samples = 0;
+    ScanFolderEntry(Tree());
+    ASSERT_EQ(window_->m.size(), 1u);
+    ASSERT_TRUE(window_->m[0]);
+    EXPECT_EQ(window_->m[0]->FShiftHeld, held);
+    EXPECT_EQ(beeps, held ? 1 : 0);
+    EXPECT_EQ(samples, 1);
+    // Forced enumeration counts every file's allocation as its size.
+    bool allocationIsSize = true;
+    for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+      if (!scan::IsFolder(*record) && record->AllocSize != record->FileSize) allocationIsSize = false;
+    }
+    EXPECT_EQ(allocationIsSize, held);
+  }
+}
+
 TEST_F(WindowScanTest, CancelledPickerChangesNothing) {
   test::MakeFixtureTree(Tree(), 10);
   ScanFolderEntry(Tree());
