@@ -24,6 +24,7 @@
 #include "platform/Process.h"
 #include "platform/FileLock.h"
 #include "scan/DebugLog.h"
+#include "scan/Filters.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -112,6 +113,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
       }
     }
     settings.Language = QString::fromStdU16String(store.ReadString(section + u"language", defaultLanguage.toStdU16String()));
+    settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
   } catch (const std::exception& error) {
     if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
   }
@@ -179,6 +181,8 @@ int RunProgram(int argc, char** argv) {
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
   startup.CommandLineMode = IsCommandLineMode(startup.Switches);
+  // The unattended exports filter as the window would: with its stored "Folders" box.
+  if (startup.CommandLineMode) scan::ShowFoldersChecked = early->ShowFolders;
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
                                   switches.GetSwitchValue("admin", "")};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {

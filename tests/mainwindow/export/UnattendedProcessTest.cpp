@@ -195,6 +195,22 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   EXPECT_LT(types.find("\"\",\"\",62.500"), types.find("\".zzq\""));
 }
 
+TEST_F(UnattendedProcess, TheStoredFoldersBoxDecidesSizeFiltersOnFolders) {
+  const std::string root = SmallTree();
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    WriteFile(folder_ / "bin/Veltrum3.ini",
+              std::string("[frmVeltrumMain]\r\ncbShowFolders_Checked=") + (ticked ? "TRUE" : "FALSE") + "\r\n");
+    const QByteArray settingsBefore = SettingsHash();
+    const Outcome run = RunVeltrum({"--export=" + folder_ / "big.csv", "--filter=S>4", root});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string rows = ReadFile(folder_ / "big.csv");
+    EXPECT_NE(rows.find("\"" + root + "/sub/b.\""), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\"" + root + "/sub/\"") != std::string::npos, ticked) << rows;
+    EXPECT_EQ(SettingsHash(), settingsBefore);
+  }
+}
+
 TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
   const std::string root = folder_ / "awkward";
   ::mkdir(root.c_str(), 0755);
