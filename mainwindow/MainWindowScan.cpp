@@ -72,6 +72,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
                                                                                    : target.RootPath;
       return !path.empty();
     case DT_DEVICE:
+      // The command line may name a place on the device, not only the device.
+      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
       return true;
     case DT_MFTFILE:
     case DT_CSVFILE: {
@@ -301,6 +303,7 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
       targets = MultipleTargets(sender);
     } else if (ResolveTarget(sender, target, path)) {
       target.RootPath = path;
+      if (target.Type == DT_DEVICE && !path.empty()) target.Device = QString::fromStdString(path);
       // A drive root picked as a folder is scanned as that drive.
       const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
       if (drive >= 0) {

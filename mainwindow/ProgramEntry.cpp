@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
@@ -53,7 +54,8 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
   try {
-    return exports::RunUnattended(switches, scan::TDriveTable::Current(), {}, std::cerr);
+    return exports::RunUnattended(switches, scan::TDriveTable::Current(),
+                                  UnattendedSeams(platform::SystemPortableDevices()), std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
     std::cerr << "veltrum: " << error.what() << '\n';
@@ -123,6 +125,15 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
     return std::nullopt;
   }
   return settings;
+}
+
+exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::PortableDeviceBackend> devices) {
+  exports::TUnattendedRun::Seams seams;
+  const TDevicePaths paths(devices);
+  seams.ShellPathToDevicePath = [paths](std::u16string_view path) { return paths.ShellPathToDevicePath(path); };
+  seams.ResolveDevicePath = [paths](std::u16string_view path) { return paths.ResolveDevicePath(path); };
+  seams.Devices = std::move(devices);
+  return seams;
 }
 
 QString NoDisplayMessage() {

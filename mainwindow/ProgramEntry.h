@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "mainwindow/export/UnattendedRun.h"
+#include "platform/PortableDevices.h"
 #include "scan/CommandLineSwitches.h"
 
 namespace veltrum::mainwindow {
@@ -33,6 +36,10 @@ struct TEarlySettings {
 // that write fails or is refused (a read-only or unreadable file).
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
                                                 const std::string& languageToStore, std::string* failure = nullptr);
+
+// The unattended run's seams over these devices: device paths and the desktop's shell
+// paths of device places name targets as they do in the window.
+exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::PortableDeviceBackend> devices);
 
 // The message for a run without a display.
 QString NoDisplayMessage();

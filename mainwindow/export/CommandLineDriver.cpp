@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mainwindow/export/ExportFile.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
 
@@ -50,6 +51,17 @@ bool IsDriveEntry(int type) {
 }
 
 }  // namespace
+
+TDevicePathResolver NativeDevicePathResolver(std::function<std::u16string(std::u16string_view)> resolve) {
+  if (!resolve) return {};
+  return [resolve = std::move(resolve)](const std::string& path) {
+    try {
+      return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  };
+}
 
 TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std::span<const TTargetEntry> entries,
                                            const scan::TDriveSwitchLists& handedOver,

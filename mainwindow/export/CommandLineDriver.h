@@ -51,6 +51,10 @@ struct TCommandLineTarget {
 // Resolves a portable-device path to its device path; empty when it names none.
 using TDevicePathResolver = std::function<std::string(const std::string& path)>;
 
+// The resolver over a device lookup in UTF-16 (empty: none). A device that fails to
+// answer names no target.
+TDevicePathResolver NativeDevicePathResolver(std::function<std::u16string(std::u16string_view)> resolve);
+
 TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std::span<const TTargetEntry> entries,
                                            const scan::TDriveSwitchLists& handedOver,
                                            const TDevicePathResolver& resolveDevicePath = {});

@@ -60,7 +60,7 @@ std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLine
       return std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{device, name, 0}, false);
     }
   }
-  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name}, false);
+  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name, seams_.Devices}, false);
 }
 
 std::vector<const scan::TNTFS_FILES*> TUnattendedRun::Engines() const {
@@ -150,16 +150,7 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   if (seams.ShellPathToDevicePath) {
     argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   }
-  TDevicePathResolver resolveDevicePath;
-  if (seams.ResolveDevicePath) {
-    resolveDevicePath = [resolve = seams.ResolveDevicePath](const std::string& path) {
-      try {
-        return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
-      } catch (const std::exception&) {
-        return std::string();  // a device that fails to answer names no target
-      }
-    };
-  }
+  const TDevicePathResolver resolveDevicePath = NativeDevicePathResolver(seams.ResolveDevicePath);
   const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
   const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);

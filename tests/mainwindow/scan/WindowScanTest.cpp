@@ -134,6 +134,28 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
   }
 }
 
+TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
+  test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
+  test::WriteFile(Folder() + "/phone/SD card/Music/b.mp3", 5000);
+  window_->PortableDevices = std::make_shared<platform::FolderPortableDevices>(
+      std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
+  const bool available = Startup().PortableDevicesAvailable;
+  Startup().PortableDevicesAvailable = true;
+  sources_.DeviceNames = {QStringLiteral("Phone")};
+  window_->FillDriveList();
+  window_->ScanCommandLineTarget("phone\\Internal storage");
+  Startup().PortableDevicesAvailable = available;
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_FALSE(window_->m[0]->WasError) << window_->m[0]->ErrorMEssage;
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
+  std::vector<std::u16string> files;
+  for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+    if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
+  }
+  EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
+}
+
 TEST_F(WindowScanTest, CancelledPickerChangesNothing) {
   test::MakeFixtureTree(Tree(), 10);
   ScanFolderEntry(Tree());
