@@ -43,6 +43,7 @@
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
+#include "platform/FolderWatcher.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 #include "scan/Filters.h"
@@ -81,6 +82,7 @@ class TQtDropControl;
 }
 namespace veltrum::platform {
 class HttpClient;
+class MountTableWatch;
 }
 namespace veltrum::components {
 class TVlGradient;
@@ -159,6 +161,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
   // One monitor per engine of m (after m: they go first).
   std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
+  // The user's budget of folder watches, which caps the monitors; tests hand in theirs.
+  std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget = platform::ReadWatchBudget;
   // Seams: where the drive list, the devices and the user folders come from, and how a
   // path resolves to an NTFS volume. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
@@ -441,6 +445,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   storage::TVlFormStorage* fstore_ = nullptr;  // owned by the window
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
+  std::unique_ptr<platform::MountTableWatch> mountWatch_;
   bool settingsErrorShown_ = false;
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window

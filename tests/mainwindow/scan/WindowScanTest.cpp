@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/mount.h>
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "../window/WindowFixture.h"
@@ -24,6 +31,7 @@
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "platform/FolderPortableDevices.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -154,6 +162,50 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
     if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
   }
   EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
+}
+
+TEST_F(WindowScanTest, AMountOrUnmountRebuildsTheDriveList) {
+  // A mount namespace of this test's own (its mounts are private), so nothing it mounts
+  // is seen outside; the window made afterwards watches that namespace's table.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
+  }
+  int listed = 0;
+  window_.reset();
+  window_ = MakeWindow();
+  window_->TargetSources = [this, &listed] {
+    ++listed;
+    return sources_;
+  };
+  const std::string point = Folder() + "/mnt";
+  ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
+  for (const bool mounting : {true, false}) {
+    SCOPED_TRACE(mounting);
+    const int before = listed;
+    ASSERT_EQ(mounting ? ::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") : ::umount(point.c_str()), 0)
+        << std::strerror(errno);
+    // Rebuilt once, a second after the change.
+    QElapsedTimer waited;
+    waited.start();
+    while (listed == before && waited.elapsed() < 5000) QTest::qWait(20);
+    QTest::qWait(1200);  // a second rebuild would come now
+    EXPECT_EQ(listed, before + 1);
+  }
+}
+
+TEST_F(WindowScanTest, MonitorsTakeAQuarterOfTheFreeWatchesAndSaySoWhenThatIsTooFew) {
+  test::MakeFixtureTree(Tree(), 10);
+  const char* note = "changes below the top folders are not followed";
+  for (const std::uint64_t limit : {std::uint64_t{1'000'000}, std::uint64_t{40}}) {
+    SCOPED_TRACE(limit);
+    window_->ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
+    ScanFolderEntry(Tree());
+    ASSERT_EQ(window_->Monitors.size(), 1u);
+    EXPECT_TRUE(window_->Monitors[0]->IsActive());
+    EXPECT_EQ(window_->Monitors[0]->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
+    EXPECT_EQ(window_->lblStatus->text().contains(QString::fromLatin1(note)), limit == 40)
+        << window_->lblStatus->text().toStdString();
+  }
 }
 
 TEST_F(WindowScanTest, CancelledPickerChangesNothing) {
