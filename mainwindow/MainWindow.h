@@ -39,6 +39,7 @@
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/fileops/DeleteSelection.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
@@ -152,6 +153,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
 
   std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
   std::vector<std::unique_ptr<scan::TNTFS_FILES>> m;  // engines of the results, nil for a failed target
+  // Per engine: the CSV export or dump its records were read back from; empty for a
+  // scan of the disk itself.
+  std::vector<QString> ListingNames;
   std::vector<TDiskSizeInfo> ds;
   QString CurrentDrive, WhatToWatch;
   QString ModifiedFolderParam, DragDropFilename;
@@ -319,6 +323,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actDeleteRecycleExecute();
   void actDeleteNoRecycleExecute();
   void DeleteSelection(bool toTrash);
+  // The listing rows of the selected entries when the results were read back from a
+  // CSV export or a dump; none for results scanned from the disk.
+  std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void NewInstance1Click();
   void OpenInNewInstance();
   // The context menu of the selection at `point` (client coordinates of `control`).

@@ -149,6 +149,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   UpdateDriveInfo();
   FileNodes.Clear();
   m.clear();
+  ListingNames.clear();
   ds.clear();
   QApplication::restoreOverrideCursor();
 }
@@ -269,6 +270,8 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
+    const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
+    ListingNames.push_back(listing ? plan.CurrentDrive : QString());
     m.push_back(std::visit(
         [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
         plan.Source));
