@@ -52,6 +52,11 @@ std::u16string FlagsText(TIntfFlags flags) {
   return SetValueToString(TypeInfoOf(QMetaEnum::fromType<TIntfFlags>()), uint32_t(flags.toInt()), true, false);
 }
 
+void WriteRange(IVcInfoWriter& writer, int64_t low, int64_t high) {
+  writer.Writeln(Res("Min value: ") + Num(low));
+  writer.Writeln(Res("Max value: ") + Num(high));
+}
+
 // A char bound: "#n" outside the printable ASCII range, else the character quoted.
 std::u16string CharBound(int64_t value) {
   if (value < 32 || value > 126) return u"#" + Num(value);
@@ -75,8 +80,7 @@ void TVcOrdinalTypeInfo::WriteTo(IVcInfoWriter& writer) const {
 
 void TVcOrdinalRangeTypeInfo::WriteTo(IVcInfoWriter& writer) const {
   TVcOrdinalTypeInfo::WriteTo(writer);
-  writer.Writeln(Res("Min value: ") + Num(GetMinValue()));
-  writer.Writeln(Res("Max value: ") + Num(GetMaxValue()));
+  WriteRange(writer, GetMinValue(), GetMaxValue());
 }
 
 void TVcEnumerationTypeInfo::WriteTo(IVcInfoWriter& writer) const {
@@ -163,8 +167,7 @@ void TVcInterfaceTypeInfo::WriteTo(IVcInfoWriter& writer) const {
 
 void TVcInt64TypeInfo::WriteTo(IVcInfoWriter& writer) const {
   TVcTypeInfo::WriteTo(writer);
-  writer.Writeln(Res("Min value: ") + Num(GetMinValue()));
-  writer.Writeln(Res("Max value: ") + Num(GetMaxValue()));
+  WriteRange(writer, GetMinValue(), GetMaxValue());
 }
 
 void TVcDynArrayTypeInfo::WriteTo(IVcInfoWriter& writer) const {

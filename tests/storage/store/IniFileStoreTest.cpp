@@ -288,6 +288,20 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// The write of a large value fails under a small file-size limit (root included); the
+// backup copy of a small file still fits.
+void FlushUnderASizeLimit(TVlAppIniFileStorage& store) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  store.Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
 TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   const fs::path file = dir_ / "s.ini";
   WriteFile(file, kSettings);
@@ -307,16 +321,7 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
     }
   } logOff{logRoot};
 
-  // A file-size limit makes the write fail for root too.
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  store->Flush();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  FlushUnderASizeLimit(*store);
 
   EXPECT_EQ(ReadFile(file), kSettings);
   ASSERT_EQ(errors_.size(), 1u);
@@ -428,20 +433,6 @@ TEST_F(IniFileStore, BackupCopiesAndHistory) {
   EXPECT_NE(ReadFile(dir_ / "s.~001~").find("V=5"), std::string::npos);
   EXPECT_NE(ReadFile(dir_ / "s.~002~").find("V=4"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "s.~003~"));
-}
-
-// The write of a large value fails under a small file-size limit (root included); the
-// backup copy of a small file still fits.
-void FlushUnderASizeLimit(TVlAppIniFileStorage& store) {
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  store.Flush();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(IniFileStore, BackupTypesDifferInWhenTheCopyIsMade) {
