@@ -147,6 +147,34 @@ TEST_F(FormPlacement, WindowHookOnARealControlSeesItsEvents) {
   EXPECT_EQ(edit->text(), "abx");
 }
 
+TEST_F(FormPlacement, DialogsAskTheCloseQueryOnEveryWayTheyEnd) {
+  struct Dialog : toolkit::TVlDialog {
+    bool allow = true;
+    void FormCloseQuery(bool& canClose) override { canClose = allow; }
+  } dialog;
+  dialog.setObjectName("dlgSize");
+  auto* placement = new TVlFormPlacement(&dialog);
+  placement->SetOptions(0);
+  placement->SetAppStorage(store_.get());
+  placement->Loaded();
+  int saves = 0;
+  placement->SetOnSavePlacement([&](TVlFormPlacement&) { ++saves; });
+  dialog.show();
+  dialog.allow = false;
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible()) << "a refusing close query keeps the dialog open";
+  EXPECT_EQ(saves, 0);
+  dialog.allow = true;
+  dialog.accept();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(saves, 1);
+  dialog.show();
+  dialog.close();  // the title bar's close button: a reject
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(saves, 2);
+}
+
 TEST_F(FormPlacement, PathMacroAndMissingStore) {
   toolkit::TVlForm form;
   form.setObjectName("frmExportTreemap");
