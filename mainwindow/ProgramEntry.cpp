@@ -14,6 +14,7 @@
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
+#include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
@@ -72,6 +73,7 @@ int RunWindow(int argc, char** argv) {
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
   if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   TVeltrumApplication application(argc, argv);
+  const TLocalisationMessages localisationMessages;  // before the first caption is looked up
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
