@@ -180,7 +180,6 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   const std::string iniFileName = GetIniFileName();
-  if (!verb.Language.empty() && !startup.IsPortable) GetSettingsFolder();  // where the language goes
   std::string failure;
   const std::optional<TEarlySettings> early =
       ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language, &failure);
