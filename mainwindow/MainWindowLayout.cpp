@@ -135,7 +135,9 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbDrive->setMinimumContentsLength(20);
   btnScan = new QPushButton(QStringLiteral("Scan"), Panel1);
+  btnScan->setObjectName(QStringLiteral("btnScan"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setVisible(false);
   ProgressBar1 = new QProgressBar(Panel1);
   ProgressBar1->setTextVisible(false);
@@ -224,6 +226,7 @@ QWidget* TfrmVeltrumMain::BuildWarningPanel() {
   lblWarning->setWordWrap(true);
   lblWarning->setForegroundRole(QPalette::ToolTipText);
   btnRestart = new QPushButton(panWarning);
+  btnRestart->setObjectName(QStringLiteral("btnRestart"));
   cbDontShowWarning = new toolkit::TVlCheckBox(panWarning);
   cbDontShowWarning->setObjectName(QStringLiteral("cbDontShowWarning"));
   row->addWidget(icon);

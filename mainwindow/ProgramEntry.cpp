@@ -14,6 +14,7 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenCheck.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -65,6 +66,7 @@ int RunWindow(int argc, char** argv) {
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+  StartScreenCheck(window);
   window.show();
   return application.exec();
 }
