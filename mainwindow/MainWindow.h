@@ -403,6 +403,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ApplyTreeFontHeight();
   void FormActivate();
   void FormResize();
+  void FitWindowToScreen();
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void timStartActivateTimer();

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/MainWindow.h"
@@ -40,8 +41,7 @@ QRect GlobalRect(const QWidget& widget, const QRect& local) {
 
 // The text a widget shows: an eliding label's shown text, a combo's shown entry.
 QString ShownText(const QWidget& widget) {
-  const QVariant shown = widget.property("shownText");
-  if (shown.isValid()) return shown.toString();
+  if (const auto* elided = dynamic_cast<const TElidedLabel*>(&widget)) return elided->ShownText();
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
   if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->currentText();
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
