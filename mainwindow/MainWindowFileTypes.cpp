@@ -288,7 +288,7 @@ void TfrmVeltrumMain::mnuExtSelectClick() {
 void TfrmVeltrumMain::timFassTimer() {
   timFass->stop();
   fass.GetFileIconsAndDescriptions();
-  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->update();
+  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

@@ -72,7 +72,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
     MarkDeleted(*vst, node);
     if (i < enginesToRecompute_.size()) enginesToRecompute_[i] = true;
     timRefreshTree->start();  // restarts: 250 ms after the latest removal
-    vst->update();
+    vst->InvalidateTree();
     return;
   }
 }
@@ -99,9 +99,9 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
   }
   UpdateDriveInfo();
-  vst->update();
-  vstFiles->update();
-  vstExt->update();
+  vst->InvalidateTree();
+  vstFiles->InvalidateTree();
+  vstExt->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

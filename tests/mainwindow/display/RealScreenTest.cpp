@@ -223,7 +223,7 @@ std::vector<TCase> Cases() {
            ASSERT_TRUE(s.Start({target})) << s.Error().toStdString();
          },
          [remembered](TScreenSession& s) {
-           const QJsonObject drive = s.Ask(QStringLiteral("widget lblDrive"));
+           const QJsonObject drive = s.Ask(QStringLiteral("widget lblDriveSerial"));
            EXPECT_TRUE(drive[QStringLiteral("shown")].toString().contains(u'\u2026')) << "the path is not elided";
            EXPECT_EQ(s.WidgetRect(QStringLiteral("btnScan")), *remembered) << "the Scan button moved";
          }}}},
