@@ -71,8 +71,8 @@ QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text
 
 // A label for a path or a status line: elided, so its text never widens the window.
 TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElidedLabel::TElision elision,
-                             const QString& text = {}) {
-  auto* label = new TElidedLabel(parent, elision);
+                             const QString& text = {}, int keepCharacters = 0) {
+  auto* label = new TElidedLabel(parent, elision, keepCharacters);
   label->setObjectName(objectName);
   label->setText(text);
   return label;
@@ -208,7 +208,9 @@ QGridLayout* TfrmVeltrumMain::BuildDriveSpaceGrid() {
   lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
   lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
   lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
-  lblDrive = NewElidedLabel(Panel1, QStringLiteral("lblDrive"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"));
+  // The kind of target ("<Folder>", a drive's mount point) keeps its room before the path.
+  lblDrive = NewElidedLabel(Panel1, QStringLiteral("lblDrive"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"),
+                            12);
   lblDriveSerial =
       NewElidedLabel(Panel1, QStringLiteral("lblDriveSerial"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"));
   lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));

@@ -1,6 +1,6 @@
 // Folder monitoring of the scanned targets: a removal outside the program strikes its
 // node out and, once the burst is over, the totals of every target it touched are
-// computed again.
+// computed again, and with them the file-type table and the treemap.
 #include <QTimer>
 
 #include "mainwindow/MainWindow.h"
@@ -99,6 +99,15 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
   }
   UpdateDriveInfo();
+  UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
+  // The type table and the treemap follow the new totals, as an export made now would:
+  // a map zoomed into what is gone shows the whole targets again.
+  if (TreemapRoot != nullptr) {
+    const TTreeNodeData* zoomed = NodeData(*vst, TreemapRoot);
+    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) TreemapRoot = nullptr;
+  }
+  FreeTreemapCache();
+  DrawTreemap(true, true);
   vst->InvalidateTree();
   vstFiles->InvalidateTree();
   vstExt->InvalidateTree();
