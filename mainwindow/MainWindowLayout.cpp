@@ -27,6 +27,7 @@
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FilterEdit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "platform/toolkit/StoredControls.h"
@@ -139,7 +140,7 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   lblSelect = NewLabel(Panel1, QStringLiteral("lblSelect"), QStringLiteral("Select:"));
-  cbDrive = new QComboBox(Panel1);
+  cbDrive = new TTargetComboBox(Panel1);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
   cbDrive->setMinimumWidth(300);

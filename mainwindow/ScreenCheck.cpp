@@ -24,6 +24,7 @@
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ScreenCompare.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TextClipProbe.h"
 #include "mainwindow/TreeGridView.h"
 #include "treegrid/GridColumns.h"
@@ -42,6 +43,7 @@ QRect GlobalRect(const QWidget& widget, const QRect& local) {
 // The text a widget shows: an eliding label's shown text, a combo's shown entry.
 QString ShownText(const QWidget& widget) {
   if (const auto* elided = dynamic_cast<const TElidedLabel*>(&widget)) return elided->ShownText();
+  if (const auto* targets = dynamic_cast<const TTargetComboBox*>(&widget)) return targets->ShownText();
   if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
   if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->currentText();
   if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();

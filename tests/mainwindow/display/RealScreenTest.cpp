@@ -115,6 +115,14 @@ void WriteSettings(TScreenSession& s, const QString& keys) {
 
 QJsonObject State(TScreenSession& s) { return s.Ask(QStringLiteral("state")); }
 
+// Whether shown is whole, or whole but for a middle left out for an ellipsis.
+bool ShowsWithEllipsis(const QString& shown, const QString& whole) {
+  const qsizetype ellipsis = shown.indexOf(u'\u2026');
+  if (ellipsis < 0) return shown == whole;
+  return whole.startsWith(shown.left(ellipsis)) && whole.endsWith(shown.mid(ellipsis + 1)) &&
+         shown.size() < whole.size();
+}
+
 // The program's other visible windows of one class ("QMessageBox", "QMenu", "QTipLabel").
 std::vector<QJsonObject> Windows(TScreenSession& s, const QString& className) {
   std::vector<QJsonObject> found;
@@ -154,7 +162,8 @@ std::vector<TCase> Cases() {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
            // The target list names what was scanned, not the entry that asked for it.
-           EXPECT_EQ(State(s)[QStringLiteral("target")].toString(), s.Data());
+           const QString shown = State(s)[QStringLiteral("target")].toString();
+           EXPECT_TRUE(ShowsWithEllipsis(shown, s.Data())) << shown.toStdString();
          }},
         {"file view", [](TScreenSession& s) { ClickTab(s, 1); },
          [](TScreenSession& s) { EXPECT_EQ(State(s)[QStringLiteral("page")].toInt(), 1); }}}},
@@ -224,7 +233,9 @@ std::vector<TCase> Cases() {
          },
          [remembered](TScreenSession& s) {
            const QJsonObject drive = s.Ask(QStringLiteral("widget lblDriveSerial"));
-           EXPECT_TRUE(drive[QStringLiteral("shown")].toString().contains(u'\u2026')) << "the path is not elided";
+           const QString shown = drive[QStringLiteral("shown")].toString();
+           EXPECT_TRUE(shown.contains(u'\u2026') && ShowsWithEllipsis(shown, drive[QStringLiteral("text")].toString()))
+               << "the path is not elided: " << shown.toStdString();
            EXPECT_EQ(s.WidgetRect(QStringLiteral("btnScan")), *remembered) << "the Scan button moved";
          }}}},
 
