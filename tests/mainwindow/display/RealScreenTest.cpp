@@ -212,13 +212,13 @@ std::vector<TCase> Cases() {
       {"ColumnMoved", ScanData,
        {scanned,
         {"size column moved", [](TScreenSession& s) {
-           // "Size" (column 2) dropped on the right half of "Allocated" (column 8).
+           // "Size" (column 2) dropped on the right half of "Files" (column 3), its neighbour.
            const QRect size = HeaderCell(s, QStringLiteral("vst"), 2);
-           const QRect allocated = HeaderCell(s, QStringLiteral("vst"), 8);
-           s.Drag(size.center(), QPoint(allocated.right() - 8, allocated.center().y()));
+           const QRect files = HeaderCell(s, QStringLiteral("vst"), 3);
+           s.Drag(size.center(), QPoint(files.right() - 8, files.center().y()));
          },
          [](TScreenSession& s) {
-           EXPECT_GT(HeaderCell(s, QStringLiteral("vst"), 2).left(), HeaderCell(s, QStringLiteral("vst"), 8).left());
+           EXPECT_GT(HeaderCell(s, QStringLiteral("vst"), 2).left(), HeaderCell(s, QStringLiteral("vst"), 3).left());
          }}}},
 
       {"LongTargetPathKeepsTheLayout", [](TScreenSession&) { return QStringList{}; },
