@@ -77,7 +77,10 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   box.OnDblClick = [this](QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) pbTreemapDblClick();
   };
-  box.OnContextPopup = [this](QPoint position) { return imTreeMapContextPopup(position); };
+  box.OnContextPopup = [this](QPoint position) {
+    timMapHint->stop();  // no hint may come up over the menu either
+    return imTreeMapContextPopup(position);
+  };
 
   connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::actZoomExecute);
   connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::actUnzoomExecute);

@@ -209,27 +209,32 @@ bool TScreenSession::Xdotool(const QStringList& arguments) {
   return xdotool.waitForFinished(kAnswerMs) && xdotool.exitCode() == 0;
 }
 
-void TScreenSession::Click(QPoint global, int button) {
+void TScreenSession::MovePointer(QPoint global) {
+  // --sync waits for the pointer to move, which it never does when it is there already.
+  if (global == pointer_) return;
   Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-           QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
+           QString::number(global.y())});
+  pointer_ = global;
+}
+
+void TScreenSession::Click(QPoint global, int button) {
+  MovePointer(global);
+  Xdotool({QStringLiteral("click"), QString::number(button)});
   Pause(300);  // the click reaches the program through the X server, the questions do not
 }
 
 void TScreenSession::Hover(QPoint global) {
-  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-           QString::number(global.y())});
+  MovePointer(global);
   Pause(300);
 }
 
 void TScreenSession::Drag(QPoint from, QPoint to) {
-  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
-           QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+  MovePointer(from);
+  Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
   // Steps, so the program sees the motion a hand makes.
   constexpr int kSteps = 8;
   for (int step = 1; step <= kSteps; ++step) {
-    const QPoint at = from + (to - from) * step / kSteps;
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-             QString::number(at.y())});
+    MovePointer(from + (to - from) * step / kSteps);
     Pause(40);
   }
   Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});

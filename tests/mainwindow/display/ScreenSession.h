@@ -83,12 +83,14 @@ class TScreenSession {
 
  private:
   bool Xdotool(const QStringList& arguments);
+  void MovePointer(QPoint global);
   double ProcessorSeconds() const;
 
   std::unique_ptr<QTemporaryDir> temporary_;
   QString folder_, error_;
   std::unique_ptr<TXSession> x_;
   QProcess program_;
+  QPoint pointer_{-1, -1};  // where the pointer was moved last
 };
 
 }  // namespace veltrum::testing
