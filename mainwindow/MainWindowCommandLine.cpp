@@ -3,13 +3,19 @@
 // the target list and scanned once the window has first been activated. Unattended
 // runs never reach the window: the program entry runs them without one.
 #include <QComboBox>
+#include <QLabel>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
+#include "platform/Files.h"
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow {
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+}  // namespace
 
 void TfrmVeltrumMain::ProcessCommandLine() {
   ModifiedFolderParam.clear();
@@ -27,7 +33,14 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
   for (const TScanTarget& target : ScanTargets) entries.push_back({static_cast<int>(target.Type), target.RootPath});
   const exports::TCommandLineTarget target =
       exports::SelectCommandLineTarget(argument, entries, scan::ProcessDriveSwitches());
-  if (!target.Found) return;
+  if (!target.Found) {
+    // Told as a failed scan is: the window must not look as if it scanned something.
+    const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
+    lblStatus->setText(QStringLiteral("%1: %2 [%3]")
+                           .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"),
+                                QString::fromStdString(argument)));
+    return;
+  }
   int index = target.EntryIndex;
   if (index < 0) index = FindTargetByType(ScanTargets, DT_FOLDER);  // an NTFS image named directly
   if (index < 0) return;
