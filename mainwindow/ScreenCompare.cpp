@@ -51,6 +51,9 @@ TScreenComparison CompareWithFreshRender(QWidget& window) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QScreen* screen = window.screen();
   if (screen == nullptr) return result;
+  // The X server has no picture of what lies off the screen, and a runaway window would
+  // cost gigabytes to render.
+  if (!screen->geometry().contains(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()))) return result;
   result.Screen = screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   result.Render = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
   result.Grabbed = !result.Screen.isNull() && result.Screen.size() == result.Render.size();

@@ -15,7 +15,7 @@ class QWidget;
 namespace veltrum::mainwindow {
 
 struct TScreenComparison {
-  bool Grabbed = false;   // the window system gave a picture of the window's size
+  bool Grabbed = false;   // the window lies on the screen and the window system gave its picture
   qint64 Differing = 0;   // differing pixels outside the covered parts
   QRect Box;              // their bounding box, window coordinates
   QStringList Where;      // object names of the widgets holding them

@@ -34,6 +34,9 @@ enum TInvariant : unsigned {
   kScreen = 1u << 1,
   kNoClipping = 1u << 2,
   kAll = kAtRest | kScreen | kNoClipping,
+  // A step that leaves a message box open: the window manager places the box, and where
+  // it lies in the window's picture is the window manager's business.
+  kUnderABox = kAtRest | kNoClipping,
 };
 
 using TAction = std::function<void(TScreenSession&)>;
@@ -286,12 +289,12 @@ std::vector<TCase> Cases() {
            ClickRow(s, s.Data() + QStringLiteral("/docs"));
            s.Key(QStringLiteral("ctrl+e"));
          },
-         ExpectMessageBox},
+         ExpectMessageBox, kUnderABox},
         {"terminal", [](TScreenSession& s) {
            ClickButton(s, QStringLiteral("OK"));
            s.Key(QStringLiteral("ctrl+p"));
          },
-         ExpectMessageBox},
+         ExpectMessageBox, kUnderABox},
         {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
 
       {"RestartAsRootThatFails", [](TScreenSession&) { return QStringList{}; },
@@ -306,13 +309,13 @@ std::vector<TCase> Cases() {
                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
            ClickWidget(s, QStringLiteral("btnRestart"));
          },
-         ExpectMessageBox},
+         ExpectMessageBox, kUnderABox},
         {"missing", [](TScreenSession& s) {
            ClickButton(s, QStringLiteral("OK"));
            ASSERT_TRUE(QFile::remove(s.BinFolder() + QStringLiteral("/pkexec")));
            ClickWidget(s, QStringLiteral("btnRestart"));
          },
-         ExpectMessageBox},
+         ExpectMessageBox, kUnderABox},
         {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
   };
 }

@@ -285,7 +285,8 @@ QString TScreenSession::ScreenFault(const QString& name) {
   const QString folder = OutputFolder("screens");
   const QJsonObject answer = Ask(QStringLiteral("compare %1 %2").arg(folder, name));
   if (answer.contains(QStringLiteral("error"))) return answer[QStringLiteral("error")].toString();
-  if (!answer[QStringLiteral("grabbed")].toBool()) return QStringLiteral("the X server gave no picture of the window");
+  if (!answer[QStringLiteral("grabbed")].toBool())
+    return QStringLiteral("the X server gave no picture of the window (is it partly off the screen?)");
   const qint64 differing = answer[QStringLiteral("differing")].toInteger();
   if (differing == 0) return {};
   QStringList where;
