@@ -68,7 +68,10 @@ TScreenSession::TScreenSession(QSize screen)
   }
   for (const char* shared : {"", "bin", "home", "config", "data-home", "cache", "data", "data/docs", "data/src"})
     Share(root.filePath(QString::fromLatin1(shared)));
-  if (geteuid() == 0) (void)::chown(root.filePath(QStringLiteral("runtime")).toLocal8Bit().constData(), kNobody, kNobody);
+  // The runtime folder belongs to the user the program runs as, and to nobody else.
+  const QByteArray runtime = root.filePath(QStringLiteral("runtime")).toLocal8Bit();
+  if (geteuid() == 0) (void)::chown(runtime.constData(), kNobody, kNobody);
+  (void)::chmod(runtime.constData(), 0700);
 
   // A link keeps a hundred megabytes of debug information from being copied per case.
   const std::filesystem::path executable = root.filePath(QStringLiteral("veltrum")).toStdString();
