@@ -198,8 +198,11 @@ std::vector<TCase> Cases() {
          },
          ExpectBigFileGone}}},
 
-      {"ColoursAndTheme", ScanData,
+      {"OptionsRepaintTheViews", ScanData,
        {scanned,
+        {"sizes in megabytes", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayMB"));
+         }},
         {"colour-blind palette", [](TScreenSession& s) {
            ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actSetColors"));
            ClickWidget(s, QStringLiteral("btnColorBlind"));
@@ -271,7 +274,12 @@ std::vector<TCase> Cases() {
            s.Pause(700);
          },
          [](TScreenSession& s) { EXPECT_EQ(Windows(s, QStringLiteral("QTipLabel")).size(), 1u); }},
-        {"menu opened", [](TScreenSession& s) { s.Click(s.WidgetRect(QStringLiteral("pbTreemap")).center(), 3); },
+        {"menu opened on another cell", [](TScreenSession& s) {
+           // Another cell's hint is due 100 ms after the pointer arrives, with the menu open.
+           const QRect map = s.WidgetRect(QStringLiteral("pbTreemap"));
+           s.Click(QPoint(map.left() + map.width() * 97 / 100, map.top() + map.height() / 3), 3);
+           s.Pause(300);
+         },
          [](TScreenSession& s) {
            EXPECT_EQ(Windows(s, QStringLiteral("QMenu")).size(), 1u);
            EXPECT_TRUE(Windows(s, QStringLiteral("QTipLabel")).empty()) << "the hint covers the menu";
