@@ -55,6 +55,7 @@ struct TCase {
   // Writes what the case needs before the start; returns the program's arguments.
   std::function<QStringList(TScreenSession&)> Prepare;
   std::vector<TStep> Steps;
+  bool NeedsOrdinaryUser = false;  // root has nothing to restart as
 };
 
 void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
@@ -324,7 +325,8 @@ std::vector<TCase> Cases() {
            ClickWidget(s, QStringLiteral("btnRestart"));
          },
          ExpectMessageBox, kUnderABox},
-        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
+        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}},
+       true},
   };
 }
 
@@ -334,6 +336,8 @@ TEST_P(RealScreen, KeepsItsInvariants) {
   const TCase& current = GetParam();
   TScreenSession session;
   ASSERT_TRUE(session.Error().isEmpty()) << session.Error().toStdString();
+  if (current.NeedsOrdinaryUser && !session.OrdinaryUser())
+    GTEST_SKIP() << "the program runs as root here: the build folder is out of other users' reach";
   const QStringList arguments = current.Prepare(session);
   ASSERT_TRUE(session.Start(arguments)) << session.Error().toStdString();
   for (const TStep& step : current.Steps) {

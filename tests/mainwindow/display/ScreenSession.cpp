@@ -40,6 +40,17 @@ void WriteFile(const QString& path, qint64 size) {
   if (file.open(QIODevice::WriteOnly)) file.resize(size);  // sparse: the size is what counts
 }
 
+// Whether another user may reach path: every folder on the way lets others pass.
+bool OthersMayReach(const QString& path) {
+  for (QDir folder(path);; ) {
+    struct stat status {};
+    if (::stat(folder.absolutePath().toLocal8Bit().constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+      return false;
+    if (folder.isRoot()) return true;
+    folder.cdUp();
+  }
+}
+
 // An output folder of the suite the program (maybe running as nobody) writes into.
 QString OutputFolder(const char* name) {
   const QString folder = QStringLiteral(VELTRUM_TEST_BINARY_DIR "/") + QLatin1String(name);
@@ -68,9 +79,11 @@ TScreenSession::TScreenSession(QSize screen)
   }
   for (const char* shared : {"", "bin", "home", "config", "data-home", "cache", "data", "data/docs", "data/src"})
     Share(root.filePath(QString::fromLatin1(shared)));
+  // A build folder other users cannot reach (below /root, say) keeps the program root.
+  asNobody_ = geteuid() == 0 && OthersMayReach(folder_);
   // The runtime folder belongs to the user the program runs as, and to nobody else.
   const QByteArray runtime = root.filePath(QStringLiteral("runtime")).toLocal8Bit();
-  if (geteuid() == 0) (void)::chown(runtime.constData(), kNobody, kNobody);
+  if (asNobody_) (void)::chown(runtime.constData(), kNobody, kNobody);
   (void)::chmod(runtime.constData(), 0700);
 
   // A link keeps a hundred megabytes of debug information from being copied per case.
@@ -123,7 +136,7 @@ bool TScreenSession::Start(const QStringList& arguments) {
   program_.setProcessEnvironment(environment);
   program_.setWorkingDirectory(folder_);
   program_.setStandardErrorFile(root.filePath(QStringLiteral("program.log")), QIODevice::Append);
-  if (geteuid() == 0) {
+  if (asNobody_) {
     program_.setChildProcessModifier([] {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(127);
     });

@@ -7,7 +7,8 @@
 // of) the executable, so the settings file beside it is the session's own and fresh; a
 // fixture folder to scan; and a clean environment: no D-Bus session, nothing on PATH
 // but the session's own bin folder, home and XDG folders inside the session. When the
-// test runs as root the program runs as an ordinary user (nobody), as on a desktop.
+// test runs as root the program runs as an ordinary user (nobody), as on a desktop,
+// unless the build folder is out of that user's reach.
 #pragma once
 
 #include <QJsonObject>
@@ -18,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -41,6 +44,8 @@ class TScreenSession {
   // The folder on the program's PATH (empty unless a case puts programs there).
   QString BinFolder() const;
   QString SettingsFile() const;
+  // Whether the program runs as an ordinary user (not root), as a desktop user does.
+  bool OrdinaryUser() const { return geteuid() != 0 || asNobody_; }
   // Makes a folder or file the program may change (the program may run as nobody).
   static void Share(const QString& path);
 
@@ -91,6 +96,7 @@ class TScreenSession {
   std::unique_ptr<TXSession> x_;
   QProcess program_;
   QPoint pointer_{-1, -1};  // where the pointer was moved last
+  bool asNobody_ = false;
 };
 
 }  // namespace veltrum::testing
