@@ -60,10 +60,11 @@ QJsonArray MenuEntries(const QWidget& widget) {
   for (QAction* action : widget.actions()) {
     if (!action->isVisible() || action->isSeparator()) continue;
     const QRect place = bar ? bar->actionGeometry(action) : menu->actionGeometry(action);
-    entries << QJsonObject{{QStringLiteral("name"), action->menu() ? action->menu()->objectName() : action->objectName()},
-                           {QStringLiteral("text"), action->text()},
-                           {QStringLiteral("enabled"), action->isEnabled()},
-                           {QStringLiteral("global"), RectJson(GlobalRect(widget, place))}};
+    entries << QJsonObject{
+        {QStringLiteral("name"), action->menu() ? action->menu()->objectName() : action->objectName()},
+        {QStringLiteral("text"), action->text()},
+        {QStringLiteral("enabled"), action->isEnabled()},
+        {QStringLiteral("global"), RectJson(GlobalRect(widget, place))}};
   }
   return entries;
 }
@@ -158,7 +159,8 @@ class TScreenCheck : public QObject {
                        {QStringLiteral("shown"), ShownText(*widget)}};
     if (const auto* pages = qobject_cast<const QTabWidget*>(widget)) {
       QJsonArray tabs;
-      for (int i = 0; i < pages->count(); ++i) tabs << RectJson(GlobalRect(*pages->tabBar(), pages->tabBar()->tabRect(i)));
+      for (int i = 0; i < pages->count(); ++i)
+        tabs << RectJson(GlobalRect(*pages->tabBar(), pages->tabBar()->tabRect(i)));
       answer[QStringLiteral("tabs")] = tabs;
     }
     if (const auto* tree = dynamic_cast<const TTreeGridView*>(widget)) {
@@ -172,7 +174,8 @@ class TScreenCheck : public QObject {
       }
       answer[QStringLiteral("header")] = cells;
     }
-    if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty()) answer[QStringLiteral("entries")] = entries;
+    if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty())
+      answer[QStringLiteral("entries")] = entries;
     return answer;
   }
 
@@ -221,7 +224,8 @@ class TScreenCheck : public QObject {
         node ? TFolderTreeTreemap(*window_.vst).TreemapRect(TFolderTreeTreemap::ToTreemap(node)) : nullptr;
     if (cell == nullptr || shown.isNull()) return answer;
     const treemap::TctRectangle& r = *cell;
-    answer[QStringLiteral("cell")] = QJsonArray{r[treemap::kLeft], r[treemap::kTop], r[treemap::kWidth], r[treemap::kHeight]};
+    answer[QStringLiteral("cell")] =
+        QJsonArray{r[treemap::kLeft], r[treemap::kTop], r[treemap::kWidth], r[treemap::kHeight]};
     return answer;
   }
 
@@ -230,8 +234,8 @@ class TScreenCheck : public QObject {
     for (grid::PGridNode node = window_.vstExt->GetFirstNoInit(); node; node = window_.vstExt->GetNextNoInit(node)) {
       const auto* row = window_.vstExt->GetNodeData<TExtNodeData>(node);
       if (row == nullptr) continue;
-      rows << QJsonObject{{QStringLiteral("ext"), QString::fromUtf8(row->Ext.View().data(),
-                                                                    static_cast<qsizetype>(row->Ext.View().size()))},
+      rows << QJsonObject{{QStringLiteral("ext"),
+                           QString::fromUtf8(row->Ext.View().data(), static_cast<qsizetype>(row->Ext.View().size()))},
                           {QStringLiteral("size"), static_cast<qint64>(row->Size)},
                           {QStringLiteral("count"), static_cast<qint64>(row->Count)}};
     }

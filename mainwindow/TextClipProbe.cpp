@@ -35,8 +35,8 @@ class TTextRecorder final : public QPaintEngine {
     const QPainter* drawing = painter();
     if (drawing == nullptr || !drawing->hasClipping() || item.text().isEmpty()) return;
     const QTransform toDevice = drawing->combinedTransform();
-    const QRectF run = toDevice.mapRect(QRectF(position.x(), position.y() - item.ascent(), item.width(),
-                                               item.ascent() + item.descent()));
+    const QRectF run = toDevice.mapRect(
+        QRectF(position.x(), position.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
     Runs.push_back({item.text(), run, toDevice.mapRect(drawing->clipBoundingRect()), false});
   }
   Type type() const override { return QPaintEngine::User; }

@@ -17,8 +17,8 @@ namespace veltrum::mainwindow {
 
 struct TClippedText {
   QString Text;
-  QRectF Run;   // the text run, widget coordinates
-  QRectF Clip;  // the clip it was drawn in
+  QRectF Run;         // the text run, widget coordinates
+  QRectF Clip;        // the clip it was drawn in
   bool Left = false;  // cut on the left (else on the right)
 };
 

@@ -92,9 +92,8 @@ bool OpenTerminals(std::span<const SelectionEntry> folders, platform::Launcher& 
     if (!launcher.OpenTerminal(NativePath(folder.path)) && failed == nullptr) failed = &folder.path;
   }
   if (failed != nullptr) {
-    ReportNotStarted(dialogs,
-                     Translate(QStringLiteral("No terminal could be opened in %1 (x-terminal-emulator was not found).")),
-                     *failed);
+    const QString failure = Translate(QStringLiteral("No terminal could be opened in %1 (no x-terminal-emulator)."));
+    ReportNotStarted(dialogs, failure, *failed);
   }
   return failed == nullptr;
 }

@@ -42,7 +42,7 @@ void WriteFile(const QString& path, qint64 size) {
 
 // Whether another user may reach path: every folder on the way lets others pass.
 bool OthersMayReach(const QString& path) {
-  for (QDir folder(path);; ) {
+  for (QDir folder(path);;) {
     struct stat status {};
     if (::stat(folder.absolutePath().toLocal8Bit().constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
       return false;
@@ -130,7 +130,8 @@ bool TScreenSession::Start(const QStringList& arguments) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("VELTRUM_SCREEN_CHECK"), QStringLiteral("1"));
   // No desktop services: a command that needs one must say so in the window.
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + root.filePath("no-bus"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=") + root.filePath("no-bus"));
   environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("0"));
   environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
   program_.setProcessEnvironment(environment);
@@ -210,7 +211,8 @@ QRect TScreenSession::MenuEntryRect(const QString& owner, const QString& entry) 
 QRect TScreenSession::ButtonRect(const QString& text) {
   for (const QJsonValue& window : Ask(QStringLiteral("windows"))[QStringLiteral("windows")].toArray()) {
     for (const QJsonValue& button : window[QStringLiteral("buttons")].toArray()) {
-      if (button[QStringLiteral("text")].toString().remove(u'&') == text) return RectOf(button[QStringLiteral("global")]);
+      if (button[QStringLiteral("text")].toString().remove(u'&') == text)
+        return RectOf(button[QStringLiteral("global")]);
     }
   }
   return {};
@@ -272,7 +274,8 @@ double TScreenSession::ProcessorSeconds() const {
   // 12th and 13th of them, in clock ticks.
   const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
   if (fields.size() < 13) return 0;
-  return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+         static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 QString TScreenSession::AtRestFault() {
@@ -293,7 +296,8 @@ QString TScreenSession::AtRestFault() {
     }
   }
   const double busy = ProcessorSeconds() - processorBefore;
-  if (busy > kIdleSeconds) faults << QStringLiteral("%1 s of processor time in %2 s at rest").arg(busy).arg(kRestMs / 1000);
+  if (busy > kIdleSeconds)
+    faults << QStringLiteral("%1 s of processor time in %2 s at rest").arg(busy).arg(kRestMs / 1000);
   return faults.join(QStringLiteral("; "));
 }
 

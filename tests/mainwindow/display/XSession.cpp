@@ -28,8 +28,8 @@ bool WindowManagerRunning(const QString& display) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     if (atom && atom->atom != XCB_ATOM_NONE) {
       const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-          xcb_get_property_reply(connection,
-                                 xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+          xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                                 nullptr),
           &std::free);
       running = property && xcb_get_property_value_length(property.get()) > 0;
     }
