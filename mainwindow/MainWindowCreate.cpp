@@ -197,7 +197,7 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
   // The frame the window manager adds is known once the window is first exposed.
-  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+  fitOnFirstExpose_ = true;
   UpdateDriveInfo();
   UpdateWarningPanel();
   RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
@@ -272,8 +272,10 @@ void TfrmVeltrumMain::FitWindowToScreen() {
 }
 
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-    windowHandle()->removeEventFilter(this);
+  // The application's filter sees the native window's events too.
+  if (fitOnFirstExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
+      windowHandle()->isExposed()) {
+    fitOnFirstExpose_ = false;
     FitWindowToScreen();
     return false;
   }
