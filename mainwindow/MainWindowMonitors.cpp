@@ -107,6 +107,7 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) TreemapRoot = nullptr;
   }
   FreeTreemapCache();
+  ActiveTreemap = false;  // a hidden map is drawn when it is shown again
   DrawTreemap(true, true);
   vst->InvalidateTree();
   vstFiles->InvalidateTree();
