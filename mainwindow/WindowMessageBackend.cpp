@@ -50,6 +50,7 @@ class QtBackend final : public TMessageDialogBackend {
   int MessageBoxOrDialog(const TMessageRequest& request) override {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Content, BoxButtons(request.CommonButtons),
                     request.Owner);
+    if (!request.Details.isEmpty()) box.setDetailedText(request.Details);
     return ModalResultOfBoxButton(box.exec());
   }
 };

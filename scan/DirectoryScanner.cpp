@@ -54,9 +54,6 @@ std::u16string WithoutTrailingSeparator(std::u16string path) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// How many unread folders the warning names; the rest are counted.
-constexpr std::size_t kUnreadFoldersNamed = 3;
-
 class FolderScan {
  public:
   explicit FolderScan(TNTFS_FILES& engine) : engine_(engine) {}
@@ -120,7 +117,7 @@ class FolderScan {
     std::string text = "Could not read " + std::to_string(unread.size()) +
                        (unread.size() == 1 ? " folder; what it holds was left out: "
                                            : " folders; what they hold was left out: ");
-    const std::size_t named = std::min(unread.size(), kUnreadFoldersNamed);
+    const std::size_t named = std::min(unread.size(), TNTFS_FILES::kUnreadFoldersNamed);
     for (std::size_t i = 0; i < named; ++i) {
       if (i > 0) text += ", ";
       text += platform::EncodeFileName(unread[i]);

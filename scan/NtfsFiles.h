@@ -340,6 +340,8 @@ class TNTFS_FILES {
   // The folders a folder scan could not read in full, as full paths in scan order;
   // their records carry kRecordNotRead and their ancestors kRecordHoldsUnread.
   std::vector<std::u16string> UnreadFolders;
+  // How many of them the warning names; the rest it counts.
+  static constexpr std::size_t kUnreadFoldersNamed = 3;
 };
 
 }  // namespace veltrum::scan

@@ -375,6 +375,8 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
                        warnings[0].find(tree.Path() + "/open/shut") != std::string::npos;
     return std::string(listed ? "listed" : "not listed") + (named ? " named" : " not named: " + warnings.front());
   });
+  ::chmod((tree.Path() + "/closed").c_str(), 0755);
+  ::chmod((tree.Path() + "/open/shut").c_str(), 0755);
   if (!report) GTEST_SKIP() << "cannot drop root privileges";
   EXPECT_EQ(*report, "listed named");
 }
@@ -392,6 +394,8 @@ TEST(DirectoryScannerErrors, UnreadFoldersAreMarkedAndNamedAndListOnlyFoldersKee
   ::chmod((tree.Path() + "/a/listonly").c_str(), 0444);
   const std::string& root = tree.Path();
   const auto report = ReportWithoutRoot([&] { return DescribeUnread(*Scan(root, 2), root); });
+  ::chmod((root + "/a/closed").c_str(), 0755);
+  ::chmod((root + "/a/listonly").c_str(), 0755);
   if (!report) GTEST_SKIP() << "cannot drop root privileges";
   // Flags: 1 not read, 2 holds something unread.
   const std::string expected =
