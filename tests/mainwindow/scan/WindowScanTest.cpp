@@ -305,6 +305,8 @@ TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
   for (const char* file : {"a/c1/x", "a/c2/x", "a/c3/x", "a/c4/x", "a/s1", "a/s2", "a/s3", "a/s4", "b/seen"})
     test::WriteFile(Tree() + "/" + file, 100);
   for (const char* folder : {"a/c1", "a/c2", "a/c3", "a/c4"}) ::chmod((Tree() + "/" + folder).c_str(), 0);
+  window_->resize(1100, 700);
+  window_->show();
   {
     FilePermissionsHold hold;
     if (!hold.Holds()) GTEST_SKIP() << "this process reads every folder whatever its permissions";
@@ -334,6 +336,10 @@ TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
   while (group && !NodeData(*window_->vst, group)->GroupFlag) group = window_->vst->GetNextSiblingNoInit(group);
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(FolderTreeCellText(*window_->vst, group, tree_column::Size, format), "400 bytes");
+  window_->vst->SetExpanded(a, true);
+  window_->vst->SetExpanded(FindNodeByPath(*window_->vst, tree.toStdU16String()), true);
+  QCoreApplication::processEvents();
+  SaveShot(window_->grab().toImage(), "unread-folders.png");
   EXPECT_TRUE(text(tree, tree_column::Size).startsWith(QStringLiteral("\u2265 "))) << text(tree, tree_column::Size).toStdString();
   EXPECT_EQ(text(tree + "/b", tree_column::Size), "100 bytes");
 
