@@ -446,6 +446,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool RunScanThreads(bool wasCsvFile);
   void ReportFailedTargets(bool& anyFailed);
   void LoadResults(std::int64_t elapsedMs);
+  // Lists every folder the loaded scans could not read, when the status names only some.
+  void ShowUnreadFolders();
   void ShowScanProgress(const TCombinedProgress& progress);
   TScanTargetSources DefaultTargetSources() const;
   void InstallTreeDrawing();

@@ -172,7 +172,8 @@ void TfrmVeltrumMain::actExportVisibleExecute() {
   TVisibleTextFormat format;
   format.FileList = !folderTree;
   format.SizeText = [&](const scan::TMFT_RECORD& record) {
-    return formatting::FormatSize(scan::FieldValue(record.SubFoldersTotSize), sizeFormat);
+    return formatting::FormatTotalSize(scan::FieldValue(record.SubFoldersTotSize), scan::TotalsAreLowerBound(record),
+                                       sizeFormat);
   };
   format.GroupText = [](const scan::TMFT_RECORD& group) {
     return QStringLiteral("[%1 %2 %3]")

@@ -24,6 +24,7 @@
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/ScanThread.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
 #include "scan/DebugLog.h"
 #include "scan/FolderMon.h"
@@ -327,6 +328,7 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
   }
   ScanInProgress = true;
   EnterScanningState();
+  bool loaded = false;
   try {
     bool wasCsvFile = false;
     CreateEngines(targets, wasCsvFile);
@@ -338,12 +340,33 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
     bool anyFailed = false;
     ReportFailedTargets(anyFailed);
     if (!anyFailed) LoadResults(elapsed.elapsed());
+    loaded = !anyFailed;
   } catch (const std::exception& error) {
     lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
   }
   ScanFinished();
   ReselectPaths(*vst, visible, selection);
-  if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
+  if (closePending_) {
+    QTimer::singleShot(0, this, &QWidget::close);
+  } else if (loaded) {
+    ShowUnreadFolders();  // over the finished window, not in the middle of loading it
+  }
+}
+
+void TfrmVeltrumMain::ShowUnreadFolders() {
+  QStringList paths;
+  bool allNamed = true;
+  for (const auto& engine : m) {
+    if (!engine) continue;
+    allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
+    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
+  }
+  if (allNamed) return;  // the status line names them all
+  const QString message =
+      T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
+        "lower bounds, marked %2.")
+          .arg(QLocale().toString(static_cast<qlonglong>(paths.size())), formatting::LowerBoundMark());
+  ShowMessageDialog(this, message, paths.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
 }
 
 }  // namespace veltrum::mainwindow

@@ -20,6 +20,10 @@ class CommandLineBackend final : public TMessageDialogBackend {
                                                        : request.Instruction + QStringLiteral(": ") + request.Content;
     std::fprintf(stderr, "Veltrum: %s\n", line.toUtf8().constData());
     scan::DebugLog(line.toStdU16String());
+    for (const QString& detail : request.Details.split(u'\n', Qt::SkipEmptyParts)) {
+      std::fprintf(stderr, "Veltrum:   %s\n", detail.toUtf8().constData());
+      scan::DebugLog(detail.toStdU16String());
+    }
     return UnattendedAnswer(request.CommonButtons);
   }
 };
@@ -80,12 +84,18 @@ int UnattendedAnswer(unsigned commonButtons) {
 
 int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                       int /*helpContext*/) {
+  return ShowMessageDialog(owner, message, QString(), type, buttons);
+}
+
+int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
+                      TMsgDlgButtons buttons) {
   TMessageRequest request;
   request.Owner = owner;
   request.Caption = ApplicationTitle();
   const QString word = DialogTypeWord(type);
   request.Instruction = word.isEmpty() ? word : l10n::Translate(word);
   request.Content = message;
+  request.Details = details;
   request.Icon = IconFor(type);
   request.CommonButtons = CommonButtonsFor(buttons);
   return MessageDialogBackend().MessageBoxOrDialog(request);

@@ -45,6 +45,13 @@ QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale
   return dynamic ? number + u' ' + l10n::Translate(QStringLiteral("bytes")) : number;
 }
 
+QString FormatTotalSize(std::uint64_t bytes, bool lowerBound, const TSizeFormat& format, const QLocale& locale) {
+  const QString size = FormatSize(bytes, format, locale);
+  return lowerBound ? LowerBoundMark() + u' ' + size : size;
+}
+
+QString LowerBoundMark() { return QStringLiteral("\u2265"); }
+
 QString FormatCount(double count, const QLocale& locale) { return GroupedNumber(count, 0, locale); }
 
 QString FormatPercent(float percent, const QLocale& locale) {
