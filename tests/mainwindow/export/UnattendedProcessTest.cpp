@@ -211,12 +211,15 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);
   ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
   const std::string first = ReadFile(folder_ / "FIRST.CSV");
-  // A line the import cannot read: the run succeeds and says what it left out.
-  WriteFile(folder_ / "FIRST.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  // A line the import cannot read fails the run with its number: no row is left out
+  // without a word.
+  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  const Outcome bad = RunVeltrum({"--export=" + folder_ / "bad-again.csv", folder_ / "BAD.CSV"});
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Errors.find("line 6: the size \"many\" is not a number of bytes"), std::string::npos) << bad.Errors;
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
-  EXPECT_EQ(run.Errors.rfind("veltrum: warning: ", 0), 0u) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
   // The import makes the folders above the root; the rows from the root down match.
   const std::string again = ReadFile(folder_ / "again.csv");
   const std::string rows = first.substr(first.find("\r\n") + 2);
