@@ -160,6 +160,11 @@ class TNTFS_FILES {
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
 
+  // The records at the top of the folder tree, in list order: those without a parent
+  // folder. A scan has one, its root (entry 0); a CSV listing has one per drive, server
+  // or path it holds. The window loads and every export walks these same roots.
+  std::vector<PMFT_RECORD> Roots() const;
+
   // Counts readable while the decoder thread appends (progress), at most a chunk behind.
   std::int64_t ProgressFileCount() const { return FFileListCount.load(std::memory_order_relaxed); }
   std::int64_t ProgressDirCount() const { return FDirListCount.load(std::memory_order_relaxed); }

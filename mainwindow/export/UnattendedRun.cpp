@@ -108,7 +108,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   const std::vector<TExportNode> roots = tree.TopLevel();
   const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
   TFileTypeTable table;
-  table.Build(engines, &filters, roots.empty() ? nullptr : roots.front().Record);
+  table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);
   try {
     ExportFileTypes(table, *seams_.TypeNames, fileName, CurrentCsvLocale());

@@ -49,6 +49,25 @@ TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
 }
 
+// With the root's table record zeroed the tree still hangs below the root, and the
+// export walks all of it as the window shows it (it once wrote the root alone, as a
+// file).
+TEST(NtfsExport, AZeroedRootRecordExportsTheWholeTree) {
+  const std::string image = veltrum::testing::CopyWithEditedRecords(
+      veltrum::testing::SmallImage("export-root", {}), "export-zeroed-root",
+      {{5, [](std::span<std::uint8_t> record) { std::fill(record.begin(), record.end(), 0); }}});
+  const auto engine = ScanVolume(image);
+  ASSERT_EQ(engine->Roots(), std::vector<scan::PMFT_RECORD>{engine->FFileList.front()});
+  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  TempFolder folder;
+  ExportFilesAndFolders(TRecordExportTree(engines, TTreeSort::ByName), {}, TExportedView::FolderTree,
+                        folder / "image.csv", TFilesCsvOptions{});
+  const auto imported = testing::ImportCsv(folder / "image.csv");
+  const auto expected = testing::TreeOf(*engine);
+  EXPECT_GT(expected.size(), 45u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
 TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
   const std::string image = veltrum::testing::SmallImage("export-dump", {});
   TempFolder folder;

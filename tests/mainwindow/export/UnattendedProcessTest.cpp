@@ -227,6 +227,29 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   EXPECT_EQ(again.size() - again.find(rows), rows.size());
 }
 
+// A listing with several roots (a file-list export of three drives) exports every root,
+// each in a file of its own as the folder tree's top-level nodes always are, and the
+// file types' shares are of the whole (they once reached 300 %).
+TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfTheWhole) {
+  std::string listing = "\xEF\xBB\xBF" "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n";
+  for (const char* drive : {"C", "D", "E"}) {
+    listing += "\"" + std::string(drive) + ":\\x.txt\",10,4096,2023/11/14 22:13:20,32\r\n";
+  }
+  WriteFile(folder_ / "drives.csv", listing);
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "out/tree.csv", "--exportfiletypes=" + folder_ / "types.csv",
+                                  folder_ / "drives.csv"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv", "tree_1.csv", "tree_2.csv"}));
+  const char* names[] = {"tree.csv", "tree_1.csv", "tree_2.csv"};
+  const char* drives[] = {"C", "D", "E"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string rows = ReadFile(folder_ / ("out/" + std::string(names[i])));
+    EXPECT_NE(rows.find("\"" + std::string(drives[i]) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
+  }
+  const std::string types = ReadFile(folder_ / "types.csv");
+  EXPECT_NE(types.find("\".txt\",\"plain text document\",100.000,30,12288,3"), std::string::npos) << types;
+}
+
 TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   const std::string root = SmallTree();
   for (int i = 0; i < 200; ++i) WriteFile(root + "/sub/file" + std::to_string(i) + ".txt", "x");

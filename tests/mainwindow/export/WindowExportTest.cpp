@@ -98,7 +98,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);  // the export is complete
   // One file per scan root, in the tree's order.
   const auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
-  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == EngineRoot(*window_->m[0]);
+  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->m[0]->Roots().front();
   const auto first = exports::testing::ImportCsv(Path(oneFirst ? "out.csv" : "out_1.csv"));
   const auto second = exports::testing::ImportCsv(Path(oneFirst ? "out_1.csv" : "out.csv"));
   EXPECT_EQ(exports::testing::ImportedTreeBelow(*first, Path("one")), expected_[0]);
