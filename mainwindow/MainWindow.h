@@ -160,9 +160,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // One monitor per engine of m (after m: they go first).
   std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
   // Seams: where the drive list, the devices and the user folders come from, and how a
-  // path resolves to an NTFS volume. Tests hand in fakes.
+  // path resolves to an NTFS volume that may be read raw. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
-  TNtfsResolver NtfsResolver;
+  scan::TVolumeAccess VolumeAccess = scan::SystemVolumeAccess();
   // The warnings of the last scan (partial results), with their target.
   QStringList ScanWarnings;
 

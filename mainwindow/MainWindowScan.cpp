@@ -257,10 +257,9 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
 
 // Steps 7 and 8: one engine per target, with its size record.
 bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
-  const bool elevated = IsRunningAsAdmin(false);
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
-    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, VolumeAccess);
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
@@ -344,7 +343,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  NtfsResolver = [](const std::string& path) { return platform::ResolveNtfsSource(path); };
 }
 
 }  // namespace veltrum::mainwindow

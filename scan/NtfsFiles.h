@@ -214,6 +214,11 @@ class TNTFS_FILES {
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
 
+  // Records of this pass whose attributes run out of the record (a damaged length or
+  // offset): DecodeMFTRecord counts them and keeps what it read before the damage.
+  // Written by whichever thread decodes (one at a time), read after the pass.
+  std::uint64_t FDamagedRecords = 0;
+
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
   static double NTFSTimeToDate(std::uint64_t filetime);

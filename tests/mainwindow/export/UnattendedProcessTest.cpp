@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ class UnattendedProcess : public ::testing::Test {
   }
 
   // Runs the program; fileSizeLimit > 0 caps the files it may write.
-  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) {
+  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                     const std::string& workingFolder = {}) {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder_ / "home"));
@@ -58,6 +60,7 @@ class UnattendedProcess : public ::testing::Test {
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
     if (fileSizeLimit > 0) {
       process.setChildProcessModifier([fileSizeLimit] {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
@@ -250,6 +253,37 @@ TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfThe
   EXPECT_NE(types.find("\".txt\",\"plain text document\",100.000,30,12288,3"), std::string::npos) << types;
 }
 
+// A table with a damaged record: the export is written with what could be read, the
+// count is told on standard error, and the run ends with 1, not as a success.
+TEST_F(UnattendedProcess, APartialExportIsToldAndEndsWithOne) {
+  const std::string image = veltrum::testing::SmallImage("process-damage-source", {});
+  std::uint64_t record = 0;
+  for (const veltrum::testing::FlsEntry& e : veltrum::testing::FlsListing(image)) {
+    if (e.Path == "alpha/one.txt") record = e.Record;
+  }
+  ASSERT_NE(record, 0u);
+  const std::string damaged = veltrum::testing::CopyWithEditedRecords(
+      image, "process-damaged", {{record, [](std::span<std::uint8_t> r) { std::memcpy(r.data(), "BAAD", 4); }}});
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "partial.csv", damaged});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: warning: " + damaged + ": 1 record of the table is damaged; what it holds was left out\n");
+  const std::string rows = ReadFile(folder_ / "partial.csv");
+  EXPECT_NE(rows.find("/alpha/beta/two.bin\""), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("one.txt"), std::string::npos) << rows;
+  EXPECT_EQ(RunVeltrum({"--export=" + folder_ / "whole.csv", image}).ExitCode, 0);
+}
+
+// A target relative to the current folder is written from the root, as the folder it
+// is ("./" once gave rows beginning "./").
+TEST_F(UnattendedProcess, ARelativeTargetIsWrittenFromTheRoot) {
+  const std::string root = SmallTree();
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, 0, root + "/sub");
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::string rows = ReadFile(folder_ / "relative.csv");
+  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/\","), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/b\","), std::string::npos) << rows;
+}
+
 TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   const std::string root = SmallTree();
   for (int i = 0; i < 200; ++i) WriteFile(root + "/sub/file" + std::to_string(i) + ".txt", "x");
@@ -269,6 +303,7 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
       {"a device, not a file", {"--export=/dev/full", root}, 1},
       {"a file-size limit", {"--export=" + folder_ / "full/x.csv", root}, 1, 1024},
       {"a file-size limit, file types", {"--exportfiletypes=" + folder_ / "full/t.csv", root}, 1, 64},
+      {"a pseudo file system", {"--export=" + folder_ / "proc.csv", "/proc"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
