@@ -284,7 +284,7 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
 TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   const std::string image = veltrum::testing::SmallImage("window-dump", {});
   sources_.Drives = {TDriveInfo{"/mnt/image", QStringLiteral("IMAGE"), true}, TDriveInfo{"/", QString(), false}};
-  window_->NtfsResolver = [image](const std::string& path) -> std::optional<std::string> {
+  window_->VolumeAccess.NtfsVolumeOf = [image](const std::string& path) -> std::optional<std::string> {
     if (path == "/mnt/image") return image;
     return std::nullopt;
   };
