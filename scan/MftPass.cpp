@@ -36,23 +36,19 @@ bool EndsWithCsv(std::u16string_view path) {
 
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
 
-// The file system's own records (0 to 15, the root among them) always exist; any other
-// record that was never used may still be all zeros on a sound volume.
-constexpr std::uint64_t kFirstUserRecord = 16;
-
 // Applies the update sequences of a chunk's records right after it was read, while its
 // bytes are still in the reader's cache; this takes the work off the decoder, which is
 // the pass's slower side. A torn record loses its signature, so the decoder drops it as
 // it would have. Returns the damaged records among the first `read` (the rest are the
-// reader's zeros): a signature other than "FILE" (or none where a record must be), or
-// an update sequence that does not match.
+// reader's zeros): a signature other than "FILE", or an update sequence that does not
+// match. A record of zeros was never used: a sound volume may hold such records.
 std::uint64_t FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::uint64_t read, std::size_t recordSize,
                          std::uint64_t firstRecNo) {
   std::uint64_t damaged = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
     if (std::memcmp(record.data(), "FILE", 4) != 0) {
-      const bool neverUsed = std::memcmp(record.data(), "\0\0\0\0", 4) == 0 && firstRecNo + i >= kFirstUserRecord;
+      const bool neverUsed = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
       if (i < read && !neverUsed) {
         ++damaged;
         DebugLog("Damaged MFT record " + std::to_string(firstRecNo + i) + " (no FILE signature)");

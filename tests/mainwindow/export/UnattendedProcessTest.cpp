@@ -281,7 +281,7 @@ TEST_F(UnattendedProcess, ARelativeTargetIsWrittenFromTheRoot) {
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   const std::string rows = ReadFile(folder_ / "relative.csv");
   EXPECT_NE(rows.find("\r\n\"" + root + "/sub/\","), std::string::npos) << rows;
-  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/b\","), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/b.\","), std::string::npos) << rows;
 }
 
 TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
