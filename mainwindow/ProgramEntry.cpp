@@ -13,6 +13,7 @@
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
+#include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
@@ -62,6 +63,7 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
 
 int RunWindow(int argc, char** argv) {
   TVeltrumApplication application(argc, argv);
+  const TLocalisationMessages localisationMessages;  // before the first caption is looked up
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
