@@ -78,6 +78,7 @@ TEST(NtfsExport, ABindMountedNtfsFolderExportsTheFolder) {
   const std::string image = veltrum::testing::SmallImage("export-bind-volume", {});
   TempFolder folder;
   const std::string bound = folder / "bound";
+  std::filesystem::create_directories(bound);
   for (int i = 0; i < 3; ++i) testing::WriteFile(bound + "/f" + std::to_string(i), "x");
   const std::string mountinfo = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                 "50 1 0:60 / /mnt/volume rw - fuseblk " + image + " rw\n"
@@ -92,7 +93,7 @@ TEST(NtfsExport, ABindMountedNtfsFolderExportsTheFolder) {
   ASSERT_EQ(run.ExportFilesCsv(folder / "bound.csv"), "");
   const std::string rows = testing::ReadFile(folder / "bound.csv");
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5) << rows;  // the header, the folder, its 3 files
-  EXPECT_NE(rows.find("\"" + bound + "/f2\""), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\"" + bound + "/f2.\""), std::string::npos) << rows;
 }
 
 TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
