@@ -1,5 +1,6 @@
 #include "mainwindow/export/UnattendedRun.h"
 
+#include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportError.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
@@ -50,8 +51,9 @@ std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLine
   const std::u16string name = platform::DecodeFileName(target.Path);
   if (target.Type == DT_MFTFILE) return std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{target.Path}, false);
   const bool place = target.Type != DT_CSVFILE && target.Type != DT_PORTABLE;
-  const scan::TScanSource source = place ? scan::ChoosePlaceSource(target.Path, target.Type == DT_NTFSDRIVE, seams_.Volumes)
-                                         : scan::TScanSource(scan::TSlowSource{name});
+  scan::TScanSource source = place ? scan::ChoosePlaceSource(target.Path, target.Type == DT_NTFSDRIVE, seams_.Volumes)
+                                   : scan::TScanSource(scan::TSlowSource{name});
+  if (auto* slow = std::get_if<scan::TSlowSource>(&source)) slow->Devices = seams_.Devices;
   return std::visit([](const auto& chosen) { return std::make_unique<scan::TNTFS_FILES>(chosen, false); }, source);
 }
 
@@ -132,6 +134,10 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   // A file that may not grow further is a failed export with its one line, not a
   // process killed without a word.
   platform::IgnoreFileSizeLimitSignal();
+  if (const std::string extra = ExtraArgumentsError(arguments); !extra.empty()) {
+    errors << "veltrum: " << OneLine(extra) << '\n';
+    return kExitNoTarget;
+  }
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
@@ -139,16 +145,7 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   if (seams.ShellPathToDevicePath) {
     argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   }
-  TDevicePathResolver resolveDevicePath;
-  if (seams.ResolveDevicePath) {
-    resolveDevicePath = [resolve = seams.ResolveDevicePath](const std::string& path) {
-      try {
-        return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
-      } catch (const std::exception&) {
-        return std::string();  // a device that fails to answer names no target
-      }
-    };
-  }
+  const TDevicePathResolver resolveDevicePath = NativeDevicePathResolver(seams.ResolveDevicePath);
   const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
   TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
