@@ -171,9 +171,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The user's budget of folder watches, which caps the monitors; tests hand in theirs.
   std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget = platform::ReadWatchBudget;
   // Seams: where the drive list, the devices and the user folders come from, and how a
-  // path resolves to an NTFS volume. Tests hand in fakes.
+  // path resolves to an NTFS volume that may be read raw. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
-  TNtfsResolver NtfsResolver;
+  scan::TVolumeAccess VolumeAccess = scan::SystemVolumeAccess();
   // The Shift key, sampled once on the UI thread when engines are made (held, it forces
   // record-by-record table reads and plain folder enumeration), and the beep that says
   // so. Tests hand in their own.

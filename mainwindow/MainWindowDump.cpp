@@ -71,8 +71,8 @@ void TfrmVeltrumMain::DumpMFTFile1Click() {
   const TScanTarget* target = SelectedTarget();
   exports::TDumpRequest request;
   std::string device;
-  if (target != nullptr && target->Type == DT_NTFSDRIVE && NtfsResolver) {
-    device = NtfsResolver(target->RootPath).value_or(std::string());
+  if (target != nullptr && target->Type == DT_NTFSDRIVE && VolumeAccess.NtfsVolumeOf) {
+    device = VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
   }
   if (!device.empty()) {
     request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target->RootPath), 0};

@@ -121,7 +121,7 @@ void TfrmVeltrumMain::actExportFileTypesExecute() {
   const TViewExportTree tree(*vst, false);
   const std::vector<exports::TExportNode> roots = tree.TopLevel();
   exports::TFileTypeTable table;
-  table.Build(engines, nullptr, roots.empty() ? nullptr : roots.front().Record);
+  table.Build(engines, nullptr, roots);
   // The table's current order: size, allocated size, else extension.
   const int column = vstExt->SortColumn();
   table.SortForExport(column == 1 ? 1 : column == 6 ? 2 : 0);

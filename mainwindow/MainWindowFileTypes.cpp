@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewExportTree.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -121,8 +122,7 @@ void TfrmVeltrumMain::BuildFileTypes() {
   FreeExtSizes();
   std::vector<const scan::TNTFS_FILES*> engines;
   for (const auto& engine : m) engines.push_back(engine.get());
-  const TTreeNodeData* first = NodeData(*vst, vst->GetFirstChildNoInit(vst->RootNode()));
-  ExtSizes.Build(engines, nullptr, first ? first->MFTRecord : nullptr);
+  ExtSizes.Build(engines, nullptr, TViewExportTree(*vst, false).TopLevel());
   std::vector<std::u16string> top;
   for (const std::string& key : ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
   TreemapColors.SetExtSizesTop12(top);

@@ -263,12 +263,11 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
 
 // Steps 7 and 8: one engine per target, with its size record.
 bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
-  const bool elevated = IsRunningAsAdmin(false);
   // Here, on the UI thread: no scan thread ever asks the keyboard.
   const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
-    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
+    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, VolumeAccess);
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
@@ -383,7 +382,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  NtfsResolver = [](const std::string& path) { return platform::ResolveNtfsSource(path); };
   ShiftHeldNow = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
   ShiftBeep = [] { QApplication::beep(); };
 }

@@ -35,14 +35,14 @@ void TfrmVeltrumMain::LoadTree() {
   };
   bool complete = true;
   for (const auto& engine : m) {
-    scan::PMFT_RECORD root = engine ? EngineRoot(*engine) : nullptr;
-    if (!root) {
+    const std::vector<scan::PMFT_RECORD> roots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
+    if (roots.empty()) {
       MessageDlg(l10n::Translate(QStringLiteral("The root of the file table was not found.")), TMsgDlgType::mtError,
                  mbOK);
       complete = false;
       break;
     }
-    AddTreeNodes(*vst, vst->RootNode(), root, FileNodes, counter, progress);
+    for (const scan::PMFT_RECORD root : roots) AddTreeNodes(*vst, vst->RootNode(), root, FileNodes, counter, progress);
   }
   if (complete && m.size() == 1) vst->SetExpanded(vst->GetFirstChildNoInit(vst->RootNode()), true);
   vst->EndUpdate();

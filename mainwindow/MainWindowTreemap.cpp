@@ -222,13 +222,16 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   }
   QStringList roots;
   for (const auto& engine : m) {
-    treemap::TTreemapTarget target;
-    if (engine && !engine->FFileList.empty()) {
-      target.Root = treemap::FindTargetRootNode(*treemapTree_, engine->FFileList.front());
-      target.RecordCount = static_cast<std::int64_t>(engine->FFileList.size());
-      roots << QString::fromStdU16String(scan::GetFullPath(engine->FFileList.front()));
+    const std::vector<scan::PMFT_RECORD> engineRoots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
+    if (engineRoots.empty()) request.Targets.emplace_back();
+    // Every root the folder tree shows (a listing may hold several) gets its share.
+    for (const scan::PMFT_RECORD root : engineRoots) {
+      treemap::TTreemapTarget target;
+      target.Root = treemap::FindTargetRootNode(*treemapTree_, root);
+      target.RecordCount = static_cast<std::int64_t>(engine->FFileList.size() / engineRoots.size());
+      roots << QString::fromStdU16String(scan::GetFullPath(root));
+      request.Targets.push_back(target);
     }
-    request.Targets.push_back(target);
   }
   lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
   Treemaphovernode = nullptr;

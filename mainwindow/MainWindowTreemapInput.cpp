@@ -71,10 +71,12 @@ grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) 
   inFreeSpace = false;
   if (TreemapRoot) return TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
   for (const auto& engine : m) {
-    if (!engine || engine->FFileList.empty()) continue;
-    const auto root = TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, engine->FFileList.front()));
-    if (!root) continue;
-    if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
+    if (!engine) continue;
+    for (const scan::PMFT_RECORD record : engine->Roots()) {
+      const auto root = TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, record));
+      if (!root) continue;
+      if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
+    }
   }
   return nullptr;
 }

@@ -12,8 +12,8 @@ bool EndsWithCsv(const std::string& path) {
 }
 }  // namespace
 
-TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device, bool elevated,
-                   const TNtfsResolver& ntfs) {
+TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
+                   const scan::TVolumeAccess& access) {
   TScanPlan plan;
   if (type == DT_DEVICE) {
     plan.Source = scan::TSlowSource{device.toStdU16String()};
@@ -32,16 +32,10 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
     plan.WasCsvFile = true;
     return plan;
   }
-  plan.WhatToWatch = plan.CurrentDrive;
-  // An NTFS drive, device or image is read through its table when raw reads are allowed.
-  if (elevated && ntfs) {
-    if (const std::optional<std::string> volume = ntfs(path)) {
-      plan.Source = scan::TVolumeSource{*volume, plan.CurrentDrive.toStdU16String(), 0};
-      if (*volume == path) plan.WhatToWatch.clear();  // an image or device: nothing to watch
-      return plan;
-    }
-  }
-  plan.Source = scan::TSlowSource{plan.CurrentDrive.toStdU16String()};
+  plan.Source = scan::ChoosePlaceSource(path, type == DT_NTFSDRIVE, access);
+  // An image or device read whole has no folder to watch.
+  const auto* volume = std::get_if<scan::TVolumeSource>(&plan.Source);
+  if (!volume || volume->Device != path) plan.WhatToWatch = plan.CurrentDrive;
   return plan;
 }
 

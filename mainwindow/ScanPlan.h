@@ -5,12 +5,11 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "mainwindow/ScanTargets.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow {
 
@@ -22,14 +21,11 @@ struct TScanPlan {
   bool WasCsvFile = false;
 };
 
-// Resolves an NTFS volume for a path (the path itself when it is an NTFS device or
-// image, the device of an NTFS mount point); replaceable in tests.
-using TNtfsResolver = std::function<std::optional<std::string>(const std::string& path)>;
-
 // The plan for one target. path: the resolved path (the picked folder, the dump or CSV
-// file, the drive's mount point). elevated: raw volumes may be read.
-TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device, bool elevated,
-                   const TNtfsResolver& ntfs);
+// file, the drive's mount point). How a place is read is scan::ChoosePlaceSource's
+// decision, the same the command line takes; access: the system's, or a test's.
+TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
+                   const scan::TVolumeAccess& access);
 
 // The size record of one target.
 struct TDiskSizeInfo {

@@ -120,16 +120,6 @@ PGridNode AddTreeNodes(grid::TBaseGridTree& tree, PGridNode parent, PMFT_RECORD 
   return rootNode;
 }
 
-PMFT_RECORD EngineRoot(scan::TNTFS_FILES& engine) {
-  try {
-    const std::int32_t index = engine.SearchDirRec(5);
-    if (index < 0 || static_cast<std::size_t>(index) >= engine.FDirList.size()) return nullptr;
-    return engine.FDirList[static_cast<std::size_t>(index)];
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 TTreeNodeData* NodeData(grid::TBaseGridTree& tree, PGridNode node) { return tree.GetNodeData<TTreeNodeData>(node); }
 
 namespace {

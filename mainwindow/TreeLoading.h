@@ -58,9 +58,6 @@ using TLoadProgress = std::function<void(std::int64_t counter)>;
 grid::PGridNode AddTreeNodes(grid::TBaseGridTree& tree, grid::PGridNode parent, scan::PMFT_RECORD root,
                              TFileNodes& fileNodes, std::int64_t& counter, const TLoadProgress& progress = {});
 
-// The root record of an engine (record 5 in its folder list), nil when missing.
-scan::PMFT_RECORD EngineRoot(scan::TNTFS_FILES& engine);
-
 TTreeNodeData* NodeData(grid::TBaseGridTree& tree, grid::PGridNode node);
 
 // The node whose record's full path is path. A target's root is matched by its whole

@@ -64,6 +64,16 @@ std::string ResolvedPath(const std::string& path) {
   return ::realpath(path.c_str(), resolved) == nullptr ? std::string() : std::string(resolved);
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  std::filesystem::path full(path);
+  if (full.is_relative()) full = std::filesystem::current_path(error) / full;
+  std::string tidy = full.lexically_normal().string();
+  while (tidy.size() > 1 && tidy.back() == '/') tidy.pop_back();
+  return tidy;
+}
+
 bool IsReadable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }

@@ -32,6 +32,12 @@ std::string_view DescribeKind(FileKind kind);
 // The absolute path with every symbolic link resolved; empty when it cannot be.
 std::string ResolvedPath(const std::string& path);
 
+// The path from the root: a relative path joined to the current folder, with "." and
+// ".." steps and repeated or trailing "/" taken out by their text (no link is
+// resolved, so the path reads as the user named it); an absolute path is only tidied
+// the same way.
+std::string AbsolutePath(const std::string& path);
+
 // The caller may read the path (access R_OK).
 bool IsReadable(const std::string& path);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/PortableDevices.h"
@@ -291,8 +292,14 @@ class MtpSession : public PortableDeviceSession {
   void LoadStorages() {
     if (storagesLoaded_) return;
     LIBMTP_Clear_Errorstack(device_.get());
-    if (LIBMTP_Get_Storage(device_.get(), LIBMTP_STORAGE_SORTBY_NOTSORTED) != 0)
+    // 0: every storage; 1: some storages could not be asked, and the list holds the
+    // others (libmtp's partial success), which are read; anything else is a failure.
+    const int result = LIBMTP_Get_Storage(device_.get(), LIBMTP_STORAGE_SORTBY_NOTSORTED);
+    if (result == 1) {
+      DebugLog("Some storages of the device could not be listed: " + ErrorStackText());
+    } else if (result != 0) {
       ThrowIfErrors("Cannot list the storages", true);
+    }
     storagesLoaded_ = true;
   }
 
@@ -348,13 +355,19 @@ class MtpSession : public PortableDeviceSession {
   }
 
   // Raises the library's error stack as text; with `always`, also when the stack is empty.
-  void ThrowIfErrors(const std::string& what, bool always = false) {
+  // The device's error stack as one text; the stack is cleared.
+  std::string ErrorStackText() {
     std::string text;
     for (LIBMTP_error_t* e = LIBMTP_Get_Errorstack(device_.get()); e; e = e->next) {
       if (!text.empty()) text += "; ";
       text += e->error_text ? e->error_text : "unknown error";
     }
     LIBMTP_Clear_Errorstack(device_.get());
+    return text;
+  }
+
+  void ThrowIfErrors(const std::string& what, bool always = false) {
+    const std::string text = ErrorStackText();
     if (!text.empty()) throw PortableDeviceError(what + ": " + text);
     if (always) throw PortableDeviceError(what);
   }

@@ -473,25 +473,31 @@ std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,
   std::optional<std::string> result;
   for (const MountEntry& mount : ParseMountInfo(mountinfoText)) {
     if (mount.mountPoint != mountPoint) continue;
-    // The last mount at a path hides the earlier ones.
-    if (mount.fsType == "ntfs3" || mount.fsType == "ntfs") result = mount.source;
+    // The last mount at a path hides the earlier ones. A mount of a sub-folder of the
+    // volume (a bind mount) shows only that folder, which the volume's table is not.
+    if (mount.root != "/") result.reset();
+    else if (mount.fsType == "ntfs3" || mount.fsType == "ntfs") result = mount.source;
     else if (mount.fsType == "fuseblk" && HasNtfsBootSector(mount.source)) result = mount.source;
     else result.reset();
   }
   return result;
 }
 
-std::optional<std::string> ResolveNtfsSource(const std::string& path) {
+std::optional<std::string> ResolveNtfsSource(const std::string& path, std::string_view mountinfoText) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) && HasNtfsBootSector(path))
     return path;
-  std::ifstream in("/proc/self/mountinfo");
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
   std::string mountPoint = path;
   while (mountPoint.size() > 1 && mountPoint.back() == '/') mountPoint.pop_back();
-  return NtfsDeviceOfMountPoint(mountPoint, text.str());
+  return NtfsDeviceOfMountPoint(mountPoint, mountinfoText);
+}
+
+std::optional<std::string> ResolveNtfsSource(const std::string& path) {
+  std::ifstream in("/proc/self/mountinfo");
+  if (!in) return ResolveNtfsSource(path, std::string_view());
+  std::stringstream text;
+  text << in.rdbuf();
+  return ResolveNtfsSource(path, text.str());
 }
 
 }  // namespace veltrum::platform

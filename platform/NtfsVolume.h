@@ -132,14 +132,17 @@ class NtfsVolume {
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
 // The block device mounted at mountPoint when its file system is NTFS (ntfs3, ntfs,
-// or fuseblk whose device starts with an NTFS boot sector), read from mountinfoText
+// or fuseblk whose device starts with an NTFS boot sector) and the mount shows the
+// volume from its root (not a bind mount of a sub-folder), read from mountinfoText
 // (the contents of /proc/self/mountinfo).
 std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,
                                                   std::string_view mountinfoText);
 
 // What a scan target names as an NTFS volume: the path itself when it is a block
 // device or file with an NTFS boot sector, else the device of the NTFS file system
-// mounted exactly at that path; nullopt otherwise.
+// mounted whole exactly at that path; nullopt otherwise. The second form reads the
+// mounts from mountinfoText instead of the process's own.
 std::optional<std::string> ResolveNtfsSource(const std::string& path);
+std::optional<std::string> ResolveNtfsSource(const std::string& path, std::string_view mountinfoText);
 
 }  // namespace veltrum::platform

@@ -4,13 +4,17 @@
 // Line 1 is skipped; every later line whose first column is a quoted path is a data
 // line: path, size, allocated size, modified date, attributes and, for folders (a path
 // ending in the separator), the file and folder counts; further columns are ignored.
-// Folders missing from the file are made from the paths. A file path's final "." is the
-// export's mark of a file name without a dot and is dropped. The separator is decided per
-// file from its first data line, so a Linux name holding "\" is not split. Folder
-// paths are matched exactly first and then without regard to case.
+// Folders missing from the file are made from the paths; they carry no date. A file
+// path's final "." is the export's mark of a file name without a dot and is dropped.
+// The separator is decided per file from its first data line, so a Linux name holding
+// "\" is not split. Folder paths match as the listing's source compared its names:
+// exactly in a "/" listing (Linux names differ by case), and, in a "\" listing of
+// Windows, without regard to case once the exact name is not found.
 //
-// The file is read through one 128 KiB buffer whatever its size; a malformed line is
-// ignored, never fatal, except an invalid date, which ends the import as a failure.
+// Dates are written in local time and stored in UTC, as every other source stores them;
+// an empty date is a record without one. Any line the export writes reads back, however
+// long; a data line that cannot be read (or an invalid date) ends the import as a failure
+// naming the line, so nothing is left out without a word.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +28,7 @@
 #include "platform/FileNames.h"
 #include "platform/DataFile.h"
 #include "scan/DebugLog.h"
+#include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvLineReader.h"
@@ -43,6 +48,10 @@ std::int32_t ToInt32(std::int64_t value) {
   return value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()
              ? 0
              : static_cast<std::int32_t>(value);
+}
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 struct FolderKey {
@@ -72,7 +81,10 @@ class CsvImport {
     std::string_view pathText;
     CsvFieldReader quoted(line);
     if (!line.empty() && line.front() == '"') {
-      if (line.find('"', 1) == std::string_view::npos) return false;
+      if (line.find('"', 1) == std::string_view::npos) {
+        refusal_ = "the path has no closing quote";
+        return false;
+      }
       pathText = quoted.Next();
     } else {
       const std::size_t quote = line.find('"', 1);
@@ -107,7 +119,12 @@ class CsvImport {
     values.AllocSize = *allocatedValue;
     values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
     double modified = 0;
-    if (!detail::ParseCsvDate(fields.Next(), modified)) {
+    const std::string_view date = fields.Next();
+    if (IsBlank(date)) {
+      modified = 0;  // the export's form of a record without a date
+    } else if (detail::ParseCsvDate(date, modified)) {
+      modified = LocalToUTC(modified);
+    } else {
       dateFailed_ = true;
       engine_.FCancelled = true;
     }
@@ -256,13 +273,16 @@ class CsvImport {
     return at;
   }
 
-  PMFT_RECORD Lookup(std::u16string_view path) { return Find(path, true); }
+  PMFT_RECORD Lookup(std::u16string_view path) { return Find(path, FoldsCase()); }
+
+  // Windows listings ("\") come from file systems that ignore case; Linux listings do not.
+  bool FoldsCase() const { return separator_ == u'\\'; }
 
   // An auto-made folder this folder line describes: the same path, or on a Windows-made
   // file the same path in other case.
   PMFT_RECORD FindMadeFolder(std::u16string_view path) {
     if (made_.empty()) return nullptr;
-    PMFT_RECORD found = Find(path, separator_ == u'\\');
+    PMFT_RECORD found = Find(path, FoldsCase());
     if (found && made_.count(found)) {
       ++filledInPlace_;
       return found;
@@ -291,7 +311,7 @@ class CsvImport {
     PMFT_RECORD parent = nullptr;
     for (const std::u16string_view level : levels_) {
       const std::u16string_view name = NameOf(level);
-      if (PMFT_RECORD known = Child(parent, name, true)) {
+      if (PMFT_RECORD known = Child(parent, name, FoldsCase())) {
         parent = known;
         continue;
       }
@@ -335,6 +355,8 @@ class CsvImport {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 }  // namespace
 
 bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag) {
@@ -359,14 +381,17 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   bool lastDateFailed = false;
   int lastPercent = -1;
   std::int64_t lineNumber = 1;  // the header
-  std::int64_t refusedLines = 0;
   FCsvFailure.clear();
   while (reader.NextLine(line)) {
     ++lineNumber;
+    if (reader.LineTooLong()) {
+      FCsvFailure = "line " + std::to_string(lineNumber) + " is longer than " + MiB(detail::CsvLineReader::kMaxLineSize);
+      break;
+    }
     import.ParseCSVLine(line);
     if (!import.Refusal().empty()) {
-      ++refusedLines;
-      DebugLog("LoadFromCSV - line " + std::to_string(lineNumber) + " refused: " + import.Refusal());
+      FCsvFailure = "line " + std::to_string(lineNumber) + ": " + import.Refusal();
+      break;
     }
     lastDateFailed = import.DateFailed();
     if (lastDateFailed) FCsvFailure = "line " + std::to_string(lineNumber) + ": the date is not valid";
@@ -384,12 +409,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");
   }
-  if (lastDateFailed) DebugLog("LoadFromCSV - invalid date, import stopped");
   csvHasFilesFlag = import.HasFiles();
-  if (refusedLines > 0) {
-    AddWarning("Could not read " + std::to_string(refusedLines) + (refusedLines == 1 ? " line" : " lines") +
-               " of the CSV file; they were left out");
-  }
+  if (!FCsvFailure.empty()) DebugLog("LoadFromCSV - " + FCsvFailure);
 
   if (!import.HasFolders()) {
     PMFT_RECORD root = NewMFTRecord();
@@ -401,7 +422,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     if (FCsvFailure.empty()) FCsvFailure = "it holds no file or folder lines";
     return false;
   }
-  return !lastDateFailed;
+  return FCsvFailure.empty();
 }
 
 }  // namespace veltrum::scan

@@ -58,15 +58,48 @@ class FolderScan {
  public:
   explicit FolderScan(TNTFS_FILES& engine) : engine_(engine) {}
 
+  // The root record, named after the source. A record's name holds at most 255 units,
+  // so a longer root path is split at its separators: folders above the root (records
+  // 6 to 23, which no listed entry takes, without date or entries of their own) carry
+  // the leading parts, and every full path still reads as the path it is.
   PMFT_RECORD MakeRootRecord(double modified) {
-    PMFT_RECORD root = NewMFTRecord();
-    root->RecNo = 5;
-    root->FileRecFlags = kRecordIsFolder;
-    root->ModifiedDate = modified;
-    SetRecordName(*root, engine_.FSource);
-    engine_.AddToFileList(root);
-    engine_.AddToDirList(root);
-    return root;
+    const std::vector<std::u16string_view> parts = SplitRootPath(engine_.FSource);
+    PMFT_RECORD above = nullptr;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+      above = AddFolderRecord(6 + i, parts[i], above, 0);
+    }
+    return AddFolderRecord(5, parts.back(), above, modified);
+  }
+
+  static constexpr std::size_t kMaxNameUnits = 255;
+  static constexpr std::size_t kMostLeadingParts = 18;  // records 6 to 23
+
+  static std::vector<std::u16string_view> SplitRootPath(std::u16string_view path) {
+    std::vector<std::u16string_view> parts;
+    while (path.size() > kMaxNameUnits) {
+      // The longest head that ends before a separator and fits one name; the root "/"
+      // stands alone when the first name fills a record by itself.
+      const std::size_t cut = path.rfind(u'/', kMaxNameUnits);
+      if (cut == std::u16string_view::npos || parts.size() == kMostLeadingParts) {
+        throw EScanError("The folder path is too long to be scanned: " + platform::EncodeFileName(path));
+      }
+      parts.push_back(path.substr(0, cut == 0 ? 1 : cut));
+      path.remove_prefix(cut + 1);
+    }
+    parts.push_back(path);
+    return parts;
+  }
+
+  PMFT_RECORD AddFolderRecord(std::uint64_t recNo, std::u16string_view name, PMFT_RECORD parent, double modified) {
+    PMFT_RECORD record = NewMFTRecord();
+    record->RecNo = recNo;
+    record->FileRecFlags = kRecordIsFolder;
+    record->ModifiedDate = modified;
+    record->ParentMFTRec = parent;
+    SetRecordName(*record, name);
+    engine_.AddToFileList(record);
+    engine_.AddToDirList(record);
+    return record;
   }
 
   void Walk(FolderWalker& walker, PMFT_RECORD root) {
@@ -203,12 +236,6 @@ unsigned DefaultScanWorkers() {
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   engine.FSource = WithoutTrailingSeparator(engine.FSource);
-  if (engine.FSource.size() > 255) {
-    // A root name holds at most 255 units; a cut name would give every record a wrong
-    // path, so such a root is refused rather than scanned under a name it does not have.
-    throw EScanError("The folder path is longer than 255 characters: " +
-                     platform::EncodeFileName(engine.FSource));
-  }
   const std::string rootPath = platform::EncodeFileName(engine.FSource);
   int error = 0;
   // The root is opened as named (a link given as the target is followed); nothing
@@ -230,8 +257,11 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     throw EScanError("Cannot open the folder \"" + rootPath + "\": " + ErrorText(error));
   } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
              platform::IsPseudoFileSystem(type)) {
-    DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type +
-             ", not scanned");
+    // Its entries are the kernel's views, not files that take space: an empty result
+    // would read as an empty folder, so the target is refused.
+    DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type + ", not scanned");
+    throw EScanError("Cannot scan \"" + rootPath + "\": it is a " + type +
+                     " pseudo file system, which holds no files on a disk");
   } else {
     FolderWalker::Options options;
     options.workers = workers;

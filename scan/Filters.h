@@ -132,6 +132,12 @@ std::size_t PosOutsideQuotes(char16_t character, std::u16string_view text, std::
 // A UTC day-count date as local time (day count with the time of day as fraction).
 double UTCToLocal(double utcDate);
 
+// The inverse of UTCToLocal: a local day-count date as UTC. A local time that occurs
+// twice (the hour the clocks go back) gives one of its two moments, which UTCToLocal
+// turns back into the same local time; a local time the clocks skip gives the moment
+// an hour away.
+double LocalToUTC(double localDate);
+
 // The local day (whole days since 1899-12-30) of a UTC day-count date.
 std::int32_t LocalDayOf(double utcDate);
 

@@ -39,14 +39,33 @@ bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 655
 // Applies the update sequences of a chunk's records right after it was read, while its
 // bytes are still in the reader's cache; this takes the work off the decoder, which is
 // the pass's slower side. A torn record loses its signature, so the decoder drops it as
-// it would have.
-void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo) {
+// it would have. Returns the damaged records among the first `read` (the rest are the
+// reader's zeros): a signature other than "FILE", or an update sequence that does not
+// match. A record of zeros was never used: a sound volume may hold such records.
+std::uint64_t FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::uint64_t read, std::size_t recordSize,
+                         std::uint64_t firstRecNo) {
+  std::uint64_t damaged = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
-    if (std::memcmp(record.data(), "FILE", 4) != 0 || platform::ApplyNtfsFixups(record)) continue;
+    if (std::memcmp(record.data(), "FILE", 4) != 0) {
+      const bool neverUsed = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
+      if (i < read && !neverUsed) {
+        ++damaged;
+        DebugLog("Damaged MFT record " + std::to_string(firstRecNo + i) + " (no FILE signature)");
+      }
+      continue;
+    }
+    if (platform::ApplyNtfsFixups(record)) continue;
     DebugLog("Dropped torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
     std::memset(record.data(), 0, 4);
+    if (i < read) ++damaged;
   }
+  return damaged;
+}
+
+std::string DamagedRecordsWarning(std::uint64_t damaged) {
+  return damaged == 1 ? std::string("1 record of the table is damaged; what it holds was left out")
+                      : std::to_string(damaged) + " records of the table are damaged; what they hold was left out";
 }
 
 }  // namespace
@@ -105,6 +124,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   std::uint64_t recordIndex = 0;
   std::uint64_t chunkCount = 0;
   std::uint64_t unreadRecords = 0;
+  std::uint64_t damagedRecords = 0;  // told by the reader; the decoder counts its own
+  FDamagedRecords = 0;
   const bool dump = FMFTFile != nullptr;
 
   auto lookup = [&](std::uint64_t n, std::uint64_t& count) {
@@ -161,25 +182,30 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
           if (position == kNotFound) FUseReadMFTFunction = true;
         }
         std::uint64_t count;
+        std::uint64_t read = 0;  // records of the chunk that hold what the volume holds
         if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
           count = 1;
           if (ReadMFTRecord(recordIndex, single)) {
             std::memcpy(buffer, single.data() + 12, s);
             // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
             buffer[6] = buffer[7] = 0;
+            read = 1;
           } else {
+            // Not in use, or not readable: the request does not tell which.
             std::memset(buffer, 0, s);
           }
         } else {
           // The last extent may reach past the valid records; they are not the table's.
           count = std::min({contiguous, kChunkRecords, total - recordIndex});
           const std::size_t bytes = std::size_t(count * s);
+          read = count;
           if (dump) {
             const std::size_t got = FMFTFile->ReadAt(recordIndex * s, {buffer, bytes});
             if (got != bytes) {
               const std::size_t whole = got / s * s;
               std::memset(buffer + whole, 0, bytes - whole);
               unreadRecords += (bytes - whole) / s;
+              read = whole / s;
               DebugLog("Dump read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
                        " of " + std::to_string(bytes) + " bytes");
             }
@@ -190,12 +216,13 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
               const std::size_t whole = got / s * s;
               std::memset(buffer + whole, 0, bytes - whole);
               unreadRecords += (bytes - whole) / s;
+              read = whole / s;
               DebugLog("Table read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
                        " of " + std::to_string(bytes) + " bytes");
             }
           }
         }
-        FixUpChunk(buffer, count, s, recordIndex);
+        damagedRecords += FixUpChunk(buffer, count, read, s, recordIndex);
         if (decoder.HasError()) throw EScanError(decoder.Error());
         decoder.HandOffChunk(recordIndex, std::int32_t(count));
         recordIndex += count;
@@ -217,6 +244,9 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
   report(percent(recordIndex));
   ProcessOutOfSequenceRecords();
+  // The decoder thread has ended: its count is complete and visible here.
+  if (const std::uint64_t damaged = damagedRecords + FDamagedRecords; damaged > 0 && !WasError)
+    AddWarning(DamagedRecordsWarning(damaged));
   NameRootAfterTarget();
   LeaveOutImpossibleSizes();
   report(100);

@@ -152,6 +152,10 @@ inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
   return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread)) != 0;
 }
 
+// A date field of 0 is no date: a folder that a CSV re-import made from the paths below
+// it knows none. Every scanned date lies far from 1899-12-30.
+inline bool HasDate(double date) { return date != 0; }
+
 // A new zero-filled record; release it with DisposeMFTRecord (after FreeMFTRecordData
 // when it still owns data).
 PMFT_RECORD NewMFTRecord();

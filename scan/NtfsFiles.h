@@ -160,6 +160,11 @@ class TNTFS_FILES {
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
 
+  // The records at the top of the folder tree, in list order: those without a parent
+  // folder. A scan has one, its root (entry 0); a CSV listing has one per drive, server
+  // or path it holds. The window loads and every export walks these same roots.
+  std::vector<PMFT_RECORD> Roots() const;
+
   // Counts readable while the decoder thread appends (progress), at most a chunk behind.
   std::int64_t ProgressFileCount() const { return FFileListCount.load(std::memory_order_relaxed); }
   std::int64_t ProgressDirCount() const { return FDirListCount.load(std::memory_order_relaxed); }
@@ -208,6 +213,11 @@ class TNTFS_FILES {
 
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
+
+  // Records of this pass whose attributes run out of the record (a damaged length or
+  // offset): DecodeMFTRecord counts them and keeps what it read before the damage.
+  // Written by whichever thread decodes (one at a time), read after the pass.
+  std::uint64_t FDamagedRecords = 0;
 
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.

@@ -225,9 +225,11 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     };
 
     std::uint64_t position = bytes.U16(0x14);
+    bool reachedEnd = false;  // a sound record's attributes end in the end marker
     while (bytes.Has(position, 4)) {
       const std::uint32_t type = bytes.U32(position);
-      if (type == kEndMarker || !bytes.Has(position, 0x10)) break;
+      reachedEnd = type == kEndMarker;
+      if (reachedEnd || !bytes.Has(position, 0x10)) break;
       const std::uint64_t length = bytes.U32(position + 4);
       if (length < kMinAttributeLength || position + length >= size) break;
       const std::uint64_t attributeEnd = position + length;
@@ -295,6 +297,10 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
           break;
       }
       position = attributeEnd;
+    }
+    if (!reachedEnd) {
+      ++FDamagedRecords;
+      DebugLog("Damaged MFT record " + std::to_string(recNo) + ": its attributes run out of the record");
     }
 
     if (target.BaseFileRec != 0) {

@@ -60,7 +60,12 @@ void TNTFS_FILES::NameRootAfterTarget() {
   // Whatever record 5 says (zeroed, so only a placeholder stands for it, or with a
   // damaged parent reference, so it kept its "." name), the root is the target.
   const std::int32_t position = SearchDirRec(kRootRecord);
-  if (position >= 0 && FDirList[position] != nullptr) NameAfterTarget(*FDirList[position]);
+  if (position < 0 || FDirList[position] == nullptr) return;
+  TMFT_RECORD& root = *FDirList[position];
+  NameAfterTarget(root);
+  // A placeholder has no flags; the root holds the tree, so it is a folder whatever
+  // became of its record, and every view and export descends into it.
+  root.FileRecFlags |= kRecordInUse | kRecordIsFolder;
 }
 
 bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {

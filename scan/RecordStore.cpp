@@ -57,6 +57,14 @@ std::int32_t TNTFS_FILES::SearchDirRec(std::uint64_t recno) const {
   return recno < FDirListIndex.size() ? FDirListIndex[recno] - 1 : -1;
 }
 
+std::vector<PMFT_RECORD> TNTFS_FILES::Roots() const {
+  std::vector<PMFT_RECORD> roots;
+  for (const PMFT_RECORD record : FFileList) {
+    if (record != nullptr && (record->ParentMFTRec == nullptr || record->ParentMFTRec == record)) roots.push_back(record);
+  }
+  return roots;
+}
+
 void TNTFS_FILES::SetErrorMessage(std::string_view message) {
   std::size_t length = message.size();
   if (length > 255) {

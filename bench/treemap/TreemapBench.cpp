@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     uhd.push_back(scene.Render(k8kWidth, k8kHeight, true));
     types.push_back(Seconds([&] {
       veltrum::mainwindow::exports::TFileTypeTable table;
-      table.Build(engines, nullptr, root);
+      const veltrum::mainwindow::exports::TExportNode top{root, nullptr, false, root};
+      table.Build(engines, nullptr, std::span(&top, 1));
       if (table.Top12().size() != 12) std::abort();
     }));
     std::fprintf(stderr, "round %d: shade %.0f Mpx/s, fill %.0f Mpx/s, naive %.0f Mpx/s, layout %.3f s, hd %.3f s, 8k %.3f s, types %.3f s\n",

@@ -70,6 +70,10 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   std::string path = WithoutTrailingSlash(plainArgument);
   if (path.empty()) return target;
   const platform::FileKind kind = platform::KindOf(path);
+  // A place given relative to the current folder ("./") is named from the root once,
+  // here, so records, exports and the drive match all see the path it is; a name that
+  // is nothing on disk may be a device path and stays as given.
+  if (kind != platform::FileKind::Missing) path = platform::AbsolutePath(path);
 
   // A mount the unelevated instance saw and handed over: the network list first.
   int network = -1;

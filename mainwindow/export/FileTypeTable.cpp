@@ -23,7 +23,7 @@ std::string ExtensionKey(std::u16string_view fileName) {
 }
 
 void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
-                           const scan::TMFT_RECORD* firstRoot) {
+                           std::span<const TExportNode> roots) {
   // Gathered by key, then ordered by size; equal sizes keep the keys' order.
   std::map<std::string, TFileTypeRow> byKey;
   for (const scan::TNTFS_FILES* engine : engines) {
@@ -40,7 +40,10 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
   }
   rows_.clear();
   rows_.reserve(byKey.size());
-  const std::uint64_t total = firstRoot ? static_cast<std::uint64_t>(firstRoot->SubFoldersTotSize) : 0;
+  std::uint64_t total = 0;
+  for (const TExportNode& root : roots) {
+    if (root.Record != nullptr) total += root.Record->SubFoldersTotSize;
+  }
   for (auto& [key, row] : byKey) {
     row.Ext = key;
     row.Percent =

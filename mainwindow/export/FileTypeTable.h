@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/ExportTree.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow::exports {
@@ -24,7 +25,7 @@ struct TFileTypeRow {
   std::uint64_t Size = 0;
   std::uint64_t Allocated = 0;
   std::int64_t Count = 0;
-  float Percent = 0;  // Size x 100 / the first root's size; 0 when that is 0
+  float Percent = 0;  // Size x 100 / the size of every root together; 0 when that is 0
 };
 
 // The key of a file name (UTF-16 in, UTF-8 out).
@@ -34,10 +35,11 @@ std::string ExtensionKey(std::u16string_view fileName);
 class TFileTypeTable {
  public:
   // Every record that exists and is not a folder, of every engine, counts when the
-  // filters accept it (none: every record). firstRoot: the record of the folder tree's
-  // first top-level node, whose size the percentages are of (nil: all 0).
+  // filters accept it (none: every record). roots: the folder tree's top-level nodes,
+  // whose sizes together the percentages are of, so that they add up to 100 over
+  // several targets or a listing with several roots (none: all 0).
   void Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
-             const scan::TMFT_RECORD* firstRoot);
+             std::span<const TExportNode> roots);
 
   const std::vector<TFileTypeRow>& Rows() const { return rows_; }
 

@@ -96,6 +96,7 @@ double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
 }
 
 void TFilesCsvRows::AppendDate(double utcDate, std::string& out) {
+  if (!scan::HasDate(utcDate)) return;  // an empty field, which the re-import reads back as no date
   if (!quoteDates_) {
     AppendLocalCsvDate(out, scan::UTCToLocal(utcDate), options_.Locale);
     return;

@@ -22,9 +22,8 @@ TTreeSort TreeSortFromSwitch(int sortby) {
 
 TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort) : sort_(sort) {
   for (const scan::TNTFS_FILES* engine : engines) {
-    if (engine != nullptr && !engine->FFileList.empty() && engine->FFileList.front() != nullptr) {
-      roots_.push_back(engine->FFileList.front());
-    }
+    if (engine == nullptr) continue;
+    for (const scan::PMFT_RECORD root : engine->Roots()) roots_.push_back(root);
   }
 }
 

@@ -25,7 +25,8 @@ TTreeSort TreeSortFromSwitch(int sortby);
 
 class TRecordExportTree final : public TExportTree {
  public:
-  // The roots of the engines in order; an engine without records adds none.
+  // The roots of the engines in order (TNTFS_FILES::Roots, as the window loads them);
+  // an engine without records adds none.
   TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort);
   ~TRecordExportTree() override;
 

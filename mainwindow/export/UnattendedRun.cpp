@@ -15,10 +15,6 @@
 namespace veltrum::mainwindow::exports {
 namespace {
 
-// The device behind an NTFS entry: the path itself for a device or image, else the
-// device mounted there.
-std::string NtfsDeviceOf(const std::string& path) { return platform::ResolveNtfsSource(path).value_or(std::string()); }
-
 // One line of standard error, whatever a name in it holds.
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -43,8 +39,9 @@ std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
 
 TUnattendedRun::TUnattendedRun(TExportSwitches switches, Seams seams)
     : switches_(std::move(switches)), seams_(std::move(seams)) {
-  if (!seams_.CanReadVolume)
-    seams_.CanReadVolume = [](const std::string& device) { return platform::IsReadable(device); };
+  const scan::TVolumeAccess system = scan::SystemVolumeAccess();
+  if (!seams_.Volumes.NtfsVolumeOf) seams_.Volumes.NtfsVolumeOf = system.NtfsVolumeOf;
+  if (!seams_.Volumes.MayReadRaw) seams_.Volumes.MayReadRaw = system.MayReadRaw;
   if (!seams_.TypeNames) seams_.TypeNames = std::make_shared<TMimeFileTypeNames>();
 }
 
@@ -53,14 +50,11 @@ TUnattendedRun::~TUnattendedRun() = default;
 std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLineTarget& target) const {
   const std::u16string name = platform::DecodeFileName(target.Path);
   if (target.Type == DT_MFTFILE) return std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{target.Path}, false);
-  if (target.Type == DT_NTFSDRIVE) {
-    // Read raw where the process may; otherwise a mounted volume is read as folders.
-    const std::string device = NtfsDeviceOf(target.Path);
-    if (!device.empty() && seams_.CanReadVolume(device)) {
-      return std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{device, name, 0}, false);
-    }
-  }
-  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name, seams_.Devices}, false);
+  const bool place = target.Type != DT_CSVFILE && target.Type != DT_PORTABLE;
+  scan::TScanSource source = place ? scan::ChoosePlaceSource(target.Path, target.Type == DT_NTFSDRIVE, seams_.Volumes)
+                                   : scan::TScanSource(scan::TSlowSource{name});
+  if (auto* slow = std::get_if<scan::TSlowSource>(&source)) slow->Devices = seams_.Devices;
+  return std::visit([](const auto& chosen) { return std::make_unique<scan::TNTFS_FILES>(chosen, false); }, source);
 }
 
 std::vector<const scan::TNTFS_FILES*> TUnattendedRun::Engines() const {
@@ -115,7 +109,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   const std::vector<TExportNode> roots = tree.TopLevel();
   const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
   TFileTypeTable table;
-  table.Build(engines, &filters, roots.empty() ? nullptr : roots.front().Record);
+  table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);
   try {
     ExportFileTypes(table, *seams_.TypeNames, fileName, CurrentCsvLocale());
@@ -130,10 +124,11 @@ TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::str
   TDumpRequest request;
   request.CommandLineMode = true;
   request.FileNameTemplate = fileNameTemplate;
-  const std::string device = target.Type == DT_NTFSDRIVE ? NtfsDeviceOf(target.Path) : std::string();
+  const std::string device =
+      target.Type == DT_NTFSDRIVE ? seams_.Volumes.NtfsVolumeOf(target.Path).value_or(std::string()) : std::string();
   if (!device.empty()) request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target.Path), 0};
   TDumpSeams seams;
-  seams.IsElevated = [&] { return device.empty() || seams_.CanReadVolume(device); };
+  seams.IsElevated = [&] { return device.empty() || seams_.Volumes.MayReadRaw(device); };
   const TDumpResult result = DumpMFTFile(request, seams);
   if (result.Outcome != TDumpOutcome::Written) return result.Message;
   written_.push_back(result.FileName);
@@ -159,9 +154,12 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   const TDevicePathResolver resolveDevicePath = NativeDevicePathResolver(seams.ResolveDevicePath);
   const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
-  const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
-  // What a scan left out is told, also when the run succeeded.
+  TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
+  // What a scan left out is told, also when the run succeeded; an export that holds a
+  // partial result is written, and the run does not end as a success.
   for (const std::string& warning : run.Warnings()) errors << "veltrum: warning: " << OneLine(warning) << '\n';
+  const bool exported = !switches.Export.empty() || !switches.ExportFileTypes.empty();
+  if (outcome.ExitCode == kExitSuccess && exported && !run.Warnings().empty()) outcome.ExitCode = kExitFailed;
   if (!outcome.ErrorLine.empty()) {
     std::string line = outcome.ErrorLine;
     if (outcome.ExitCode == kExitNoTarget)

@@ -14,6 +14,7 @@
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -27,8 +28,9 @@ std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
 class TUnattendedRun final : public TCommandLineSteps {
  public:
   struct Seams {
-    // May this process read the volume raw? Default: the device is readable.
-    std::function<bool(const std::string& device)> CanReadVolume;
+    // The NTFS volume behind a path and whether it may be read raw (scan::
+    // ChoosePlaceSource decides with it). Default: the running system's.
+    scan::TVolumeAccess Volumes;
     // Type names for the file-type CSV; default: the MIME database.
     std::shared_ptr<TFileTypeNames> TypeNames;
     // Portable-device paths: the first argument's desktop shell path made a device path,
@@ -64,7 +66,8 @@ class TUnattendedRun final : public TCommandLineSteps {
 
 // The whole unattended run for the given arguments: target, steps, and the one line
 // on `errors` when it failed; before it, one "warning:" line per kind of thing a scan
-// that succeeded left out. Returns the exit code. A write past the process's file-
+// that succeeded left out. Returns the exit code: an export of such a partial result
+// is written but ends the run as failed (1). A write past the process's file-
 // size limit fails the export (the limit's signal is ignored from here on).
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors);

@@ -1,12 +1,15 @@
 #include "scan/detail/CsvLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace veltrum::scan::detail {
 
-CsvLineReader::CsvLineReader(Source source, std::size_t bufferSize)
-    : source_(std::move(source)), buffer_(bufferSize < 16 ? 16 : bufferSize) {}
+CsvLineReader::CsvLineReader(Source source, std::size_t bufferSize, std::size_t maxLineSize)
+    : source_(std::move(source)),
+      maxLineSize_(std::max<std::size_t>(maxLineSize, bufferSize < 16 ? 16 : bufferSize)),
+      buffer_(bufferSize < 16 ? 16 : bufferSize) {}
 
 bool CsvLineReader::Fill() {
   if (atEnd_) return false;
@@ -15,7 +18,11 @@ bool CsvLineReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) return false;
+  if (end_ == buffer_.size()) {
+    // One line fills the buffer: make room for the rest of it, up to the most.
+    if (buffer_.size() >= maxLineSize_) return false;
+    buffer_.resize(std::min(maxLineSize_, buffer_.size() * 2));
+  }
   const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
   if (got == 0) {
     atEnd_ = true;
@@ -26,6 +33,7 @@ bool CsvLineReader::Fill() {
 }
 
 bool CsvLineReader::NextLine(std::string_view& line) {
+  tooLong_ = false;
   while (skipToLineEnd_) {
     const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
     if (found) {
@@ -42,16 +50,19 @@ bool CsvLineReader::NextLine(std::string_view& line) {
 
   std::size_t lineEnd = 0;  // position of the '\n' or the end of the line's bytes
   std::size_t next = 0;     // where the following line begins
+  // The scan goes on where it stopped before a refill (positions from begin_), so a
+  // line that takes many refills is still read in linear time.
+  bool inQuotes = false;
+  std::size_t firstBreak = std::string_view::npos;
+  std::size_t scanned = 0;
   for (;;) {
-    bool inQuotes = false;
-    std::size_t firstBreak = std::string_view::npos;
-    std::size_t i = begin_;
+    std::size_t i = begin_ + scanned;
     for (; i < end_; ++i) {
       const char c = buffer_[i];
       if (c == '"') {
         inQuotes = !inQuotes;
       } else if (c == '\n') {
-        if (firstBreak == std::string_view::npos) firstBreak = i;
+        if (firstBreak == std::string_view::npos) firstBreak = i - begin_;
         if (!inQuotes) break;
       }
     }
@@ -60,22 +71,24 @@ bool CsvLineReader::NextLine(std::string_view& line) {
       next = i + 1;
       break;
     }
-    const bool full = begin_ == 0 && end_ == buffer_.size();
+    scanned = end_ - begin_;
+    const bool full = begin_ == 0 && end_ == buffer_.size() && buffer_.size() >= maxLineSize_;
     if (!full && !atEnd_) {
-      // Filling moves the bytes, so the line is scanned again whatever it brought.
+      // Filling moves the bytes to the buffer's start; the positions are kept from begin_.
       Fill();
       continue;
     }
     if (begin_ == end_) return false;
     if (inQuotes && firstBreak != std::string_view::npos) {
       // An unbalanced quote: the line ends at its own first line break.
-      lineEnd = firstBreak;
-      next = firstBreak + 1;
+      lineEnd = begin_ + firstBreak;
+      next = lineEnd + 1;
     } else {
       lineEnd = end_;
       next = end_;
-      // A physical line longer than the buffer: keep its start, drop the rest.
+      // A physical line longer than the most: keep its start, drop the rest.
       skipToLineEnd_ = full && !atEnd_;
+      tooLong_ = full;
     }
     break;
   }

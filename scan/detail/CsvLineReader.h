@@ -2,10 +2,12 @@
 //
 // Lines end with LF or CR LF. A line break inside a double-quoted field belongs to the
 // field (the export quotes names holding line breaks), so a line is the logical CSV
-// record. The reader holds one 128 KiB buffer and never more: a quoted field still open
-// when the buffer is full of one line is taken as malformed, and the line then ends at
-// its first line break; a physical line longer than the buffer is cut at the buffer's
-// size and the rest of it skipped. Whatever the bytes, it neither crashes nor grows.
+// record. The reader holds one buffer, 128 KiB at first, that doubles while one line
+// does not fit, up to the longest line it accepts: the export writes a row for every
+// path, and a deep tree's paths run to megabytes. A quoted field still open when the
+// input ends or the buffer is at its most is taken as malformed, and the line then ends
+// at its first line break; a physical line longer than the most is skipped and told
+// (LineTooLong). Whatever the bytes, it neither crashes nor grows past that bound.
 #pragma once
 
 #include <cstddef>
@@ -21,16 +23,22 @@ namespace veltrum::scan::detail {
 class CsvLineReader {
  public:
   static constexpr std::size_t kBufferSize = 0x20000;
+  static constexpr std::size_t kMaxLineSize = std::size_t(256) << 20;
 
   // Fills up to `size` bytes at `data`; returns the count, 0 at the end. Throws on a
   // read error (the import lets that end the scan).
   using Source = std::function<std::size_t(char* data, std::size_t size)>;
 
-  explicit CsvLineReader(Source source, std::size_t bufferSize = kBufferSize);
+  explicit CsvLineReader(Source source, std::size_t bufferSize = kBufferSize,
+                         std::size_t maxLineSize = kMaxLineSize);
 
   // The next line without its line end (and, for the first line, without a UTF-8
   // byte-order mark). False at the end of the input.
   bool NextLine(std::string_view& line);
+
+  // The line NextLine just gave was longer than the most the reader holds: it holds
+  // only the line's start, and the rest was skipped.
+  bool LineTooLong() const { return tooLong_; }
 
   // Bytes of the input consumed so far, line ends included.
   std::uint64_t BytesConsumed() const { return consumed_; }
@@ -39,12 +47,14 @@ class CsvLineReader {
   bool Fill();
 
   Source source_;
+  std::size_t maxLineSize_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool firstLine_ = true;
   bool skipToLineEnd_ = false;
+  bool tooLong_ = false;
   std::uint64_t consumed_ = 0;
 };
 

@@ -109,7 +109,7 @@ std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engi
     if (r == nullptr) continue;
     const std::string path = scan::GetFullPathBytes(r);
     if (path != rootPath && path.rfind(rootPath + "/", 0) != 0) continue;
-    tree[path] = EntryOf(*r, FormatLocalCsvDate(r->ModifiedDate, locale));
+    tree[path] = EntryOf(*r, FormatCsvDate(r->ModifiedDate, locale));
   }
   return tree;
 }

@@ -61,8 +61,7 @@ std::ostream& operator<<(std::ostream& out, const TreeEntry& entry);
 
 // Every record reachable from the engine's root through Children, by full path (bytes).
 std::map<std::string, TreeEntry> TreeOf(const scan::TNTFS_FILES& engine);
-// Every record of an imported CSV at or below rootPath, by full path; the import's
-// dates are already local.
+// Every record of an imported CSV at or below rootPath, by full path.
 std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engine, const std::string& rootPath);
 
 // Scans a folder (slow mode) or re-imports a CSV file, with totals.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/export/FileTypesCsvExport.h"
+#include "mainwindow/export/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 
 namespace veltrum::mainwindow::exports {
@@ -49,7 +50,7 @@ struct TypedTree {
 TEST(FileTypes, TotalsPerKeyLargestFirst) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
+  table.Build(t.engines, nullptr, TRecordExportTree(t.engines, TTreeSort::ByName).TopLevel());
   const auto& rows = table.Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Ext, ".log");
@@ -71,7 +72,7 @@ TEST(FileTypes, ExcludedFilesCountNowhere) {
   TypedTree t;
   const TExportFilters filters("", "logs");
   TFileTypeTable table;
-  table.Build(t.engines, &filters, nullptr);
+  table.Build(t.engines, &filters, {});
   ASSERT_EQ(table.Rows().size(), 2u);
   EXPECT_EQ(table.Rows()[0].Ext, "");
   EXPECT_EQ(table.Rows()[1].Ext, ".txt");
@@ -82,7 +83,7 @@ TEST(FileTypes, ExcludedFilesCountNowhere) {
 TEST(FileTypes, SortForExport) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, nullptr, nullptr);
+  table.Build(t.engines, nullptr, {});
   auto order = [&] {
     std::vector<std::string> keys;
     for (const auto& row : table.Rows()) keys.push_back(row.Ext);
@@ -105,7 +106,7 @@ struct FixedNames final : TFileTypeNames {
 TEST(FileTypes, CsvBytes) {
   TypedTree t;
   TFileTypeTable table;
-  table.Build(t.engines, nullptr, t.store.engine->FFileList.front());
+  table.Build(t.engines, nullptr, TRecordExportTree(t.engines, TTreeSort::ByName).TopLevel());
   testing::TempFolder folder;
   FixedNames names;
   TCsvLocale comma;

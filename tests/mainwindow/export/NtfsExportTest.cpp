@@ -3,6 +3,7 @@
 // suite runs in a time zone with daylight saving time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -12,6 +13,9 @@
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/export/RecordExportTree.h"
 #include "mainwindow/export/UnattendedRun.h"
+#include "platform/Mounts.h"
+#include "platform/NtfsVolume.h"
+#include "scan/Drives.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
@@ -47,6 +51,49 @@ TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
   const auto expected = testing::TreeOf(*engine);
   EXPECT_GT(expected.size(), 2300u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
+// With the root's table record zeroed the tree still hangs below the root, and the
+// export walks all of it as the window shows it (it once wrote the root alone, as a
+// file).
+TEST(NtfsExport, AZeroedRootRecordExportsTheWholeTree) {
+  const std::string image = veltrum::testing::CopyWithEditedRecords(
+      veltrum::testing::SmallImage("export-root", {}), "export-zeroed-root",
+      {{5, [](std::span<std::uint8_t> record) { std::fill(record.begin(), record.end(), 0); }}});
+  const auto engine = ScanVolume(image);
+  ASSERT_EQ(engine->Roots(), std::vector<scan::PMFT_RECORD>{engine->FFileList.front()});
+  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  TempFolder folder;
+  ExportFilesAndFolders(TRecordExportTree(engines, TTreeSort::ByName), {}, TExportedView::FolderTree,
+                        folder / "image.csv", TFilesCsvOptions{});
+  const auto imported = testing::ImportCsv(folder / "image.csv");
+  const auto expected = testing::TreeOf(*engine);
+  EXPECT_GT(expected.size(), 45u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/mnt/x"), expected);
+}
+
+// On the command line too, a folder bound from inside an NTFS volume is read as that
+// folder (the same decision as the window's; fake mount table, see ScanPlan's test).
+TEST(NtfsExport, ABindMountedNtfsFolderExportsTheFolder) {
+  const std::string image = veltrum::testing::SmallImage("export-bind-volume", {});
+  TempFolder folder;
+  const std::string bound = folder / "bound";
+  std::filesystem::create_directories(bound);
+  for (int i = 0; i < 3; ++i) testing::WriteFile(bound + "/f" + std::to_string(i), "x");
+  const std::string mountinfo = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                "50 1 0:60 / /mnt/volume rw - fuseblk " + image + " rw\n"
+                                "51 1 0:60 /alpha " + bound + " rw - fuseblk " + image + " rw\n";
+  const scan::TDriveTable table(platform::ParseMountInfo(mountinfo), folder / "nosys");
+  const std::vector<TTargetEntry> entries = BuildTargetEntries(table, {});
+  TUnattendedRun::Seams seams;
+  seams.Volumes = {[&](const std::string& path) { return platform::ResolveNtfsSource(path, mountinfo); },
+                   [](const std::string&) { return true; }};
+  TUnattendedRun run(TExportSwitches{}, seams);
+  ASSERT_EQ(run.Scan(SelectCommandLineTarget(bound, entries, {})), "");
+  ASSERT_EQ(run.ExportFilesCsv(folder / "bound.csv"), "");
+  const std::string rows = testing::ReadFile(folder / "bound.csv");
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 5) << rows;  // the header, the folder, its 3 files
+  EXPECT_NE(rows.find("\"" + bound + "/f2.\""), std::string::npos) << rows;
 }
 
 TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
@@ -125,7 +172,7 @@ TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
 int RunVeltrum(std::vector<std::string> arguments, std::string& errors, bool canRead = true) {
   std::ostringstream stream;
   TUnattendedRun::Seams seams;
-  seams.CanReadVolume = [canRead](const std::string&) { return canRead; };
+  seams.Volumes.MayReadRaw = [canRead](const std::string&) { return canRead; };
   const int code = RunUnattended(scan::CommandLineSwitches(std::move(arguments)), scan::TDriveTable({}), seams, stream);
   errors = stream.str();
   return code;

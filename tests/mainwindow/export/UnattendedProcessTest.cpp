@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ class UnattendedProcess : public ::testing::Test {
 
   // Runs the program; fileSizeLimit > 0 caps the files it may write.
   Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
-                     RunAs runAs = RunAs::Self) {
+                     RunAs runAs = RunAs::Self, const std::string& workingFolder = {}) {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder_ / "home"));
@@ -65,6 +66,7 @@ class UnattendedProcess : public ::testing::Test {
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
     const bool dropRights = runAs == RunAs::Unprivileged && ::geteuid() == 0;
     if (dropRights) {
       // The unprivileged user reaches the copied program through the test's folders.
@@ -240,17 +242,74 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);
   ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
   const std::string first = ReadFile(folder_ / "FIRST.CSV");
-  // A line the import cannot read: the run succeeds and says what it left out.
-  WriteFile(folder_ / "FIRST.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  // A line the import cannot read fails the run with its number: no row is left out
+  // without a word.
+  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  const Outcome bad = RunVeltrum({"--export=" + folder_ / "bad-again.csv", folder_ / "BAD.CSV"});
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_NE(bad.Errors.find("line 6: the size \"many\" is not a number of bytes"), std::string::npos) << bad.Errors;
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
-  EXPECT_EQ(run.Errors.rfind("veltrum: warning: ", 0), 0u) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
   // The import makes the folders above the root; the rows from the root down match.
   const std::string again = ReadFile(folder_ / "again.csv");
   const std::string rows = first.substr(first.find("\r\n") + 2);
   ASSERT_NE(again.find(rows), std::string::npos) << again;
   EXPECT_EQ(again.size() - again.find(rows), rows.size());
+}
+
+// A listing with several roots (a file-list export of three drives) exports every root,
+// each in a file of its own as the folder tree's top-level nodes always are, and the
+// file types' shares are of the whole (they once reached 300 %).
+TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfTheWhole) {
+  std::string listing = "\xEF\xBB\xBF" "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n";
+  for (const char* drive : {"C", "D", "E"}) {
+    listing += "\"" + std::string(drive) + ":\\x.txt\",10,4096,2023/11/14 22:13:20,32\r\n";
+  }
+  WriteFile(folder_ / "drives.csv", listing);
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "out/tree.csv", "--exportfiletypes=" + folder_ / "types.csv",
+                                  folder_ / "drives.csv"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv", "tree_1.csv", "tree_2.csv"}));
+  const char* names[] = {"tree.csv", "tree_1.csv", "tree_2.csv"};
+  const char* drives[] = {"C", "D", "E"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string rows = ReadFile(folder_ / ("out/" + std::string(names[i])));
+    EXPECT_NE(rows.find("\"" + std::string(drives[i]) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
+  }
+  const std::string types = ReadFile(folder_ / "types.csv");
+  EXPECT_NE(types.find("\".txt\",\"plain text document\",100.000,30,12288,3"), std::string::npos) << types;
+}
+
+// A table with a damaged record: the export is written with what could be read, the
+// count is told on standard error, and the run ends with 1, not as a success.
+TEST_F(UnattendedProcess, APartialExportIsToldAndEndsWithOne) {
+  const std::string image = veltrum::testing::SmallImage("process-damage-source", {});
+  std::uint64_t record = 0;
+  for (const veltrum::testing::FlsEntry& e : veltrum::testing::FlsListing(image)) {
+    if (e.Path == "alpha/one.txt") record = e.Record;
+  }
+  ASSERT_NE(record, 0u);
+  const std::string damaged = veltrum::testing::CopyWithEditedRecords(
+      image, "process-damaged", {{record, [](std::span<std::uint8_t> r) { std::memcpy(r.data(), "BAAD", 4); }}});
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "partial.csv", damaged});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: warning: " + damaged + ": 1 record of the table is damaged; what it holds was left out\n");
+  const std::string rows = ReadFile(folder_ / "partial.csv");
+  EXPECT_NE(rows.find("/alpha/beta/two.bin\""), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("one.txt"), std::string::npos) << rows;
+  EXPECT_EQ(RunVeltrum({"--export=" + folder_ / "whole.csv", image}).ExitCode, 0);
+}
+
+// A target relative to the current folder is written from the root, as the folder it
+// is ("./" once gave rows beginning "./").
+TEST_F(UnattendedProcess, ARelativeTargetIsWrittenFromTheRoot) {
+  const std::string root = SmallTree();
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "relative.csv", "./"}, 0, RunAs::Self, root + "/sub");
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  const std::string rows = ReadFile(folder_ / "relative.csv");
+  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/\","), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\r\n\"" + root + "/sub/b.\","), std::string::npos) << rows;
 }
 
 TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
@@ -272,6 +331,7 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
       {"a device, not a file", {"--export=/dev/full", root}, 1},
       {"a file-size limit", {"--export=" + folder_ / "full/x.csv", root}, 1, 1024},
       {"a file-size limit, file types", {"--exportfiletypes=" + folder_ / "full/t.csv", root}, 1, 64},
+      {"a pseudo file system", {"--export=" + folder_ / "proc.csv", "/proc"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -103,7 +103,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);  // the export is complete
   // One file per scan root, in the tree's order.
   const auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
-  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == EngineRoot(*window_->m[0]);
+  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->m[0]->Roots().front();
   const auto first = exports::testing::ImportCsv(Path(oneFirst ? "out.csv" : "out_1.csv"));
   const auto second = exports::testing::ImportCsv(Path(oneFirst ? "out_1.csv" : "out.csv"));
   EXPECT_EQ(exports::testing::ImportedTreeBelow(*first, Path("one")), expected_[0]);
@@ -293,7 +293,7 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
 TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   const std::string image = veltrum::testing::SmallImage("window-dump", {});
   sources_.Drives = {TDriveInfo{"/mnt/image", QStringLiteral("IMAGE"), true}, TDriveInfo{"/", QString(), false}};
-  window_->NtfsResolver = [image](const std::string& path) -> std::optional<std::string> {
+  window_->VolumeAccess.NtfsVolumeOf = [image](const std::string& path) -> std::optional<std::string> {
     if (path == "/mnt/image") return image;
     return std::nullopt;
   };

@@ -9,7 +9,12 @@
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/UserFolders.h"
+#include "platform/Mounts.h"
+#include "platform/NtfsVolume.h"
+#include "scan/Drives.h"
 #include "storage/MemIniFile.h"
+#include "tests/mainwindow/scan/ScanFixture.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -119,35 +124,78 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
 }
 
 TEST(ScanPlan, EachTargetTakesItsEngine) {
-  const TNtfsResolver ntfs = [](const std::string& path) -> std::optional<std::string> {
-    if (path == "/images/disk.img") return path;
-    if (path == "/mnt/win") return std::string("/dev/sdb1");
-    return std::nullopt;
-  };
-  TScanPlan plan = PlanScan(DT_FOLDER, "/home/me", {}, true, ntfs);
+  bool mayRead = true;
+  const scan::TVolumeAccess access{[](const std::string& path) -> std::optional<std::string> {
+                                     if (path == "/images/disk.img") return path;
+                                     if (path == "/mnt/win") return std::string("/dev/sdb1");
+                                     return std::nullopt;
+                                   },
+                                   [&mayRead](const std::string&) { return mayRead; }};
+  TScanPlan plan = PlanScan(DT_FOLDER, "/home/me", {}, access);
   EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
   EXPECT_EQ(plan.WhatToWatch, QStringLiteral("/home/me"));
 
-  plan = PlanScan(DT_USERFOLDER, "/images/disk.img", {}, true, ntfs);
+  plan = PlanScan(DT_USERFOLDER, "/images/disk.img", {}, access);
   ASSERT_TRUE(std::holds_alternative<scan::TVolumeSource>(plan.Source));
   EXPECT_EQ(std::get<scan::TVolumeSource>(plan.Source).Device, "/images/disk.img");
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());
 
-  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, true, ntfs);
+  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, access);
   EXPECT_EQ(std::get<scan::TVolumeSource>(plan.Source).Device, "/dev/sdb1");
   EXPECT_EQ(plan.WhatToWatch, QStringLiteral("/mnt/win"));
-  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, false, ntfs);  // not elevated: directory reading
+  // The same mount classed as no fixed NTFS drive (removable, or a bind mount).
+  plan = PlanScan(DT_DRIVE, "/mnt/win", {}, access);
+  EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
+  mayRead = false;  // the device may not be read: directory reading
+  plan = PlanScan(DT_NTFSDRIVE, "/mnt/win", {}, access);
   EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
 
-  plan = PlanScan(DT_CSVFILE, "/tmp/list.CSV", {}, true, ntfs);
+  plan = PlanScan(DT_CSVFILE, "/tmp/list.CSV", {}, access);
   EXPECT_TRUE(plan.WasCsvFile);
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());
-  plan = PlanScan(DT_MFTFILE, "/tmp/c.mft", {}, true, ntfs);
+  plan = PlanScan(DT_MFTFILE, "/tmp/c.mft", {}, access);
   EXPECT_TRUE(std::holds_alternative<scan::TDumpSource>(plan.Source));
   EXPECT_TRUE(plan.KeepWhatToWatch);
-  plan = PlanScan(DT_DEVICE, {}, QStringLiteral("Phone"), true, ntfs);
+  plan = PlanScan(DT_DEVICE, {}, QStringLiteral("Phone"), access);
   EXPECT_EQ(std::get<scan::TSlowSource>(plan.Source).Path, u"Phone");
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());
+}
+
+// A folder bound from inside an NTFS volume is scanned as that folder, not as the whole
+// volume under its name (once 319 files instead of 3, so every path shown was wrong).
+// The mount table is a fake one over a real NTFS image: the bound folder is a plain
+// folder here, since a real bind mount needs root. Both with the volume mounted whole
+// elsewhere (a bind drive) and with the bind mount alone.
+TEST(ScanPlan, ABindMountedNtfsFolderIsReadAsTheFolder) {
+  const std::string image = veltrum::testing::SmallImage("bind-volume", {});
+  const std::string bound = veltrum::testing::TestTempFolder() + "/bound";
+  for (int i = 0; i < 3; ++i) test::WriteFile(bound + "/f" + std::to_string(i), 1000);
+  const std::string whole = "50 1 0:60 / /mnt/volume rw - fuseblk " + image + " rw\n";
+  const std::string bind = "51 1 0:60 /alpha " + bound + " rw - fuseblk " + image + " rw\n";
+  for (const std::string& mountinfo : {"1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + whole + bind,
+                                       "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + bind}) {
+    const scan::TDriveTable table(platform::ParseMountInfo(mountinfo), veltrum::testing::TestTempFolder() + "/nosys");
+    TScanTargetSources sources;
+    AddDriveSources(table, {}, sources);
+    const std::vector<TScanTarget> targets = BuildScanTargets(sources);
+    const int entry = FindDriveTarget(targets, bound);
+    ASSERT_GE(entry, 0);
+    const scan::TVolumeAccess access{
+        [&](const std::string& path) { return platform::ResolveNtfsSource(path, mountinfo); },
+        [](const std::string&) { return true; }};
+    const TScanTarget& target = targets[std::size_t(entry)];
+    const TScanPlan plan = PlanScan(target.Type, target.RootPath, {}, access);
+    scan::TNTFS_FILES engine(std::get<scan::TSlowSource>(plan.Source), false);
+    engine.ProcessMFTRecords(true);
+    engine.CalculateDirSizes(true, false);
+    EXPECT_EQ(scan::FieldValue(engine.FFileList.front()->SubFoldersNumFiles), 3);
+    EXPECT_EQ(scan::GetFullPathBytes(engine.FFileList.front()), bound);
+    if (mountinfo.find(whole) != std::string::npos) {
+      const int volume = FindDriveTarget(targets, "/mnt/volume");
+      ASSERT_GE(volume, 0);
+      EXPECT_EQ(std::get<scan::TVolumeSource>(PlanScan(DT_NTFSDRIVE, "/mnt/volume", {}, access).Source).Device, image);
+    }
+  }
 }
 
 TEST(UserFolders, ContainedTargetsAreRefusedNeighboursAccepted) {

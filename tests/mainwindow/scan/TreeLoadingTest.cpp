@@ -28,7 +28,7 @@ class TreeLoadingTest : public ::testing::Test {
   std::string Root() const { return dir_.path().toStdString(); }
   PGridNode Load(scan::TNTFS_FILES& engine) {
     std::int64_t counter = 1;
-    return AddTreeNodes(tree_, tree_.RootNode(), EngineRoot(engine), fileNodes_, counter);
+    return AddTreeNodes(tree_, tree_.RootNode(), engine.Roots().front(), fileNodes_, counter);
   }
   TTreeNodeData& Data(PGridNode node) { return *NodeData(tree_, node); }
   std::vector<PGridNode> Children(PGridNode node) {
@@ -208,7 +208,7 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
   test::WriteFile(other.path().toStdString() + "/a/b/f", 1);
   auto elsewhere = test::ScanFolder(other.path().toStdString());
   std::int64_t counter = 1;
-  AddTreeNodes(tree_, tree_.RootNode(), EngineRoot(*elsewhere), fileNodes_, counter);
+  AddTreeNodes(tree_, tree_.RootNode(), elsewhere->Roots().front(), fileNodes_, counter);
   ReselectPaths(tree_, visible, selected);
   EXPECT_EQ(tree_.SelectedCount(), 0u);
 }

@@ -118,7 +118,8 @@ TEST(CsvImport, BuildsRecordsFromPaths) {
        false, "C::5<0/ a:6<5 "},
       {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", false,
        "C::5<0/ a:6<5 b:7<5 "},
-      {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", true, "C::5<0/ a:6<5 "},
+      {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", false, "C::5<0/ a:6<5 "},
+      {"an empty date is no date", kHeader + Line("C:\\a", "1,1,,32"), true, "C::5<0/ a:6<5 "},
   };
   for (const Case& c : cases) {
     Import import = Load(c.text);
@@ -141,11 +142,11 @@ TEST(CsvImport, FillsMadeFolderInPlace) {
 
 TEST(CsvImport, ReadsColumnsAsWritten) {
   Import import = Load("\xEF\xBB\xBF" + kHeader + Line("C:\\a.txt", "123,0," + kDate + ",33,extra,columns") +
-                      Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7") + Line("C:\\c.txt", "1.234,x," + kDate + ",y"));
+                      Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7"));
   ASSERT_TRUE(import.result);
   EXPECT_TRUE(import.engine->CSVHasFilesFlag);
   const auto& list = import.engine->FFileList;
-  ASSERT_EQ(list.size(), 3u) << "c.txt's regional size form is refused";
+  ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(Value(list[1]->FileSize), 123u);
   EXPECT_FALSE(Value(list[1]->DoNotCountFlag));
   EXPECT_EQ(Value(list[1]->DOSAttrib), 33u);
@@ -157,20 +158,72 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
   EXPECT_EQ(import.percents.back(), 100);
 }
 
-// A size that is negative or no number refuses its line; the rest is imported and the
-// user is told how many lines were left out. Totals saturate instead of wrapping.
-TEST(CsvImport, RefusesLinesWithoutAUsableSizeAndSaturatesTotals) {
+// A line that cannot be read fails the import with its number and reason, never a row
+// silently left out: a size that is negative or no number would read as a huge or a
+// zero size.
+TEST(CsvImport, AnUnreadableLineFailsWithItsNumber) {
+  const struct {
+    std::string line;
+    std::string failure;
+  } cases[] = {
+      {Line("/d/negative", "-100,0," + kDate + ",32"), "line 3: the size \"-100\" is not a number of bytes"},
+      {Line("/d/word", "ten,0," + kDate + ",32"), "line 3: the size \"ten\" is not a number of bytes"},
+      {Line("/d/regional", "1.234,0," + kDate + ",32"), "line 3: the size \"1.234\" is not a number of bytes"},
+      {Line("/d/allocated", "10,-1," + kDate + ",32"), "line 3: the size \"-1\" is not a number of bytes"},
+      {Line("/d/huge", "18446744073709551616,0," + kDate + ",32"),
+       "line 3: the size \"18446744073709551616\" is not a number of bytes"},
+      {"\"/d/unclosed,1,1," + kDate + ",32\r\n", "line 3: the path has no closing quote"},
+  };
+  for (const auto& c : cases) {
+    CsvFile file(kHeader + Line("/d/a") + c.line + Line("/d/b"));
+    TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
+    engine.ProcessMFTRecords(true);
+    EXPECT_TRUE(engine.WasError) << c.line;
+    EXPECT_EQ(engine.ErrorMEssage, "Failed to import CSV file, " + c.failure);
+  }
+}
+
+// Totals from sizes near the top of 64 bits saturate instead of wrapping.
+TEST(CsvImport, TotalsSaturate) {
   const std::string big = std::to_string(std::uint64_t(1) << 63);
-  Import import = Load(kHeader + Line("/d/negative", "-100,0," + kDate + ",32") +
-                       Line("/d/word", "ten,0," + kDate + ",32") + Line("/d/allocated", "10,-1," + kDate + ",32") +
-                       Line("/d/huge", "18446744073709551616,0," + kDate + ",32") + Line("/d/a", big + ",0," + kDate + ",32") +
-                       Line("/d/b", big + ",0," + kDate + ",32") + Line("/d/c", "5,0," + kDate + ",32"));
+  Import import = Load(kHeader + Line("/d/a", big + ",0," + kDate + ",32") + Line("/d/b", big + ",0," + kDate + ",32") +
+                       Line("/d/c", "5,0," + kDate + ",32"));
   ASSERT_TRUE(import.result);
-  EXPECT_EQ(Shape(*import.engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 c:9<6 ");
-  EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{"Could not read 4 lines of the CSV file; they were left out"});
   import.engine->CalculateDirSizes(true, true);
   EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), UINT64_MAX);
   EXPECT_EQ(Value(import.engine->FFileList[1]->ThisFolderTotSize), UINT64_MAX);
+}
+
+// A row longer than the reader's first buffer (a path 560 names of 255 bytes deep) reads
+// back whole, and so do the short rows around it.
+TEST(CsvImport, RowsLongerThanTheFirstBufferReadWhole) {
+  std::string path;
+  for (int i = 0; i < 560; ++i) path += "/" + std::string(255, static_cast<char>('a' + i % 26));
+  ASSERT_GT(path.size(), std::size_t(128) << 10);
+  Import import = Load(kHeader + Line("/x/first") + Line(path + "/deep.txt") + Line("/x/last"));
+  ASSERT_TRUE(import.result) << import.engine->FCsvFailure;
+  ASSERT_EQ(import.engine->FFileList.size(), 2u + 560u + 1u + 2u);
+  EXPECT_EQ(GetFullPathBytes(import.engine->FFileList[3 + 559]), path);
+  EXPECT_EQ(GetFullPathBytes(import.engine->FFileList.back()), "/x/last");
+}
+
+// Folder names compare as the listing's source compared them: a Linux listing keeps
+// Case, case and CASE apart; a Windows listing is of a file system that folds case.
+TEST(CsvImport, FolderNamesCompareAsTheirSourceDid) {
+  const struct {
+    std::string text;
+    const char* shape;
+  } cases[] = {
+      {kHeader + Line("/x/Case/1") + Line("/x/case/2") + Line("/x/CASE/3"),
+       "/:5<0/ x:6<5/ Case:7<6/ 1:8<7 case:9<6/ 2:10<9 CASE:11<6/ 3:12<11 "},
+      {kHeader + Line("C:\\x\\Case\\1") + Line("C:\\x\\case\\2") + Line("C:\\x\\CASE\\3"),
+       "C::5<0/ x:6<5/ Case:7<6/ 1:8<7 2:9<7 3:10<7 "},
+  };
+  for (const auto& c : cases) {
+    Import import = Load(c.text);
+    ASSERT_TRUE(import.result);
+    EXPECT_EQ(Shape(*import.engine), c.shape);
+  }
 }
 
 // One line 65,000 folders deep: each step of the import and the totals costs one

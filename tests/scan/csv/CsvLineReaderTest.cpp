@@ -23,12 +23,13 @@ CsvLineReader::Source StringSource(const std::string& text, std::size_t chunk) {
   };
 }
 
+// The lines of text; a line the reader had to cut is marked with a trailing "<cut>".
 std::vector<std::string> Lines(const std::string& text, std::size_t bufferSize = 64,
-                               std::size_t chunk = 7) {
-  CsvLineReader reader(StringSource(text, chunk), bufferSize);
+                               std::size_t chunk = 7, std::size_t maxLine = 64) {
+  CsvLineReader reader(StringSource(text, chunk), bufferSize, maxLine);
   std::vector<std::string> lines;
   std::string_view line;
-  while (reader.NextLine(line)) lines.emplace_back(line);
+  while (reader.NextLine(line)) lines.push_back(std::string(line) + (reader.LineTooLong() ? "<cut>" : ""));
   EXPECT_EQ(reader.BytesConsumed(), text.size());
   return lines;
 }
@@ -48,11 +49,22 @@ TEST(CsvLineReader, BoundsMalformedInput) {
   Strings lines = Lines(open, 64);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "\"never closed");
-  // A physical line longer than the buffer is cut and the rest skipped.
+  // A physical line longer than the most the reader holds is cut, told and the rest skipped.
   lines = Lines(std::string(200, 'y') + "\nnext\n", 64);
-  EXPECT_EQ(lines, (Strings{std::string(64, 'y'), "next"}));
+  EXPECT_EQ(lines, (Strings{std::string(64, 'y') + "<cut>", "next"}));
   // An open quote at the end of the input gives the rest line by line.
   EXPECT_EQ(Lines("h\n\"cut off\nmore", 1024), (Strings{"h", "\"cut off", "more"}));
+}
+
+// The buffer grows for a line longer than it, so any row the export writes reads back
+// whole (a deep tree's rows run past the first buffer's 128 KiB); only past the most is
+// a line cut.
+TEST(CsvLineReader, LinesLongerThanTheBufferReadWhole) {
+  const std::string longQuoted = "\"" + std::string(300, 'p') + "\n" + std::string(200, 'q') + "\",1";
+  const std::string longPlain = std::string(1000, 'z');
+  EXPECT_EQ(Lines("h\n" + longQuoted + "\r\n" + longPlain + "\nend", 16, 7, 4096),
+            (Strings{"h", longQuoted, longPlain, "end"}));
+  EXPECT_EQ(Lines(longPlain + "\nend", 16, 1000, 512), (Strings{std::string(512, 'z') + "<cut>", "end"}));
 }
 
 TEST(CsvFieldReader, ReadsQuotedAndPlainFields) {

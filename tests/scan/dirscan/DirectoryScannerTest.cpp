@@ -259,26 +259,49 @@ TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
   EXPECT_EQ(depth, kDepth);
 }
 
-// A root name holds 255 units; a longer source is refused instead of being cut, which
-// would give every record a wrong path.
-TEST(DirectoryScannerLimits, RefusesARootNameLongerThan255Units) {
+// A root path longer than one record's name (255 units) is scanned: the folders above
+// the root carry its leading parts, and every path reads as the path it is. It was
+// refused.
+TEST(DirectoryScannerLimits, ARootPathLongerThanANameIsScanned) {
   TempFolder tree;
   const std::string part(100, 'n');
   testing::MakeFolder(tree.Path(), part);
   testing::MakeFolder(tree.Path(), part + "/" + part);
   testing::MakeFolder(tree.Path(), part + "/" + part + "/" + part);
-  EXPECT_THROW(Scan(tree.Path() + "/" + part + "/" + part + "/" + part, 1), EScanError);
-  auto engine = Scan(tree.Path() + "/" + part + "/" + part + "/", 1);  // trailing "/" dropped
-  EXPECT_EQ(GetFullPathBytes(engine->FFileList[0]), tree.Path() + "/" + part + "/" + part);
-  EXPECT_EQ(engine->FFileList.size(), 2u);
+  const std::string root = tree.Path() + "/" + part + "/" + part + "/" + part;
+  testing::WriteFile(root, "f.txt", 10);
+  auto engine = Scan(root + "/", 1);  // the trailing "/" is dropped
+  ASSERT_EQ(engine->Roots().size(), 1u);
+  EXPECT_EQ(engine->Roots().front(), engine->FFileList.front());
+  const TMFT_RECORD* file = engine->FFileList.back();
+  EXPECT_EQ(GetFullPathBytes(file), root + "/f.txt");
+  EXPECT_EQ(GetFullPathBytes(file->ParentMFTRec), root);
+  EXPECT_EQ(file->ParentMFTRec->RecNo, 5u);
+  engine->CalculateDirSizes(true, false);
+  EXPECT_EQ(std::uint64_t(engine->FFileList.front()->SubFoldersTotSize), 10u);
 }
 
-TEST(DirectoryScannerLimits, LeavesPseudoFileSystemsAndMountPointsAlone) {
-  struct stat info;
-  if (::stat("/proc/self", &info) == 0) {
-    auto engine = Scan("/proc", 2);
-    EXPECT_EQ(engine->FFileList.size(), 1u);
+// A pseudo file system named as the target holds no files on a disk: it is refused
+// with the reason, not scanned to an empty result that reads as success.
+TEST(DirectoryScannerLimits, APseudoFileSystemTargetIsRefused) {
+  for (const char* target : {"/proc", "/sys/kernel"}) {
+    struct stat info;
+    if (::stat(target, &info) != 0) continue;
+    EXPECT_THROW(
+        {
+          try {
+            Scan(target, 2);
+          } catch (const EScanError& error) {
+            EXPECT_NE(std::string(error.what()).find("pseudo file system"), std::string::npos) << error.what();
+            throw;
+          }
+        },
+        EScanError)
+        << target;
   }
+}
+
+TEST(DirectoryScannerLimits, LeavesMountPointsBelowTheRootAlone) {
   TempFolder tree;
   testing::MakeFolder(tree.Path(), "mnt");
   const std::string mountPoint = tree.Path() + "/mnt";

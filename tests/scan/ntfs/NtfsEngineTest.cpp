@@ -269,6 +269,31 @@ TEST(NtfsEngine, ImageCutInsideTheTableGivesAPartialResultWithAWarning) {
   EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Docs), 0);
 }
 
+// Records that fail their checks (signature, update sequence, attributes inside the
+// record) are counted and told, and only what they held is missing; a sound image
+// tells nothing (its never-used records are zeros, which are no damage). Once 115 of 252 entries went without a word.
+TEST(NtfsEngine, DamagedRecordsAreCountedAndTold) {
+  const std::string image = SmallImage("damage-source", {});
+  EXPECT_TRUE(ScanImage(image)->Warnings.empty());
+  std::map<std::string, std::uint64_t> records;
+  for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
+  const std::uint64_t badSignature = records.at("alpha/beta/n1");
+  const std::uint64_t torn = records.at("alpha/beta/n2");
+  const std::uint64_t outOfBounds = records.at("alpha/beta/n3");
+  const std::string damaged = CopyWithEditedRecords(
+      image, "damaged",
+      {{badSignature, [](std::span<std::uint8_t> r) { std::memcpy(r.data(), "BAAD", 4); }},
+       {torn, [](std::span<std::uint8_t> r) { r[510] ^= 0xFF; }},
+       {outOfBounds, [](std::span<std::uint8_t> r) { r[0x14] = 0x00; r[0x15] = 0x70; }}});
+  const auto engine = ScanImage(damaged);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings,
+            std::vector<std::string>{"3 records of the table are damaged; what they hold was left out"});
+  const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
+  for (const char* lost : {"alpha/beta/n1", "alpha/beta/n2", "alpha/beta/n3"}) EXPECT_FALSE(ours.count(lost)) << lost;
+  EXPECT_EQ(ours.size() + 3, EngineEntries(*ScanImage(image)).size());
+}
+
 // A block device that holds no NTFS volume fails with an error naming it.
 TEST(NtfsEngine, DeviceThatIsNotNtfsFailsNamingIt) {
   const std::string plain = TestTempFolder() + "/not-ntfs.img";

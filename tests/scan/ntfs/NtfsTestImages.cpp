@@ -1,8 +1,11 @@
 #include "tests/scan/ntfs/NtfsTestImages.h"
 
+#include "platform/NtfsVolume.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -153,6 +156,28 @@ std::string SmallImage(const std::string& name, const NtfsFormat& format) {
   for (int i = 0; i < 40; ++i) w.File(b, U16("n" + std::to_string(i)), std::uint64_t(i) * 1000);
   w.Close();
   return p;
+}
+
+std::string CopyWithEditedRecords(const std::string& image, const std::string& name,
+                                  const std::vector<std::pair<std::uint64_t, RecordEdit>>& edits) {
+  const std::string copy = TestTempFolder() + "/" + name + ".img";
+  std::filesystem::copy_file(image, copy, std::filesystem::copy_options::overwrite_existing);
+  platform::NtfsVolume volume(copy, platform::NtfsVolume::IoMode::Buffered);
+  volume.LoadVolumeData();
+  const std::size_t size = volume.VolumeData().BytesPerFileRecordSegment;
+  std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+  for (const auto& [n, edit] : edits) {
+    const auto place = volume.LocateRecord(n);
+    if (!place) throw std::runtime_error("record " + std::to_string(n) + " is not in the table");
+    std::vector<std::uint8_t> bytes(size);
+    file.seekg(std::streamoff(place->Offset));
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    edit(bytes);
+    file.seekp(std::streamoff(place->Offset));
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size));
+  }
+  if (!file) throw std::runtime_error("cannot edit " + copy);
+  return copy;
 }
 
 std::vector<FlsEntry> FlsListing(const std::string& image) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,13 @@ const std::string& FragmentedFolderImage();
 
 // A small tree (a few folders and files) in an image of the given format.
 std::string SmallImage(const std::string& name, const NtfsFormat& format);
+
+// A copy of image (named name.img in the test folder) whose table records are changed
+// in place on disk, before any fix-up: edit gets record n's raw bytes. For damaged
+// tables.
+using RecordEdit = std::function<void(std::span<std::uint8_t> record)>;
+std::string CopyWithEditedRecords(const std::string& image, const std::string& name,
+                                  const std::vector<std::pair<std::uint64_t, RecordEdit>>& edits);
 
 // One line of `fls -r -p -l`: a name (file, folder or stream) and its record.
 struct FlsEntry {

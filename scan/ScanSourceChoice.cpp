@@ -1,0 +1,25 @@
+#include "scan/ScanSourceChoice.h"
+
+#include "platform/FileNames.h"
+#include "platform/Files.h"
+#include "platform/NtfsVolume.h"
+
+namespace veltrum::scan {
+
+TVolumeAccess SystemVolumeAccess() {
+  return {[](const std::string& path) { return platform::ResolveNtfsSource(path); },
+          [](const std::string& device) { return platform::IsReadable(device); }};
+}
+
+TScanSource ChoosePlaceSource(const std::string& path, bool ntfsDriveEntry, const TVolumeAccess& access) {
+  const std::u16string name = platform::DecodeFileName(path);
+  if (access.NtfsVolumeOf && access.MayReadRaw) {
+    if (const std::optional<std::string> volume = access.NtfsVolumeOf(path)) {
+      const bool namedDirectly = *volume == path;
+      if ((namedDirectly || ntfsDriveEntry) && access.MayReadRaw(*volume)) return TVolumeSource{*volume, name, 0};
+    }
+  }
+  return TSlowSource{name};
+}
+
+}  // namespace veltrum::scan

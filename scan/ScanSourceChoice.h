@@ -1,0 +1,35 @@
+// How a place the user names is read: raw through its NTFS table, or by directory
+// enumeration. The window's scan and the unattended run both ask here, so a target is
+// read the same way wherever it was named.
+//
+// The table holds the whole volume, so it stands for a place only where the place is
+// the whole volume: an NTFS device or image named directly, or a drive entry that the
+// drive list classed as a fixed NTFS drive (mounted with its volume's root, no bind
+// mount of a sub-folder). Anything else, and anything this process may not read raw,
+// is read folder by folder.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+
+struct TVolumeAccess {
+  // The NTFS volume a path names (platform::ResolveNtfsSource): the path itself for an
+  // NTFS device or image, else the device of the NTFS volume mounted whole at the path.
+  std::function<std::optional<std::string>(const std::string& path)> NtfsVolumeOf;
+  // May this process read the device or image raw (read permission on it)?
+  std::function<bool(const std::string& device)> MayReadRaw;
+};
+
+// The running system's answers.
+TVolumeAccess SystemVolumeAccess();
+
+// The source for a place (a drive's mount point, a folder, an NTFS device or image):
+// ntfsDriveEntry tells that the target list classed the place as a fixed NTFS drive.
+TScanSource ChoosePlaceSource(const std::string& path, bool ntfsDriveEntry, const TVolumeAccess& access);
+
+}  // namespace veltrum::scan
