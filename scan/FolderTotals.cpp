@@ -1,7 +1,7 @@
 // Folder totals and the clean-up of a pass: CalculateDirSizes adds counts, sizes,
 // allocated sizes and (on request) the newest modified date up the folder tree and
-// builds each folder's Children; RemoveOrphans frees what does not hang below the root;
-// FreeRecordsToDispose and FreeAllRecords release records.
+// builds each folder's Children. The clean-up of a table pass is PassCleanUp.cpp's,
+// releasing records RecordRelease.cpp's.
 //
 // Totals are summed bottom-up over the Children lists, one visit per record, so a tree
 // of any depth costs linear time; on long lists the per-record work, the linking of
@@ -21,14 +21,15 @@
 #include <vector>
 
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
+#include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
 namespace {
 
-constexpr std::uint64_t kRootRecord = 5;
+using detail::RunEach;
+using detail::RunInShares;
 
 // The ratio between the true and the assumed cluster size, rounded half to even and
 // never below 1.
@@ -51,35 +52,6 @@ void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
   folder.Children->push_back(child);
 }
 
-// Deciding costs a walk up the parent chain per record, a cache miss a step, and only
-// reads: on long lists the work is split among threads.
-constexpr std::size_t kRecordsPerOrphanThread = std::size_t(1) << 16;
-constexpr unsigned kMostOrphanThreads = 4;
-
-// The positions in list (ascending) of the records that do not hang below root.
-std::vector<std::size_t> OrphanPositions(const std::vector<PMFT_RECORD>& list, const TMFT_RECORD* root) {
-  auto collect = [&](std::size_t from, std::size_t to, std::vector<std::size_t>& orphans) {
-    for (std::size_t position = from; position < to; ++position) {
-      const PMFT_RECORD r = list[position];
-      if (r != nullptr && r != root && !IsAncestor(root, r)) orphans.push_back(position);
-    }
-  };
-  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
-      list.size() / kRecordsPerOrphanThread, 1, std::min(kMostOrphanThreads, platform::UsableProcessorCount())));
-  std::vector<std::vector<std::size_t>> found(threads);
-  const std::size_t share = (list.size() + threads - 1) / threads;
-  auto collectShare = [&](unsigned t) {
-    collect(std::min(list.size(), t * share), std::min(list.size(), (t + 1) * share), found[t]);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(collectShare, t);
-    collectShare(0);
-  }  // joins
-  for (unsigned t = 1; t < threads; ++t) found[0].insert(found[0].end(), found[t].begin(), found[t].end());
-  return std::move(found[0]);
-}
-
 // The per-record work of the totals (resetting, the cluster-size correction, a file's
 // own amounts) reads and writes only the record itself: on long lists it is split among
 // threads by ranges of the list. It also notes each record's parent and kind in compact
@@ -89,29 +61,7 @@ constexpr std::size_t kRecordsPerTotalsThread = std::size_t(1) << 16;
 constexpr unsigned kMostTotalsThreads = 8;
 
 unsigned TotalsThreads(std::size_t records) {
-  return static_cast<unsigned>(std::clamp<std::size_t>(records / kRecordsPerTotalsThread, 1,
-                                                       std::min(kMostTotalsThreads, platform::UsableProcessorCount())));
-}
-
-// Runs work(share, from, to) over threads shares of [0, count), the first on the caller.
-template <typename Work>
-void RunInShares(std::size_t count, unsigned threads, Work work) {
-  const std::size_t share = (count + threads - 1) / threads;
-  auto run = [&](unsigned t) { work(t, std::min(count, t * share), std::min(count, (t + 1) * share)); };
-  std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run, t);
-  run(0);
-}
-
-// Runs work(i) for every i in [0, count) on up to threads threads, each taking the next
-// i as it finishes one: for items of very different cost.
-template <typename Work>
-void RunEach(std::size_t count, unsigned threads, Work work) {
-  std::atomic<std::size_t> next{0};
-  const auto used = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, threads));
-  RunInShares(used, used, [&](unsigned, std::size_t, std::size_t) {
-    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
-  });
+  return detail::ShareThreads(records, kRecordsPerTotalsThread, kMostTotalsThreads);
 }
 
 // The records for which hasChildren holds that have no parent (the tops of the tree), in
@@ -471,69 +421,6 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
   for (const PMFT_RECORD p : FFileList) {
     if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p, summed, &visited);
   }
-}
-
-void TNTFS_FILES::LeaveOutImpossibleSizes() {
-  std::uint64_t capacity = 0;
-  if (FVolData.TotalClusters <= 0 ||
-      __builtin_mul_overflow(std::uint64_t(FVolData.TotalClusters), std::uint64_t(FVolData.BytesPerCluster), &capacity))
-    return;  // the capacity is unknown: nothing to hold the sizes against
-  for (const PMFT_RECORD r : FFileList) {
-    if (r == nullptr || r->AllocSize <= capacity) continue;
-    DebugLog("Damaged record " + std::to_string(r->RecNo) + ": allocated size " + std::to_string(r->AllocSize) +
-             " is beyond the volume's capacity " + std::to_string(capacity) + "; left out of the totals");
-    r->AllocSize = 0;
-  }
-}
-
-void TNTFS_FILES::RemoveOrphans() {
-  const std::int32_t rootPosition = SearchDirRec(kRootRecord);
-  const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
-
-  // Decide first, free afterwards: freeing while deciding would leave the records below
-  // a freed folder pointing at freed memory.
-  const std::vector<std::size_t> orphans = OrphanPositions(FFileList, root);
-  if (orphans.empty()) return;
-
-  std::unordered_set<PMFT_RECORD> doomed;
-  doomed.reserve(orphans.size());
-  for (const std::size_t position : orphans) doomed.insert(FFileList[position]);
-  for (PMFT_RECORD& folder : FDirList) {
-    if (folder != nullptr && doomed.contains(folder)) folder = nullptr;
-  }
-  // Keep the lookups pointing only at records the file list still holds.
-  std::erase_if(FExFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-  std::erase_if(FIndexFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-  std::erase_if(FBaseFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-
-  for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
-    PMFT_RECORD& slot = FFileList[*it];
-    FreeMFTRecordData(slot);
-    DisposeMFTRecord(slot);
-    slot = nullptr;
-  }
-}
-
-void TNTFS_FILES::FreeRecordsToDispose() {
-  for (const PMFT_RECORD shell : FFreemeList) DisposeMFTRecord(shell);
-  FFreemeList.clear();
-}
-
-void TNTFS_FILES::FreeAllRecords() {
-  detail::RecordPoolUse poolUse;
-  for (const PMFT_RECORD record : FFileList) {
-    if (record == nullptr) continue;
-    FreeMFTRecordData(record);
-    DisposeMFTRecord(record);
-  }
-  FreeRecordsToDispose();
-  FDirList.clear();
-  FFileList.clear();
-  FExFileList.clear();
-  FIndexFileList.clear();
-  FBaseFileList.clear();
-  FFileListCount.store(0, std::memory_order_relaxed);
-  FDirListCount.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace veltrum::scan

@@ -217,9 +217,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   report(percent(recordIndex));
   ProcessOutOfSequenceRecords();
   NameRootAfterTarget();
-  LeaveOutImpossibleSizes();
   report(100);
-  RemoveOrphans();
+  CleanUpAfterPass(true, true);
   CloseSource();
   FreeRecordsToDispose();
 }

@@ -254,19 +254,31 @@ class TNTFS_FILES {
 
  public:
   // ---------------------------------------------------------------- Folder totals and clean-up
-  // (FolderTotals.cpp)
+  // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
   void CalculateDirSizes(bool reset, bool wascsvfile);
+  bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
+
+  // (PassCleanUp.cpp)
   void RemoveOrphans();
   // An allocated size beyond the volume's capacity can only come from a damaged record:
   // logged and left out of the totals (the record's allocated size becomes 0).
   void LeaveOutImpossibleSizes();
+
+  // (RecordRelease.cpp)
   void FreeRecordsToDispose();
   void FreeAllRecords();
   void InitializeDirList() { FreeAllRecords(); }
-  bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
 
  private:
+  // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
+  void CleanUpAfterPass(bool impossibleSizes, bool orphans);
+  // Frees the records at these positions of FFileList (ascending), last first.
+  void FreeOrphans(const std::vector<std::size_t>& orphans);
+  // Releases every record of the store at once when it holds all the record pool's
+  // slots; false (nothing released) otherwise.
+  bool ReleaseRecordsInBulk();
+
   // Adds the sums of every subtree to the folders above it (children before parents).
   void AddSubtreeTotals(bool foldersOnly,
                         const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow);

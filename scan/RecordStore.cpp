@@ -15,9 +15,11 @@ namespace veltrum::scan {
 TNTFS_FILES::TNTFS_FILES() = default;
 
 TNTFS_FILES::~TNTFS_FILES() {
-  FreeAllRecords();
+  // The engine's own records first: then the store may hold every slot of the pool
+  // and go in bulk.
   FreeMFTRecordData(&FMFT);
   FreeMFTRecordData(&FMFT_UPCASE);
+  FreeAllRecords();
   // The last engine to go hands the records' memory back to the system.
   detail::ReturnRecordPoolMemory();
 }

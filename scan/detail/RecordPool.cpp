@@ -2,13 +2,13 @@
 // packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
 // so that the UTF-16 units are aligned). Free slots are chained through their first
 // bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
-// regions come from large chunks marked for huge pages. Records are written once and
-// read a few times, so fewer translation misses gain little; what counts is the first
-// touch: on a virtual machine whose page tables the host shadows, every fresh 4 KiB page
-// costs an exit to the host of several microseconds, and one huge page stands for 512 of
-// them. Measured there over a million records: the table pass 0.75 s with ordinary
-// pages, 0.49 s with huge ones; the folder scan 0.60 s and 0.51 s. Where the kernel has
-// no transparent huge pages, the chunks simply get ordinary ones.
+// regions come from large chunks of ordinary 4 KiB pages. What counts is the first touch
+// of fresh memory, and on the virtual machines we measured its price depends on how
+// long the machine was idle: the guest hands freed 2 MiB blocks back to the host a
+// second or two after a process frees them, and touching such a block again faults in
+// the host too. A cold huge page then cleared at 0.4 to 0.6 GB/s a thread against 6.5
+// warm, cold ordinary pages at 1.1 to 2.3 GB/s; a scan after an idle moment is the
+// normal case, so the chunks take ordinary pages.
 //
 // Handing memory back: free slots lie in every thread's cache and are chained through
 // their own bytes, so no chunk can go while any slot is taken. When none is (the last
@@ -48,6 +48,7 @@ constexpr std::size_t kCacheLimit = 2 * kBatch;
 constexpr std::size_t kRegionBytes = std::size_t(256) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(64) << 20;
 constexpr std::size_t kPageBytes = 4096;
+constexpr platform::ChunkPages kChunkPages = platform::ChunkPages::Ordinary;  // see above
 // What one prefaulting thread claims at a time.
 constexpr std::size_t kPrefaultSliceBytes = kHugePageBytes;
 static_assert(kChunkBytes % kHugePageBytes == 0 && kChunkBytes % kRegionBytes == 0);
@@ -204,8 +205,9 @@ class SharedPool {
   std::byte* AllocateRetired(std::size_t slotClass, RegionKind kind);
   void ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept;
 
-  // Unmaps every chunk when no slot is taken and no thread is inside the pool.
-  bool ReturnMemory() noexcept;
+  // Unmaps every chunk when no slot is taken but the held ones (all of them the
+  // caller's, given up with the chunks) and no thread is inside the pool.
+  bool ReturnMemory(std::int64_t held) noexcept;
 
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
   // current one has less left. The pages are filled outside the lock, one slice at a
@@ -250,7 +252,7 @@ class SharedPool {
       // Mapping the next chunk takes system calls: not while the threads that carve
       // may be waiting for the lock.
       lock.unlock();
-      platform::HugePageChunk fresh(kChunkBytes, platform::ChunkPages::Huge);
+      platform::HugePageChunk fresh(kChunkBytes, kChunkPages);
       lock.lock();
       if (!fresh) return false;  // nothing to fault in; carving reports the shortage
       if (reserve_ == nullptr) {
@@ -272,7 +274,7 @@ class SharedPool {
   }
 
   std::byte* MapChunk() noexcept {
-    platform::HugePageChunk chunk(kChunkBytes, platform::ChunkPages::Huge);
+    platform::HugePageChunk chunk(kChunkBytes, kChunkPages);
     return chunk ? Adopt(std::move(chunk)) : nullptr;
   }
 
@@ -357,7 +359,7 @@ void SharedPool::ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept
   --retiredLive_;
 }
 
-bool SharedPool::ReturnMemory() noexcept {
+bool SharedPool::ReturnMemory(std::int64_t held) noexcept {
   std::lock_guard lock(mutex_);
   trimming_.store(true, std::memory_order_seq_cst);
   bool quiet = true;
@@ -366,7 +368,7 @@ bool SharedPool::ReturnMemory() noexcept {
     quiet = !cache->inPool.load(std::memory_order_seq_cst);
     live += cache->live.load(std::memory_order_relaxed);
   }
-  const bool trim = quiet && live == 0 && !chunks_.empty();
+  const bool trim = quiet && live == held && !chunks_.empty();
   if (trim) {
     // Every free slot and uncarved byte lies in the chunks: forget them all.
     for (ThreadCache* cache = registered_; cache != nullptr; cache = cache->nextRegistered) {
@@ -378,6 +380,7 @@ bool SharedPool::ReturnMemory() noexcept {
       available_[c].store(false, std::memory_order_relaxed);
     }
     for (Region& region : retiredRegions_) region = {};
+    retiredLive_ -= held;  // the held slots went with the chunks
     spare_ = chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
     chunks_.clear();
     mapped_.store(0, std::memory_order_relaxed);
@@ -544,7 +547,12 @@ std::size_t RecordPoolMappedBytes() noexcept {
 
 bool ReturnRecordPoolMemory() noexcept {
   if constexpr (kRecordPoolUsesHeap) return false;
-  return Shared().ReturnMemory();
+  return Shared().ReturnMemory(0);
+}
+
+bool ReleaseEveryRecordSlot(std::size_t held) noexcept {
+  if constexpr (kRecordPoolUsesHeap) return false;
+  return held > 0 && Shared().ReturnMemory(static_cast<std::int64_t>(held));
 }
 
 RecordPoolUse::RecordPoolUse() {
