@@ -181,34 +181,61 @@ struct TLinkInput {
   bool fileParent;  // some record hangs below a file: then one thread links all
 };
 
+// The positions each linking thread owns, found on all threads at once: owned[s][t]
+// holds, in list order, the positions in share s of the list whose parent thread t
+// links. Going through its own positions, share by share, a thread visits its children
+// in list order without reading the notes of the others' (which would cost every thread
+// a pass over the whole list).
+using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
+
+TOwnedPositions SortByLinker(const TLinkInput& in, unsigned threads) {
+  TOwnedPositions owned(threads, std::vector<std::vector<std::uint32_t>>(threads));
+  RunInShares(in.kinds.size(), threads, [&](unsigned s, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (in.kinds[i] != ELink::None) owned[s][LinkerOf(in.parents[i], threads)].push_back(static_cast<std::uint32_t>(i));
+    }
+  });
+  return owned;
+}
+
+// Visits, in list order, the positions with a parent that thread t links: all of them
+// when there is no sorting (one thread).
+template <typename Visit>
+void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, Visit visit) {
+  if (owned == nullptr) {
+    for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+      if (in.kinds[i] != ELink::None) visit(i);
+    }
+    return;
+  }
+  for (const std::vector<std::vector<std::uint32_t>>& share : *owned) {
+    for (const std::uint32_t i : share[t]) visit(i);
+  }
+}
+
 // Links the children of the parents thread t of threads owns, in list order: each goes
 // into its parent's Children and adds its own amounts to the parent's direct totals.
-// Every thread reads all of the notes but writes only its own parents, so the lists
-// come out as one thread would make them.
+// Every parent is linked by one thread only, so the lists come out as one thread would
+// make them.
 //
 // The fresh lists are first sized exactly: lists grown by doubling hold a quarter of
 // unused room on average, which on a scan of millions of records is a tenth of its
 // memory. The direct-child counters are borrowed for the count and cleared again.
-void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow& deletedBelow) {
-  auto owned = [&](std::size_t i) { return in.kinds[i] != ELink::None && LinkerOf(in.parents[i], threads) == t; };
+void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, unsigned threads,
+               TDeletedBelow& deletedBelow) {
   if (in.reset) {
-    for (std::size_t i = 0; i < in.kinds.size(); ++i) {
-      if (in.kinds[i] == ELink::Deleted || !owned(i)) continue;
+    ForEachOwned(in, owned, t, [&](std::size_t i) {
       TMFT_RECORD* const parent = in.parents[i];
-      if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
-    }
+      if (in.kinds[i] != ELink::Deleted && parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
+    });
     for (const PMFT_RECORD p : in.listed) {
       if (LinkerOf(p, threads) != t) continue;
       p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
       p->ThisFolderNumFiles = 0;
     }
   }
-  for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+  auto link = [&](std::size_t i) {
     const PMFT_RECORD p = in.list[i];
-    // Below a file (a damaged table) a child adds to the file's amounts only after the
-    // file has set them, as it does in list order.
-    if (in.fileParent && p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
-    if (!owned(i)) continue;
     TMFT_RECORD& parent = *in.parents[i];
     const ELink kind = in.kinds[i];
     if (kind == ELink::Deleted) {
@@ -216,7 +243,7 @@ void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow
       // children may stand later in the list, so every deleted folder is listed here;
       // an empty one adds nothing.
       if (p->Children != nullptr) deletedBelow[&parent].push_back(p);
-      continue;
+      return;
     }
     AppendChild(parent, p);
     if (kind == ELink::Folder) {
@@ -227,6 +254,14 @@ void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow
       parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
       parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
     }
+  };
+  if (!in.fileParent) return ForEachOwned(in, owned, t, link);
+  // Below a file (a damaged table; one thread links all) a child adds to the file's
+  // amounts only after the file has set them, as it does in list order.
+  for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+    const PMFT_RECORD p = in.list[i];
+    if (p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    if (in.kinds[i] != ELink::None) link(i);
   }
 }
 
@@ -236,8 +271,11 @@ void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow
 // may give a record its first list while another thread asks whether it has one).
 TDeletedBelow LinkChildren(const TLinkInput& in, unsigned threads) {
   if (in.fileParent || !in.reset) threads = 1;
+  const TOwnedPositions owned = threads > 1 ? SortByLinker(in, threads) : TOwnedPositions();
   std::vector<TDeletedBelow> deletedOf(threads);
-  RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) { LinkShare(in, t, threads, deletedOf[t]); });
+  RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) {
+    LinkShare(in, threads > 1 ? &owned : nullptr, t, threads, deletedOf[t]);
+  });
   // Each parent was linked by one thread: the maps share no key.
   for (unsigned t = 1; t < threads; ++t) deletedOf[0].merge(deletedOf[t]);
   return std::move(deletedOf[0]);

@@ -156,6 +156,10 @@ class TNTFS_FILES {
   // no entry yet (true), else false and the record stays unindexed.
   bool AddToFileList(PMFT_RECORD record);
   void AddToDirList(PMFT_RECORD record);
+  // Appends to FFileList, and a folder to FDirList too, without index entries: for a
+  // scanner that numbers its records after the fact and fills the index arrays itself
+  // (the folder scan). On failure nothing is appended.
+  void AppendUnindexed(PMFT_RECORD record, bool folder);
   // Position in FFileList / FDirList by record number; -1 when not indexed.
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;

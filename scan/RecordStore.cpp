@@ -51,6 +51,20 @@ void TNTFS_FILES::AddToDirList(PMFT_RECORD record) {
   if (indexable && FDirListIndex[recNo] == 0) FDirListIndex[recNo] = static_cast<std::int32_t>(FDirList.size());
 }
 
+void TNTFS_FILES::AppendUnindexed(PMFT_RECORD record, bool folder) {
+  FFileList.push_back(record);
+  if (folder) {
+    try {
+      FDirList.push_back(record);
+    } catch (...) {
+      FFileList.pop_back();
+      throw;
+    }
+    FDirListCount.store(static_cast<std::int64_t>(FDirList.size()), std::memory_order_relaxed);
+  }
+  FFileListCount.store(static_cast<std::int64_t>(FFileList.size()), std::memory_order_relaxed);
+}
+
 std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {
   return recNo < FFileListIndex.size() ? FFileListIndex[recNo] - 1 : -1;
 }
