@@ -1,6 +1,7 @@
 #include "platform/HugePageChunk.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -37,6 +38,13 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages) noexcept {
 
 void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
   if (chunk != nullptr) ::munmap(chunk, RoundedToHugePages(bytes));
+}
+
+void DiscardPages(std::byte* from, std::size_t bytes) noexcept {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
 }
 
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept {

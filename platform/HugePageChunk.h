@@ -30,6 +30,10 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 // the kernel has no such request (before 5.14): callers then fault pages in by use.
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 
+// Gives the whole pages within [from, from + bytes) back to the system while keeping
+// the range mapped: they read as zeros when touched again.
+void DiscardPages(std::byte* from, std::size_t bytes) noexcept;
+
 // An owned chunk, unmapped with its owner.
 class HugePageChunk {
  public:

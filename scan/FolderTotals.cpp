@@ -191,6 +191,12 @@ using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
 TOwnedPositions SortByLinker(const TLinkInput& in, unsigned threads) {
   TOwnedPositions owned(threads, std::vector<std::vector<std::uint32_t>>(threads));
   RunInShares(in.kinds.size(), threads, [&](unsigned s, std::size_t from, std::size_t to) {
+    // Counted first, so that the lists take no more memory than they hold.
+    std::vector<std::size_t> counts(threads, 0);
+    for (std::size_t i = from; i < to; ++i) {
+      if (in.kinds[i] != ELink::None) ++counts[LinkerOf(in.parents[i], threads)];
+    }
+    for (unsigned t = 0; t < threads; ++t) owned[s][t].reserve(counts[t]);
     for (std::size_t i = from; i < to; ++i) {
       if (in.kinds[i] != ELink::None) owned[s][LinkerOf(in.parents[i], threads)].push_back(static_cast<std::uint32_t>(i));
     }

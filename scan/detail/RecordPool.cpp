@@ -209,6 +209,19 @@ class SharedPool {
   // caller's, given up with the chunks) and no thread is inside the pool.
   bool ReturnMemory(std::int64_t held) noexcept;
 
+  // Gives the faulted-in, uncarved memory of the current and the next chunk back.
+  void DiscardPrefaulted() noexcept {
+    std::lock_guard lock(mutex_);
+    if (prefaulted_ > chunkNext_) {
+      platform::DiscardPages(chunkNext_, static_cast<std::size_t>(prefaulted_ - chunkNext_));
+      prefaulted_ = chunkNext_;
+    }
+    if (reserve_ != nullptr && reservePrefaulted_ > reserve_) {
+      platform::DiscardPages(reserve_, static_cast<std::size_t>(reservePrefaulted_ - reserve_));
+      reservePrefaulted_ = reserve_;
+    }
+  }
+
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
   // current one has less left. The pages are filled outside the lock, one slice at a
   // time, so that several threads can share the work: populating does not change their
@@ -543,6 +556,10 @@ std::size_t RecordPoolCarvedBytes() noexcept {
 std::size_t RecordPoolMappedBytes() noexcept {
   if constexpr (kRecordPoolUsesHeap) return 0;
   return Shared().Mapped();
+}
+
+void DiscardPrefaultedRecordMemory() noexcept {
+  if constexpr (!kRecordPoolUsesHeap) Shared().DiscardPrefaulted();
 }
 
 bool ReturnRecordPoolMemory() noexcept {

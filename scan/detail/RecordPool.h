@@ -57,6 +57,11 @@ void ReleaseNameSlot(char16_t* name, std::size_t units) noexcept;
 // pool uses the heap: calling again is then pointless.
 bool PrefaultRecordMemory(std::size_t bytes) noexcept;
 
+// Gives back the memory faulted in ahead that was never handed out, once nothing
+// prefaults any more (a prefaulter's end): a window of megabytes would otherwise stay
+// resident for as long as the pool's chunks.
+void DiscardPrefaultedRecordMemory() noexcept;
+
 // Unmaps all of the pool's memory when no slot is taken and no other thread is inside
 // the pool; true when it did. Free slots and uncarved memory are forgotten with it.
 // Call it outside a RecordPoolUse scope.

@@ -20,7 +20,9 @@ RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads) : a
 
 RecordPrefaulter::~RecordPrefaulter() {
   for (std::jthread& thread : threads_) thread.request_stop();
+  const bool started = !threads_.empty();
   threads_.clear();  // joins
+  if (started) DiscardPrefaultedRecordMemory();
 }
 
 void RecordPrefaulter::Run(std::stop_token stop) {

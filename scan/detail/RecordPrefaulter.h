@@ -20,7 +20,8 @@ class RecordPrefaulter {
   // Keeps up to aheadBytes beyond what the pool has handed out faulted in, for as long
   // as the object lives, on `threads` threads that share the work (where the kernel is
   // slow to clear fresh pages, one thread falls behind a fast decoder). Starts no
-  // thread where the pool cannot prefault.
+  // thread where the pool cannot prefault. What is left faulted in and unused at the
+  // end goes back to the system.
   RecordPrefaulter(std::size_t aheadBytes, unsigned threads);
   ~RecordPrefaulter();
   RecordPrefaulter(const RecordPrefaulter&) = delete;

@@ -152,6 +152,24 @@ TEST(ReturnedMemory, SlotsGoAtOnceOnlyWhenTheHolderHoldsAllOfThem) {
   EXPECT_TRUE(detail::ReturnRecordPoolMemory());
 }
 
+// Memory faulted in ahead of a decoder and never used goes back once prefaulting ends.
+TEST(ReturnedMemory, MemoryFaultedInAheadAndUnusedGoesBack) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  constexpr std::size_t kAhead = 48 * kMegabyte;
+  const PMFT_RECORD first = NewMFTRecord();  // a chunk to fault in
+  const std::size_t before = platform::ResidentBytes();
+  if (!detail::PrefaultRecordMemory(kAhead)) {
+    DisposeMFTRecord(first);
+    GTEST_SKIP() << "the kernel cannot fault memory in ahead";
+  }
+  const std::size_t faulted = platform::ResidentBytes();
+  EXPECT_GT(faulted, before + kAhead / 2);
+  detail::DiscardPrefaultedRecordMemory();
+  EXPECT_LT(platform::ResidentBytes(), before + 4 * kMegabyte);
+  DisposeMFTRecord(first);
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+}
+
 // A thread inside the pool (a decoder between two records) may hold slots in its cache
 // that it is about to use: no trim while it is there, the trim once it has left.
 TEST(ReturnedMemory, NoTrimWhileAThreadIsInsideThePool) {
