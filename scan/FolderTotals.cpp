@@ -1,4 +1,4 @@
-// Folder totals and the clean-up of a pass: CalculateDirSizes adds counts, sizes,
+// Folder totals: CalculateDirSizes adds counts, sizes,
 // allocated sizes and (on request) the newest modified date up the folder tree and
 // builds each folder's Children. The clean-up of a table pass is PassCleanUp.cpp's,
 // releasing records RecordRelease.cpp's.
@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -88,7 +87,7 @@ std::vector<PMFT_RECORD> TopsWithChildren(std::span<const PMFT_RECORD> list, Has
   return std::move(topsOf[0]);
 }
 
-// What a record hands to its parent, taken in the per-record pass.
+// What a record hands to its parent.
 enum class ELink : std::uint8_t { None, Deleted, Folder, File };
 
 struct TTotalsInput {
@@ -126,41 +125,6 @@ void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
   }
 }
 
-// What one share of the per-record pass found.
-struct TShareFindings {
-  std::vector<PMFT_RECORD> listed;  // records with a Children list
-  bool fileParent = false;          // some record hangs below a file (a damaged table)
-};
-
-// Resets, corrects and sets the own amounts of the records in [from, to), and notes what
-// each hands to its parent. Reads other records only for flags no share writes.
-void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
-                  std::span<ELink> kinds, std::span<PMFT_RECORD> parents, TShareFindings& found) {
-  for (std::size_t i = from; i < to; ++i) {
-    const PMFT_RECORD p = list[i];
-    kinds[i] = ELink::None;
-    if (p == nullptr) continue;
-    if (in.reset) {
-      ResetRecord(*p, in.foldersOnly);
-      if (p->Children != nullptr) found.listed.push_back(p);
-    }
-    p->AllocSize = p->AllocSize * in.a / in.b;
-    const bool folder = IsFolder(*p);
-    if (!folder) SetOwnAmounts(*p);
-    TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
-    if (parent == nullptr) continue;
-    if (!IsFolder(*parent)) found.fileParent = true;
-    if (p->Deleted) {
-      kinds[i] = ELink::Deleted;
-    } else if (folder) {
-      kinds[i] = ELink::Folder;
-    } else {
-      kinds[i] = ELink::File;
-    }
-    parents[i] = parent;
-  }
-}
-
 using TDeletedBelow = std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>;
 
 // The thread that links the children of a parent: chosen by the parent's address, so
@@ -170,52 +134,82 @@ unsigned LinkerOf(const TMFT_RECORD* parent, unsigned threads) {
   return static_cast<unsigned>((mixed >> 32) % threads);
 }
 
+// What a record hands to its parent, read from the record; kind None for a nil record
+// or one without a parent (a top).
+struct TLinkNote {
+  ELink kind = ELink::None;
+  PMFT_RECORD parent = nullptr;
+};
+
+TLinkNote LinkNoteOf(const TMFT_RECORD* p) {
+  if (p == nullptr) return {};
+  TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
+  if (parent == nullptr) return {};
+  if (p->Deleted) return {ELink::Deleted, parent};
+  return {IsFolder(*p) ? ELink::Folder : ELink::File, parent};
+}
+
+// The positions each linking thread owns: owned[s][t] holds, in list order, the
+// positions in share s of the list whose parent thread t links. Going through its own
+// positions, share by share, a thread visits its children in list order without
+// passing over the others' (which would cost every thread a pass over the whole list).
+using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
+
+// What one share of the per-record pass found.
+struct TShareFindings {
+  std::vector<PMFT_RECORD> listed;  // records with a Children list
+  bool fileParent = false;          // some record hangs below a file (a damaged table)
+};
+
+// Resets, corrects and sets the own amounts of the records in [from, to), and sorts
+// the positions of those with a parent by the thread that will link them (into
+// owned[s], when given). Reads other records only for flags no share writes.
+void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
+                  std::vector<std::vector<std::uint32_t>>* owned, TShareFindings& found) {
+  if (owned != nullptr) {
+    // Parents spread about evenly over the threads; a little room more saves regrowing.
+    const std::size_t expected = (to - from) / owned->size();
+    for (std::vector<std::uint32_t>& positions : *owned) positions.reserve(expected + expected / 8);
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const PMFT_RECORD p = list[i];
+    if (p == nullptr) continue;
+    if (in.reset) {
+      ResetRecord(*p, in.foldersOnly);
+      if (p->Children != nullptr) found.listed.push_back(p);
+    }
+    p->AllocSize = p->AllocSize * in.a / in.b;
+    if (!IsFolder(*p)) SetOwnAmounts(*p);
+    const TLinkNote note = LinkNoteOf(p);
+    if (note.kind == ELink::None) continue;
+    if (!IsFolder(*note.parent)) found.fileParent = true;
+    if (owned != nullptr) {
+      (*owned)[LinkerOf(note.parent, static_cast<unsigned>(owned->size()))].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+}
+
 // What one linking thread has to know of the pass.
 struct TLinkInput {
   std::span<const PMFT_RECORD> list;
-  std::span<const ELink> kinds;
-  std::span<const PMFT_RECORD> parents;
   std::span<const PMFT_RECORD> listed;  // the records given a fresh Children list
   bool reset;                           // every folder has a list before linking starts
   bool foldersOnly;
   bool fileParent;  // some record hangs below a file: then one thread links all
 };
 
-// The positions each linking thread owns, found on all threads at once: owned[s][t]
-// holds, in list order, the positions in share s of the list whose parent thread t
-// links. Going through its own positions, share by share, a thread visits its children
-// in list order without reading the notes of the others' (which would cost every thread
-// a pass over the whole list).
-using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
-
-TOwnedPositions SortByLinker(const TLinkInput& in, unsigned threads) {
-  TOwnedPositions owned(threads, std::vector<std::vector<std::uint32_t>>(threads));
-  RunInShares(in.kinds.size(), threads, [&](unsigned s, std::size_t from, std::size_t to) {
-    // Counted first, so that the lists take no more memory than they hold.
-    std::vector<std::size_t> counts(threads, 0);
-    for (std::size_t i = from; i < to; ++i) {
-      if (in.kinds[i] != ELink::None) ++counts[LinkerOf(in.parents[i], threads)];
-    }
-    for (unsigned t = 0; t < threads; ++t) owned[s][t].reserve(counts[t]);
-    for (std::size_t i = from; i < to; ++i) {
-      if (in.kinds[i] != ELink::None) owned[s][LinkerOf(in.parents[i], threads)].push_back(static_cast<std::uint32_t>(i));
-    }
-  });
-  return owned;
-}
-
 // Visits, in list order, the positions with a parent that thread t links: all of them
 // when there is no sorting (one thread).
 template <typename Visit>
 void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, Visit visit) {
   if (owned == nullptr) {
-    for (std::size_t i = 0; i < in.kinds.size(); ++i) {
-      if (in.kinds[i] != ELink::None) visit(i);
+    for (std::size_t i = 0; i < in.list.size(); ++i) {
+      if (const TLinkNote note = LinkNoteOf(in.list[i]); note.kind != ELink::None) visit(i, note);
     }
     return;
   }
   for (const std::vector<std::vector<std::uint32_t>>& share : *owned) {
-    for (const std::uint32_t i : share[t]) visit(i);
+    for (const std::uint32_t i : share[t]) visit(i, LinkNoteOf(in.list[i]));
   }
 }
 
@@ -230,9 +224,8 @@ void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t
 void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, unsigned threads,
                TDeletedBelow& deletedBelow) {
   if (in.reset) {
-    ForEachOwned(in, owned, t, [&](std::size_t i) {
-      TMFT_RECORD* const parent = in.parents[i];
-      if (in.kinds[i] != ELink::Deleted && parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
+    ForEachOwned(in, owned, t, [&](std::size_t, const TLinkNote& note) {
+      if (note.kind != ELink::Deleted && note.parent->Children != nullptr) note.parent->ThisFolderNumFiles += 1;
     });
     for (const PMFT_RECORD p : in.listed) {
       if (LinkerOf(p, threads) != t) continue;
@@ -240,10 +233,10 @@ void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, u
       p->ThisFolderNumFiles = 0;
     }
   }
-  auto link = [&](std::size_t i) {
+  auto link = [&](std::size_t i, const TLinkNote& note) {
     const PMFT_RECORD p = in.list[i];
-    TMFT_RECORD& parent = *in.parents[i];
-    const ELink kind = in.kinds[i];
+    TMFT_RECORD& parent = *note.parent;
+    const ELink kind = note.kind;
     if (kind == ELink::Deleted) {
       // Left out of the totals, but what lies below a deleted folder still counts. Its
       // children may stand later in the list, so every deleted folder is listed here;
@@ -264,23 +257,21 @@ void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, u
   if (!in.fileParent) return ForEachOwned(in, owned, t, link);
   // Below a file (a damaged table; one thread links all) a child adds to the file's
   // amounts only after the file has set them, as it does in list order.
-  for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+  for (std::size_t i = 0; i < in.list.size(); ++i) {
     const PMFT_RECORD p = in.list[i];
     if (p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
-    if (in.kinds[i] != ELink::None) link(i);
+    if (const TLinkNote note = LinkNoteOf(p); note.kind != ELink::None) link(i, note);
   }
 }
 
-// Links every record to its parent (LinkShare) on up to threads threads; returns the
-// deleted folders below each parent. One thread links all where records hang below a
-// file (a parent's own amounts are set in the same pass) and without a reset (linking
-// may give a record its first list while another thread asks whether it has one).
-TDeletedBelow LinkChildren(const TLinkInput& in, unsigned threads) {
-  if (in.fileParent || !in.reset) threads = 1;
-  const TOwnedPositions owned = threads > 1 ? SortByLinker(in, threads) : TOwnedPositions();
+// Links every record to its parent (LinkShare), on one thread or on as many as the
+// positions were sorted for; returns the deleted folders below each parent.
+// owned: the positions sorted by linking thread, or nil for one thread.
+TDeletedBelow LinkChildren(const TLinkInput& in, const TOwnedPositions* owned) {
+  const unsigned threads = owned != nullptr ? static_cast<unsigned>(owned->size()) : 1;
   std::vector<TDeletedBelow> deletedOf(threads);
   RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) {
-    LinkShare(in, threads > 1 ? &owned : nullptr, t, threads, deletedOf[t]);
+    LinkShare(in, owned, t, threads, deletedOf[t]);
   });
   // Each parent was linked by one thread: the maps share no key.
   for (unsigned t = 1; t < threads; ++t) deletedOf[0].merge(deletedOf[t]);
@@ -306,18 +297,20 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
   // per record.
-  // The notes of the per-record pass, left uninitialised: the threads that fill them
-  // also take the first touch of their fresh pages. A parent is set only for a kind
-  // other than None, and read only then.
+  // Linking runs on several threads, each linking the children of its own parents,
+  // only after a reset (without one, linking may give a record its first list while
+  // another thread asks whether it has one) and when no record hangs below a file (a
+  // parent's own amounts are then set in the same pass): the per-record pass sorts the
+  // positions for them, which the threads that fill the lists also take the first
+  // touch of.
   const std::size_t count = FFileList.size();
-  const auto kindsMemory = std::make_unique_for_overwrite<ELink[]>(count);
-  const auto parentsMemory = std::make_unique_for_overwrite<PMFT_RECORD[]>(count);
-  const std::span<ELink> kinds(kindsMemory.get(), count);
-  const std::span<PMFT_RECORD> parents(parentsMemory.get(), count);
   const unsigned threads = TotalsThreads(count);
+  const bool sharedLinking = reset && threads > 1;
+  TOwnedPositions owned(sharedLinking ? threads : 0);
   std::vector<TShareFindings> found(threads);
   RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
-    PrepareShare(FFileList, from, to, in, kinds, parents, found[t]);
+    if (sharedLinking) owned[t].resize(threads);
+    PrepareShare(FFileList, from, to, in, sharedLinking ? &owned[t] : nullptr, found[t]);
   });
   bool fileParent = false;
   for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
@@ -325,8 +318,9 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   if (reset) {
     for (const TShareFindings& share : found) listed.insert(listed.end(), share.listed.begin(), share.listed.end());
   }
+  if (fileParent) TOwnedPositions().swap(owned);
   const TDeletedBelow deletedBelow =
-      LinkChildren(TLinkInput{FFileList, kinds, parents, listed, reset, foldersOnly, fileParent}, threads);
+      LinkChildren(TLinkInput{FFileList, listed, reset, foldersOnly, fileParent}, owned.empty() ? nullptr : &owned);
   AddSubtreeTotals(foldersOnly, deletedBelow);
 }
 

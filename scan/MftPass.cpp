@@ -27,6 +27,7 @@ constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
+constexpr std::uint64_t kRecordBytesExpected = 220;
 
 bool EndsWithCsv(std::u16string_view path) {
   if (path.size() < 4) return false;
@@ -128,11 +129,12 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   };
 
   {
-    // Records and names take about 250 bytes a record. The window is what the decoder
-    // fills in some milliseconds; whatever of it is left unused at the end counts as
-    // memory of the scan.
+    // The window is what the decoder fills in some milliseconds. A record and its name
+    // take about 220 bytes: near the end the window stops there, so that little is left
+    // faulted in unused at the end (given back then, but resident meanwhile).
     detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
-                                        platform::UsableProcessorCount() >= 4 ? 2 : 1);
+                                        platform::UsableProcessorCount() >= 4 ? 2 : 1,
+                                        std::size_t(total * kRecordBytesExpected));
     TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
     if (OnProgress) OnProgress(index, 0, 0, 0);
     try {
