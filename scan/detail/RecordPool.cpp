@@ -2,13 +2,15 @@
 // packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
 // so that the UTF-16 units are aligned). Free slots are chained through their first
 // bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
-// regions come from large chunks of ordinary 4 KiB pages. What counts is the first touch
-// of fresh memory, and on the virtual machines we measured its price depends on how
-// long the machine was idle: the guest hands freed 2 MiB blocks back to the host a
-// second or two after a process frees them, and touching such a block again faults in
-// the host too. A cold huge page then cleared at 0.4 to 0.6 GB/s a thread against 6.5
-// warm, cold ordinary pages at 1.1 to 2.3 GB/s; a scan after an idle moment is the
-// normal case, so the chunks take ordinary pages.
+// regions come from large chunks. What counts is the first touch of fresh memory, and
+// on the virtual machines we measured its price depends on how long the machine was
+// idle: the guest hands freed 2 MiB blocks back to the host a second or two after a
+// process frees them, and touching such a block again faults in the host too. A cold
+// huge page then cleared at 0.4 to 0.6 GB/s a thread against 6.5 warm, cold ordinary
+// pages at 1.1 to 2.3 GB/s; warm, a folder scan spent a quarter more time with
+// ordinary pages. So the pool asks which kind is cheaper when it maps its first chunk
+// (platform::CheaperFreshPages, a few milliseconds), and again after it has given all
+// of its memory back.
 //
 // Handing memory back: free slots lie in every thread's cache and are chained through
 // their own bytes, so no chunk can go while any slot is taken. When none is (the last
@@ -48,7 +50,6 @@ constexpr std::size_t kCacheLimit = 2 * kBatch;
 constexpr std::size_t kRegionBytes = std::size_t(256) << 10;
 constexpr std::size_t kChunkBytes = std::size_t(64) << 20;
 constexpr std::size_t kPageBytes = 4096;
-constexpr platform::ChunkPages kChunkPages = platform::ChunkPages::Ordinary;  // see above
 // What one prefaulting thread claims at a time.
 constexpr std::size_t kPrefaultSliceBytes = kHugePageBytes;
 static_assert(kChunkBytes % kHugePageBytes == 0 && kChunkBytes % kRegionBytes == 0);
@@ -265,7 +266,7 @@ class SharedPool {
       // Mapping the next chunk takes system calls: not while the threads that carve
       // may be waiting for the lock.
       lock.unlock();
-      platform::HugePageChunk fresh(kChunkBytes, kChunkPages);
+      platform::HugePageChunk fresh(kChunkBytes, ChunkPagesNow());
       lock.lock();
       if (!fresh) return false;  // nothing to fault in; carving reports the shortage
       if (reserve_ == nullptr) {
@@ -286,13 +287,27 @@ class SharedPool {
     return chunks_.back().data();
   }
 
+  // The kind of pages for chunks, chosen when the first chunk is mapped. May run
+  // outside the lock: two threads that choose at once both get a sound answer.
+  platform::ChunkPages ChunkPagesNow() noexcept {
+    int pages = pages_.load(std::memory_order_relaxed);
+    if (pages == kPagesUnchosen) {
+      pages = static_cast<int>(platform::CheaperFreshPages());
+      pages_.store(pages, std::memory_order_relaxed);
+    }
+    return static_cast<platform::ChunkPages>(pages);
+  }
+
   std::byte* MapChunk() noexcept {
-    platform::HugePageChunk chunk(kChunkBytes, kChunkPages);
+    platform::HugePageChunk chunk(kChunkBytes, ChunkPagesNow());
     return chunk ? Adopt(std::move(chunk)) : nullptr;
   }
 
+  static constexpr int kPagesUnchosen = -1;
+
   std::mutex mutex_;
   std::vector<platform::HugePageChunk> chunks_;
+  std::atomic<int> pages_ = kPagesUnchosen;  // a platform::ChunkPages once chosen
   std::atomic<std::size_t> mapped_ = 0;
   std::atomic<bool> trimming_ = false;
   ThreadCache* registered_ = nullptr;
@@ -397,6 +412,7 @@ bool SharedPool::ReturnMemory(std::int64_t held) noexcept {
     spare_ = chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
     chunks_.clear();
     mapped_.store(0, std::memory_order_relaxed);
+    pages_.store(kPagesUnchosen, std::memory_order_relaxed);  // the next scan may find the machine otherwise
   }
   trimming_.store(false, std::memory_order_seq_cst);
   return trim;
