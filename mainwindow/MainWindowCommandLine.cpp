@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include "mainwindow/MainWindow.h"
+#include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/Drives.h"
@@ -25,9 +26,24 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
   std::vector<exports::TTargetEntry> entries;
   entries.reserve(ScanTargets.size());
   for (const TScanTarget& target : ScanTargets) entries.push_back({static_cast<int>(target.Type), target.RootPath});
+  // A place on a portable device is named by its device path or the desktop's shell path.
+  const TDevicePaths devices = DevicePaths();
+  const std::string named =
+      platform::EncodeFileName(devices.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   const exports::TCommandLineTarget target =
-      exports::SelectCommandLineTarget(argument, entries, scan::ProcessDriveSwitches());
+      exports::SelectCommandLineTarget(named, entries, scan::ProcessDriveSwitches(),
+                                       exports::NativeDevicePathResolver([devices](std::u16string_view path) {
+                                         return devices.ResolveDevicePath(path);
+                                       }));
   if (!target.Found) return;
+  if (target.Type == exports::DT_PORTABLE) {
+    const int device = FindDeviceTarget(ScanTargets, QString::fromStdString(target.Path));
+    if (device < 0) return;
+    SelectTargetByCode(device);
+    ModifiedFolderParam = QString::fromStdString(target.Path);  // the place on the device
+    actScanExecute(TScanSender::CommandLine);
+    return;
+  }
   int index = target.EntryIndex;
   if (index < 0) index = FindTargetByType(ScanTargets, DT_FOLDER);  // an NTFS image named directly
   if (index < 0) return;

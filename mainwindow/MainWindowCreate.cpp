@@ -29,6 +29,7 @@
 #include "dragdrop/DropMultiTarget.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
+#include "platform/MountTableWatch.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
 #include "scan/FolderMon.h"
@@ -99,6 +100,11 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     };
     usbdev_->OnUSBArrival = deviceChanged;
     usbdev_->OnUSBRemove = deviceChanged;
+    // A mount or unmount (a USB stick, a network share, a bind mount) changes the
+    // drives as well: the same rebuild, a second after the first change.
+    mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
+      if (!timNewDrive->isActive()) timNewDrive->start();
+    });
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
     }

@@ -1,7 +1,13 @@
 // Folder monitoring of the scanned targets: a removal outside the program strikes its
 // node out and, once the burst is over, the totals of every target it touched are
 // computed again.
+#include <QLabel>
 #include <QTimer>
+
+#include <limits>
+#include <optional>
+
+#include "localisation/TextCatalog.h"
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -41,8 +47,15 @@ void TfrmVeltrumMain::StopFolderMonitors() {
 void TfrmVeltrumMain::StartFolderMonitors() {
   StopFolderMonitors();
   auto mainThread = std::make_shared<toolkit::QtMainThread>();
+  // The watches come out of a budget every program of the user shares: the monitors
+  // take at most their cap, the levels nearest the top first.
+  const std::optional<platform::WatchBudget> budget = ReadWatchBudget ? ReadWatchBudget() : std::nullopt;
+  const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
+  const std::size_t share = m.empty() ? cap : cap / m.size();
+  bool capped = false;
   for (const auto& engine : m) {
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
+    monitor->WatchOptions.watchLimit = share;
     monitor->SetMonitorSubFolders(true);
     monitor->SetFolder(engine ? engine->FSource : std::u16string());
     monitor->SetMonitoredChanges(
@@ -52,10 +65,16 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     };
     try {
       monitor->Activate();
+      if (engine->FDirList.size() > share) capped = true;
     } catch (const std::exception&) {
       // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
     }
     Monitors.push_back(std::move(monitor));
+  }
+  if (capped) {
+    lblStatus->setText(lblStatus->text() + QStringLiteral(" - ") +
+                       l10n::Translate(QStringLiteral("changes below the top folders are not followed (too few "
+                                                      "folder watches left)")));
   }
   enginesToRecompute_.assign(m.size(), false);
 }

@@ -77,6 +77,23 @@ TEST_F(ProgramProcess, SetLanguageStoresTheCodeAndEndsWithoutAWindow) {
   EXPECT_EQ(IniValue(u"language"), u"de");
 }
 
+TEST_F(ProgramProcess, SetLanguageLeavesAReadOnlySettingsFileAsItWas) {
+  // The window's rule: a settings file without its write bit is never replaced.
+  const QByteArray before = "[frmVeltrumMain]\nlanguage=fr\n";
+  QFile ini(IniFileName());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(before);
+  ini.close();
+  ASSERT_TRUE(ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const Run run = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("read-only"))) << run.standardError.toStdString();
+  EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << run.standardError.toStdString();
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), before);
+  EXPECT_EQ(ini.permissions() & QFile::WriteOwner, 0);
+}
+
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
   const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
   EXPECT_EQ(run.exitCode, 1);
