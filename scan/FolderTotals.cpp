@@ -324,30 +324,40 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   AddSubtreeTotals(foldersOnly, deletedBelow);
 }
 
-void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
-                                   const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
-  // What a subtree adds to every folder above it.
-  struct Sum {
-    std::int32_t files = 0;
-    std::int32_t dirs = 0;
-    std::uint64_t size = 0;
-    std::uint64_t allocated = 0;
-    double newest = 0;
-    bool dated = false;
+namespace {
 
-    void Add(const Sum& other) {
-      files += other.files;
-      dirs += other.dirs;
-      size = SaturatingAdd(size, other.size);
-      allocated = SaturatingAdd(allocated, other.allocated);
-      if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
-    }
-  };
-  auto own = [&](const TMFT_RECORD& p) {
-    Sum sum;
+// What a subtree adds to every folder above it.
+struct SubtreeSum {
+  std::int32_t files = 0;
+  std::int32_t dirs = 0;
+  std::uint64_t size = 0;
+  std::uint64_t allocated = 0;
+  double newest = 0;
+  bool dated = false;
+
+  void Add(const SubtreeSum& other) {
+    files += other.files;
+    dirs += other.dirs;
+    size = SaturatingAdd(size, other.size);
+    allocated = SaturatingAdd(allocated, other.allocated);
+    if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
+  }
+};
+
+// Adds up subtrees over the linked children and the deleted folders noted below each
+// parent, writing every folder's sum into it.
+class SubtreeSummer {
+ public:
+  SubtreeSummer(bool foldersOnly, bool showNewest, const TDeletedBelow& deletedBelow)
+      : foldersOnly_(foldersOnly), showNewest_(showNewest), deletedBelow_(deletedBelow),
+        anyDeleted_(!deletedBelow.empty()) {}
+
+  // What a record counts for by itself in its parent's sum.
+  SubtreeSum Own(const TMFT_RECORD& p) const {
+    SubtreeSum sum;
     if (p.Deleted) return sum;
     if (IsFolder(p)) {
-      sum.dirs = foldersOnly ? 0 : 1;
+      sum.dirs = foldersOnly_ ? 0 : 1;
     } else {
       sum.files = 1;
       sum.size = p.FileSize;
@@ -356,96 +366,116 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
       sum.dated = true;
     }
     return sum;
-  };
-  const std::vector<PMFT_RECORD> none;
-  // Asked for every record, while deleted folders are rare: most passes have none.
-  const bool anyDeleted = !deletedBelow.empty();
-  auto deletedChildren = [&](PMFT_RECORD p) -> const std::vector<PMFT_RECORD>& {
-    if (!anyDeleted) return none;
-    const auto found = deletedBelow.find(p);
-    return found == deletedBelow.end() ? none : found->second;
-  };
-  auto hasChildren = [&](PMFT_RECORD p) {
-    return (p->Children != nullptr && !p->Children->empty()) || !deletedChildren(p).empty();
-  };
-  auto apply = [&](TMFT_RECORD& q, const Sum& sum) {
+  }
+
+  bool HasChildren(PMFT_RECORD p) const {
+    return (p->Children != nullptr && !p->Children->empty()) || !DeletedChildren(p).empty();
+  }
+
+  // Writes the sum of what lies below a folder into it.
+  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const {
     q.SubFoldersNumFiles += sum.files;
     q.SubFoldersNumDirs += sum.dirs;
     q.SubFoldersTotSize = SaturatingAdd(q.SubFoldersTotSize, sum.size);
     q.SubFoldersTotSizeAlloc = SaturatingAdd(q.SubFoldersTotSizeAlloc, sum.allocated);
-    if (FShowMaxModifiedDate && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
-  };
+    if (showNewest_ && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
+  }
 
-  auto forEachChild = [&](PMFT_RECORD folder, auto&& visit) {
+  template <class Visit>
+  void ForEachChild(PMFT_RECORD folder, Visit&& visit) const {
     if (folder->Children != nullptr) {
       for (const PMFT_RECORD child : *folder->Children) visit(child);
     }
-    for (const PMFT_RECORD child : deletedChildren(folder)) visit(child);
-  };
+    for (const PMFT_RECORD child : DeletedChildren(folder)) visit(child);
+  }
 
-  struct Frame {
-    PMFT_RECORD folder;
-    std::size_t next = 0;  // over Children, then over the deleted children
-    Sum below;
-  };
   // Adds up the subtree below top, applying each folder's sum within it (top's too),
-  // notes the folders summed, and returns what lies below top.
-  auto sumFrom = [&](PMFT_RECORD top, std::vector<PMFT_RECORD>& summed, std::unordered_set<PMFT_RECORD>* seen) {
-    std::vector<Frame> stack{Frame{top, 0, Sum{}}};
+  // notes the folders summed, and returns what lies below top. With seen, no folder in
+  // it is entered (again).
+  SubtreeSum SumFrom(PMFT_RECORD top, std::vector<PMFT_RECORD>& summed, std::unordered_set<PMFT_RECORD>* seen) const {
+    struct Frame {
+      PMFT_RECORD folder;
+      std::size_t next = 0;  // over Children, then over the deleted children
+      SubtreeSum below;
+    };
+    std::vector<Frame> stack{Frame{top, 0, SubtreeSum{}}};
     if (seen) seen->insert(top);
     for (;;) {
       Frame& frame = stack.back();
       const std::size_t listed = frame.folder->Children != nullptr ? frame.folder->Children->size() : 0;
-      const std::vector<PMFT_RECORD>& deleted = deletedChildren(frame.folder);
+      const std::vector<PMFT_RECORD>& deleted = DeletedChildren(frame.folder);
       if (frame.next < listed + deleted.size()) {
         const PMFT_RECORD child =
             frame.next < listed ? (*frame.folder->Children)[frame.next] : deleted[frame.next - listed];
         ++frame.next;
-        if (hasChildren(child) && (!seen || seen->insert(child).second)) {
-          stack.push_back(Frame{child, 0, Sum{}});  // frame is not used after this
+        if (HasChildren(child) && (!seen || seen->insert(child).second)) {
+          stack.push_back(Frame{child, 0, SubtreeSum{}});  // frame is not used after this
         } else {
-          frame.below.Add(own(*child));
+          frame.below.Add(Own(*child));
         }
         continue;
       }
       const Frame done = frame;
       stack.pop_back();
-      apply(*done.folder, done.below);
+      Apply(*done.folder, done.below);
       summed.push_back(done.folder);
       if (stack.empty()) return done.below;
-      stack.back().below.Add(own(*done.folder));
+      stack.back().below.Add(Own(*done.folder));
       stack.back().below.Add(done.below);
     }
-  };
+  }
 
+ private:
+  const std::vector<PMFT_RECORD>& DeletedChildren(PMFT_RECORD p) const {
+    // Asked for every record, while deleted folders are rare: most passes have none.
+    if (!anyDeleted_) return none_;
+    const auto found = deletedBelow_.find(p);
+    return found == deletedBelow_.end() ? none_ : found->second;
+  }
+
+  const bool foldersOnly_;
+  const bool showNewest_;
+  const TDeletedBelow& deletedBelow_;
+  const bool anyDeleted_;
+  const std::vector<PMFT_RECORD> none_;
+};
+
+// A subtree below a top's child, added up by one thread.
+struct Subtree {
+  PMFT_RECORD folder;
+  SubtreeSum below;
+  std::vector<PMFT_RECORD> summed;
+};
+
+}  // namespace
+
+void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
+                                   const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
+  const SubtreeSummer summer(foldersOnly, FShowMaxModifiedDate, deletedBelow);
+  const auto hasChildren = [&](PMFT_RECORD p) { return summer.HasChildren(p); };
   std::size_t withChildren = 0;
   const std::vector<PMFT_RECORD> tops = TopsWithChildren(FFileList, hasChildren, withChildren);
 
   // The subtrees below the tops' children share no folder: they are added up in
   // parallel, each by one thread, and the tops from their sums afterwards.
-  struct Subtree {
-    PMFT_RECORD folder;
-    Sum below;
-    std::vector<PMFT_RECORD> summed;
-  };
   std::vector<Subtree> subtrees;
   for (const PMFT_RECORD top : tops) {
-    forEachChild(top, [&](PMFT_RECORD child) {
-      if (hasChildren(child)) subtrees.push_back(Subtree{child, Sum{}, {}});
+    summer.ForEachChild(top, [&](PMFT_RECORD child) {
+      if (hasChildren(child)) subtrees.push_back(Subtree{child, SubtreeSum{}, {}});
     });
   }
   RunEach(subtrees.size(), TotalsThreads(FFileList.size()), [&](std::size_t i) {
-    subtrees[i].below = sumFrom(subtrees[i].folder, subtrees[i].summed, nullptr);
+    subtrees[i].below = summer.SumFrom(subtrees[i].folder, subtrees[i].summed, nullptr);
   });
   std::vector<PMFT_RECORD> summed;  // folders whose subtree is added up
   std::size_t subtree = 0;
   for (const PMFT_RECORD top : tops) {
-    Sum below;
-    forEachChild(top, [&](PMFT_RECORD child) {
-      below.Add(own(*child));
+    SubtreeSum below;
+    summer.ForEachChild(top, [&](PMFT_RECORD child) {
+      below.Add(summer.Own(*child));
       if (hasChildren(child)) below.Add(subtrees[subtree++].below);
     });
-    apply(*top, below);
+    summer.Apply(*top, below);
     summed.push_back(top);
   }
   std::size_t summedCount = summed.size();
@@ -457,7 +487,7 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
   std::unordered_set<PMFT_RECORD> visited(summed.begin(), summed.end());
   for (const Subtree& done : subtrees) visited.insert(done.summed.begin(), done.summed.end());
   for (const PMFT_RECORD p : FFileList) {
-    if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p, summed, &visited);
+    if (p != nullptr && hasChildren(p) && !visited.contains(p)) summer.SumFrom(p, summed, &visited);
   }
 }
 
