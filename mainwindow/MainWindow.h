@@ -419,6 +419,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ApplyTreeFontHeight();
   void FormActivate();
   void FormResize();
+  void FitWindowToScreen();
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void timStartActivateTimer();
@@ -457,6 +458,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
+  bool fitOnFirstExpose_ = false;  // the frame is fitted to the screen once it is known
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted

@@ -112,7 +112,8 @@ void TfrmVeltrumMain::actOpenExecute() {
 }
 
 void TfrmVeltrumMain::actPropertiesExecute() {
-  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher);
+  TWindowCommandDialogs dialogs(*this);
+  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
 }
 
 void TfrmVeltrumMain::actCopyPathExecute() {

@@ -1,6 +1,6 @@
 // Folder monitoring of the scanned targets: a removal outside the program strikes its
 // node out and, once the burst is over, the totals of every target it touched are
-// computed again.
+// computed again, and with them the file-type table and the treemap.
 #include <QLabel>
 #include <QTimer>
 
@@ -91,7 +91,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
     MarkDeleted(*vst, node);
     if (i < enginesToRecompute_.size()) enginesToRecompute_[i] = true;
     timRefreshTree->start();  // restarts: 250 ms after the latest removal
-    vst->update();
+    vst->InvalidateTree();
     return;
   }
 }
@@ -118,9 +118,19 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
   }
   UpdateDriveInfo();
-  vst->update();
-  vstFiles->update();
-  vstExt->update();
+  UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
+  // The type table and the treemap follow the new totals, as an export made now would:
+  // a map zoomed into what is gone shows the whole targets again.
+  if (TreemapRoot != nullptr) {
+    const TTreeNodeData* zoomed = NodeData(*vst, TreemapRoot);
+    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) TreemapRoot = nullptr;
+  }
+  FreeTreemapCache();
+  ActiveTreemap = false;  // a hidden map is drawn when it is shown again
+  DrawTreemap(true, true);
+  vst->InvalidateTree();
+  vstFiles->InvalidateTree();
+  vstExt->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

@@ -16,6 +16,7 @@
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenCheck.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -77,6 +78,7 @@ int RunWindow(int argc, char** argv) {
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+  StartScreenCheck(window);
   window.show();
   return application.exec();
 }

@@ -6,14 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <unistd.h>
 
 #include <string>
 
+#include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 
@@ -131,44 +128,9 @@ TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
 }
 
-// The X server of one test: a free display number, waited for with a deadline.
-class XServer {
- public:
-  explicit XServer(const QString& folder) {
-    for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
-      const int number = 100 + (getpid() * 7 + attempt * 13) % 800;
-      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-      if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
-      server_.setWorkingDirectory(folder);
-      server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1400x900x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-      if (!server_.waitForStarted(kDeadlineMs)) return;
-      for (int waited = 0; waited < kDeadlineMs && server_.state() == QProcess::Running; waited += 50) {
-        if (QFile::exists(socket)) {
-          display_ = QStringLiteral(":%1").arg(number);
-          break;
-        }
-        QThread::msleep(50);
-      }
-    }
-  }
-  ~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(kDeadlineMs)) server_.kill();
-  }
-  const QString& Display() const { return display_; }
-
- private:
-  QProcess server_;
-  QString display_;
-};
-
 TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
-  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-      << "Xvfb is missing: scripts/install-deps.sh installs it";
-  XServer server(folder_.path());
-  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  const veltrum::testing::TXSession server(folder_.path(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
   environment.insert(QStringLiteral("DISPLAY"), server.Display());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
