@@ -45,6 +45,17 @@ measure() {
   rm -f "$rss_file"
 }
 
+# Idle seconds before a cold run: on virtual machines that hand freed memory back to
+# the host a second or two after a process frees it, the first touch of fresh memory
+# then faults in the host too, which is what a scan after an idle moment pays.
+bench_idle_seconds=${VELTRUM_BENCH_IDLE:-3.5}
+
+# measure_cold NAME COMMAND... : measure after bench_idle_seconds of doing nothing.
+measure_cold() {
+  sleep "$bench_idle_seconds"
+  measure "$@"
+}
+
 # note_load : samples the one-minute load average; call once a round.
 note_load() { bench_loads+=" $(cut -d' ' -f1 /proc/loadavg)"; }
 

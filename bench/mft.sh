@@ -7,11 +7,12 @@
 #   ntfsls   ntfs-3g's ntfsls -R -l -f
 #   icat     icat IMAGE 0: just reading $MFT's bytes, the floor
 # fls and ntfsls run on the 1M image only; Veltrum and icat on every size, which gives
-# the cost per record (the pass's own time over its records) at 250k and 2M.
+# the cost per record (the pass's own time over its records) at 250k and 2M. Each round
+# also runs Veltrum and icat cold, each after some seconds of idling (see common.sh).
 # Prints the figures last (times are medians, ratios medians of per-round ratios):
 # mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s, vs-ntfsls <x>,
 #   vs-icat <x>, <bytes> bytes/record, vs-icat-2m <x>, us/record-250k <x>, us/record-1m <x>,
-#   us/record-2m <x>, load <median> (<min>-<max>)
+#   us/record-2m <x>, cold vs-icat <x>, cold vs-icat-2m <x>, load <median> (<min>-<max>)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -59,9 +60,13 @@ for ((round = 0; round < bench_rounds; ++round)); do
   measure veltrum-2m "$program" scan "$(image_of 2000000)"
   measure icat-2m sh -c "icat '$(image_of 2000000)' 0 >/dev/null"
   for files in "${sizes[@]}"; do scan_once "$files"; done
+  measure_cold cold "$program" scan "$main"
+  measure_cold icat-cold sh -c "icat '$main' 0 >/dev/null"
+  measure_cold cold-2m "$program" scan "$(image_of 2000000)"
+  measure_cold icat-cold-2m sh -c "icat '$(image_of 2000000)' 0 >/dev/null"
 done
 echo "mft rounds:" >&2
-report_rounds veltrum icat ntfsls fls veltrum-2m icat-2m
+report_rounds veltrum icat ntfsls fls veltrum-2m icat-2m cold icat-cold cold-2m icat-cold-2m
 for files in "${sizes[@]}"; do echo "  pass alone, $files files:${pass_seconds[$files]}" >&2; done
 
 per_record() { awk -v s="$(median_of ${pass_seconds[$1]})" -v n="${records_of[$1]}" 'BEGIN { printf "%.3f", s / n * 1e6 }'; }
@@ -69,7 +74,8 @@ awk -v r="${records_of[1000000]}" -v v="$(median_seconds veltrum)" -v f="$(media
   -v n="$(median_seconds ntfsls)" -v i="$(median_seconds icat)" -v rn="$(median_ratio ntfsls veltrum)" \
   -v ri="$(median_ratio veltrum icat)" -v ri2="$(median_ratio veltrum-2m icat-2m)" -v m="$(peak_bytes veltrum)" \
   -v u250="$(per_record 250000)" -v u1m="$(per_record 1000000)" -v u2m="$(per_record 2000000)" \
+  -v rc="$(median_ratio cold icat-cold)" -v rc2="$(median_ratio cold-2m icat-cold-2m)" \
   -v load="$(load_summary)" 'BEGIN {
-  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record, vs-icat-2m %.2f, us/record-250k %.3f, us/record-1m %.3f, us/record-2m %.3f, load %s\n",
-    r, v, f, n, i, rn, ri, m / r, ri2, u250, u1m, u2m, load
+  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record, vs-icat-2m %.2f, us/record-250k %.3f, us/record-1m %.3f, us/record-2m %.3f, cold vs-icat %.2f, cold vs-icat-2m %.2f, load %s\n",
+    r, v, f, n, i, rn, ri, m / r, ri2, u250, u1m, u2m, rc, rc2, load
 }'

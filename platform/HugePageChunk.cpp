@@ -1,8 +1,11 @@
 #include "platform/HugePageChunk.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
 namespace veltrum::platform {
@@ -37,6 +40,40 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages) noexcept {
 
 void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
   if (chunk != nullptr) ::munmap(chunk, RoundedToHugePages(bytes));
+}
+
+void DiscardPages(std::byte* from, std::size_t bytes) noexcept {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
+ChunkPages CheaperFreshPages() noexcept {
+  // Two rounds, each faulting in one huge page and the same bytes of ordinary pages;
+  // the faster of each kind counts, so that a preemption in one round does not decide.
+  constexpr int kRounds = 2;
+  HugePageChunk probe(2 * kRounds * kHugePageBytes, ChunkPages::Ordinary);
+  if (!probe) return ChunkPages::Ordinary;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration huge = Clock::duration::max(), ordinary = Clock::duration::max();
+  for (int round = 0; round < kRounds; ++round) {
+    std::byte* const hugePart = probe.data() + 2 * round * kHugePageBytes;
+    std::byte* const ordinaryPart = hugePart + kHugePageBytes;
+#ifdef MADV_HUGEPAGE
+    if (::madvise(hugePart, kHugePageBytes, MADV_HUGEPAGE) != 0) return ChunkPages::Ordinary;
+#else
+    return ChunkPages::Ordinary;
+#endif
+    const Clock::time_point start = Clock::now();
+    if (!PrefaultForWriting(hugePart, kHugePageBytes)) return ChunkPages::Ordinary;
+    const Clock::time_point middle = Clock::now();
+    PrefaultForWriting(ordinaryPart, kHugePageBytes);
+    const Clock::time_point end = Clock::now();
+    huge = std::min(huge, middle - start);
+    ordinary = std::min(ordinary, end - middle);
+  }
+  return huge < ordinary ? ChunkPages::Huge : ChunkPages::Ordinary;
 }
 
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept {

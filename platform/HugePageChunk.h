@@ -30,6 +30,18 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 // the kernel has no such request (before 5.14): callers then fault pages in by use.
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 
+// Which kind of fresh page costs less to fault in now: a few megabytes of each are
+// mapped, faulted in in turn and given back (a few milliseconds). The answer changes
+// with the machine's state: under a hypervisor that takes freed memory back a moment
+// after a process frees it, a huge page touched after an idle moment costs several
+// times what it costs warm, more than the same bytes of ordinary pages. Ordinary
+// where the kernel cannot fault memory in on request.
+ChunkPages CheaperFreshPages() noexcept;
+
+// Gives the whole pages within [from, from + bytes) back to the system while keeping
+// the range mapped: they read as zeros when touched again.
+void DiscardPages(std::byte* from, std::size_t bytes) noexcept;
+
 // An owned chunk, unmapped with its owner.
 class HugePageChunk {
  public:

@@ -3,9 +3,12 @@
 // One record per directory entry. All entries of a folder are numbered, in listing
 // order, before any of its sub-folders is descended into; the root is record 5 and the
 // entries count from 24. FolderWalker reads the folders and makes the entries' records
-// on worker threads; this file numbers them, links them to their parents and adds them
-// to the lists, strictly in depth-first order on the scan thread, so the records, their
-// order and the totals are the same for any number of workers.
+// on worker threads; this file adds them to the lists strictly in depth-first order on
+// the scan thread, so the records, their order and the totals are the same for any
+// number of workers. The scan thread only appends pointers and notes each record's
+// parent: writing numbers and parent links would reach into every record, each a cache
+// miss on memory another core wrote, on the one thread the walk waits for. They are
+// written after the walk, on several threads, from the positions in the list.
 //
 // Why workers: a folder scan is one statx per entry plus the first touch of the records'
 // memory; on one thread the benchmark tree (1.09 million entries) took 5 to 7 s, with
@@ -41,6 +44,7 @@
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
+#include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
 namespace detail {
@@ -53,6 +57,12 @@ std::u16string WithoutTrailingSeparator(std::u16string path) {
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// Numbers given to the walk's entries, in depth-first order; the root is kRootRecNo.
+constexpr std::uint64_t kRootRecNo = 5;
+constexpr std::uint64_t kFirstEntryRecNo = 24;
+constexpr std::size_t kRecordsPerNumberingThread = std::size_t(1) << 16;
+constexpr unsigned kMostNumberingThreads = 8;
 
 class FolderScan {
  public:
@@ -68,7 +78,11 @@ class FolderScan {
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
       above = AddFolderRecord(6 + i, parts[i], above, 0);
     }
-    return AddFolderRecord(5, parts.back(), above, modified);
+    PMFT_RECORD root = AddFolderRecord(kRootRecNo, parts.back(), above, modified);
+    rootPosition_ = static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
+    firstEntry_ = engine_.FFileList.size();
+    firstFolder_ = engine_.FDirList.size();
+    return root;
   }
 
   static constexpr std::size_t kMaxNameUnits = 255;
@@ -102,14 +116,16 @@ class FolderScan {
     return record;
   }
 
-  void Walk(FolderWalker& walker, PMFT_RECORD root) {
+  // Takes the walker's listings in depth-first order and appends their records to the
+  // lists, noting each one's parent; NumberAndLink writes numbers and links afterwards.
+  void Walk(FolderWalker& walker) {
     struct Step {
-      FolderJob* job;      // nil: a progress report after a sub-folder's subtree
-      PMFT_RECORD record;
+      FolderJob* job;        // nil: a progress report after a sub-folder's subtree
+      std::uint32_t folder;  // its position in FFileList
       double share;
     };
     RecordPoolUse poolUse;
-    std::vector<Step> stack{{walker.Root(), root, 1.0}};
+    std::vector<Step> stack{{walker.Root(), rootPosition_, 1.0}};
     std::vector<Step> subFolders;
     while (!stack.empty()) {
       const Step step = stack.back();
@@ -118,15 +134,16 @@ class FolderScan {
         Report();
         continue;
       }
-      if (step.record != root && engine_.FCancelled.load(std::memory_order_relaxed)) break;
+      if (step.folder != rootPosition_ && engine_.FCancelled.load(std::memory_order_relaxed)) break;
       FolderListing& listing = walker.Await(step.job);
-      LogProblems(listing, step.record);
+      NoteProblems(listing, step.folder);
       subFolders.clear();
       for (WalkEntry& entry : listing.entries) {
-        PMFT_RECORD record = TakeRecord(entry, step.record);
-        if (entry.child) subFolders.push_back({entry.child, record, 0.0});
+        const std::uint32_t position = Append(entry, step.folder);
+        if (entry.child) subFolders.push_back({entry.child, position, 0.0});
         // A sub-folder listed by name only: nothing of it could be read.
-        if (IsNotRead(*record) && IsFolder(*record)) MarkUnread(record);
+        const TMFT_RECORD& record = *engine_.FFileList[position];
+        if (IsNotRead(record) && IsFolder(record)) unread_.push_back(position);
       }
       walker.Release(step.job);
       if (subFolders.empty()) {
@@ -136,10 +153,76 @@ class FolderScan {
       }
       const double share = step.share / static_cast<double>(subFolders.size());
       for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
-        stack.push_back({nullptr, nullptr, 0.0});
-        stack.push_back({it->job, it->record, share});
+        stack.push_back({nullptr, 0, 0.0});
+        stack.push_back({it->job, it->folder, share});
       }
     }
+  }
+
+  // Gives the records appended by the walk their numbers, parents and index entries.
+  // Each record is written by one thread, and the numbers follow from the positions,
+  // so any number of threads gives the same records.
+  void NumberAndLink() {
+    std::vector<PMFT_RECORD>& files = engine_.FFileList;
+    const std::size_t entries = parents_.size();
+    if (entries == 0) return;
+    const std::uint64_t limit = engine_.FRecNoLimit;
+    const std::uint64_t wanted = std::min<std::uint64_t>(RecNoAt(files.size() - 1) + 1, limit);
+    for (std::vector<std::int32_t>* index : {&engine_.FFileListIndex, &engine_.FDirListIndex}) {
+      if (index->size() < wanted) index->resize(static_cast<std::size_t>(wanted), 0);
+    }
+    const unsigned threads = ShareThreads(entries, kRecordsPerNumberingThread, kMostNumberingThreads);
+    RunInShares(entries, threads, [&](unsigned, std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; ++k) {
+        const std::size_t position = firstEntry_ + k;
+        TMFT_RECORD& record = *files[position];
+        const std::uint64_t recNo = kFirstEntryRecNo + k;
+        record.RecNo = recNo;
+        record.ParentRec = RecNoAt(parents_[k]);
+        record.ParentMFTRec = files[parents_[k]];
+        if (recNo < limit && engine_.FFileListIndex[recNo] == 0)
+          engine_.FFileListIndex[recNo] = static_cast<std::int32_t>(position + 1);
+      }
+    });
+    for (std::size_t j = 0; j < folderPositions_.size(); ++j) {
+      const std::uint64_t recNo = RecNoAt(folderPositions_[j]);
+      if (recNo < limit && engine_.FDirListIndex[recNo] == 0)
+        engine_.FDirListIndex[recNo] = static_cast<std::int32_t>(firstFolder_ + j + 1);
+    }
+    std::vector<std::uint32_t>().swap(parents_);
+    std::vector<std::uint32_t>().swap(folderPositions_);
+  }
+
+  // Folders whose content is (partly) unknown, once the records are linked: marked,
+  // named for the warning, and every folder above them told that its totals are lower
+  // bounds. The walk up stops at the first folder told already, since all above it were
+  // told with it.
+  void MarkUnread() {
+    for (const std::uint32_t position : unread_) {
+      PMFT_RECORD folder = engine_.FFileList[position];
+      folder->FileFlags |= kRecordNotRead;
+      engine_.UnreadFolders.push_back(GetFullPath(folder));
+      for (PMFT_RECORD up = folder->ParentMFTRec; up && (up->FileFlags & kRecordHoldsUnread) == 0;
+           up = up->ParentMFTRec) {
+        up->FileFlags |= kRecordHoldsUnread;
+      }
+    }
+    unread_.clear();
+  }
+
+  // The folders that could not be read completely, once their paths can be built.
+  void LogProblems() {
+    for (const Problem& problem : problems_) {
+      std::string text = "SlowScanFolder - " + GetFullPathBytes(engine_.FFileList[problem.folder]) + ": ";
+      if (problem.openError) text += "cannot open: " + ErrorText(problem.openError);
+      if (problem.readError) text += "listing stopped: " + ErrorText(problem.readError);
+      if (problem.vanished) text += std::to_string(problem.vanished) + " entries vanished while listed";
+      if (problem.unstated) {
+        text += std::to_string(problem.unstated) + " entries listed by name only: " + ErrorText(problem.statError);
+      }
+      DebugLog(text);
+    }
+    problems_.clear();
   }
 
   void ReportFinal() {
@@ -160,51 +243,45 @@ class FolderScan {
   }
 
  private:
-  // Takes over a record the walker made: number, parent and hard-link flag.
-  PMFT_RECORD TakeRecord(WalkEntry& entry, PMFT_RECORD parent) {
-    PMFT_RECORD record = entry.record;
-    record->RecNo = nextRecNo_++;
-    record->ParentRec = parent->RecNo;
-    record->ParentMFTRec = parent;
-    const bool folder = IsFolder(*record);
+  struct Problem {
+    std::uint32_t folder;  // position in FFileList
+    int openError, readError, vanished, unstated, statError;
+  };
+
+  std::uint64_t RecNoAt(std::size_t position) const {
+    return position == rootPosition_ ? kRootRecNo : kFirstEntryRecNo + (position - firstEntry_);
+  }
+
+  // Takes over a record the walker made: appended with its parent noted, and the
+  // hard-link flag set. Returns its position in FFileList.
+  std::uint32_t Append(WalkEntry& entry, std::uint32_t parent) {
     // Further names of a hard-linked file: counted in sizes, not in allocated sizes.
-    if (!folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
-      record->DoNotCountFlag = true;
+    if (!entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
+      entry.record->DoNotCountFlag = true;
     }
-    engine_.AddToFileList(record);
+    parents_.push_back(parent);
+    if (entry.folder) folderPositions_.push_back(static_cast<std::uint32_t>(engine_.FFileList.size()));
+    try {
+      engine_.AppendUnindexed(entry.record, entry.folder);
+    } catch (...) {
+      parents_.pop_back();
+      if (entry.folder) folderPositions_.pop_back();
+      throw;
+    }
     entry.record = nullptr;  // the engine's now
-    if (folder) {
-      engine_.AddToDirList(record);
+    if (entry.folder) {
       ++folders_;
     } else {
       ++files_;
     }
-    return record;
+    return static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
   }
 
-  void LogProblems(const FolderListing& listing, PMFT_RECORD folder) {
+  void NoteProblems(const FolderListing& listing, std::uint32_t folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0 && listing.unstated == 0) return;
-    if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) MarkUnread(folder);
-    std::string text = "SlowScanFolder - " + GetFullPathBytes(folder) + ": ";
-    if (listing.openError) text += "cannot open: " + ErrorText(listing.openError);
-    if (listing.readError) text += "listing stopped: " + ErrorText(listing.readError);
-    if (listing.vanished) text += std::to_string(listing.vanished) + " entries vanished while listed";
-    if (listing.unstated) {
-      text += std::to_string(listing.unstated) + " entries listed by name only: " + ErrorText(listing.statError);
-    }
-    DebugLog(text);
-  }
-
-  // A folder whose content is (partly) unknown: marked, named for the warning, and every
-  // folder above it told that its totals are lower bounds. The walk up stops at the
-  // first folder told already, since all above it were told with it.
-  void MarkUnread(PMFT_RECORD folder) {
-    folder->FileFlags |= kRecordNotRead;
-    engine_.UnreadFolders.push_back(GetFullPath(folder));
-    for (PMFT_RECORD up = folder->ParentMFTRec; up && (up->FileFlags & kRecordHoldsUnread) == 0;
-         up = up->ParentMFTRec) {
-      up->FileFlags |= kRecordHoldsUnread;
-    }
+    if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) unread_.push_back(folder);
+    problems_.push_back(
+        {folder, listing.openError, listing.readError, listing.vanished, listing.unstated, listing.statError});
   }
 
   void Report(int percent = -1) {
@@ -214,7 +291,15 @@ class FolderScan {
   }
 
   TNTFS_FILES& engine_;
-  std::int32_t nextRecNo_ = 24;
+  std::uint32_t rootPosition_ = 0;
+  std::size_t firstEntry_ = 0;   // FFileList position of the walk's first entry
+  std::size_t firstFolder_ = 0;  // FDirList position of the walk's first folder
+  // Per entry appended, the FFileList position of its parent; per folder appended, its
+  // own FFileList position.
+  std::vector<std::uint32_t> parents_;
+  std::vector<std::uint32_t> folderPositions_;
+  std::vector<Problem> problems_;
+  std::vector<std::uint32_t> unread_;  // FFileList positions of folders not read whole
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
   double progress_ = 0.0;
@@ -246,7 +331,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   double modified = 0.0;
   if (rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0)
     modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
-  PMFT_RECORD root = scan.MakeRootRecord(modified);
+  scan.MakeRootRecord(modified);
 
   DebugLog("DoSlowMode - SlowScanFolder");
   DebugLog("SlowScanFolder Start");
@@ -267,8 +352,17 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
     FolderWalker walker(std::move(rootFd), rootStat.device, options);
-    scan.Walk(walker, root);
+    try {
+      scan.Walk(walker);
+    } catch (...) {
+      scan.NumberAndLink();  // what the lists hold stays whole
+      scan.MarkUnread();
+      throw;
+    }
   }
+  scan.NumberAndLink();
+  scan.MarkUnread();
+  scan.LogProblems();
   scan.ReportFinal();
 }
 

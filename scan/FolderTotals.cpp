@@ -1,7 +1,7 @@
-// Folder totals and the clean-up of a pass: CalculateDirSizes adds counts, sizes,
+// Folder totals: CalculateDirSizes adds counts, sizes,
 // allocated sizes and (on request) the newest modified date up the folder tree and
-// builds each folder's Children; RemoveOrphans frees what does not hang below the root;
-// FreeRecordsToDispose and FreeAllRecords release records.
+// builds each folder's Children. The clean-up of a table pass is PassCleanUp.cpp's,
+// releasing records RecordRelease.cpp's.
 //
 // Totals are summed bottom-up over the Children lists, one visit per record, so a tree
 // of any depth costs linear time; on long lists the per-record work, the linking of
@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -21,14 +20,15 @@
 #include <vector>
 
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
+#include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
 namespace {
 
-constexpr std::uint64_t kRootRecord = 5;
+using detail::RunEach;
+using detail::RunInShares;
 
 // The ratio between the true and the assumed cluster size, rounded half to even and
 // never below 1.
@@ -51,35 +51,6 @@ void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
   folder.Children->push_back(child);
 }
 
-// Deciding costs a walk up the parent chain per record, a cache miss a step, and only
-// reads: on long lists the work is split among threads.
-constexpr std::size_t kRecordsPerOrphanThread = std::size_t(1) << 16;
-constexpr unsigned kMostOrphanThreads = 4;
-
-// The positions in list (ascending) of the records that do not hang below root.
-std::vector<std::size_t> OrphanPositions(const std::vector<PMFT_RECORD>& list, const TMFT_RECORD* root) {
-  auto collect = [&](std::size_t from, std::size_t to, std::vector<std::size_t>& orphans) {
-    for (std::size_t position = from; position < to; ++position) {
-      const PMFT_RECORD r = list[position];
-      if (r != nullptr && r != root && !IsAncestor(root, r)) orphans.push_back(position);
-    }
-  };
-  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(
-      list.size() / kRecordsPerOrphanThread, 1, std::min(kMostOrphanThreads, platform::UsableProcessorCount())));
-  std::vector<std::vector<std::size_t>> found(threads);
-  const std::size_t share = (list.size() + threads - 1) / threads;
-  auto collectShare = [&](unsigned t) {
-    collect(std::min(list.size(), t * share), std::min(list.size(), (t + 1) * share), found[t]);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(collectShare, t);
-    collectShare(0);
-  }  // joins
-  for (unsigned t = 1; t < threads; ++t) found[0].insert(found[0].end(), found[t].begin(), found[t].end());
-  return std::move(found[0]);
-}
-
 // The per-record work of the totals (resetting, the cluster-size correction, a file's
 // own amounts) reads and writes only the record itself: on long lists it is split among
 // threads by ranges of the list. It also notes each record's parent and kind in compact
@@ -89,29 +60,7 @@ constexpr std::size_t kRecordsPerTotalsThread = std::size_t(1) << 16;
 constexpr unsigned kMostTotalsThreads = 8;
 
 unsigned TotalsThreads(std::size_t records) {
-  return static_cast<unsigned>(std::clamp<std::size_t>(records / kRecordsPerTotalsThread, 1,
-                                                       std::min(kMostTotalsThreads, platform::UsableProcessorCount())));
-}
-
-// Runs work(share, from, to) over threads shares of [0, count), the first on the caller.
-template <typename Work>
-void RunInShares(std::size_t count, unsigned threads, Work work) {
-  const std::size_t share = (count + threads - 1) / threads;
-  auto run = [&](unsigned t) { work(t, std::min(count, t * share), std::min(count, (t + 1) * share)); };
-  std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run, t);
-  run(0);
-}
-
-// Runs work(i) for every i in [0, count) on up to threads threads, each taking the next
-// i as it finishes one: for items of very different cost.
-template <typename Work>
-void RunEach(std::size_t count, unsigned threads, Work work) {
-  std::atomic<std::size_t> next{0};
-  const auto used = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, threads));
-  RunInShares(used, used, [&](unsigned, std::size_t, std::size_t) {
-    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
-  });
+  return detail::ShareThreads(records, kRecordsPerTotalsThread, kMostTotalsThreads);
 }
 
 // The records for which hasChildren holds that have no parent (the tops of the tree), in
@@ -138,7 +87,7 @@ std::vector<PMFT_RECORD> TopsWithChildren(std::span<const PMFT_RECORD> list, Has
   return std::move(topsOf[0]);
 }
 
-// What a record hands to its parent, taken in the per-record pass.
+// What a record hands to its parent.
 enum class ELink : std::uint8_t { None, Deleted, Folder, File };
 
 struct TTotalsInput {
@@ -176,41 +125,6 @@ void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
   }
 }
 
-// What one share of the per-record pass found.
-struct TShareFindings {
-  std::vector<PMFT_RECORD> listed;  // records with a Children list
-  bool fileParent = false;          // some record hangs below a file (a damaged table)
-};
-
-// Resets, corrects and sets the own amounts of the records in [from, to), and notes what
-// each hands to its parent. Reads other records only for flags no share writes.
-void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
-                  std::span<ELink> kinds, std::span<PMFT_RECORD> parents, TShareFindings& found) {
-  for (std::size_t i = from; i < to; ++i) {
-    const PMFT_RECORD p = list[i];
-    kinds[i] = ELink::None;
-    if (p == nullptr) continue;
-    if (in.reset) {
-      ResetRecord(*p, in.foldersOnly);
-      if (p->Children != nullptr) found.listed.push_back(p);
-    }
-    p->AllocSize = p->AllocSize * in.a / in.b;
-    const bool folder = IsFolder(*p);
-    if (!folder) SetOwnAmounts(*p);
-    TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
-    if (parent == nullptr) continue;
-    if (!IsFolder(*parent)) found.fileParent = true;
-    if (p->Deleted) {
-      kinds[i] = ELink::Deleted;
-    } else if (folder) {
-      kinds[i] = ELink::Folder;
-    } else {
-      kinds[i] = ELink::File;
-    }
-    parents[i] = parent;
-  }
-}
-
 using TDeletedBelow = std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>;
 
 // The thread that links the children of a parent: chosen by the parent's address, so
@@ -220,53 +134,115 @@ unsigned LinkerOf(const TMFT_RECORD* parent, unsigned threads) {
   return static_cast<unsigned>((mixed >> 32) % threads);
 }
 
+// What a record hands to its parent, read from the record; kind None for a nil record
+// or one without a parent (a top).
+struct TLinkNote {
+  ELink kind = ELink::None;
+  PMFT_RECORD parent = nullptr;
+};
+
+TLinkNote LinkNoteOf(const TMFT_RECORD* p) {
+  if (p == nullptr) return {};
+  TMFT_RECORD* const parent = p->ParentMFTRec != p ? p->ParentMFTRec : nullptr;
+  if (parent == nullptr) return {};
+  if (p->Deleted) return {ELink::Deleted, parent};
+  return {IsFolder(*p) ? ELink::Folder : ELink::File, parent};
+}
+
+// The positions each linking thread owns: owned[s][t] holds, in list order, the
+// positions in share s of the list whose parent thread t links. Going through its own
+// positions, share by share, a thread visits its children in list order without
+// passing over the others' (which would cost every thread a pass over the whole list).
+using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
+
+// What one share of the per-record pass found.
+struct TShareFindings {
+  std::vector<PMFT_RECORD> listed;  // records with a Children list
+  bool fileParent = false;          // some record hangs below a file (a damaged table)
+};
+
+// Resets, corrects and sets the own amounts of the records in [from, to), and sorts
+// the positions of those with a parent by the thread that will link them (into
+// owned[s], when given). Reads other records only for flags no share writes.
+void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
+                  std::vector<std::vector<std::uint32_t>>* owned, TShareFindings& found) {
+  if (owned != nullptr) {
+    // Parents spread about evenly over the threads; a little room more saves regrowing.
+    const std::size_t expected = (to - from) / owned->size();
+    for (std::vector<std::uint32_t>& positions : *owned) positions.reserve(expected + expected / 8);
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    const PMFT_RECORD p = list[i];
+    if (p == nullptr) continue;
+    if (in.reset) {
+      ResetRecord(*p, in.foldersOnly);
+      if (p->Children != nullptr) found.listed.push_back(p);
+    }
+    p->AllocSize = p->AllocSize * in.a / in.b;
+    if (!IsFolder(*p)) SetOwnAmounts(*p);
+    const TLinkNote note = LinkNoteOf(p);
+    if (note.kind == ELink::None) continue;
+    if (!IsFolder(*note.parent)) found.fileParent = true;
+    if (owned != nullptr) {
+      (*owned)[LinkerOf(note.parent, static_cast<unsigned>(owned->size()))].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+}
+
 // What one linking thread has to know of the pass.
 struct TLinkInput {
   std::span<const PMFT_RECORD> list;
-  std::span<const ELink> kinds;
-  std::span<const PMFT_RECORD> parents;
   std::span<const PMFT_RECORD> listed;  // the records given a fresh Children list
   bool reset;                           // every folder has a list before linking starts
   bool foldersOnly;
   bool fileParent;  // some record hangs below a file: then one thread links all
 };
 
+// Visits, in list order, the positions with a parent that thread t links: all of them
+// when there is no sorting (one thread).
+template <typename Visit>
+void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, Visit visit) {
+  if (owned == nullptr) {
+    for (std::size_t i = 0; i < in.list.size(); ++i) {
+      if (const TLinkNote note = LinkNoteOf(in.list[i]); note.kind != ELink::None) visit(i, note);
+    }
+    return;
+  }
+  for (const std::vector<std::vector<std::uint32_t>>& share : *owned) {
+    for (const std::uint32_t i : share[t]) visit(i, LinkNoteOf(in.list[i]));
+  }
+}
+
 // Links the children of the parents thread t of threads owns, in list order: each goes
 // into its parent's Children and adds its own amounts to the parent's direct totals.
-// Every thread reads all of the notes but writes only its own parents, so the lists
-// come out as one thread would make them.
+// Every parent is linked by one thread only, so the lists come out as one thread would
+// make them.
 //
 // The fresh lists are first sized exactly: lists grown by doubling hold a quarter of
 // unused room on average, which on a scan of millions of records is a tenth of its
 // memory. The direct-child counters are borrowed for the count and cleared again.
-void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow& deletedBelow) {
-  auto owned = [&](std::size_t i) { return in.kinds[i] != ELink::None && LinkerOf(in.parents[i], threads) == t; };
+void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, unsigned threads,
+               TDeletedBelow& deletedBelow) {
   if (in.reset) {
-    for (std::size_t i = 0; i < in.kinds.size(); ++i) {
-      if (in.kinds[i] == ELink::Deleted || !owned(i)) continue;
-      TMFT_RECORD* const parent = in.parents[i];
-      if (parent->Children != nullptr) parent->ThisFolderNumFiles += 1;
-    }
+    ForEachOwned(in, owned, t, [&](std::size_t, const TLinkNote& note) {
+      if (note.kind != ELink::Deleted && note.parent->Children != nullptr) note.parent->ThisFolderNumFiles += 1;
+    });
     for (const PMFT_RECORD p : in.listed) {
       if (LinkerOf(p, threads) != t) continue;
       p->Children->reserve(static_cast<std::size_t>(p->ThisFolderNumFiles));
       p->ThisFolderNumFiles = 0;
     }
   }
-  for (std::size_t i = 0; i < in.kinds.size(); ++i) {
+  auto link = [&](std::size_t i, const TLinkNote& note) {
     const PMFT_RECORD p = in.list[i];
-    // Below a file (a damaged table) a child adds to the file's amounts only after the
-    // file has set them, as it does in list order.
-    if (in.fileParent && p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
-    if (!owned(i)) continue;
-    TMFT_RECORD& parent = *in.parents[i];
-    const ELink kind = in.kinds[i];
+    TMFT_RECORD& parent = *note.parent;
+    const ELink kind = note.kind;
     if (kind == ELink::Deleted) {
       // Left out of the totals, but what lies below a deleted folder still counts. Its
       // children may stand later in the list, so every deleted folder is listed here;
       // an empty one adds nothing.
       if (p->Children != nullptr) deletedBelow[&parent].push_back(p);
-      continue;
+      return;
     }
     AppendChild(parent, p);
     if (kind == ELink::Folder) {
@@ -277,17 +253,26 @@ void LinkShare(const TLinkInput& in, unsigned t, unsigned threads, TDeletedBelow
       parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
       parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
     }
+  };
+  if (!in.fileParent) return ForEachOwned(in, owned, t, link);
+  // Below a file (a damaged table; one thread links all) a child adds to the file's
+  // amounts only after the file has set them, as it does in list order.
+  for (std::size_t i = 0; i < in.list.size(); ++i) {
+    const PMFT_RECORD p = in.list[i];
+    if (p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    if (const TLinkNote note = LinkNoteOf(p); note.kind != ELink::None) link(i, note);
   }
 }
 
-// Links every record to its parent (LinkShare) on up to threads threads; returns the
-// deleted folders below each parent. One thread links all where records hang below a
-// file (a parent's own amounts are set in the same pass) and without a reset (linking
-// may give a record its first list while another thread asks whether it has one).
-TDeletedBelow LinkChildren(const TLinkInput& in, unsigned threads) {
-  if (in.fileParent || !in.reset) threads = 1;
+// Links every record to its parent (LinkShare), on one thread or on as many as the
+// positions were sorted for; returns the deleted folders below each parent.
+// owned: the positions sorted by linking thread, or nil for one thread.
+TDeletedBelow LinkChildren(const TLinkInput& in, const TOwnedPositions* owned) {
+  const unsigned threads = owned != nullptr ? static_cast<unsigned>(owned->size()) : 1;
   std::vector<TDeletedBelow> deletedOf(threads);
-  RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) { LinkShare(in, t, threads, deletedOf[t]); });
+  RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) {
+    LinkShare(in, owned, t, threads, deletedOf[t]);
+  });
   // Each parent was linked by one thread: the maps share no key.
   for (unsigned t = 1; t < threads; ++t) deletedOf[0].merge(deletedOf[t]);
   return std::move(deletedOf[0]);
@@ -312,18 +297,20 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
   // per record.
-  // The notes of the per-record pass, left uninitialised: the threads that fill them
-  // also take the first touch of their fresh pages. A parent is set only for a kind
-  // other than None, and read only then.
+  // Linking runs on several threads, each linking the children of its own parents,
+  // only after a reset (without one, linking may give a record its first list while
+  // another thread asks whether it has one) and when no record hangs below a file (a
+  // parent's own amounts are then set in the same pass): the per-record pass sorts the
+  // positions for them, which the threads that fill the lists also take the first
+  // touch of.
   const std::size_t count = FFileList.size();
-  const auto kindsMemory = std::make_unique_for_overwrite<ELink[]>(count);
-  const auto parentsMemory = std::make_unique_for_overwrite<PMFT_RECORD[]>(count);
-  const std::span<ELink> kinds(kindsMemory.get(), count);
-  const std::span<PMFT_RECORD> parents(parentsMemory.get(), count);
   const unsigned threads = TotalsThreads(count);
+  const bool sharedLinking = reset && threads > 1;
+  TOwnedPositions owned(sharedLinking ? threads : 0);
   std::vector<TShareFindings> found(threads);
   RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
-    PrepareShare(FFileList, from, to, in, kinds, parents, found[t]);
+    if (sharedLinking) owned[t].resize(threads);
+    PrepareShare(FFileList, from, to, in, sharedLinking ? &owned[t] : nullptr, found[t]);
   });
   bool fileParent = false;
   for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
@@ -331,35 +318,46 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   if (reset) {
     for (const TShareFindings& share : found) listed.insert(listed.end(), share.listed.begin(), share.listed.end());
   }
+  if (fileParent) TOwnedPositions().swap(owned);
   const TDeletedBelow deletedBelow =
-      LinkChildren(TLinkInput{FFileList, kinds, parents, listed, reset, foldersOnly, fileParent}, threads);
+      LinkChildren(TLinkInput{FFileList, listed, reset, foldersOnly, fileParent}, owned.empty() ? nullptr : &owned);
   AddSubtreeTotals(foldersOnly, deletedBelow);
 }
 
-void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
-                                   const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
-  // What a subtree adds to every folder above it.
-  struct Sum {
-    std::int32_t files = 0;
-    std::int32_t dirs = 0;
-    std::uint64_t size = 0;
-    std::uint64_t allocated = 0;
-    double newest = 0;
-    bool dated = false;
+namespace {
 
-    void Add(const Sum& other) {
-      files += other.files;
-      dirs += other.dirs;
-      size = SaturatingAdd(size, other.size);
-      allocated = SaturatingAdd(allocated, other.allocated);
-      if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
-    }
-  };
-  auto own = [&](const TMFT_RECORD& p) {
-    Sum sum;
+// What a subtree adds to every folder above it.
+struct SubtreeSum {
+  std::int32_t files = 0;
+  std::int32_t dirs = 0;
+  std::uint64_t size = 0;
+  std::uint64_t allocated = 0;
+  double newest = 0;
+  bool dated = false;
+
+  void Add(const SubtreeSum& other) {
+    files += other.files;
+    dirs += other.dirs;
+    size = SaturatingAdd(size, other.size);
+    allocated = SaturatingAdd(allocated, other.allocated);
+    if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
+  }
+};
+
+// Adds up subtrees over the linked children and the deleted folders noted below each
+// parent, writing every folder's sum into it.
+class SubtreeSummer {
+ public:
+  SubtreeSummer(bool foldersOnly, bool showNewest, const TDeletedBelow& deletedBelow)
+      : foldersOnly_(foldersOnly), showNewest_(showNewest), deletedBelow_(deletedBelow),
+        anyDeleted_(!deletedBelow.empty()) {}
+
+  // What a record counts for by itself in its parent's sum.
+  SubtreeSum Own(const TMFT_RECORD& p) const {
+    SubtreeSum sum;
     if (p.Deleted) return sum;
     if (IsFolder(p)) {
-      sum.dirs = foldersOnly ? 0 : 1;
+      sum.dirs = foldersOnly_ ? 0 : 1;
     } else {
       sum.files = 1;
       sum.size = p.FileSize;
@@ -368,96 +366,116 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
       sum.dated = true;
     }
     return sum;
-  };
-  const std::vector<PMFT_RECORD> none;
-  // Asked for every record, while deleted folders are rare: most passes have none.
-  const bool anyDeleted = !deletedBelow.empty();
-  auto deletedChildren = [&](PMFT_RECORD p) -> const std::vector<PMFT_RECORD>& {
-    if (!anyDeleted) return none;
-    const auto found = deletedBelow.find(p);
-    return found == deletedBelow.end() ? none : found->second;
-  };
-  auto hasChildren = [&](PMFT_RECORD p) {
-    return (p->Children != nullptr && !p->Children->empty()) || !deletedChildren(p).empty();
-  };
-  auto apply = [&](TMFT_RECORD& q, const Sum& sum) {
+  }
+
+  bool HasChildren(PMFT_RECORD p) const {
+    return (p->Children != nullptr && !p->Children->empty()) || !DeletedChildren(p).empty();
+  }
+
+  // Writes the sum of what lies below a folder into it.
+  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const {
     q.SubFoldersNumFiles += sum.files;
     q.SubFoldersNumDirs += sum.dirs;
     q.SubFoldersTotSize = SaturatingAdd(q.SubFoldersTotSize, sum.size);
     q.SubFoldersTotSizeAlloc = SaturatingAdd(q.SubFoldersTotSizeAlloc, sum.allocated);
-    if (FShowMaxModifiedDate && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
-  };
+    if (showNewest_ && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
+  }
 
-  auto forEachChild = [&](PMFT_RECORD folder, auto&& visit) {
+  template <class Visit>
+  void ForEachChild(PMFT_RECORD folder, Visit&& visit) const {
     if (folder->Children != nullptr) {
       for (const PMFT_RECORD child : *folder->Children) visit(child);
     }
-    for (const PMFT_RECORD child : deletedChildren(folder)) visit(child);
-  };
+    for (const PMFT_RECORD child : DeletedChildren(folder)) visit(child);
+  }
 
-  struct Frame {
-    PMFT_RECORD folder;
-    std::size_t next = 0;  // over Children, then over the deleted children
-    Sum below;
-  };
   // Adds up the subtree below top, applying each folder's sum within it (top's too),
-  // notes the folders summed, and returns what lies below top.
-  auto sumFrom = [&](PMFT_RECORD top, std::vector<PMFT_RECORD>& summed, std::unordered_set<PMFT_RECORD>* seen) {
-    std::vector<Frame> stack{Frame{top, 0, Sum{}}};
+  // notes the folders summed, and returns what lies below top. With seen, no folder in
+  // it is entered (again).
+  SubtreeSum SumFrom(PMFT_RECORD top, std::vector<PMFT_RECORD>& summed, std::unordered_set<PMFT_RECORD>* seen) const {
+    struct Frame {
+      PMFT_RECORD folder;
+      std::size_t next = 0;  // over Children, then over the deleted children
+      SubtreeSum below;
+    };
+    std::vector<Frame> stack{Frame{top, 0, SubtreeSum{}}};
     if (seen) seen->insert(top);
     for (;;) {
       Frame& frame = stack.back();
       const std::size_t listed = frame.folder->Children != nullptr ? frame.folder->Children->size() : 0;
-      const std::vector<PMFT_RECORD>& deleted = deletedChildren(frame.folder);
+      const std::vector<PMFT_RECORD>& deleted = DeletedChildren(frame.folder);
       if (frame.next < listed + deleted.size()) {
         const PMFT_RECORD child =
             frame.next < listed ? (*frame.folder->Children)[frame.next] : deleted[frame.next - listed];
         ++frame.next;
-        if (hasChildren(child) && (!seen || seen->insert(child).second)) {
-          stack.push_back(Frame{child, 0, Sum{}});  // frame is not used after this
+        if (HasChildren(child) && (!seen || seen->insert(child).second)) {
+          stack.push_back(Frame{child, 0, SubtreeSum{}});  // frame is not used after this
         } else {
-          frame.below.Add(own(*child));
+          frame.below.Add(Own(*child));
         }
         continue;
       }
       const Frame done = frame;
       stack.pop_back();
-      apply(*done.folder, done.below);
+      Apply(*done.folder, done.below);
       summed.push_back(done.folder);
       if (stack.empty()) return done.below;
-      stack.back().below.Add(own(*done.folder));
+      stack.back().below.Add(Own(*done.folder));
       stack.back().below.Add(done.below);
     }
-  };
+  }
 
+ private:
+  const std::vector<PMFT_RECORD>& DeletedChildren(PMFT_RECORD p) const {
+    // Asked for every record, while deleted folders are rare: most passes have none.
+    if (!anyDeleted_) return none_;
+    const auto found = deletedBelow_.find(p);
+    return found == deletedBelow_.end() ? none_ : found->second;
+  }
+
+  const bool foldersOnly_;
+  const bool showNewest_;
+  const TDeletedBelow& deletedBelow_;
+  const bool anyDeleted_;
+  const std::vector<PMFT_RECORD> none_;
+};
+
+// A subtree below a top's child, added up by one thread.
+struct Subtree {
+  PMFT_RECORD folder;
+  SubtreeSum below;
+  std::vector<PMFT_RECORD> summed;
+};
+
+}  // namespace
+
+void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
+                                   const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow) {
+  const SubtreeSummer summer(foldersOnly, FShowMaxModifiedDate, deletedBelow);
+  const auto hasChildren = [&](PMFT_RECORD p) { return summer.HasChildren(p); };
   std::size_t withChildren = 0;
   const std::vector<PMFT_RECORD> tops = TopsWithChildren(FFileList, hasChildren, withChildren);
 
   // The subtrees below the tops' children share no folder: they are added up in
   // parallel, each by one thread, and the tops from their sums afterwards.
-  struct Subtree {
-    PMFT_RECORD folder;
-    Sum below;
-    std::vector<PMFT_RECORD> summed;
-  };
   std::vector<Subtree> subtrees;
   for (const PMFT_RECORD top : tops) {
-    forEachChild(top, [&](PMFT_RECORD child) {
-      if (hasChildren(child)) subtrees.push_back(Subtree{child, Sum{}, {}});
+    summer.ForEachChild(top, [&](PMFT_RECORD child) {
+      if (hasChildren(child)) subtrees.push_back(Subtree{child, SubtreeSum{}, {}});
     });
   }
   RunEach(subtrees.size(), TotalsThreads(FFileList.size()), [&](std::size_t i) {
-    subtrees[i].below = sumFrom(subtrees[i].folder, subtrees[i].summed, nullptr);
+    subtrees[i].below = summer.SumFrom(subtrees[i].folder, subtrees[i].summed, nullptr);
   });
   std::vector<PMFT_RECORD> summed;  // folders whose subtree is added up
   std::size_t subtree = 0;
   for (const PMFT_RECORD top : tops) {
-    Sum below;
-    forEachChild(top, [&](PMFT_RECORD child) {
-      below.Add(own(*child));
+    SubtreeSum below;
+    summer.ForEachChild(top, [&](PMFT_RECORD child) {
+      below.Add(summer.Own(*child));
       if (hasChildren(child)) below.Add(subtrees[subtree++].below);
     });
-    apply(*top, below);
+    summer.Apply(*top, below);
     summed.push_back(top);
   }
   std::size_t summedCount = summed.size();
@@ -469,71 +487,8 @@ void TNTFS_FILES::AddSubtreeTotals(bool foldersOnly,
   std::unordered_set<PMFT_RECORD> visited(summed.begin(), summed.end());
   for (const Subtree& done : subtrees) visited.insert(done.summed.begin(), done.summed.end());
   for (const PMFT_RECORD p : FFileList) {
-    if (p != nullptr && hasChildren(p) && !visited.contains(p)) sumFrom(p, summed, &visited);
+    if (p != nullptr && hasChildren(p) && !visited.contains(p)) summer.SumFrom(p, summed, &visited);
   }
-}
-
-void TNTFS_FILES::LeaveOutImpossibleSizes() {
-  std::uint64_t capacity = 0;
-  if (FVolData.TotalClusters <= 0 ||
-      __builtin_mul_overflow(std::uint64_t(FVolData.TotalClusters), std::uint64_t(FVolData.BytesPerCluster), &capacity))
-    return;  // the capacity is unknown: nothing to hold the sizes against
-  for (const PMFT_RECORD r : FFileList) {
-    if (r == nullptr || r->AllocSize <= capacity) continue;
-    DebugLog("Damaged record " + std::to_string(r->RecNo) + ": allocated size " + std::to_string(r->AllocSize) +
-             " is beyond the volume's capacity " + std::to_string(capacity) + "; left out of the totals");
-    r->AllocSize = 0;
-  }
-}
-
-void TNTFS_FILES::RemoveOrphans() {
-  const std::int32_t rootPosition = SearchDirRec(kRootRecord);
-  const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
-
-  // Decide first, free afterwards: freeing while deciding would leave the records below
-  // a freed folder pointing at freed memory.
-  const std::vector<std::size_t> orphans = OrphanPositions(FFileList, root);
-  if (orphans.empty()) return;
-
-  std::unordered_set<PMFT_RECORD> doomed;
-  doomed.reserve(orphans.size());
-  for (const std::size_t position : orphans) doomed.insert(FFileList[position]);
-  for (PMFT_RECORD& folder : FDirList) {
-    if (folder != nullptr && doomed.contains(folder)) folder = nullptr;
-  }
-  // Keep the lookups pointing only at records the file list still holds.
-  std::erase_if(FExFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-  std::erase_if(FIndexFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-  std::erase_if(FBaseFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
-
-  for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
-    PMFT_RECORD& slot = FFileList[*it];
-    FreeMFTRecordData(slot);
-    DisposeMFTRecord(slot);
-    slot = nullptr;
-  }
-}
-
-void TNTFS_FILES::FreeRecordsToDispose() {
-  for (const PMFT_RECORD shell : FFreemeList) DisposeMFTRecord(shell);
-  FFreemeList.clear();
-}
-
-void TNTFS_FILES::FreeAllRecords() {
-  detail::RecordPoolUse poolUse;
-  for (const PMFT_RECORD record : FFileList) {
-    if (record == nullptr) continue;
-    FreeMFTRecordData(record);
-    DisposeMFTRecord(record);
-  }
-  FreeRecordsToDispose();
-  FDirList.clear();
-  FFileList.clear();
-  FExFileList.clear();
-  FIndexFileList.clear();
-  FBaseFileList.clear();
-  FFileListCount.store(0, std::memory_order_relaxed);
-  FDirListCount.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace veltrum::scan

@@ -27,6 +27,7 @@ constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
+constexpr std::uint64_t kRecordBytesExpected = 220;
 
 bool EndsWithCsv(std::u16string_view path) {
   if (path.size() < 4) return false;
@@ -95,6 +96,51 @@ void TNTFS_FILES::ProcessSlowSource() {
   }
 }
 
+std::uint64_t TNTFS_FILES::TablePassRecords() {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
+  if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
+  std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
+  // A record number must fit the index arrays; nothing real comes near this.
+  total = std::min<std::uint64_t>(total, kMaxIndexedRecNo);
+  NumMFTRecords = std::int32_t(total);
+  FRecNoLimit = total;
+  return total;
+}
+
+std::uint64_t TNTFS_FILES::LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous) {
+  return FMFTExtentsAvailable ? GetMFTRecordPos2(recNo, contiguous) : GetMFTRecordPos(FMFT, recNo, contiguous);
+}
+
+bool TNTFS_FILES::LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
+                              std::uint64_t& position, std::uint64_t& unreadRecords) {
+  if (FMFTFile == nullptr) {
+    position = LocateTableRecord(recordIndex, contiguous);
+    if (position == kNotFound) FUseReadMFTFunction = true;
+    return true;
+  }
+  const std::uint64_t inFile = FMFTFile->Size() / FVolData.BytesPerFileRecordSegment;
+  if (recordIndex >= inFile) {
+    // A dump shorter than its trailer says: the records that are there count.
+    unreadRecords += total - recordIndex;
+    DebugLog("The dump ends at record " + std::to_string(recordIndex) + " of " + std::to_string(total));
+    return false;
+  }
+  contiguous = inFile - recordIndex;
+  return true;
+}
+
+std::int32_t TNTFS_FILES::TablePassPercent(std::uint64_t done, std::uint64_t tableRecords) const {
+  const double whole = double(tableRecords) + double(ProgressOOSCount());
+  return std::int32_t(whole > 0 ? double(done) / whole * 100 : 100);
+}
+
+void TNTFS_FILES::ReportTablePass(std::int32_t percent) {
+  if (!OnProgress) return;
+  const std::int64_t dirs = ProgressDirCount();
+  OnProgress(index, percent, ProgressFileCount() - dirs, dirs);
+}
+
 void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   DebugLog("ProcessMFTRecordStart - InitializeDirList");
   InitializeDirList();
@@ -113,14 +159,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   detail::TablePassScope passScope;
   detail::RecordPoolUse poolUse;
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
-  if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
+  std::uint64_t total = TablePassRecords();
   std::vector<std::uint8_t> single(s + 12);
-  std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
-  // A record number must fit the index arrays; nothing real comes near this.
-  total = std::min<std::uint64_t>(total, kMaxIndexedRecNo);
-  NumMFTRecords = std::int32_t(total);
-  FRecNoLimit = total;
   std::uint64_t recordIndex = 0;
   std::uint64_t chunkCount = 0;
   std::uint64_t unreadRecords = 0;
@@ -128,33 +168,23 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FDamagedRecords = 0;
   const bool dump = FMFTFile != nullptr;
 
-  auto lookup = [&](std::uint64_t n, std::uint64_t& count) {
-    return FMFTExtentsAvailable ? GetMFTRecordPos2(n, count) : GetMFTRecordPos(FMFT, n, count);
-  };
   if (!dump) {
     std::uint64_t count = 0;
-    if (lookup(0, count) == kNotFound) FUseReadMFTFunction = true;
+    if (LocateTableRecord(0, count) == kNotFound) FUseReadMFTFunction = true;
   }
 
   // Against the whole table, so that a cancelled pass reports where it stopped.
   const std::uint64_t tableRecords = total;
-  auto percent = [&](std::uint64_t done) {
-    double whole = double(tableRecords) + double(ProgressOOSCount());
-    return std::int32_t(whole > 0 ? double(done) / whole * 100 : 100);
-  };
-  auto report = [&](std::int32_t pct) {
-    if (OnProgress) {
-      std::int64_t dirs = ProgressDirCount();
-      OnProgress(index, pct, ProgressFileCount() - dirs, dirs);
-    }
-  };
+  const auto percent = [&](std::uint64_t done) { return TablePassPercent(done, tableRecords); };
+  const auto report = [&](std::int32_t pct) { ReportTablePass(pct); };
 
   {
-    // Records and names take about 250 bytes a record. The window is what the decoder
-    // fills in some milliseconds; whatever of it is left unused at the end counts as
-    // memory of the scan.
+    // The window is what the decoder fills in some milliseconds. A record and its name
+    // take about 220 bytes: near the end the window stops there, so that little is left
+    // faulted in unused at the end (given back then, but resident meanwhile).
     detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
-                                        platform::UsableProcessorCount() >= 4 ? 2 : 1);
+                                        platform::UsableProcessorCount() >= 4 ? 2 : 1,
+                                        std::size_t(total * kRecordBytesExpected));
     TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
     if (OnProgress) OnProgress(index, 0, 0, 0);
     try {
@@ -168,19 +198,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
         std::uint8_t* buffer = decoder.NextBuffer();
         std::uint64_t contiguous = 0;
         std::uint64_t position = 0;
-        if (dump) {
-          const std::uint64_t inFile = FMFTFile->Size() / s;
-          if (recordIndex >= inFile) {
-            // A dump shorter than its trailer says: the records that are there count.
-            unreadRecords += total - recordIndex;
-            DebugLog("The dump ends at record " + std::to_string(recordIndex) + " of " + std::to_string(total));
-            break;
-          }
-          contiguous = inFile - recordIndex;
-        } else {
-          position = lookup(recordIndex, contiguous);
-          if (position == kNotFound) FUseReadMFTFunction = true;
-        }
+        if (!LocateChunk(recordIndex, total, contiguous, position, unreadRecords)) break;
         std::uint64_t count;
         std::uint64_t read = 0;  // records of the chunk that hold what the volume holds
         if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
@@ -248,9 +266,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (const std::uint64_t damaged = damagedRecords + FDamagedRecords; damaged > 0 && !WasError)
     AddWarning(DamagedRecordsWarning(damaged));
   NameRootAfterTarget();
-  LeaveOutImpossibleSizes();
   report(100);
-  RemoveOrphans();
+  CleanUpAfterPass(true, true);
   CloseSource();
   FreeRecordsToDispose();
 }

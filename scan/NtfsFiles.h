@@ -146,6 +146,16 @@ class TNTFS_FILES {
  private:
   void InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep);
   void InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep);
+  void ResetScanState(bool slow, const TShiftBeep& beep);
+  // Opens a live volume: its geometry, the table's extents, its record 0 and the
+  // volume's upper-case table.
+  void OpenVolumeSource(const TVolumeSource& volume);
+  // Decodes record 0 (the table's own record) into FMFT, with the runs its extension
+  // records among the first sixteen hold; buffer holds sixteen records.
+  void DecodeTableRecord(std::span<std::uint8_t> buffer);
+  // Reads record 10 and the table it names; a sound one different from the one in use
+  // replaces it unless a table pass is running. recordBuffer holds one record.
+  void LoadUpcaseTable(std::span<std::uint8_t> recordBuffer);
   void GetMFTExtents();
 
  public:
@@ -156,6 +166,10 @@ class TNTFS_FILES {
   // no entry yet (true), else false and the record stays unindexed.
   bool AddToFileList(PMFT_RECORD record);
   void AddToDirList(PMFT_RECORD record);
+  // Appends to FFileList, and a folder to FDirList too, without index entries: for a
+  // scanner that numbers its records after the fact and fills the index arrays itself
+  // (the folder scan). On failure nothing is appended.
+  void AppendUnindexed(PMFT_RECORD record, bool folder);
   // Position in FFileList / FDirList by record number; -1 when not indexed.
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
@@ -225,6 +239,16 @@ class TNTFS_FILES {
 
  private:
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
+  // The record's header: signature, fix-ups, in use. A record whose base record comes
+  // later in the table is kept aside for the second pass. True: its attributes are read.
+  bool AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
+                          bool outOfSequencePass, bool alreadyFixedUp);
+  // An extension record's allocation is its base record's too; a base record takes that
+  // of the extension records already read that hold its data.
+  void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
+  // After an extension record's non-resident data: the base record's size (the
+  // extension's where the base had none) goes to every other record of that base.
+  void ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber);
 
  public:
   // ---------------------------------------------------------------- Placing records
@@ -243,6 +267,17 @@ class TNTFS_FILES {
   std::u16string FRootName;
 
  private:
+  // A folder record: completes its placeholder (or, for an extension record, the folder
+  // it belongs to) or makes a new entry, linked to its parent.
+  bool PlaceFolder(PMFT_RECORD r);
+  void LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r);
+  // A file record or copy: completes the entry of its base record or of a file seen
+  // before without size or name, or makes a new entry, linked to its parent.
+  bool PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater);
+  // Takes r's sizes and dates where entry has none, and its flags.
+  static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
+  // A new entry that could not be placed: out of every lookup, freed.
+  void ForgetNewFileEntry(PMFT_RECORD e) noexcept;
   PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
   // Names a record after the scan target: FRootName, else the drive ("D:").
   void NameAfterTarget(TMFT_RECORD& record);
@@ -261,22 +296,45 @@ class TNTFS_FILES {
  private:
   // Slow mode: a folder tree, or a CSV export; anything else is refused (EScanError).
   void ProcessSlowSource();
+  // The records the table pass reads, checked against the record size and the index
+  // arrays' reach; sets NumMFTRecords and FRecNoLimit. Throws without a source.
+  std::uint64_t TablePassRecords();
+  // Where a record of a live volume's table lies, and how many follow it there.
+  std::uint64_t LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous);
+  // Where the chunk at recordIndex lies: a dump's records from there to its end, or a
+  // volume's extent. False: the dump ends before it (the rest counted as unread).
+  bool LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
+                   std::uint64_t& position, std::uint64_t& unreadRecords);
+  std::int32_t TablePassPercent(std::uint64_t done, std::uint64_t tableRecords) const;
+  void ReportTablePass(std::int32_t percent);
 
  public:
   // ---------------------------------------------------------------- Folder totals and clean-up
-  // (FolderTotals.cpp)
+  // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
   void CalculateDirSizes(bool reset, bool wascsvfile);
+  bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
+
+  // (PassCleanUp.cpp)
   void RemoveOrphans();
   // An allocated size beyond the volume's capacity can only come from a damaged record:
   // logged and left out of the totals (the record's allocated size becomes 0).
   void LeaveOutImpossibleSizes();
+
+  // (RecordRelease.cpp)
   void FreeRecordsToDispose();
   void FreeAllRecords();
   void InitializeDirList() { FreeAllRecords(); }
-  bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
 
  private:
+  // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
+  void CleanUpAfterPass(bool impossibleSizes, bool orphans);
+  // Frees the records at these positions of FFileList (ascending), last first.
+  void FreeOrphans(const std::vector<std::size_t>& orphans);
+  // Releases every record of the store at once when it holds all the record pool's
+  // slots; false (nothing released) otherwise.
+  bool ReleaseRecordsInBulk();
+
   // Adds the sums of every subtree to the folders above it (children before parents).
   void AddSubtreeTotals(bool foldersOnly,
                         const std::unordered_map<PMFT_RECORD, std::vector<PMFT_RECORD>>& deletedBelow);

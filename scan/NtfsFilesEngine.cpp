@@ -94,6 +94,24 @@ void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld, con
 
 void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep) {
   DebugLog("Scanner Initialize");
+  ResetScanState(slow, beep);
+  if (const auto* folder = std::get_if<TSlowSource>(&source)) {
+    FSource = folder->Path;
+    const platform::DiskSpace space = platform::QueryDiskSpace(platform::EncodeFileName(FSource));
+    if (space.known && space.blockSize > 0 && space.blockSize <= UINT32_MAX)
+      FBytesPerCluster = std::uint32_t(space.blockSize);
+    InitDeviceManager(*folder);
+    return;
+  }
+  if (const auto* dump = std::get_if<TDumpSource>(&source)) {
+    FSource = platform::DecodeFileName(dump->Path);
+    OpenDumpSource(*dump);
+    return;
+  }
+  OpenVolumeSource(std::get<TVolumeSource>(source));
+}
+
+void TNTFS_FILES::ResetScanState(bool slow, const TShiftBeep& beep) {
   index = 0;
   NumMFTRecords = 0;
   FUseReadMFTFunction = false;
@@ -115,22 +133,9 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
   FTableReader.reset();
   FMFTFile.reset();
   FCancelled = false;
+}
 
-  if (const auto* folder = std::get_if<TSlowSource>(&source)) {
-    FSource = folder->Path;
-    const platform::DiskSpace space = platform::QueryDiskSpace(platform::EncodeFileName(FSource));
-    if (space.known && space.blockSize > 0 && space.blockSize <= UINT32_MAX)
-      FBytesPerCluster = std::uint32_t(space.blockSize);
-    InitDeviceManager(*folder);
-    return;
-  }
-  if (const auto* dump = std::get_if<TDumpSource>(&source)) {
-    FSource = platform::DecodeFileName(dump->Path);
-    OpenDumpSource(*dump);
-    return;
-  }
-
-  const auto& volume = std::get<TVolumeSource>(source);
+void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
   FSource = volume.RootName.empty() ? platform::DecodeFileName(volume.Device) : volume.RootName;
   FDriveLetter = volume.DriveLetter;
   FRootName = FSource;
@@ -162,17 +167,22 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
     DebugLog(std::string("Exception in GetMFTExtents: ") + e.what());
   }
 
+  platform::AlignedBuffer buffer(kFirstRecords * std::size_t(FVolData.BytesPerFileRecordSegment));
+  DecodeTableRecord(buffer.Span());
+  LoadUpcaseTable(buffer.Span().first(FVolData.BytesPerFileRecordSegment));
+}
+
+void TNTFS_FILES::DecodeTableRecord(std::span<std::uint8_t> buffer) {
   // Records 0 to 15 as they lie at the table's start (as far as its first run reaches).
   const std::size_t recordSize = FVolData.BytesPerFileRecordSegment;
-  platform::AlignedBuffer buffer(kFirstRecords * recordSize);
   std::uint64_t firstCount = 0;
   std::uint64_t start = GetMFTRecordPos2(0, firstCount);
   std::size_t firstRecords = std::size_t(std::min<std::uint64_t>(kFirstRecords, firstCount));
   THardLinkList links;
   bool decoded = start != kNotFound && firstRecords > 0 &&
-                 FVolumeHandle->ReadAt(start, buffer.Span().first(firstRecords * recordSize)) ==
+                 FVolumeHandle->ReadAt(start, buffer.first(firstRecords * recordSize)) ==
                      firstRecords * recordSize &&
-                 DecodeMFTRecord(buffer.Span().first(recordSize), FMFT, 0, links, true, false, false);
+                 DecodeMFTRecord(buffer.first(recordSize), FMFT, 0, links, true, false, false);
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT record");
@@ -180,32 +190,35 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
   }
 
   DebugLog("Checking attributes");
-  if (FMFT.AttribList) {
-    TMFT_RECORD extension{};
-    for (const TATTRIB_RECORD& entry : TAttribArray(*FMFT.AttribList)) {
-      std::uint64_t n = entry.FileRef & kRecordNumberMask;
-      if (entry.AttribType != 0x80 || n < 1 || n >= firstRecords) continue;
-      FreeMFTRecordData(&extension);
-      ZeroMFTRecord(extension);
-      if (!DecodeMFTRecord(buffer.Span().subspan(n * recordSize, recordSize), extension, n, links, true, false,
-                           false))
-        break;
-      links.FreeAll();
-      DebugLog("Merging data runs");
-      if (extension.DataRuns && FMFT.DataRuns) {
-        FMFT.DataRuns->insert(FMFT.DataRuns->end(), extension.DataRuns->begin(), extension.DataRuns->end());
-        FMFT.NumDataRuns = std::int32_t(FMFT.DataRuns->size());
-      }
-    }
-    links.FreeAll();
+  if (!FMFT.AttribList) return;
+  // The table's own runs continue in extension records among the first ones.
+  TMFT_RECORD extension{};
+  for (const TATTRIB_RECORD& entry : TAttribArray(*FMFT.AttribList)) {
+    std::uint64_t n = entry.FileRef & kRecordNumberMask;
+    if (entry.AttribType != 0x80 || n < 1 || n >= firstRecords) continue;
     FreeMFTRecordData(&extension);
+    ZeroMFTRecord(extension);
+    if (!DecodeMFTRecord(buffer.subspan(n * recordSize, recordSize), extension, n, links, true, false, false))
+      break;
+    links.FreeAll();
+    DebugLog("Merging data runs");
+    if (extension.DataRuns && FMFT.DataRuns) {
+      FMFT.DataRuns->insert(FMFT.DataRuns->end(), extension.DataRuns->begin(), extension.DataRuns->end());
+      FMFT.NumDataRuns = std::int32_t(FMFT.DataRuns->size());
+    }
   }
+  links.FreeAll();
+  FreeMFTRecordData(&extension);
+}
 
+void TNTFS_FILES::LoadUpcaseTable(std::span<std::uint8_t> recordBuffer) {
+  const std::size_t recordSize = recordBuffer.size();
+  THardLinkList links;
   std::uint64_t count = 0;
   std::uint64_t upcasePlace = FMFTExtentsAvailable ? GetMFTRecordPos2(10, count) : GetMFTRecordPos(FMFT, 10, count);
-  decoded = upcasePlace != kNotFound &&
-            FVolumeHandle->ReadAt(upcasePlace, buffer.Span().first(recordSize)) == recordSize &&
-            DecodeMFTRecord(buffer.Span().first(recordSize), FMFT_UPCASE, 10, links, true, false, false);
+  const bool decoded = upcasePlace != kNotFound &&
+                       FVolumeHandle->ReadAt(upcasePlace, recordBuffer) == recordSize &&
+                       DecodeMFTRecord(recordBuffer, FMFT_UPCASE, 10, links, true, false, false);
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT Upcase record!");

@@ -1,19 +1,15 @@
 // The table pass's decoder thread and its ring of chunk buffers (see NtfsProcessThread.h).
 #include "scan/detail/NtfsProcessThread.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/Process.h"
 #include "scan/HardLinkList.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
+#include "scan/detail/SpinThenParkLock.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define VELTRUM_CPU_RELAX() _mm_pause()
-#else
-#define VELTRUM_CPU_RELAX() ((void)0)
-#endif
 
 namespace veltrum::scan {
 namespace {
@@ -21,6 +17,18 @@ namespace {
 // About as long as the decoder needs for a few records: short waits stay in user space,
 // longer ones sleep on a futex.
 constexpr int kSpinLimit = 2000;
+
+// The reader fixed the chunk up on its own core, so each record's bytes come over as
+// cache misses as the decoder reaches them, one line after another. Asking for the
+// lines of a record a little ahead lets them arrive while the records before it are
+// decoded. The first bytes hold the header and the attributes a decoder reads.
+constexpr std::size_t kPrefetchAhead = 2;
+constexpr std::size_t kPrefetchBytes = 512;
+constexpr std::size_t kCacheLine = 64;
+
+void PrefetchRecord(const std::uint8_t* record, std::size_t size) {
+  for (std::size_t at = 0; at < std::min(size, kPrefetchBytes); at += kCacheLine) __builtin_prefetch(record + at);
+}
 
 }  // namespace
 
@@ -42,7 +50,7 @@ std::uint64_t TNTFS_ProcessThread::WaitForChange(const std::atomic<std::uint64_t
   for (int i = 0; i < kSpinLimit; ++i) {
     const std::uint64_t now = counter.load(std::memory_order_acquire);
     if (now != seen) return now;
-    VELTRUM_CPU_RELAX();
+    detail::CpuRelax();
   }
   counter.wait(seen, std::memory_order_acquire);
   return counter.load(std::memory_order_acquire);
@@ -101,6 +109,7 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
   std::uint64_t recNo = chunk.firstRecNo;
   try {
     for (std::int32_t i = 0; i < chunk.count; ++i) {
+      if (i + kPrefetchAhead < std::size_t(chunk.count)) PrefetchRecord(chunk.data + (i + kPrefetchAhead) * s, s);
       std::span<std::uint8_t> raw(chunk.data + std::size_t(i) * s, s);
       // The reader applied the update sequences.
       if (FNF.DecodeMFTRecord(raw, target, recNo, links, false, false, true))

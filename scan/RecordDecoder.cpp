@@ -124,6 +124,166 @@ void ReleaseSideArrays(TMFT_RECORD& record) noexcept {
   record.AttribList = nullptr;
 }
 
+// An attribute's header, read once its length was found inside the record. A resident
+// value's offset and length come from the header and count only inside the attribute.
+struct AttributeView {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+  std::uint64_t end = 0;
+  bool nonResident = false;
+  std::uint8_t nameLength = 0;
+  std::uint64_t valueStart = 0;
+  std::uint64_t valueLength = 0;
+  bool valueInside = false;
+  std::uint64_t valueEnd = 0;  // valueStart when the value does not lie inside
+};
+
+AttributeView ReadAttributeHeader(const RecordBytes& bytes, std::uint64_t position, std::uint64_t end) {
+  AttributeView attribute;
+  attribute.start = position;
+  attribute.length = end - position;
+  attribute.end = end;
+  attribute.nonResident = bytes.U8(position + 8) != 0;
+  attribute.nameLength = bytes.U8(position + 9);
+  attribute.valueStart = position + bytes.U16(position + 0x14);
+  attribute.valueLength = bytes.U32(position + 0x10);
+  attribute.valueInside = !attribute.nonResident && attribute.valueStart <= end &&
+                          attribute.valueLength <= end - attribute.valueStart;
+  attribute.valueEnd = attribute.valueInside ? attribute.valueStart + attribute.valueLength : attribute.valueStart;
+  return attribute;
+}
+
+// What the data runs are counted against, and whether they are kept.
+struct RunSettings {
+  std::uint64_t totalClusters = 0;
+  std::uint64_t clusterSize = 0;
+  bool keepRuns = false;
+};
+
+// $DATA: the unnamed stream gives the file's size; a non-resident stream adds its
+// clusters to the allocation. The further names take what the record has so far.
+// True: non-resident data was decoded.
+bool TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
+              TMFT_RECORD& target, const THardLinkList& links) {
+  bool decodedRuns = false;
+  if (attribute.nonResident) {
+    if (attribute.length >= 0x40) {
+      if (attribute.nameLength == 0) target.FileSize = bytes.U64(attribute.start + 0x30) & kRecordNumberMask;
+      const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
+      TDataRunArray* runs = nullptr;
+      if (settings.keepRuns) {
+        if (target.DataRuns == nullptr) target.DataRuns = new TDataRunArray;
+        runs = target.DataRuns;
+      }
+      const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, runs);
+      target.NumDataRuns = decoded.count;
+      target.TotDataRunClusters = decoded.clusters;
+      target.AllocSize += static_cast<std::uint64_t>(decoded.clusters) * settings.clusterSize;
+      decodedRuns = true;
+    }
+  } else if (attribute.nameLength == 0) {
+    target.FileSize = attribute.valueLength;
+    target.AllocSize = 0;
+  }
+  for (const THardLink& link : links.Items()) {
+    // Every name shows the file's size, which only the unnamed data gives: a named
+    // stream beside the names (in an extension record, whose own size is 0)
+    // leaves the size they took from the base record.
+    if (attribute.nameLength == 0) {
+      link.Copy->FileSize = target.FileSize;
+      link.Copy->AllocSize = target.AllocSize;
+    }
+    TakeDatesAboveZero(*link.Copy, target);
+  }
+  return decodedRuns;
+}
+
+// $STANDARD_INFORMATION: the three dates and the attributes.
+void TakeStandardInformation(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target) {
+  if (!attribute.valueInside || attribute.valueLength < 0x24) return;
+  const std::uint64_t value = attribute.valueStart;
+  target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value));
+  target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value + 8));
+  target.LastAccessDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value + 0x18));
+  target.DOSAttrib = bytes.U32(value + 0x20);
+}
+
+// $ATTRIBUTE_LIST: only a resident list is read; a non-resident one lies elsewhere on
+// the disk.
+void TakeAttributeList(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target) {
+  if (!attribute.valueInside || attribute.valueLength == 0) return;
+  TAttribArray entries = DecodeAttributeList(bytes, attribute.valueStart, attribute.valueEnd);
+  target.NumAttrib = static_cast<std::int32_t>(entries.size());
+  if (target.AttribList == nullptr) target.AttribList = new TAttribArray;
+  *target.AttribList = std::move(entries);
+}
+
+// A further name of the file: a copy of the record under that name and parent, which
+// counts for nothing so that the file is counted once. An extension record's copy takes
+// its base record's attributes, sizes and dates (lookupBase finds the base, or nil).
+template <class LookupBase>
+void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string_view name,
+                 THardLinkList& links, const LookupBase& lookupBase) {
+  PMFT_RECORD copy = NewMFTRecord();
+  CopyMFTRecord(&target, copy);
+  copy->Filename = nullptr;
+  copy->ParentRec = parent;
+  try {
+    SetRecordName(*copy, name);
+  } catch (...) {
+    DisposeMFTRecord(copy);
+    throw;
+  }
+  if (target.BaseFileRec != 0) {
+    if (const PMFT_RECORD base = lookupBase()) {
+      copy->DOSAttrib = base->DOSAttrib;
+      copy->FileSize = base->FileSize;
+      copy->AllocSize = base->AllocSize;
+      TakeDatesAboveZero(*copy, *base);
+    }
+  }
+  copy->DoNotCountFlag = true;
+  try {
+    links.Add(parent, copy);
+  } catch (...) {
+    FreeMFTRecordData(copy);
+    DisposeMFTRecord(copy);
+    throw;
+  }
+}
+
+// $FILE_NAME: the first name (other than the short DOS one) names the record and gives
+// its parent; a name under another parent, or another name, becomes a copy in links.
+template <class LookupBase>
+void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
+                  THardLinkList& links, const LookupBase& lookupBase) {
+  if (!attribute.valueInside) return;
+  const std::uint64_t value = attribute.valueStart;
+  const std::uint64_t valueEnd = attribute.valueEnd;
+  if (valueEnd < value || valueEnd - value < 0x42) return;
+  const std::uint8_t nameLength = bytes.U8(value + 0x40);
+  const std::uint8_t nameSpace = bytes.U8(value + 0x41);
+  if (nameSpace == kDosNamespace || nameLength == 0) return;
+  if (valueEnd - value - 0x42 < 2ull * nameLength) return;
+  char16_t name[256];
+  for (unsigned i = 0; i < nameLength; ++i) name[i] = static_cast<char16_t>(bytes.U16(value + 0x42 + 2 * i));
+  name[nameLength] = 0;
+  const std::u16string_view nameView(name, nameLength);
+  const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
+  const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
+  const bool different = CompareNamesUpcase(name, target.Filename) != 0;
+  const bool furtherName =
+      (parent != ownParent && parent != 0 && target.ParentRec != 0) ||
+      (target.BaseFileRec != 0 && parent != 0 && (parent != ownParent || different)) ||
+      (target.BaseFileRec == 0 && different && target.Filename != nullptr);
+  if (furtherName && !links.Contains(parent, nameView)) {
+    if (target.ParentRec == 0) target.ParentRec = parent;
+    AddNameCopy(target, parent, nameView, links, lookupBase);
+  }
+  if (target.Filename == nullptr) SetRecordName(target, nameView);
+  if (target.ParentRec == 0) target.ParentRec = parent;
+}
+
 }  // namespace
 
 double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
@@ -144,15 +304,10 @@ PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   return position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
 }
 
-bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
-                                  THardLinkList& links, bool keepRuns, bool outOfSequencePass,
-                                  bool alreadyFixedUp) {
-  links.Clear();
-  ReleaseSideArrays(target);
-  ZeroMFTRecord(target);
+bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
+                                     bool outOfSequencePass, bool alreadyFixedUp) {
   const RecordBytes bytes(raw);
-  const std::size_t size = raw.size();
-  if (size < 0x30 || std::memcmp(raw.data(), "FILE", 4) != 0) return false;
+  if (raw.size() < 0x30 || std::memcmp(raw.data(), "FILE", 4) != 0) return false;
   if (!alreadyFixedUp && !outOfSequencePass && !platform::ApplyNtfsFixups(raw)) {
     DebugLog("Dropped torn MFT record " + std::to_string(recNo) + " (update sequence mismatch)");
     return false;
@@ -168,61 +323,63 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
     return false;
   }
+  return true;
+}
 
-  try {
-    const std::uint64_t clusterSize = FVolData.BytesPerCluster;
-    const auto totalClusters = static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0));
-    bool hadNonResidentData = false;
-    char16_t name[256];
-
-    const auto takeFileName = [&](std::uint64_t value, std::uint64_t valueEnd) {
-      if (valueEnd < value || valueEnd - value < 0x42) return;
-      const std::uint8_t nameLength = bytes.U8(value + 0x40);
-      const std::uint8_t nameSpace = bytes.U8(value + 0x41);
-      if (nameSpace == kDosNamespace || nameLength == 0) return;
-      if (valueEnd - value - 0x42 < 2ull * nameLength) return;
-      for (unsigned i = 0; i < nameLength; ++i) name[i] = static_cast<char16_t>(bytes.U16(value + 0x42 + 2 * i));
-      name[nameLength] = 0;
-      const std::u16string_view nameView(name, nameLength);
-      const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
-      const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
-      const bool different = CompareNamesUpcase(name, target.Filename) != 0;
-      const bool furtherName =
-          (parent != ownParent && parent != 0 && target.ParentRec != 0) ||
-          (target.BaseFileRec != 0 && parent != 0 && (parent != ownParent || different)) ||
-          (target.BaseFileRec == 0 && different && target.Filename != nullptr);
-      if (furtherName && !links.Contains(parent, nameView)) {
-        if (target.ParentRec == 0) target.ParentRec = parent;
-        PMFT_RECORD copy = NewMFTRecord();
-        CopyMFTRecord(&target, copy);
-        copy->Filename = nullptr;
-        copy->ParentRec = parent;
-        try {
-          SetRecordName(*copy, nameView);
-        } catch (...) {
-          DisposeMFTRecord(copy);
-          throw;
-        }
-        if (target.BaseFileRec != 0) {
-          if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
-            copy->DOSAttrib = base->DOSAttrib;
-            copy->FileSize = base->FileSize;
-            copy->AllocSize = base->AllocSize;
-            TakeDatesAboveZero(*copy, *base);
-          }
-        }
-        copy->DoNotCountFlag = true;
-        try {
-          links.Add(parent, copy);
-        } catch (...) {
-          FreeMFTRecordData(copy);
-          DisposeMFTRecord(copy);
-          throw;
+void TNTFS_FILES::AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass) {
+  if (target.BaseFileRec != 0) {
+    target.IndexMe = true;
+    if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
+      base->TotDataRunClusters += target.TotDataRunClusters;
+      base->AllocSize += target.AllocSize;
+    }
+  } else if (target.NumAttrib > 0 && target.AttribList != nullptr) {
+    for (const TATTRIB_RECORD& entry : *target.AttribList) {
+      const std::uint64_t holder = entry.FileRef & kRecordNumberMask;
+      if (entry.AttribType != kData || holder == target.RecNo) continue;
+      target.IndexMe = true;
+      if (holder < target.RecNo || outOfSequencePass) {
+        if (const auto it = FIndexFileList.find(holder); it != FIndexFileList.end() && it->second != &target) {
+          target.TotDataRunClusters += it->second->TotDataRunClusters;
+          target.AllocSize += it->second->AllocSize;
         }
       }
-      if (target.Filename == nullptr) SetRecordName(target, nameView);
-      if (target.ParentRec == 0) target.ParentRec = parent;
-    };
+    }
+  }
+}
+
+void TNTFS_FILES::ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber) {
+  const std::int32_t position = FindFileListIndex(baseNumber);
+  const PMFT_RECORD base =
+      position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
+  if (base == nullptr) return;
+  if (base->FileSize == 0) base->FileSize = target.FileSize;
+  const auto [first, last] = FBaseFileList.equal_range(baseNumber);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == base) continue;
+    it->second->FileSize = base->FileSize;
+    it->second->AllocSize = base->AllocSize;
+    it->second->TotDataRunClusters = base->TotDataRunClusters;
+  }
+}
+
+bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
+                                  THardLinkList& links, bool keepRuns, bool outOfSequencePass,
+                                  bool alreadyFixedUp) {
+  links.Clear();
+  ReleaseSideArrays(target);
+  ZeroMFTRecord(target);
+  if (!AcceptRecordHeader(raw, target, recNo, outOfSequencePass, alreadyFixedUp)) return false;
+  const RecordBytes bytes(raw);
+  const std::size_t size = raw.size();
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+
+  try {
+    const RunSettings runSettings{
+        static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
+        static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns};
+    const auto lookupBase = [&] { return LookupBaseRecord(baseNumber); };
+    bool hadNonResidentData = false;
 
     std::uint64_t position = bytes.U16(0x14);
     bool reachedEnd = false;  // a sound record's attributes end in the end marker
@@ -233,65 +390,19 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       const std::uint64_t length = bytes.U32(position + 4);
       if (length < kMinAttributeLength || position + length >= size) break;
       const std::uint64_t attributeEnd = position + length;
-      const bool nonResident = bytes.U8(position + 8) != 0;
-      const std::uint8_t attributeNameLength = bytes.U8(position + 9);
-      // Resident value: offset and length from the header, kept inside the attribute.
-      const std::uint64_t valueStart = position + bytes.U16(position + 0x14);
-      const std::uint64_t valueLength = bytes.U32(position + 0x10);
-      const bool valueInside = !nonResident && valueStart <= attributeEnd && valueLength <= attributeEnd - valueStart;
-      const std::uint64_t valueEnd = valueInside ? valueStart + valueLength : valueStart;
-
+      const AttributeView attribute = ReadAttributeHeader(bytes, position, attributeEnd);
       switch (type) {
         case kData:
-          if (nonResident) {
-            if (length >= 0x40) {
-              if (attributeNameLength == 0) target.FileSize = bytes.U64(position + 0x30) & kRecordNumberMask;
-              const std::uint64_t runsStart = position + bytes.U16(position + 0x20);
-              TDataRunArray* runs = nullptr;
-              if (keepRuns) {
-                if (target.DataRuns == nullptr) target.DataRuns = new TDataRunArray;
-                runs = target.DataRuns;
-              }
-              const RunResult decoded = DecodeDataRuns(bytes, runsStart, attributeEnd, totalClusters, runs);
-              target.NumDataRuns = decoded.count;
-              target.TotDataRunClusters = decoded.clusters;
-              target.AllocSize += static_cast<std::uint64_t>(decoded.clusters) * clusterSize;
-              hadNonResidentData = true;
-            }
-          } else if (attributeNameLength == 0) {
-            target.FileSize = valueLength;
-            target.AllocSize = 0;
-          }
-          for (const THardLink& link : links.Items()) {
-            // Every name shows the file's size, which only the unnamed data gives: a named
-            // stream beside the names (in an extension record, whose own size is 0)
-            // leaves the size they took from the base record.
-            if (attributeNameLength == 0) {
-              link.Copy->FileSize = target.FileSize;
-              link.Copy->AllocSize = target.AllocSize;
-            }
-            TakeDatesAboveZero(*link.Copy, target);
-          }
+          if (TakeData(bytes, attribute, runSettings, target, links)) hadNonResidentData = true;
           break;
         case kStandardInformation:
-          if (valueInside && valueLength >= 0x24) {
-            target.CreatedDate = NTFSTimeToDate(bytes.U64(valueStart));
-            target.ModifiedDate = NTFSTimeToDate(bytes.U64(valueStart + 8));
-            target.LastAccessDate = NTFSTimeToDate(bytes.U64(valueStart + 0x18));
-            target.DOSAttrib = bytes.U32(valueStart + 0x20);
-          }
+          TakeStandardInformation(bytes, attribute, target);
           break;
         case kFileName:
-          if (valueInside) takeFileName(valueStart, valueEnd);
+          TakeFileName(bytes, attribute, target, links, lookupBase);
           break;
         case kAttributeList:
-          // Only a resident list is read; a non-resident one lies elsewhere on the disk.
-          if (valueInside && valueLength > 0) {
-            TAttribArray entries = DecodeAttributeList(bytes, valueStart, valueEnd);
-            target.NumAttrib = static_cast<std::int32_t>(entries.size());
-            if (target.AttribList == nullptr) target.AttribList = new TAttribArray;
-            *target.AttribList = std::move(entries);
-          }
+          TakeAttributeList(bytes, attribute, target);
           break;
         default:
           break;
@@ -303,41 +414,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       DebugLog("Damaged MFT record " + std::to_string(recNo) + ": its attributes run out of the record");
     }
 
-    if (target.BaseFileRec != 0) {
-      target.IndexMe = true;
-      if (const PMFT_RECORD base = LookupBaseRecord(baseNumber)) {
-        base->TotDataRunClusters += target.TotDataRunClusters;
-        base->AllocSize += target.AllocSize;
-      }
-    } else if (target.NumAttrib > 0 && target.AttribList != nullptr) {
-      for (const TATTRIB_RECORD& entry : *target.AttribList) {
-        const std::uint64_t holder = entry.FileRef & kRecordNumberMask;
-        if (entry.AttribType != kData || holder == target.RecNo) continue;
-        target.IndexMe = true;
-        if (holder < target.RecNo || outOfSequencePass) {
-          if (const auto it = FIndexFileList.find(holder); it != FIndexFileList.end() && it->second != &target) {
-            target.TotDataRunClusters += it->second->TotDataRunClusters;
-            target.AllocSize += it->second->AllocSize;
-          }
-        }
-      }
-    }
-
-    if (target.BaseFileRec != 0 && hadNonResidentData) {
-      const std::int32_t position = FindFileListIndex(baseNumber);
-      const PMFT_RECORD base =
-          position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
-      if (base != nullptr) {
-        if (base->FileSize == 0) base->FileSize = target.FileSize;
-        const auto [first, last] = FBaseFileList.equal_range(baseNumber);
-        for (auto it = first; it != last; ++it) {
-          if (it->second == base) continue;
-          it->second->FileSize = base->FileSize;
-          it->second->AllocSize = base->AllocSize;
-          it->second->TotDataRunClusters = base->TotDataRunClusters;
-        }
-      }
-    }
+    AddExtensionAllocation(target, baseNumber, outOfSequencePass);
+    if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
     return true;
   } catch (const std::exception& error) {
     DebugLog(std::string("Exception decoding MFT record ") + std::to_string(recNo) + ": " + error.what());

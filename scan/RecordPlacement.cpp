@@ -70,94 +70,96 @@ void TNTFS_FILES::NameRootAfterTarget() {
 
 bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {
   disposeLater = false;
-  bool result = false;
   if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) return false;
   if ((r->FileRecFlags & kRecordInUse) == 0) return false;
-  const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
 
   // NTFS marks only a folder's base record as a folder. An extension record of a placed
   // folder (one that holds the folder's name when its attributes overflow) completes that
   // folder, instead of becoming a nameless file whose folder is then lost as an orphan.
   const bool folderExtension =
       r->BaseFileRec != 0 && !IsFolder(*r) && SearchDirRec(r->BaseFileRec & kRecordNumberMask) >= 0;
+  if (IsFolder(*r) || folderExtension) return PlaceFolder(r);
+  return PlaceFile(r, isCopy, disposeLater);
+}
 
-  if (IsFolder(*r) || folderExtension) {
-    PMFT_RECORD t = nullptr;
-    bool isNew = false;
-    if (r->BaseFileRec == 0) {
-      const std::int32_t i = SearchDirRec(r->RecNo);
-      if (i >= 0) {
-        t = FDirList[i];
-        if (t == nullptr || t->Filename != nullptr) return false;
-        result = true;
-        CopyMFTRecord(r, t);  // the placeholder becomes the folder
-      }
-    } else {
-      const std::uint64_t n = r->BaseFileRec & kRecordNumberMask;
-      const std::int32_t i = SearchDirRec(n);
-      if (i >= 0) {
-        t = FDirList[i];
-        if (t == nullptr || t->Filename != nullptr) return false;
-        if (r->Filename != nullptr) {
-          SetRecordName(*t, RecordName(*r));
-          t->ParentRec = r->ParentRec;
-        }
-        t->RecNo = n;
-      }
+bool TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
+  bool result = false;
+  PMFT_RECORD t = nullptr;
+  bool isNew = false;
+  if (r->BaseFileRec == 0) {
+    const std::int32_t i = SearchDirRec(r->RecNo);
+    if (i >= 0) {
+      t = FDirList[i];
+      if (t == nullptr || t->Filename != nullptr) return false;
+      result = true;
+      CopyMFTRecord(r, t);  // the placeholder becomes the folder
     }
-    if (t == nullptr) {
-      t = NewMFTRecord();
-      CopyMFTRecord(r, t);
-      if (r->BaseFileRec != 0) t->RecNo = r->BaseFileRec & kRecordNumberMask;
-      isNew = true;
+  } else {
+    const std::uint64_t n = r->BaseFileRec & kRecordNumberMask;
+    const std::int32_t i = SearchDirRec(n);
+    if (i >= 0) {
+      t = FDirList[i];
+      if (t == nullptr || t->Filename != nullptr) return false;
+      if (r->Filename != nullptr) {
+        SetRecordName(*t, RecordName(*r));
+        t->ParentRec = r->ParentRec;
+      }
+      t->RecNo = n;
     }
-    try {
-      const std::int32_t p = SearchDirRec(t->ParentRec & kRecordNumberMask);
-      const PMFT_RECORD parent = p >= 0 ? FDirList[p] : nullptr;
-      if (parent == t) {
-        if (RecordName(*t) == u".") NameAfterTarget(*t);
-      } else if (t->RecNo == kRootRecord) {
-        // The root stays the top of the tree whatever its parent reference says.
-      } else if (parent != nullptr) {
-        t->ParentMFTRec = parent;
-      } else if (p < 0 && r->RecNo != kRootRecord && r->ParentRec != 0) {
-        t->ParentMFTRec = MakeParentPlaceholder(ownParent);
-      }
-      if (isNew) {
-        AddToDirList(t);
-        try {
-          AddToFileList(t);
-        } catch (...) {
-          FDirList.pop_back();
-          throw;
-        }
-        result = true;
-      }
-    } catch (...) {
-      if (isNew) {
-        // r keeps its name: the caller frees it.
-        t->Filename = nullptr;
-        FreeMFTRecordData(t);
-        DisposeMFTRecord(t);
-      }
-      throw;
-    }
-    return result;
   }
+  if (t == nullptr) {
+    t = NewMFTRecord();
+    CopyMFTRecord(r, t);
+    if (r->BaseFileRec != 0) t->RecNo = r->BaseFileRec & kRecordNumberMask;
+    isNew = true;
+  }
+  try {
+    LinkFolderToParent(*t, *r);
+    if (isNew) {
+      AddToDirList(t);
+      try {
+        AddToFileList(t);
+      } catch (...) {
+        FDirList.pop_back();
+        throw;
+      }
+      result = true;
+    }
+  } catch (...) {
+    if (isNew) {
+      // r keeps its name: the caller frees it.
+      t->Filename = nullptr;
+      FreeMFTRecordData(t);
+      DisposeMFTRecord(t);
+    }
+    throw;
+  }
+  return result;
+}
 
+void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) {
+  const std::int32_t p = SearchDirRec(folder.ParentRec & kRecordNumberMask);
+  const PMFT_RECORD parent = p >= 0 ? FDirList[p] : nullptr;
+  if (parent == &folder) {
+    if (RecordName(folder) == u".") NameAfterTarget(folder);
+  } else if (folder.RecNo == kRootRecord) {
+    // The root stays the top of the tree whatever its parent reference says.
+  } else if (parent != nullptr) {
+    folder.ParentMFTRec = parent;
+  } else if (p < 0 && r.RecNo != kRootRecord && r.ParentRec != 0) {
+    folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask);
+  }
+}
+
+bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
+  const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
   const std::uint64_t key = r->BaseFileRec != 0 ? (r->BaseFileRec & kRecordNumberMask) : r->RecNo;
   bool found = false;
   PMFT_RECORD e = nullptr;
   if (const auto it = FExFileList.find(key); it != FExFileList.end()) {
     e = it->second;
     found = true;
-    if (e->FileSize == 0 && r->FileSize != 0) e->FileSize = r->FileSize;
-    if (e->AllocSize == 0 && r->AllocSize != 0) e->AllocSize = r->AllocSize;
-    if (WholeDayIsZero(e->ModifiedDate)) e->ModifiedDate = r->ModifiedDate;
-    if (WholeDayIsZero(e->LastAccessDate)) e->LastAccessDate = r->LastAccessDate;
-    if (WholeDayIsZero(e->CreatedDate)) e->CreatedDate = r->CreatedDate;
-    e->FileFlags |= r->FileFlags;
-    e->DOSAttrib |= r->DOSAttrib;
+    CompleteFileEntry(*e, *r);
     if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return false;
     if (r->Filename != nullptr && e->Filename == nullptr) {
       SetRecordName(*e, RecordName(*r));
@@ -198,21 +200,32 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
     if (!AddToFileList(e)) disposeLater = true;
     return true;
   } catch (...) {
-    if (isNew) {
-      // Not in the file list yet: drop every lookup that points at it, keep r's name.
-      for (auto* map : {&FIndexFileList, &FExFileList}) {
-        for (auto it = map->begin(); it != map->end();) it = it->second == e ? map->erase(it) : std::next(it);
-      }
-      for (auto it = FBaseFileList.begin(); it != FBaseFileList.end();) {
-        it = it->second == e ? FBaseFileList.erase(it) : std::next(it);
-      }
-      if (!FFileList.empty() && FFileList.back() == e) FFileList.pop_back();
-      e->Filename = nullptr;
-      FreeMFTRecordData(e);
-      DisposeMFTRecord(e);
-    }
+    if (isNew) ForgetNewFileEntry(e);
     throw;
   }
+}
+
+void TNTFS_FILES::CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r) {
+  if (entry.FileSize == 0 && r.FileSize != 0) entry.FileSize = r.FileSize;
+  if (entry.AllocSize == 0 && r.AllocSize != 0) entry.AllocSize = r.AllocSize;
+  if (WholeDayIsZero(entry.ModifiedDate)) entry.ModifiedDate = r.ModifiedDate;
+  if (WholeDayIsZero(entry.LastAccessDate)) entry.LastAccessDate = r.LastAccessDate;
+  if (WholeDayIsZero(entry.CreatedDate)) entry.CreatedDate = r.CreatedDate;
+  entry.FileFlags |= r.FileFlags;
+  entry.DOSAttrib |= r.DOSAttrib;
+}
+
+void TNTFS_FILES::ForgetNewFileEntry(PMFT_RECORD e) noexcept {
+  for (auto* map : {&FIndexFileList, &FExFileList}) {
+    for (auto it = map->begin(); it != map->end();) it = it->second == e ? map->erase(it) : std::next(it);
+  }
+  for (auto it = FBaseFileList.begin(); it != FBaseFileList.end();) {
+    it = it->second == e ? FBaseFileList.erase(it) : std::next(it);
+  }
+  if (!FFileList.empty() && FFileList.back() == e) FFileList.pop_back();
+  e->Filename = nullptr;  // the record placed keeps its name
+  FreeMFTRecordData(e);
+  DisposeMFTRecord(e);
 }
 
 }  // namespace veltrum::scan

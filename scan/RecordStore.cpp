@@ -15,9 +15,11 @@ namespace veltrum::scan {
 TNTFS_FILES::TNTFS_FILES() = default;
 
 TNTFS_FILES::~TNTFS_FILES() {
-  FreeAllRecords();
+  // The engine's own records first: then the store may hold every slot of the pool
+  // and go in bulk.
   FreeMFTRecordData(&FMFT);
   FreeMFTRecordData(&FMFT_UPCASE);
+  FreeAllRecords();
   // The last engine to go hands the records' memory back to the system.
   detail::ReturnRecordPoolMemory();
 }
@@ -47,6 +49,20 @@ void TNTFS_FILES::AddToDirList(PMFT_RECORD record) {
   FDirList.push_back(record);
   FDirListCount.store(static_cast<std::int64_t>(FDirList.size()), std::memory_order_relaxed);
   if (indexable && FDirListIndex[recNo] == 0) FDirListIndex[recNo] = static_cast<std::int32_t>(FDirList.size());
+}
+
+void TNTFS_FILES::AppendUnindexed(PMFT_RECORD record, bool folder) {
+  FFileList.push_back(record);
+  if (folder) {
+    try {
+      FDirList.push_back(record);
+    } catch (...) {
+      FFileList.pop_back();
+      throw;
+    }
+    FDirListCount.store(static_cast<std::int64_t>(FDirList.size()), std::memory_order_relaxed);
+  }
+  FFileListCount.store(static_cast<std::int64_t>(FFileList.size()), std::memory_order_relaxed);
 }
 
 std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {

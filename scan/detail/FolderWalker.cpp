@@ -16,9 +16,10 @@ enum JobState { kPending, kTaken, kDone };
 
 struct FolderJob {
   FolderJob* parent = nullptr;
-  std::uint32_t depth = 0;  // the root's is 0
-  std::uint32_t place = 0;  // among the parent's sub-folders, in listing order
-  std::string name;         // bytes, inside the parent
+  std::string name;  // bytes, inside the parent
+  // Neighbours in the walker's queue while the folder is in it; guarded by its mutex.
+  FolderJob* previousQueued = nullptr;
+  FolderJob* nextQueued = nullptr;
   // Changed under the walker's mutex; read without it by the consumer, whose listing
   // is usually done before it asks.
   std::atomic<int> state{kPending};
@@ -65,7 +66,8 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
   root->fd = std::move(rootFd);
   root->keepOpen = true;
   root_ = root.get();
-  pending_.insert(root_);
+  queueHead_ = root_;
+  pendingCount_ = 1;
   jobs_.push_back(std::move(root));
   for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
 }
@@ -83,31 +85,18 @@ FolderWalker::~FolderWalker() {
 
 FolderJob* FolderWalker::Root() const { return root_; }
 
-bool FolderWalker::DepthFirst::operator()(const FolderJob* a, const FolderJob* b) const {
-  if (a == b) return false;
-  // An ancestor comes before its descendants; otherwise the places below the nearest
-  // common ancestor decide.
-  while (a->depth > b->depth) {
-    a = a->parent;
-    if (a == b) return false;
-  }
-  while (b->depth > a->depth) {
-    b = b->parent;
-    if (b == a) return true;
-  }
-  while (a->parent != b->parent) {
-    a = a->parent;
-    b = b->parent;
-  }
-  return a->place < b->place;
+FolderJob* FolderWalker::TakeFirstPending() {
+  if (pendingCount_ == 0) return nullptr;
+  // Past the folders being listed: at most one per thread.
+  FolderJob* job = queueHead_;
+  while (job->state.load(std::memory_order_relaxed) != kPending) job = job->nextQueued;
+  Take(job);
+  return job;
 }
 
-FolderJob* FolderWalker::TakeFirstPending() {
-  if (pending_.empty()) return nullptr;
-  FolderJob* job = *pending_.begin();
-  pending_.erase(pending_.begin());
+void FolderWalker::Take(FolderJob* job) {
   job->state = kTaken;
-  return job;
+  --pendingCount_;
 }
 
 void FolderWalker::WorkerLoop() {
@@ -116,10 +105,10 @@ void FolderWalker::WorkerLoop() {
   Children children;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!stopping_ && (pending_.empty() || throttled_.load(std::memory_order_relaxed))) {
+    if (!stopping_ && (pendingCount_ == 0 || throttled_.load(std::memory_order_relaxed))) {
       ++idleWorkers_;
       workAvailable_.wait(lock, [this] {
-        return stopping_ || (!pending_.empty() && !throttled_.load(std::memory_order_relaxed));
+        return stopping_ || (pendingCount_ > 0 && !throttled_.load(std::memory_order_relaxed));
       });
       --idleWorkers_;
     }
@@ -145,8 +134,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
     // the next folder in line (unless enough is listed ahead already).
     FolderJob* next = nullptr;
     if (job->state == kPending) {
-      pending_.erase(job);
-      job->state = kTaken;
+      Take(job);
       next = job;
     } else if (!throttled_.load(std::memory_order_relaxed)) {
       next = TakeFirstPending();
@@ -270,11 +258,10 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
         }
         listing.entries.back().inode = status.inode;
         listing.entries.back().links = status.links;
+        listing.entries.back().folder = isFolder;
         if (isFolder && statError == 0 && status.device == rootDevice_) {
           auto child = std::make_unique<FolderJob>();
           child->parent = job;
-          child->depth = job->depth + 1;
-          child->place = static_cast<std::uint32_t>(children.size());
           child->name.assign(name);
           listing.entries.back().child = child.get();
           children.push_back(std::move(child));
@@ -307,13 +294,22 @@ unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
       buffered_.fetch_add(job->listing.entries.size(), std::memory_order_relaxed) + job->listing.entries.size();
   if (buffered >= options_.maxBufferedEntries) throttled_.store(true, std::memory_order_relaxed);
   job->state.store(kDone, std::memory_order_release);
-  // The sub-folders come next in depth-first order, before every folder pending now
-  // that lies after their parent: one search, then each goes in right before it.
-  auto before = pending_.lower_bound(job);
+  // The sub-folders come next in depth-first order, before every folder queued now
+  // that lies after their parent: they take the parent's place in the queue.
+  FolderJob* const before = job->previousQueued;
+  FolderJob* const after = job->nextQueued;
+  FolderJob* last = before;
   for (auto& child : children) {
-    pending_.insert(before, child.get());
+    FolderJob* const queued = child.get();
+    queued->previousQueued = last;
+    (last != nullptr ? last->nextQueued : queueHead_) = queued;
+    last = queued;
     jobs_.push_back(std::move(child));
   }
+  (last != nullptr ? last->nextQueued : queueHead_) = after;
+  if (after != nullptr) after->previousQueued = last;
+  job->previousQueued = job->nextQueued = nullptr;
+  pendingCount_ += children.size();
   const unsigned wake = throttled_.load(std::memory_order_relaxed) ? 0 : std::min<unsigned>(idleWorkers_, static_cast<unsigned>(children.size()));
   children.clear();
   return wake;

@@ -3,10 +3,13 @@
 // depth-first order and alone makes records. Because records, numbers and list order
 // come only from the consumer, the result is the same for any number of workers.
 //
-// The folders not yet taken are kept in a set ordered depth-first (by their place in
-// the tree), so a worker takes what the consumer needs soonest in constant time, and a
-// listed folder's sub-folders join the set in one step. A worker publishes a listing
-// and takes its next folder in one hold of the lock. Finished listings not yet consumed
+// The folders not yet listed are kept in a list in depth-first order, those being
+// listed among them until their listing is published: a listed folder's sub-folders
+// go in right where the folder stands, which keeps the order without comparing places
+// in the tree, and a worker takes what the consumer needs soonest from the front, past
+// the few being listed. The list is linked through the folders themselves, so nothing
+// is allocated under the lock. A worker publishes a listing and takes its next folder
+// in one hold of the lock, a lock that spins briefly before it sleeps. Finished listings not yet consumed
 // are capped. The consumer lists the folder it needs itself when nobody has taken it,
 // and while a worker still lists it, the consumer lists the next folders in line
 // instead of waiting idle, so it never waits for a worker that waits for it, and one
@@ -24,13 +27,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/UniqueFd.h"
 #include "scan/MftRecord.h"
+#include "scan/detail/SpinThenParkLock.h"
 
 namespace veltrum::scan::detail {
 
@@ -45,6 +48,7 @@ struct WalkEntry {
   FolderJob* child;    // the folder to descend into; nil when not descended
   std::uint64_t inode;
   std::uint32_t links;
+  bool folder;  // the record's folder flag, readable without reaching the record
 };
 
 struct FolderListing {
@@ -83,15 +87,14 @@ class FolderWalker {
 
  private:
   struct WorkerState;
-  // Depth-first order of two folders by their places in the tree.
-  struct DepthFirst {
-    bool operator()(const FolderJob* a, const FolderJob* b) const;
-  };
   using Children = std::vector<std::unique_ptr<FolderJob>>;
 
   void WorkerLoop();
   // Takes the first pending folder; nil when none is pending. Under mutex_.
   FolderJob* TakeFirstPending();
+  // Marks a pending folder taken; it keeps its place in the queue until published.
+  // Under mutex_.
+  void Take(FolderJob* job);
   // Lists job (taken by the caller) without the lock; its sub-folders go to children.
   void List(FolderJob* job, WorkerState& state, Children& children);
   // Marks job listed and queues its sub-folders. Under mutex_; returns the idle
@@ -102,10 +105,13 @@ class FolderWalker {
   std::uint64_t rootDevice_;
   FolderJob* root_ = nullptr;
   Options options_;
-  std::mutex mutex_;
-  std::condition_variable workAvailable_;
-  std::condition_variable listingDone_;
-  std::set<FolderJob*, DepthFirst> pending_;        // not taken yet; guarded by mutex_
+  SpinThenParkLock mutex_;
+  std::condition_variable_any workAvailable_;
+  std::condition_variable_any listingDone_;
+  // The queue in depth-first order: folders not listed yet, pending or taken; guarded
+  // by mutex_, like the count of the pending ones.
+  FolderJob* queueHead_ = nullptr;
+  std::size_t pendingCount_ = 0;
   std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
   // Entries listed and not yet released; raised under mutex_, lowered without it.
   std::atomic<std::size_t> buffered_{0};

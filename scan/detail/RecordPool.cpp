@@ -2,13 +2,15 @@
 // packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
 // so that the UTF-16 units are aligned). Free slots are chained through their first
 // bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
-// regions come from large chunks marked for huge pages. Records are written once and
-// read a few times, so fewer translation misses gain little; what counts is the first
-// touch: on a virtual machine whose page tables the host shadows, every fresh 4 KiB page
-// costs an exit to the host of several microseconds, and one huge page stands for 512 of
-// them. Measured there over a million records: the table pass 0.75 s with ordinary
-// pages, 0.49 s with huge ones; the folder scan 0.60 s and 0.51 s. Where the kernel has
-// no transparent huge pages, the chunks simply get ordinary ones.
+// regions come from large chunks. What counts is the first touch of fresh memory, and
+// on the virtual machines we measured its price depends on how long the machine was
+// idle: the guest hands freed 2 MiB blocks back to the host a second or two after a
+// process frees them, and touching such a block again faults in the host too. A cold
+// huge page then cleared at 0.4 to 0.6 GB/s a thread against 6.5 warm, cold ordinary
+// pages at 1.1 to 2.3 GB/s; warm, a folder scan spent a quarter more time with
+// ordinary pages. So the pool asks which kind is cheaper when it maps its first chunk
+// (platform::CheaperFreshPages, a few milliseconds), and again after it has given all
+// of its memory back.
 //
 // Handing memory back: free slots lie in every thread's cache and are chained through
 // their own bytes, so no chunk can go while any slot is taken. When none is (the last
@@ -204,8 +206,22 @@ class SharedPool {
   std::byte* AllocateRetired(std::size_t slotClass, RegionKind kind);
   void ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept;
 
-  // Unmaps every chunk when no slot is taken and no thread is inside the pool.
-  bool ReturnMemory() noexcept;
+  // Unmaps every chunk when no slot is taken but the held ones (all of them the
+  // caller's, given up with the chunks) and no thread is inside the pool.
+  bool ReturnMemory(std::int64_t held) noexcept;
+
+  // Gives the faulted-in, uncarved memory of the current and the next chunk back.
+  void DiscardPrefaulted() noexcept {
+    std::lock_guard lock(mutex_);
+    if (prefaulted_ > chunkNext_) {
+      platform::DiscardPages(chunkNext_, static_cast<std::size_t>(prefaulted_ - chunkNext_));
+      prefaulted_ = chunkNext_;
+    }
+    if (reserve_ != nullptr && reservePrefaulted_ > reserve_) {
+      platform::DiscardPages(reserve_, static_cast<std::size_t>(reservePrefaulted_ - reserve_));
+      reservePrefaulted_ = reserve_;
+    }
+  }
 
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
   // current one has less left. The pages are filled outside the lock, one slice at a
@@ -250,7 +266,7 @@ class SharedPool {
       // Mapping the next chunk takes system calls: not while the threads that carve
       // may be waiting for the lock.
       lock.unlock();
-      platform::HugePageChunk fresh(kChunkBytes, platform::ChunkPages::Huge);
+      platform::HugePageChunk fresh(kChunkBytes, ChunkPagesNow());
       lock.lock();
       if (!fresh) return false;  // nothing to fault in; carving reports the shortage
       if (reserve_ == nullptr) {
@@ -271,13 +287,27 @@ class SharedPool {
     return chunks_.back().data();
   }
 
+  // The kind of pages for chunks, chosen when the first chunk is mapped. May run
+  // outside the lock: two threads that choose at once both get a sound answer.
+  platform::ChunkPages ChunkPagesNow() noexcept {
+    int pages = pages_.load(std::memory_order_relaxed);
+    if (pages == kPagesUnchosen) {
+      pages = static_cast<int>(platform::CheaperFreshPages());
+      pages_.store(pages, std::memory_order_relaxed);
+    }
+    return static_cast<platform::ChunkPages>(pages);
+  }
+
   std::byte* MapChunk() noexcept {
-    platform::HugePageChunk chunk(kChunkBytes, platform::ChunkPages::Huge);
+    platform::HugePageChunk chunk(kChunkBytes, ChunkPagesNow());
     return chunk ? Adopt(std::move(chunk)) : nullptr;
   }
 
+  static constexpr int kPagesUnchosen = -1;
+
   std::mutex mutex_;
   std::vector<platform::HugePageChunk> chunks_;
+  std::atomic<int> pages_ = kPagesUnchosen;  // a platform::ChunkPages once chosen
   std::atomic<std::size_t> mapped_ = 0;
   std::atomic<bool> trimming_ = false;
   ThreadCache* registered_ = nullptr;
@@ -357,7 +387,7 @@ void SharedPool::ReleaseRetired(std::size_t slotClass, std::byte* slot) noexcept
   --retiredLive_;
 }
 
-bool SharedPool::ReturnMemory() noexcept {
+bool SharedPool::ReturnMemory(std::int64_t held) noexcept {
   std::lock_guard lock(mutex_);
   trimming_.store(true, std::memory_order_seq_cst);
   bool quiet = true;
@@ -366,7 +396,7 @@ bool SharedPool::ReturnMemory() noexcept {
     quiet = !cache->inPool.load(std::memory_order_seq_cst);
     live += cache->live.load(std::memory_order_relaxed);
   }
-  const bool trim = quiet && live == 0 && !chunks_.empty();
+  const bool trim = quiet && live == held && !chunks_.empty();
   if (trim) {
     // Every free slot and uncarved byte lies in the chunks: forget them all.
     for (ThreadCache* cache = registered_; cache != nullptr; cache = cache->nextRegistered) {
@@ -378,9 +408,11 @@ bool SharedPool::ReturnMemory() noexcept {
       available_[c].store(false, std::memory_order_relaxed);
     }
     for (Region& region : retiredRegions_) region = {};
+    retiredLive_ -= held;  // the held slots went with the chunks
     spare_ = chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
     chunks_.clear();
     mapped_.store(0, std::memory_order_relaxed);
+    pages_.store(kPagesUnchosen, std::memory_order_relaxed);  // the next scan may find the machine otherwise
   }
   trimming_.store(false, std::memory_order_seq_cst);
   return trim;
@@ -542,9 +574,18 @@ std::size_t RecordPoolMappedBytes() noexcept {
   return Shared().Mapped();
 }
 
+void DiscardPrefaultedRecordMemory() noexcept {
+  if constexpr (!kRecordPoolUsesHeap) Shared().DiscardPrefaulted();
+}
+
 bool ReturnRecordPoolMemory() noexcept {
   if constexpr (kRecordPoolUsesHeap) return false;
-  return Shared().ReturnMemory();
+  return Shared().ReturnMemory(0);
+}
+
+bool ReleaseEveryRecordSlot(std::size_t held) noexcept {
+  if constexpr (kRecordPoolUsesHeap) return false;
+  return held > 0 && Shared().ReturnMemory(static_cast<std::int64_t>(held));
 }
 
 RecordPoolUse::RecordPoolUse() {

@@ -5,7 +5,7 @@
 // and a million short names, each its own heap block. Heap blocks round records up to
 // 192 bytes and names to 32 bytes or more, and the table decoder spent about half its
 // time faulting in the fresh pages one by one. Here records sit in exact 179-byte slots
-// and names in slots rounded to 8 bytes, carved from huge-page chunks (see PageChunks.h).
+// and names in slots rounded to 8 bytes, carved from large chunks (see RecordPool.cpp for their pages).
 //
 // Threads: any thread may take and give back slots, and a slot may be given back by
 // another thread than the one that took it. Each thread keeps its own cache of free
@@ -57,10 +57,23 @@ void ReleaseNameSlot(char16_t* name, std::size_t units) noexcept;
 // pool uses the heap: calling again is then pointless.
 bool PrefaultRecordMemory(std::size_t bytes) noexcept;
 
+// Gives back the memory faulted in ahead that was never handed out, once nothing
+// prefaults any more (a prefaulter's end): a window of megabytes would otherwise stay
+// resident for as long as the pool's chunks.
+void DiscardPrefaultedRecordMemory() noexcept;
+
 // Unmaps all of the pool's memory when no slot is taken and no other thread is inside
 // the pool; true when it did. Free slots and uncarved memory are forgotten with it.
 // Call it outside a RecordPoolUse scope.
 bool ReturnRecordPoolMemory() noexcept;
+
+// Gives up at once the held slots (records and names, as many as the caller takes
+// for) by unmapping all of the pool's memory, when no other slot is taken and no
+// thread is inside the pool; true when it did. Otherwise nothing changes and the
+// caller gives its slots back one by one. For the owner of a whole store: giving back
+// millions of slots one at a time writes to every one of them. Call it outside a
+// RecordPoolUse scope.
+bool ReleaseEveryRecordSlot(std::size_t held) noexcept;
 
 // Marks the calling thread as inside the pool for the scope's lifetime, so that its
 // many takes and gives cost no fence each (a trim gives up while one is open). For

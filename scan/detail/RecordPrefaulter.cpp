@@ -1,5 +1,6 @@
 #include "scan/detail/RecordPrefaulter.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "scan/detail/RecordPool.h"
@@ -13,21 +14,26 @@ constexpr auto kRound = std::chrono::milliseconds(2);
 
 }  // namespace
 
-RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads) : ahead_(aheadBytes) {
+RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads, std::size_t budgetBytes)
+    : ahead_(aheadBytes), start_(RecordPoolCarvedBytes()), budget_(budgetBytes) {
   if (kRecordPoolUsesHeap || ahead_ == 0) return;
   for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
 }
 
 RecordPrefaulter::~RecordPrefaulter() {
   for (std::jthread& thread : threads_) thread.request_stop();
+  const bool started = !threads_.empty();
   threads_.clear();  // joins
+  if (started) DiscardPrefaultedRecordMemory();
 }
 
 void RecordPrefaulter::Run(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   while (!stop.stop_requested()) {
     lock.unlock();
-    const bool possible = PrefaultRecordMemory(ahead_);
+    const std::size_t used = RecordPoolCarvedBytes() - std::min(start_, RecordPoolCarvedBytes());
+    const std::size_t left = budget_ > used ? budget_ - used : 0;
+    const bool possible = PrefaultRecordMemory(std::min(ahead_, left));
     lock.lock();
     if (!possible) break;
     wake_.wait_for(lock, stop, kRound, [] { return false; });

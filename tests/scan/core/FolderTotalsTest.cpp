@@ -302,6 +302,43 @@ TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 256);
 }
 
+// Whatever order the records stand in, the orphans are exactly the records the root is
+// not an ancestor of: deep chains met from their bottom first, chains past 256 levels,
+// loops and trees below a placeholder.
+TEST(RemoveOrphans, SameAsAWalkUpEveryChainInAnyListOrder) {
+  enum class Order { AsMade, Reversed, Interleaved };
+  for (const Order order : {Order::AsMade, Order::Reversed, Order::Interleaved}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    Store s;
+    std::vector<PMFT_RECORD> deep{s.root};
+    for (int level = 0; level < 600; ++level) {
+      deep.push_back(s.Folder(u"d", deep.back()));
+      if (level % 7 == 0) s.File(u"f", deep.back(), 1, 0);
+    }
+    PMFT_RECORD placeholder = s.Folder(u"", nullptr);
+    s.File(u"lost", s.Folder(u"p", placeholder), 1, 0);
+    PMFT_RECORD loopA = s.Folder(u"la", nullptr);
+    loopA->ParentMFTRec = s.Folder(u"lb", s.Folder(u"lc", loopA));
+    s.File(u"inloop", loopA, 1, 0);
+    std::vector<PMFT_RECORD>& list = s.engine.FFileList;
+    if (order == Order::Reversed) std::reverse(list.begin(), list.end());
+    if (order == Order::Interleaved) {
+      std::vector<PMFT_RECORD> mixed;
+      for (std::size_t i = 0, j = list.size() - 1; i <= j && j < list.size(); ++i, --j) {
+        mixed.push_back(list[j]);
+        if (i != j) mixed.push_back(list[i]);
+      }
+      list = mixed;
+    }
+    std::vector<bool> orphans;
+    for (const PMFT_RECORD r : list) orphans.push_back(r != s.root && !IsAncestor(s.root, r));
+    s.engine.RemoveOrphans();
+    for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i] == nullptr, orphans[i]) << i;
+    EXPECT_EQ(std::count(list.begin(), list.end(), deep[256]), 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), deep[257]), 0);
+  }
+}
+
 TEST(RemoveOrphans, WithoutARootOnlyEndlessChainsGo) {
   TNTFS_FILES engine;
   PMFT_RECORD top = NewMFTRecord();

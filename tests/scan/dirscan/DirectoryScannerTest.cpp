@@ -109,7 +109,11 @@ TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
     ASSERT_EQ(parallel->FDirList.size(), sequential->FDirList.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       ASSERT_EQ(Describe(*parallel->FFileList[i]), Describe(*list[i])) << workers << " workers";
+      // Every record and folder is found by its number.
+      ASSERT_EQ(parallel->FindFileListIndex(parallel->FFileList[i]->RecNo), std::int32_t(i)) << i;
     }
+    for (std::size_t j = 0; j < parallel->FDirList.size(); ++j)
+      ASSERT_EQ(parallel->SearchDirRec(parallel->FDirList[j]->RecNo), std::int32_t(j)) << j;
   }
 }
 

@@ -119,6 +119,57 @@ TEST(ReturnedMemory, AHeldRecordKeepsThePool) {
   EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
 }
 
+// A store that holds every slot gives them up at once, and only then: while another
+// record is alive, or the count claimed is not the pool's, nothing is touched. After the
+// release the pool counts from nothing again.
+TEST(ReturnedMemory, SlotsGoAtOnceOnlyWhenTheHolderHoldsAllOfThem) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  ASSERT_TRUE(detail::ReturnRecordPoolMemory() || detail::RecordPoolMappedBytes() == 0);
+  constexpr std::size_t kRecords = 3000;
+  std::vector<PMFT_RECORD> held;
+  std::jthread([&held] {  // slots of a thread that has ended count too
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      held.push_back(NewMFTRecord());
+      SetRecordName(*held.back(), u"held" + std::u16string(1 + i % 40, u'x'));
+    }
+  }).join();
+  const PMFT_RECORD other = NewMFTRecord();
+
+  EXPECT_FALSE(detail::ReleaseEveryRecordSlot(2 * kRecords));      // the other record is alive
+  EXPECT_FALSE(detail::ReleaseEveryRecordSlot(2 * kRecords + 2));  // more than the pool handed out
+  for (std::size_t i = 0; i < kRecords; i += 97)
+    ASSERT_EQ(RecordName(*held[i]), u"held" + std::u16string(1 + i % 40, u'x')) << i;
+
+  DisposeMFTRecord(other);
+  EXPECT_TRUE(detail::ReleaseEveryRecordSlot(2 * kRecords));
+  EXPECT_EQ(detail::RecordPoolMappedBytes(), 0u);
+
+  PMFT_RECORD fresh = NewMFTRecord();
+  SetRecordName(*fresh, u"fresh");
+  EXPECT_FALSE(detail::ReturnRecordPoolMemory());
+  FreeMFTRecordData(fresh);
+  DisposeMFTRecord(fresh);
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+}
+
+// Memory faulted in ahead of a decoder and never used goes back once prefaulting ends.
+TEST(ReturnedMemory, MemoryFaultedInAheadAndUnusedGoesBack) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  constexpr std::size_t kAhead = 48 * kMegabyte;
+  const PMFT_RECORD first = NewMFTRecord();  // a chunk to fault in
+  const std::size_t before = platform::ResidentBytes();
+  if (!detail::PrefaultRecordMemory(kAhead)) {
+    DisposeMFTRecord(first);
+    GTEST_SKIP() << "the kernel cannot fault memory in ahead";
+  }
+  const std::size_t faulted = platform::ResidentBytes();
+  EXPECT_GT(faulted, before + kAhead / 2);
+  detail::DiscardPrefaultedRecordMemory();
+  EXPECT_LT(platform::ResidentBytes(), before + 4 * kMegabyte);
+  DisposeMFTRecord(first);
+  EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+}
+
 // A thread inside the pool (a decoder between two records) may hold slots in its cache
 // that it is about to use: no trim while it is there, the trim once it has left.
 TEST(ReturnedMemory, NoTrimWhileAThreadIsInsideThePool) {

@@ -1,0 +1,156 @@
+// The clean-up after a table pass: allocated sizes beyond the volume's capacity are left
+// out of the totals (LeaveOutImpossibleSizes), and the records that do not hang below
+// the root are freed (RemoveOrphans). The pass runs both on one read of every record,
+// shared among threads.
+//
+// Deciding whether a record hangs below the root is a walk up its parent chain of at
+// most 256 steps. Walked for every record, that is the sum of all depths in cache
+// misses; here each thread remembers, for the folders it met, how far the root is from
+// them, so a record costs one look-up of its parent and a chain is walked once.
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "scan/DebugLog.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/Shares.h"
+
+namespace veltrum::scan {
+namespace {
+
+constexpr std::uint64_t kRootRecord = 5;
+constexpr std::size_t kRecordsPerCleanUpThread = std::size_t(1) << 16;
+constexpr unsigned kMostCleanUpThreads = 8;
+
+// Steps from a record up to the root, as IsAncestor counts them: the root hangs below
+// itself after 0 steps, and a record whose parent chain does not reach the root within
+// kMaxSteps is no deeper than "far". With a nil root, the end of the chain stands for it.
+class TRootDistance {
+ public:
+  static constexpr std::uint32_t kMaxSteps = 256;
+
+  explicit TRootDistance(const TMFT_RECORD* root) : root_(root), memo_(kMemoSlots) {}
+
+  // IsAncestor(root, record): the root is reached within kMaxSteps steps.
+  bool HangsBelowRoot(const TMFT_RECORD& record) { return StepsFrom(record.ParentMFTRec) < kMaxSteps; }
+
+ private:
+  static constexpr std::uint32_t kFar = kMaxSteps;  // kMaxSteps or more
+  static constexpr std::size_t kMemoSlots = 4096;    // a direct-mapped cache of folders
+
+  struct Remembered {
+    const TMFT_RECORD* folder = nullptr;
+    std::uint32_t steps = 0;
+  };
+
+  Remembered& SlotOf(const TMFT_RECORD* folder) {
+    const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(folder) * 0x9E3779B97F4A7C15ull;
+    return memo_[mixed >> 52];  // 12 bits: kMemoSlots
+  }
+
+  // Steps from folder to the root (0 when it is the root), at most kFar.
+  std::uint32_t StepsFrom(const TMFT_RECORD* folder) {
+    chain_.clear();
+    std::uint32_t steps = kFar;
+    for (const TMFT_RECORD* at = folder;; at = at->ParentMFTRec) {
+      if (at == root_) {
+        steps = 0;
+        break;
+      }
+      if (at == nullptr) break;  // the chain ends without the root
+      if (const Remembered& known = SlotOf(at); known.folder == at) {
+        steps = known.steps;
+        break;
+      }
+      if (chain_.size() == kMaxSteps) {
+        // So long a chain (or a loop) puts its first folder beyond reach; of the others
+        // nothing is known yet.
+        chain_.resize(1);
+        steps = kFar - 1;
+        break;
+      }
+      chain_.push_back(at);
+    }
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+      steps = std::min(steps + 1, kFar);
+      SlotOf(*it) = {*it, steps};
+    }
+    return steps;
+  }
+
+  const TMFT_RECORD* root_;
+  std::vector<Remembered> memo_;
+  std::vector<const TMFT_RECORD*> chain_;
+};
+static_assert(std::size_t(1) << (64 - 52) == 4096);
+
+// What the read of one share of the list found, as positions in the list (ascending).
+struct TCleanUpFindings {
+  std::vector<std::size_t> impossible;  // allocated size beyond the capacity
+  std::vector<std::size_t> orphans;
+};
+
+}  // namespace
+
+void TNTFS_FILES::LeaveOutImpossibleSizes() { CleanUpAfterPass(true, false); }
+
+void TNTFS_FILES::RemoveOrphans() { CleanUpAfterPass(false, true); }
+
+void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
+  std::uint64_t capacity = 0;
+  if (FVolData.TotalClusters <= 0 ||
+      __builtin_mul_overflow(std::uint64_t(FVolData.TotalClusters), std::uint64_t(FVolData.BytesPerCluster), &capacity))
+    impossibleSizes = false;  // the capacity is unknown: nothing to hold the sizes against
+  if (!impossibleSizes && !orphans) return;
+  const std::int32_t rootPosition = SearchDirRec(kRootRecord);
+  const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
+
+  // Decide first, free afterwards: freeing while deciding would leave the records below
+  // a freed folder pointing at freed memory.
+  const unsigned threads = detail::ShareThreads(FFileList.size(), kRecordsPerCleanUpThread, kMostCleanUpThreads);
+  std::vector<TCleanUpFindings> found(threads);
+  detail::RunInShares(FFileList.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
+    TRootDistance distance(root);
+    for (std::size_t position = from; position < to; ++position) {
+      const PMFT_RECORD r = FFileList[position];
+      if (r == nullptr) continue;
+      if (impossibleSizes && r->AllocSize > capacity) found[t].impossible.push_back(position);
+      if (orphans && r != root && !distance.HangsBelowRoot(*r)) found[t].orphans.push_back(position);
+    }
+  });
+  for (const TCleanUpFindings& share : found) {
+    for (const std::size_t position : share.impossible) {
+      TMFT_RECORD& r = *FFileList[position];
+      DebugLog("Damaged record " + std::to_string(r.RecNo) + ": allocated size " + std::to_string(r.AllocSize) +
+               " is beyond the volume's capacity " + std::to_string(capacity) + "; left out of the totals");
+      r.AllocSize = 0;
+    }
+  }
+  std::vector<std::size_t> doomed;
+  for (const TCleanUpFindings& share : found) doomed.insert(doomed.end(), share.orphans.begin(), share.orphans.end());
+  FreeOrphans(doomed);
+}
+
+void TNTFS_FILES::FreeOrphans(const std::vector<std::size_t>& orphans) {
+  if (orphans.empty()) return;
+  std::unordered_set<PMFT_RECORD> doomed;
+  doomed.reserve(orphans.size());
+  for (const std::size_t position : orphans) doomed.insert(FFileList[position]);
+  for (PMFT_RECORD& folder : FDirList) {
+    if (folder != nullptr && doomed.contains(folder)) folder = nullptr;
+  }
+  // Keep the lookups pointing only at records the file list still holds.
+  std::erase_if(FExFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
+  std::erase_if(FIndexFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
+  std::erase_if(FBaseFileList, [&](const auto& entry) { return doomed.contains(entry.second); });
+
+  for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
+    PMFT_RECORD& slot = FFileList[*it];
+    FreeMFTRecordData(slot);
+    DisposeMFTRecord(slot);
+    slot = nullptr;
+  }
+}
+
+}  // namespace veltrum::scan
