@@ -156,6 +156,7 @@ using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, 
                                                              Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
 using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
+using TGTNotifyEvent = std::function<void(TBaseGridTree* Sender)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
 // Process-wide state of the control, set up by the first tree that is constructed.
@@ -573,6 +574,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
   TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
+  // The pointer came onto the control or left it (the rows, the header and the bars).
+  TGTNotifyEvent OnMouseEnter;
+  TGTNotifyEvent OnMouseLeave;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
   bool WantTabs = false;
   // The pointer over a hot node shows this cursor (toHotTrack).
@@ -617,6 +621,33 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual QPoint DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
                                         QPainter* Canvas);
   virtual void DoPaintNode(TGTPaintInfo& PaintInfo);
+  // Mouse input and hot tracking.
+  virtual void DoNodeClick(const THitInfo& HitInfo);
+  virtual void DoNodeDblClick(const THitInfo& HitInfo);
+  virtual void DoColumnClick(TColumnIndex Column, Qt::KeyboardModifiers Shift);
+  virtual void DoColumnDblClick(TColumnIndex Column, Qt::KeyboardModifiers Shift);
+  virtual void DoCanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column, bool& Allowed);
+  // Whether the node's height may follow the pointer (true unless the owner refuses).
+  virtual bool DoNodeHeightTracking(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                                    QPoint& TrackPoint, QPoint P);
+  // Whether a double click on a row splitter resets the node's height (true unless refused).
+  virtual bool DoNodeHeightDblClickResize(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint P);
+  virtual void DoGetCursor(QCursor& Cursor);
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  // The drag manager of the owner's own, or null (the tree then makes its own).
+  virtual std::shared_ptr<TGTDragManager> DoCreateDragManager();
+  // The header's mouse, click, drag and cursor notices; Sender of their events is the header.
+  virtual void DoHeaderMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderClick(const TGTHeaderHitInfo& HitInfo);
+  virtual void DoHeaderDblClick(const TGTHeaderHitInfo& HitInfo);
+  // Whether the column may be dragged (true unless the owner refuses).
+  virtual bool DoHeaderDragging(TColumnIndex Column);
+  virtual void DoHeaderDragged(TColumnIndex Column, TColumnPosition OldPosition);
+  virtual void DoHeaderDraggedOut(TColumnIndex Column, QPoint DropPosition);
+  virtual void DoGetHeaderCursor(QCursor& Cursor);
 
   // ---- The painted control: appearance ---------------------------------------------
   // (TreeView.cpp) Defaults are set by the constructor; setters repaint as needed.
@@ -795,6 +826,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTBackgroundPaintEvent OnPaintBackground;
   TGTGetImageEvent OnGetImageIndex;
   TGTGetImageExEvent OnGetImageIndexEx;
+  TGTGetImageTextEvent OnGetImageText;
   TGTGetCellIsEmptyEvent OnGetCellIsEmpty;
   TGTBeforeDrawLineImageEvent OnBeforeDrawTreeLine;
   TGTGetLineStyleEvent OnGetLineStyle;
@@ -827,6 +859,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual bool DoPaintBackground(QPainter& Canvas, const QRect& R);
   virtual const toolkit::TCustomImageList* DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                                                      bool& Ghosted, int& Index);
+  // The text that stands for a node's image (empty unless the owner gives one).
+  virtual void DoGetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column, QString& ImageText);
   virtual void DoBeforeDrawLineImage(PGridNode Node, int Level, int& PosX);
   virtual void DoGetLineStyle(toolkit::TPatternRows& Bits);
   virtual void SetScrollBarVisible(int Bar, bool Show);
@@ -882,6 +916,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The pointer entering or leaving the whole control (rows, header and bars).
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
   virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
   virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
@@ -889,7 +926,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void HandleHotTrack(int X, int Y);
   void HandleMouseLeave();
   // One tick of the drop target's auto-expand timer.
-  virtual void DoAutoExpandStep();
+  virtual void ExpandDropTarget();
   virtual void DoPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
   virtual bool HasPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
   // Hands the menu to the toolkit; replaceable so no menu opens modally in a test.
@@ -1388,7 +1425,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void DoBeforeGetCheckState(PGridNode Node);
   virtual bool DoChecking(PGridNode Node, TCheckState& NewState);
   virtual void DoChecked(PGridNode Node);
-  void PerformCheckChange(PGridNode Node, TCheckState NewState);
+  virtual void PerformCheckChange(PGridNode Node, TCheckState NewState);
   bool ApplyCheckState(PGridNode Node, TCheckState Value);
   virtual bool UpdateParentCheckState(PGridNode Node, TCheckState NewState);
   // The check-box step of initialising a node: a tristate child follows its parent.

@@ -178,10 +178,8 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
     return;
   }
   if (FStates & tsNodeHeightTracking) {
-    bool allowed = true;
     QPoint trackPoint = FHeightTrackPoint;
-    if (OnNodeHeightTracking)
-      OnNodeHeightTracking(this, FHeightTrackNode, FHeightTrackColumn, Keys, trackPoint, QPoint(X, Y), allowed);
+    const bool allowed = DoNodeHeightTracking(FHeightTrackNode, FHeightTrackColumn, Keys, trackPoint, QPoint(X, Y));
     if (allowed && FHeightTrackNode) {
       SetNodeHeight(FHeightTrackNode, static_cast<std::uint32_t>(std::max(Y, FHeightTrackPoint.y() + 1) -
                                                                  FHeightTrackPoint.y()));
@@ -226,7 +224,7 @@ void TBaseGridTree::UpdateCursor(QPoint P) {
   } else if (Has(toHotTrack) && FCurrentHotNode && HotCursor.shape() != Qt::ArrowCursor) {
     shown = HotCursor;
   }
-  if (OnGetCursor) OnGetCursor(this, shown);
+  DoGetCursor(shown);
   viewport()->setCursor(shown);
 }
 
@@ -259,6 +257,17 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
 }
 
 // ---- Hot tracking ---------------------------------------------------------------------
+
+void TBaseGridTree::enterEvent(QEnterEvent* event) {
+  DoMouseEnter();
+  QAbstractScrollArea::enterEvent(event);
+}
+
+// The rows' own leave (HandleMouseLeave) has run by now when the pointer left through them.
+void TBaseGridTree::leaveEvent(QEvent* event) {
+  DoMouseLeave();
+  QAbstractScrollArea::leaveEvent(event);
+}
 
 void TBaseGridTree::HandleMouseLeave() {
   DoStateChange(0, tsHint);

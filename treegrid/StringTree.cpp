@@ -70,6 +70,14 @@ void TCustomGridStringTree::FirePaintText(PGridNode Node, QPainter& Canvas, TCol
   if (OnPaintText) OnPaintText(this, Canvas, Node, Column, TextType);
 }
 
+QString TCustomGridStringTree::GetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column) {
+  QString text;
+  if (!Node || Node == FRoot) return text;
+  InitIfNeeded(Node);
+  DoGetImageText(Node, Kind, Column, text);
+  return text;
+}
+
 QString TCustomGridStringTree::Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter) {
   if (!Node || Node == FRoot) return Delimiter;
   std::vector<PGridNode> chain;

@@ -72,6 +72,8 @@ class TCustomGridStringTree : public TBaseGridTree {
   QString Text(PGridNode Node, TColumnIndex Column);
   QString StaticText(PGridNode Node, TColumnIndex Column);
   void SetText(PGridNode Node, TColumnIndex Column, const QString& Value);
+  // The text that stands for the node's image (OnGetImageText), empty by default.
+  QString GetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
   // The texts of the node and its ancestors, root-most first, each followed by Delimiter.
   QString Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter);
   // One quoted line per top-level node (and a heading line); false for an empty name
