@@ -1437,12 +1437,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Values above ckSystemDefault count as ckSystemDefault.
   void SetCheckImageKind(int Value);
   // The images check boxes are drawn from: the owner's list (ckCustom) or the tree's own
-  // 21 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
-  // each group normal, hot, pressed, disabled). Nil until the window exists.
+  // 25 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
+  // push button 21-24; each group normal, hot, pressed, disabled). Nil until the window
+  // exists.
   const toolkit::TCustomImageList* CheckImages() const;
   const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
   void SetCustomCheckImages(const toolkit::TCustomImageList* List);
   void BuildSystemCheckImages();
+  // One push-button check image of the tree's own list (Look 0 normal .. 3 disabled).
+  QImage PushButtonImage(int Size, int Look) const;
   // The width a node's check image takes in front of its images (0 without one).
   int CheckImageWidth(PGridNode Node) const;
 
