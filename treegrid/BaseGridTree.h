@@ -456,6 +456,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // the rest; returns how many were kept.
   static int PackArray(TNodeArray& Array, int Count);
   PGridNode HotNode() const { return FCurrentHotNode; }
+  // Only stores the node: no event, nothing repainted.
+  void SetHotNode(PGridNode Node) { FCurrentHotNode = Node; }
   PGridNode DropTargetNode() const { return FDropTargetNode; }
   int OffsetX() const { return FOffsetX; }
   int OffsetY() const { return FOffsetY; }
@@ -677,6 +679,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The tree's background colour (clWindow unless set).
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  // The colour of the nodes' text (clWindowText unless set); the expand buttons' bars
+  // are drawn in it too.
+  TColor FontColor() const { return FFontColor; }
+  void SetFontColor(TColor Value);
   TGTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
   void SetDrawSelectionMode(TGTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   const QString& EmptyListMessage() const { return FEmptyListMessage; }
@@ -1326,6 +1332,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;
+  TColor FFontColor = toolkit::clWindowText;
   TGTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   QString FEmptyListMessage;
   int FIndent = 18;
