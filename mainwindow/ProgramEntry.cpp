@@ -14,6 +14,7 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramHelp.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -63,6 +64,7 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
 int RunWindow(int argc, char** argv) {
   TVeltrumApplication application(argc, argv);
   InstallDisabledImageDrawing();
+  InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
   window.show();

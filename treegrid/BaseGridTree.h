@@ -975,7 +975,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const QString& Text);
   void ShowContextMenuForFocus();
   void AskForHelp();
-  // Opens the application help; replaceable (no desktop call from the control itself).
+  // Opens the application help for the context (what the program installed).
   virtual void ShowHelp(int HelpContext);
   // The incremental search takes the typed text here (a separate piece).
   virtual void HandleIncrementalSearchText(const QString& Text);
