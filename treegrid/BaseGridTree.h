@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+class QDrag;
 class QMenu;
 class QPainter;
 class QPagedPaintDevice;
@@ -1627,6 +1628,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   // the effect the drag ended with.
   virtual std::uint32_t StartOleDragLoop(std::uint32_t AllowedEffects,
                                          const std::shared_ptr<dragdrop::IDataObject>& DataObject);
+  // The plain drag (DragType dtToolkit): the start notice (OnStartDrag), the drag itself,
+  // and its end (OnEndDrag with the widget it ended on, or nil when it was cancelled or
+  // never left the threshold; then FinishDrag).
+  void StartToolkitDrag();
+  void RunToolkitDrag();
+  void EndToolkitDrag(QObject* Target);
+  // Runs Qt's drag loop (replaceable so a test never enters it); returns the widget the
+  // drag was dropped on, or nil.
+  virtual QObject* ExecToolkitDrag(QDrag& Drag);
   // The clipboard format list and the drag image, made by the constructor.
   void CreateTransferObjects();
   std::unique_ptr<TClipboardFormats> FClipboardFormats;

@@ -67,6 +67,12 @@ void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
 void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
   if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
+  if (FStates & tsToolkitDragPending) {
+    // The button came up before the plain drag began: it is cancelled, and its end
+    // sends the tree the release again with the drag's states gone.
+    EndToolkitDrag(nullptr);
+    return event->accept();
+  }
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   const bool headerBusy = (FHeader->States() & ~hsLoading) != 0;
@@ -195,6 +201,11 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
       (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
     RunOleDrag(FLastClickPos);
     DoStateChange(0, tsOLEDragPending);
+    return;
+  }
+  if ((FStates & tsToolkitDragPending) &&
+      (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
+    RunToolkitDrag();
     return;
   }
   if (CanAutoScroll()) DoAutoScroll(X, Y);
