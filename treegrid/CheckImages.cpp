@@ -53,13 +53,12 @@ QImage TBaseGridTree::PushButtonImage(int Size, int Look) const {
   }
   QPainter painter(&image);
   style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
+  // The arrow in whole pixels, each row one pixel narrower on both sides.
   const int arrow = static_cast<int>(std::lround(0.28 * width));
-  const QPoint at(1 + static_cast<int>(std::lround(0.22 * width)), static_cast<int>(std::lround(0.33 * height)));
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(128, 128, 128));
-  painter.drawPolygon(QPolygonF({QPointF(at.x(), at.y()), QPointF(at.x() + arrow, at.y()),
-                                 QPointF(at.x() + arrow / 2.0, at.y() + arrow / 2.0)}));
+  const int left = 1 + static_cast<int>(std::lround(0.22 * width));
+  const int top = static_cast<int>(std::lround(0.33 * height));
+  for (int row = 0; 2 * row < arrow; ++row)
+    painter.fillRect(QRect(left + row, top + row, arrow - 2 * row, 1), QColor(128, 128, 128));
   return image;
 }
 
