@@ -1025,6 +1025,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle);
   virtual void DoGetHintSize(PGridNode Node, TColumnIndex Column, QRect& R);
   TGTHintKind DoGetHintKind(PGridNode Node, TColumnIndex Column);
+  // Paints an owner-drawn hint through OnDrawHint.
+  void DoDrawHint(QPainter& HintCanvas, PGridNode Node, const QRect& R, TColumnIndex Column);
+  // What the header menu does with a column's item (OnHeaderAddPopupItem may change it).
+  void DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd);
   virtual TGTHintKind DefaultHintKind() const { return vhkText; }
  protected:
   bool HeaderHint(QPoint P, TGTHintRequest& Request);

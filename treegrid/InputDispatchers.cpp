@@ -1,4 +1,4 @@
-// The dispatchers of the mouse, hot-tracking, header and image-text events: each fires
+// The dispatchers of the mouse, hot-tracking, header, hint and image-text events: each fires
 // its event when the owner assigned one; a derived tree overrides the dispatcher to
 // answer without the owner. The header's events name the header as their sender.
 #include "treegrid/BaseGridTree.h"
@@ -59,6 +59,14 @@ std::shared_ptr<TGTDragManager> TBaseGridTree::DoCreateDragManager() {
 
 void TBaseGridTree::DoGetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column, QString& ImageText) {
   if (OnGetImageText) OnGetImageText(this, Node, Kind, Column, ImageText);
+}
+
+void TBaseGridTree::DoDrawHint(QPainter& HintCanvas, PGridNode Node, const QRect& R, TColumnIndex Column) {
+  if (OnDrawHint) OnDrawHint(this, HintCanvas, Node, R, Column);
+}
+
+void TBaseGridTree::DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd) {
+  if (OnHeaderAddPopupItem) OnHeaderAddPopupItem(this, Column, Cmd);
 }
 
 // ---- The header's notices ---------------------------------------------------------------
