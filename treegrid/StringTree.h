@@ -151,6 +151,9 @@ class TCustomGridStringTree : public TBaseGridTree {
   virtual int StaticTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
   int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
   int DoGetNodeExtraWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
+  // With toAutoSpanColumns a cell's text runs on over the empty left-to-right columns
+  // after it.
+  void AdjustCellRect(TGTPaintInfo& PaintInfo, TColumnIndex& NextColumn) override;
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
   // A cell is empty (for text spanning into it) when its text is and the base test agrees.
   bool IsCellEmpty(PGridNode Node, TColumnIndex Column) override;

@@ -139,6 +139,17 @@ void TCustomGridStringTree::DrawStaticText(TGTPaintInfo& PaintInfo, TAlignment T
   canvas.drawText(R, format, Text);
 }
 
+void TCustomGridStringTree::AdjustCellRect(TGTPaintInfo& PaintInfo, TColumnIndex& NextColumn) {
+  TBaseGridTree::AdjustCellRect(PaintInfo, NextColumn);
+  if (!HasAuto(toAutoSpanColumns) || !Header().UseColumns() || PaintInfo.BidiMode != bdLeftToRight) return;
+  const TGridTreeColumns& columns = Header().Columns();
+  while (NextColumn > NoColumn && columns.Items(NextColumn).BiDiMode() == bdLeftToRight &&
+         IsCellEmpty(PaintInfo.Node, NextColumn)) {
+    PaintInfo.CellRect.setWidth(PaintInfo.CellRect.width() + columns.Items(NextColumn).Width());
+    NextColumn = columns.GetNextVisibleColumn(NextColumn);
+  }
+}
+
 int TCustomGridStringTree::CellTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text) {
   if (Text.isEmpty()) return 2 * FTextMargin;
   return MeasureOn(Canvas, font(), [&](QPainter& canvas) {
