@@ -1355,7 +1355,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
 
-  // ==== Tree streaming (TreeStream.cpp, TreeStreamReader.cpp) ============================
+  // ==== Tree streaming (streaming/TreeStream.cpp, streaming/TreeStreamReader.cpp) =======
   // Saves and loads the node structure in the chunked tree stream; copies and moves
   // nodes between trees through it. Stream bytes may come from other processes.
  public:
@@ -1686,6 +1686,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // What Qt's accessibility asks the tree for (the factory hook calls it): acquires
   // both objects first; null without a provider.
   QAccessibleInterface* GetAccessibleObject();
+  // The name a row is read out by: none here; a tree that holds text gives its own.
+  virtual QString AccessibleNodeText(PGridNode Node);
 
  protected:
   // The platform's notice for the client object, sent only while an item object exists.
@@ -1695,10 +1697,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   QAccessibleInterface* FAccessibleItem = nullptr;
   QAccessible::Id FAccessibleItemId = 0;
 
-  // ==== Printing (Printing.cpp) ==========================================================
+  // ==== Printing (extras/Printing.cpp, in veltrum_treegrid_extras) =======================
  public:
   // Prints the whole tree image (and the header) over as many pages as it needs; a
-  // QPrinter and a QPdfWriter both serve. Nothing happens without a device.
+  // QPrinter and a QPdfWriter both serve. Nothing happens without a device. Defined in
+  // the extras library, which a caller of Print links.
   void Print(QPagedPaintDevice* Printer, bool PrintHeader);
 };
 

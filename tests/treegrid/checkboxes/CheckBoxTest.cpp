@@ -1,6 +1,7 @@
 // Check boxes: the change protocol, tristate propagation, radio groups, the next-state
 // table, the checked-node iteration and the check image index.
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 #include "tests/treegrid/support/CheckFamily.h"
 
 #include <gtest/gtest.h>

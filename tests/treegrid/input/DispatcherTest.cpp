@@ -3,6 +3,7 @@
 // input, without the owner assigning the event.
 #include "treegrid/HeaderWidget.h"
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <QEnterEvent>
 #include <QTest>

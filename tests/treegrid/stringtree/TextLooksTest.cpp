@@ -2,6 +2,7 @@
 // where the selection is painted, the hot node underlined in the hot colour, the drop
 // target, a disabled tree and the tree's own font colour.
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <QApplication>
 #include <QPainter>

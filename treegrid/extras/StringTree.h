@@ -74,6 +74,8 @@ class TCustomGridStringTree : public TBaseGridTree {
   void SetText(PGridNode Node, TColumnIndex Column, const QString& Value);
   // The text that stands for the node's image (OnGetImageText), empty by default.
   QString GetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
+  // A row is read out by its main column's text.
+  QString AccessibleNodeText(PGridNode Node) override;
   // The texts of the node and its ancestors, root-most first, each followed by Delimiter.
   QString Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter);
   // One quoted line per top-level node (and a heading line); false for an empty name

@@ -1,6 +1,6 @@
 // The string tree: cell texts from events, painted and measured by the tree, saved
 // as caption chunks in the node stream and written to CSV.
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/detail/TreeStreamFormat.h"
 
@@ -77,6 +77,8 @@ QString TCustomGridStringTree::GetImageText(PGridNode Node, TGTImageKind Kind, T
   DoGetImageText(Node, Kind, Column, text);
   return text;
 }
+
+QString TCustomGridStringTree::AccessibleNodeText(PGridNode Node) { return Text(Node, Header().MainColumn()); }
 
 QString TCustomGridStringTree::Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter) {
   if (!Node || Node == FRoot) return Delimiter;

@@ -5,7 +5,7 @@
 // Only cells that carry the selection are drawn in the selection's text colour: the
 // focused column, or every column with full-row select. The other cells of a selected
 // row keep the node colour, since their background is the tree's.
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
 
 #include <QFontMetrics>
