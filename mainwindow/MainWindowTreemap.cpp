@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
@@ -51,7 +52,7 @@ const QImage& TfrmVeltrumMain::TreemapPicture() const { return PaintBox(pbTreema
 void TfrmVeltrumMain::ConnectTreemapCommands() {
   treemapTree_ = std::make_unique<TFolderTreeTreemap>(*vst);
   treemapPool_ = std::make_unique<treemap::TTreemapRectPool>();
-  lblTreemapPath = new QLabel(panTreemapLabel);
+  lblTreemapPath = new TElidedLabel(panTreemapLabel, TElidedLabel::TElision::Middle);
   lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
   if (auto* strip = qobject_cast<QHBoxLayout*>(panTreemapLabel->layout())) strip->insertWidget(2, lblTreemapPath, 1);
   timTreemapResize = new QTimer(this);
@@ -76,7 +77,10 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   box.OnDblClick = [this](QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) pbTreemapDblClick();
   };
-  box.OnContextPopup = [this](QPoint position) { return imTreeMapContextPopup(position); };
+  box.OnContextPopup = [this](QPoint position) {
+    timMapHint->stop();  // no hint may come up over the menu either
+    return imTreeMapContextPopup(position);
+  };
 
   connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::actZoomExecute);
   connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::actUnzoomExecute);

@@ -142,7 +142,8 @@ void CollectTreemapChildren(const TTreemapTree& tree, PTreemapNode node, bool us
   children.clear();
   for (PTreemapNode child = tree.FirstChild(node); child != nullptr; child = tree.NextSibling(child)) {
     const scan::TMFT_RECORD& record = *tree.Record(child);
-    if (TreemapNodeSize(record, useAllocated) == 0) continue;
+    // A deleted item keeps its own size but no longer counts in its folder's total.
+    if (record.Deleted || TreemapNodeSize(record, useAllocated) == 0) continue;
     if (useAllocated && record.DoNotCountFlag) continue;
     children.push_back(child);
   }
