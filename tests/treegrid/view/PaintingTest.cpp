@@ -179,6 +179,8 @@ TEST(Painting, SelectionFillWithItsOnePixelBorderAndTheDropMarkAbove) {
   TestTree tree;
   tree.setPalette(LightPalette());
   tree.TreeOptions().SetSelectionOptions(toFullRowSelect);
+  // The focus rectangle inverts every other pixel of the border it lies on.
+  tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() | toHideFocusRect);
   for (TGTColorIndex index : {FocusedSelectionColorIndex, UnfocusedSelectionColorIndex})
     tree.Colors().SetColor(index, 13158600);
   for (TGTColorIndex index : {FocusedSelectionBorderColorIndex, UnfocusedSelectionBorderColorIndex})
