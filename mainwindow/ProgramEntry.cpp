@@ -16,6 +16,7 @@
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ProgramHelp.h"
 #include "mainwindow/ScreenCheck.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
@@ -76,6 +77,7 @@ int RunWindow(int argc, char** argv) {
   TVeltrumApplication application(argc, argv);
   const TLocalisationMessages localisationMessages;  // before the first caption is looked up
   InstallDisabledImageDrawing();
+  InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
   StartScreenCheck(window);

@@ -1,7 +1,6 @@
 // The accessibility factory, the tree's side of it, and the default provider's objects.
 #include "treegrid/Accessibility.h"
 #include "treegrid/BaseGridTree.h"
-#include "treegrid/StringTree.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -13,12 +12,6 @@
 namespace veltrum::grid {
 
 namespace {
-
-QString NodeText(TBaseGridTree& tree, PGridNode node) {
-  if (auto* strings = dynamic_cast<TCustomGridStringTree*>(&tree))
-    return strings->Text(node, strings->Header().MainColumn());
-  return {};
-}
 
 // One row of the tree: the visible node at an index (looked up on each question, so
 // a deleted node is never touched), or the focused node for the item object.
@@ -36,7 +29,7 @@ class TGTNodeAccessible : public QAccessibleInterface {
   QString text(QAccessible::Text t) const override {
     PGridNode node = Node();
     if (!node || (t != QAccessible::Name && t != QAccessible::Value)) return {};
-    return NodeText(*tree_, node);
+    return tree_->AccessibleNodeText(node);
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
@@ -183,6 +176,8 @@ QAccessibleInterface* TBaseGridTree::GetAccessibleObject() {
   }
   return FAccessible;
 }
+
+QString TBaseGridTree::AccessibleNodeText(PGridNode) { return {}; }
 
 void TBaseGridTree::NotifyAccessibility(QAccessible::Event Event) {
   if (!FAccessibleItem) return;

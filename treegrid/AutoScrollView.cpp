@@ -101,7 +101,7 @@ void TBaseGridTree::DoTimerScroll() {
 namespace veltrum::grid {
 
 // The drop target stayed over a collapsed node for the auto-expand delay: open it.
-void TBaseGridTree::DoAutoExpandStep() {
+void TBaseGridTree::ExpandDropTarget() {
   StopTimer(ExpandTimer);
   PGridNode node = FDropTargetNode;
   if (node && node->Has(vsHasChildren) && !node->Has(vsExpanded)) ToggleNode(node);

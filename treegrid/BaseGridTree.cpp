@@ -288,7 +288,7 @@ void TBaseGridTree::timerEvent(QTimerEvent* event) {
     return;
   }
   if (event->timerId() == FTimers[ExpandTimer].timerId()) {
-    DoAutoExpandStep();
+    ExpandDropTarget();
     return;
   }
   if (event->timerId() == FTimers[ThemeChangedTimer].timerId()) {

@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+class QDrag;
 class QMenu;
 class QPainter;
 class QPagedPaintDevice;
@@ -156,6 +157,7 @@ using TGTColumnWidthDblClickResizeEvent = std::function<void(TGTHeader* Sender, 
                                                              Qt::KeyboardModifiers Shift, QPoint P, bool& Allowed)>;
 using TGTCanSplitterResizeHeaderEvent = std::function<void(TGTHeader* Sender, QPoint P, bool& Allowed)>;
 using TGTGetCursorEvent = std::function<void(TBaseGridTree* Sender, QCursor& Cursor)>;
+using TGTNotifyEvent = std::function<void(TBaseGridTree* Sender)>;
 using TGTGetNodeProc = std::function<void(TBaseGridTree* Sender, PGridNode Node, void* Data, bool& Abort)>;
 
 // Process-wide state of the control, set up by the first tree that is constructed.
@@ -459,6 +461,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // the rest; returns how many were kept.
   static int PackArray(TNodeArray& Array, int Count);
   PGridNode HotNode() const { return FCurrentHotNode; }
+  // Only stores the node: no event, nothing repainted.
+  void SetHotNode(PGridNode Node) { FCurrentHotNode = Node; }
   PGridNode DropTargetNode() const { return FDropTargetNode; }
   int OffsetX() const { return FOffsetX; }
   int OffsetY() const { return FOffsetY; }
@@ -577,6 +581,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTCanSplitterResizeColumnEvent OnCanSplitterResizeColumn;
   TGTCanSplitterResizeHeaderEvent OnCanSplitterResizeHeader;
   TGTGetHelpContextEvent OnGetHelpContext;
+  // The pointer came onto the control or left it (the rows, the header and the bars).
+  TGTNotifyEvent OnMouseEnter;
+  TGTNotifyEvent OnMouseLeave;
   // Tab and Shift+Tab stay in the tree instead of moving to the next control.
   bool WantTabs = false;
   // The pointer over a hot node shows this cursor (toHotTrack).
@@ -621,6 +628,33 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual QPoint DoGetCellContentMargin(PGridNode Node, TColumnIndex Column, TGTCellContentMarginType Type,
                                         QPainter* Canvas);
   virtual void DoPaintNode(TGTPaintInfo& PaintInfo);
+  // Mouse input and hot tracking.
+  virtual void DoNodeClick(const THitInfo& HitInfo);
+  virtual void DoNodeDblClick(const THitInfo& HitInfo);
+  virtual void DoColumnClick(TColumnIndex Column, Qt::KeyboardModifiers Shift);
+  virtual void DoColumnDblClick(TColumnIndex Column, Qt::KeyboardModifiers Shift);
+  virtual void DoCanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column, bool& Allowed);
+  // Whether the node's height may follow the pointer (true unless the owner refuses).
+  virtual bool DoNodeHeightTracking(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift,
+                                    QPoint& TrackPoint, QPoint P);
+  // Whether a double click on a row splitter resets the node's height (true unless refused).
+  virtual bool DoNodeHeightDblClickResize(PGridNode Node, TColumnIndex Column, Qt::KeyboardModifiers Shift, QPoint P);
+  virtual void DoGetCursor(QCursor& Cursor);
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  // The drag manager of the owner's own, or null (the tree then makes its own).
+  virtual std::shared_ptr<TGTDragManager> DoCreateDragManager();
+  // The header's mouse, click, drag and cursor notices; Sender of their events is the header.
+  virtual void DoHeaderMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void DoHeaderClick(const TGTHeaderHitInfo& HitInfo);
+  virtual void DoHeaderDblClick(const TGTHeaderHitInfo& HitInfo);
+  // Whether the column may be dragged (true unless the owner refuses).
+  virtual bool DoHeaderDragging(TColumnIndex Column);
+  virtual void DoHeaderDragged(TColumnIndex Column, TColumnPosition OldPosition);
+  virtual void DoHeaderDraggedOut(TColumnIndex Column, QPoint DropPosition);
+  virtual void DoGetHeaderCursor(QCursor& Cursor);
 
   // ---- The painted control: appearance ---------------------------------------------
   // (TreeView.cpp) Defaults are set by the constructor; setters repaint as needed.
@@ -650,6 +684,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   // The tree's background colour (clWindow unless set).
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
+  // The colour of the nodes' text (clWindowText unless set); the expand buttons' bars
+  // are drawn in it too.
+  TColor FontColor() const { return FFontColor; }
+  void SetFontColor(TColor Value);
   TGTDrawSelectionMode DrawSelectionMode() const { return FDrawSelectionMode; }
   void SetDrawSelectionMode(TGTDrawSelectionMode Value) { FDrawSelectionMode = Value; }
   const QString& EmptyListMessage() const { return FEmptyListMessage; }
@@ -802,6 +840,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTBackgroundPaintEvent OnPaintBackground;
   TGTGetImageEvent OnGetImageIndex;
   TGTGetImageExEvent OnGetImageIndexEx;
+  TGTGetImageTextEvent OnGetImageText;
   TGTGetCellIsEmptyEvent OnGetCellIsEmpty;
   TGTBeforeDrawLineImageEvent OnBeforeDrawTreeLine;
   TGTGetLineStyleEvent OnGetLineStyle;
@@ -834,6 +873,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual bool DoPaintBackground(QPainter& Canvas, const QRect& R);
   virtual const toolkit::TCustomImageList* DoGetImageIndex(PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                                                      bool& Ghosted, int& Index);
+  // The text that stands for a node's image (empty unless the owner gives one).
+  virtual void DoGetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column, QString& ImageText);
   virtual void DoBeforeDrawLineImage(PGridNode Node, int Level, int& PosX);
   virtual void DoGetLineStyle(toolkit::TPatternRows& Bits);
   virtual void SetScrollBarVisible(int Bar, bool Show);
@@ -888,6 +929,9 @@ class TBaseGridTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The pointer entering or leaving the whole control (rows, header and bars).
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   virtual void HandleMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Keys, THitInfo& HitInfo);
   virtual void HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
   virtual void HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitInfo& HitInfo);
@@ -895,7 +939,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void HandleHotTrack(int X, int Y);
   void HandleMouseLeave();
   // One tick of the drop target's auto-expand timer.
-  virtual void DoAutoExpandStep();
+  virtual void ExpandDropTarget();
   virtual void DoPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
   virtual bool HasPopupMenu(PGridNode Node, TColumnIndex Column, QPoint Position);
   // Hands the menu to the toolkit; replaceable so no menu opens modally in a test.
@@ -938,7 +982,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void HandleCommandKey(int Key, Qt::KeyboardModifiers Shift, const QString& Text);
   void ShowContextMenuForFocus();
   void AskForHelp();
-  // Opens the application help; replaceable (no desktop call from the control itself).
+  // Opens the application help for the context (what the program installed).
   virtual void ShowHelp(int HelpContext);
   // The incremental search takes the typed text here (a separate piece).
   virtual void HandleIncrementalSearchText(const QString& Text);
@@ -987,6 +1031,10 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual QString DoGetNodeTooltip(PGridNode Node, TColumnIndex Column, TGTTooltipLineBreakStyle& LineBreakStyle);
   virtual void DoGetHintSize(PGridNode Node, TColumnIndex Column, QRect& R);
   TGTHintKind DoGetHintKind(PGridNode Node, TColumnIndex Column);
+  // Paints an owner-drawn hint through OnDrawHint.
+  void DoDrawHint(QPainter& HintCanvas, PGridNode Node, const QRect& R, TColumnIndex Column);
+  // What the header menu does with a column's item (OnHeaderAddPopupItem may change it).
+  void DoHeaderAddPopupItem(TColumnIndex Column, TAddPopupItemType& Cmd);
   virtual TGTHintKind DefaultHintKind() const { return vhkText; }
  protected:
   bool HeaderHint(QPoint P, TGTHintRequest& Request);
@@ -1295,6 +1343,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTButtonFillMode FButtonFillMode = fmTreeColor;
   TGTButtonStyle FButtonStyle = bsRectangle;
   TColor FColor = toolkit::clWindow;
+  TColor FFontColor = toolkit::clWindowText;
   TGTDrawSelectionMode FDrawSelectionMode = smDottedRectangle;
   QString FEmptyListMessage;
   int FIndent = 18;
@@ -1312,7 +1361,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool FWindowCreated = false;
   bool FToolkitStyleEnabled = false;
 
-  // ==== Tree streaming (TreeStream.cpp, TreeStreamReader.cpp) ============================
+  // ==== Tree streaming (streaming/TreeStream.cpp, streaming/TreeStreamReader.cpp) =======
   // Saves and loads the node structure in the chunked tree stream; copies and moves
   // nodes between trees through it. Stream bytes may come from other processes.
  public:
@@ -1394,7 +1443,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   virtual void DoBeforeGetCheckState(PGridNode Node);
   virtual bool DoChecking(PGridNode Node, TCheckState& NewState);
   virtual void DoChecked(PGridNode Node);
-  void PerformCheckChange(PGridNode Node, TCheckState NewState);
+  virtual void PerformCheckChange(PGridNode Node, TCheckState NewState);
   bool ApplyCheckState(PGridNode Node, TCheckState Value);
   virtual bool UpdateParentCheckState(PGridNode Node, TCheckState NewState);
   // The check-box step of initialising a node: a tristate child follows its parent.
@@ -1406,12 +1455,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Values above ckSystemDefault count as ckSystemDefault.
   void SetCheckImageKind(int Value);
   // The images check boxes are drawn from: the owner's list (ckCustom) or the tree's own
-  // 21 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
-  // each group normal, hot, pressed, disabled). Nil until the window exists.
+  // 25 style-drawn images (0 blank; radio 1-4, 5-8; check box 9-12, 13-16, mixed 17-20;
+  // push button 21-24; each group normal, hot, pressed, disabled). Nil until the window
+  // exists.
   const toolkit::TCustomImageList* CheckImages() const;
   const toolkit::TCustomImageList* CustomCheckImages() const { return FCustomCheckImages; }
   void SetCustomCheckImages(const toolkit::TCustomImageList* List);
   void BuildSystemCheckImages();
+  // One push-button check image of the tree's own list (Look 0 normal .. 3 disabled).
+  QImage PushButtonImage(int Size, int Look) const;
   // The width a node's check image takes in front of its images (0 without one).
   int CheckImageWidth(PGridNode Node) const;
 
@@ -1586,6 +1638,15 @@ class TBaseGridTree : public QAbstractScrollArea {
   // the effect the drag ended with.
   virtual std::uint32_t StartOleDragLoop(std::uint32_t AllowedEffects,
                                          const std::shared_ptr<dragdrop::IDataObject>& DataObject);
+  // The plain drag (DragType dtToolkit): the start notice (OnStartDrag), the drag itself,
+  // and its end (OnEndDrag with the widget it ended on, or nil when it was cancelled or
+  // never left the threshold; then FinishDrag).
+  void StartToolkitDrag();
+  void RunToolkitDrag();
+  void EndToolkitDrag(QObject* Target);
+  // Runs Qt's drag loop (replaceable so a test never enters it); returns the widget the
+  // drag was dropped on, or nil.
+  virtual QObject* ExecToolkitDrag(QDrag& Drag);
   // The clipboard format list and the drag image, made by the constructor.
   void CreateTransferObjects();
   std::unique_ptr<TClipboardFormats> FClipboardFormats;
@@ -1631,6 +1692,8 @@ class TBaseGridTree : public QAbstractScrollArea {
   // What Qt's accessibility asks the tree for (the factory hook calls it): acquires
   // both objects first; null without a provider.
   QAccessibleInterface* GetAccessibleObject();
+  // The name a row is read out by: none here; a tree that holds text gives its own.
+  virtual QString AccessibleNodeText(PGridNode Node);
 
  protected:
   // The platform's notice for the client object, sent only while an item object exists.
@@ -1640,10 +1703,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   QAccessibleInterface* FAccessibleItem = nullptr;
   QAccessible::Id FAccessibleItemId = 0;
 
-  // ==== Printing (Printing.cpp) ==========================================================
+  // ==== Printing (extras/Printing.cpp, in veltrum_treegrid_extras) =======================
  public:
   // Prints the whole tree image (and the header) over as many pages as it needs; a
-  // QPrinter and a QPdfWriter both serve. Nothing happens without a device.
+  // QPrinter and a QPdfWriter both serve. Nothing happens without a device. Defined in
+  // the extras library, which a caller of Print links.
   void Print(QPagedPaintDevice* Printer, bool PrintHeader);
 };
 

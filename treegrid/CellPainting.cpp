@@ -6,8 +6,6 @@
 #include "treegrid/DrawingUtils.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -150,13 +148,7 @@ void TBaseGridTree::PaintCellBackground(TGTPaintInfo& PaintInfo, int WindowOrgX,
   }
   const bool focusRect = focusedColumn && (PaintInfo.PaintOptions & poDrawFocusRect) && focused &&
                          node == FFocusedNode && PaintInfo.Column == FFocusedColumn;
-  if (focusRect) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = HasMisc(toGridExtensions) ? PaintInfo.CellRect : inner;
-    option.backgroundColor = ToColor(FColors->BackGroundColor());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &canvas, this);
-  }
+  if (focusRect) DrawFocusRect(canvas, HasMisc(toGridExtensions) ? PaintInfo.CellRect : inner);
 }
 
 void TBaseGridTree::DrawRubberBand(QPainter& Canvas, int WindowOrgX, const QRect& SelectionRect,
@@ -181,10 +173,7 @@ void TBaseGridTree::DrawRubberBand(QPainter& Canvas, int WindowOrgX, const QRect
     Canvas.restore();
     return;
   }
-  QStyleOptionFocusRect option;
-  option.initFrom(this);
-  option.rect = SelectionRect;
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &Canvas, this);
+  DrawFocusRect(Canvas, SelectionRect);
 }
 
 void TBaseGridTree::PaintDropMark(QPainter& Canvas, PGridNode, const QRect& R) {

@@ -68,7 +68,7 @@ dragdrop::HRESULT TGTDragManager::QueryContinueDrag(bool EscapePressed, std::uin
 // ---- The tree's side -------------------------------------------------------------------
 
 TGTDragManager& TBaseGridTree::DragManager() {
-  if (!FDragManager && OnCreateDragManager) OnCreateDragManager(this, FDragManager);
+  if (!FDragManager) FDragManager = DoCreateDragManager();
   if (!FDragManager) FDragManager = std::make_shared<TGTDragManager>(*this);
   return *FDragManager;
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 
 namespace veltrum::grid {
@@ -34,8 +35,11 @@ void TBaseGridTree::CreateTransferObjects() {
 
 void TBaseGridTree::BeginDrag(bool Immediate, int Threshold) {
   if (DragType == dtToolkit) {
-    // The toolkit has no drag of controls of its own: the state is all there is.
+    if (FStates & (tsToolkitDragPending | tsToolkitDragging)) return;
+    FDragThreshold = Threshold < 0 ? QApplication::startDragDistance() : Threshold;
     DoStateChange(tsToolkitDragPending);
+    StartToolkitDrag();
+    if (Immediate) RunToolkitDrag();
     return;
   }
   if (FStates & (tsOLEDragPending | tsOLEDragging)) return;
@@ -99,6 +103,44 @@ std::uint32_t TBaseGridTree::StartOleDragLoop(std::uint32_t AllowedEffects,
   const Qt::DropAction action = drag->exec(dragdrop::DropEffectToDropActions(AllowedEffects));
   drag->deleteLater();
   return dragdrop::DropActionsToDropEffect(action);
+}
+
+// ---- The plain drag -----------------------------------------------------------------------
+// A drag of the tree as a control: Qt's drag with no data formats at all, so only this
+// process's widgets can take it, and they see the tree as the drag's source.
+
+void TBaseGridTree::StartToolkitDrag() {
+  QObject* dragObject = nullptr;
+  if (OnStartDrag) OnStartDrag(this, dragObject);
+  if (dragObject) DoStateChange(tsUserDragObject);
+}
+
+void TBaseGridTree::RunToolkitDrag() {
+  // The drag begins over the tree itself.
+  DoStateChange(tsToolkitDragging, tsToolkitDragPending | tsEditPending | tsClearPending);
+  auto* drag = new QDrag(this);  // owned by the tree until it ends
+  drag->setMimeData(new QMimeData);
+  QObject* target = nullptr;
+  try {
+    target = ExecToolkitDrag(*drag);
+  } catch (...) {
+    drag->deleteLater();
+    EndToolkitDrag(nullptr);
+    throw;
+  }
+  drag->deleteLater();
+  EndToolkitDrag(target);
+}
+
+QObject* TBaseGridTree::ExecToolkitDrag(QDrag& Drag) {
+  const Qt::DropActions actions = DragOperations ? DragOperations : Qt::CopyAction | Qt::MoveAction;
+  Drag.exec(actions);
+  return Drag.target();
+}
+
+void TBaseGridTree::EndToolkitDrag(QObject* Target) {
+  if (OnEndDrag) OnEndDrag(this, Target, viewport()->mapFromGlobal(QCursor::pos()));
+  FinishDrag();
 }
 
 void TBaseGridTree::FinishDrag() {

@@ -1,6 +1,7 @@
 #include "treegrid/DrawingUtils.h"
 
 #include "platform/toolkit/CustomImageList.h"
+#include "treegrid/ViewTypes.h"
 
 #include <algorithm>
 
@@ -158,6 +159,28 @@ QRect OrderedRect(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   return QRect(left, top, right - left, bottom - top);
+}
+
+void DrawFocusRect(QPainter& canvas, const QRect& R) {
+  if (R.width() <= 0 || R.height() <= 0) return;
+  // Every other pixel is white (inverted by the XOR), the rest black (left alone).
+  static const QBrush dots = [] {
+    QImage pattern(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) pattern.setPixel(x, y, (x + y) % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+    return QBrush(pattern);
+  }();
+  canvas.save();
+  canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  const int left = R.left(), top = R.top(), right = RightEdge(R), bottom = BottomEdge(R);
+  // Each pixel is covered once, so no corner is inverted twice.
+  canvas.fillRect(RectFromEdges(left, top, right, top + 1), dots);
+  if (R.height() > 1) canvas.fillRect(RectFromEdges(left, bottom - 1, right, bottom), dots);
+  if (R.height() > 2) {
+    canvas.fillRect(RectFromEdges(left, top + 1, left + 1, bottom - 1), dots);
+    if (R.width() > 1) canvas.fillRect(RectFromEdges(right - 1, top + 1, right, bottom - 1), dots);
+  }
+  canvas.restore();
 }
 
 std::uint32_t ColorToListColor(toolkit::TColor Color) {

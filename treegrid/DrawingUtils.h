@@ -55,6 +55,11 @@ void ClipCanvasTo(QPainter& canvas, const QRect& ClipRect, const QRegion* Visibl
 // R with left <= right and top <= bottom, coordinates taken as edges.
 QRect OrderedRect(int left, int top, int right, int bottom);
 
+// The system focus rectangle: a one-pixel frame just inside R whose every other pixel
+// is inverted, so it shows on any background and under any widget style (styles such
+// as Fusion draw their focus frame only after keyboard navigation).
+void DrawFocusRect(QPainter& canvas, const QRect& R);
+
 // The colour an image list takes: clNone -> 0xFFFFFFFF, clDefault -> 0xFF000000, else RGB.
 std::uint32_t ColorToListColor(toolkit::TColor Color);
 

@@ -1,5 +1,5 @@
 // The editor interface the tree drives an in-place edit through. An owner may supply
-// one from OnCreateEditor; the string tree falls back to its own (StringEditLink.h).
+// one from OnCreateEditor; the string tree falls back to its own (extras/StringEditLink.h).
 #pragma once
 
 #include "treegrid/GridNode.h"

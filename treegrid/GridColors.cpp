@@ -34,7 +34,7 @@ void TGTColors::SetColor(TGTColorIndex index, TColor value) {
 // style supplies colours: every colour is the stored one, resolved at paint time.
 TColor TGTColors::BackGroundColor() const { return FOwner->Color(); }
 TColor TGTColors::HeaderFontColor() const { return FOwner->Header().FontColor(); }
-TColor TGTColors::NodeFontColor() const { return clWindowText; }
+TColor TGTColors::NodeFontColor() const { return FOwner->FontColor(); }
 
 TColor TGTColors::GetSelectedTextColor(bool Focused) const {
   if (!Focused) return UnfocusedColor();

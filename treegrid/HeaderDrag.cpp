@@ -79,9 +79,9 @@ void TGTHeader::EndColumnDrag(QPoint P) {
     else
       position = fromLower ? targetPosition : targetPosition + 1;
     column.SetPosition(position);
-    if (FOwner->OnHeaderDragged) FOwner->OnHeaderDragged(this, dragged, oldPosition);
-  } else if (FOwner->OnHeaderDraggedOut) {
-    FOwner->OnHeaderDraggedOut(this, dragged, P);
+    FOwner->DoHeaderDragged(dragged, oldPosition);
+  } else {
+    FOwner->DoHeaderDraggedOut(dragged, P);
   }
   columns.FDropTarget = NoColumn;
   RefreshHeaderArea();

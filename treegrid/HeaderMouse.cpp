@@ -114,7 +114,7 @@ TColumnIndex TGTHeader::PressColumnAt(QPoint P) {
 bool TGTHeader::HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardModifiers Shift) {
   const bool inHeader = InHeader(P);
   if (Button != Qt::LeftButton) {
-    if (inHeader && FOwner->OnHeaderMouseDown) FOwner->OnHeaderMouseDown(this, Button, Shift, P.x(), P.y() + FHeight);
+    if (inHeader) FOwner->DoHeaderMouseDown(Button, Shift, P.x(), P.y() + FHeight);
     return false;
   }
   FOwner->StopTimer(ScrollTimer);
@@ -142,7 +142,7 @@ bool TGTHeader::HandleMouseDown(QPoint P, Qt::MouseButton Button, Qt::KeyboardMo
       handled = true;
     }
   }
-  if (inHeader && FOwner->OnHeaderMouseDown) FOwner->OnHeaderMouseDown(this, Button, Shift, P.x(), P.y() + FHeight);
+  if (inHeader) FOwner->DoHeaderMouseDown(Button, Shift, P.x(), P.y() + FHeight);
   return handled;
 }
 
@@ -186,7 +186,7 @@ bool TGTHeader::HandleMouseMove(QPoint P, Qt::KeyboardModifiers Shift) {
   }
   if (FStates & hsDragPending) {
     bool allowed = Has(hoDrag);
-    if (allowed && FOwner->OnHeaderDragging) FOwner->OnHeaderDragging(this, columns.FDownIndex, allowed);
+    if (allowed) allowed = FOwner->DoHeaderDragging(columns.FDownIndex);
     if (!allowed) return false;
     const QPoint screen = FOwner->viewport()->mapToGlobal(P);
     const int threshold = QApplication::startDragDistance();
@@ -202,7 +202,7 @@ bool TGTHeader::HandleMouseMove(QPoint P, Qt::KeyboardModifiers Shift) {
   }
   if (FStates & hsDragging) return DragColumnTo(FOwner->viewport()->mapToGlobal(P));
   // No state: hot cell and the hover timer.
-  if (FOwner->OnHeaderMouseMove) FOwner->OnHeaderMouseMove(this, Shift, P.x(), P.y() + FHeight);
+  FOwner->DoHeaderMouseMove(Shift, P.x(), P.y() + FHeight);
   if (InHeader(P) && (HoverColumnAt(P) || (columns.FDownIndex >= 0 && columns.FDownIndex != columns.FHoverIndex))) {
     FOwner->StopTimer(HeaderTimer);
     FOwner->StartTimer(HeaderTimer, 50);
@@ -225,13 +225,13 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
   if (Button == Qt::RightButton) {
     if (!InHeader(P)) return false;
     const bool handled = ProcessHeaderClick(P, Qt::RightButton, true, false);
-    if (FOwner->OnHeaderMouseUp) FOwner->OnHeaderMouseUp(this, Button, Shift, P.x(), P.y() + FHeight);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
     return handled;
   }
   if (Button == Qt::MiddleButton) {
     if (!InHeader(P)) return false;
     ProcessHeaderClick(P, Qt::MiddleButton, true, false);
-    if (FOwner->OnHeaderMouseUp) FOwner->OnHeaderMouseUp(this, Button, Shift, P.x(), P.y() + FHeight);
+    FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
     columns.FDownIndex = NoColumn;
     columns.FCheckBoxHit = false;
     return false;
@@ -239,7 +239,7 @@ bool TGTHeader::HandleMouseUp(QPoint P, Qt::MouseButton Button, Qt::KeyboardModi
   const bool hadState = (FStates & ~hsLoading) != 0;
   if (FStates & hsDragging) EndColumnDrag(FOwner->viewport()->mapToGlobal(P));
   if (columns.FDownIndex >= 0) ProcessHeaderClick(P, Qt::LeftButton, false, false);
-  if (hadState && FOwner->OnHeaderMouseUp) FOwner->OnHeaderMouseUp(this, Button, Shift, P.x(), P.y() + FHeight);
+  if (hadState) FOwner->DoHeaderMouseUp(Button, Shift, P.x(), P.y() + FHeight);
   if (columns.FTrackIndex >= 0) {
     if ((FStates & hsColumnWidthTracking) && FOwner->OnAfterColumnWidthTracking)
       FOwner->OnAfterColumnWidthTracking(this, columns.FTrackIndex);
@@ -305,7 +305,7 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
   }
   bool result = false;
   if (DblClick) {
-    if (FOwner->OnHeaderDblClick) FOwner->OnHeaderDblClick(this, hitInfo);
+    FOwner->DoHeaderDblClick(hitInfo);
   } else {
     if (Has(hoHeaderClickAutoSort) && Button == Qt::LeftButton && !(hitInfo.HitPosition & hhiOnCheckbox) &&
         hitInfo.Column >= 0) {
@@ -330,7 +330,7 @@ bool TGTHeader::ProcessHeaderClick(QPoint P, Qt::MouseButton Button, bool Force,
         result = true;
       }
     }
-    if (FOwner->OnHeaderClick) FOwner->OnHeaderClick(this, hitInfo);
+    FOwner->DoHeaderClick(hitInfo);
   }
   if (hitInfo.HitPosition != hhiNoWhere && columns.IsValidColumn(hitInfo.Column)) Invalidate(&columns[hitInfo.Column]);
   return result;
@@ -350,7 +350,7 @@ QCursor TGTHeader::CursorAt(QPoint P, bool& Handled) {
     cursor = QCursor(TreeGlobals().VertSplitCursor);
   else if (columnHit)
     cursor = QCursor(TreeGlobals().HeaderSplitCursor);
-  if (FOwner->OnGetHeaderCursor) FOwner->OnGetHeaderCursor(this, cursor);
+  FOwner->DoGetHeaderCursor(cursor);
   Handled = cursor.shape() != Qt::ArrowCursor;
   return cursor;
 }

@@ -32,7 +32,7 @@ void TBaseGridTree::ShowAutoColumnMenu(QPoint P) {
   auto* menu = new THeaderPopupMenu(this);
   FAutoColumnMenu = menu;
   menu->OnAddHeaderPopupItem = [this](TBaseGridTree*, TColumnIndex Column, TAddPopupItemType& Cmd) {
-    if (OnHeaderAddPopupItem) OnHeaderAddPopupItem(this, Column, Cmd);
+    DoHeaderAddPopupItem(Column, Cmd);
   };
   // The column's own setter tells the tree of the visibility change.
   menu->SetPopupComponent(this);

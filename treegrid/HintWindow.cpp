@@ -112,7 +112,7 @@ void TGridTreeHintWindow::paintEvent(QPaintEvent*) {
   const TGTHintKind kind = FHintData.Node ? FTree->DoGetHintKind(FHintData.Node, FHintData.Column) : vhkText;
   if (kind == vhkOwnerDraw) {
     painter.fillRect(R, palette().toolTipBase());
-    if (FTree->OnDrawHint) FTree->OnDrawHint(FTree, painter, FHintData.Node, R, FHintData.Column);
+    FTree->DoDrawHint(painter, FHintData.Node, R, FHintData.Column);
     return;
   }
   const QPalette& colours = FTree->palette();

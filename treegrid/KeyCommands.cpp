@@ -1,6 +1,7 @@
 // The command keys: Escape, Space, Ctrl+A, the context-menu key, the numeric-pad
 // expand and collapse keys, F1 and F2. Other printable keys may start a search.
 #include "treegrid/BaseGridTree.h"
+#include "platform/toolkit/ApplicationHelp.h"
 
 namespace veltrum::grid {
 
@@ -120,6 +121,6 @@ void TBaseGridTree::AskForHelp() {
   if (context != 0) ShowHelp(context);
 }
 
-void TBaseGridTree::ShowHelp(int /*HelpContext*/) {}
+void TBaseGridTree::ShowHelp(int HelpContext) { toolkit::ShowApplicationHelp(HelpContext); }
 
 }  // namespace veltrum::grid

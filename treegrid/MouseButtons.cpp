@@ -18,7 +18,7 @@ Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers Keys) {
 bool TBaseGridTree::CanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column) {
   bool allowed = HasMisc(toNodeHeightResize) && Node && Node != FRoot && Column >= 0 &&
                  FHeader->Columns().IsValidColumn(Column) && (FHeader->Columns()[Column].Options() & coFixed);
-  if (OnCanSplitterResizeNode) OnCanSplitterResizeNode(this, P, Node, Column, allowed);
+  DoCanSplitterResizeNode(P, Node, Column, allowed);
   return allowed;
 }
 
@@ -188,10 +188,9 @@ void TBaseGridTree::HandleMouseUp(Qt::KeyboardModifiers Keys, const THitInfo& Hi
                        tsOLEDragging | tsScrollPending | tsScrolling);
   StopTimer(ScrollTimer);
   const TColumnIndex clickIndex = FHeader->Columns().ClickIndex();
-  if (clickIndex >= 0 && clickIndex == HitInfo.HitColumn && OnColumnClick)
-    OnColumnClick(this, HitInfo.HitColumn, ShiftAltCtrl(Keys));
+  if (clickIndex >= 0 && clickIndex == HitInfo.HitColumn) DoColumnClick(HitInfo.HitColumn, ShiftAltCtrl(Keys));
   if (FLastHitInfo.HitNode) {
-    if (OnNodeClick) OnNodeClick(this, FLastHitInfo);
+    DoNodeClick(FLastHitInfo);
     if (FLastHitInfo.HitNode) {
       InvalidateNode(FLastHitInfo.HitNode);
       FLastHitInfo.HitNode = nullptr;
@@ -218,9 +217,8 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
     CancelEditing();
     if (FStates & tsEditing) return;
   }
-  if (HitInfo.HitColumn == FHeader->Columns().ClickIndex() && OnColumnDblClick)
-    OnColumnDblClick(this, HitInfo.HitColumn, ShiftAltCtrl(Keys));
-  if (HitInfo.HitNode && OnNodeDblClick) OnNodeDblClick(this, HitInfo);
+  if (HitInfo.HitColumn == FHeader->Columns().ClickIndex()) DoColumnDblClick(HitInfo.HitColumn, ShiftAltCtrl(Keys));
+  if (HitInfo.HitNode) DoNodeDblClick(HitInfo);
   const THitPositions hit = HitInfo.HitPositions;
   PGridNode splitNode = nullptr;
   if ((hit & hiOnItem) && HitInfo.HitColumn >= 0 && FHeader->Columns().IsValidColumn(HitInfo.HitColumn) &&
@@ -232,10 +230,7 @@ void TBaseGridTree::HandleMouseDblClick(Qt::KeyboardModifiers Keys, const THitIn
   }
   if (splitNode && splitNode != FRoot && HasMisc(toNodeHeightDblClickResize)) {
     editAfter = false;
-    bool allowed = true;
-    if (OnNodeHeightDblClickResize)
-      OnNodeHeightDblClickResize(this, splitNode, HitInfo.HitColumn, ShiftAltCtrl(Keys), HitInfo.HitPoint, allowed);
-    if (allowed) {
+    if (DoNodeHeightDblClickResize(splitNode, HitInfo.HitColumn, ShiftAltCtrl(Keys), HitInfo.HitPoint)) {
       SetNodeHeight(splitNode, FDefaultNodeHeight);
       viewport()->update();
     }

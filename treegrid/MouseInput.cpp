@@ -67,6 +67,12 @@ void TBaseGridTree::mousePressEvent(QMouseEvent* event) {
 void TBaseGridTree::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint P = event->position().toPoint();
   if (RouteRowMouseToHeader(event->type(), P, event->button(), event->modifiers())) return event->accept();
+  if (FStates & tsToolkitDragPending) {
+    // The button came up before the plain drag began: it is cancelled, and its end
+    // sends the tree the release again with the drag's states gone.
+    EndToolkitDrag(nullptr);
+    return event->accept();
+  }
   THitInfo hitInfo;
   GetHitTestInfoAt(P.x(), P.y(), true, hitInfo);
   const bool headerBusy = (FHeader->States() & ~hsLoading) != 0;
@@ -178,10 +184,8 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
     return;
   }
   if (FStates & tsNodeHeightTracking) {
-    bool allowed = true;
     QPoint trackPoint = FHeightTrackPoint;
-    if (OnNodeHeightTracking)
-      OnNodeHeightTracking(this, FHeightTrackNode, FHeightTrackColumn, Keys, trackPoint, QPoint(X, Y), allowed);
+    const bool allowed = DoNodeHeightTracking(FHeightTrackNode, FHeightTrackColumn, Keys, trackPoint, QPoint(X, Y));
     if (allowed && FHeightTrackNode) {
       SetNodeHeight(FHeightTrackNode, static_cast<std::uint32_t>(std::max(Y, FHeightTrackPoint.y() + 1) -
                                                                  FHeightTrackPoint.y()));
@@ -197,6 +201,11 @@ void TBaseGridTree::HandleMouseMove(Qt::KeyboardModifiers Keys, int X, int Y) {
       (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
     RunOleDrag(FLastClickPos);
     DoStateChange(0, tsOLEDragPending);
+    return;
+  }
+  if ((FStates & tsToolkitDragPending) &&
+      (std::abs(X - FLastClickPos.x()) >= FDragThreshold || std::abs(Y - FLastClickPos.y()) >= FDragThreshold)) {
+    RunToolkitDrag();
     return;
   }
   if (CanAutoScroll()) DoAutoScroll(X, Y);
@@ -226,7 +235,7 @@ void TBaseGridTree::UpdateCursor(QPoint P) {
   } else if (Has(toHotTrack) && FCurrentHotNode && HotCursor.shape() != Qt::ArrowCursor) {
     shown = HotCursor;
   }
-  if (OnGetCursor) OnGetCursor(this, shown);
+  DoGetCursor(shown);
   viewport()->setCursor(shown);
 }
 
@@ -259,6 +268,17 @@ void TBaseGridTree::wheelEvent(QWheelEvent* event) {
 }
 
 // ---- Hot tracking ---------------------------------------------------------------------
+
+void TBaseGridTree::enterEvent(QEnterEvent* event) {
+  DoMouseEnter();
+  QAbstractScrollArea::enterEvent(event);
+}
+
+// The rows' own leave (HandleMouseLeave) has run by now when the pointer left through them.
+void TBaseGridTree::leaveEvent(QEvent* event) {
+  DoMouseLeave();
+  QAbstractScrollArea::leaveEvent(event);
+}
 
 void TBaseGridTree::HandleMouseLeave() {
   DoStateChange(0, tsHint);

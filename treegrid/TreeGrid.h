@@ -14,15 +14,16 @@
 // - the clipboard format registry and MIME mapping (ClipboardFormats.h), a tree's
 //   offered formats (TreeClipboardFormats.h) and its data object (TreeDataObject.h)
 // - the drag picture (DragImage.h)
-// - the in-place editor interface and the string tree's editor (EditLink.h,
-//   StringEditLink.h)
+// - the in-place editor interface (EditLink.h)
 // - the accessibility factory and its default provider (Accessibility.h)
+//
+// The string tree, its editor and printing are the extras library's
+// (treegrid/extras/, veltrum_treegrid_extras).
 #pragma once
 
 #include "treegrid/Accessibility.h"
 #include "treegrid/DragImage.h"
 #include "treegrid/EditLink.h"
-#include "treegrid/StringEditLink.h"
 #include "treegrid/TreeClipboardFormats.h"
 #include "treegrid/TreeDataObject.h"
 
@@ -38,6 +39,5 @@
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/GridTypes.h"
 #include "treegrid/HeaderPopupMenu.h"
-#include "treegrid/StringTree.h"
 #include "treegrid/ViewEvents.h"
 #include "treegrid/ViewTypes.h"

@@ -299,7 +299,11 @@ void TBaseGridTree::DrawNodeImage(TGTPaintInfo& PaintInfo, TGTImageSlotIndex Slo
     DrawListImage(*overlay.ImageList, overlay.ImageIndex, *PaintInfo.Canvas, slot.Left, slot.Top, enabled, false);
 }
 
-void TBaseGridTree::DrawCheckImage(QPainter& Canvas, const TGTImageSlot& ImageSlot, bool) {
+// Check images are drawn transparently: a selected row keeps its selection around the
+// image and the image itself looks as on any row. (A selection colour handed to a
+// transparent image-list draw would only tint an image drawn blended, which check
+// images never are; so Selected changes no pixel.)
+void TBaseGridTree::DrawCheckImage(QPainter& Canvas, const TGTImageSlot& ImageSlot, bool /*Selected*/) {
   if (ImageSlot.ImageList) {
     DrawListImage(*ImageSlot.ImageList, ImageSlot.ImageIndex, Canvas, ImageSlot.Left, ImageSlot.Top, true, false);
     return;

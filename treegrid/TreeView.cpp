@@ -135,6 +135,13 @@ void TBaseGridTree::SetColor(TColor Value) {
   InvalidateTree();
 }
 
+void TBaseGridTree::SetFontColor(TColor Value) {
+  if (FFontColor == Value) return;
+  FFontColor = Value;
+  if (HandleAllocated()) BuildButtonsAndLineBrush(true, false);
+  InvalidateTree();
+}
+
 void TBaseGridTree::SetEmptyListMessage(const QString& Value) {
   if (FEmptyListMessage == Value) return;
   FEmptyListMessage = Value;
@@ -235,6 +242,7 @@ void TBaseGridTree::Assign(const TBaseGridTree& Source) {
   DefaultPasteMode = Source.DefaultPasteMode;
   setEnabled(Source.isEnabled());
   setFont(Source.font());
+  SetFontColor(Source.FFontColor);
   FHeader->Assign(*Source.FHeader);
   SetImages(Source.FImages);
   SetIndent(Source.FIndent);

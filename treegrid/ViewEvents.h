@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 
@@ -75,6 +76,8 @@ using TGTGetImageEvent = std::function<void(TBaseGridTree* Sender, PGridNode Nod
 using TGTGetImageExEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TGTImageKind Kind, TColumnIndex Column,
                        bool& Ghosted, int& ImageIndex, const toolkit::TCustomImageList*& ImageList)>;
+using TGTGetImageTextEvent = std::function<void(TBaseGridTree* Sender, PGridNode Node, TGTImageKind Kind,
+                                                TColumnIndex Column, QString& ImageText)>;
 using TGTGetCellIsEmptyEvent =
     std::function<void(TBaseGridTree* Sender, PGridNode Node, TColumnIndex Column, bool& IsEmpty)>;
 using TGTBeforeDrawLineImageEvent =

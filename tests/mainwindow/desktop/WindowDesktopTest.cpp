@@ -20,9 +20,11 @@
 #include "../scan/ScanFixture.h"
 #include "../update/LocalHttpServer.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/ProgramHelp.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/desktop/HttpClient.h"
+#include "platform/toolkit/ApplicationHelp.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -355,6 +357,17 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   EXPECT_FALSE(terminalEnabled);
   EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
+}
+
+// A control's help request (F1 on a tree with a help context) opens the help page's
+// section through the desktop's launcher.
+TEST_F(WindowDesktop, ApplicationHelpOpensTheHelpPage) {
+  InstallProgramHelp();
+  EXPECT_TRUE(toolkit::ShowApplicationHelp(7));
+  toolkit::SetApplicationHelpHandler(nullptr);
+  EXPECT_FALSE(toolkit::ShowApplicationHelp(7));
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {"https://veltrum.example.org/help/#context-7"}, ""}}));
+  EXPECT_EQ(ProgramHelpPage(0), "https://veltrum.example.org/help/");
 }
 
 }  // namespace

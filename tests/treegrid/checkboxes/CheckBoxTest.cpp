@@ -1,6 +1,7 @@
 // Check boxes: the change protocol, tristate propagation, radio groups, the next-state
 // table, the checked-node iteration and the check image index.
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 #include "tests/treegrid/support/CheckFamily.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST(CheckBoxes, StyleDrawnImagesArePaintedInFrontOfTheText) {
   tree.SetCheckType(radio, ctRadioButton);
   tree.show();
   ASSERT_NE(tree.CheckImages(), nullptr);
-  EXPECT_EQ(tree.CheckImages()->Count(), 21);
+  EXPECT_EQ(tree.CheckImages()->Count(), 25);
   EXPECT_EQ(tree.CheckImageWidth(plain), 0);
   EXPECT_GT(tree.CheckImageWidth(box), 0);
   const QImage image = tree.grab().toImage();
@@ -182,6 +183,37 @@ TEST(CheckBoxes, StyleDrawnImagesArePaintedInFrontOfTheText) {
       differing += image.pixel(x, boxRect.top() + y) != image.pixel(x, plainTop + y);
   EXPECT_GT(differing, 10);
   EXPECT_GT(tree.GetDisplayRect(box, NoColumn, true).left(), tree.GetDisplayRect(plain, NoColumn, true).left());
+}
+
+// Push buttons (images 21-24) are drawn like the other kinds: every look paints pixels,
+// the looks differ from one another, and a button row shows its button.
+TEST(CheckBoxes, PushButtonsHaveImagesInEveryLook) {
+  TGridStringTree tree;
+  tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toCheckSupport);
+  tree.resize(220, 100);
+  PGridNode plain = tree.AddChild(nullptr);
+  PGridNode button = tree.AddChild(nullptr);
+  tree.SetCheckType(button, ctButton);
+  tree.show();
+  const toolkit::TCustomImageList& images = *tree.CheckImages();
+  auto opaque = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 0;
+    return count;
+  };
+  for (int index = 21; index <= 24; ++index)
+    EXPECT_GT(opaque(images.GetImage(index)), images.Width() * images.Height() / 2) << "image " << index;
+  EXPECT_NE(images.GetImage(21), images.GetImage(22));
+  EXPECT_NE(images.GetImage(21), images.GetImage(23));
+  EXPECT_NE(images.GetImage(21), images.GetImage(24));
+  const QImage shot = tree.grab().toImage();
+  const int buttonTop = tree.GetDisplayRect(button, NoColumn, false).top();
+  const int plainTop = tree.GetDisplayRect(plain, NoColumn, false).top();
+  int differing = 0;
+  for (int x = 0; x < 40; ++x)
+    for (int y = 2; y < 14; ++y) differing += shot.pixel(x, buttonTop + y) != shot.pixel(x, plainTop + y);
+  EXPECT_GT(differing, 20);
 }
 
 }  // namespace

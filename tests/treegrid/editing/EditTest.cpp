@@ -3,7 +3,7 @@
 // vertical edit mode, and the box's size rules. A screenshot shows the editor.
 #include "../stringtree/StringTreeFixture.h"
 
-#include "treegrid/StringEditLink.h"
+#include "treegrid/extras/StringEditLink.h"
 #include "tests/support/Shots.h"
 
 #include <QApplication>

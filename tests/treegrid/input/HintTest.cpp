@@ -3,6 +3,7 @@
 // over a string tree without a pause.
 #include "treegrid/HintWindow.h"
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 #include "tests/support/Shots.h"
 
 #include <QCoreApplication>

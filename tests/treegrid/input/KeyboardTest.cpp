@@ -1,5 +1,6 @@
 // Keyboard input on the program's trees, driven by QTest::keyClick offscreen.
 #include "../view/ProgramTrees.h"
+#include "platform/toolkit/ApplicationHelp.h"
 
 #include <QTest>
 
@@ -108,6 +109,29 @@ TEST_F(Keyboard, CtrlASelectsAllVisibleOnlyWithMultiSelect) {
   ShowAt(types, 300, 200);
   QTest::keyClick(&types, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(types.SelectedCount(), 0u);
+}
+
+// F1 asks the focused node, then its parents, for a help context and opens the
+// application's help with the first one given.
+TEST_F(Keyboard, F1OpensTheApplicationHelpForTheNodesContext) {
+  std::vector<int> opened;
+  toolkit::SetApplicationHelpHandler([&](int context) {
+    opened.push_back(context);
+    return true;
+  });
+  PGridNode child = tree.GetFirstChild(Row(0));
+  std::vector<PGridNode> asked;
+  tree.OnGetHelpContext = [&](TBaseGridTree*, PGridNode node, TColumnIndex, int& context) {
+    asked.push_back(node);
+    if (node == Row(0)) context = 42;
+  };
+  tree.SetFocusedNode(child);
+  Key(Qt::Key_F1);
+  tree.OnGetHelpContext = [](TBaseGridTree*, PGridNode, TColumnIndex, int&) {};
+  Key(Qt::Key_F1);  // no context: no help
+  toolkit::SetApplicationHelpHandler(nullptr);
+  EXPECT_EQ(asked, (std::vector<PGridNode>{child, Row(0)}));
+  EXPECT_EQ(opened, (std::vector<int>{42}));
 }
 
 TEST_F(Keyboard, TabLeavesTheTreeUnlessWantTabs) {

@@ -1,5 +1,6 @@
 // Window-level reactions: focus loss ends panning and pending states; item queries.
 #include "../view/ProgramTrees.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <QFocusEvent>
 #include <QStyle>

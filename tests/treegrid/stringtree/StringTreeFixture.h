@@ -3,6 +3,7 @@
 #pragma once
 
 #include "treegrid/TreeGrid.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <map>
 #include <string>

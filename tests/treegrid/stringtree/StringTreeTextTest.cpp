@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,36 @@ TEST(StringTreeText, MultilineNodesWrapInTheirColumn) {
     for (int x = row.left(); x < row.right(); ++x)
       if (qGray(shot.pixel(t.tree.viewport()->mapTo(&t.tree, QPoint(x, y)))) < 128) ++inked;
   EXPECT_GT(inked, 20);
+}
+
+// With toAutoSpanColumns a text runs on over the empty columns after its own instead
+// of being shortened; a column with text stops it.
+TEST(StringTreeText, TextSpansTheEmptyColumnsAfterIt) {
+  const QString longText = QStringLiteral("a text wider than its column");
+  std::map<bool, std::map<TColumnIndex, std::pair<QString, int>>> drawn;
+  for (const bool span : {false, true}) {
+    TextTree t;
+    // The text fits in two columns but not in one.
+    const int width = QFontMetrics(t.tree.font()).horizontalAdvance(longText) / 2 + 40;
+    for (int i = 0; i < 3; ++i) t.tree.Header().Columns().Add()->SetWidth(width);
+    t.tree.Header().SetOptions(t.tree.Header().Options() | hoVisible);
+    if (span) t.tree.TreeOptions().SetAutoOptions(t.tree.TreeOptions().AutoOptions() | toAutoSpanColumns);
+    t.Build("Row", 3);
+    t.texts[{t.nodes["Row"], 0}] = longText;
+    t.texts[{t.nodes["Row"], 1}] = QString();
+    t.tree.OnDrawText = [&](TCustomGridStringTree*, QPainter&, PGridNode, TColumnIndex column, const QString& text,
+                            const QRect& rect, bool&) { drawn[span][column] = {text, rect.width()}; };
+    t.tree.resize(3 * width + 20, 80);
+    t.tree.show();
+    t.tree.grab();
+    ASSERT_TRUE(drawn[span].count(0)) << span;
+    EXPECT_EQ(drawn[span][0].first == longText, span) << drawn[span][0].first.toStdString();
+    EXPECT_EQ(drawn[span].count(1), 0u);
+    EXPECT_EQ(drawn[span][2].first, QStringLiteral("Row2"));
+    if (span) {
+      EXPECT_EQ(drawn[true][0].second - drawn[false][0].second, width);
+    }
+  }
 }
 
 TEST(StringTreeText, HintsComeFromOnGetHintElseTheCellText) {

@@ -6,6 +6,7 @@
 #include "dragdrop/QtSourceAdapter.h"
 
 #include <QDrag>
+#include <QMimeData>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -33,6 +34,19 @@ class DraggingTree : public TGridStringTree {
     target->ProcessDrop(DataObject.get(), nullptr, effect, amAddChildLast);
     return effect;
   }
+  // The plain drag: what Qt's drag carried and what the tree's states were meanwhile.
+  QObject* ExecToolkitDrag(QDrag& Drag) override {
+    ++plainLoops;
+    plainFormats = Drag.mimeData()->formats();
+    plainSource = Drag.source();
+    statesDuringPlainDrag = TreeStates();
+    return plainDropTarget;
+  }
+  int plainLoops = 0;
+  QStringList plainFormats{QStringLiteral("not run")};
+  QObject* plainSource = nullptr;
+  QObject* plainDropTarget = nullptr;
+  TGridTreeStates statesDuringPlainDrag = 0;
   int loops = 0;
   std::uint32_t allowed = 0;
   std::uint32_t reportedEffect = 0;
@@ -136,6 +150,44 @@ TEST(DragSource, TheMouseStartsTheDragPastTheThreshold) {
   EXPECT_FALSE(f.t.TreeStates() & (tsOLEDragPending | tsOLEDragging));
 }
 
+// The plain drag (DragType dtToolkit) runs Qt's drag of the tree itself, without any
+// data format, once the pointer passes the threshold; a release before that cancels
+// it. Either way the start and end notices come and the click completes.
+TEST(DragSource, ThePlainDragIsQtsDragWithoutDataFormats) {
+  for (const bool moved : {true, false}) {
+    DragFixture f;
+    f.t.DragType = TBaseGridTree::dtToolkit;
+    f.t.OnDragAllowed = [](TBaseGridTree*, PGridNode, TColumnIndex, bool& allowed) { allowed = true; };
+    QObject dropTarget;
+    f.t.plainDropTarget = &dropTarget;
+    std::vector<std::string> notices;
+    f.t.OnStartDrag = [&](TBaseGridTree*, QObject*&) { notices.push_back("start"); };
+    f.t.OnEndDrag = [&](TBaseGridTree*, QObject* target, QPoint) {
+      notices.push_back(target == &dropTarget ? "end on target" : target ? "end elsewhere" : "end cancelled");
+    };
+    f.t.show();
+    QWidget* viewport = f.t.viewport();
+    const QPoint start = f.t.GetDisplayRect(f.byName["B"], NoColumn, true).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    EXPECT_TRUE(f.t.TreeStates() & tsToolkitDragPending);
+    const QPoint end = moved ? start + QPoint(QApplication::startDragDistance() + 1, 0) : start;
+    QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    if (!moved) QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    EXPECT_EQ(f.t.plainLoops, moved ? 1 : 0);
+    EXPECT_EQ(f.t.loops, 0) << "no data-object drag";
+    if (moved) {
+      EXPECT_EQ(f.t.plainFormats, QStringList());
+      EXPECT_EQ(f.t.plainSource, &f.t);
+      EXPECT_TRUE(f.t.statesDuringPlainDrag & tsToolkitDragging);
+    }
+    EXPECT_EQ(notices, (std::vector<std::string>{"start", moved ? "end on target" : "end cancelled"}));
+    EXPECT_FALSE(f.t.TreeStates() &
+                 (tsToolkitDragPending | tsToolkitDragging | tsUserDragObject | tsLeftButtonDown));
+    EXPECT_TRUE(f.t.Selected(f.byName["B"]));
+  }
+}
+
 TEST(DragSource, FinishDragReleasesTheButtonOnlyAfterADrag) {
   DragFixture f;
   int releases = 0;
@@ -157,16 +209,19 @@ TEST(DragSource, FinishDragReleasesTheButtonOnlyAfterADrag) {
 }
 
 TEST(DragSource, ThePlatformDragLoopEndsCleanly) {
-  testing::TransferTree t;
-  t.Build("A,B");
-  t.Select({"A"});
-  t.tree.show();
-  // The deadline: a platform whose drag waits for the pointer is cancelled.
-  QTimer::singleShot(5000, [] { QDrag::cancel(); });
-  t.tree.BeginDrag(true);
-  EXPECT_EQ(t.tree.LastDragEffect(), 0u);
-  EXPECT_FALSE(t.tree.TreeStates() & tsOLEDragging);
-  EXPECT_EQ(t.tree.RootNodeCount(), 2u);
+  for (const auto type : {TBaseGridTree::dtOLE, TBaseGridTree::dtToolkit}) {
+    testing::TransferTree t;
+    t.Build("A,B");
+    t.Select({"A"});
+    t.tree.DragType = type;
+    t.tree.show();
+    // The deadline: a platform whose drag waits for the pointer is cancelled.
+    QTimer::singleShot(5000, [] { QDrag::cancel(); });
+    t.tree.BeginDrag(true);
+    EXPECT_EQ(t.tree.LastDragEffect(), 0u);
+    EXPECT_FALSE(t.tree.TreeStates() & (tsOLEDragging | tsToolkitDragging | tsToolkitDragPending));
+    EXPECT_EQ(t.tree.RootNodeCount(), 2u);
+  }
 }
 
 // The drag's data travels as Qt sees it: a drop event with the drag's QMimeData on

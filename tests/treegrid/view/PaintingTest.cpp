@@ -5,8 +5,11 @@
 #include "ProgramTrees.h"
 #include "TestTree.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,6 +179,8 @@ TEST(Painting, SelectionFillWithItsOnePixelBorderAndTheDropMarkAbove) {
   TestTree tree;
   tree.setPalette(LightPalette());
   tree.TreeOptions().SetSelectionOptions(toFullRowSelect);
+  // The focus rectangle inverts every other pixel of the border it lies on.
+  tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() | toHideFocusRect);
   for (TGTColorIndex index : {FocusedSelectionColorIndex, UnfocusedSelectionColorIndex})
     tree.Colors().SetColor(index, 13158600);
   for (TGTColorIndex index : {FocusedSelectionBorderColorIndex, UnfocusedSelectionBorderColorIndex})
@@ -220,6 +225,58 @@ TEST(Painting, BlendedRubberBand) {
   EXPECT_EQ(image.pixel(20, 30), qRgb(0, 0, 255)) << "the border";
   EXPECT_EQ(qRed(image.pixel(40, 30)), 127) << "white blended half-way to black";
   EXPECT_EQ(qRed(image.pixel(90, 30)), 255) << "outside the band";
+}
+
+// Under Fusion, which draws focus frames only after keyboard navigation, the focus
+// rectangle of a tree focused by the mouse and the dotted rubber band still show: their
+// every other pixel inverts the white row below.
+TEST(Painting, FocusRectangleAndDottedRubberBandShowUnderFusion) {
+  const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+  TestTree tree;
+  tree.setStyle(fusion.get());
+  tree.setPalette(LightPalette());
+  tree.OnGetNodeWidth = [](TBaseGridTree*, QPainter*, PGridNode, TColumnIndex, int& width) { width = 80; };
+  tree.AddRows(nullptr, 4);
+  ShowAt(tree, 200, 120);
+  QApplication::setActiveWindow(&tree);
+  tree.setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(tree.hasFocus());
+  tree.SetFocusedNode(tree.Row(1));
+  auto paint = [&tree] {
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    tree.PaintTree(painter, QRect(0, 0, 200, 100), QPoint(0, 0), DefaultPaintTreeOptions);
+    return image;
+  };
+  auto black = [](const QImage& image, QRect area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == qRgb(0, 0, 0);
+    return count;
+  };
+  const QImage focused = paint();
+  const QRect row = tree.GetDisplayRect(tree.Row(1), NoColumn, false);
+  const QRect text = tree.GetDisplayRect(tree.Row(1), NoColumn, true);
+  // Half of the frame's 2 x 80 + 2 x 16 pixels are dotted in.
+  EXPECT_NEAR(black(focused, row), (2 * 80 + 2 * 16) / 2, 4);
+  EXPECT_EQ(focused.pixel(text.left(), row.top()) == qRgb(0, 0, 0),
+            focused.pixel(text.left() + 1, row.top()) != qRgb(0, 0, 0))
+      << "dots alternate";
+
+  // A themed tree always blends its band; the dotted one belongs to the unthemed look.
+  tree.TreeOptions().SetPaintOptions(tree.TreeOptions().PaintOptions() & ~toThemeAware);
+  ASSERT_FALSE(tree.TreeStates() & tsUseThemes);
+  tree.SetFocusedNode(nullptr);
+  tree.FNewSelRect = QRect(20, 10, 60, 40);
+  tree.DoStateChange(tsDrawSelecting);
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  const QImage band = paint();
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  tree.DoStateChange(0, tsDrawSelecting);
+  EXPECT_NEAR(black(band, QRect(20, 11, 1, 38)), 19, 1) << "the left edge, dotted across the rows";
+  EXPECT_NEAR(black(band, QRect(20, 10, 60, 1)), 30, 1) << "the top edge";
+  EXPECT_EQ(black(band, QRect(22, 12, 56, 36)), 0) << "nothing inside";
 }
 
 TEST(Painting, FixedColumnsStayWhileTheRestScrolls) {

@@ -2,8 +2,8 @@
 // the default edit link (the editor's text geometry is in StringTreeHints.cpp), the
 // clipboard rendering of its content formats, the shorten/measure/draw events and
 // restoring a selection by text.
-#include "treegrid/StringEditLink.h"
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringEditLink.h"
+#include "treegrid/extras/StringTree.h"
 #include "treegrid/DrawingUtils.h"
 #include "treegrid/GridColumns.h"
 

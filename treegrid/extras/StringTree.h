@@ -72,6 +72,10 @@ class TCustomGridStringTree : public TBaseGridTree {
   QString Text(PGridNode Node, TColumnIndex Column);
   QString StaticText(PGridNode Node, TColumnIndex Column);
   void SetText(PGridNode Node, TColumnIndex Column, const QString& Value);
+  // The text that stands for the node's image (OnGetImageText), empty by default.
+  QString GetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column);
+  // A row is read out by its main column's text.
+  QString AccessibleNodeText(PGridNode Node) override;
   // The texts of the node and its ancestors, root-most first, each followed by Delimiter.
   QString Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter);
   // One quoted line per top-level node (and a heading line); false for an empty name
@@ -136,8 +140,22 @@ class TCustomGridStringTree : public TBaseGridTree {
   virtual void FireNewText(PGridNode Node, TColumnIndex Column, const QString& Text);
   virtual void FirePaintText(PGridNode Node, QPainter& Canvas, TColumnIndex Column, TGSTTextType TextType);
 
+  // ---- Painting and measuring the text (StringTreePainting.cpp) ----
   void DoPaintNode(TGTPaintInfo& PaintInfo) override;
+  // The cell's text in the colour and font of its state, shortened with "..." when it
+  // does not fit its column (a multiline node wraps instead).
+  virtual void DrawCellText(TGTPaintInfo& PaintInfo, const QString& Text);
+  // The static text beside the cell's text, at TextAlignment.
+  virtual void DrawStaticText(TGTPaintInfo& PaintInfo, TAlignment TextAlignment, const QString& Text);
+  // The widths the texts take in a cell, after OnPaintText had its say about the font.
+  // A null Canvas measures in the tree's font.
+  virtual int CellTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
+  virtual int StaticTextWidth(QPainter* Canvas, PGridNode Node, TColumnIndex Column, const QString& Text);
   int DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
+  int DoGetNodeExtraWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) override;
+  // With toAutoSpanColumns a cell's text runs on over the empty left-to-right columns
+  // after it.
+  void AdjustCellRect(TGTPaintInfo& PaintInfo, TColumnIndex& NextColumn) override;
   int DoIncrementalSearch(PGridNode Node, const QString& Text) override;
   // A cell is empty (for text spanning into it) when its text is and the base test agrees.
   bool IsCellEmpty(PGridNode Node, TColumnIndex Column) override;
@@ -155,6 +173,9 @@ class TCustomGridStringTree : public TBaseGridTree {
   void SaveNodeExtraChunks(QByteArray& Out, PGridNode Node) override;
   void LoadChunk(QIODevice& Stream, int Version, PGridNode Node, int ChunkKind, qint64 ChunkLength) override;
   QString CellText(PGridNode Node, TColumnIndex Column, TGTExportType ExportType, QString* Static = nullptr);
+  // The canvas's font and text colour for the cell's text: the node, hot, disabled and
+  // selected looks.
+  void ApplyTextProperties(TGTPaintInfo& PaintInfo);
   std::shared_ptr<IGTEditLink> DoCreateEditor(PGridNode Node, TColumnIndex Column) override;
   // A multiline cell: word-wrapped text, centred vertically when it is shorter than R.
   void DrawMultilineText(QPainter& Canvas, PGridNode Node, TColumnIndex Column, QRect R, TAlignment Alignment,

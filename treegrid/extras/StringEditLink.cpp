@@ -1,7 +1,7 @@
 // The string tree's edit link and its edit box.
-#include "treegrid/StringEditLink.h"
+#include "treegrid/extras/StringEditLink.h"
 #include "treegrid/GridColumns.h"
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // The string tree: cell texts from events, painted and measured by the tree, saved
 // as caption chunks in the node stream and written to CSV.
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/detail/TreeStreamFormat.h"
 
@@ -70,6 +70,16 @@ void TCustomGridStringTree::FirePaintText(PGridNode Node, QPainter& Canvas, TCol
   if (OnPaintText) OnPaintText(this, Canvas, Node, Column, TextType);
 }
 
+QString TCustomGridStringTree::GetImageText(PGridNode Node, TGTImageKind Kind, TColumnIndex Column) {
+  QString text;
+  if (!Node || Node == FRoot) return text;
+  InitIfNeeded(Node);
+  DoGetImageText(Node, Kind, Column, text);
+  return text;
+}
+
+QString TCustomGridStringTree::AccessibleNodeText(PGridNode Node) { return Text(Node, Header().MainColumn()); }
+
 QString TCustomGridStringTree::Path(PGridNode Node, TColumnIndex Column, const QString& Delimiter) {
   if (!Node || Node == FRoot) return Delimiter;
   std::vector<PGridNode> chain;
@@ -105,49 +115,6 @@ bool TCustomGridStringTree::SaveToCSVFile(const QString& FileNameWithPath, bool 
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
   return file.write(bytes) == bytes.size();
-}
-
-void TCustomGridStringTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
-  QPainter& canvas = *PaintInfo.Canvas;
-  QString staticText;
-  const QString text = CellText(PaintInfo.Node, PaintInfo.Column, etNone, &staticText);
-  canvas.setFont(font());
-  const bool selected = PaintInfo.Node->Has(vsSelected) && (PaintInfo.PaintOptions & poDrawSelection);
-  canvas.setPen(palette().color(IsDisabled(PaintInfo.Node) || !isEnabled() ? QPalette::Disabled : QPalette::Active,
-                                selected ? QPalette::HighlightedText : QPalette::Text));
-  const QRect r = PaintInfo.ContentRect.adjusted(FTextMargin, 0, -FTextMargin, 0);
-  if (MultiLine(PaintInfo.Node)) {
-    if (!text.isEmpty()) DrawMultilineText(canvas, PaintInfo.Node, PaintInfo.Column, r, PaintInfo.Alignment, text);
-    return;
-  }
-  FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttNormal);
-  const QFontMetrics metrics(canvas.font());
-  Qt::Alignment align = Qt::AlignVCenter;
-  align |= PaintInfo.Alignment == taRightJustify ? Qt::AlignRight
-           : PaintInfo.Alignment == taCenter     ? Qt::AlignHCenter
-                                                 : Qt::AlignLeft;
-  QString shown = text;
-  if (!text.isEmpty() && metrics.horizontalAdvance(text) > r.width()) {
-    // A shortened centred text starts at the left.
-    shown = ShortenCellText(canvas, PaintInfo.Node, PaintInfo.Column, text, r.width(), 0);
-    if (PaintInfo.Alignment == taCenter) align = Qt::AlignVCenter | Qt::AlignLeft;
-  }
-  if (!shown.isEmpty())
-    RenderCellText(canvas, PaintInfo.Node, PaintInfo.Column, shown, r, static_cast<int>(align | Qt::TextSingleLine));
-  if ((FStringOptions & toShowStaticText) && !staticText.isEmpty() && FAlignment != taCenter) {
-    FirePaintText(PaintInfo.Node, canvas, PaintInfo.Column, ttStatic);
-    const int left = r.left() + metrics.horizontalAdvance(shown) + FTextMargin;
-    canvas.drawText(QRect(left, r.top(), std::max(0, r.right() - left), r.height()),
-                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, staticText);
-  }
-}
-
-int TCustomGridStringTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter*) {
-  // A multiline node in a column fills the column.
-  if (MultiLine(Node) && Header().Columns().IsValidColumn(Column)) return Header().Columns()[Column].Width();
-  const QString text = Text(Node, Column);
-  if (text.isEmpty()) return 2 * FTextMargin;
-  return 2 * FTextMargin + MeasureCellText(nullptr, Node, Column, text).width();
 }
 
 int TCustomGridStringTree::DoIncrementalSearch(PGridNode Node, const QString& SearchText) {

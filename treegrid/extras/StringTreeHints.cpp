@@ -1,6 +1,6 @@
 // The string tree's hints: texts from OnGetHint or the cell, and the text geometry the
 // hint window places a tooltip with.
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 
 #include <QFontMetrics>
 #include <QPainter>

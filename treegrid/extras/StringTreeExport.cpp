@@ -1,7 +1,7 @@
 // Content export of the string tree: separated text, an HTML table, an RTF table and
 // the clipboard blocks built from them ("HTML Format" wrapped with its byte offsets).
 // Texts come from other programs' names and users: HTML output escapes & < >.
-#include "treegrid/StringTree.h"
+#include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
 
 #include <QLocale>
