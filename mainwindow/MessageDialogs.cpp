@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "localisation/TextCatalog.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -19,7 +19,7 @@ class CommandLineBackend final : public TMessageDialogBackend {
     const QString line = request.Instruction.isEmpty() ? request.Content
                                                        : request.Instruction + QStringLiteral(": ") + request.Content;
     std::fprintf(stderr, "Veltrum: %s\n", line.toUtf8().constData());
-    scan::DebugLog(line.toStdU16String());
+    platform::DebugLog(line.toStdU16String());
     return UnattendedAnswer(request.CommonButtons);
   }
 };

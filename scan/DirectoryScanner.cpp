@@ -33,13 +33,15 @@
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace detail {
 namespace {
 

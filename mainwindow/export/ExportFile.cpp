@@ -7,18 +7,12 @@
 #include "platform/DataFile.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 
-std::string FolderOf(std::string_view fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(fileName.substr(0, slash == 0 ? 1 : slash));
-}
-
 void MakeFolderOf(std::string_view fileName) {
-  const std::string folder = FolderOf(fileName);
-  if (!folder.empty()) platform::MakeFolders(folder);
+  platform::MakeFolders(platform::FolderOf(fileName));
 }
 
 TExportFile::TExportFile(std::string target, std::size_t bufferSize)
@@ -44,9 +38,8 @@ TExportFile::TExportFile(std::string target, std::size_t bufferSize)
   } else if (existing.kind != platform::FileKind::Missing) {
     throw EExportError("Cannot create " + target_ + ": it is " + std::string(platform::DescribeKind(existing.kind)));
   }
-  const std::string folder = FolderOf(path_);
-  const std::string name = path_.substr(folder.empty() ? 0 : path_.rfind('/') + 1);
-  temporary_ = platform::JoinPath(folder.empty() ? "." : folder, "." + name + ".XXXXXX");
+  const std::string name = path_.substr(path_.rfind('/') + 1);
+  temporary_ = platform::JoinPath(platform::FolderOf(path_), "." + name + ".XXXXXX");
   fd_ = platform::CreateTemporaryFile(temporary_);
   if (!fd_) {
     const int error = errno;

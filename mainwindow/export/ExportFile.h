@@ -44,9 +44,6 @@ class TExportFile {
   bool committed_ = false;
 };
 
-// The folder part of a file name ("" when it has none).
-std::string FolderOf(std::string_view fileName);
-
 // Creates the folder of fileName with every missing parent; a failure is left to the
 // file's creation to report.
 void MakeFolderOf(std::string_view fileName);
