@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/DayCount.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
 
@@ -140,7 +141,7 @@ bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters) { 
 
 double UTCToLocal(double utcDate) {
   if (!(utcDate > -693594.0 && utcDate < 2958466.0)) return utcDate;
-  const auto second = static_cast<std::int64_t>(std::floor((utcDate - 25569.0) * 86400.0));
+  const auto second = static_cast<std::int64_t>(std::floor((utcDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0));
   return utcDate + static_cast<double>(detail::UtcOffsetAt(second)) / 86400.0;
 }
 
