@@ -8,9 +8,6 @@
 #include "platform/Process.h"
 
 namespace veltrum::mainwindow {
-namespace {
-
-}  // namespace
 
 std::span<const std::string_view> SystemPrefixes() {
   static constexpr std::array<std::string_view, 2> kPrefixes{"/usr", "/opt"};
