@@ -176,17 +176,19 @@ void TfrmVeltrumMain::UpdateFilesStatus() {
 void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
+  bool lowerBound = false;
   for (grid::PGridNode node : vstFiles->GetSortedSelection(false)) {
     const TTreeNodeData* data = NodeData(*vstFiles, node);
     if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) continue;
     ++count;
     size += scan::FieldValue(data->MFTRecord->SubFoldersTotSize);
+    lowerBound = lowerBound || scan::TotalsAreLowerBound(*data->MFTRecord);
   }
   SetStatusText(sbFiles, 0,
                  count == 0 ? QString()
                             : QStringLiteral("%1: %2  %3: %4")
                                   .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
-                                       T("Total Size"), FormatSize(size)));
+                                       T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat())));
 }
 
 void TfrmVeltrumMain::vstFilesDrawNode(const grid::TGTPaintInfo& info) {

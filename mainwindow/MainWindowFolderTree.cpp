@@ -153,9 +153,11 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
   bool any = false;
+  bool lowerBound = false;
   const auto add = [&](const scan::TMFT_RECORD& record) {
     any = true;
     size += scan::FieldValue(record.SubFoldersTotSize);
+    lowerBound = lowerBound || scan::TotalsAreLowerBound(record);
     count += scan::IsFolder(record) ? scan::FieldValue(record.SubFoldersNumFiles) : 1;
   };
   for (grid::PGridNode node : vst->GetSortedSelection(false)) {
@@ -174,7 +176,7 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
   SetStatusText(sbTree, 0,
                  any ? QStringLiteral("%1: %2  %3: %4")
                            .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
-                                T("Total Size"), FormatSize(size))
+                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat()))
                      : QString());
 }
 

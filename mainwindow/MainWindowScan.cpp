@@ -25,6 +25,7 @@
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/ScanThread.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
@@ -81,9 +82,10 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
         CurrentDrive = DragDropFilename;
         return !path.empty();
       }
-      const QString filter = target.Type == DT_MFTFILE ? MftFileFilter : T("CSV files (*.csv)");
-      const QString file = ScanPickers().OpenFile(this, QString(), filter);
+      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDump : TDialogFileKind::Csv;
+      const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
+      RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
         MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
         return false;
@@ -283,6 +285,10 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     }
     ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
+  percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
+    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
+  });
+  vstFiles->SetColumnText(1, FileListPercentTitle());
   return !m.empty();
 }
 
@@ -321,6 +327,7 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
   }
   ScanInProgress = true;
   EnterScanningState();
+  bool loaded = false;
   try {
     bool wasCsvFile = false;
     CreateEngines(targets, wasCsvFile);
@@ -332,12 +339,33 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
     bool anyFailed = false;
     ReportFailedTargets(anyFailed);
     if (!anyFailed) LoadResults(elapsed.elapsed());
+    loaded = !anyFailed;
   } catch (const std::exception& error) {
     lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
   }
   ScanFinished();
   ReselectPaths(*vst, visible, selection);
-  if (closePending_) QTimer::singleShot(0, this, &QWidget::close);
+  if (closePending_) {
+    QTimer::singleShot(0, this, &QWidget::close);
+  } else if (loaded) {
+    ShowUnreadFolders();  // over the finished window, not in the middle of loading it
+  }
+}
+
+void TfrmVeltrumMain::ShowUnreadFolders() {
+  QStringList paths;
+  bool allNamed = true;
+  for (const auto& engine : m) {
+    if (!engine) continue;
+    allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
+    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
+  }
+  if (allNamed) return;  // the status line names them all
+  const QString message =
+      T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
+        "lower bounds, marked %2.")
+          .arg(QLocale().toString(static_cast<qlonglong>(paths.size())), formatting::LowerBoundMark());
+  ShowMessageDialog(this, message, paths.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
 }
 
 }  // namespace veltrum::mainwindow
@@ -349,6 +377,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(btnScan, &QPushButton::clicked, this, [this] { actScanExecute(TScanSender::Button); });
   connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::btnCancelClick);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::cbDriveSelect);
+  connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });

@@ -128,11 +128,12 @@ void TfrmVeltrumMain::imTreeMapMouseMove(int x, int y) {
       const std::uint64_t size = folder ? scan::FieldValue(record->SubFoldersTotSize) : record->FileSize;
       const std::uint64_t allocated =
           folder ? scan::FieldValue(record->SubFoldersTotSizeAlloc) : record->AllocSize;
-      QString allocatedText = formatting::FormatSize(allocated, formatting::TSizeFormat{});
+      const bool lowerBound = scan::TotalsAreLowerBound(*record);
+      QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, formatting::TSizeFormat{});
       if (record->DoNotCountFlag) allocatedText = u'(' + allocatedText + u')';
       pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
-                            formatting::FormatSize(size, formatting::TSizeFormat{}) + QStringLiteral("\r\n") +
-                            T("Allocated") + QStringLiteral(": ") + allocatedText);
+                            formatting::FormatTotalSize(size, lowerBound, formatting::TSizeFormat{}) +
+                            QStringLiteral("\r\n") + T("Allocated") + QStringLiteral(": ") + allocatedText);
       showHint(path);
     }
     return;

@@ -20,6 +20,10 @@ class CommandLineBackend final : public TMessageDialogBackend {
                                                        : request.Instruction + QStringLiteral(": ") + request.Content;
     std::fprintf(stderr, "Veltrum: %s\n", line.toUtf8().constData());
     platform::DebugLog(line.toStdU16String());
+    for (const QString& detail : request.Details.split(u'\n', Qt::SkipEmptyParts)) {
+      std::fprintf(stderr, "Veltrum:   %s\n", detail.toUtf8().constData());
+      platform::DebugLog(detail.toStdU16String());
+    }
     return UnattendedAnswer(request.CommonButtons);
   }
 };
@@ -50,10 +54,10 @@ TMessageIcon IconFor(TMsgDlgType type) {
 
 QString DialogTypeWord(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    case TMsgDlgType::mtWarning: return QString::fromLatin1(l10n::TranslatedLater("Warning"));
+    case TMsgDlgType::mtError: return QString::fromLatin1(l10n::TranslatedLater("Error"));
+    case TMsgDlgType::mtInformation: return QString::fromLatin1(l10n::TranslatedLater("Information"));
+    case TMsgDlgType::mtConfirmation: return QString::fromLatin1(l10n::TranslatedLater("Confirm"));
     case TMsgDlgType::mtCustom: break;
   }
   return {};
@@ -80,12 +84,18 @@ int UnattendedAnswer(unsigned commonButtons) {
 
 int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                       int /*helpContext*/) {
+  return ShowMessageDialog(owner, message, QString(), type, buttons);
+}
+
+int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
+                      TMsgDlgButtons buttons) {
   TMessageRequest request;
   request.Owner = owner;
   request.Caption = ApplicationTitle();
   const QString word = DialogTypeWord(type);
   request.Instruction = word.isEmpty() ? word : l10n::Translate(word);
   request.Content = message;
+  request.Details = details;
   request.Icon = IconFor(type);
   request.CommonButtons = CommonButtonsFor(buttons);
   return MessageDialogBackend().MessageBoxOrDialog(request);

@@ -42,6 +42,7 @@ struct TMessageRequest {
   QString Caption;      // the application's title
   QString Instruction;  // the translated word for the dialog type (not shown)
   QString Content;      // the message
+  QString Details;      // a long list behind the box's details button; empty: none
   TMessageIcon Icon = TMessageIcon::None;
   unsigned CommonButtons = 0;
 };
@@ -71,6 +72,10 @@ int UnattendedAnswer(unsigned commonButtons);
 // The program's message dialog; the result is a TModalResult.
 int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, TMsgDlgButtons buttons,
                       int helpContext = 0);
+// The same with details too long for the message itself (one item a line), which the
+// window keeps behind a details button and the command line writes below the message.
+int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
+                      TMsgDlgButtons buttons);
 
 // The backend in force: the window backend unless one was installed.
 TMessageDialogBackend& MessageDialogBackend();

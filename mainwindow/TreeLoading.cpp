@@ -34,6 +34,9 @@ std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& f
   group->SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
   group->SubFoldersNumFiles = folder.ThisFolderNumFiles;
   group->SubFoldersNumDirs = folder.ThisFolderNumDirs;
+  // The folder's own files fall short only when its own listing did, not when a
+  // sub-folder could not be read.
+  group->FileFlags &= ~scan::kRecordHoldsUnread;
   group->Deleted = false;
   group->Children = nullptr;  // the folder's list is not the group's
   group->DataRuns = nullptr;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint32_t kHidden = 0x2, kSystem = 0x4, kCompressed = 0x800;
 constexpr toolkit::TColor kDeletedColor = 0x0000FF;
+constexpr toolkit::TColor kNotReadColor = 0x0058B8, kNotReadDarkColor = 0x40A8FF;
 
 enum SmallImage { kSmallFolder = 0, kSmallGroup = 1, kSmallDrive = 2 };
 enum LargeImage { kLargeFolder = 0, kLargeSystem = 1, kLargeDrive = 4 };
@@ -95,6 +96,9 @@ void SetNameColor(QPainter& painter, const scan::TMFT_RECORD& record, const TRow
     painter.setPen(style.Dark ? toolkit::ToQColor(0xA0A0A0)
                               : style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
+  // What could not be read stands out from every other kind, in amber: not red, which
+  // says deleted.
+  if (scan::IsNotRead(record)) painter.setPen(toolkit::ToQColor(style.Dark ? kNotReadDarkColor : kNotReadColor));
 }
 
 void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float percent, toolkit::TColor bar, bool dark) {

@@ -53,7 +53,8 @@ QRect BeginCell(const grid::TGTPaintInfo& info, bool selected, const TRowPaintSt
 // text; text's left edge then moves past it.
 void DrawNodeIcon(QPainter& painter, const TTreeNodeData& data, QRect& text, const TRowPaintStyle& style);
 
-// The name colour of column 0: compressed, then hidden (which wins); nothing for roots.
+// The name colour of column 0: compressed, then hidden, then not read (which wins);
+// nothing for roots.
 void SetNameColor(QPainter& painter, const scan::TMFT_RECORD& record, const TRowPaintStyle& style);
 
 // The bar of a percentage from left + indent, framed to the cell's right edge.

@@ -61,6 +61,16 @@ std::uint64_t FolderSortKey(const scan::TMFT_RECORD& r, int column) {
   }
 }
 
+QString RowSizeText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  return formatting::FormatTotalSize(RowSize(record), scan::TotalsAreLowerBound(record), format.Size, format.Locale);
+}
+
+QString RowAllocatedText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  const QString text = formatting::FormatTotalSize(RowAllocated(record), scan::TotalsAreLowerBound(record),
+                                                   format.Size, format.Locale);
+  return record.DoNotCountFlag ? Parenthesised(text) : text;
+}
+
 }  // namespace
 
 std::uint64_t RowSize(const scan::TMFT_RECORD& record) {
@@ -101,12 +111,14 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
   const scan::TMFT_RECORD& record = *data->MFTRecord;
   const bool folder = scan::IsFolder(record);
   switch (column) {
-    case tree_column::Name:
+    case tree_column::Name: {
       if (data->GroupFlag) return GroupingText(record, format);
-      return IsScanRoot(*data) ? FullPath(record) : Name(record);
+      const QString name = IsScanRoot(*data) ? FullPath(record) : Name(record);
+      return scan::IsNotRead(record) ? name + u' ' + l10n::Translate(QStringLiteral("(could not be read)")) : name;
+    }
     case tree_column::Percent:
       return formatting::FormatPercent(PercentOfParent(tree, node, format.AllocatedSort), format.Locale);
-    case tree_column::Size: return formatting::FormatSize(RowSize(record), format.Size, format.Locale);
+    case tree_column::Size: return RowSizeText(record, format);
     case tree_column::Files:
       return folder ? formatting::FormatCount(FieldValue(record.SubFoldersNumFiles), format.Locale) : QString();
     case tree_column::Folders:
@@ -121,10 +133,7 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
                                           format.Locale);
     case tree_column::Attributes:
       return data->GroupFlag || IsScanRoot(*data) ? QString() : formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case tree_column::Allocated: {
-      const QString text = formatting::FormatSize(RowAllocated(record), format.Size, format.Locale);
-      return record.DoNotCountFlag ? Parenthesised(text) : text;
-    }
+    case tree_column::Allocated: return RowAllocatedText(record, format);
     default: return {};
   }
 }
@@ -135,13 +144,10 @@ QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan
     case list_column::Name: return FullPath(record);
     case list_column::Percent:
       return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
-    case list_column::Size: return formatting::FormatSize(RowSize(record), format.Size, format.Locale);
+    case list_column::Size: return RowSizeText(record, format);
     case list_column::Modified: return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
     case list_column::Attributes: return formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case list_column::Allocated: {
-      const QString text = formatting::FormatSize(RowAllocated(record), format.Size, format.Locale);
-      return record.DoNotCountFlag ? Parenthesised(text) : text;
-    }
+    case list_column::Allocated: return RowAllocatedText(record, format);
     default: return {};
   }
 }

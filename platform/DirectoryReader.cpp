@@ -114,6 +114,18 @@ int StatAt(int folderFd, const char* name, FileStatus& out) {
 bool IsFolderMode(std::uint32_t mode) { return S_ISDIR(mode); }
 bool IsLinkMode(std::uint32_t mode) { return S_ISLNK(mode); }
 
+std::uint32_t ModeOfEntryType(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return S_IFDIR;
+    case DT_LNK: return S_IFLNK;
+    case DT_FIFO: return S_IFIFO;
+    case DT_SOCK: return S_IFSOCK;
+    case DT_CHR: return S_IFCHR;
+    case DT_BLK: return S_IFBLK;
+    default: return S_IFREG;
+  }
+}
+
 int StatOpen(int fd, FileStatus& out) { return StatWithFlags(fd, "", AT_EMPTY_PATH, out); }
 
 std::string FileSystemTypeOfFolder(int folderFd) {

@@ -82,6 +82,9 @@ std::string FileSystemTypeOfFolder(int folderFd);
 // The kind bits of FileStatus::mode.
 bool IsFolderMode(std::uint32_t mode);
 bool IsLinkMode(std::uint32_t mode);
+// The kind bits for a RawDirEntry's type, for an entry whose status cannot be read
+// (a regular file when the file system does not say).
+std::uint32_t ModeOfEntryType(unsigned char type);
 
 // Days since 1899-12-30 (fraction = time of day) of a Unix time, in UTC.
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds);

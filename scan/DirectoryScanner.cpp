@@ -19,8 +19,11 @@
 // counted once. Symbolic links are recorded as files and never followed; a folder on
 // another device (a mount point) is recorded but not entered, and a root on a kernel
 // pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
-// opened or read stays empty (or keeps what was read) and the scan goes on; the folders
-// left out are counted in a warning and listed in the debug log.
+// opened or read stays empty (or keeps what was read) and the scan goes on; a folder
+// that may be read but not searched keeps its entries by name and kind, without sizes.
+// Such folders are marked in their records (kRecordNotRead, and kRecordHoldsUnread
+// above them), listed in the engine's UnreadFolders, counted and named in a warning,
+// and detailed in the debug log.
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +94,8 @@ class FolderScan {
       for (WalkEntry& entry : listing.entries) {
         PMFT_RECORD record = TakeRecord(entry, step.record);
         if (entry.child) subFolders.push_back({entry.child, record, 0.0});
+        // A sub-folder listed by name only: nothing of it could be read.
+        if (IsNotRead(*record) && IsFolder(*record)) MarkUnread(record);
       }
       walker.Release(step.job);
       if (subFolders.empty()) {
@@ -108,10 +113,19 @@ class FolderScan {
 
   void ReportFinal() {
     Report(100);
-    if (unreadFolders_ > 0) {
-      engine_.AddWarning("Could not read " + std::to_string(unreadFolders_) +
-                         (unreadFolders_ == 1 ? " folder" : " folders") + "; what they hold was left out");
+    const std::vector<std::u16string>& unread = engine_.UnreadFolders;
+    if (unread.empty()) return;
+    // The first few are named here; the window lists them all.
+    std::string text = "Could not read " + std::to_string(unread.size()) +
+                       (unread.size() == 1 ? " folder; what it holds was left out: "
+                                           : " folders; what they hold was left out: ");
+    const std::size_t named = std::min(unread.size(), TNTFS_FILES::kUnreadFoldersNamed);
+    for (std::size_t i = 0; i < named; ++i) {
+      if (i > 0) text += ", ";
+      text += platform::EncodeFileName(unread[i]);
     }
+    if (unread.size() > named) text += " and " + std::to_string(unread.size() - named) + " more";
+    engine_.AddWarning(std::move(text));
   }
 
  private:
@@ -138,13 +152,28 @@ class FolderScan {
   }
 
   void LogProblems(const FolderListing& listing, PMFT_RECORD folder) {
-    if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0) return;
-    if (listing.openError != 0 || listing.readError != 0) ++unreadFolders_;
+    if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0 && listing.unstated == 0) return;
+    if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) MarkUnread(folder);
     std::string text = "SlowScanFolder - " + GetFullPathBytes(folder) + ": ";
     if (listing.openError) text += "cannot open: " + ErrorText(listing.openError);
     if (listing.readError) text += "listing stopped: " + ErrorText(listing.readError);
     if (listing.vanished) text += std::to_string(listing.vanished) + " entries vanished while listed";
+    if (listing.unstated) {
+      text += std::to_string(listing.unstated) + " entries listed by name only: " + ErrorText(listing.statError);
+    }
     DebugLog(text);
+  }
+
+  // A folder whose content is (partly) unknown: marked, named for the warning, and every
+  // folder above it told that its totals are lower bounds. The walk up stops at the
+  // first folder told already, since all above it were told with it.
+  void MarkUnread(PMFT_RECORD folder) {
+    folder->FileFlags |= kRecordNotRead;
+    engine_.UnreadFolders.push_back(GetFullPath(folder));
+    for (PMFT_RECORD up = folder->ParentMFTRec; up && (up->FileFlags & kRecordHoldsUnread) == 0;
+         up = up->ParentMFTRec) {
+      up->FileFlags |= kRecordHoldsUnread;
+    }
   }
 
   void Report(int percent = -1) {
@@ -157,7 +186,6 @@ class FolderScan {
   std::int32_t nextRecNo_ = 24;
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
-  std::int64_t unreadFolders_ = 0;  // folders that could not be opened or listed to the end
   double progress_ = 0.0;
   std::unordered_set<std::uint64_t> linkedInodes_;
 };

@@ -84,6 +84,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   WasError = false;
   ErrorMEssage.clear();
   Warnings.clear();
+  UnreadFolders.clear();
   CSVHasFilesFlag = false;
 
   if (FSlowMode) {

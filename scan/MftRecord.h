@@ -87,7 +87,7 @@ struct TMFT_RECORD {
   std::uint64_t BaseFileRec;   // extension record: base reference as stored; else 0
   std::uint16_t FileRecFlags;  // bit 0 in use, bit 1 folder
   std::uint32_t DOSAttrib;     // file attributes
-  std::uint32_t FileFlags;     // further flags, merged by OR
+  std::uint32_t FileFlags;     // further flags (kRecordNotRead, ...), merged by OR
   std::uint8_t FilenameLen;    // name length in UTF-16 units; 0 = no name yet
   char16_t* Filename;          // zero-terminated, owned by the record
   std::uint64_t FileSize;
@@ -137,6 +137,20 @@ constexpr T FieldValue(T field) {
 }
 
 inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & kRecordIsFolder) != 0; }
+
+// FileFlags bits that a folder scan sets (the table decoder leaves FileFlags 0, and no
+// file format stores it). Not read: the folder could not be opened or listed to the
+// end, or the entry was listed but its status hidden (a folder that may be read but not
+// searched), so what it holds, or its size, is unknown. Holds unread: a folder or entry
+// below it was not read, so its totals are lower bounds.
+inline constexpr std::uint32_t kRecordNotRead = 0x0001;
+inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
+
+inline bool IsNotRead(const TMFT_RECORD& record) { return (record.FileFlags & kRecordNotRead) != 0; }
+// The record's totals (or its own size) may be short of the truth.
+inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
+  return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread)) != 0;
+}
 
 // A new zero-filled record; release it with DisposeMFTRecord (after FreeMFTRecordData
 // when it still owns data).

@@ -337,6 +337,11 @@ class TNTFS_FILES {
   // ("Could not read 3 records of the table; they were left out"), one text per kind,
   // UTF-8. Shown to the user as warnings for the target; the debug log has the details.
   std::vector<std::string> Warnings;
+  // The folders a folder scan could not read in full, as full paths in scan order;
+  // their records carry kRecordNotRead and their ancestors kRecordHoldsUnread.
+  std::vector<std::u16string> UnreadFolders;
+  // How many of them the warning names; the rest it counts.
+  static constexpr std::size_t kUnreadFoldersNamed = 3;
 };
 
 }  // namespace veltrum::scan

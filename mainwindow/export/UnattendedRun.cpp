@@ -78,6 +78,12 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
       return error;
     }
     for (const std::string& warning : engine_->Warnings) warnings_.push_back(target.Path + ": " + warning);
+    // The warning names the first few folders it could not read; a log names them all.
+    const std::vector<std::u16string>& unread = engine_->UnreadFolders;
+    if (unread.size() > scan::TNTFS_FILES::kUnreadFoldersNamed) {
+      for (const std::u16string& folder : unread)
+        warnings_.push_back(target.Path + ": could not read " + platform::EncodeFileName(folder));
+    }
     engine_->CalculateDirSizes(true, target.Type == DT_CSVFILE);
   } catch (const std::exception& error) {
     engine_.reset();

@@ -24,6 +24,14 @@ int TreeDecimalsFromSetting(int stored);
 // the locale's grouping and decimal point; the unit names pass through Translate.
 QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale& locale = QLocale());
 
+// A total that may fall short of the truth (something in or below it could not be
+// read) is shown as a lower bound, "≥ 12.3 MB"; exact totals as FormatSize. Every view
+// that shows a folder total writes it through here, so they all mark it alike.
+QString FormatTotalSize(std::uint64_t bytes, bool lowerBound, const TSizeFormat& format,
+                        const QLocale& locale = QLocale());
+// The sign before such a total, "≥".
+QString LowerBoundMark();
+
 // Counts of files, folders and items: grouped, no decimals.
 QString FormatCount(double count, const QLocale& locale = QLocale());
 

@@ -231,16 +231,24 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
         const std::string_view name = raw.Name(state.rawNames);
         const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
         platform::FileStatus status;
-        if (platform::StatAt(folderFd, zname, status) != 0) {
+        const int statError = platform::StatAt(folderFd, zname, status);
+        if (statError == ENOENT) {
           ++listing.vanished;
           continue;
+        }
+        if (statError != 0) {
+          // Listed but not searchable: the name and kind are known, nothing else.
+          status = {};
+          status.mode = platform::ModeOfEntryType(raw.type);
+          ++listing.unstated;
+          listing.statError = statError;
         }
         platform::DecodeFileNameTo(name, state.decoded);
         const bool isFolder = platform::IsFolderMode(status.mode);
         std::uint32_t attributes = 0;
         if (isFolder) attributes |= kAttribFolder;
         if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
-        if ((status.mode & 0222) == 0) attributes |= kAttribReadOnly;
+        if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
         if (name.front() == '.') attributes |= kAttribHidden;
         WalkEntry entry{};
         listing.entries.push_back(entry);  // owns the record from here on
@@ -256,9 +264,13 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
                                   ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
                                   : 0.0;
         SetRecordName(*record, state.decoded);
+        if (statError != 0) {
+          record->FileFlags = kRecordNotRead;
+          record->ModifiedDate = record->LastAccessDate = 0.0;
+        }
         listing.entries.back().inode = status.inode;
         listing.entries.back().links = status.links;
-        if (isFolder && status.device == rootDevice_) {
+        if (isFolder && statError == 0 && status.device == rootDevice_) {
           auto child = std::make_unique<FolderJob>();
           child->parent = job;
           child->depth = job->depth + 1;

@@ -52,6 +52,10 @@ struct FolderListing {
   int openError = 0;  // errno when the folder could not be opened
   int readError = 0;  // errno when listing stopped early (entries so far are kept)
   int vanished = 0;   // entries that disappeared between listing and statx
+  // Entries listed whose status could not be read (a folder that may be read but not
+  // searched): kept by name and kind, marked kRecordNotRead, not descended into.
+  int unstated = 0;
+  int statError = 0;  // errno of the last such entry
 };
 
 class FolderWalker {

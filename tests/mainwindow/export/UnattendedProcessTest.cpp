@@ -333,6 +333,33 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
 }
 
+// Folders the user may not read: the run succeeds with what it could read, and standard
+// error names every folder left out, one a line, below the warning that counts them.
+TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
+  const std::string root = SmallTree();
+  const std::vector<std::string> closed = {root + "/c1", root + "/c2", root + "/sub/c3", root + "/sub/c4"};
+  for (const std::string& folder : closed) {
+    ::mkdir(folder.c_str(), 0755);
+    WriteFile(folder + "/x", "x");
+    ::chmod(folder.c_str(), 0);
+  }
+  const std::string out = folder_ / "out";
+  ::mkdir(out.c_str(), 0777);
+  ::chmod(out.c_str(), 0777);
+  const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, 0, RunAs::Unprivileged);
+  for (const std::string& folder : closed) ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_TRUE(std::filesystem::exists(out + "/tree.csv"));
+  EXPECT_NE(run.Errors.find("veltrum: warning: " + root + ": Could not read 4 folders; what they hold was left out: "),
+            std::string::npos)
+      << run.Errors;
+  for (const std::string& folder : closed) {
+    EXPECT_NE(run.Errors.find("veltrum: warning: " + root + ": could not read " + folder + "\n"), std::string::npos)
+        << folder << " in\n" << run.Errors;
+  }
+  EXPECT_EQ(LineCount(run.Errors), 5) << run.Errors;
+}
+
 TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   const std::string image = veltrum::testing::SmallImage("unattended-process", {});
   const Outcome run =

@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sched.h>
 #include <sys/stat.h>
 
@@ -33,10 +36,37 @@
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewRows.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
+
+// While it lives, the calling thread (and every thread it starts) is held to file
+// permissions like any user: root's overrides of read and search permission are taken
+// out of its effective capabilities, and put back at the end. Capabilities belong to a
+// thread, so the rest of the test process keeps them.
+class FilePermissionsHold {
+ public:
+  FilePermissionsHold() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+    held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = ::syscall(SYS_capset, &header_, held) == 0;
+  }
+  ~FilePermissionsHold() {
+    if (active_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  FilePermissionsHold(const FilePermissionsHold&) = delete;
+  FilePermissionsHold& operator=(const FilePermissionsHold&) = delete;
+  // False when this process may still read every folder.
+  bool Holds() const { return active_ || ::geteuid() != 0; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
 
 class WindowScanTest : public test::WindowTest {
  protected:
@@ -47,7 +77,7 @@ class WindowScanTest : public test::WindowTest {
       ++pickerCalls_;
       return pickedFolder_;
     };
-    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
     window_->TargetSources = [this] { return sources_; };
@@ -92,6 +122,8 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
+  // The file list's percentages are of the folder scanned, and say so.
+  EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
   auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
   auto first = window_->vst->GetFirstChildNoInit(top);
@@ -266,6 +298,60 @@ TEST_F(WindowScanTest, TargetThatCannotBeReadGivesAnErrorAndEmptyViews) {
   EXPECT_EQ(window_->vst->TopLevelCount(), 0);
   EXPECT_FALSE(window_->Busy());
   EXPECT_TRUE(window_->btnScan->isEnabled());
+}
+
+// Folders that could not be read are marked in the tree, the totals above them shown as
+// lower bounds, the first few named in the status line and all of them listed behind
+// the details of one warning.
+TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
+  for (const char* file : {"a/c1/x", "a/c2/x", "a/c3/x", "a/c4/x", "a/s1", "a/s2", "a/s3", "a/s4", "b/seen"})
+    test::WriteFile(Tree() + "/" + file, 100);
+  for (const char* folder : {"a/c1", "a/c2", "a/c3", "a/c4"}) ::chmod((Tree() + "/" + folder).c_str(), 0);
+  window_->resize(1100, 700);
+  window_->show();
+  {
+    FilePermissionsHold hold;
+    if (!hold.Holds()) GTEST_SKIP() << "this process reads every folder whatever its permissions";
+    ScanFolderEntry(Tree());
+  }
+  for (const char* folder : {"a/c1", "a/c2", "a/c3", "a/c4"}) ::chmod((Tree() + "/" + folder).c_str(), 0755);
+  const QString tree = QString::fromStdString(Tree());
+  const QString status = window_->lblStatus->text();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Scan complete "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("Could not read 4 folders; what they hold was left out: ")))
+      << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral(" and 1 more [%1]").arg(tree))) << status.toStdString();
+
+  TCellFormat format;
+  format.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  const auto text = [&](const QString& path, int column) {
+    const grid::PGridNode node = FindNodeByPath(*window_->vst, path.toStdU16String());
+    return node ? FolderTreeCellText(*window_->vst, node, column, format) : QStringLiteral("(no node)");
+  };
+  EXPECT_EQ(text(tree + "/a/c1", tree_column::Name), "c1 (could not be read)");
+  EXPECT_EQ(text(tree + "/a", tree_column::Name), "a");
+  EXPECT_EQ(text(tree + "/a", tree_column::Size), QStringLiteral("\u2265 400 bytes"));
+  // The node grouping a's own files holds all of them: its total is exact.
+  const grid::PGridNode a = FindNodeByPath(*window_->vst, (tree + "/a").toStdU16String());
+  ASSERT_NE(a, nullptr);
+  grid::PGridNode group = window_->vst->GetFirstChildNoInit(a);
+  while (group && !NodeData(*window_->vst, group)->GroupFlag) group = window_->vst->GetNextSiblingNoInit(group);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(FolderTreeCellText(*window_->vst, group, tree_column::Size, format), "400 bytes");
+  window_->vst->SetExpanded(a, true);
+  window_->vst->SetExpanded(FindNodeByPath(*window_->vst, tree.toStdU16String()), true);
+  QCoreApplication::processEvents();
+  SaveShot(window_->grab().toImage(), "unread-folders.png");
+  EXPECT_TRUE(text(tree, tree_column::Size).startsWith(QStringLiteral("\u2265 "))) << text(tree, tree_column::Size).toStdString();
+  EXPECT_EQ(text(tree + "/b", tree_column::Size), "100 bytes");
+
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const TMessageRequest& warning = messages_.Requests.front();
+  EXPECT_EQ(warning.Icon, TMessageIcon::Warning);
+  EXPECT_TRUE(warning.Content.startsWith(QStringLiteral("Could not read 4 folders"))) << warning.Content.toStdString();
+  QStringList listed = warning.Details.split(u'\n');
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{tree + "/a/c1", tree + "/a/c2", tree + "/a/c3", tree + "/a/c4"}));
 }
 
 TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,9 +305,55 @@ int WaitForChild(pid_t pid, int seconds) {
   return status;
 }
 
+// Runs report in a child process that gives up root first (root reads every folder,
+// so no permission would stop it) and returns what report wrote; nullopt when root
+// cannot be given up.
+std::optional<std::string> ReportWithoutRoot(const std::function<std::string()>& report) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::string("no pipe");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const std::string text = report();
+    const bool written = ::write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; pid > 0 && (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  ::close(pipeEnds[0]);
+  if (pid < 0) return std::string("no child");
+  const int status = WaitForChild(pid, 60);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text += "\n(the child failed)";
+  return text;
+}
+
+// Each record below root as "relative-path flags size-or-folder", sorted, then the unread
+// folders (relative, sorted) and the warnings.
+std::string DescribeUnread(const TNTFS_FILES& engine, const std::string& root) {
+  std::vector<std::string> lines;
+  for (const TMFT_RECORD* r : engine.FFileList) {
+    const std::string path = GetFullPathBytes(r);
+    lines.push_back((path == root ? "." : path.substr(root.size() + 1)) + " " + std::to_string(r->FileFlags) + " " +
+                    (IsFolder(*r) ? std::string("folder") : std::to_string(r->FileSize)));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> unread;
+  for (const std::u16string& path : engine.UnreadFolders) unread.push_back(platform::EncodeFileName(path).substr(root.size() + 1));
+  std::sort(unread.begin(), unread.end());
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  text += "unread:";
+  for (const std::string& path : unread) text += " " + path;
+  for (const std::string& warning : engine.Warnings) text += "\nwarning: " + warning;
+  return text;
+}
+
 // Unreadable folders stay empty, the scan goes on, and the user is told how many were
-// left out. Root reads every folder, so the scan runs in a child process that gives up
-// root first.
+// left out and which.
 TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
   TempFolder tree;
   testing::MakeFolder(tree.Path(), "open");
@@ -316,22 +364,62 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
   testing::WriteFile(tree.Path(), "open/visible", 5);
   ::chmod((tree.Path() + "/closed").c_str(), 0);
   ::chmod((tree.Path() + "/open/shut").c_str(), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+  const auto report = ReportWithoutRoot([&] {
     auto engine = Scan(tree.Path(), 2);
     // root, closed, open, open/shut, open/visible
     const bool listed = engine->FFileList.size() == 5 && ByPath(*engine, tree.Path() + "/open/visible");
-    const bool told = engine->Warnings == std::vector<std::string>{"Could not read 2 folders; what they hold was left out"};
-    ::_exit(listed ? (told ? 0 : 2) : 1);
-  }
-  const int status = WaitForChild(pid, 60);
+    const std::vector<std::string>& warnings = engine->Warnings;
+    const std::string told = "Could not read 2 folders; what they hold was left out: ";
+    const bool named = warnings.size() == 1 && warnings[0].starts_with(told) &&
+                       warnings[0].find(tree.Path() + "/closed") != std::string::npos &&
+                       warnings[0].find(tree.Path() + "/open/shut") != std::string::npos;
+    return std::string(listed ? "listed" : "not listed") + (named ? " named" : " not named: " + warnings.front());
+  });
   ::chmod((tree.Path() + "/closed").c_str(), 0755);
   ::chmod((tree.Path() + "/open/shut").c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop root privileges";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  if (!report) GTEST_SKIP() << "cannot drop root privileges";
+  EXPECT_EQ(*report, "listed named");
+}
+
+// A folder with no permissions is read as nothing; one that may be read but not
+// searched (r--) keeps the entries it lists, by name and kind. Both are marked, with
+// their sub-folders that could not be entered; the folders above them are marked as
+// holding something unread (their totals are lower bounds); everything else is not.
+TEST(DirectoryScannerErrors, UnreadFoldersAreMarkedAndNamedAndListOnlyFoldersKeepTheirNames) {
+  TempFolder tree;
+  for (const char* folder : {"a", "a/closed", "a/listonly", "a/listonly/sub", "b"}) testing::MakeFolder(tree.Path(), folder);
+  for (const char* file : {"a/closed/secret", "a/listonly/f1", "a/listonly/f2", "a/listonly/sub/deep", "a/seen", "b/seen"})
+    testing::WriteFile(tree.Path(), file, 5);
+  ::chmod((tree.Path() + "/a/closed").c_str(), 0);
+  ::chmod((tree.Path() + "/a/listonly").c_str(), 0444);
+  const std::string& root = tree.Path();
+  const auto report = ReportWithoutRoot([&] { return DescribeUnread(*Scan(root, 2), root); });
+  ::chmod((root + "/a/closed").c_str(), 0755);
+  ::chmod((root + "/a/listonly").c_str(), 0755);
+  if (!report) GTEST_SKIP() << "cannot drop root privileges";
+  // Flags: 1 not read, 2 holds something unread.
+  const std::string expected =
+      ". 2 folder\n"
+      "a 2 folder\n"
+      "a/closed 1 folder\n"
+      "a/listonly 3 folder\n"
+      "a/listonly/f1 1 0\n"
+      "a/listonly/f2 1 0\n"
+      "a/listonly/sub 1 folder\n"
+      "a/seen 0 5\n"
+      "b 0 folder\n"
+      "b/seen 0 5\n"
+      "unread: a/closed a/listonly a/listonly/sub\n"
+      "warning: Could not read 3 folders; what they hold was left out: ";
+  ASSERT_TRUE(report->starts_with(expected)) << *report;
+  // The warning names the three by their full paths, in scan order.
+  std::vector<std::string> named;
+  for (std::size_t from = expected.size(), comma; from <= report->size(); from = comma + 2) {
+    comma = std::min(report->find(", ", from), report->size());
+    named.push_back(report->substr(from, comma - from));
+  }
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (std::vector<std::string>{root + "/a/closed", root + "/a/listonly", root + "/a/listonly/sub"}));
 }
 
 }  // namespace
