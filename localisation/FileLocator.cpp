@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
+#include <istream>
+#include <span>
+#include <streambuf>
 #include <vector>
 
 #include "localisation/TextCatalogErrors.h"
+#include "platform/DataFile.h"
 #include "platform/DebugLog.h"
-#include "platform/Files.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -31,6 +33,46 @@ bool ReadUInt64(std::istream& stream, std::uint64_t at, std::uint64_t& value) {
   for (int k = 7; k >= 0; --k) value = (value << 8) | bytes[static_cast<std::size_t>(k)];
   return true;
 }
+
+// Reads the data file that was opened and checked, through its descriptor: the table is
+// searched in the very file that was found to be regular, not in whatever the path
+// names by the time it is read again.
+class DataFileBuffer final : public std::streambuf {
+ public:
+  explicit DataFileBuffer(const platform::DataFile& file) : fd_(file.fd.Get()), size_(file.size) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    start_ += static_cast<std::uint64_t>(gptr() - eback());
+    const auto got = platform::ReadAt(fd_, ToBytes(), start_);
+    const std::size_t count = got.value_or(0);
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+    return count == 0 ? traits_type::eof() : traits_type::to_int_type(buffer_[0]);
+  }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode) override {
+    const auto current = static_cast<off_type>(start_ + static_cast<std::uint64_t>(gptr() - eback()));
+    const off_type base = from == std::ios_base::beg ? 0 : from == std::ios_base::cur ? current : static_cast<off_type>(size_);
+    const off_type target = base + offset;
+    if (target < 0 || static_cast<std::uint64_t>(target) > size_) return pos_type(off_type(-1));
+    start_ = static_cast<std::uint64_t>(target);
+    setg(buffer_.data(), buffer_.data(), buffer_.data());
+    return pos_type(target);
+  }
+
+  pos_type seekpos(pos_type position, std::ios_base::openmode mode) override {
+    return seekoff(off_type(position), std::ios_base::beg, mode);
+  }
+
+ private:
+  std::span<std::uint8_t> ToBytes() { return {reinterpret_cast<std::uint8_t*>(buffer_.data()), buffer_.size()}; }
+
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t start_ = 0;  // the file offset of the buffer's first byte
+  std::array<char, 65536> buffer_{};
+};
 
 }  // namespace
 
@@ -81,13 +123,11 @@ void TFileLocator::Analyze(const std::string& executablePath) {
   filelist.clear();
 
   // Only a regular file is searched: a FIFO in the program's place is never waited on.
-  if (platform::KindOf(executablePath) != platform::FileKind::Regular) return;
-  std::ifstream stream(executablePath, std::ios::binary);
-  if (!stream) return;
-  stream.seekg(0, std::ios::end);
-  const std::streamoff end = stream.tellg();
-  if (end <= 0) return;
-  const auto fileSize = static_cast<std::uint64_t>(end);
+  platform::DataFile file;
+  if (platform::OpenDataFile(executablePath, file) != platform::DataFileFailure::None || file.size == 0) return;
+  DataFileBuffer buffer(file);
+  std::istream stream(&buffer);
+  const std::uint64_t fileSize = file.size;
   const std::int64_t p1 = FindSignaturePos(BeginMarker(), stream);
   const std::int64_t p2 = FindSignaturePos(EndMarker(), stream);
   if (p1 <= 0 || p2 <= 0) return;

@@ -3,7 +3,7 @@
 #include "platform/Elevation.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow {
@@ -39,9 +39,9 @@ std::optional<int> RestartElevated(const std::string& target) {
   const scan::TDriveTable drives = scan::TDriveTable::Current();
   const std::vector<std::string> arguments = RestartArguments(
       target, scan::GetSwitchArguments(), drives.GetSubstDriveList(), drives.GetNetworkDriveList());
-  scan::DebugLog("Restarting elevated");
+  platform::DebugLog("Restarting elevated");
   std::optional<int> code = platform::Elevation().RunElevated(platform::ExecutablePath(), arguments);
-  if (!code) scan::DebugLog("The elevated restart was refused or failed; running unelevated");
+  if (!code) platform::DebugLog("The elevated restart was refused or failed; running unelevated");
   return code;
 }
 

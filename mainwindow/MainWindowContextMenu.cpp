@@ -14,7 +14,7 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 
@@ -46,7 +46,7 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
     applications = platform::ApplicationsForItems(paths, index);
   } catch (const std::exception& error) {
     // Without the desktop's applications the fallback menu is shown.
-    scan::DebugLog(std::string("Context menu applications unavailable: ") + error.what());
+    platform::DebugLog(std::string("Context menu applications unavailable: ") + error.what());
   }
   const MenuChoice choice =
       ShowContextMenu(request, applications, paths, at, DesktopSeams().RunMenu, *DesktopSeams().Launcher);

@@ -32,7 +32,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "platform/MountTableWatch.h"
 #include "platform/toolkit/QtMainThread.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
 #include "scan/Portable.h"
@@ -56,7 +56,7 @@ bool ListPortableDevices() {
     manager.RefreshDevices();
     return true;
   } catch (const std::exception& error) {
-    scan::DebugLog(std::string("Portable devices unavailable: ") + error.what());
+    platform::DebugLog(std::string("Portable devices unavailable: ") + error.what());
     return false;
   }
 }

@@ -8,7 +8,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "localisation/TextCatalog.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 
@@ -42,7 +42,7 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
 bool TfrmVeltrumMain::RegisterExplorerMenu(bool install) {
   std::string error;
   const bool done = DesktopSeams().RegisterExplorerMenu(install, error);
-  if (!done) scan::DebugLog("Desktop entries: " + error);
+  if (!done) platform::DebugLog("Desktop entries: " + error);
   return done;
 }
 

@@ -15,8 +15,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
+#include "platform/DebugLog.h"
 #include "treegrid/DragManager.h"
-#include "scan/DebugLog.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
+#include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
@@ -29,12 +30,6 @@ void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
     for (auto child = tree.GetFirstChildNoInit(current); child; child = tree.GetNextSiblingNoInit(child))
       pending.push_back(child);
   }
-}
-
-// Whether path lies in the folder source (or is it).
-bool IsBelow(std::u16string_view source, std::u16string_view path) {
-  if (source.empty() || path.substr(0, source.size()) != source) return false;
-  return path.size() == source.size() || source.back() == u'/' || path[source.size()] == u'/';
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
   for (std::size_t i = 0; i < m.size(); ++i) {
-    if (!m[i] || !IsBelow(m[i]->FSource, path)) continue;
+    if (!m[i] || !platform::IsPathOrBelow(path, m[i]->FSource)) continue;
     grid::PGridNode node = FindNodeByPath(*vst, path);
     if (!node) continue;
     MarkDeleted(*vst, node);

@@ -21,12 +21,13 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/ScanThread.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
 
@@ -34,8 +35,6 @@ namespace veltrum::mainwindow {
 
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-std::string NativePath(const QString& path) { return path.toStdString(); }
 
 // Raises and lowers the busy state with the scope.
 class TBusyScope {
@@ -136,7 +135,7 @@ void TfrmVeltrumMain::ScanFinished() {
   if (sbUnzoom) sbUnzoom->setVisible(false);
   if (sbResetTreeExpansion) sbResetTreeExpansion->setVisible(false);
   update();
-  scan::DebugLog("Scan complete");
+  platform::DebugLog("Scan complete");
 }
 
 void TfrmVeltrumMain::ClearScanResults() {
@@ -293,7 +292,7 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
 }
 
 void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
-  scan::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
+  platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
   // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
   if (Busy()) return;
   const TScanTarget* selected = SelectedTarget();

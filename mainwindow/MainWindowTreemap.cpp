@@ -21,7 +21,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/treemap/TreemapWindowRules.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
@@ -257,7 +257,7 @@ void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool 
   tm_freespace = drawing.tm_freespace;
   if (!drawing.Error.isEmpty()) {
     // A screen drawing fails only for an absurd window size; an image file says why.
-    scan::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
+    platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
     if (forFile) MessageDlg(T("Error") + QStringLiteral(": ") + drawing.Error, TMsgDlgType::mtError, mbOK);
     return;
   }

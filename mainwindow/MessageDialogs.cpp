@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "localisation/TextCatalog.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -19,10 +19,10 @@ class CommandLineBackend final : public TMessageDialogBackend {
     const QString line = request.Instruction.isEmpty() ? request.Content
                                                        : request.Instruction + QStringLiteral(": ") + request.Content;
     std::fprintf(stderr, "Veltrum: %s\n", line.toUtf8().constData());
-    scan::DebugLog(line.toStdU16String());
+    platform::DebugLog(line.toStdU16String());
     for (const QString& detail : request.Details.split(u'\n', Qt::SkipEmptyParts)) {
       std::fprintf(stderr, "Veltrum:   %s\n", detail.toUtf8().constData());
-      scan::DebugLog(detail.toStdU16String());
+      platform::DebugLog(detail.toStdU16String());
     }
     return UnattendedAnswer(request.CommonButtons);
   }

@@ -27,7 +27,7 @@
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
 #include "platform/FileLock.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/Filters.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -48,7 +48,7 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
   TStartupValues& startup = Startup();
   startup.DefaultLanguageCode = DefaultLanguageCodeFor(localeFolder, UserIso639LanguageName());
   startup.InterfaceLanguage = startup.DefaultLanguageCode;
-  scan::DebugLog(("DefaultLanguageCode=" + startup.DefaultLanguageCode).toStdString());
+  platform::DebugLog(("DefaultLanguageCode=" + startup.DefaultLanguageCode).toStdString());
 }
 
 // An unattended run needs no window and no display: the scan and the exports run on
@@ -62,13 +62,13 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
     std::cerr << "veltrum: " << error.what() << '\n';
-    scan::DebugLog(std::string("Command line: ") + error.what());
+    platform::DebugLog(std::string("Command line: ") + error.what());
     return exports::kExitFailed;
   }
 }
 
 int RunWindow(int argc, char** argv) {
-  scan::DebugLog("Creating lock file");
+  platform::DebugLog("Creating lock file");
   // Marks a running window; nothing decides on it, so a second instance starts as well.
   // Unattended runs take none: they write nothing in the settings folder.
   const platform::UniqueFd instanceLock =
@@ -125,7 +125,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   } catch (const std::exception& error) {
     if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
   }
-  if (!problem.empty()) scan::DebugLog("Settings at start: " + QString::fromStdU16String(problem).toStdString());
+  if (!problem.empty()) platform::DebugLog("Settings at start: " + QString::fromStdU16String(problem).toStdString());
   if (!languageToStore.empty() && !problem.empty()) {
     if (failure) *failure = QString::fromStdU16String(problem).toStdString();
     return std::nullopt;
@@ -162,10 +162,10 @@ int RunProgram(int argc, char** argv) {
     std::fputs(exports::UsageText().c_str(), stdout);
     return 0;
   }
-  scan::InitDebugLog();
-  scan::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";
-  scan::DebugLog("Veltrum64 4.05 Start");
-  scan::DebugLog("Switches:" + JoinedSwitches(switches));
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";
+  platform::DebugLog("Veltrum64 4.05 Start");
+  platform::DebugLog("Switches:" + JoinedSwitches(switches));
   TStartupValues& startup = Startup();
   const QString localeFolder = ProgramLocaleFolder();
   startup.LocaleFolder = localeFolder;
@@ -209,7 +209,7 @@ int RunProgram(int argc, char** argv) {
     return 1;
   }
   const int code = startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv);
-  scan::DebugLog("Veltrum terminating");
+  platform::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;
 }

@@ -5,7 +5,7 @@
 
 #include "mainwindow/MessageDialogs.h"
 #include "platform/toolkit/QtMainThread.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace veltrum::mainwindow {
 
@@ -22,7 +22,7 @@ bool TVeltrumApplication::notify(QObject* receiver, QEvent* event) {
 
 void ApplicationEvents1Exception(std::exception_ptr error) {
   const std::string text = toolkit::UnhandledErrorText(error);
-  scan::DebugLog("Unhandled exception: " + text);
+  platform::DebugLog("Unhandled exception: " + text);
   bool outOfMemory = false;
   try {
     std::rethrow_exception(error);

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -13,8 +13,8 @@ Value ReadOrDefault(std::u16string_view key, Value defaultValue, Read read) {
   try {
     return read();
   } catch (const std::exception& error) {
-    scan::DebugLog(u"Settings value \"" + std::u16string(key) + u"\" unreadable, default used");
-    scan::DebugLog(error.what());
+    platform::DebugLog(u"Settings value \"" + std::u16string(key) + u"\" unreadable, default used");
+    platform::DebugLog(error.what());
     return defaultValue;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/DirectoryReader.h"
 
+#include "platform/DayCount.h"
 #include "platform/Mounts.h"
 
 #include <dirent.h>
@@ -154,9 +155,7 @@ std::string FileSystemTypeOfFolder(int folderFd) {
 }
 
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds) {
-  // 1970-01-01 is day 25569 of the count that starts on 1899-12-30.
-  constexpr double kUnixEpochDay = 25569.0;
-  return kUnixEpochDay + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
+  return static_cast<double>(kUnixEpochDay) + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
 }
 
 }  // namespace veltrum::platform

@@ -15,6 +15,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -42,11 +43,6 @@ std::string Join(const std::string& folder, std::string_view name) {
   path += '/';
   path += name;
   return path;
-}
-
-bool IsBelow(const std::string& path, const std::string& folder) {
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            path[folder.size()] == '/');
 }
 
 }  // namespace
@@ -145,7 +141,7 @@ void FolderWatcher::WatchTree(const std::string& relative) {
 
 void FolderWatcher::ForgetTree(const std::string& relative) {
   for (auto it = paths_.begin(); it != paths_.end();) {
-    if (IsBelow(it->second, relative)) {
+    if (IsPathOrBelow(it->second, relative)) {
       ::inotify_rm_watch(queue_.Get(), it->first);
       it = paths_.erase(it);
     } else {
@@ -156,7 +152,7 @@ void FolderWatcher::ForgetTree(const std::string& relative) {
 
 void FolderWatcher::RenameTree(const std::string& from, const std::string& to) {
   for (auto& [wd, path] : paths_) {
-    if (IsBelow(path, from)) path = to + path.substr(from.size());
+    if (IsPathOrBelow(path, from)) path = to + path.substr(from.size());
   }
 }
 

@@ -27,13 +27,15 @@
 
 #include "platform/FileNames.h"
 #include "platform/DataFile.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 using detail::CsvFieldReader;

@@ -39,7 +39,7 @@
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
@@ -47,6 +47,8 @@
 #include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace detail {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/DayCount.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
 
@@ -141,7 +142,7 @@ bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters) { 
 namespace {
 bool HasCalendarForm(double date) { return date > -693594.0 && date < 2958466.0; }
 double OffsetDaysAt(double utcDate) {
-  const auto second = static_cast<std::int64_t>(std::floor((utcDate - 25569.0) * 86400.0));
+  const auto second = static_cast<std::int64_t>(std::floor((utcDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0));
   return static_cast<double>(detail::UtcOffsetAt(second)) / 86400.0;
 }
 }  // namespace

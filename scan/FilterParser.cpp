@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/DayCount.h"
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
@@ -118,15 +119,6 @@ std::uint64_t RoundToBytes(double value) {
   return static_cast<std::uint64_t>(rounded);
 }
 
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-  const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
 bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 bool IsValidDate(std::int64_t year, std::int64_t month, std::int64_t day) {
@@ -220,8 +212,8 @@ std::int32_t ParseFilterDate(u16string_view text) {
   if (!ReadWholeNumber(Part(text, 5, 2), month)) month = -1;
   if (!ReadWholeNumber(Part(text, 8, 2), day)) day = -1;
   if (!IsValidDate(year, month, day)) return 0;
-  return static_cast<std::int32_t>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                   DaysFromCivil(1899, 12, 30));
+  return static_cast<std::int32_t>(
+      platform::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + platform::kUnixEpochDay);
 }
 
 bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterLocale& locale) {

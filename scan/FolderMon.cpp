@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/FileNames.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/ScanError.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 constexpr std::uint32_t kNotifyBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x100};

@@ -25,6 +25,7 @@
 #include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
+
 namespace {
 
 using detail::RunEach;

@@ -17,12 +17,14 @@
 #include "platform/DataFile.h"
 #include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/HexText.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 constexpr std::uint64_t kNotFound = 1;

@@ -10,7 +10,7 @@
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
@@ -20,6 +20,8 @@
 #include "scan/detail/TablePasses.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 constexpr std::uint64_t kNotFound = 1;

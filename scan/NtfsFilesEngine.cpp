@@ -12,7 +12,7 @@
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
@@ -20,6 +20,8 @@
 #include "scan/detail/TablePasses.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace detail {
 namespace {
 std::atomic<int> runningTablePasses{0};

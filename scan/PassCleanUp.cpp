@@ -12,11 +12,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 constexpr std::uint64_t kRootRecord = 5;

@@ -16,10 +16,12 @@
 
 #include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 namespace keys = platform::portable_keys;

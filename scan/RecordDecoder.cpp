@@ -12,11 +12,13 @@
 #include <string>
 
 #include "platform/NtfsVolume.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 namespace {
 
 constexpr std::uint32_t kStandardInformation = 0x10;

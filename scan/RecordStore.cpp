@@ -6,11 +6,13 @@
 // make an index array grow without bound.
 #include <algorithm>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan {
+
+using platform::DebugLog;
 
 TNTFS_FILES::TNTFS_FILES() = default;
 

@@ -9,7 +9,6 @@
 //   - Filters.h       the search-filter language: parse and match records
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
 //   - CommandLineSwitches.h  --name=value switches and plain arguments
-//   - DebugLog.h      the per-run debug log
 //   - Portable.h      portable devices: manager, devices, content, objects
 //   - FolderMon.h     TFolderMon, a folder's changes reported on the UI thread
 //   - UsbNotify.h     TComponentUSB, USB arrival and removal on the UI thread
@@ -17,7 +16,6 @@
 #pragma once
 
 #include "scan/CommandLineSwitches.h"
-#include "scan/DebugLog.h"
 #include "scan/Drives.h"
 #include "scan/Filters.h"
 #include "scan/FolderMon.h"

@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# Includes point down the layers only (docs/ARCHITECTURE.md); the check proves itself first.
+bash scripts/check-layers.sh --self-test
+bash scripts/check-layers.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 

@@ -1,5 +1,6 @@
 // File access of the settings store: whole-file reads and atomic replacement, both
 // through the platform's data-file reader and crash-safe writer.
+#include "platform/DirectoryReader.h"
 #include "storage/detail/SettingsFileIo.h"
 
 #include <cerrno>
@@ -48,9 +49,7 @@ bool IsReadOnlyFile(const std::string& path) {
 std::optional<double> FileAgeDays(const std::string& path) {
   const platform::FileFacts facts = platform::StatusOf(path);
   if (facts.kind == platform::FileKind::Missing) return std::nullopt;
-  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 as a day count
-  const double seconds = double(facts.modifiedSeconds) + double(facts.modifiedNanoseconds) * 1e-9;
-  return kUnixEpochDays + seconds / 86400.0;
+  return platform::UnixTimeToDayCount(facts.modifiedSeconds, facts.modifiedNanoseconds);
 }
 
 }  // namespace veltrum::storage::detail

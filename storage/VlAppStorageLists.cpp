@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/VlAppStorage.h"
 #include "storage/VlPropertyStore.h"
 #include "storage/detail/QtText.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/detail/UpdateScope.h"
 #include "storage/utils/VcStrings.h"
 
@@ -65,7 +65,7 @@ void TVlFormPlacement::SetExceptionHandler(TExceptionHandler handler) {
 
 void TVlFormPlacement::HandleException(const std::exception& error) {
   if (ExceptionHandler()) return ExceptionHandler()(error);
-  scan::DebugLog(std::string("Form placement: ") + error.what());
+  platform::DebugLog(std::string("Form placement: ") + error.what());
 }
 
 void TVlFormPlacement::SetAppStoragePath(std::u16string_view value) {

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <memory>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/QtText.h"
 
@@ -143,7 +143,7 @@ void TVlPropertyStorage::LoadAnyProperty(const QMetaProperty* property) {
                       FObject, *property);
   } catch (const std::exception& error) {
     // One unreadable value does not stop the others.
-    scan::DebugLog(std::string("Settings: property not restored: ") + error.what());
+    platform::DebugLog(std::string("Settings: property not restored: ") + error.what());
   }
 }
 

@@ -6,7 +6,7 @@
 #include <QMetaProperty>
 #include <memory>
 
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
 #include "storage/detail/QtText.h"
@@ -58,7 +58,7 @@ void TVlCustomPropertyStore::StoreOnDestroy() noexcept {
   try {
     StoreProperties();
   } catch (const std::exception& error) {
-    scan::DebugLog(std::string("Property store: not stored at destruction: ") + error.what());
+    platform::DebugLog(std::string("Property store: not stored at destruction: ") + error.what());
   }
 }
 

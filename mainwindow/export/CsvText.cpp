@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/DayCount.h"
 #include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports {
@@ -29,7 +30,7 @@ std::string SeparatorOf(const QString& format, const char* letters, const char* 
 
 // Days since 1899-12-30 to a civil date (proleptic Gregorian).
 void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  std::int64_t z = days - 25569 + 719468;  // to days since 1970-01-01, then to 0000-03-01
+  std::int64_t z = days - platform::kUnixEpochDay + 719468;  // to days since 1970-01-01, then to 0000-03-01
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t doe = z - era * 146097;
   const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/export/ExportError.h"
 #include "platform/Folders.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -17,15 +18,8 @@ void CommitExport(platform::FileReplacement& file) {
   if (const platform::ReplaceFailure failure = file.Commit()) throw EExportError(failure.Text());
 }
 
-std::string FolderOf(std::string_view fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  return std::string(fileName.substr(0, slash == 0 ? 1 : slash));
-}
-
 void MakeFolderOf(std::string_view fileName) {
-  const std::string folder = FolderOf(fileName);
-  if (!folder.empty()) platform::MakeFolders(folder);
+  platform::MakeFolders(platform::FolderOf(fileName));
 }
 
 }  // namespace veltrum::mainwindow::exports

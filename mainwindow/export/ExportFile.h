@@ -17,9 +17,6 @@ void CheckExport(const platform::FileReplacement& file);
 void WriteExport(platform::FileReplacement& file, std::string_view bytes);
 void CommitExport(platform::FileReplacement& file);
 
-// The folder part of a file name ("" when it has none).
-std::string FolderOf(std::string_view fileName);
-
 // Creates the folder of fileName with every missing parent; a failure is left to the
 // file's creation to report.
 void MakeFolderOf(std::string_view fileName);

@@ -8,6 +8,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
+#include "platform/DayCount.h"
 #include "platform/Files.h"
 
 namespace veltrum::mainwindow {
@@ -93,9 +94,8 @@ QString ListingDifference(const ListedItem& listed, const std::string& path) {
         .arg(listed.size);
   }
   // Listings keep whole seconds (CSV) or finer (dumps): within a second is the same time.
-  constexpr double kUnixEpochDays = 25569.0;
   const double onDisk = double(facts.modifiedSeconds) + double(facts.modifiedNanoseconds) * 1e-9;
-  const double inListing = (listed.modifiedDays - kUnixEpochDays) * 86400.0;
+  const double inListing = (listed.modifiedDays - static_cast<double>(platform::kUnixEpochDay)) * 86400.0;
   if (!(std::abs(onDisk - inListing) < 1.0)) {
     return Translate(QStringLiteral("its modification time on disk differs from the listing's"));
   }

@@ -26,6 +26,7 @@ void ReportNotStarted(CommandDialogs& dialogs, const QString& failure, const std
 }  // namespace
 
 std::string NativePath(const std::u16string& path) { return platform::EncodeFileName(path); }
+std::string NativePath(const QString& path) { return NativePath(path.toStdU16String()); }
 
 QString CopyPathText(std::span<const SelectionEntry> entries) {
   QString text;

@@ -23,6 +23,7 @@ inline constexpr std::size_t kOpenWithoutAsking = 5;
 
 // The path as the operating system's bytes (lossless; see platform/FileNames.h).
 std::string NativePath(const std::u16string& path);
+std::string NativePath(const QString& path);
 
 // Copy Path: every path followed by CR LF, the last one too.
 QString CopyPathText(std::span<const SelectionEntry> entries);

@@ -16,6 +16,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/PathParts.h"
 #include "platform/Process.h"
 
 namespace veltrum::platform {
@@ -29,8 +30,6 @@ constexpr char kFolderActionFile[] = "file-manager/actions/veltrum-scan.desktop"
 constexpr char kDesktopCache[] = "applications/mimeinfo.cache";
 constexpr char kDumpMediaFolder[] = "mime/application";
 constexpr int kToolTimeoutMs = 60000;
-
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
 std::string ReadWhole(const std::string& path) {
   std::string text;
@@ -74,7 +73,7 @@ bool WriteOurFile(const std::string& path, const std::string& text, std::string&
   }
   if (ownership == Ownership::Ours && ReadWhole(path) == text) return true;
   if (!MakeFolders(FolderOf(path))) {
-    AddError(error, FolderOf(path) + ": cannot create the folder");
+    AddError(error, std::string(FolderOf(path)) + ": cannot create the folder");
     return false;
   }
   if (const ReplaceFailure failure = ReplaceFileContents(path, text)) {

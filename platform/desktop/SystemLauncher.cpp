@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/DebugLog.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr int kFileManagerTimeoutMs = 5000;
 
 QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-QString FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return QStringLiteral(".");
-  return LocalName(slash == 0 ? std::string("/") : path.substr(0, slash));
-}
 
 }  // namespace
 
@@ -62,7 +57,7 @@ bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::
 bool SystemLauncher::ShowItems(const std::vector<std::string>& paths) {
   if (paths.empty()) return false;
   if (CallFileManager("ShowItems", paths)) return true;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(FolderOf(paths.front())));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(LocalName(std::string(FolderOf(paths.front())))));
 }
 
 bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/DayCount.h"
+
 namespace veltrum::scan::detail {
 
 CsvLineReader::CsvLineReader(Source source, std::size_t bufferSize, std::size_t maxLineSize)
@@ -194,16 +196,6 @@ std::optional<std::uint64_t> ParseCsvSize(std::string_view text) {
 
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 int DatePart(std::string_view text, std::size_t first, std::size_t length) {
   if (first >= text.size()) return 0;
   const std::int64_t value = ParseCsvInt64(text.substr(first, length));
@@ -225,7 +217,7 @@ bool ParseCsvDate(std::string_view text, double& dayCount) {
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int daysInMonth = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
   if (day > daysInMonth || hour > 23 || minute > 59 || second > 59) return false;
-  const std::int64_t days = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
+  const std::int64_t days = platform::DaysFromCivil(year, month, day) + platform::kUnixEpochDay;
   const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
   // Before 1899-12-30 the day count is negative and the time of day counts away from
   // zero, as the day-count form defines it.

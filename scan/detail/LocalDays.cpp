@@ -7,10 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/DayCount.h"
+
 namespace veltrum::scan::detail {
 namespace {
 
-constexpr double kUnixEpochDay = 25569.0;  // 1970-01-01 as a day count
+constexpr auto kUnixEpochDay = static_cast<double>(platform::kUnixEpochDay);
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kMillisecondsPerDay = kSecondsPerDay * 1000;
 // Day counts from year 1 to year 9999, the range a date-time holds.

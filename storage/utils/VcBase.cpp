@@ -1,6 +1,5 @@
 #include "storage/utils/VcBase.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QString>
 #include <atomic>
@@ -8,7 +7,9 @@
 #include <limits>
 
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/Trash.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -142,8 +143,7 @@ bool ShellDeleteFiles(const std::vector<std::u16string>& Files, unsigned Options
     if ((Options & sdoFilesOnly) != 0 && folder) continue;
     bool deleted;
     if ((Options & sdoAllowUndo) != 0) {
-      QFile entry(QString::fromStdString(name));
-      deleted = entry.moveToTrash();
+      deleted = platform::MoveToTrash(name, platform::UserDataFolder()).moved;
     } else {
       deleted = folder ? platform::RemoveFolder(name) : platform::RemoveFile(name);
     }

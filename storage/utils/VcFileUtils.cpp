@@ -6,9 +6,11 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/DirectoryReader.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "platform/Trash.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcStrings.h"
 
@@ -36,8 +38,7 @@ double SecondsToDateTime(std::time_t seconds) {
   struct tm local {};
   localtime_r(&seconds, &local);
   const std::time_t asUtc = timegm(&local);
-  constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 in days since 1899-12-30
-  return kUnixEpochDays + static_cast<double>(asUtc) / 86400.0;
+  return platform::UnixTimeToDayCount(asUtc, 0);
 }
 
 }  // namespace
@@ -129,8 +130,7 @@ bool FileDelete(std::u16string_view FileName, bool MoveToRecycleBin) {
   if (FileName.empty()) return false;
   const std::string name = ToUtf8(FileName);
   if (MoveToRecycleBin) {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(name)));
-    return file.moveToTrash();
+    return platform::MoveToTrash(name, platform::UserDataFolder()).moved;
   }
   return platform::RemoveFile(name);
 }

@@ -1,4 +1,4 @@
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace veltrum::scan {
+namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,4 +83,4 @@ TEST_F(DebugLogTest, UnwritableFolderNeverThrows) {
 }
 
 }  // namespace
-}  // namespace veltrum::scan
+}  // namespace veltrum::platform

@@ -17,7 +17,7 @@
 #include <sstream>
 
 #include "platform/FileNames.h"
-#include "scan/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::storage {
@@ -311,12 +311,12 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   // The debug log (in a folder of its own) receives the failure too.
   const fs::path logRoot = dir_.string() + "-log";
   setenv("XDG_CONFIG_HOME", logRoot.c_str(), 1);
-  scan::InitDebugLog();
-  scan::DebugLogEnabled = true;
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = true;
   struct LogOff {
     fs::path root;
     ~LogOff() {
-      scan::DebugLogEnabled = false;
+      platform::DebugLogEnabled = false;
       fs::remove_all(root);
     }
   } logOff{logRoot};
@@ -326,7 +326,7 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   EXPECT_EQ(ReadFile(file), kSettings);
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(u"Cannot write"), std::u16string::npos);
-  EXPECT_NE(ReadFile(scan::DebugLogFileName()).find("Settings store: Cannot write"),
+  EXPECT_NE(ReadFile(platform::DebugLogFileName()).find("Settings store: Cannot write"),
             std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "TempFolder.h"
 #include "storage/utils/VcBase.h"
+#include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcRegistry.h"
 #include "storage/utils/VcSynch.h"
 #include "storage/utils/VcSysInfo.h"
@@ -185,6 +187,27 @@ TEST_F(Registry, SystemFolders) {
     const std::u16string folder = GetWindowsTempFolder();
     ASSERT_FALSE(folder.empty()) << temp;
     EXPECT_NE(folder.back(), u'/') << temp;
+  }
+}
+
+// Both ways into the Trash take a name that is not UTF-8 as its bytes, and the item
+// lands in the Trash of the user's data folder with its info file.
+TEST_F(IsolatedEnvironment, TrashTakesNamesByTheirBytes) {
+  namespace fs = std::filesystem;
+  const std::string data = temp_.Path() + "/data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string latin1 = "caf\xe9.txt";
+  const std::string folder = "old\xff";
+  test::WriteFile(temp_ / latin1, "x");
+  test::WriteFile(temp_ / "plain.txt", "x");
+  fs::create_directory(temp_.Path() + "/" + folder);
+  EXPECT_TRUE(ShellDeleteFiles({temp_ / latin1, temp_ / folder}, sdoAllowUndo));
+  EXPECT_TRUE(FileDelete(temp_ / "plain.txt", true));
+  for (const std::string& name : {latin1, folder, std::string("plain.txt")}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::exists(temp_.Path() + "/" + name));
+    EXPECT_TRUE(fs::exists(data + "/Trash/files/" + name));
+    EXPECT_TRUE(fs::exists(data + "/Trash/info/" + name + ".trashinfo"));
   }
 }
 

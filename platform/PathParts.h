@@ -1,0 +1,54 @@
+// Splitting and comparing native paths as text, without asking the file system. Paths
+// are bytes ("/" separates, any other byte is part of a name), so a name that is not
+// UTF-8 compares by its bytes; the UTF-16 overloads serve records' names, whose
+// invalid bytes are escaped units (platform/FileNames.h) and compare the same way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrum::platform {
+
+namespace path_parts {
+
+template <class Char>
+constexpr std::basic_string_view<Char> WithoutTrailingSlashes(std::basic_string_view<Char> path) {
+  while (path.size() > 1 && path.back() == Char('/')) path.remove_suffix(1);
+  return path;
+}
+
+template <class Char>
+constexpr bool IsPathOrBelow(std::basic_string_view<Char> path, std::basic_string_view<Char> folder) {
+  folder = WithoutTrailingSlashes(folder);
+  if (path == folder) return true;
+  if (folder.empty() || path.size() <= folder.size() || path.substr(0, folder.size()) != folder) return false;
+  return folder.back() == Char('/') || path[folder.size()] == Char('/');
+}
+
+}  // namespace path_parts
+
+// The folder a path names its last part in: "/a/b" and "/a/b/" give "/a", "/a" gives
+// "/", "/" gives "/", a bare name gives "." (the working folder), like dirname(1).
+constexpr std::string_view FolderOf(std::string_view path) {
+  path = path_parts::WithoutTrailingSlashes(path);
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  path = path_parts::WithoutTrailingSlashes(path.substr(0, slash == 0 ? 1 : slash));
+  return path;
+}
+
+// Whether `path` is `folder` or lies inside it, part by part: "/ab" is not below "/a",
+// every absolute path is below "/", trailing slashes on the folder do not count.
+constexpr bool IsPathOrBelow(std::string_view path, std::string_view folder) {
+  return path_parts::IsPathOrBelow(path, folder);
+}
+constexpr bool IsPathOrBelow(std::u16string_view path, std::u16string_view folder) {
+  return path_parts::IsPathOrBelow(path, folder);
+}
+
+// Whether `path` lies inside `folder` and is not the folder itself.
+constexpr bool IsStrictlyBelow(std::string_view path, std::string_view folder) {
+  return IsPathOrBelow(path, folder) && path_parts::WithoutTrailingSlashes(path) != path_parts::WithoutTrailingSlashes(folder);
+}
+
+}  // namespace veltrum::platform
