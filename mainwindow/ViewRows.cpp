@@ -121,29 +121,14 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
                                           format.Locale);
     case tree_column::Attributes:
       return data->GroupFlag || IsScanRoot(*data) ? QString() : formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case tree_column::Allocated: {
-      const QString text = formatting::FormatSize(RowAllocated(record), format.Size, format.Locale);
-      return record.DoNotCountFlag ? Parenthesised(text) : text;
-    }
+    case tree_column::Allocated: return AllocatedCellText(record, format);
     default: return {};
   }
 }
 
-QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
-                         const TCellFormat& format) {
-  switch (column) {
-    case list_column::Name: return FullPath(record);
-    case list_column::Percent:
-      return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
-    case list_column::Size: return formatting::FormatSize(RowSize(record), format.Size, format.Locale);
-    case list_column::Modified: return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
-    case list_column::Attributes: return formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case list_column::Allocated: {
-      const QString text = formatting::FormatSize(RowAllocated(record), format.Size, format.Locale);
-      return record.DoNotCountFlag ? Parenthesised(text) : text;
-    }
-    default: return {};
-  }
+QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  const QString text = formatting::FormatSize(RowAllocated(record), format.Size, format.Locale);
+  return record.DoNotCountFlag ? Parenthesised(text) : text;
 }
 
 int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column) {
