@@ -170,6 +170,9 @@ void InitLocalisation(const LocalisationOptions& options = {});
 void FinishLocalisation();
 
 QString Translate(const QString& szMsgId);
+// Marks a text for the message template (po/veltrum.pot) where it is only named, to be
+// translated where it is shown (a table of column titles, unit names); returns it as it is.
+constexpr const char* TranslatedLater(const char* english) { return english; }
 QString TranslateInDomain(const QString& szDomain, const QString& szMsgId);
 void SwitchLanguage(const QString& code);
 

@@ -33,7 +33,7 @@ TDesktopSeams WithDefaults(TDesktopSeams seams) {
       return std::make_unique<platform::NetworkHttpClient>();
     };
   }
-  if (seams.UpdateEndpoint.isEmpty()) seams.UpdateEndpoint = DefaultUpdateEndpoint();
+  if (!seams.UpdateEndpoint) seams.UpdateEndpoint = DefaultUpdateEndpoint();
   if (!seams.Today) seams.Today = [] { return DayNumber(QDate::currentDate()); };
   if (!seams.RegisterExplorerMenu) seams.RegisterExplorerMenu = &platform::RegisterExplorerMenu;
   if (!seams.RunMenu) seams.RunMenu = &ExecMenu;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "mainwindow/contextmenu/ContextMenu.h"
@@ -26,7 +27,8 @@ struct TDesktopSeams {
   platform::Launcher* Launcher = nullptr;      // not owned; nullptr: the desktop's launcher
   platform::FileDisposal* Disposal = nullptr;  // not owned; nullptr: the Trash and deletion
   std::function<std::unique_ptr<platform::HttpClient>()> MakeHttpClient;  // empty: the network
-  QString UpdateEndpoint;                                                 // empty: the built-in address
+  // nullopt: the build's address; an empty address: none, so no update check.
+  std::optional<QString> UpdateEndpoint;
   std::function<int()> Today;                                             // empty: today's day number
   // Writes (install) or removes the desktop entry and the dump MIME type.
   std::function<bool(bool install, std::string& error)> RegisterExplorerMenu;

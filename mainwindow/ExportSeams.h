@@ -20,8 +20,8 @@ struct TTreemapImageChoice {
 };
 
 struct TExportSeams {
-  // The save dialog preset with a name and a filter; empty when cancelled. It asks no
-  // overwrite question of its own: the command asks.
+  // The save dialog preset with a path (its folder and suggested name) and a filter;
+  // empty when cancelled. It asks no overwrite question of its own: the command asks.
   std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)> ChooseSaveFile;
   // The treemap image's size and grey mode; nothing when cancelled.
   std::function<std::optional<TTreemapImageChoice>()> ChooseTreemapImage;

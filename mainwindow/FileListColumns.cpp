@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/RecordText.h"
 
@@ -12,27 +13,27 @@ using scan::FieldValue;
 using scan::TMFT_RECORD;
 
 constexpr std::array<TFileListColumn, 6> kColumns = {{
-    {list_column::Name, "File Name", 420, grid::taLeftJustify, false,
+    {list_column::Name, l10n::TranslatedLater("File Name"), 420, grid::taLeftJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return QString::fromStdU16String(scan::GetFullPath(&record));
      }},
-    {list_column::Percent, "Percent of Drive", 110, grid::taRightJustify, false,
+    {list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 110, grid::taRightJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD* root, const TCellFormat& format) {
        return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
      }},
-    {list_column::Size, "Size", 90, grid::taRightJustify, false,
+    {list_column::Size, l10n::TranslatedLater("Size"), 90, grid::taRightJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatSize(RowSize(record), format.Size, format.Locale);
      }},
-    {list_column::Modified, "Modified", 130, grid::taLeftJustify, false,
+    {list_column::Modified, l10n::TranslatedLater("Modified"), 130, grid::taLeftJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
      }},
-    {list_column::Attributes, "Attributes", 80, grid::taLeftJustify, true,
+    {list_column::Attributes, l10n::TranslatedLater("Attributes"), 80, grid::taLeftJustify, true,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return formatting::AttribToStr(FieldValue(record.DOSAttrib));
      }},
-    {list_column::Allocated, "Allocated", 90, grid::taRightJustify, false,
+    {list_column::Allocated, l10n::TranslatedLater("Allocated"), 90, grid::taRightJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return AllocatedCellText(record, format);
      }},

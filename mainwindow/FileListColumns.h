@@ -25,7 +25,8 @@ inline constexpr int Name = 0, Percent = 1, Size = 2, Modified = 3, Attributes =
 
 struct TFileListColumn {
   int Id;
-  const char* Title;  // English, translated where the header is captioned
+  const char* Title;  // English, translated where the header is captioned (the percentages'
+                      // title follows the scan root: of the drive or of a folder)
   int Width;          // designed width at 96 pixels per inch
   grid::TAlignment Alignment;
   bool Collapsible;  // may be narrowed to nothing (the attributes), else keeps the grid's minimum

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "mainwindow/DevicePaths.h"
+#include "mainwindow/DialogFolders.h"
 #include "mainwindow/ExportSeams.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPlan.h"
@@ -148,6 +149,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actRestartAsAdminExecute();
   void actRunAsAdminExecute();
   void UpdateWarningPanel();
+  // Shows the bar while the selected target needs raw volume access this process lacks.
+  void UpdateWarningBar();
   // The entry selected in the target list, nil when none.
   const TScanTarget* SelectedTarget() const;
 
@@ -261,7 +264,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
          *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
 
   // The filter of the MFT dump file dialogs, in Qt's syntax.
-  QString MftFileFilter;
 
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
@@ -479,11 +481,18 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  bool percentOfFolder_ = false;  // the last scan's roots are all folders
+  bool mayReadVolumes_ = false;   // decided once when the window is made
+  QString FileListPercentTitle() const;
 
   // ---- Desktop commands (see the public block) ----
   void ConnectDesktopCommands();
   void ConnectDropTargets();
   void RunOwnMenuCommand(int id);
+  // The action behind an own entry of the context menu (nullptr: new instances), and
+  // why it cannot run now (empty when it can).
+  QAction* MenuCommandAction(int id) const;
+  QString MenuCommandUnavailable(int id) const;
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
@@ -495,7 +504,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // ---- Exports ----
   void ConnectExportCommands();
   std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
-                                                  const QString& filter);
+                                                  TDialogFileKind kind);
+  // The file dialogs: each kind of file starts in the folder last used for it.
+  QString DialogStart(TDialogFileKind kind, const QString& suggestedName = {});
+  void RememberDialogFolder(TDialogFileKind kind, const QString& chosenFile);
   bool ExportingFolderTree() const;
   formatting::TDisplayUnit DisplayUnit() const;
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);

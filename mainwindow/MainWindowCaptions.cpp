@@ -25,8 +25,8 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, const char*>> titles) {
-  for (const auto& [column, title] : titles) grid->SetColumnText(column, T(title));
+void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, QString>> titles) {
+  for (const auto& [column, title] : titles) grid->SetColumnText(column, title);
 }
 
 // The build date, "yyyy/mm/dd" with the locale's date separator.
@@ -58,11 +58,14 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   File1->setTitle(T("File"));
   Options1->setTitle(T("Options"));
   actScan->setText(T("Scan"));
+  actOpen->setText(T("Open file or folder"));
+  actProperties->setText(T("Properties"));
+  actSelectMFT->setText(T("Select MFT"));
   NewInstance1->setText(T("New Instance"));
-  actExplorerHere->setText(T("Explore Folder"));
-  actCommandPromptHere->setText(T("Command Prompt Here"));
+  actExplorerHere->setText(T("Open in File Manager"));
+  actCommandPromptHere->setText(T("Open Terminal Here"));
   actCopyPath->setText(T("Copy Path"));
-  actDeleteRecycle->setText(T("Delete (to Recycle Bin)"));
+  actDeleteRecycle->setText(T("Move to Trash"));
   actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
   DumpMFTFile1->setText(T("Dump MFT File"));
   Exit1->setText(T("Exit"));
@@ -73,8 +76,8 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   actDisplayGB->setText(T("Display GB values"));
   actDisplayTB->setText(DisplayTbCaption(T("Display TB values"), QStringLiteral("Display TB values"),
                                          actDisplayGB->text()));
-  actWindowsContextMenu->setText(T("Windows Explorer context menu"));
-  actRunAsAdmin->setText(T("Always Run as Administrator"));
+  actWindowsContextMenu->setText(T("Folder context menu"));
+  actRunAsAdmin->setText(T("Always Run as root"));
   const QString& code = Startup().InterfaceLanguage;
   actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageName(code.trimmed())));
   actCheckForUpdates->setText(T("Check for updates"));
@@ -104,11 +107,11 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPanels() {
-  btnRestart->setText(T("Restart as Administrator"));
+  actRestartAsAdmin->setText(T("Restart as root"));
+  btnRestart->setText(actRestartAsAdmin->text());
   lblWarning->setText(
-      T("Veltrum requires \"Administrator\" rights to enable high speed scanning of NTFS hard drives and to access "
-        "all system files and folders. Click on the \"Restart as Administrator\" button to enable Administrator "
-        "rights."));
+      T("Veltrum needs root rights to read this NTFS drive's device directly, which scans it at high speed and "
+        "reaches all its files and folders. Click \"Restart as root\" to restart Veltrum with them."));
   cbDontShowWarning->setText(T("Don't show this again"));
   btnViewUpdate->setText(T("View Update"));
   btnDismiss->setText(T("Dismiss"));
@@ -128,8 +131,11 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {
   PageControl1->setTabText(PageControl1->indexOf(tsTree), T("Tree View"));
-  SetTitles(vst, {{0, "Folder"}, {1, "% of Parent"}, {2, "Size"}, {3, "Files"}, {4, "Modified"},
-                  {5, "Attributes"}, {6, "Folders"}, {7, "Items"}, {8, "Allocated"}});
+  SetTitles(vst, {{0, T("Folder")},
+                  // xgettext:no-c-format
+                  {1, T("% of Parent")},
+                  {2, T("Size")}, {3, T("Files")}, {4, T("Modified")}, {5, T("Attributes")}, {6, T("Folders")},
+                  {7, T("Items")}, {8, T("Allocated")}});
   PageControl1->setTabText(PageControl1->indexOf(tsFiles), T("File View"));
   lblFileSearchFilter->setText(T("File Search Filter:"));
   btnClear->setText(T("Clear"));
@@ -141,22 +147,30 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
   for (const TFileListColumn& column : FileListColumns()) vstFiles->SetColumnText(column.Id, T(column.Title));
+  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
   lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
                       "largest files, the space per file type and a treemap of it all.") +
                     QLatin1Char(' ') + T("A whole drive is usually scanned in seconds."));
   lblPara2->setText(T("WARNING: Take care not to remove any files that are required for the correct operation of "
-                      "your PC! "));
+                      "your computer! "));
   lblWhatMakes->setText(T("What makes Veltrum so fast?"));
   lblPara3->setText(T("On NTFS drives Veltrum reads the master file table directly instead of asking for every "
                       "folder in turn.") +
                     QLatin1Char(' ') + T("This needs read access to the drive's device."));
   lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
                       "written by an earlier export can be scanned as well."));
-  SetTitles(vstExt, {{0, "File Type"}, {1, "Size"}, {2, "Files"}, {3, "Percent"}, {4, "Extension"}, {6, "Allocated"}});
+  SetTitles(vstExt, {{0, T("File Type")}, {1, T("Size")}, {2, T("Files")}, {3, T("Percent")}, {4, T("Extension")},
+                     {6, T("Allocated")}});
   cbShowFolders->setText(T("Folders"));
-  MftFileFilter = MftDialogFilter(T("MFT dump files"), T("All Files"));
+}
+
+// The file list's percentages are of the scan root: a drive, or a folder.
+QString TfrmVeltrumMain::FileListPercentTitle() const {
+  if (!percentOfFolder_) return T("Percent of Drive");
+  // xgettext:no-c-format
+  return T("% of Folder");
 }
 
 }  // namespace veltrum::mainwindow

@@ -1,6 +1,7 @@
-// The views' context menu: the program's own entries and the applications the MIME
-// database offers for every selected item (mainwindow/contextmenu), shown through the
-// menu seam; an own entry chosen runs the window's command.
+// The views' context menu: the program's own entries, always there (disabled with the
+// reason when they cannot run), and the applications the MIME database offers for
+// every selected item (mainwindow/contextmenu), shown through the menu seam; an own
+// entry chosen runs the window's command.
 #include <QAction>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
+#include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"
@@ -34,21 +36,10 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
   request.showTreemapFilenames = actShowTreemapFilenames->isChecked();
   request.caption = [this](int id) {
     // The actions' current (translated) captions; "Veltrum" is the program's name.
-    switch (id) {
-      case kMenuExploreFolder: return actExplorerHere->text();
-      case kMenuCommandPromptHere: return actCommandPromptHere->text();
-      case kMenuCopyPath: return actCopyPath->text();
-      case kMenuExportCsv: return actExport->text();
-      case kMenuExportVisible: return actExportVisible->text();
-      case kMenuZoom: return actZoom->text();
-      case kMenuUnzoom: return actUnzoom->text();
-      case kMenuShowTreemap: return actShowTreemap->text();
-      case kMenuShowAllocatedSize: return actShowAllocatedSize->text();
-      case kMenuShowFreeSpace: return actShowFreeSpace->text();
-      case kMenuShowTreemapFilenames: return actShowTreemapFilenames->text();
-      default: return DefaultMenuCaption(id);
-    }
+    const QAction* action = MenuCommandAction(id);
+    return action ? action->text() : DefaultMenuCaption(id);
   };
+  request.unavailable = [this](int id) { return MenuCommandUnavailable(id); };
   std::vector<platform::DesktopEntry> applications;
   try {
     const platform::MimeAppsIndex index(platform::XdgFoldersFromEnvironment());
@@ -62,27 +53,45 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
   if (choice.ownCommand != 0) RunOwnMenuCommand(choice.ownCommand);
 }
 
+QAction* TfrmVeltrumMain::MenuCommandAction(int id) const {
+  switch (id) {
+    case kMenuExploreFolder: return actExplorerHere;
+    case kMenuCommandPromptHere: return actCommandPromptHere;
+    case kMenuCopyPath: return actCopyPath;
+    case kMenuExportCsv: return actExport;
+    case kMenuExportVisible: return actExportVisible;
+    case kMenuZoom: return actZoom;
+    case kMenuUnzoom: return actUnzoom;
+    case kMenuShowTreemap: return actShowTreemap;
+    case kMenuShowAllocatedSize: return actShowAllocatedSize;
+    case kMenuShowFreeSpace: return actShowFreeSpace;
+    case kMenuShowTreemapFilenames: return actShowTreemapFilenames;
+    case kMenuOpen: return actOpen;
+    case kMenuMoveToTrash: return actDeleteRecycle;
+    case kMenuDeletePermanently: return actDeleteNoRecycle;
+    case kMenuProperties: return actProperties;
+    default: return nullptr;
+  }
+}
+
+QString TfrmVeltrumMain::MenuCommandUnavailable(int id) const {
+  const QAction* action = MenuCommandAction(id);
+  if (action && !action->isEnabled()) {
+    if (id == kMenuUnzoom) return l10n::Translate(QStringLiteral("The treemap is not zoomed."));
+    return l10n::Translate(QStringLiteral("Available once the scan results are loaded."));
+  }
+  if (id == kMenuCommandPromptHere && !DesktopSeams().Launcher->HasTerminal())
+    return l10n::Translate(QStringLiteral("No terminal program is installed (x-terminal-emulator)."));
+  return {};
+}
+
 void TfrmVeltrumMain::RunOwnMenuCommand(int id) {
   if (id == kMenuNewInstance) {
     OpenInNewInstance();
     return;
   }
-  QAction* action = nullptr;
-  switch (id) {
-    case kMenuExploreFolder: action = actExplorerHere; break;
-    case kMenuCommandPromptHere: action = actCommandPromptHere; break;
-    case kMenuCopyPath: action = actCopyPath; break;
-    case kMenuExportCsv: action = actExport; break;
-    case kMenuExportVisible: action = actExportVisible; break;
-    case kMenuZoom: action = actZoom; break;
-    case kMenuUnzoom: action = actUnzoom; break;
-    case kMenuShowTreemap: action = actShowTreemap; break;
-    case kMenuShowAllocatedSize: action = actShowAllocatedSize; break;
-    case kMenuShowFreeSpace: action = actShowFreeSpace; break;
-    case kMenuShowTreemapFilenames: action = actShowTreemapFilenames; break;
-    default: return;
-  }
-  action->trigger();  // a disabled action does nothing, as from the main menu
+  // A disabled action does nothing, as from the main menu.
+  if (QAction* action = MenuCommandAction(id)) action->trigger();
 }
 
 }  // namespace veltrum::mainwindow

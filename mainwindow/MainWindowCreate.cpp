@@ -124,7 +124,8 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
     CurrentPPI = 96;
     ApplyTreeFontHeight();
-    panWarning->setVisible(!IsRunningAsAdmin(true));
+    mayReadVolumes_ = IsRunningAsAdmin(true);
+    UpdateWarningBar();
     setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
     lblVeltrum->setText(windowTitle());
     lblVeltrum2->setText(windowTitle());

@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
+#include "treegrid/DragManager.h"
 #include "scan/DebugLog.h"
 
 namespace veltrum::mainwindow {
@@ -33,6 +34,11 @@ std::vector<std::u16string> GetFileListFromObj(dragdrop::IDataObject& dataObject
   return files;
 }
 
+// The window's one drop policy, for its own drop target and the three views alike: a
+// move is taken as a copy and the source told "copied", and a drag whose source only
+// allows moving is refused, since that source would delete its file after the drop.
+void ApplyWindowDropPolicy(dragdrop::TCustomDropTarget& target) { target.SetOptimizedMove(true); }
+
 }  // namespace
 
 void TfrmVeltrumMain::ConnectDropTargets() {
@@ -48,10 +54,12 @@ void TfrmVeltrumMain::ConnectDropTargets() {
       if (window) window->DoDragDropFilename(first);
     });
   };
+  ApplyWindowDropPolicy(*dtVeltrum_);
   dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(this, *dtVeltrum_);
   dtVeltrum_->SetTarget(dtVeltrumControl_.get());
 
   for (TTreeGridView* tree : {vst, vstExt, vstFiles}) {
+    ApplyWindowDropPolicy(tree->DragManager());
     tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, Qt::KeyboardModifiers, grid::TDragState, QPoint,
                           grid::TDropMode, std::uint32_t&, bool& accept) { accept = true; };
     tree->OnDragDrop = [this](grid::TBaseGridTree*, QObject*, const std::shared_ptr<dragdrop::IDataObject>& data,

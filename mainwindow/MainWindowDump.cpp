@@ -44,8 +44,10 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
     return device.empty() ? IsRunningAsAdmin(true) : ExportSeams.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
-    QString chosen = ExportSeams.ChooseSaveFile(this, QString(), MftFileFilter);
+    QString chosen =
+        ExportSeams.ChooseSaveFile(this, DialogStart(TDialogFileKind::MftDump), DialogFilter(TDialogFileKind::MftDump));
     if (chosen.isEmpty()) return std::nullopt;
+    RememberDialogFolder(TDialogFileKind::MftDump, chosen);
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
     return QFile::encodeName(chosen).toStdString();
   };
@@ -89,7 +91,7 @@ void TfrmVeltrumMain::DumpMFTFile1Click() {
       MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
-      MessageDlg(T("Please restart Veltrum as administrator (root) to dump the MFT of a volume"),
+      MessageDlg(T("Please restart Veltrum as root to dump the MFT of a volume"),
                  TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::NotNtfs:

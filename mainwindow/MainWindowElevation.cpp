@@ -1,5 +1,5 @@
 // The elevation commands and the warning bar of a window that runs without the right
-// to read raw volumes.
+// to read raw volumes, shown while the selected target needs it.
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +43,13 @@ void TfrmVeltrumMain::actRestartAsAdminExecute() {
 
 void TfrmVeltrumMain::actRunAsAdminExecute() {
   if (actRunAsAdmin->isChecked() && !IsRunningAsAdmin(true)) btnRestart->click();
+}
+
+void TfrmVeltrumMain::UpdateWarningBar() {
+  // Only an NTFS drive is read through its device; every other target (a folder, a
+  // drive of another file system, a dump) scans as well without root.
+  const TScanTarget* selected = SelectedTarget();
+  panWarning->setVisible(!mayReadVolumes_ && selected != nullptr && selected->Type == DT_NTFSDRIVE);
 }
 
 void TfrmVeltrumMain::UpdateWarningPanel() {

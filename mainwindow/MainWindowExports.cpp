@@ -16,6 +16,7 @@
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/VisibleTreeText.h"
+#include "mainwindow/WindowSettings.h"
 #include "mainwindow/export/ExportFileChoice.h"
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/FileTypeTable.h"
@@ -56,12 +57,22 @@ void TfrmVeltrumMain::ConnectExportCommands() {
   // The file list's own save entry stays hidden and does nothing.
 }
 
+QString TfrmVeltrumMain::DialogStart(TDialogFileKind kind, const QString& suggestedName) {
+  return DialogStartPath(Settings().ReadString(DialogFolderKey(kind), QString()), suggestedName);
+}
+
+void TfrmVeltrumMain::RememberDialogFolder(TDialogFileKind kind, const QString& chosenFile) {
+  Settings().WriteString(DialogFolderKey(kind), FolderOfChosenFile(chosenFile));
+}
+
 std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_view prefix, std::string_view extension,
-                                                                  const QString& filter) {
+                                                                  TDialogFileKind kind) {
   exports::TFileChoiceSeams seams;
   seams.ChooseSaveFile = [&](const std::string& suggested) -> std::optional<std::string> {
-    QString chosen = ExportSeams.ChooseSaveFile(this, QString::fromStdString(suggested), filter);
+    QString chosen =
+        ExportSeams.ChooseSaveFile(this, DialogStart(kind, QString::fromStdString(suggested)), DialogFilter(kind));
     if (chosen.isEmpty()) return std::nullopt;
+    RememberDialogFolder(kind, chosen);
     // The dialog's default extension, for a name without one.
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
     return LocalFileName(chosen);
@@ -82,7 +93,7 @@ void TfrmVeltrumMain::actExportExecute() {
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
   const TViewExportTree tree(view, folderTree && view.SortColumn() == kAllocatedColumn);
   const std::vector<exports::TExportNode> selection = tree.Selection();
-  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", QStringLiteral("*.csv"));
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   exports::TFilesCsvOptions options;
   options.Switches = Startup().Switches;  // exportmaxdepth applies here too
@@ -101,7 +112,7 @@ void TfrmVeltrumMain::actExportExecute() {
 
 void TfrmVeltrumMain::actExportFileTypesExecute() {
   if (!actExportFileTypes->isEnabled()) return;
-  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", QStringLiteral("*.csv"));
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   std::vector<const scan::TNTFS_FILES*> engines;
   for (const auto& engine : m) {
@@ -129,7 +140,7 @@ void TfrmVeltrumMain::actExportTreemapExecute() {
   if (vst->TopLevelCount() == 0 || Busy()) return;
   const std::optional<TTreemapImageChoice> choice = ExportSeams.ChooseTreemapImage();
   if (!choice) return;
-  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", QStringLiteral("*.png"));
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", TDialogFileKind::TreemapImage);
   if (!fileName) return;
   TViewTreemapTree tree(*vst);
   TTreemapImageRequest request;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/ModalDialogs.h"
@@ -82,9 +83,10 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
         CurrentDrive = DragDropFilename;
         return !path.empty();
       }
-      const QString filter = target.Type == DT_MFTFILE ? MftFileFilter : T("CSV files (*.csv)");
-      const QString file = ScanPickers().OpenFile(this, QString(), filter);
+      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDump : TDialogFileKind::Csv;
+      const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
+      RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
         MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
         return false;
@@ -284,6 +286,10 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
     }
     ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
+  percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
+    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
+  });
+  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   return !m.empty();
 }
 
@@ -350,6 +356,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(btnScan, &QPushButton::clicked, this, [this] { actScanExecute(TScanSender::Button); });
   connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::btnCancelClick);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::cbDriveSelect);
+  connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });

@@ -170,7 +170,8 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   }
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
   RestoreWindowSize();
-  actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", !Startup().IsPortable));
+  // Nothing is registered with the desktop until the user turns the option on.
+  actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
   actUnzoom->setEnabled(false);
   CheckForUpdates(false, false);

@@ -1,5 +1,5 @@
 // The update check in the window: once a day at start (while "Check for updates" is
-// on) and on "Check for updates now"; a newer version shows the bar across the top,
+// on; greyed out in a build without an update address) and on "Check for updates now"; a newer version shows the bar across the top,
 // whose "View Update" opens the page (web pages only) and "Dismiss" hides it. The
 // check itself is mainwindow/update's; the window stores the day and shows the result.
 #include <QAction>
@@ -46,7 +46,13 @@ void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
     const TDesktopSeams& seams = DesktopSeams();
     nhttp_ = seams.MakeHttpClient();
     updateHost_ = std::make_unique<TWindowUpdateHost>(*this);
-    updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, seams.UpdateEndpoint, seams.Today);
+    updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, *seams.UpdateEndpoint, seams.Today);
+    // A build without an update address has no daily check to switch on: the option is
+    // shown off and greyed out.
+    if (!updateCheck_->HasEndpoint()) {
+      actCheckForUpdates->setChecked(false);
+      actCheckForUpdates->setEnabled(false);
+    }
   }
   updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
 }

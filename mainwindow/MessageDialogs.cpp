@@ -50,10 +50,10 @@ TMessageIcon IconFor(TMsgDlgType type) {
 
 QString DialogTypeWord(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
-    case TMsgDlgType::mtError: return QStringLiteral("Error");
-    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
-    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    case TMsgDlgType::mtWarning: return QString::fromLatin1(l10n::TranslatedLater("Warning"));
+    case TMsgDlgType::mtError: return QString::fromLatin1(l10n::TranslatedLater("Error"));
+    case TMsgDlgType::mtInformation: return QString::fromLatin1(l10n::TranslatedLater("Information"));
+    case TMsgDlgType::mtConfirmation: return QString::fromLatin1(l10n::TranslatedLater("Confirm"));
     case TMsgDlgType::mtCustom: break;
   }
   return {};

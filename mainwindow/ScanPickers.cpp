@@ -10,8 +10,8 @@ TScanPickers DialogPickers() {
   pickers.SelectFolder = [](QWidget* parent, const QString& caption, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, caption, start);
   };
-  pickers.OpenFile = [](QWidget* parent, const QString& caption, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+  pickers.OpenFile = [](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, start, filter);
   };
   return pickers;
 }

@@ -13,8 +13,9 @@ namespace veltrum::mainwindow {
 struct TScanPickers {
   // The picked folder; empty when cancelled. start: an existing folder to begin in.
   std::function<QString(QWidget* parent, const QString& caption, const QString& start)> SelectFolder;
-  // The picked file; empty when cancelled.
-  std::function<QString(QWidget* parent, const QString& caption, const QString& filter)> OpenFile;
+  // The picked file; empty when cancelled. start: the folder to begin in.
+  std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>
+      OpenFile;
 };
 
 TScanPickers& ScanPickers();

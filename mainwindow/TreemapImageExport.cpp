@@ -40,9 +40,9 @@ QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageReque
   if (!writer.write(drawing.Bitmap)) return writer.errorString();
   drawing.Bitmap = QImage();  // the pixels go before the file is written
   try {
-    exports::TExportFile file(fileName, kWriteBuffer);
-    file.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-    file.Commit();
+    platform::FileReplacement file(fileName, kWriteBuffer);
+    exports::WriteExport(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    exports::CommitExport(file);
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
   }

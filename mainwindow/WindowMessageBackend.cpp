@@ -1,5 +1,11 @@
 #include "mainwindow/WindowMessageBackend.h"
 
+#include <QAbstractButton>
+
+#include <utility>
+
+#include "localisation/TextCatalog.h"
+
 namespace veltrum::mainwindow {
 namespace {
 
@@ -27,10 +33,6 @@ QMessageBox::StandardButtons BoxButtons(unsigned commonButtons) {
   return buttons == QMessageBox::NoButton ? QMessageBox::StandardButtons(QMessageBox::Ok) : buttons;
 }
 
-namespace {
-
-}  // namespace
-
 int ModalResultOfBoxButton(int button) {
   switch (button) {
     case QMessageBox::Ok: return mrOk;
@@ -50,6 +52,17 @@ class QtBackend final : public TMessageDialogBackend {
   int MessageBoxOrDialog(const TMessageRequest& request) override {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Content, BoxButtons(request.CommonButtons),
                     request.Owner);
+    // The buttons in the interface language, as every other text of the program.
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, l10n::Translate(QStringLiteral("OK"))},
+        {QMessageBox::Yes, l10n::Translate(QStringLiteral("&Yes"))},
+        {QMessageBox::No, l10n::Translate(QStringLiteral("&No"))},
+        {QMessageBox::Cancel, l10n::Translate(QStringLiteral("Cancel"))},
+        {QMessageBox::Retry, l10n::Translate(QStringLiteral("Retry"))},
+        {QMessageBox::Abort, l10n::Translate(QStringLiteral("Abort"))}};
+    for (const auto& [button, caption] : captions) {
+      if (QAbstractButton* shown = box.button(button)) shown->setText(caption);
+    }
     return ModalResultOfBoxButton(box.exec());
   }
 };

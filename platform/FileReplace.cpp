@@ -7,46 +7,81 @@
 #include "platform/Files.h"
 
 namespace veltrum::platform {
-namespace {
 
-ReplaceFailure Failure(std::string_view action, const std::string& path, int error) {
-  return ReplaceFailure{std::string(action), path, std::strerror(error)};
+FileReplacement::FileReplacement(std::string path, std::size_t bufferSize)
+    : path_(std::move(path)), target_(path_), bufferSize_(bufferSize) {
+  if (path_.empty() || path_.back() == '/') {
+    Fail("Cannot create", EISDIR);
+    return;
+  }
+  if (LinkStatusOf(path_).kind == FileKind::Link) {
+    target_ = ResolvedPath(path_);
+    // A dangling link: its target does not exist, and realpath cannot name it.
+    if (target_.empty()) {
+      failure_ = {"Cannot create", path_, "the symbolic link cannot be resolved"};
+      return;
+    }
+  }
+  const FileFacts old = StatusOf(target_);
+  if (old.kind != FileKind::Missing && old.kind != FileKind::Regular) {
+    failure_ = {"Cannot create", path_, "it is " + std::string(DescribeKind(old.kind))};
+    return;
+  }
+  mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
+  // A hidden name beside the target: a long export does not show a half-written file.
+  const std::size_t slash = target_.rfind('/');
+  temporary_ = slash == std::string::npos ? "." + target_ + ".XXXXXX"
+                                          : target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".XXXXXX";
+  fd_ = CreateTemporaryFile(temporary_);
+  if (!fd_) {
+    const int error = errno;
+    temporary_.clear();
+    Fail("Cannot create", error);
+    return;
+  }
+  buffer_.reserve(bufferSize_);
 }
 
-// Removes the temporary file unless it was renamed into place.
-struct TemporaryGuard {
-  const std::string& name;
-  bool keep = false;
-  ~TemporaryGuard() {
-    if (!keep) RemoveFile(name);
-  }
-};
+FileReplacement::~FileReplacement() {
+  if (!committed_ && !temporary_.empty()) RemoveFile(temporary_);
+}
 
-}  // namespace
+bool FileReplacement::Fail(std::string_view action, int error) {
+  if (!failure_) failure_ = {std::string(action), path_, std::strerror(error)};
+  return false;
+}
+
+bool FileReplacement::Flush() {
+  if (failure_) return false;
+  if (!buffer_.empty() && !WriteAll(fd_.Get(), buffer_)) return Fail("Cannot write", errno);
+  buffer_.clear();
+  return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+  if (failure_ || committed_) return false;
+  if (buffer_.size() + bytes.size() > bufferSize_ && !Flush()) return false;
+  if (bytes.size() >= bufferSize_) return WriteAll(fd_.Get(), bytes) || Fail("Cannot write", errno);
+  buffer_.append(bytes);
+  return true;
+}
+
+ReplaceFailure FileReplacement::Commit() {
+  if (committed_ || !Flush()) return failure_;
+  if (!SetFileMode(fd_.Get(), mode_)) Fail("Cannot set the permissions of", errno);
+  // Synced before the rename: after a crash the name holds the old file or the whole
+  // new one, never an empty or partly written one.
+  else if (!SyncFile(fd_.Get())) Fail("Cannot write", errno);
+  else if (!CloseChecked(fd_)) Fail("Cannot write", errno);
+  else if (!RenamePath(temporary_, target_)) Fail("Cannot replace", errno);
+  else committed_ = true;
+  return failure_;
+}
 
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  if (LinkStatusOf(path).kind == FileKind::Link) {
-    target = ResolvedPath(path);
-    // A dangling link: its target does not exist and is made; realpath cannot name it.
-    if (target.empty()) return ReplaceFailure{"Cannot replace", path, "the symbolic link cannot be resolved"};
-  }
-  const FileFacts old = StatusOf(target);
-  if (old.kind != FileKind::Missing && old.kind != FileKind::Regular)
-    return ReplaceFailure{"Cannot replace", target, std::string("it is ") + std::string(DescribeKind(old.kind))};
-  const std::uint32_t mode = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
-
-  std::string temporary = target + ".XXXXXX";
-  UniqueFd fd = CreateTemporaryFile(temporary);
-  if (!fd) return Failure("Cannot create a temporary file for", target, errno);
-  TemporaryGuard guard{temporary};
-  if (!WriteAll(fd.Get(), bytes)) return Failure("Cannot write", temporary, errno);
-  if (!SetFileMode(fd.Get(), mode)) return Failure("Cannot set the permissions of", temporary, errno);
-  if (!SyncFile(fd.Get())) return Failure("Cannot write", temporary, errno);
-  if (!CloseChecked(fd)) return Failure("Cannot write", temporary, errno);
-  if (!RenamePath(temporary, target)) return Failure("Cannot replace", target, errno);
-  guard.keep = true;
-  return {};
+  FileReplacement replacement(path, 0);
+  replacement.Write(bytes);
+  return replacement.Commit();
 }
 
 }  // namespace veltrum::platform

@@ -1,24 +1,69 @@
 // The crash-safe replacement of a whole file: the bytes go to a temporary file in the
 // same folder, are synced, and the temporary file is renamed over the target, so an
-// interrupted or failed write never leaves a truncated file behind.
+// interrupted or failed write never leaves a truncated file behind and a file the user
+// keeps is never replaced by a worse one. Every whole-file write of the program (the
+// settings, the registry file, the desktop entries, every export and dump) goes
+// through here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
 
 struct ReplaceFailure {
-  std::string action;  // "Cannot write", "Cannot replace", ...; empty on success
-  std::string path;    // the file the action failed on
+  std::string action;  // "Cannot write", "Cannot create", ...; empty on success
+  std::string path;    // the file asked for
   std::string reason;  // the system's reason
   explicit operator bool() const { return !action.empty(); }
+  // "Cannot write /out/a.csv: No space left on device"
+  std::string Text() const { return action + " " + path + ": " + reason; }
 };
 
-// Replaces the file's contents. A symbolic link is written through to its target, and
-// only a regular file (or a path that does not exist yet) is replaced: a link to a
-// device node, a FIFO or a folder is refused. An existing file keeps its permission
-// bits; a new one gets 0666 less the umask.
+// A replacement written in pieces, for files too large to hold in memory (exports,
+// dumps). Only a regular file (or a path that does not exist yet) is replaced; a
+// symbolic link is written through to its target when that is a regular file; a
+// folder, device node, FIFO or socket is refused, never renamed over. An existing file
+// keeps its permission bits; a new one gets 0666 less the umask.
+//
+// The first failure sticks: later writes do nothing and Commit reports it. A
+// replacement not committed removes its temporary file when it goes, so the old file
+// (or none) stays.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string path, std::size_t bufferSize = 64 * 1024);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // False once anything failed (see Failure).
+  bool Write(std::string_view bytes);
+  // Writes what is buffered, syncs, closes and renames over the target.
+  ReplaceFailure Commit();
+
+  const ReplaceFailure& Failure() const { return failure_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool Fail(std::string_view action, int error);
+  bool Flush();
+
+  std::string path_;    // the name asked for
+  std::string target_;  // the file replaced: the path, or the regular file it links to
+  std::string temporary_;
+  UniqueFd fd_;
+  std::string buffer_;
+  std::size_t bufferSize_;
+  std::uint32_t mode_ = 0;
+  ReplaceFailure failure_;
+  bool committed_ = false;
+};
+
+// Replaces the file's contents in one go.
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 }  // namespace veltrum::platform

@@ -25,6 +25,8 @@ class Launcher {
   virtual bool ShowItemProperties(const std::vector<std::string>& paths) = 0;
   // Starts the user's terminal with `folder` as its working folder.
   virtual bool OpenTerminal(const std::string& folder) = 0;
+  // Whether there is a terminal to start, so a command can say so before it is chosen.
+  virtual bool HasTerminal() const { return true; }
   // Starts a program detached: argv[0] is the program, the rest its arguments.
   virtual bool StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) = 0;
 };

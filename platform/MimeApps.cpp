@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "platform/DataFile.h"
 #include "platform/DesktopEntry.h"
+#include "platform/DirectoryReader.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
@@ -66,6 +68,40 @@ std::vector<std::string> FoldersFromEnvironment(std::string home, const char* li
   return folders;
 }
 
+// The desktop files below an applications folder by their ids, in id order: the path
+// below the folder with "/" turned into "-" ("kde/foo.desktop" is "kde-foo.desktop").
+std::map<std::string, std::string> DesktopFilesIn(const std::string& applications) {
+  constexpr int kMaxDepth = 4;
+  std::map<std::string, std::string> files;
+  struct Pending {
+    std::string folder;
+    std::string idPrefix;
+    int depth;
+  };
+  std::vector<Pending> pending{{applications, {}, 0}};
+  DirectoryReader reader(16 * 1024);
+  std::vector<RawDirEntry> entries;
+  std::string names;
+  while (!pending.empty()) {
+    const Pending at = std::move(pending.back());
+    pending.pop_back();
+    int error = 0;
+    const UniqueFd fd = OpenFolder(at.folder, error);
+    if (!fd || reader.ReadAll(fd.Get(), entries, names) != 0) continue;
+    for (const RawDirEntry& entry : entries) {
+      const std::string name(entry.Name(names));
+      const std::string path = JoinPath(at.folder, name);
+      const FileKind kind = KindOf(path);
+      if (kind == FileKind::Folder && at.depth < kMaxDepth) {
+        pending.push_back({path, at.idPrefix + name + "-", at.depth + 1});
+      } else if (kind == FileKind::Regular && name.ends_with(".desktop")) {
+        files.emplace(at.idPrefix + name, path);
+      }
+    }
+  }
+  return files;
+}
+
 }  // namespace
 
 XdgFolders XdgFoldersFromEnvironment() {
@@ -85,22 +121,22 @@ MimeAppsList ParseMimeAppsList(std::string_view text) {
   return list;
 }
 
-MimeAssociations ParseMimeInfoCache(std::string_view text) {
-  MimeAssociations cache;
-  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
-    if (group == "MIME Cache") cache[std::string(key)] = SplitBy(value, ';');
-  });
-  return cache;
-}
-
 MimeAppsIndex::MimeAppsIndex(XdgFolders folders) : folders_(std::move(folders)) {
   for (const std::string& folder : folders_.configFolders) {
     levels_.push_back({ParseMimeAppsList(ReadText(JoinPath(folder, "mimeapps.list"))), {}});
   }
+  std::set<std::string, std::less<>> seen;
   for (const std::string& folder : folders_.dataFolders) {
     const std::string applications = JoinPath(folder, "applications");
-    levels_.push_back({ParseMimeAppsList(ReadText(JoinPath(applications, "mimeapps.list"))),
-                       ParseMimeInfoCache(ReadText(JoinPath(applications, "mimeinfo.cache")))});
+    MimeAssociations offered;
+    for (const auto& [id, path] : DesktopFilesIn(applications)) {
+      // An id met in a higher folder shadows this one, also when it was hidden there.
+      if (!seen.insert(id).second) continue;
+      const std::optional<DesktopEntry> entry = ReadDesktopEntry(path, id);
+      if (!entry || entry->hidden) continue;
+      for (const std::string& type : entry->mimeTypes) offered[type].push_back(id);
+    }
+    levels_.push_back({ParseMimeAppsList(ReadText(JoinPath(applications, "mimeapps.list"))), std::move(offered)});
   }
 }
 
@@ -116,7 +152,7 @@ std::vector<std::string> MimeAppsIndex::ApplicationIdsFor(std::string_view mimeT
     for (const std::string& id : Lookup(level.list.defaults, mimeType)) offer(defaults, id);
     for (const std::string& id : Lookup(level.list.added, mimeType)) offer(others, id);
     for (const std::string& id : Lookup(level.list.removed, mimeType)) removed.insert(id);
-    for (const std::string& id : Lookup(level.cache, mimeType)) offer(others, id);
+    for (const std::string& id : Lookup(level.offered, mimeType)) offer(others, id);
   }
   // The default is the first one that is installed and not removed above it.
   std::vector<std::string> result;

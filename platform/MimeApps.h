@@ -1,8 +1,10 @@
 // Which applications the desktop offers for a MIME type, by the freedesktop rules:
 // the mimeapps.list files (default, added and removed associations) from the user's
-// configuration folder down to the system's data folders, then each data folder's
-// applications/mimeinfo.cache. Higher folders win; a removed association hides the
-// application in every lower folder.
+// configuration folder down to the system's data folders, then the MimeType keys of
+// the desktop entries in each data folder's applications folder (read from the entries
+// themselves, so a missing or stale mimeinfo.cache changes nothing). Higher folders
+// win: a removed association hides the application in every lower folder, and an
+// entry shadows one of the same id below it.
 //
 // Plain file reading over folders handed in, so tests use temporary XDG folders.
 #pragma once
@@ -30,8 +32,6 @@ struct MimeAppsList {
   MimeAssociations removed;
 };
 MimeAppsList ParseMimeAppsList(std::string_view text);
-// The [MIME Cache] group of a mimeinfo.cache file.
-MimeAssociations ParseMimeInfoCache(std::string_view text);
 
 class MimeAppsIndex {
  public:
@@ -47,7 +47,7 @@ class MimeAppsIndex {
  private:
   struct Level {
     MimeAppsList list;
-    MimeAssociations cache;
+    MimeAssociations offered;  // by the desktop entries' MimeType keys, ids in name order
   };
   XdgFolders folders_;
   std::vector<Level> levels_;

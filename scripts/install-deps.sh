@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   gettext
   ntfs-3g ntfs-3g-dev sleuthkit
-  dbus shared-mime-info
+  dbus shared-mime-info desktop-file-utils xdg-utils
   libudev-dev libmtp-dev
   clang libclang-rt-14-dev
   ncdu gdu

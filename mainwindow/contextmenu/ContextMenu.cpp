@@ -18,32 +18,32 @@ constexpr char kApplicationProperty[] = "veltrumApplication";
 QAction* ExecMenu(QMenu& menu, const QPoint& at) { return menu.exec(at); }
 
 ContextMenuBuilder::ContextMenuBuilder(QMenu& menu, const MenuRequest& request,
-                                       const std::vector<platform::DesktopEntry>& applications)
-    : fallback_(applications.empty()) {
-  if (fallback_) {
-    AddEntries(menu, FallbackMenuEntries(request.caption));
-    return;
-  }
-  AddEntries(menu, OwnMenuEntries(request));
+                                       const std::vector<platform::DesktopEntry>& applications) {
+  // A disabled command tells why in its tooltip.
+  menu.setToolTipsVisible(true);
+  for (const MenuEntry& entry : OwnMenuEntries(request)) AddEntry(menu, entry);
   menu.addSeparator();
+  AddEntry(menu, OpenMenuEntry(request));
   for (std::size_t i = 0; i < applications.size(); ++i) {
     const platform::DesktopEntry& application = applications[i];
     QAction* action = menu.addAction(PlainMenuText(application.name.empty() ? application.id : application.name));
     action->setProperty(kApplicationProperty, static_cast<int>(i));
   }
+  menu.addSeparator();
+  for (const MenuEntry& entry : ItemMenuEntries(request)) AddEntry(menu, entry);
 }
 
-void ContextMenuBuilder::AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries) {
-  for (const MenuEntry& entry : entries) {
-    if (entry.IsSeparator()) {
-      menu.addSeparator();
-      continue;
-    }
-    QAction* action = menu.addAction(entry.caption);
-    action->setCheckable(entry.checkable);
-    action->setChecked(entry.checked);
-    action->setProperty(kOwnCommandProperty, entry.id);
+void ContextMenuBuilder::AddEntry(QMenu& menu, const MenuEntry& entry) {
+  if (entry.IsSeparator()) {
+    menu.addSeparator();
+    return;
   }
+  QAction* action = menu.addAction(entry.caption);
+  action->setCheckable(entry.checkable);
+  action->setChecked(entry.checked);
+  action->setEnabled(entry.unavailable.isEmpty());
+  action->setToolTip(entry.unavailable);
+  action->setProperty(kOwnCommandProperty, entry.id);
 }
 
 MenuChoice ContextMenuBuilder::ChoiceOf(const QAction* action) const {

@@ -1,6 +1,7 @@
-// The context menu of the selected items: the program's own entries first, then the
-// applications the MIME database offers for every selected item. Without such an
-// application the fallback menu is shown instead. Showing the menu goes through a
+// The context menu of the selected items: the program's own entries first, then Open
+// with the applications the MIME database offers for every selected item, then Move to
+// Trash, Delete and Properties. Only the applications depend on the desktop: without
+// any the program's own commands are all still there. Showing the menu goes through a
 // runner (QMenu::exec in the window, a script in tests), so no test opens a menu.
 // An application chosen is started with every selected path, never through a shell.
 #pragma once
@@ -31,15 +32,11 @@ QAction* ExecMenu(QMenu& menu, const QPoint& at);
 // Fills `menu` and tells which choice an action stands for.
 class ContextMenuBuilder {
  public:
-  // With no applications the fallback entries replace the own ones.
   ContextMenuBuilder(QMenu& menu, const MenuRequest& request, const std::vector<platform::DesktopEntry>& applications);
   MenuChoice ChoiceOf(const QAction* action) const;
-  bool IsFallback() const { return fallback_; }
 
  private:
-  void AddEntries(QMenu& menu, const std::vector<MenuEntry>& entries);
-
-  bool fallback_ = false;
+  static void AddEntry(QMenu& menu, const MenuEntry& entry);
 };
 
 // The whole command: builds the menu, runs it, and starts an application chosen with

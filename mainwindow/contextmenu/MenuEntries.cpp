@@ -1,23 +1,23 @@
 #include "mainwindow/contextmenu/MenuEntries.h"
 
-#include <initializer_list>
-
 #include "localisation/TextCatalog.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
-QString CaptionOf(const std::function<QString(int)>& caption, int id) {
-  return caption ? caption(id) : DefaultMenuCaption(id);
+MenuEntry EntryFor(const MenuRequest& request, int id, bool checkable = false, bool checked = false) {
+  MenuEntry entry{request.caption ? request.caption(id) : DefaultMenuCaption(id), id, checkable, checked, {}};
+  if (request.unavailable) entry.unavailable = request.unavailable(id);
+  return entry;
 }
 
 }  // namespace
 
 QString DefaultMenuCaption(int id) {
   switch (id) {
-    case kMenuCommandPromptHere: return l10n::Translate(QStringLiteral("Command Prompt Here"));
+    case kMenuCommandPromptHere: return l10n::Translate(QStringLiteral("Open Terminal Here"));
     case kMenuCopyPath: return l10n::Translate(QStringLiteral("Copy Path"));
-    case kMenuExploreFolder: return l10n::Translate(QStringLiteral("Explore Folder"));
+    case kMenuExploreFolder: return l10n::Translate(QStringLiteral("Open in File Manager"));
     case kMenuExportCsv: return l10n::Translate(QStringLiteral("Export to CSV file..."));
     case kMenuExportVisible: return l10n::Translate(QStringLiteral("Copy file and size info to clipboard"));
     case kMenuNewInstance: return QStringLiteral("Veltrum");  // the program's name is not translated
@@ -27,44 +27,40 @@ QString DefaultMenuCaption(int id) {
     case kMenuShowTreemapFilenames: return l10n::Translate(QStringLiteral("Show Folder and File Names on Treemap"));
     case kMenuZoom: return l10n::Translate(QStringLiteral("Zoom Treemap"));
     case kMenuUnzoom: return l10n::Translate(QStringLiteral("Unzoom Treemap"));
+    case kMenuOpen: return l10n::Translate(QStringLiteral("Open file or folder"));
+    case kMenuMoveToTrash: return l10n::Translate(QStringLiteral("Move to Trash"));
+    case kMenuDeletePermanently: return l10n::Translate(QStringLiteral("Delete (No undelete possible)"));
+    case kMenuProperties: return l10n::Translate(QStringLiteral("Properties"));
     default: return {};
   }
 }
 
 std::vector<MenuEntry> OwnMenuEntries(const MenuRequest& request) {
   std::vector<MenuEntry> entries;
-  auto add = [&](int id) { entries.push_back({CaptionOf(request.caption, id), id, false, false}); };
-  auto addChecked = [&](int id, bool checked) {
-    entries.push_back({CaptionOf(request.caption, id), id, true, checked});
-  };
   for (const int id : {kMenuExploreFolder, kMenuCommandPromptHere, kMenuCopyPath, kMenuExportCsv, kMenuExportVisible,
                        kMenuNewInstance}) {
-    add(id);
+    entries.push_back(EntryFor(request, id));
   }
-  const bool fromTreemap = request.source == MenuSource::Treemap;
   if (request.source != MenuSource::FileList && request.showTreemap) {
-    entries.push_back({});
-    add(kMenuZoom);
-    add(kMenuUnzoom);
+    entries.emplace_back();
+    entries.push_back(EntryFor(request, kMenuZoom));
+    entries.push_back(EntryFor(request, kMenuUnzoom));
   }
-  if (fromTreemap) {
-    entries.push_back({});
-    addChecked(kMenuShowTreemap, request.showTreemap);
-    addChecked(kMenuShowAllocatedSize, request.showAllocatedSize);
-    addChecked(kMenuShowFreeSpace, request.showFreeSpace);
-    addChecked(kMenuShowTreemapFilenames, request.showTreemapFilenames);
+  if (request.source == MenuSource::Treemap) {
+    entries.emplace_back();
+    entries.push_back(EntryFor(request, kMenuShowTreemap, true, request.showTreemap));
+    entries.push_back(EntryFor(request, kMenuShowAllocatedSize, true, request.showAllocatedSize));
+    entries.push_back(EntryFor(request, kMenuShowFreeSpace, true, request.showFreeSpace));
+    entries.push_back(EntryFor(request, kMenuShowTreemapFilenames, true, request.showTreemapFilenames));
   }
   return entries;
 }
 
-std::vector<MenuEntry> FallbackMenuEntries(const std::function<QString(int)>& caption) {
-  std::vector<MenuEntry> entries;
-  constexpr int kSeparator = 0;
-  for (const int id : std::initializer_list<int>{kMenuCopyPath, kMenuExportCsv, kMenuExportVisible, kSeparator,
-                                                 kMenuZoom, kMenuUnzoom}) {
-    entries.push_back({id == 0 ? QString() : CaptionOf(caption, id), id, false, false});
-  }
-  return entries;
+MenuEntry OpenMenuEntry(const MenuRequest& request) { return EntryFor(request, kMenuOpen); }
+
+std::vector<MenuEntry> ItemMenuEntries(const MenuRequest& request) {
+  return {EntryFor(request, kMenuMoveToTrash), EntryFor(request, kMenuDeletePermanently), MenuEntry{},
+          EntryFor(request, kMenuProperties)};
 }
 
 }  // namespace veltrum::mainwindow

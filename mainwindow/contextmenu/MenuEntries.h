@@ -1,7 +1,11 @@
-// The entries of the views' context menu that belong to the program itself, and of
-// the fallback menu shown when no application is offered for the items. The window
-// supplies the captions of its actions (they change with the language); without it
-// the English captions are used, translated.
+// The entries of the views' context menu that belong to the program itself: its own
+// commands at the top (file manager, terminal, copy path, the exports, new instances,
+// the treemap's zoom and display options), then the commands on the items that a file
+// manager offers (Open, the applications, Move to Trash, Delete, Properties). They are
+// always there; one that cannot run now is disabled and says why in its tooltip. The
+// window supplies the captions of its actions (they change with the language) and why
+// a command cannot run; without it the English captions are used, translated, and
+// every command is available.
 #pragma once
 
 #include <QString>
@@ -25,6 +29,10 @@ enum OwnMenuCommand : int {
   kMenuShowTreemapFilenames = 12345009,
   kMenuZoom = 12345010,
   kMenuUnzoom = 12345011,
+  kMenuOpen = 12345012,
+  kMenuMoveToTrash = 12345013,
+  kMenuDeletePermanently = 12345014,
+  kMenuProperties = 12345015,
 };
 
 struct MenuEntry {
@@ -32,6 +40,7 @@ struct MenuEntry {
   int id = 0;  // 0: a separator
   bool checkable = false;
   bool checked = false;
+  QString unavailable;  // why the command cannot run now; empty: it can
   bool IsSeparator() const { return id == 0; }
   bool operator==(const MenuEntry&) const = default;
 };
@@ -44,7 +53,8 @@ struct MenuRequest {
   bool showAllocatedSize = false;
   bool showFreeSpace = false;
   bool showTreemapFilenames = false;
-  std::function<QString(int id)> caption;  // empty: DefaultMenuCaption
+  std::function<QString(int id)> caption;      // empty: DefaultMenuCaption
+  std::function<QString(int id)> unavailable;  // empty: every command can run
 };
 
 QString DefaultMenuCaption(int id);
@@ -54,7 +64,9 @@ QString DefaultMenuCaption(int id);
 // the four checked treemap options from the treemap.
 std::vector<MenuEntry> OwnMenuEntries(const MenuRequest& request);
 
-// Copy Path, the two exports, a separator, Zoom and Unzoom.
-std::vector<MenuEntry> FallbackMenuEntries(const std::function<QString(int id)>& caption = {});
+// Open, which the applications follow, and after them Move to Trash, Delete and
+// Properties.
+MenuEntry OpenMenuEntry(const MenuRequest& request);
+std::vector<MenuEntry> ItemMenuEntries(const MenuRequest& request);
 
 }  // namespace veltrum::mainwindow

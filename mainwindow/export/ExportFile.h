@@ -1,48 +1,21 @@
-// An export's output file, written whole or not at all.
-//
-// The bytes go to a new file beside the target through a buffer; Commit flushes,
-// closes (which can report a failed write) and renames it over the target. A file not
-// committed (a failed write, a full disk, an exception on the way) is removed when the
-// object goes, so no truncated export is ever left under the chosen name and an
-// existing file of that name survives a failed export. Only a regular file (or one a
-// symbolic link names) is replaced. Every failure throws EExportError naming the
-// target.
+// An export's output file, written whole or not at all: every export and dump goes
+// through the platform's crash-safe replacement (platform/FileReplace.h: a hidden
+// temporary file beside the target, synced and renamed over it), so a failed export
+// leaves no partial file and an existing file of that name survives it. These helpers
+// turn its failures into EExportError, which names the target and the system's reason.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/UniqueFd.h"
+#include "platform/FileReplace.h"
 
 namespace veltrum::mainwindow::exports {
 
-class TExportFile {
- public:
-  // Creates the temporary file in the target's folder; bufferSize bytes are gathered
-  // before each write.
-  TExportFile(std::string target, std::size_t bufferSize);
-  ~TExportFile();
-  TExportFile(const TExportFile&) = delete;
-  TExportFile& operator=(const TExportFile&) = delete;
-
-  void Write(std::string_view bytes);
-  void Commit();
-
-  const std::string& Target() const { return target_; }
-
- private:
-  void Flush();
-  [[noreturn]] void Fail(const char* action, int error) const;
-
-  std::string target_;  // the name asked for
-  std::string path_;    // the file written: the target, or the regular file it links to
-  std::string temporary_;
-  platform::UniqueFd fd_;
-  std::string buffer_;
-  std::size_t bufferSize_;
-  bool committed_ = false;
-};
+// Each throws EExportError once the file has failed.
+void CheckExport(const platform::FileReplacement& file);
+void WriteExport(platform::FileReplacement& file, std::string_view bytes);
+void CommitExport(platform::FileReplacement& file);
 
 // The folder part of a file name ("" when it has none).
 std::string FolderOf(std::string_view fileName);

@@ -42,7 +42,9 @@ std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
 
 std::string FileTypesCsvHeader() {
   std::string header;
-  for (const char* title : {"Extension", "File Type", "Percent", "Size", "Allocated", "Files"}) {
+  using l10n::TranslatedLater;
+  for (const char* title : {TranslatedLater("Extension"), TranslatedLater("File Type"), TranslatedLater("Percent"),
+                            TranslatedLater("Size"), TranslatedLater("Allocated"), TranslatedLater("Files")}) {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }
@@ -51,10 +53,10 @@ std::string FileTypesCsvHeader() {
 
 void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
-  TExportFile file(fileName, kWriteBuffer);
-  file.Write("\xEF\xBB\xBF");
-  file.Write(FileTypesCsvHeader());
-  file.Write("\r\n");
+  platform::FileReplacement file(fileName, kWriteBuffer);
+  WriteExport(file, "\xEF\xBB\xBF");
+  WriteExport(file, FileTypesCsvHeader());
+  WriteExport(file, "\r\n");
   std::string line;
   for (const TFileTypeRow& row : table.Rows()) {
     line.clear();
@@ -65,9 +67,9 @@ void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const s
     AppendCsvField(line, FormatCsvFixed(row.Percent, 3, locale), false);
     line += "," + std::to_string(row.Size) + "," + std::to_string(row.Allocated) + "," + std::to_string(row.Count);
     line += "\r\n";
-    file.Write(line);
+    WriteExport(file, line);
   }
-  file.Commit();
+  CommitExport(file);
 }
 
 }  // namespace veltrum::mainwindow::exports

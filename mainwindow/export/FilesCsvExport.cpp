@@ -21,7 +21,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // row costs its name and not its depth.
 class TBranchWriter {
  public:
-  TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, TExportFile& file)
+  TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, platform::FileReplacement& file)
       : tree_(tree),
         rows_(options, tree.SortedByAllocated()),
         maxDepth_(options.Switches.ExportMaxDepth),
@@ -102,7 +102,7 @@ class TBranchWriter {
 
  public:
   void Flush() {
-    file_.Write(buffer_);
+    WriteExport(file_, buffer_);
     buffer_.clear();
   }
 
@@ -112,7 +112,7 @@ class TBranchWriter {
   const TExportTree& tree_;
   detail::TFilesCsvRows rows_;
   int maxDepth_;
-  TExportFile& file_;
+  platform::FileReplacement& file_;
   std::string path_;
   std::vector<std::size_t> lengths_;  // path_'s length at each depth of the walk
   std::string filePath_;
@@ -121,10 +121,10 @@ class TBranchWriter {
   std::vector<TExportNode> groupFiles_;
 };
 
-void WriteHeader(TExportFile& file, const TFilesCsvOptions& options) {
-  file.Write(kByteOrderMark);
-  file.Write(FilesCsvHeader(options));
-  file.Write("\r\n");
+void WriteHeader(platform::FileReplacement& file, const TFilesCsvOptions& options) {
+  WriteExport(file, kByteOrderMark);
+  WriteExport(file, FilesCsvHeader(options));
+  WriteExport(file, "\r\n");
 }
 
 }  // namespace
@@ -136,7 +136,10 @@ std::int64_t QueryDriveCapacity(const std::string& path) {
 
 std::string FilesCsvHeader(const TFilesCsvOptions& options) {
   std::string header;
-  for (const char* title : {"File Name", "Size", "Allocated", "Modified", "Attributes", "Files", "Folders"}) {
+  using l10n::TranslatedLater;
+  for (const char* title : {TranslatedLater("File Name"), TranslatedLater("Size"), TranslatedLater("Allocated"),
+                            TranslatedLater("Modified"), TranslatedLater("Attributes"), TranslatedLater("Files"),
+                            TranslatedLater("Folders")}) {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }
@@ -170,7 +173,7 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
     perFile.push_back(top);
   }
   for (std::size_t n = 0; n < perFile.size(); ++n) {
-    TExportFile file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer);
+    platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer);
     WriteHeader(file, options);
     TBranchWriter writer(tree, options, file);
     if (selection.empty()) {
@@ -186,8 +189,8 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
       }
     }
     writer.Flush();
-    file.Commit();
-    written.push_back(file.Target());
+    CommitExport(file);
+    written.push_back(file.Path());
   }
   return written;
 }

@@ -13,25 +13,25 @@ namespace {
 
 constexpr std::size_t kDumpBuffer = 1 << 20;
 
-// An output stream buffer that hands everything to an export file, which buffers.
-class TExportFileBuffer final : public std::streambuf {
+// An output stream buffer that hands everything to the replacement file, which buffers.
+class TReplacementBuffer final : public std::streambuf {
  public:
-  explicit TExportFileBuffer(TExportFile& file) : file_(file) {}
+  explicit TReplacementBuffer(platform::FileReplacement& file) : file_(file) {}
 
  protected:
   std::streamsize xsputn(const char* data, std::streamsize count) override {
-    file_.Write(std::string_view(data, static_cast<std::size_t>(count)));
+    WriteExport(file_, std::string_view(data, static_cast<std::size_t>(count)));
     return count;
   }
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     const char byte = traits_type::to_char_type(c);
-    file_.Write(std::string_view(&byte, 1));
+    WriteExport(file_, std::string_view(&byte, 1));
     return c;
   }
 
  private:
-  TExportFile& file_;
+  platform::FileReplacement& file_;
 };
 
 TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string message) {
@@ -39,15 +39,16 @@ TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string mess
 }
 
 void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
-  TExportFile file(fileName, kDumpBuffer);
+  platform::FileReplacement file(fileName, kDumpBuffer);
+  CheckExport(file);  // a file that cannot be made is told before the volume is read
   scan::TNTFS_FILES engine(volume, seams.ShiftHeld, seams.ShiftBeep);
   engine.OnProgress = seams.OnProgress;
-  TExportFileBuffer buffer(file);
+  TReplacementBuffer buffer(file);
   std::ostream stream(&buffer);
   // A failed write leaves the stream with the file's own error, not a bare bad bit.
   stream.exceptions(std::ios::badbit | std::ios::failbit);
   engine.SaveFileToStream(engine.GetMFTRecord(), stream, true);
-  file.Commit();
+  CommitExport(file);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ std::string CommandLineDumpFileName(std::string_view fileNameTemplate) {
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
   if (seams.IsElevated && !seams.IsElevated()) {
     return Outcome(TDumpOutcome::NotElevated, {},
-                   "Please restart Veltrum as administrator (root) to dump the MFT of a volume");
+                   "Please restart Veltrum as root to dump the MFT of a volume");
   }
   if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, "Please select an NTFS formatted drive");
   std::string fileName;

@@ -30,11 +30,16 @@ QString InUnit(std::uint64_t bytes, std::uint64_t unit, const char* unitName, co
 int TreeDecimalsFromSetting(int stored) { return stored >= 0 && stored <= 4 ? stored : 1; }
 
 QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale& locale) {
+  using l10n::TranslatedLater;
   const bool dynamic = format.Unit == TDisplayUnit::Dynamic;
-  if ((dynamic && bytes >= kTB) || format.Unit == TDisplayUnit::TB) return InUnit(bytes, kTB, "TB", format, locale);
-  if ((dynamic && bytes >= kGB) || format.Unit == TDisplayUnit::GB) return InUnit(bytes, kGB, "GB", format, locale);
-  if ((dynamic && bytes >= kMB) || format.Unit == TDisplayUnit::MB) return InUnit(bytes, kMB, "MB", format, locale);
-  if ((dynamic && bytes >= kKB) || format.Unit == TDisplayUnit::KB) return InUnit(bytes, kKB, "KB", format, locale);
+  if ((dynamic && bytes >= kTB) || format.Unit == TDisplayUnit::TB)
+    return InUnit(bytes, kTB, TranslatedLater("TB"), format, locale);
+  if ((dynamic && bytes >= kGB) || format.Unit == TDisplayUnit::GB)
+    return InUnit(bytes, kGB, TranslatedLater("GB"), format, locale);
+  if ((dynamic && bytes >= kMB) || format.Unit == TDisplayUnit::MB)
+    return InUnit(bytes, kMB, TranslatedLater("MB"), format, locale);
+  if ((dynamic && bytes >= kKB) || format.Unit == TDisplayUnit::KB)
+    return InUnit(bytes, kKB, TranslatedLater("KB"), format, locale);
   if (bytes == 0) return QStringLiteral("0");
   const QString number = GroupedNumber(static_cast<double>(bytes), 0, locale);
   return dynamic ? number + u' ' + l10n::Translate(QStringLiteral("bytes")) : number;

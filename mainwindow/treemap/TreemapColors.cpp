@@ -17,19 +17,22 @@ constexpr TBaseColor kBaseColors[kSizeRankedTypes] = {
 };
 constexpr TColor kOtherFilesColor = 0x484848;
 
+// The groups of a Linux system, one colour each: audio, video, images, archives,
+// executables and scripts, shared libraries and objects, packages, text and logs,
+// virtual disks, disc images, documents, source code; list 13 (every other file) empty.
 constexpr const char* kDefaultLists[kTreemapPaletteSize] = {
-    "mp3,ogg,wav,wma",
-    "mkv,mp4,mpeg,mpg,mov,ogm,ogv,swf,webm,wmv",
-    "bmp,gif,jpeg,jpg,pcx,png,tga,tif,tiff",
-    "7z,ace,arj,cab,gz,gzip,jar,rar,tar,tgz,z,zip",
-    "exe",
-    "dll",
-    "sys",
-    "txt,log",
-    "vdi,vhd,vhdx,qcow",
-    "iso,nrg,bin",
-    "doc,dot,wbk,docx,xls,xlsx,ppt,pptx,pub",
-    "msi",
+    "mp3,ogg,oga,opus,flac,wav,wma,m4a,aac",
+    "mkv,mp4,mpeg,mpg,mov,ogm,ogv,webm,avi,wmv",
+    "bmp,gif,jpeg,jpg,png,tga,tif,tiff,webp,svg,xcf",
+    "7z,gz,bz2,xz,zst,lz,lzma,tar,tgz,tbz2,txz,zip,rar,cab,jar",
+    "appimage,run,sh,bash,elf,out",
+    "so,a,o,ko",
+    "deb,udeb,rpm,apk,snap,flatpak",
+    "txt,log,md",
+    "vdi,vhd,vhdx,qcow,qcow2,vmdk",
+    "iso,img,nrg,bin",
+    "doc,docx,odt,ods,odp,xls,xlsx,ppt,pptx,pdf,rtf,epub",
+    "c,cc,cpp,cxx,h,hpp,py,js,ts,java,rs,go,rb,pl,php,cs",
     "",
 };
 

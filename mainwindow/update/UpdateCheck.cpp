@@ -8,7 +8,7 @@ namespace veltrum::mainwindow {
 
 using l10n::Translate;
 
-QString DefaultUpdateEndpoint() { return QStringLiteral(VELTRUM_UPDATE_ENDPOINT); }
+QString DefaultUpdateEndpoint() { return QStringLiteral(VELTRUM_UPDATE_URL); }
 
 UpdateCheck::UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QString endpoint,
                          std::function<int()> today)
@@ -21,6 +21,13 @@ UpdateCheck::UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QS
 UpdateCheck::~UpdateCheck() = default;
 
 void UpdateCheck::CheckForUpdates(bool optionOn, bool force, bool report) {
+  if (!HasEndpoint()) {
+    if (report) {
+      host_.ShowInformation(
+          Translate(QStringLiteral("This build of Veltrum has no update address, so it cannot check for updates.")));
+    }
+    return;
+  }
   const int lastCheck = host_.LastUpdateCheck();
   const int today = today_();
   if (!ShouldCheckForUpdates(optionOn, force, lastCheck, today)) return;

@@ -2,6 +2,9 @@
 // stored day of the last check, the bar and the message boxes through UpdateCheckHost,
 // and the HTTP client; the check decides when to ask, what to ask and what the reply
 // means. Replies arrive on the UI thread. "View Update" opens only web pages.
+//
+// The address is a build setting. With none the check never asks: the daily check does
+// nothing and a check the user asked for says that this build has no update address.
 #pragma once
 
 #include <QString>
@@ -14,7 +17,7 @@
 
 namespace veltrum::mainwindow {
 
-// The address the program asks (fixed at build time).
+// The address the program asks, fixed at build time; empty when the build has none.
 QString DefaultUpdateEndpoint();
 
 class UpdateCheckHost {
@@ -35,6 +38,9 @@ class UpdateCheck {
   // Force: check even when the option is off or today's check ran. Report: tell the
   // user about a missing update or an error (a check the user asked for).
   void CheckForUpdates(bool optionOn, bool force, bool report);
+
+  // Whether there is an address to ask.
+  bool HasEndpoint() const { return !endpoint_.isEmpty(); }
 
   // The bar's text for a newer version.
   static QString AnnouncementText(const QString& version);

@@ -6,8 +6,11 @@
 
 namespace veltrum::platform {
 
-NetworkHttpClient::NetworkHttpClient(int timeoutMs, QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this)), timeoutMs_(timeoutMs) {}
+NetworkHttpClient::NetworkHttpClient(int timeoutMs, qint64 maxReplyBytes, QObject* parent)
+    : QObject(parent),
+      network_(new QNetworkAccessManager(this)),
+      timeoutMs_(timeoutMs),
+      maxReplyBytes_(maxReplyBytes) {}
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
@@ -17,13 +20,24 @@ void NetworkHttpClient::Get(const QUrl& url, std::function<void(const HttpResult
   request.setTransferTimeout(timeoutMs_);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Veltrum"));
   QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+  // The announced length or the bytes so far beyond the bound end the request.
+  auto tooLarge = std::make_shared<bool>(false);
+  const qint64 bound = maxReplyBytes_;
+  connect(reply, &QNetworkReply::downloadProgress, this, [reply, tooLarge, bound](qint64 received, qint64 total) {
+    if (*tooLarge || (received <= bound && total <= bound)) return;
+    *tooLarge = true;
+    reply->abort();
+  });
+  connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, bound, done = std::move(done)] {
     HttpResult result;
-    result.ok = reply->error() == QNetworkReply::NoError;
-    if (result.ok)
-      result.body = reply->readAll();
-    else
+    if (!*tooLarge && reply->error() == QNetworkReply::NoError) result.body = reply->readAll();
+    *tooLarge = *tooLarge || result.body.size() > bound;
+    result.ok = !*tooLarge && reply->error() == QNetworkReply::NoError;
+    if (*tooLarge)
+      result.error = QStringLiteral("The reply is larger than %1 bytes").arg(bound);
+    else if (!result.ok)
       result.error = reply->errorString();
+    if (!result.ok) result.body.clear();
     reply->deleteLater();
     done(result);
   });

@@ -1,7 +1,8 @@
 // An asynchronous HTTP GET for small replies, behind an interface so tests can answer
 // without a network. The Qt implementation follows redirects (no downgrade from https
-// to http), gives up after a timeout and delivers its result on the thread that asked
-// (the UI thread), through the event loop.
+// to http), gives up after a timeout, gives up on a reply larger than its bound (a
+// server cannot make the program read without end) and delivers its result on the
+// thread that asked (the UI thread), through the event loop.
 #pragma once
 
 #include <QObject>
@@ -30,7 +31,9 @@ class HttpClient {
 class NetworkHttpClient : public QObject, public HttpClient {
   Q_OBJECT
  public:
-  explicit NetworkHttpClient(int timeoutMs = 30000, QObject* parent = nullptr);
+  static constexpr qint64 kDefaultMaxReplyBytes = 64 * 1024;
+  explicit NetworkHttpClient(int timeoutMs = 30000, qint64 maxReplyBytes = kDefaultMaxReplyBytes,
+                             QObject* parent = nullptr);
   ~NetworkHttpClient() override;
 
   void Get(const QUrl& url, std::function<void(const HttpResult&)> done) override;
@@ -38,6 +41,7 @@ class NetworkHttpClient : public QObject, public HttpClient {
  private:
   QNetworkAccessManager* network_;  // owned as a child
   int timeoutMs_;
+  qint64 maxReplyBytes_;
 };
 
 }  // namespace veltrum::platform

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -69,6 +70,10 @@ bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {
 }
 
 bool SystemLauncher::OpenTerminal(const std::string& folder) { return StartProgram({terminalProgram_}, folder); }
+
+bool SystemLauncher::HasTerminal() const {
+  return !QStandardPaths::findExecutable(LocalName(terminalProgram_)).isEmpty();
+}
 
 bool SystemLauncher::StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) {
   if (argv.empty() || argv.front().empty()) return false;

@@ -21,6 +21,7 @@ class SystemLauncher : public Launcher {
   bool ShowItems(const std::vector<std::string>& paths) override;
   bool ShowItemProperties(const std::vector<std::string>& paths) override;
   bool OpenTerminal(const std::string& folder) override;
+  bool HasTerminal() const override;
   bool StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) override;
 
  private:

@@ -64,10 +64,11 @@ TEST(ContextMenu, OwnEntriesComeFirstThenTheApplications) {
   const MenuChoice choice =
       ShowContextMenu(fromTreemap, {Recorder()}, paths, {}, Pick(QStringLiteral("Rock && Record"), &shown), launcher);
   EXPECT_EQ(shown,
-            (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
+            (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
                          "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap", "Unzoom Treemap", "-",
                          "[X]Show Treemap", "Show Allocated Size on Treemap", "[X]Show Free Space on Treemap",
-                         "Show Folder and File Names on Treemap", "-", "Rock && Record"}));
+                         "Show Folder and File Names on Treemap", "-", "Open file or folder", "Rock && Record", "-",
+                         "Move to Trash", "Delete (No undelete possible)", "-", "Properties"}));
   EXPECT_EQ(choice.application, 0);
   using Call = RecordingLauncher::Call;
   EXPECT_EQ(
@@ -115,15 +116,36 @@ TEST(ContextMenu, DismissingRunsNothingAndOwnCommandsGoBack) {
   EXPECT_FALSE(ran);
 }
 
-TEST(ContextMenu, WithoutApplicationsTheFallbackMenuIsShown) {
+// Without an application for the items the program's own commands are all still
+// there; only the applications are missing. A command that cannot run is disabled and
+// says why.
+TEST(ContextMenu, WithoutApplicationsTheOwnCommandsStay) {
   EnsureApplication();
   QStringList shown;
+  QString tooltip;
+  bool unzoomEnabled = true;
   RecordingLauncher launcher;
-  const MenuChoice choice = ShowContextMenu(Request(MenuSource::Treemap, true), {}, {"/d/x"}, {},
-                                            Pick(QStringLiteral("Zoom Treemap"), &shown), launcher);
-  EXPECT_EQ(shown, (QStringList{"Copy Path", "Export to CSV file...", "Copy file and size info to clipboard", "-",
-                                "Zoom Treemap", "Unzoom Treemap"}));
-  EXPECT_EQ(choice.ownCommand, kMenuZoom);
+  MenuRequest request = Request(MenuSource::FolderTree, true);
+  request.unavailable = [](int id) { return id == kMenuUnzoom ? QStringLiteral("not zoomed") : QString(); };
+  const MenuChoice choice =
+      ShowContextMenu(request, {}, {"/d/x"}, {},
+                      [&](QMenu& menu, const QPoint& at) {
+                        for (QAction* action : menu.actions()) {
+                          if (action->text() != "Unzoom Treemap") continue;
+                          unzoomEnabled = action->isEnabled();
+                          tooltip = action->toolTip();
+                        }
+                        return Pick(QStringLiteral("Move to Trash"), &shown)(menu, at);
+                      },
+                      launcher);
+  EXPECT_EQ(shown, (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
+                                "Copy file and size info to clipboard", "Veltrum", "-", "Zoom Treemap",
+                                "Unzoom Treemap", "-", "Open file or folder", "-", "Move to Trash",
+                                "Delete (No undelete possible)", "-", "Properties"}));
+  EXPECT_EQ(choice.ownCommand, kMenuMoveToTrash);
+  EXPECT_FALSE(unzoomEnabled);
+  EXPECT_EQ(tooltip, "not zoomed");
+  EXPECT_TRUE(launcher.calls.empty());
 }
 
 TEST(ContextMenu, Screenshot) {

@@ -49,15 +49,30 @@ class ScopedEnvironment {
   std::optional<std::string> previous_;
 };
 
-using WindowDesktop = test::WindowTest;
+class WindowDesktop : public test::WindowTest {
+ protected:
+  // A window with the scan of `tree` loaded through the folder entry.
+  std::unique_ptr<TfrmVeltrumMain> WindowWithScanOf(const std::string& tree) {
+    TScanPickers pickers;
+    pickers.SelectFolder = [tree](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
+    SetScanPickers(pickers);
+    auto window = MakeWindow();
+    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+    window->btnScan->click();
+    return window;
+  }
+};
 
 TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true}));  // not portable: on by default
-  window->actWindowsContextMenu->trigger();                   // off: removed
-  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{true, false}));
+  // Off until the user turns it on, also for a copy installed below /usr or /opt: the
+  // start only removes what an earlier "on" wrote.
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{false}));
+  window->actWindowsContextMenu->trigger();  // on: written
+  window->actWindowsContextMenu->trigger();  // off: removed
+  EXPECT_EQ(explorerMenuCalls_, (std::vector<bool>{false, true, false}));
   EXPECT_TRUE(messages_.Requests.empty());
   EXPECT_NE(ReadIni().find("actWindowsContextMenu_Checked=FALSE"), std::string::npos);
   // A failure is told when the user toggled the option.
@@ -88,19 +103,21 @@ class WindowDrop : public test::WindowTest {
     test::WindowTest::TearDown();
   }
   std::string Csv() const { return Folder() + "/list.CSV"; }
-  // Drags `files` over `target` and drops them; whether the drop was taken.
-  bool Drop(QWidget* target, const QStringList& files) {
+  // Drags `files` over `target` and drops them; whether the drop was taken. Whatever
+  // the source allows, the source is never told "moved": it would delete its file.
+  bool Drop(QWidget* target, const QStringList& files,
+            Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& file : files) urls << QUrl::fromLocalFile(file);
     data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), allowed, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(QPoint(6, 6), allowed, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(6, 6), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(6, 6), allowed, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction);
+    EXPECT_TRUE(!drop.isAccepted() || drop.dropAction() == Qt::CopyAction) << target->objectName().toStdString();
     return drop.isAccepted();
   }
   bool Scanned() {
@@ -124,6 +141,29 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
     EXPECT_FALSE(window_->timDoDragDrop->isActive());
   }
   EXPECT_TRUE(messages_.Requests.empty());
+}
+
+// A source that only allows moving would delete its file after the drop: the window
+// and each of its three views refuse such a drag alike.
+TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
+  const QString csv = QString::fromStdString(Csv());
+  // The views take drags once they are on screen: each is shown in its page.
+  window_->show();
+  const std::pair<QWidget*, QWidget*> targets[] = {{window_.get(), window_->tsTree},
+                                                   {window_->vst->viewport(), window_->tsTree},
+                                                   {window_->vstExt->viewport(), window_->tsTree},
+                                                   {window_->vstFiles->viewport(), window_->tsFiles}};
+  for (const auto& [target, page] : targets) {
+    window_->PageControl1->setCurrentWidget(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible(); }, 5000));
+    EXPECT_FALSE(Drop(target, {csv}, Qt::MoveAction)) << target->parent()->objectName().toStdString();
+    EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+    // The same drag that allows a copy is taken, and the source told "copied".
+    EXPECT_TRUE(Drop(target, {csv})) << target->parent()->objectName().toStdString();
+    EXPECT_EQ(window_->DragDropFilename, csv);
+    window_->timDoDragDrop->stop();
+    window_->DragDropFilename.clear();
+  }
 }
 
 TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
@@ -195,6 +235,25 @@ TEST_F(WindowUpdate, TodaysCheckIsNotRepeatedAtTheNextStart) {
   EXPECT_FALSE(window->panUpdateAvailable->isVisible());
 }
 
+// A build without an update address: the daily check is greyed out and never asks,
+// and "Check for updates now" tells the user why instead of failing on a host.
+TEST_F(WindowUpdate, ABuildWithoutAnAddressHasNoCheckAndSaysSo) {
+  seams_.UpdateEndpoint = QString();
+  InstallDesktopSeams();
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(window->actCheckForUpdates->isEnabled());
+  EXPECT_FALSE(window->actCheckForUpdates->isChecked());
+  window->actCheckForUpdatesNow->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("no update address")));
+  QTest::qWait(100);
+  EXPECT_TRUE(server_->targets.isEmpty());
+  EXPECT_EQ(ReadIni().find("LastUpdateCheck"), std::string::npos);
+}
+
 TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSelection) {
   // A desktop entry for text files that records its argument vector.
   const std::string data = Folder() + "/data", config = Folder() + "/config";
@@ -207,12 +266,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   const std::string tree = Folder() + "/tree";
   veltrum::testing::WriteText(tree + "/it's a \"name\".txt", "one");
   veltrum::testing::WriteText(tree + "/$(touch pwned).txt", "larger, so listed first");
-  TScanPickers pickers;
-  pickers.SelectFolder = [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
-  SetScanPickers(pickers);
-  const auto window = MakeWindow();
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
-  window->btnScan->click();
+  const auto window = WindowWithScanOf(tree);
   auto& options = window->vst->TreeOptions();
   options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
   for (const char* name : {"/it's a \"name\".txt", "/$(touch pwned).txt"}) {
@@ -236,7 +290,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   InstallDesktopSeams();
   window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   ASSERT_GE(shown.size(), 8);
-  EXPECT_EQ(shown.mid(0, 7), (QStringList{"Explore Folder", "Command Prompt Here", "Copy Path", "Export to CSV file...",
+  EXPECT_EQ(shown.mid(0, 7), (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
                                           "Copy file and size info to clipboard", "Veltrum", "-"}));
   EXPECT_TRUE(shown.mid(7).contains(QStringLiteral("Record Text")));
   ASSERT_EQ(launcher_.calls.size(), 1u);
@@ -257,7 +311,50 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   const QPoint at(10, 10);
   QContextMenuEvent request(QContextMenuEvent::Keyboard, at, window->vst->viewport()->mapToGlobal(at));
   QApplication::sendEvent(window->vst->viewport(), &request);
-  EXPECT_EQ(shown.value(0), QStringLiteral("Explore Folder"));
+  EXPECT_EQ(shown.value(0), QStringLiteral("Open in File Manager"));
+}
+
+// A desktop with no applications at all (no desktop entries, no mimeinfo.cache): the
+// menu keeps every command of the program, Open included, and a command that cannot
+// run (no terminal installed) is disabled with the reason.
+TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands) {
+  const std::string empty = Folder() + "/empty";
+  ScopedEnvironment dataHome("XDG_DATA_HOME", empty + "/data"), dataDirs("XDG_DATA_DIRS", empty + "/system");
+  ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
+  const std::string tree = Folder() + "/tree";
+  veltrum::testing::WriteText(tree + "/notes.txt", "one");
+  const auto window = WindowWithScanOf(tree);
+  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
+  ASSERT_NE(node, nullptr);
+  window->vst->SetSelected(node, true);
+  launcher_.terminal = false;
+
+  QStringList shown;
+  QString terminalReason;
+  bool terminalEnabled = true;
+  seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    QAction* open = nullptr;
+    for (QAction* action : menu.actions()) {
+      shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      if (action->text() == window->actOpen->text()) open = action;
+      if (action->text() == window->actCommandPromptHere->text()) {
+        terminalEnabled = action->isEnabled();
+        terminalReason = action->toolTip();
+      }
+    }
+    return open;
+  };
+  InstallDesktopSeams();
+  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  for (const QAction* action : {window->actExplorerHere, window->actCommandPromptHere, window->actCopyPath,
+                                window->actOpen, window->actDeleteRecycle, window->actDeleteNoRecycle,
+                                window->actProperties}) {
+    EXPECT_TRUE(shown.contains(action->text())) << action->text().toStdString();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("Veltrum")));
+  EXPECT_FALSE(terminalEnabled);
+  EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
 }
 
 }  // namespace

@@ -316,13 +316,17 @@ std::vector<TCase> Cases() {
            script.close();
            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                  QFileDevice::ReadOther | QFileDevice::ExeOther);
-           ClickWidget(s, QStringLiteral("btnRestart"));
+           // The root bar shows only for a target read through its device, which this
+           // machine need not have: the Options entry restarts just as its button does.
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actRunAsAdmin"));
          },
          ExpectMessageBox, kUnderABox},
         {"missing", [](TScreenSession& s) {
            ClickButton(s, QStringLiteral("OK"));
            ASSERT_TRUE(QFile::remove(s.BinFolder() + QStringLiteral("/pkexec")));
-           ClickWidget(s, QStringLiteral("btnRestart"));
+           // The entry stayed ticked after the failed restart: off, then on again.
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actRunAsAdmin"));
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actRunAsAdmin"));
          },
          ExpectMessageBox, kUnderABox},
         {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}},

@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 
@@ -17,6 +20,7 @@
 #include <tuple>
 
 #include "mainwindow/ModalDialogs.h"
+#include "mainwindow/ScanPickers.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -89,7 +93,8 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   messages_.Answers = {mrNo};
   window_->actExport->trigger();
   ASSERT_EQ(suggestions_.size(), 1u);
-  EXPECT_TRUE(suggestions_[0].startsWith(QStringLiteral("Veltrum_"))) << suggestions_[0].toStdString();
+  EXPECT_TRUE(QFileInfo(suggestions_[0]).fileName().startsWith(QStringLiteral("Veltrum_")))
+      << suggestions_[0].toStdString();
   EXPECT_EQ(ReadFile(Path("out.csv")), "kept");
   EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 1);
 
@@ -130,7 +135,7 @@ TEST_F(WindowExportTest, FileTypesCsvAndAnUnwritableTarget) {
   Load({Path("tree")});
   chosen_ = QString::fromStdString(Path("types.csv"));
   window_->actExportFileTypes->trigger();
-  EXPECT_TRUE(suggestions_.at(0).startsWith(QStringLiteral("Veltrum_FT_")));
+  EXPECT_TRUE(QFileInfo(suggestions_.at(0)).fileName().startsWith(QStringLiteral("Veltrum_FT_")));
   const std::string types = ReadFile(Path("types.csv"));
   EXPECT_EQ(types.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(types.find("\r\n\"\",\"\",100.000,"), std::string::npos) << types;  // no file has a dot
@@ -355,6 +360,47 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   window_->ScanCommandLineTarget(Path("nowhere"));
   window_->ScanCommandLineTarget(Path("tree/d1/f0"));
   EXPECT_EQ(window_->cbDrive->currentIndex(), selected);
+}
+
+// The save dialogs start where the user last saved a file of the same kind (the home
+// folder the first time), also after a restart, and name their filters.
+TEST_F(WindowExportTest, DialogsStartInTheLastFolderOfTheirKind) {
+  test::MakeFixtureTree(Path("tree"), 4);
+  Load({Path("tree")});
+  std::filesystem::create_directories(Path("csv here"));
+  std::filesystem::create_directories(Path("images"));
+  chosen_ = QString::fromStdString(Path("csv here/a.csv"));
+  window_->actExport->trigger();
+  EXPECT_EQ(QFileInfo(suggestions_.at(0)).absolutePath(), QDir::homePath());
+  EXPECT_EQ(filters_.at(0), QStringLiteral("CSV files (*.csv *.CSV);;All Files (*)"));
+
+  imageChoice_ = TTreemapImageChoice{64, 48, false};
+  chosen_ = QString::fromStdString(Path("images/map.png"));
+  window_->actExportTreemap->trigger();
+  EXPECT_EQ(QFileInfo(suggestions_.at(1)).absolutePath(), QDir::homePath());  // another kind
+  EXPECT_EQ(filters_.at(1), QStringLiteral("PNG images (*.png *.PNG)"));
+
+  chosen_ = QString::fromStdString(Path("csv here/types.csv"));
+  window_->actExportFileTypes->trigger();
+  EXPECT_EQ(QFileInfo(suggestions_.at(2)).absolutePath(), QString::fromStdString(Path("csv here")));
+  window_->actExportTreemap->trigger();
+  EXPECT_EQ(QFileInfo(suggestions_.at(3)).absolutePath(), QString::fromStdString(Path("images")));
+
+  // Kept in the settings: after a restart, opening a CSV file to scan begins there too.
+  window_->close();
+  window_ = MakeWindow();
+  QString openStart, openFilter;
+  TScanPickers pickers;
+  pickers.OpenFile = [&](QWidget*, const QString&, const QString& start, const QString& filter) {
+    openStart = start;
+    openFilter = filter;
+    return QString();
+  };
+  SetScanPickers(pickers);
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_CSVFILE));
+  window_->btnScan->click();
+  EXPECT_EQ(openStart, QString::fromStdString(Path("csv here")));
+  EXPECT_EQ(openFilter, filters_.at(0));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -34,11 +35,23 @@ class ElevationTest : public test::WindowTest {
     platform::SetElevation(nullptr);
     test::WindowTest::TearDown();
   }
+  // A window whose selected target is an NTFS drive, the one kind read through its device.
+  std::unique_ptr<TfrmVeltrumMain> NtfsDriveWindow() {
+    auto window = MakeWindow();
+    window->TargetSources = [] {
+      TScanTargetSources sources;
+      sources.Drives = {TDriveInfo{"/", QStringLiteral("ROOT"), true}};
+      return sources;
+    };
+    window->RefreshDriveList();
+    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_NTFSDRIVE));
+    return window;
+  }
   FakeElevation elevation_;
 };
 
 TEST_F(ElevationTest, DontShowAgainLeavesTheRestartButtonAlone) {
-  auto window = MakeWindow();
+  auto window = NtfsDriveWindow();
   window->show();
   EXPECT_TRUE(window->panWarning->isVisible());
   EXPECT_TRUE(window->lblWarning->isVisible());
@@ -49,7 +62,7 @@ TEST_F(ElevationTest, DontShowAgainLeavesTheRestartButtonAlone) {
 }
 
 TEST_F(ElevationTest, RefusedRestartKeepsTheWindowASuccessfulOneClosesIt) {
-  auto window = MakeWindow();
+  auto window = NtfsDriveWindow();
   window->show();
   window->actRunAsAdmin->setChecked(false);
   window->actRunAsAdmin->trigger();  // now checked: restart at once
@@ -61,6 +74,27 @@ TEST_F(ElevationTest, RefusedRestartKeepsTheWindowASuccessfulOneClosesIt) {
   window->btnRestart->click();
   ASSERT_EQ(elevation_.calls.size(), 2u);
   EXPECT_FALSE(window->isVisible());
+}
+
+// The bar speaks of reading a drive's device only while such a drive is selected: a
+// folder, or a drive of another file system, scans as well without root.
+TEST_F(ElevationTest, TheBarShowsOnlyForATargetThatNeedsTheDevice) {
+  auto window = MakeWindow();
+  window->TargetSources = [] {
+    TScanTargetSources sources;
+    sources.Drives = {TDriveInfo{"/", QString(), false}, TDriveInfo{"/mnt/win", QStringLiteral("WIN"), true}};
+    return sources;
+  };
+  window->RefreshDriveList();
+  window->show();
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+  EXPECT_FALSE(window->panWarning->isVisible());
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_DRIVE));
+  EXPECT_FALSE(window->panWarning->isVisible());
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_NTFSDRIVE));
+  EXPECT_TRUE(window->panWarning->isVisible());
+  EXPECT_TRUE(window->lblWarning->text().contains(QStringLiteral("root")));
+  EXPECT_FALSE(window->lblWarning->text().contains(QStringLiteral("Administrator")));
 }
 
 }  // namespace

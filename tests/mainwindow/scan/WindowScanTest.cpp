@@ -47,7 +47,7 @@ class WindowScanTest : public test::WindowTest {
       ++pickerCalls_;
       return pickedFolder_;
     };
-    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
     window_->TargetSources = [this] { return sources_; };
@@ -92,6 +92,8 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
+  // The file list's percentages are of the folder scanned, and say so.
+  EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
   auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
   auto first = window_->vst->GetFirstChildNoInit(top);

@@ -27,8 +27,9 @@ TEST(TreemapPalette, Defaults) {
   EXPECT_EQ(palette[11], 0x153F61);  // the integer model moves it a little even at 1.0
   EXPECT_EQ(palette[12], 0x484848);  // used unchanged
   EXPECT_NE(palette[6], 0xCB060B);   // factor 1.6 lightens
-  EXPECT_EQ(DefaultTreemapExtensionList(1), "mp3,ogg,wav,wma");
-  EXPECT_EQ(DefaultTreemapExtensionList(12), "msi");
+  EXPECT_EQ(DefaultTreemapExtensionList(1), "mp3,ogg,oga,opus,flac,wav,wma,m4a,aac");
+  EXPECT_EQ(DefaultTreemapExtensionList(6), "so,a,o,ko");  // Linux groups: no exe, dll, sys or msi
+  EXPECT_EQ(DefaultTreemapExtensionList(7), "deb,udeb,rpm,apk,snap,flatpak");
   EXPECT_EQ(DefaultTreemapExtensionList(13), "");
   EXPECT_EQ(TreemapColorKey(12), "color12");
   EXPECT_EQ(TreemapExtensionListKey(13), "tmfileextensions13");
@@ -40,8 +41,8 @@ TEST(GetExtColor, ByExtensionLists) {
   colors.tm_fileextensions[4] = " MP3 , jpg,, ";  // list 5 repeats lists 1 and 3
   colors.LoadFixedExtColors();
   const TTM_PALLETE& p = colors.tm_pallete;
-  for (const auto& [name, entry] : {std::pair<std::u16string, int>{u"song.mp3", 0}, {u"setup.MSI", 11},
-                                    {u"paper.pdf", 12}, {u"Photo.JPG", 2}, {u"README", 12}, {u"x.tar.gz", 3}}) {
+  for (const auto& [name, entry] : {std::pair<std::u16string, int>{u"song.mp3", 0}, {u"libz.SO", 5},
+                                    {u"setup.msi", 12}, {u"paper.pdf", 10}, {u"Photo.JPG", 2}, {u"README", 12}, {u"x.tar.gz", 3}}) {
     EXPECT_EQ(colors.GetExtColor(name), p[entry]) << std::string(name.begin(), name.end());
   }
   // List entries match whatever their case, also beyond A..Z.

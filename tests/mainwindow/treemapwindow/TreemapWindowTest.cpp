@@ -34,7 +34,7 @@ class TreemapWindowTest : public test::WindowTest {
     test::WindowTest::SetUp();
     TScanPickers pickers;
     pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return picked_; };
-    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
     window_->fass.Source = [](const QString& ext) {

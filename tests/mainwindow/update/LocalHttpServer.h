@@ -22,6 +22,7 @@ class LocalHttpServer : public QObject {
 
   QMap<QString, QByteArray> bodies;  // by path, without the query
   bool silent = false;               // accept, read, never answer
+  bool announceLength = true;        // false: no Content-Length, the body ends with the connection
   QStringList targets;
 
  private slots:
@@ -42,9 +43,9 @@ class LocalHttpServer : public QObject {
     const QString path = target.section(QLatin1Char('?'), 0, 0);
     const bool found = bodies.contains(path);
     const QByteArray body = bodies.value(path, "not found");
+    const QByteArray length = announceLength ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : "";
     socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                  QByteArray("Content-Type: text/plain\r\nConnection: close\r\nContent-Length: ") +
-                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                  QByteArray("Content-Type: text/plain\r\nConnection: close\r\n") + length + "\r\n" + body);
     socket->disconnectFromHost();
   }
 

@@ -75,6 +75,24 @@ TEST(UpdateCheck, ANewerVersionShowsTheBarAndOnlyAskedChecksReportNone) {
   EXPECT_EQ(host.barUrl, "https://veltrum.example/new");
 }
 
+// A build without an update address never asks: the daily check does nothing, not
+// even count the day, and a check the user asked for says why there is none.
+TEST(UpdateCheck, ABuildWithoutAnAddressNeverAsks) {
+  PendingHttpClient client;
+  RecordingUpdateHost host;
+  UpdateCheck check(client, host, QString(), [] { return kToday; });
+  EXPECT_FALSE(check.HasEndpoint());
+  check.CheckForUpdates(true, false, false);
+  EXPECT_TRUE(client.urls.isEmpty());
+  EXPECT_TRUE(host.information.isEmpty());
+  EXPECT_EQ(host.storedDay, 0);
+  check.CheckForUpdates(false, true, true);
+  EXPECT_TRUE(client.urls.isEmpty());
+  EXPECT_EQ(host.information,
+            QStringList{"This build of Veltrum has no update address, so it cannot check for updates."});
+  EXPECT_TRUE(host.errors.isEmpty());
+}
+
 TEST(UpdateCheck, AReplyAfterTheCheckIsGoneIsDropped) {
   PendingHttpClient client;
   RecordingUpdateHost host;

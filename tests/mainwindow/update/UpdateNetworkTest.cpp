@@ -84,6 +84,32 @@ TEST(UpdateNetwork, AClosedPortIsAnErrorShownOnlyWhenAsked) {
   EXPECT_TRUE(asked.errors[0].startsWith("Error checking for updates: "));
 }
 
+// A reply beyond the client's bound is an error, whether the server announces its
+// length or just keeps sending; a reply within it is read.
+TEST(UpdateNetwork, AnOversizedReplyIsAnError) {
+  EnsureApplication();
+  LocalHttpServer server;
+  const QByteArray padding(platform::NetworkHttpClient::kDefaultMaxReplyBytes, '#');
+  server.bodies["/big"] = "VERSION=4.06\nINFOURL=https://veltrum.example/news\n" + padding;
+  server.bodies["/fits"] = "VERSION=4.06\nINFOURL=https://veltrum.example/news\n";
+  platform::NetworkHttpClient client(5000);
+  for (const bool announced : {true, false}) {
+    server.announceLength = announced;
+    for (const char* path : {"/big", "/fits"}) {
+      RecordingUpdateHost host;
+      UpdateCheck check(client, host, server.Base() + path + "?v=4.05", [] { return 46000; });
+      check.CheckForUpdates(true, true, true);
+      ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty() || !host.barUrl.isEmpty(); })) << path;
+      const bool big = std::string(path) == "/big";
+      EXPECT_EQ(host.errors.size(), big ? 1 : 0) << path << " announced " << announced;
+      EXPECT_EQ(host.barUrl.isEmpty(), big) << path << " announced " << announced;
+      if (big) {
+        EXPECT_TRUE(host.errors.value(0).contains(QStringLiteral("larger than"))) << host.errors.value(0).toStdString();
+      }
+    }
+  }
+}
+
 TEST(UpdateNetwork, AServerThatNeverAnswersTimesOut) {
   EnsureApplication();
   LocalHttpServer server;

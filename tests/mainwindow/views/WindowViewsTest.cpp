@@ -38,7 +38,7 @@ class WindowViews : public test::WindowTest {
       test::WriteFile(tree + "/" + name, static_cast<std::size_t>(size));
     TScanPickers pickers;
     pickers.SelectFolder = [tree](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
-    pickers.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
     window_->TargetSources = [] { return TScanTargetSources{}; };

@@ -66,11 +66,13 @@ void WindowTest::SetUp() {
   // The scan's pickers answer "cancelled" unless a test scripts them: no file dialog opens.
   TScanPickers cancelled;
   cancelled.SelectFolder = [](QWidget*, const QString&, const QString&) { return QString(); };
-  cancelled.OpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+  cancelled.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
   SetScanPickers(cancelled);
   seams_ = {};
   seams_.Launcher = &launcher_;
   seams_.MakeHttpClient = [] { return std::make_unique<SilentHttpClient>(); };
+  // An address of the tests' own, whatever update address this build has.
+  seams_.UpdateEndpoint = QStringLiteral("http://127.0.0.1:1/check?v=4.05");
   seams_.Today = [] { return 45000; };
   seams_.RegisterExplorerMenu = [this](bool install, std::string&) {
     explorerMenuCalls_.push_back(install);

@@ -1,5 +1,6 @@
 // The window created offscreen: its pages in both appearances, the actions' shortcuts
 // and states, the keyboard preview, the message seam and the exception handler.
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
@@ -52,7 +53,7 @@ constexpr ExpectedAction kExpected[] = {
     {"actExportFileTypes", "Ctrl+Alt+F", false, false}, {"actDisplayDynamic", "", true, true},
     {"actDisplayBytes", "", true, false}, {"actDisplayKB", "", true, false}, {"actDisplayMB", "", true, false},
     {"actDisplayGB", "", true, false}, {"actDisplayTB", "", true, false},
-    {"actWindowsContextMenu", "", true, true}, {"actRunAsAdmin", "", true, false},
+    {"actWindowsContextMenu", "", true, false}, {"actRunAsAdmin", "", true, false},
     {"actRestartAsAdmin", "", true, false}, {"actCheckForUpdates", "", true, true},
     {"actCheckForUpdatesNow", "", true, false}, {"actAutoScan", "", true, true},
     {"actShowAllocatedSize", "", true, false}, {"actShowFreeSpace", "", true, false},
@@ -225,10 +226,36 @@ TEST_F(WindowLife, WarningPanelShowsExactlyWhenNotElevated) {
   platform::SetElevation(&notElevated);
   const auto unelevated = MakeWindow();
   platform::SetElevation(nullptr);
+  unelevated->TargetSources = [] {  // an NTFS drive selected, which needs its device read
+    TScanTargetSources sources;
+    sources.Drives = {TDriveInfo{"/", QStringLiteral("ROOT"), true}};
+    return sources;
+  };
+  unelevated->RefreshDriveList();
+  unelevated->cbDrive->setCurrentIndex(FindTargetByType(unelevated->ScanTargets, DT_NTFSDRIVE));
   unelevated->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(unelevated.get()));
   EXPECT_TRUE(unelevated->panWarning->isVisible());
   SaveShot(unelevated->grab().toImage(), "main-tree-light-unelevated.png");
+}
+
+// Every text the window shows uses the Linux desktop's words, never the words of
+// another system's desktop.
+TEST_F(WindowLife, TheWindowSpeaksTheDesktopsWords) {
+  const auto window = MakeWindow();
+  QStringList texts;
+  for (const QAction* action : window->findChildren<QAction*>()) texts << action->text() << action->toolTip();
+  for (const QLabel* label : window->findChildren<QLabel*>()) texts << label->text();
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) texts << button->text();
+  for (const QString& text : texts) {
+    for (const char* word : {"Recycle Bin", "Explorer", "Explore Folder", "Command Prompt", "Administrator", "your PC"}) {
+      EXPECT_FALSE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(window->actDeleteRecycle->text(), QStringLiteral("Move to Trash"));
+  EXPECT_EQ(window->actExplorerHere->text(), QStringLiteral("Open in File Manager"));
+  EXPECT_EQ(window->actCommandPromptHere->text(), QStringLiteral("Open Terminal Here"));
+  EXPECT_EQ(window->actWindowsContextMenu->text(), QStringLiteral("Folder context menu"));
 }
 
 TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {

@@ -103,7 +103,7 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(window->TreeDecimals, 1);
   EXPECT_EQ(window->TreemapColors.tm_pallete[12], 0x484848);
   EXPECT_EQ(window->TreemapColors.tm_pallete, treemap::DefaultTreemapPalette());
-  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("exe"));
+  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("appimage,run,sh,bash,elf,out"));
   EXPECT_TRUE(window->TreemapColors.tm_fileextensions[12].isEmpty());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
@@ -219,14 +219,15 @@ TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
   }
 }
 
-TEST_F(WindowSettings, PortableCopyStartsWithTheDesktopEntriesOff) {
+// Nothing is registered with the desktop until the user asks, wherever the copy lies.
+TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
   for (const bool portable : {true, false}) {
     std::remove(IniFileName().c_str());
     Startup().IsPortable = portable;
     const auto window = MakeWindow();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->actWindowsContextMenu->isChecked(), !portable);
+    EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
   }
 }
 

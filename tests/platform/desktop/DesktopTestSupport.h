@@ -88,13 +88,15 @@ class RecordingLauncher : public platform::Launcher {
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> calls;
-  bool succeed = true;  // false: every call fails, as on a desktop without the program
+  bool terminal = true;  // whether a terminal program is installed
+  bool succeed = true;   // false: every call fails, as on a desktop without the program
 
   bool OpenPath(const std::string& path) override { return Record("open", {path}); }
   bool OpenWebPage(const std::string& url) override { return Record("web", {url}); }
   bool ShowItems(const std::vector<std::string>& paths) override { return Record("show", paths); }
   bool ShowItemProperties(const std::vector<std::string>& paths) override { return Record("properties", paths); }
   bool OpenTerminal(const std::string& folder) override { return Record("terminal", {}, folder); }
+  bool HasTerminal() const override { return terminal; }
   bool StartProgram(const std::vector<std::string>& argv, const std::string& folder) override {
     return Record("start", argv, folder);
   }

@@ -73,12 +73,14 @@ TEST_F(LaunchTest, TheTerminalStartsInTheFolder) {
   std::filesystem::create_directories(folder);
   const std::string terminal = testing::WriteRecordingProgram(temp_ / "bin/term.sh", temp_ / "terminal");
   SystemLauncher launcher(QDBusConnection(QStringLiteral("none")), terminal);
+  EXPECT_TRUE(launcher.HasTerminal());
   ASSERT_TRUE(launcher.OpenTerminal(folder));
   EXPECT_EQ(WaitForRecording(temp_ / "terminal"), (std::vector<std::string>{folder}));
 }
 
 TEST_F(LaunchTest, AProgramThatCannotStartIsReported) {
   SystemLauncher launcher(QDBusConnection(QStringLiteral("none")), temp_ / "no-such-terminal");
+  EXPECT_FALSE(launcher.HasTerminal());  // known before the command is chosen
   EXPECT_FALSE(launcher.OpenTerminal(temp_.Path()));
   EXPECT_FALSE(launcher.StartProgram({}, {}));
 }

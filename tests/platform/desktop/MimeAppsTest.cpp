@@ -11,15 +11,13 @@ using testing::TempFolder;
 using testing::WriteText;
 using Ids = std::vector<std::string>;
 
-TEST(MimeApps, ParsesTheThreeGroupsAndTheCache) {
+TEST(MimeApps, ParsesTheThreeGroups) {
   const MimeAppsList list = ParseMimeAppsList(
       "[Default Applications]\ntext/plain=a.desktop;b.desktop\n[Added Associations]\ntext/plain=c.desktop;\n"
       "[Removed Associations]\ntext/plain=d.desktop\n[Other]\ntext/plain=x.desktop\n");
   EXPECT_EQ(list.defaults.at("text/plain"), (Ids{"a.desktop", "b.desktop"}));
   EXPECT_EQ(list.added.at("text/plain"), (Ids{"c.desktop"}));
   EXPECT_EQ(list.removed.at("text/plain"), (Ids{"d.desktop"}));
-  EXPECT_EQ(ParseMimeInfoCache("[MIME Cache]\nimage/png=v.desktop;w.desktop;\n").at("image/png"),
-            (Ids{"v.desktop", "w.desktop"}));
 }
 
 // The user's lists beat the system's: the user's default comes first, an association
@@ -30,7 +28,7 @@ TEST(MimeApps, OrdersAndFiltersByTheFolders) {
   const std::string userData = temp / "data";
   const std::string systemData = temp / "system";
   for (const char* id : {"user.desktop", "sys1.desktop", "sys2.desktop", "gone.desktop"}) {
-    WriteText(systemData + "/applications/" + id, "[Desktop Entry]\nType=Application\nExec=x\n");
+    WriteText(systemData + "/applications/" + id, "[Desktop Entry]\nType=Application\nExec=x\nMimeType=text/plain;\n");
   }
   WriteText(userData + "/applications/kde/editor.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
   WriteText(config + "/mimeapps.list",
@@ -38,8 +36,6 @@ TEST(MimeApps, OrdersAndFiltersByTheFolders) {
             "[Added Associations]\ntext/plain=kde-editor.desktop\n"
             "[Removed Associations]\ntext/plain=gone.desktop\n");
   WriteText(systemData + "/applications/mimeapps.list", "[Default Applications]\ntext/plain=sys2.desktop\n");
-  WriteText(systemData + "/applications/mimeinfo.cache",
-            "[MIME Cache]\ntext/plain=gone.desktop;sys1.desktop;sys2.desktop;user.desktop\n");
 
   const MimeAppsIndex index({{config}, {userData, systemData}});
   EXPECT_EQ(index.ApplicationIdsFor("text/plain"),
@@ -47,6 +43,27 @@ TEST(MimeApps, OrdersAndFiltersByTheFolders) {
   EXPECT_EQ(index.DesktopFilePath("kde-editor.desktop"), userData + "/applications/kde/editor.desktop");
   EXPECT_TRUE(index.ApplicationIdsFor("image/png").empty());
   EXPECT_FALSE(index.DesktopFilePath("../escape.desktop"));
+}
+
+// The applications come from the desktop entries themselves: no mimeinfo.cache is
+// needed (update-desktop-database may never have run), a stale one is not believed, an
+// entry in a sub-folder has its dashed id, and a user's entry shadows the system's one
+// of the same id, also a hidden one.
+TEST(MimeApps, TheEntriesThemselvesTellTheirTypes) {
+  TempFolder temp;
+  const std::string user = temp / "data";
+  const std::string system = temp / "system";
+  const std::string entry = "[Desktop Entry]\nType=Application\nExec=x\nMimeType=";
+  WriteText(system + "/applications/viewer.desktop", entry + "image/png;text/plain;\n");
+  WriteText(system + "/applications/org/editor.desktop", entry + "text/plain;\n");
+  WriteText(system + "/applications/old.desktop", entry + "image/png;\n");
+  WriteText(system + "/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=stale.desktop;old.desktop;\n");
+  WriteText(user + "/applications/old.desktop", "[Desktop Entry]\nHidden=true\n");
+  WriteText(user + "/applications/viewer.desktop", entry + "image/png;\n");
+
+  const MimeAppsIndex index({{temp / "config"}, {user, system}});
+  EXPECT_EQ(index.ApplicationIdsFor("text/plain"), (Ids{"org-editor.desktop"}));
+  EXPECT_EQ(index.ApplicationIdsFor("image/png"), (Ids{"viewer.desktop"}));
 }
 
 }  // namespace

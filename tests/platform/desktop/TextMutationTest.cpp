@@ -26,16 +26,15 @@ TEST(TextMutation, DesktopEntriesAndTheirExecLines) {
   EXPECT_GT(total, 0u);
 }
 
-TEST(TextMutation, MimeAppsListsAndCaches) {
+TEST(TextMutation, MimeAppsLists) {
   const std::string_view list =
       "[Default Applications]\ntext/plain=a.desktop;b.desktop\n[Added Associations]\ntext/plain=c.desktop;\n"
-      "[Removed Associations]\ntext/plain=d.desktop\n[MIME Cache]\nimage/png=v.desktop;\n";
+      "[Removed Associations]\ntext/plain=d.desktop\n";
   testing::TextMutator mutator(2);
   std::size_t total = 0;
   for (int i = 0; i < kMutations; ++i) {
     const MimeAppsList parsed = ParseMimeAppsList(mutator.Mutate(list));
     total += parsed.defaults.size() + parsed.added.size() + parsed.removed.size();
-    total += ParseMimeInfoCache(mutator.Mutate(list)).size();
   }
   EXPECT_GT(total, 0u);
 }

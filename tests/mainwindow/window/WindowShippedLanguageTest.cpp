@@ -1,0 +1,88 @@
+// The catalogues the program ships, as the build places them beside the executable: the
+// language dialog offers English and German, choosing German switches the open window's
+// texts at once and stores the choice, and choosing English switches them back.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/ModalDialogs.h"
+#include "mainwindow/SelectLanguageDialog.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "storage/MemIniFile.h"
+
+namespace veltrum::mainwindow::test {
+namespace {
+
+class ShippedLanguages : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Startup().LocaleFolder = QStringLiteral(VELTRUM_LOCALE_DIR);
+    l10n::InitLocalisation({"", Startup().LocaleFolder});
+  }
+  void TearDown() override {
+    SetModalRunner({});
+    l10n::FinishLocalisation();
+    WindowTest::TearDown();
+  }
+  // Runs "Language..." and picks the entry with the given text; the entries offered.
+  QStringList ChooseLanguage(TfrmVeltrumMain& window, const QString& entry, const char* shot = nullptr) {
+    QStringList offered;
+    SetModalRunner([&](QDialog& dialog) {
+      auto& languages = static_cast<TfrmSelectLanguage&>(dialog);
+      for (int i = 0; i < languages.cbLanguage->count(); ++i) offered << languages.cbLanguage->itemText(i);
+      languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(entry));
+      if (shot) SaveShot(dialog.grab().toImage(), shot);
+      languages.btnOKClick();
+      return int(QDialog::Accepted);
+    });
+    window.actLanguageExecute();
+    offered.sort();
+    return offered;
+  }
+};
+
+TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(ChooseLanguage(*window, QStringLiteral("German (de)"), "language-dialog-shipped.png"),
+            (QStringList{QStringLiteral("English (en)"), QStringLiteral("German (de)")}));
+  EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("de"));
+  struct Shown {
+    QString text;
+    const char* german;
+  };
+  for (const Shown& shown : {Shown{window->File1->title(), "Datei"},
+                             Shown{window->actDeleteRecycle->text(), "In den Papierkorb verschieben"},
+                             Shown{window->actExplorerHere->text(), "Im Dateimanager öffnen"},
+                             Shown{window->btnScan->text(), "Durchsuchen"},
+                             Shown{window->PageControl1->tabText(0), "Baumansicht"},
+                             Shown{window->vst->ColumnText(2), "Größe"},
+                             Shown{window->actLanguage->text(), "Sprache... (de German)"}}) {
+    EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
+  }
+  // No action keeps its English caption.
+  for (const TActionSpec& spec : ActionSpecs()) {
+    const QAction* action = window->findChild<QAction*>(QString::fromLatin1(spec.Name));
+    ASSERT_NE(action, nullptr) << spec.Name;
+    EXPECT_NE(action->text(), QString::fromLatin1(spec.Caption)) << spec.Name;
+  }
+  SaveShot(window->grab().toImage(), "main-window-german.png");
+  storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
+  EXPECT_EQ(ini.ReadString(u"frmVeltrumMain", u"language", u""), u"de");
+
+  ChooseLanguage(*window, QStringLiteral("English (en)"));
+  EXPECT_EQ(window->File1->title(), QStringLiteral("File"));
+  EXPECT_EQ(window->btnScan->text(), QStringLiteral("Scan"));
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow::test
