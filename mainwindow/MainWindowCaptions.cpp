@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
@@ -145,9 +146,8 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   lblMaxFilesToDisplay->setText(T("Max files to display:"));
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
-  SetTitles(vstFiles,
-            {{0, T("File Name")}, {2, T("Size")}, {3, T("Modified")}, {4, T("Attributes")}, {5, T("Allocated")}});
-  vstFiles->SetColumnText(1, FileListPercentTitle());
+  for (const TFileListColumn& column : FileListColumns()) vstFiles->SetColumnText(column.Id, T(column.Title));
+  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
   lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "

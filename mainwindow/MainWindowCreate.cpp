@@ -21,6 +21,7 @@
 #include "components/ComponentArt.h"
 #include "components/PngIconList.h"
 #include "components/VlGradient.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
@@ -129,7 +130,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     lblVeltrum->setText(windowTitle());
     lblVeltrum2->setText(windowTitle());
     vst->SetSort(2, true);
-    vstFiles->SetSort(2, true);
+    vstFiles->SetSort(list_column::Size, true);
     vstExt->SetSort(1, true);
     PageControl1->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {

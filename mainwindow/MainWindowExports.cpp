@@ -10,6 +10,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
@@ -22,7 +23,6 @@
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/formatting/SizeFormat.h"
-#include "scan/CommandLineSwitches.h"
 #include "scan/NtfsFiles.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -96,7 +96,7 @@ void TfrmVeltrumMain::actExportExecute() {
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   exports::TFilesCsvOptions options;
-  options.Switches = exports::ReadExportSwitches(scan::ProcessCommandLine());  // exportmaxdepth
+  options.Switches = Startup().Switches;  // exportmaxdepth applies here too
   options.Locale = exports::CurrentCsvLocale();
   try {
     const TWaitCursor wait;

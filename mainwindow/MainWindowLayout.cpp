@@ -25,12 +25,15 @@
 #include "components/ComponentArt.h"
 #include "components/VlGradient.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FilterEdit.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "platform/toolkit/StoredControls.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -88,6 +91,16 @@ QPixmap ProgramImage(int size) {
 QWidget* FixedHeight(QWidget* widget, int height) {
   widget->setFixedHeight(height);
   return widget;
+}
+
+// The file list's columns as their table describes them (titles come with the captions).
+void AddFileListColumns(TTreeGridView& view) {
+  for (const TFileListColumn& column : FileListColumns()) {
+    grid::TGridTreeColumn& added = *view.Header().Columns().Add();
+    if (column.Collapsible) added.SetMinWidth(0);
+    added.SetWidth(column.Width);
+    added.SetAlignment(column.Alignment);
+  }
 }
 
 }  // namespace
@@ -382,7 +395,8 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   row->addWidget(lblMaxFilesToDisplay);
   row->addWidget(cbMaxFiles);
   row->addWidget(cbShowFolders);
-  vstFiles = new TTreeGridView({420, 110, 90, 130, 80, 90}, tsFiles);
+  vstFiles = new TTreeGridView({}, tsFiles);
+  AddFileListColumns(*vstFiles);
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/ModalDialogs.h"
@@ -287,7 +288,7 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
   percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
   });
-  vstFiles->SetColumnText(1, FileListPercentTitle());
+  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   return !m.empty();
 }
 

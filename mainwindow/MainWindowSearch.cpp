@@ -43,9 +43,7 @@ void TfrmVeltrumMain::ConnectViewCommands() {
   SetViewOptions(*vst, true);
   SetViewOptions(*vstFiles, false);
   AlignRight(*vst, {1, 2, 3, 6, 7, 8});
-  AlignRight(*vstFiles, {1, 2, 5});
   vst->Header().Columns()[5].SetMinWidth(0);
-  vstFiles->Header().Columns()[4].SetMinWidth(0);
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   InstallTreeDrawing();
   InstallFileListHandlers();

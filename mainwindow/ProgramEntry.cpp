@@ -57,7 +57,7 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
   try {
-    return exports::RunUnattended(switches, scan::TDriveTable::Current(),
+    return exports::RunUnattended(Startup().Switches, switches, scan::TDriveTable::Current(),
                                   UnattendedSeams(platform::SystemPortableDevices()), std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
@@ -171,7 +171,7 @@ int RunProgram(int argc, char** argv) {
   startup.LocaleFolder = localeFolder;
   l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
   ChooseDefaultLanguage(localeFolder);
-  startup.Switches = ReadSwitchValues(switches);
+  startup.Switches = exports::ReadExportSwitches(switches);
 
   const TOneShot verb = OneShotVerbOf(switches);
   if (verb.Verb == TOneShotVerb::Uninstall) {
@@ -196,7 +196,7 @@ int RunProgram(int argc, char** argv) {
   l10n::SwitchLanguage(startup.InterfaceLanguage);
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
-  startup.CommandLineMode = IsCommandLineMode(startup.Switches);
+  startup.CommandLineMode = startup.Switches.CommandLineMode();
   // The unattended exports filter as the window would: with its stored "Folders" box.
   if (startup.CommandLineMode) scan::ShowFoldersChecked = early->ShowFolders;
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),

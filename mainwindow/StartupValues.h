@@ -9,41 +9,9 @@
 
 #include <QString>
 
-#include <string>
-
-#include "scan/CommandLineSwitches.h"
+#include "mainwindow/export/ExportSwitches.h"
 
 namespace veltrum::mainwindow {
-
-// One value per switch of the unattended export, in the order they are read.
-struct TSwitchValues {
-  std::string Export;           // CSV export of files and folders to this file
-  std::string ExportFileTypes;  // CSV export of the file-type table to this file
-  std::string Filter;
-  std::string FilterExclude;
-  bool ExportFolders = true;
-  bool ExportFiles = true;
-  int SortBy = 0;
-  int SortByFileTypes = 1;
-  bool ExportMftRecNo = false;
-  bool ExportAllDates = false;
-  bool ExportAllSizes = false;
-  bool ExportSplitFilename = false;
-  bool ExportDriveCapacity = false;
-  bool ExportPercentOfParent = false;
-  int ExportMaxDepth = 0;
-  std::string DumpMftFile;
-};
-
-// Reads every switch once with its default and conversion.
-TSwitchValues ReadSwitchValues(const scan::CommandLineSwitches& switches);
-
-// An export or dump switch makes the run unattended.
-bool IsCommandLineMode(const TSwitchValues& values);
-
-// The integer of a switch text: optional sign and decimal digits, nothing else; any
-// other text gives `fallback`.
-int SwitchInteger(const std::string& text, int fallback);
 
 struct TStartupValues {
   bool CommandLineMode = false;
@@ -52,7 +20,8 @@ struct TStartupValues {
   bool IsPortable = false;
   // The folder of the language folders (see LocaleFolders.h).
   QString LocaleFolder;
-  TSwitchValues Switches;
+  // Read once at start-up; the window, the unattended run and the dump use these.
+  exports::TExportSwitches Switches;
   // False until the portable devices were listed once without an error (set when the
   // main window is created).
   bool PortableDevicesAvailable = false;

@@ -61,16 +61,6 @@ std::uint64_t FolderSortKey(const scan::TMFT_RECORD& r, int column) {
   }
 }
 
-QString RowSizeText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
-  return formatting::FormatTotalSize(RowSize(record), scan::TotalsAreLowerBound(record), format.Size, format.Locale);
-}
-
-QString RowAllocatedText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
-  const QString text = formatting::FormatTotalSize(RowAllocated(record), scan::TotalsAreLowerBound(record),
-                                                   format.Size, format.Locale);
-  return record.DoNotCountFlag ? Parenthesised(text) : text;
-}
-
 }  // namespace
 
 std::uint64_t RowSize(const scan::TMFT_RECORD& record) {
@@ -79,6 +69,16 @@ std::uint64_t RowSize(const scan::TMFT_RECORD& record) {
 
 std::uint64_t RowAllocated(const scan::TMFT_RECORD& record) {
   return record.DoNotCountFlag ? FieldValue(record.AllocSize) : FieldValue(record.SubFoldersTotSizeAlloc);
+}
+
+QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  return formatting::FormatTotalSize(RowSize(record), scan::TotalsAreLowerBound(record), format.Size, format.Locale);
+}
+
+QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  const QString text = formatting::FormatTotalSize(RowAllocated(record), scan::TotalsAreLowerBound(record),
+                                                   format.Size, format.Locale);
+  return record.DoNotCountFlag ? Parenthesised(text) : text;
 }
 
 bool IsScanRoot(const TTreeNodeData& data) {
@@ -118,7 +118,7 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
     }
     case tree_column::Percent:
       return formatting::FormatPercent(PercentOfParent(tree, node, format.AllocatedSort), format.Locale);
-    case tree_column::Size: return RowSizeText(record, format);
+    case tree_column::Size: return SizeCellText(record, format);
     case tree_column::Files:
       return folder ? formatting::FormatCount(FieldValue(record.SubFoldersNumFiles), format.Locale) : QString();
     case tree_column::Folders:
@@ -133,21 +133,7 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
                                           format.Locale);
     case tree_column::Attributes:
       return data->GroupFlag || IsScanRoot(*data) ? QString() : formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case tree_column::Allocated: return RowAllocatedText(record, format);
-    default: return {};
-  }
-}
-
-QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
-                         const TCellFormat& format) {
-  switch (column) {
-    case list_column::Name: return FullPath(record);
-    case list_column::Percent:
-      return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
-    case list_column::Size: return RowSizeText(record, format);
-    case list_column::Modified: return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
-    case list_column::Attributes: return formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case list_column::Allocated: return RowAllocatedText(record, format);
+    case tree_column::Allocated: return AllocatedCellText(record, format);
     default: return {};
   }
 }

@@ -3,9 +3,8 @@
 // handlers and the tests read the same texts.
 //
 // Folder tree columns: 0 name, 1 % of parent, 2 size, 3 files, 4 modified,
-// 5 attributes, 6 folders, 7 items, 8 allocated.
-// File list columns: 0 full path, 1 percent of drive, 2 size, 3 modified,
-// 4 attributes, 5 allocated.
+// 5 attributes, 6 folders, 7 items, 8 allocated. The file list's columns are the table
+// in FileListColumns.h.
 #pragma once
 
 #include <QLocale>
@@ -13,6 +12,7 @@
 
 #include <cstdint>
 
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/Color.h"
@@ -24,9 +24,6 @@ namespace veltrum::mainwindow {
 namespace tree_column {
 inline constexpr int Name = 0, Percent = 1, Size = 2, Files = 3, Modified = 4, Attributes = 5, Folders = 6,
                      Items = 7, Allocated = 8;
-}
-namespace list_column {
-inline constexpr int Name = 0, Percent = 1, Size = 2, Modified = 3, Attributes = 4, Allocated = 5;
 }
 
 // A hard-link copy shows its own sizes; every other record its subtree totals.
@@ -52,9 +49,11 @@ struct TCellFormat {
 // The text of a folder-tree cell (column 0: a root's full path, a grouping node's
 // "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
 QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format);
-// The text of a file-list cell; column 0 is the plain full path.
-QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
-                         const TCellFormat& format);
+// The size of a row, with "≥" where what it holds was not all read.
+QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
+// The allocated size of a row, with "≥" where what it holds was not all read; a
+// hard-link copy's in parentheses, as it counts nowhere.
+QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 
 // The order of two folder-tree nodes before the sort direction applies: grouping nodes
 // after folders by name, dates, then fixed record fields, ties by name.

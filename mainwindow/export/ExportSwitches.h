@@ -1,5 +1,7 @@
 // The command-line switches of the unattended exports and the dump, read once at
 // start-up with their defaults and conversions, and the file-name rules they share.
+// This is the only reader of these switches: the program entry keeps its result for the
+// window's exports, and the unattended run and the dump take it from there.
 //
 // Three flags are text tests (on unless exactly "0", so "00" is on): exportfolders,
 // exportfiles, exportpercentofparent. The other column flags go through the integer

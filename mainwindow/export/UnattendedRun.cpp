@@ -137,6 +137,11 @@ TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::str
 
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors) {
+  return RunUnattended(ReadExportSwitches(arguments), arguments, drives, std::move(seams), errors);
+}
+
+int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitches& arguments,
+                  const scan::TDriveTable& drives, TUnattendedRun::Seams seams, std::ostream& errors) {
   // A file that may not grow further is a failed export with its one line, not a
   // process killed without a word.
   platform::IgnoreFileSizeLimitSignal();
@@ -144,7 +149,6 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
     errors << "veltrum: " << OneLine(extra) << '\n';
     return kExitNoTarget;
   }
-  const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
   std::string argument = arguments.GetPlainArgument(1);

@@ -64,11 +64,15 @@ class TUnattendedRun final : public TCommandLineSteps {
   std::vector<std::string> written_;
 };
 
-// The whole unattended run for the given arguments: target, steps, and the one line
+// The whole unattended run for the given switch values and arguments (the target and
+// the handed-over drive lists): target, steps, and the one line
 // on `errors` when it failed; before it, one "warning:" line per kind of thing a scan
 // that succeeded left out. Returns the exit code: an export of such a partial result
 // is written but ends the run as failed (1). A write past the process's file-
 // size limit fails the export (the limit's signal is ignored from here on).
+int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitches& arguments,
+                  const scan::TDriveTable& drives, TUnattendedRun::Seams seams, std::ostream& errors);
+// The same with the switch values read from `arguments`.
 int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDriveTable& drives,
                   TUnattendedRun::Seams seams, std::ostream& errors);
 

@@ -2,6 +2,9 @@
 // numbered names of a several-root export.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "mainwindow/export/ExportSwitches.h"
 
 namespace veltrum::mainwindow::exports {
@@ -44,6 +47,74 @@ TEST(ExportSwitches, TextFlagsAndNumberFlagsReadDifferently) {
   EXPECT_TRUE(s.CommandLineMode());
   EXPECT_TRUE(Read({"--dumpmftfile=/d/x"}).CommandLineMode());
   EXPECT_TRUE(Read({"--exportfiletypes=/d/t.csv"}).CommandLineMode());
+}
+
+// Every switch of the table, each read from the same texts: its own field takes the
+// switch's conversion (text, on unless exactly "0", on when a non-zero number, number
+// with the default for a word), and every other field keeps its default.
+TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
+  enum Kind { Text, OnUnlessZero, OnWhenNonZero, Number };
+  struct Switch {
+    const char* name;
+    Kind kind;
+    std::function<std::string(const TExportSwitches&)> field;
+    std::string absent;  // the field without the switch
+  };
+  const auto text = [](std::string TExportSwitches::*member) {
+    return [member](const TExportSwitches& s) { return s.*member; };
+  };
+  const auto flag = [](bool TExportSwitches::*member) {
+    return [member](const TExportSwitches& s) { return std::string(s.*member ? "on" : "off"); };
+  };
+  const auto number = [](int TExportSwitches::*member) {
+    return [member](const TExportSwitches& s) { return std::to_string(s.*member); };
+  };
+  const Switch table[] = {
+      {"export", Text, text(&TExportSwitches::Export), ""},
+      {"exportfiletypes", Text, text(&TExportSwitches::ExportFileTypes), ""},
+      {"filter", Text, text(&TExportSwitches::Filter), ""},
+      {"filterexclude", Text, text(&TExportSwitches::FilterExclude), ""},
+      {"exportfolders", OnUnlessZero, flag(&TExportSwitches::ExportFolders), "on"},
+      {"exportfiles", OnUnlessZero, flag(&TExportSwitches::ExportFiles), "on"},
+      {"sortby", Number, number(&TExportSwitches::SortBy), "0"},
+      {"sortbyfiletypes", Number, number(&TExportSwitches::SortByFileTypes), "1"},
+      {"exportmftrecno", OnWhenNonZero, flag(&TExportSwitches::ExportMftRecNo), "off"},
+      {"exportalldates", OnWhenNonZero, flag(&TExportSwitches::ExportAllDates), "off"},
+      {"exportallsizes", OnWhenNonZero, flag(&TExportSwitches::ExportAllSizes), "off"},
+      {"exportsplitfilename", OnWhenNonZero, flag(&TExportSwitches::ExportSplitFileName), "off"},
+      {"exportdrivecapacity", OnWhenNonZero, flag(&TExportSwitches::ExportDriveCapacity), "off"},
+      {"exportpercentofparent", OnUnlessZero, flag(&TExportSwitches::ExportPercentOfParent), "off"},
+      {"exportmaxdepth", Number, number(&TExportSwitches::ExportMaxDepth), "0"},
+      {"dumpmftfile", Text, text(&TExportSwitches::DumpMftFile), ""},
+  };
+  // The value after the switch name ("" is the bare switch, which reads "1"), and what
+  // each kind makes of it; "=" marks the switch's own default.
+  struct Input {
+    const char* suffix;
+    const char* asText;
+    const char* asTextFlag;
+    const char* asNumberFlag;
+    const char* asNumber;
+  };
+  const Input inputs[] = {
+      {"", "1", "on", "on", "1"},          {"=0", "0", "off", "off", "0"},   {"=00", "00", "on", "off", "0"},
+      {"=abc", "abc", "on", "off", "="},   {"=-2", "-2", "on", "on", "-2"},  {"=", "", "on", "off", "="},
+      {"=+7", "+7", "on", "on", "7"},      {"=7x", "7x", "on", "off", "="},
+  };
+  for (const Switch& item : table) {
+    for (const Input& input : inputs) {
+      const std::string argument = std::string("--") + item.name + input.suffix;
+      const TExportSwitches s = Read({"/target", argument});
+      const char* expected[] = {input.asText, input.asTextFlag, input.asNumberFlag, input.asNumber};
+      const std::string want = std::string(expected[item.kind]) == "=" ? item.absent : expected[item.kind];
+      EXPECT_EQ(item.field(s), want) << argument;
+      for (const Switch& other : table) {
+        if (&other == &item) continue;
+        EXPECT_EQ(other.field(s), other.absent) << argument << " changed " << other.name;
+      }
+    }
+    EXPECT_EQ(item.field(Read({"/target"})), item.absent) << item.name;
+  }
 }
 
 TEST(ExportSwitches, IntegerConversion) {

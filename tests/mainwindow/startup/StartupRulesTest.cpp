@@ -22,15 +22,15 @@ scan::CommandLineSwitches Switches(std::vector<std::string> arguments) {
 }
 
 TEST(SwitchValues, DefaultsAndConversions) {
-  const TSwitchValues defaults = ReadSwitchValues(Switches({}));
+  const exports::TExportSwitches defaults = exports::ReadExportSwitches(Switches({}));
   EXPECT_TRUE(defaults.ExportFolders);
   EXPECT_TRUE(defaults.ExportFiles);
   EXPECT_EQ(defaults.SortBy, 0);
   EXPECT_EQ(defaults.SortByFileTypes, 1);
   EXPECT_FALSE(defaults.ExportPercentOfParent);
-  EXPECT_FALSE(IsCommandLineMode(defaults));
+  EXPECT_FALSE(defaults.CommandLineMode());
 
-  const TSwitchValues values = ReadSwitchValues(
+  const exports::TExportSwitches values = exports::ReadExportSwitches(
       Switches({"/home/x", "--exportfolders=0", "--exportfiles=no", "--sortby=x", "--sortbyfiletypes=y",
                 "--exportmftrecno=abc", "--exportalldates=2", "--exportpercentofparent", "--exportmaxdepth=-3",
                 "--EXPORT=out.csv", "--filter=a=b"}));
@@ -48,10 +48,10 @@ TEST(SwitchValues, DefaultsAndConversions) {
 
 TEST(SwitchValues, ExportOrDumpMakesCommandLineMode) {
   for (const char* argument : {"--export=a.csv", "--exportfiletypes=t.csv", "--dumpmftfile=d.mft"}) {
-    EXPECT_TRUE(IsCommandLineMode(ReadSwitchValues(Switches({argument})))) << argument;
+    EXPECT_TRUE(exports::ReadExportSwitches(Switches({argument})).CommandLineMode()) << argument;
   }
-  EXPECT_FALSE(IsCommandLineMode(ReadSwitchValues(Switches({"--export="}))));
-  EXPECT_FALSE(IsCommandLineMode(ReadSwitchValues(Switches({"--filter=x", "/export=a.csv"}))));
+  EXPECT_FALSE(exports::ReadExportSwitches(Switches({"--export="})).CommandLineMode());
+  EXPECT_FALSE(exports::ReadExportSwitches(Switches({"--filter=x", "/export=a.csv"})).CommandLineMode());
 }
 
 TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {

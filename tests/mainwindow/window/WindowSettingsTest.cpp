@@ -18,6 +18,8 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "storage/MemIniFile.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow::test {
 namespace {
@@ -162,6 +164,48 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   EXPECT_EQ(ValueOf(ini, u"maxfiles"), "0");
   EXPECT_EQ(ValueOf(ini, u"fontheight4"), "12");
   EXPECT_EQ(ValueOf(ini, u"tmfileextensions2"), "mkv");
+}
+
+TEST_F(WindowSettings, FileListColumnsAsDesignedAndTheirStoredWidthsAndPlaces) {
+  struct Column {
+    const char* title;
+    int width;
+    grid::TAlignment alignment;
+    int minWidth;
+  };
+  const Column designed[] = {
+      {"File Name", 420, grid::taLeftJustify, 10},  {"Percent of Drive", 110, grid::taRightJustify, 10},
+      {"Size", 90, grid::taRightJustify, 10},       {"Modified", 130, grid::taLeftJustify, 10},
+      {"Attributes", 80, grid::taLeftJustify, 0},   {"Allocated", 90, grid::taRightJustify, 10}};
+  {
+    const auto window = MakeWindow();
+    TTreeGridView& files = *window->vstFiles;
+    ASSERT_EQ(files.ColumnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      const grid::TGridTreeColumn& column = files.Header().Columns()[i];
+      EXPECT_EQ(files.ColumnText(i), QString::fromUtf8(designed[i].title));
+      EXPECT_EQ(files.ColumnWidth(i), designed[i].width);
+      EXPECT_EQ(files.ColumnPosition(i), i);
+      EXPECT_EQ(column.Alignment(), designed[i].alignment);
+      EXPECT_EQ(column.MinWidth(), designed[i].minWidth);
+    }
+    window->close();
+  }
+  // Stored settings are keyed by column number: a user's layout reads back in place.
+  WriteIni("[frmVeltrumMain]\nfilescol3width=55\nfilescol3pos=0\nfilescol5width=140\n");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->vstFiles->ColumnWidth(3), 55);
+  EXPECT_EQ(window->vstFiles->ColumnPosition(3), 0);
+  EXPECT_EQ(window->vstFiles->ColumnWidth(5), 140);
+  EXPECT_EQ(window->vstFiles->ColumnText(3), QStringLiteral("Modified"));
+  window->close();
+  const std::string ini = ReadIni();
+  EXPECT_EQ(ValueOf(ini, u"filescol3width"), "55");
+  EXPECT_EQ(ValueOf(ini, u"filescol3pos"), "0");
+  EXPECT_EQ(ValueOf(ini, u"filescol0width"), "420");
 }
 
 TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
