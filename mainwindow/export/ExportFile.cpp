@@ -21,19 +21,43 @@ void MakeFolderOf(std::string_view fileName) {
   if (!folder.empty()) platform::MakeFolders(folder);
 }
 
+namespace {
+
+// The target "-" names standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+bool IsStream(platform::FileKind kind) {
+  return kind == platform::FileKind::CharacterDevice || kind == platform::FileKind::Fifo;
+}
+
+}  // namespace
+
 TExportFile::TExportFile(std::string target, std::size_t bufferSize)
     : target_(std::move(target)), path_(target_), bufferSize_(bufferSize) {
+  buffer_.reserve(bufferSize_);
+  if (target_ == kStandardOutput) {
+    OpenStream(platform::DuplicateStandardOutput());
+    return;
+  }
   if (target_.empty() || target_.back() == '/') {
     throw EExportError("Cannot create " + target_ + ": " + std::strerror(EISDIR));
   }
   // Only a regular file is replaced: a name that is a symbolic link is written through
-  // to the regular file it names; a folder, device, FIFO or socket is refused, never
-  // renamed over (an export to /dev/full must not replace the device's node).
+  // to the regular file it names; a folder, block device or socket is refused, never
+  // renamed over. A character device or FIFO is written into as a stream.
   std::uint32_t mode = 0666 & ~platform::ProcessUmask();
   const platform::FileFacts existing = platform::LinkStatusOf(target_);
+  if (IsStream(existing.kind)) {
+    OpenStream(platform::OpenStreamTarget(target_));
+    return;
+  }
   if (existing.kind == platform::FileKind::Link) {
     const std::string resolved = platform::ResolvedPath(target_);
     const platform::FileFacts linked = platform::StatusOf(resolved);
+    if (!resolved.empty() && IsStream(linked.kind)) {
+      OpenStream(platform::OpenStreamTarget(resolved));
+      return;
+    }
     if (resolved.empty() || linked.kind != platform::FileKind::Regular) {
       throw EExportError("Cannot create " + target_ + ": it is no link to a regular file");
     }
@@ -55,7 +79,12 @@ TExportFile::TExportFile(std::string target, std::size_t bufferSize)
   }
   // A new file gets the mode any file the user creates gets; a replaced one keeps its own.
   platform::SetFileMode(fd_.Get(), mode);
-  buffer_.reserve(bufferSize_);
+}
+
+void TExportFile::OpenStream(platform::UniqueFd fd) {
+  if (!fd) Fail("Cannot create", errno);
+  fd_ = std::move(fd);
+  stream_ = true;
 }
 
 TExportFile::~TExportFile() {
@@ -84,7 +113,7 @@ void TExportFile::Write(std::string_view bytes) {
 void TExportFile::Commit() {
   Flush();
   if (!platform::CloseChecked(fd_)) Fail("Cannot write", errno);
-  if (!platform::RenamePath(temporary_, path_)) Fail("Cannot create", errno);
+  if (!stream_ && !platform::RenamePath(temporary_, path_)) Fail("Cannot create", errno);
   committed_ = true;
 }
 
