@@ -270,6 +270,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // when the size is one no image may have (the dialog's message is shown then).
   std::optional<TTreemapImageChoice> RunTreemapImageDialog();
   void mnuExtSelectClick();
+  void SelectFilesOfType(const QString& ext);
   void timFassTimer();
   void timMapHintTimer();
   // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
@@ -459,6 +460,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void QueueExtension(const std::string& ext);
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
+  // How the map on screen was laid out: nodes made after it get their cells again.
+  treemap::TLabelMetrics treemapLabels_;
+  bool treemapAllocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
 
   // ---- Desktop commands (see the public block) ----

@@ -179,6 +179,10 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   request.ForFile = forFile;
   request.Grey = Grey;
   DrawTreemapTargets(request);
+  if (!forFile) {
+    treemapLabels_ = request.Labels;
+    treemapAllocated_ = request.UseAllocated;
+  }
   treemap::TTreemapDrawing drawing;
   {
     TBusyDepth busy(busyDepth_);

@@ -56,9 +56,12 @@ class WindowScanTest : public test::WindowTest {
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
     window_->btnScan->click();
   }
-  std::size_t NodeCount() {
+  // Nodes that exist now; with every row asked for, the whole tree.
+  std::size_t NodeCount(bool everyRow = false) {
     std::size_t count = 0;
-    for (auto node = window_->vst->GetFirstNoInit(); node; node = window_->vst->GetNextNoInit(node)) ++count;
+    grid::TBaseGridTree& tree = *window_->vst;
+    if (!everyRow) return tree.RootNode()->TotalCount - 1;
+    for (auto node = tree.GetFirst(); node; node = tree.GetNext(node)) ++count;
     return count;
   }
 
@@ -81,7 +84,10 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_FALSE(window_->ScanInProgress);
   EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
-  EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  // The root and its 1,000 folders have nodes, their files none until they are opened.
+  EXPECT_EQ(NodeCount(), 1001u);
+  const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
+  EXPECT_EQ(everyRow, window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
   // The largest folder comes first.
