@@ -215,13 +215,16 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersTotSize), 4000u);
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersNumFiles), 4);
 
-  // A removed folder marks everything below it.
-  std::filesystem::remove_all(Tree() + "/few");
+  // A folder moved out of the tree is removed with everything below it, also what has
+  // no node yet.
   auto few = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/few").toStdU16String());
   ASSERT_NE(few, nullptr);
+  ASSERT_FALSE(window_->vst->ChildrenInitialized(few));
+  const scan::TMFT_RECORD* x = NodeData(*window_->vst, few)->MFTRecord->Children->front();
+  std::filesystem::rename(Tree() + "/few", Folder() + "/away");
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
+  EXPECT_TRUE(x->Deleted);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
-  EXPECT_TRUE(NodeData(*window_->vst, window_->vst->GetFirstChildNoInit(few))->MFTRecord->Deleted);
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
