@@ -139,6 +139,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // out and the totals of every affected target recomputed.
   void StartFolderMonitors();
   void StopFolderMonitors();
+  // After a scan: the monitors start once the new treemap is on screen (at once when no
+  // picture is to be painted), so their walk over the tree never holds the picture up.
+  void StartFolderMonitorsAfterPicture();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
   void timRefreshTreeTimer();
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
@@ -444,6 +447,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+  bool monitorsAwaitPicture_ = false;
 
   // ---- Treemap and file-type table ----
   void ConnectTreemapCommands();
@@ -451,6 +455,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ResetTreemapState();
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
   void pbTreemapPaint(QPainter& painter);
+  void TreemapPictureShown();
   bool imTreeMapContextPopup(QPoint position);
   grid::PGridNode FirstSelectedFolder();
   void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);

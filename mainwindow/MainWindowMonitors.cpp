@@ -2,6 +2,7 @@
 // node out and, once the burst is over, the totals of every target it touched are
 // computed again.
 #include <QTimer>
+#include <QWindow>
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -45,6 +46,7 @@ bool IsBelow(std::u16string_view source, std::u16string_view path) {
 }  // namespace
 
 void TfrmVeltrumMain::StopFolderMonitors() {
+  monitorsAwaitPicture_ = false;
   for (auto& monitor : Monitors) monitor->Deactivate();
   Monitors.clear();
 }
@@ -69,6 +71,13 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     Monitors.push_back(std::move(monitor));
   }
   enginesToRecompute_.assign(m.size(), false);
+}
+
+void TfrmVeltrumMain::StartFolderMonitorsAfterPicture() {
+  const QWindow* window = windowHandle();
+  const bool painting = !TreemapPicture().isNull() && pbTreemap->isVisible() && window && window->isExposed();
+  if (painting) monitorsAwaitPicture_ = true;
+  else StartFolderMonitors();
 }
 
 void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {

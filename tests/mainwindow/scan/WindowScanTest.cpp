@@ -25,6 +25,7 @@
 #include "mainwindow/StartupValues.h"
 #include "platform/FolderPortableDevices.h"
 #include "mainwindow/TreeGridView.h"
+#include "scan/FolderMon.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -225,6 +226,20 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
   EXPECT_TRUE(x->Deleted);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
+}
+
+// Watching a tree means walking it; that walk never competes with the scan's picture.
+TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
+  test::MakeFixtureTree(Tree(), 50);
+  window_->resize(1000, 760);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ScanFolderEntry(Tree());
+  // The scan has ended with its picture drawn, not yet painted: nothing is watched yet.
+  ASSERT_FALSE(window_->TreemapPicture().isNull());
+  EXPECT_TRUE(window_->Monitors.empty());
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->Monitors.empty(), 5000);
+  EXPECT_TRUE(window_->Monitors[0]->IsActive());
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
