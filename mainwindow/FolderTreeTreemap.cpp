@@ -55,7 +55,8 @@ void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool 
   // The folder's rows, from its records: a grouping node's record is its own copy, its
   // rows are its folder's files.
   const TTreeNodeData* data = node != nullptr ? NodeData(tree_, node) : nullptr;
-  const scan::TMFT_RECORD* folder = data == nullptr ? item.Record : item.Grouping ? data->ParentMFTRecord : data->MFTRecord;
+  const scan::TMFT_RECORD* folder = item.Record;
+  if (data != nullptr) folder = item.Grouping ? data->ParentMFTRecord : data->MFTRecord;
   if (folder == nullptr) return;
   FolderRows(*folder, item.Grouping, rows_);
   for (const TFolderRow& row : rows_) {
@@ -64,7 +65,8 @@ void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool 
         !row.Grouping ? treemap::TreemapNodeSize(*row.Record, useAllocated)
         : useAllocated ? scan::FieldValue(row.Record->ThisFolderTotSizeAlloc)
                        : scan::FieldValue(row.Record->ThisFolderTotSize);
-    if (treemap::EntersLayout(*row.Record, size, useAllocated)) children.push_back({nullptr, row.Record, row.Grouping, size});
+    if (treemap::EntersLayout(*row.Record, size, useAllocated))
+      children.push_back({nullptr, row.Record, row.Grouping, size});
   }
 }
 

@@ -106,7 +106,9 @@ TCombinedProgress TScanThreads::Combined() const {
 void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
   QTimer frames;
   frames.setInterval(FrameIntervalMs());
-  if (onProgress) QObject::connect(&frames, &QTimer::timeout, &context_, [this, &onProgress] { onProgress(Combined()); });
+  if (onProgress) {
+    QObject::connect(&frames, &QTimer::timeout, &context_, [this, &onProgress] { onProgress(Combined()); });
+  }
   auto ended = [this] {
     if (wake_) wake_();
   };

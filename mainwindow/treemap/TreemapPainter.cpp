@@ -88,7 +88,7 @@ void EnterFolder(TTreemapPaintContext& context, const TPendingCell& cell, const 
 
 // Whether a drawing rectangle covers at least one pixel each way: a smaller cell is not
 // drawn, nor is anything inside it.
-bool Drawn(const TctRectangle& d) { return d[kX2] - d[kX1] >= 1 && d[kY2] - d[kY1] >= 1; }
+bool Drawn(const TctRectangle& d) { return !(d[kX2] - d[kX1] < 1 || d[kY2] - d[kY1] < 1); }
 
 }  // namespace
 
