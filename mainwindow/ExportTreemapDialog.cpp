@@ -1,6 +1,5 @@
 #include "mainwindow/ExportTreemapDialog.h"
 
-#include <QCheckBox>
 #include <QCursor>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,16 +12,14 @@
 #include "components/VlValidateEdit.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
+#include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlFormStorage.h"
 
 namespace veltrum::mainwindow {
 
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-constexpr char16_t kWidthKey[] = u"frmExportTreemap\\edWidth_Text";
-constexpr char16_t kHeightKey[] = u"frmExportTreemap\\edHeight_Text";
-constexpr char16_t kGreyKey[] = u"frmExportTreemap\\cbShadesofGray_Checked";
 
 components::TVlValidateEdit* IntegerEdit(QWidget* parent, const char* name, const QString& text) {
   auto* edit = new components::TVlValidateEdit(parent);
@@ -40,7 +37,7 @@ int IntegerOf(const QString& text, int fallback) {
 }  // namespace
 
 TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+    : TVlDialog(parent) {
   setObjectName(QStringLiteral("frmExportTreemap"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
   edWidth = IntegerEdit(this, "edWidth", QStringLiteral("1920"));
@@ -54,7 +51,7 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
     connect(item, &QAction::triggered, this, [this, item] { N1024x7681Click(item->text()); });
   }
   connect(Button1, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
-  cbShadesofGray = new QCheckBox(this);
+  cbShadesofGray = new toolkit::TVlCheckBox(this);
   cbShadesofGray->setObjectName(QStringLiteral("cbShadesofGray"));
   btnSave = new QPushButton(this);
   btnSave->setDefault(true);
@@ -84,7 +81,15 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
   layout->addLayout(buttons);
   setFixedSize(310, 170);
   SetCaptions();
-  RestoreValues();
+
+  // No placement: the dialog is centred on its owner each time.
+  VlFormStorage1 = new storage::TVlFormStorage(this);
+  VlFormStorage1->setObjectName(QStringLiteral("VlFormStorage1"));
+  VlFormStorage1->SetAppStorage(&settings);
+  VlFormStorage1->SetAppStoragePath(u"%FORM_NAME%\\");
+  VlFormStorage1->SetOptions(0);
+  VlFormStorage1->SetStoredProps({u"cbShadesofGray.Checked", u"edWidth.Text", u"edHeight.Text"});
+  VlFormStorage1->Loaded();
 }
 
 void TfrmExportTreemap::SetCaptions() {
@@ -124,24 +129,6 @@ TTreemapImageChoice TfrmExportTreemap::Choice() const {
 QString TfrmExportTreemap::SizeError() const {
   const TTreemapImageChoice choice = Choice();
   return treemap::CheckTreemapImageSize(choice.Width, choice.Height);
-}
-
-void TfrmExportTreemap::RestoreValues() {
-  edWidth->SetText(QString::fromStdU16String(settings_.ReadString(kWidthKey, u"1920")));
-  edHeight->SetText(QString::fromStdU16String(settings_.ReadString(kHeightKey, u"1080")));
-  cbShadesofGray->setChecked(settings_.ReadBoolean(kGreyKey, false));
-}
-
-void TfrmExportTreemap::SaveValues() {
-  settings_.WriteString(kWidthKey, edWidth->GetText().toStdU16String());
-  settings_.WriteString(kHeightKey, edHeight->GetText().toStdU16String());
-  settings_.WriteBoolean(kGreyKey, cbShadesofGray->isChecked());
-}
-
-void TfrmExportTreemap::done(int result) {
-  // Stored on every close, Cancel included: the next export starts from what was typed.
-  SaveValues();
-  QDialog::done(result);
 }
 
 }  // namespace veltrum::mainwindow

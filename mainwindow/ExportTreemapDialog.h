@@ -1,7 +1,9 @@
 // TfrmExportTreemap, "Save Treemap Image as .png file": asks the size of the treemap
-// image and whether to render it in shades of grey. Its three values live in the settings
-// section "frmExportTreemap": read when the dialog is made, written when it closes (also
-// on Cancel). Nothing here draws; the caller passes the answer to the drawing.
+// image and whether to render it in shades of grey. Its form storage keeps the three
+// values (the check box and the two edits' texts) in the settings section
+// "frmExportTreemap", as every form keeps its own: restored when the dialog is first
+// shown, saved when it closes (also on Cancel). Nothing here draws; the caller passes
+// the answer to the drawing.
 //
 //   TfrmExportTreemap dialog(window.appStoreINI(), &window);
 //   if (RunModalDialog(dialog) == QDialog::Accepted) {
@@ -9,18 +11,21 @@
 //   }
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include "mainwindow/ExportSeams.h"
+#include "platform/toolkit/Form.h"
 
-class QCheckBox;
 class QMenu;
 class QPushButton;
 
 namespace veltrum::storage {
 class TVlAppIniFileStorage;
+class TVlFormStorage;
+}
+namespace veltrum::toolkit {
+class TVlCheckBox;
 }
 namespace veltrum::components {
 class TVlValidateEdit;
@@ -28,7 +33,7 @@ class TVlValidateEdit;
 
 namespace veltrum::mainwindow {
 
-class TfrmExportTreemap final : public QDialog {
+class TfrmExportTreemap final : public toolkit::TVlDialog {
  public:
   // settings: the settings file; it outlives the dialog.
   explicit TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QWidget* parent = nullptr);
@@ -44,19 +49,13 @@ class TfrmExportTreemap final : public QDialog {
   void N1024x7681Click(const QString& caption);
 
   components::TVlValidateEdit *edWidth = nullptr, *edHeight = nullptr;
-  QCheckBox* cbShadesofGray = nullptr;
+  toolkit::TVlCheckBox* cbShadesofGray = nullptr;
   QPushButton *Button1 = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
   QMenu* PopupMenu1 = nullptr;
-
- protected:
-  void done(int result) override;
+  storage::TVlFormStorage* VlFormStorage1 = nullptr;
 
  private:
   void SetCaptions();
-  void RestoreValues();
-  void SaveValues();
-
-  storage::TVlAppIniFileStorage& settings_;
 };
 
 }  // namespace veltrum::mainwindow

@@ -39,10 +39,12 @@
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/fileops/DeleteSelection.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
+#include "platform/FolderWatcher.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 #include "scan/Filters.h"
@@ -81,6 +83,7 @@ class TQtDropControl;
 }
 namespace veltrum::platform {
 class HttpClient;
+class MountTableWatch;
 }
 namespace veltrum::components {
 class TVlGradient;
@@ -153,6 +156,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
 
   std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
   std::vector<std::unique_ptr<scan::TNTFS_FILES>> m;  // engines of the results, nil for a failed target
+  // Per engine: the CSV export or dump its records were read back from; empty for a
+  // scan of the disk itself.
+  std::vector<QString> ListingNames;
   std::vector<TDiskSizeInfo> ds;
   QString CurrentDrive, WhatToWatch;
   QString ModifiedFolderParam, DragDropFilename;
@@ -162,10 +168,17 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
   // One monitor per engine of m (after m: they go first).
   std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
+  // The user's budget of folder watches, which caps the monitors; tests hand in theirs.
+  std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget = platform::ReadWatchBudget;
   // Seams: where the drive list, the devices and the user folders come from, and how a
   // path resolves to an NTFS volume. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
   TNtfsResolver NtfsResolver;
+  // The Shift key, sampled once on the UI thread when engines are made (held, it forces
+  // record-by-record table reads and plain folder enumeration), and the beep that says
+  // so. Tests hand in their own.
+  std::function<bool()> ShiftHeldNow;
+  scan::TShiftBeep ShiftBeep;
   // The warnings of the last scan (partial results), with their target.
   QStringList ScanWarnings;
 
@@ -314,6 +327,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void actDeleteRecycleExecute();
   void actDeleteNoRecycleExecute();
   void DeleteSelection(bool toTrash);
+  // The listing rows of the selected entries when the results were read back from a
+  // CSV export or a dump; none for results scanned from the disk.
+  std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void NewInstance1Click();
   void OpenInNewInstance();
   // The context menu of the selection at `point` (client coordinates of `control`).
@@ -407,6 +423,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ApplyTreeFontHeight();
   void FormActivate();
   void FormResize();
+  void FitWindowToScreen();
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void timStartActivateTimer();
@@ -440,10 +457,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   storage::TVlFormStorage* fstore_ = nullptr;  // owned by the window
   std::unique_ptr<TWindowSettings> settings_;
   std::unique_ptr<scan::TComponentUSB> usbdev_;
+  std::unique_ptr<platform::MountTableWatch> mountWatch_;
   bool settingsErrorShown_ = false;
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
+  bool fitOnFirstExpose_ = false;  // the frame is fitted to the screen once it is known
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -29,6 +30,7 @@
 #include "dragdrop/DropMultiTarget.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
+#include "platform/MountTableWatch.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/DebugLog.h"
 #include "scan/FolderMon.h"
@@ -99,6 +101,11 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     };
     usbdev_->OnUSBArrival = deviceChanged;
     usbdev_->OnUSBRemove = deviceChanged;
+    // A mount or unmount (a USB stick, a network share, a bind mount) changes the
+    // drives as well: the same rebuild, a second after the first change.
+    mountWatch_ = std::make_unique<platform::MountTableWatch>(std::make_shared<toolkit::QtMainThread>(), [this] {
+      if (!timNewDrive->isActive()) timNewDrive->start();
+    });
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
       for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
     }
@@ -196,6 +203,8 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
+  // The frame the window manager adds is known once the window is first exposed.
+  fitOnFirstExpose_ = true;
   UpdateDriveInfo();
   UpdateWarningPanel();
   RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
@@ -234,10 +243,13 @@ void TfrmVeltrumMain::FormResize() {
     const int total = sizes[0] + sizes[1];
     spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
   }
+  // The designed widths are upper bounds: the bar's own margins come on top of them, so
+  // fixed widths adding up to the window's would hold it wider than itself, and each
+  // resize would widen it again. The panels elide what does not fit.
   const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
   const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
-    panels[i]->setFixedWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+    panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
@@ -254,7 +266,26 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
   ClosingFlag = true;
 }
 
+// The whole frame within the screen's available area: a stored size larger than the
+// screen, or a position off it, must not leave a window the user cannot reach.
+void TfrmVeltrumMain::FitWindowToScreen() {
+  const QScreen* shownOn = screen();
+  if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
+  const QRect frame = frameGeometry();
+  const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
+  if (fitted == frame) return;
+  resize(size() - (frame.size() - fitted.size()));
+  move(fitted.topLeft());
+}
+
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
+  // The application's filter sees the native window's events too.
+  if (fitOnFirstExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
+      windowHandle()->isExposed()) {
+    fitOnFirstExpose_ = false;
+    FitWindowToScreen();
+    return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   if (watched == lblWebSite || watched == Label8) return AboutLinkEvent(static_cast<QLabel*>(watched), event);

@@ -4,6 +4,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
@@ -40,6 +41,9 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   lblSpaceFree->setText(texts.Free);
   lblSpaceUsedPerc->setText(texts.UsedPercent);
   lblSpaceFreePerc->setText(texts.FreePercent);
+  // An entry that asks for its target shows the target it stood for.
+  const bool asksForTarget = target->Type == DT_FOLDER || target->Type == DT_MFTFILE || target->Type == DT_CSVFILE;
+  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(asksForTarget ? CurrentDrive : QString());
   switch (target->Type) {
     case DT_FOLDER:
     case DT_USERFOLDER:

@@ -38,6 +38,8 @@ class TBusyCount {
 exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
+  seams.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
+  seams.ShiftBeep = ShiftBeep;
   seams.IsElevated = [this, device] {
     return device.empty() ? IsRunningAsAdmin(true) : ExportSeams.CanReadVolume(device);
   };

@@ -4,11 +4,16 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
 
 namespace veltrum::mainwindow {
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+}  // namespace
 
 void TfrmVeltrumMain::ConnectElevationCommands() {
   connect(actRestartAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::actRestartAsAdminExecute);
@@ -28,6 +33,12 @@ void TfrmVeltrumMain::actRestartAsAdminExecute() {
     return;
   }
   if (wasVisible) show();
+  // Coming back unchanged would look as if nothing had been tried.
+  const QString why = QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty()
+                          ? T("pkexec, which asks for the root password, is not installed.")
+                          : T("The request was refused or pkexec failed.");
+  MessageDlg(T("Veltrum could not restart as root.") + u' ' + why + u' ' + T("It keeps running without root."),
+             TMsgDlgType::mtWarning, mbOK);
 }
 
 void TfrmVeltrumMain::actRunAsAdminExecute() {

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QTabWidget>
 
+#include <optional>
+
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -67,7 +69,33 @@ bool Gone(const SelectionEntry& entry) {
   return platform::LinkStatusOf(NativePath(entry.path)).kind == platform::FileKind::Missing;
 }
 
+// What the listing says of each entry (a grouping node's entries are its files' nodes).
+std::vector<ListedItem> ListedItemsOf(grid::TBaseGridTree& tree, std::span<const SelectionEntry> entries) {
+  std::vector<ListedItem> items;
+  for (const SelectionEntry& entry : entries) {
+    const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
+    const scan::TMFT_RECORD* record = data ? data->MFTRecord : nullptr;
+    if (!record) {
+      items.push_back({true, 0, -1e9});  // matches nothing on disk
+      continue;
+    }
+    items.push_back({scan::IsFolder(*record), record->FileSize, record->ModifiedDate});
+  }
+  return items;
+}
+
 }  // namespace
+
+// The rows of a view read back from a CSV export or a dump; none for a scan of the disk.
+std::optional<ListingRows> TfrmVeltrumMain::ListingRowsOf(TTreeGridView& tree,
+                                                          std::span<const SelectionEntry> entries) {
+  QStringList names;
+  for (const QString& name : ListingNames) {
+    if (!name.isEmpty()) names << name;
+  }
+  if (names.isEmpty()) return std::nullopt;
+  return ListingRows{names.join(QStringLiteral(", ")), ListedItemsOf(tree, entries)};
+}
 
 std::vector<SelectionEntry> TfrmVeltrumMain::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
   if (!tree) tree = PageControl1->currentWidget() == tsTree ? vst : vstFiles;
@@ -84,7 +112,8 @@ void TfrmVeltrumMain::actOpenExecute() {
 }
 
 void TfrmVeltrumMain::actPropertiesExecute() {
-  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher);
+  TWindowCommandDialogs dialogs(*this);
+  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
 }
 
 void TfrmVeltrumMain::actCopyPathExecute() {
@@ -112,11 +141,13 @@ void TfrmVeltrumMain::actDeleteNoRecycleExecute() { DeleteSelection(false); }
 
 void TfrmVeltrumMain::DeleteSelection(bool toTrash) {
   if (Busy()) return;  // the records may be replaced under the command
-  const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection);
+  TTreeGridView* tree = PageControl1->currentWidget() == tsTree ? vst : vstFiles;
+  const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
   const std::vector<std::u16string> roots = ScanRoots();
   TWindowCommandDialogs dialogs(*this);
-  const DeleteOutcome outcome =
-      mainwindow::DeleteSelection(entries, toTrash, roots, *DesktopSeams().Disposal, dialogs);
+  const std::optional<ListingRows> listing = ListingRowsOf(*tree, entries);
+  const DeleteOutcome outcome = mainwindow::DeleteSelection(entries, toTrash, roots, *DesktopSeams().Disposal, dialogs,
+                                                            listing ? &*listing : nullptr);
   if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
 }
 

@@ -163,14 +163,14 @@ void TfrmVeltrumMain::vstExtDrawNode(const grid::TGTPaintInfo& info) {
   const formatting::TSizeFormat sizeFormat{};
   const QString ext = ExtText(*row);
   const int index = fass.IndexOf(ext);
-  const auto drawRight = [&](const QString& text) { canvas.drawText(r, Qt::AlignVCenter | Qt::AlignRight, text); };
+  const auto drawRight = [&](const QString& text) { DrawCellText(canvas, r, text, true, false); };
   switch (info.Column) {
     case kTypeName:
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       if (fass.Fetched(index)) {
-        canvas.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, fass.Description(index));
+        DrawCellText(canvas, r, fass.Description(index), false, false);
       } else if (ext.isEmpty()) {
-        canvas.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, u'(' + T("no extension") + u')');
+        DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
       }
       break;
     case kSize: drawRight(formatting::FormatSize(row->Size, sizeFormat)); break;
@@ -192,7 +192,7 @@ void TfrmVeltrumMain::vstExtDrawNode(const grid::TGTPaintInfo& info) {
     case kExtension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = TreeRowHeight;
-      canvas.drawText(r.adjusted(rowHeight + 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, ext);
+      DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
       if (fass.Fetched(index)) {
         const int h = r.height();
         const bool large = CurrentPPI > 96 || rowHeight > 21;
@@ -326,7 +326,7 @@ void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
 void TfrmVeltrumMain::timFassTimer() {
   timFass->stop();
   fass.GetFileIconsAndDescriptions();
-  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->update();
+  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

@@ -154,7 +154,7 @@ void TfrmVeltrumMain::vstHeaderClick(TTreeGridView& view, int column) {
   view.SetSort(column, descending);
   view.EndUpdate();
   QApplication::restoreOverrideCursor();
-  view.update();
+  view.InvalidateTree();
 }
 
 // The selection's files and size: deleted items and items below a counted one left

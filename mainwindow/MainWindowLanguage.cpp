@@ -20,7 +20,7 @@ void TfrmVeltrumMain::actLanguageExecute() {
   l10n::SwitchLanguage(Startup().InterfaceLanguage);
   DoFormLocalisation(true);
   SaveSettings();
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->update();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

@@ -20,10 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "components/ComponentArt.h"
 #include "components/VlGradient.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FilterEdit.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "platform/toolkit/StoredControls.h"
@@ -63,6 +67,15 @@ class BackgroundFiller : public QObject {
 QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(objectName);
+  return label;
+}
+
+// A label for a path or a status line: elided, so its text never widens the window.
+TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElidedLabel::TElision elision,
+                             const QString& text = {}, int keepCharacters = 0) {
+  auto* label = new TElidedLabel(parent, elision, keepCharacters);
+  label->setObjectName(objectName);
+  label->setText(text);
   return label;
 }
 
@@ -127,7 +140,7 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
   lblSelect = NewLabel(Panel1, QStringLiteral("lblSelect"), QStringLiteral("Select:"));
-  cbDrive = new QComboBox(Panel1);
+  cbDrive = new TTargetComboBox(Panel1);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
   cbDrive->setMinimumWidth(300);
@@ -135,12 +148,18 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbDrive->setMinimumContentsLength(20);
   btnScan = new QPushButton(QStringLiteral("Scan"), Panel1);
+  btnScan->setObjectName(QStringLiteral("btnScan"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setVisible(false);
   ProgressBar1 = new QProgressBar(Panel1);
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setMaximumHeight(14);
-  lblStatus = NewLabel(Panel1, QStringLiteral("lblStatus"), QStringLiteral("Ready..."));
+  lblStatus = NewElidedLabel(Panel1, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
+                             QStringLiteral("Ready..."));
+  // The status line takes the width of the columns above it and never widens them: a
+  // long line would push the Scan button from under the pointer.
+  lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   lblFontSize = NewLabel(Panel1, QStringLiteral("lblFontSize"));
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
@@ -190,8 +209,11 @@ QGridLayout* TfrmVeltrumMain::BuildDriveSpaceGrid() {
   lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
   lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
   lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
-  lblDrive = NewLabel(Panel1, QStringLiteral("lblDrive"), QStringLiteral("n/a"));
-  lblDriveSerial = NewLabel(Panel1, QStringLiteral("lblDriveSerial"), QStringLiteral("n/a"));
+  // The kind of target ("<Folder>", a drive's mount point) keeps its room before the path.
+  lblDrive = NewElidedLabel(Panel1, QStringLiteral("lblDrive"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"),
+                            12);
+  lblDriveSerial =
+      NewElidedLabel(Panel1, QStringLiteral("lblDriveSerial"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"));
   lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
   lblSpaceUsed = NewLabel(Panel1, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
   lblSpaceUsedPerc = NewLabel(Panel1, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
@@ -224,6 +246,7 @@ QWidget* TfrmVeltrumMain::BuildWarningPanel() {
   lblWarning->setWordWrap(true);
   lblWarning->setForegroundRole(QPalette::ToolTipText);
   btnRestart = new QPushButton(panWarning);
+  btnRestart->setObjectName(QStringLiteral("btnRestart"));
   cbDontShowWarning = new toolkit::TVlCheckBox(panWarning);
   cbDontShowWarning->setObjectName(QStringLiteral("cbDontShowWarning"));
   row->addWidget(icon);
@@ -314,10 +337,13 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   sbTree = new QStatusBar(tsTree);
   sbTree->setObjectName(QStringLiteral("sbTree"));
   sbTree->setSizeGripEnabled(false);
-  for (const int width : {300, 50}) {
-    auto* panel = new QLabel(sbTree);
+  // The selection's totals, then the path under the pointer, which takes the rest.
+  const std::pair<int, TElidedLabel::TElision> panels[] = {{300, TElidedLabel::TElision::End},
+                                                           {50, TElidedLabel::TElision::Middle}};
+  for (const auto& [width, elision] : panels) {
+    auto* panel = new TElidedLabel(sbTree, elision);
     panel->setMinimumWidth(width);
-    sbTree->addWidget(panel);
+    sbTree->addWidget(panel, elision == TElidedLabel::TElision::Middle ? 1 : 0);
   }
   page->addWidget(panTreeView, 1);
   page->addWidget(sbTree);
@@ -361,7 +387,12 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));
   sbFiles->setSizeGripEnabled(false);
-  for (int i = 0; i < 3; ++i) sbFiles->addWidget(new QLabel(sbFiles));
+  // Their widths follow the window (FormResize).
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new TElidedLabel(sbFiles);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    sbFiles->addWidget(panel);
+  }
   page->addWidget(panSearch);
   page->addWidget(vstFiles, 1);
   page->addWidget(sbFiles);

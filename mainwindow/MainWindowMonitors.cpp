@@ -1,8 +1,14 @@
 // Folder monitoring of the scanned targets: a removal outside the program strikes its
 // node out and, once the burst is over, the totals of every target it touched are
-// computed again.
+// computed again, and with them the file-type table and the treemap.
+#include <QLabel>
 #include <QTimer>
 #include <QWindow>
+
+#include <limits>
+#include <optional>
+
+#include "localisation/TextCatalog.h"
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -54,8 +60,15 @@ void TfrmVeltrumMain::StopFolderMonitors() {
 void TfrmVeltrumMain::StartFolderMonitors() {
   StopFolderMonitors();
   auto mainThread = std::make_shared<toolkit::QtMainThread>();
+  // The watches come out of a budget every program of the user shares: the monitors
+  // take at most their cap, the levels nearest the top first.
+  const std::optional<platform::WatchBudget> budget = ReadWatchBudget ? ReadWatchBudget() : std::nullopt;
+  const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
+  const std::size_t share = m.empty() ? cap : cap / m.size();
+  bool capped = false;
   for (const auto& engine : m) {
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
+    monitor->WatchOptions.watchLimit = share;
     monitor->SetMonitorSubFolders(true);
     monitor->SetFolder(engine ? engine->FSource : std::u16string());
     monitor->SetMonitoredChanges(
@@ -65,10 +78,16 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     };
     try {
       monitor->Activate();
+      if (engine->FDirList.size() > share) capped = true;
     } catch (const std::exception&) {
       // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
     }
     Monitors.push_back(std::move(monitor));
+  }
+  if (capped) {
+    lblStatus->setText(lblStatus->text() + QStringLiteral(" - ") +
+                       l10n::Translate(QStringLiteral("changes below the top folders are not followed (too few "
+                                                      "folder watches left)")));
   }
   enginesToRecompute_.assign(m.size(), false);
 }
@@ -92,7 +111,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
     MarkDeleted(*vst, node);
     if (i < enginesToRecompute_.size()) enginesToRecompute_[i] = true;
     timRefreshTree->start();  // restarts: 250 ms after the latest removal
-    vst->update();
+    vst->InvalidateTree();
     return;
   }
 }
@@ -118,9 +137,19 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
   }
   UpdateDriveInfo();
-  vst->update();
-  vstFiles->update();
-  vstExt->update();
+  UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
+  // The type table and the treemap follow the new totals, as an export made now would:
+  // a map zoomed into what is gone shows the whole targets again.
+  if (TreemapRoot != nullptr) {
+    const TTreeNodeData* zoomed = NodeData(*vst, TreemapRoot);
+    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) TreemapRoot = nullptr;
+  }
+  FreeTreemapCache();
+  ActiveTreemap = false;  // a hidden map is drawn when it is shown again
+  DrawTreemap(true, true);
+  vst->InvalidateTree();
+  vstFiles->InvalidateTree();
+  vstExt->InvalidateTree();
 }
 
 }  // namespace veltrum::mainwindow

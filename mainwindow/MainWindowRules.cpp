@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltrum::mainwindow {
@@ -36,6 +37,14 @@ int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items) {
 int NormaliseDecimals(int value) { return value < 0 || value > 4 ? 1 : value; }
 
 int TreeFontPixels(int fontHeight, int ppi) { return MulDiv(fontHeight, ppi, 96); }
+
+QRect FitFrameToScreen(const QRect& frame, const QRect& available) {
+  if (available.isEmpty()) return frame;
+  QRect fitted(frame.topLeft(), frame.size().boundedTo(available.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), available.left(), available.right() + 1 - fitted.width()));
+  fitted.moveTop(std::clamp(fitted.top(), available.top(), available.bottom() + 1 - fitted.height()));
+  return fitted;
+}
 
 std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi) {
   return {MulDiv(400, ppi, 96), MulDiv(windowWidth - 700, ppi, 96), MulDiv(300, ppi, 96)};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,11 @@ int NormaliseDecimals(int value);
 
 // The tree font's pixel height for a point height at a pixel density.
 int TreeFontPixels(int fontHeight, int ppi);
+
+// A window's frame on a screen's available area: never larger than the area, and moved
+// into it. A stored size from a damaged settings file must not open a window the user
+// cannot reach.
+QRect FitFrameToScreen(const QRect& frame, const QRect& available);
 
 // The three panel widths of the file list's status bar.
 std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -71,6 +72,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
                                                                                    : target.RootPath;
       return !path.empty();
     case DT_DEVICE:
+      // The command line may name a place on the device, not only the device.
+      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
       return true;
     case DT_MFTFILE:
     case DT_CSVFILE: {
@@ -146,6 +149,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   UpdateDriveInfo();
   FileNodes.Clear();
   m.clear();
+  ListingNames.clear();
   ds.clear();
   QApplication::restoreOverrideCursor();
 }
@@ -258,14 +262,19 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
 // Steps 7 and 8: one engine per target, with its size record.
 bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
   const bool elevated = IsRunningAsAdmin(false);
+  // Here, on the UI thread: no scan thread ever asks the keyboard.
+  const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
   wasCsvFile = false;
   for (const TScanTarget& target : targets) {
     TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, elevated, NtfsResolver);
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
-    m.push_back(std::visit([](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, false); },
-                           plan.Source));
+    const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
+    ListingNames.push_back(listing ? plan.CurrentDrive : QString());
+    m.push_back(std::visit(
+        [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
+        plan.Source));
     const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
     if (targets.size() == 1) {
       m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
@@ -297,6 +306,7 @@ void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
       targets = MultipleTargets(sender);
     } else if (ResolveTarget(sender, target, path)) {
       target.RootPath = path;
+      if (target.Type == DT_DEVICE && !path.empty()) target.Device = QString::fromStdString(path);
       // A drive root picked as a folder is scanned as that drive.
       const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
       if (drive >= 0) {
@@ -345,6 +355,8 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
   NtfsResolver = [](const std::string& path) { return platform::ResolveNtfsSource(path); };
+  ShiftHeldNow = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+  ShiftBeep = [] { QApplication::beep(); };
 }
 
 }  // namespace veltrum::mainwindow

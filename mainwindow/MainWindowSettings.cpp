@@ -143,6 +143,7 @@ void TfrmVeltrumMain::RestoreWindowSize() {
   const int storedHeight = settings_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
   resize(std::max(minimumWidth(), MulDiv(storedWidth, CurrentPPI, 96)),
          std::max(minimumHeight(), MulDiv(storedHeight, CurrentPPI, 96)));
+  FitWindowToScreen();  // again once the window manager's frame is known (FormShow)
 }
 
 void TfrmVeltrumMain::fstoreRestorePlacement() {

@@ -31,7 +31,7 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
 }
 
 void TfrmVeltrumMain::actDisplayUnitExecute() {
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->update();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
   UpdateDriveInfo();
   UpdateTreeSelectionStatus();
   UpdateFilesSelectionStatus();

@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
@@ -52,7 +53,7 @@ const QImage& TfrmVeltrumMain::TreemapPicture() const { return PaintBox(pbTreema
 void TfrmVeltrumMain::ConnectTreemapCommands() {
   treemapTree_ = std::make_unique<TFolderTreeTreemap>(*vst);
   treemapPool_ = std::make_unique<treemap::TTreemapRectPool>();
-  lblTreemapPath = new QLabel(panTreemapLabel);
+  lblTreemapPath = new TElidedLabel(panTreemapLabel, TElidedLabel::TElision::Middle);
   lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
   if (auto* strip = qobject_cast<QHBoxLayout*>(panTreemapLabel->layout())) strip->insertWidget(2, lblTreemapPath, 1);
   timTreemapResize = new QTimer(this);
@@ -78,7 +79,10 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   box.OnDblClick = [this](QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) pbTreemapDblClick();
   };
-  box.OnContextPopup = [this](QPoint position) { return imTreeMapContextPopup(position); };
+  box.OnContextPopup = [this](QPoint position) {
+    timMapHint->stop();  // no hint may come up over the menu either
+    return imTreeMapContextPopup(position);
+  };
 
   connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::actZoomExecute);
   connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::actUnzoomExecute);

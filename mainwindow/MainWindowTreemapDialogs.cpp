@@ -38,7 +38,7 @@ void TfrmVeltrumMain::actSetColorsExecute() {
   TreemapColors.LoadFixedExtColors();
   TreemapColors.ResetColorCache();
   DrawTreemap(false, true);
-  vstExt->update();
+  vstExt->InvalidateTree();
   appStoreINI_->Flush();
 }
 

@@ -193,7 +193,7 @@ void TfrmVeltrumMain::actZoomExecute() {
   const grid::PGridNode node = FirstSelectedFolder();
   if (node && node != TreemapRoot) {
     FreeTreemapCache();
-    vst->update();
+    vst->InvalidateTree();
     TreemapRoot = node;
     vst->SetExpanded(node, true);
     DrawTreemap(false, true);
@@ -218,7 +218,7 @@ void TfrmVeltrumMain::actUnzoomExecute() {
     }
     TreemapRoot = parent;
   }
-  vst->update();
+  vst->InvalidateTree();
   FreeTreemapCache();
   DrawTreemap(false, true);
   UpdateZoomButtons();

@@ -239,9 +239,16 @@ void DrawFancyText(QPainter& painter, QStringView text, const QRect& rect, int f
   for (const TFancyRun& run : ParseFancyText(text, painter.font(), painter.pen().color(), open, close)) {
     painter.setFont(run.Font);
     painter.setPen(run.Color);
-    const int width = QFontMetrics(run.Font).horizontalAdvance(run.Text);
+    const QFontMetrics metrics(run.Font);
+    const int width = metrics.horizontalAdvance(run.Text);
     const QRect target(QPoint(rect.left() + x, rect.top()), rect.bottomRight());
-    if (target.left() <= target.right()) painter.drawText(target, flags, run.Text);
+    if (target.left() > target.right()) return;
+    // The run that reaches the edge ends in an ellipsis; nothing follows it.
+    if (width > target.width()) {
+      painter.drawText(target, flags, metrics.elidedText(run.Text, Qt::ElideRight, target.width()));
+      return;
+    }
+    painter.drawText(target, flags, run.Text);
     x += width;
   }
 }

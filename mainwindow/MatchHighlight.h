@@ -69,8 +69,9 @@ std::vector<TFancyRun> ParseFancyText(QStringView text, const QFont& font, const
                                       QChar close = u'>');
 
 // Draws the marked text into rect run by run with the flags (Qt::Alignment and
-// Qt::TextFlag values), each run right of the one before; runs that start beyond the
-// rectangle's right edge are not drawn. The painter keeps the last run's font and pen.
+// Qt::TextFlag values), each run right of the one before; the run that reaches the
+// rectangle's right edge ends in an ellipsis and the runs after it are not drawn. The
+// painter keeps the last drawn run's font and pen.
 void DrawFancyText(QPainter& painter, QStringView text, const QRect& rect, int flags, bool transparent,
                    QChar open = u'<', QChar close = u'>');
 

@@ -10,20 +10,25 @@
 #include <strings.h>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
+#include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenCheck.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
+#include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/UnattendedRun.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
 #include "platform/FileLock.h"
 #include "scan/DebugLog.h"
-#include "storage/MemIniFile.h"
+#include "scan/Filters.h"
+#include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -51,7 +56,8 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
   try {
-    return exports::RunUnattended(switches, scan::TDriveTable::Current(), {}, std::cerr);
+    return exports::RunUnattended(switches, scan::TDriveTable::Current(),
+                                  UnattendedSeams(platform::SystemPortableDevices()), std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
     std::cerr << "veltrum: " << error.what() << '\n';
@@ -61,10 +67,18 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
 }
 
 int RunWindow(int argc, char** argv) {
+  scan::DebugLog("Creating lock file");
+  // Marks a running window; nothing decides on it, so a second instance starts as well.
+  // Unattended runs take none: they write nothing in the settings folder.
+  const platform::UniqueFd instanceLock =
+      platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
+  if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   TVeltrumApplication application(argc, argv);
+  const TLocalisationMessages localisationMessages;  // before the first caption is looked up
   InstallDisabledImageDrawing();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+  StartScreenCheck(window);
   window.show();
   return application.exec();
 }
@@ -82,23 +96,48 @@ TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches) {
 }
 
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
-                                                const std::string& languageToStore) {
+                                                const std::string& languageToStore, std::string* failure) {
+  // The window's own store, so the language command of the first argument keeps the
+  // same rules as the window: a read-only or unreadable file is never written over.
+  std::u16string problem;
+  storage::TVlAppIniFileStorage store;
+  store.SetLocation(storage::flCustom);
+  store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
+    if (problem.empty()) problem = message;
+  });
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   try {
-    storage::TMemIniFile ini(QString::fromStdString(iniFileName).toStdU16String());
+    store.SetFileName(QString::fromStdString(iniFileName).toStdU16String());
+    const std::u16string section = std::u16string(kSection) + u"\\";
     settings.RunAsAdmin =
-        QString::fromStdU16String(ini.ReadString(kSection, u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
+        QString::fromStdU16String(store.ReadString(section + u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
     if (!languageToStore.empty()) {
-      ini.WriteString(kSection, u"language", QString::fromStdString(languageToStore).toStdU16String());
-      ini.UpdateFile();
+      if (problem.empty() && store.ReadOnly()) problem = u"the file is read-only";
+      if (problem.empty()) {
+        store.WriteString(section + u"language", QString::fromStdString(languageToStore).toStdU16String());
+        store.Flush();
+      }
     }
-    settings.Language =
-        QString::fromStdU16String(ini.ReadString(kSection, u"language", defaultLanguage.toStdU16String()));
+    settings.Language = QString::fromStdU16String(store.ReadString(section + u"language", defaultLanguage.toStdU16String()));
+    settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
   } catch (const std::exception& error) {
-    scan::DebugLog(std::string("Settings not read at start: ") + error.what());
-    if (!languageToStore.empty()) return std::nullopt;
+    if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
+  }
+  if (!problem.empty()) scan::DebugLog("Settings at start: " + QString::fromStdU16String(problem).toStdString());
+  if (!languageToStore.empty() && !problem.empty()) {
+    if (failure) *failure = QString::fromStdU16String(problem).toStdString();
+    return std::nullopt;
   }
   return settings;
+}
+
+exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::PortableDeviceBackend> devices) {
+  exports::TUnattendedRun::Seams seams;
+  const TDevicePaths paths(devices);
+  seams.ShellPathToDevicePath = [paths](std::u16string_view path) { return paths.ShellPathToDevicePath(path); };
+  seams.ResolveDevicePath = [paths](std::u16string_view path) { return paths.ResolveDevicePath(path); };
+  seams.Devices = std::move(devices);
+  return seams;
 }
 
 QString NoDisplayMessage() {
@@ -117,6 +156,10 @@ bool DisplayAvailable() {
 
 int RunProgram(int argc, char** argv) {
   const scan::CommandLineSwitches& switches = scan::ProcessCommandLine();
+  if (exports::AsksForHelp(switches)) {
+    std::fputs(exports::UsageText().c_str(), stdout);
+    return 0;
+  }
   scan::InitDebugLog();
   scan::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";
   scan::DebugLog("Veltrum64 4.05 Start");
@@ -139,10 +182,12 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
   const std::string iniFileName = GetIniFileName();
+  std::string failure;
   const std::optional<TEarlySettings> early =
-      ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language);
+      ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language, &failure);
   if (!early) {
-    std::fprintf(stderr, "Veltrum: the language could not be stored in %s\n", iniFileName.c_str());
+    std::fprintf(stderr, "Veltrum: the language could not be stored in %s: %s\n", iniFileName.c_str(),
+                 failure.c_str());
     return 1;
   }
   startup.InterfaceLanguage = early->Language;
@@ -150,17 +195,13 @@ int RunProgram(int argc, char** argv) {
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
   startup.CommandLineMode = IsCommandLineMode(startup.Switches);
+  // The unattended exports filter as the window would: with its stored "Folders" box.
+  if (startup.CommandLineMode) scan::ShowFoldersChecked = early->ShowFolders;
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
                                   switches.GetSwitchValue("admin", "")};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {
     if (const std::optional<int> code = RestartElevated(switches.GetPlainArgument(1))) return *code;
   }
-  scan::DebugLog("Creating lock file");
-  // Marks a running instance; nothing decides on it, so a second instance starts as well.
-  const platform::UniqueFd instanceLock =
-      platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
-  if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
-
   if (!startup.CommandLineMode && !DisplayAvailable()) {
     std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
     return 1;

@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "mainwindow/export/UnattendedRun.h"
+#include "platform/PortableDevices.h"
 #include "scan/CommandLineSwitches.h"
 
 namespace veltrum::mainwindow {
@@ -26,11 +29,17 @@ TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches);
 struct TEarlySettings {
   std::string RunAsAdmin;  // "actRunAsAdmin_Checked"
   QString Language;        // "language", or the default language
+  bool ShowFolders = false;  // the file list's "Folders" check box, which the filters read
 };
-// Reads the two keys; with a language to store, writes it first. Fails (nothing) only
-// when that write fails.
+// Reads the two keys; with a language to store, writes it first, through the same
+// store and rules as the window. Fails (nothing, the reason in `failure`) only when
+// that write fails or is refused (a read-only or unreadable file).
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
-                                                const std::string& languageToStore);
+                                                const std::string& languageToStore, std::string* failure = nullptr);
+
+// The unattended run's seams over these devices: device paths and the desktop's shell
+// paths of device places name targets as they do in the window.
+exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::PortableDeviceBackend> devices);
 
 // The message for a run without a display.
 QString NoDisplayMessage();

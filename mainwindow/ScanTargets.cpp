@@ -82,6 +82,15 @@ int FindTargetByType(std::span<const TScanTarget> targets, TScanTargetType type)
   return -1;
 }
 
+int FindDeviceTarget(std::span<const TScanTarget> targets, const QString& devicePath) {
+  const QString device = devicePath.section(QLatin1Char('\\'), 0, 0);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].Type == DT_DEVICE && targets[i].Device.compare(device, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int FindDriveTarget(std::span<const TScanTarget> targets, const std::string& path) {
   std::string root = path;
   while (root.size() > 1 && root.back() == '/') root.pop_back();

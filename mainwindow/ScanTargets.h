@@ -84,6 +84,10 @@ int FindTargetByText(std::span<const TScanTarget> targets, const QString& text);
 // The first entry of the given type; -1 when none.
 int FindTargetByType(std::span<const TScanTarget> targets, TScanTargetType type);
 
+// The device entry of a device path ("Phone\Internal storage": the device named before
+// the first "\", without regard to case); -1 when none.
+int FindDeviceTarget(std::span<const TScanTarget> targets, const QString& devicePath);
+
 // The drive entry whose root is exactly path (a drive root picked as a folder); -1.
 int FindDriveTarget(std::span<const TScanTarget> targets, const std::string& path);
 

@@ -42,6 +42,7 @@ TfrmSetColors::TfrmSetColors(QWidget* parent) : QDialog(parent) {
 
 void TfrmSetColors::BuildControls() {
   cbTheme = new QComboBox(this);
+  cbTheme->setObjectName(QStringLiteral("cbTheme"));
   cbTheme->addItems({QString(), QString(), QString()});
   rbSize = new QRadioButton(this);
   rbSize->setChecked(true);
@@ -51,7 +52,9 @@ void TfrmSetColors::BuildControls() {
   slh = new components::TSatLumHuePicker(this);
   btnDefault = GlyphButton(this, "glyph-default");
   btnColorBlind = GlyphButton(this, "glyph-color-blind");
+  btnColorBlind->setObjectName(QStringLiteral("btnColorBlind"));
   btnOK = new QPushButton(this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);
   btnCancel = new QPushButton(this);
 

@@ -48,7 +48,6 @@ std::string GetSettingsFolder() {
 std::string GetIniFileName() {
   TSettingsLocation location =
       SettingsFileLocation(platform::ExecutablePath(), platform::UserConfigFolder(), SystemPrefixes());
-  if (!location.IsPortable) GetSettingsFolder();
   Startup().IsPortable = location.IsPortable;
   return location.FileName;
 }

@@ -26,8 +26,8 @@ struct TSettingsLocation {
 TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::string_view configFolder,
                                        std::span<const std::string_view> prefixes);
 
-// The running program's settings file; sets Startup().IsPortable and creates the
-// settings folder of an installed copy.
+// The running program's settings file; sets Startup().IsPortable. Creates nothing: an
+// unattended run writes nothing in the settings folder, the window makes it.
 std::string GetIniFileName();
 
 // The user's settings folder ($XDG_CONFIG_HOME/Veltrum3), created with its parents.

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace veltrum::mainwindow {
 
@@ -43,6 +44,8 @@ void TTreemapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TTreemapPaintBox::contextMenuEvent(QContextMenuEvent* event) {
+  // The hint of the cell under the pointer would lie over the menu's entries.
+  QToolTip::hideText();
   if (OnContextPopup && OnContextPopup(event->pos())) return;
   // The paint box's own menu: the treemap's options.
   if (PopupMenu) PopupMenu->popup(event->globalPos());

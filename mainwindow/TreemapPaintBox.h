@@ -28,7 +28,8 @@ class TTreemapPaintBox final : public QWidget {
   std::function<void(QMouseEvent&)> OnMouseDown;
   std::function<void(QMouseEvent&)> OnMouseMove;
   std::function<void(QMouseEvent&)> OnDblClick;
-  // True when handled; otherwise the widget's own menu opens.
+  // True when handled; otherwise the widget's own menu opens. Either way the hint is
+  // hidden first.
   std::function<bool(QPoint position)> OnContextPopup;
   std::function<void()> OnResize;
   QMenu* PopupMenu = nullptr;  // the paint box's own menu (not owned)

@@ -120,7 +120,11 @@ void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bo
     painter.setPen(toolkit::ToQColor(kDeletedColor));
   }
   const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (rightAligned ? Qt::AlignRight : Qt::AlignLeft);
-  painter.drawText(text, flags, value);
+  painter.drawText(text, flags, ElidedCellText(painter.fontMetrics(), value, text.width(), rightAligned));
+}
+
+QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned) {
+  return metrics.elidedText(value, rightAligned ? Qt::ElideLeft : Qt::ElideRight, std::max(0, width));
 }
 
 }  // namespace veltrum::mainwindow

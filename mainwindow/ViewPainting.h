@@ -1,9 +1,11 @@
 // The cell painting the folder tree and the file list share: the row prologue (font,
 // alternate rows, text rectangle, text colour), the icon of column 0, the percentage
-// bar and single-line cell text. Called per visible cell only; formats nothing itself.
+// bar and single-line cell text, elided where it does not fit. Called per visible cell
+// only; formats nothing itself. The file-type table draws its cells' text through it too.
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
@@ -58,7 +60,11 @@ void SetNameColor(QPainter& painter, const scan::TMFT_RECORD& record, const TRow
 void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float percent, toolkit::TColor bar, bool dark);
 
 // Single line, vertically centred, no prefix processing; deleted records struck out in
-// red.
+// red. What does not fit is left out with an ellipsis (ElidedCellText).
 void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned, bool deleted);
+
+// A cell's text within width: a right-aligned number loses its leading digits behind an
+// ellipsis ("…442,719", never a bare ",442,719"), other text its end.
+QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned);
 
 }  // namespace veltrum::mainwindow

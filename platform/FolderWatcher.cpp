@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <system_error>
 
 #include "platform/DirectoryReader.h"
@@ -115,13 +116,14 @@ void FolderWatcher::WatchTree(const std::string& relative) {
   if (::stat(FullPath(relative).c_str(), &top) != 0) {
     if (!relative.empty()) return;  // gone again before it could be watched
   }
-  std::vector<std::string> stack{relative};
+  // Breadth first: when the watches run out, the levels nearest the top have them.
+  std::deque<std::string> stack{relative};
   DirectoryReader reader;
   std::vector<RawDirEntry> entries;
   std::string names;
   while (!stack.empty() && !stopped_) {
-    const std::string current = std::move(stack.back());
-    stack.pop_back();
+    const std::string current = std::move(stack.front());
+    stack.pop_front();
     if (!AddWatch(current)) {
       if (current.empty()) Log("the folder cannot be watched; no changes will be reported");
       continue;

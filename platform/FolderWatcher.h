@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,19 @@ struct FolderChangeRecord {
 // True when path names an existing folder (a symbolic link to one counts).
 bool IsExistingFolder(const std::string& path);
 
+// The per-user budget of folder watches that every program of the user shares: the
+// system's limit (fs.inotify.max_user_watches) and the watches this user's processes
+// hold now. Empty when the limit cannot be read.
+struct WatchBudget {
+  std::uint64_t limit = 0;
+  std::uint64_t inUse = 0;
+};
+std::optional<WatchBudget> ReadWatchBudget();
+
+// The watches a scan's folder monitors may take together: a quarter of what is free,
+// so the other programs of the user keep most of it. Pure, for whoever sets monitors up.
+std::size_t FolderWatchCap(const WatchBudget& budget);
+
 class FolderWatcher {
  public:
   struct Options {
@@ -57,8 +71,9 @@ class FolderWatcher {
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
 
-  // Watches the folder (and its subtree). A folder that cannot be watched is logged;
-  // without a watch on the folder itself Wait only waits for Stop.
+  // Watches the folder (and its subtree), level by level, so that under the watch
+  // limit the top levels are the ones watched. A folder that cannot be watched is
+  // logged; without a watch on the folder itself Wait only waits for Stop.
   void Start();
   // Blocks until changes arrive, appending them to out; false once Stop was called.
   bool Wait(std::vector<FolderChangeRecord>& out);

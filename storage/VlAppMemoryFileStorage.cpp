@@ -1,6 +1,9 @@
 // File name resolution, reload and the guarded, atomic flush of the file-backed store.
 #include "storage/VlAppMemoryFileStorage.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
@@ -15,7 +18,9 @@ namespace {
 
 std::string OsName(std::u16string_view name) { return platform::EncodeFileName(name); }
 
-// How old the newest history copy must be before another is made, in days.
+// How old the newest history copy must be before another is made, in days. The
+// "4 hour" setting has always waited an eighth of a day; settings files made with it
+// keep their rhythm.
 double HistoryInterval(TVlAppFileStorageBackupHistoryType type) {
   using enum TVlAppFileStorageBackupHistoryType;
   switch (type) {
@@ -24,7 +29,7 @@ double HistoryInterval(TVlAppFileStorageBackupHistoryType type) {
     case afsbht1Minute: return 1.0 / 1440;
     case afsbht15Minute: return 15.0 / 1440;
     case afsbht1Hour: return 1.0 / 24;
-    case afsbht4Hour: return 4.0 / 24;
+    case afsbht4Hour: return 0.125;
     case afsbht12Hour: return 0.5;
     case afsbht1Day: return 1;
     case afsbht3Day: return 3;
@@ -153,9 +158,12 @@ void TVlCustomAppMemoryFileStorage::Flush() {
   }
 }
 
-// Backup copies: the atomic write keeps the old file in place until the new one is
-// complete, so both backup types come down to copying the old file to the ".~" name
-// before the rename; without BackupKeepFileAfterFlush the copy is not kept (nor made).
+// Backup copies beside the file (the ".~" name). The file itself is always replaced
+// atomically, so the old content stays in place until the new one is complete; the two
+// backup types differ in when the copy of the old content is made:
+//   - afsbtCreateBefore: before the write, so it is there also when the write fails;
+//   - afsbtRenameAfter: once the write has succeeded (an older copy survives a failure).
+// Without BackupKeepFileAfterFlush the copy is removed after a successful write.
 void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return;
   // The rename would replace a file made read-only since it was loaded: look again.
@@ -169,21 +177,28 @@ void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
       throw EVLAppStorageError(u"Cannot create the folder \"" + folder + u"\"");
     }
     const TVlAppFileStorageOptions& options = StorageOptions();
+    const TVlAppFileStorageBackupType backupType = options.BackupType();
     const std::u16string backup = GetBackupFileName(FFullFileName);
-    if (options.BackupType() != TVlAppFileStorageBackupType::afsbtNone) {
-      if (options.BackupKeepFileAfterFlush()) {
-        if (IsExistingFile(FFullFileName) && !FileCopy(FFullFileName, backup, true)) {
-          throw EVLAppStorageError(u"Cannot copy \"" + FFullFileName + u"\" to \"" + backup + u"\"");
-        }
-      } else if (IsExistingFile(backup)) {
-        platform::RemoveFile(OsName(backup));
-      }
+    const bool fileExists = IsExistingFile(FFullFileName);
+    if (backupType == TVlAppFileStorageBackupType::afsbtCreateBefore && fileExists &&
+        !FileCopy(FFullFileName, backup, true)) {
+      throw EVLAppStorageError(u"Cannot copy \"" + FFullFileName + u"\" to \"" + backup + u"\"");
+    }
+    std::optional<std::string> oldContent;
+    if (backupType == TVlAppFileStorageBackupType::afsbtRenameAfter && fileExists &&
+        options.BackupKeepFileAfterFlush()) {
+      oldContent = detail::ReadWholeFile(OsName(FFullFileName));
     }
     SaveContentToFile();
+    if (oldContent) detail::WriteFileAtomically(OsName(backup), *oldContent);
     if (options.BackupHistoryCount() > 0 &&
         options.BackupHistoryType() != TVlAppFileStorageBackupHistoryType::afsbhtNone) {
       FileHistoryBackup(FFullFileName, folder, options.BackupHistoryCount(),
                         NowAsDateTime() - HistoryInterval(options.BackupHistoryType()), true);
+    }
+    if (backupType != TVlAppFileStorageBackupType::afsbtNone && !options.BackupKeepFileAfterFlush() &&
+        IsExistingFile(backup)) {
+      platform::RemoveFile(OsName(backup));
     }
   } catch (const Exception& error) {
     ReportError(error.Message());

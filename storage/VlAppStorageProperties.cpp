@@ -161,9 +161,8 @@ uint32_t TVlCustomAppStorage::TypedReadSet(std::u16string_view path, const QMeta
                                            uint32_t defaultValue) {
   if (IsFolder(path, true)) {
     uint32_t value = 0;
-    const TVlSetTypeInfo setType(type);
-    for (const TVlSetTypeInfo::Element& element : setType.Elements()) {
-      if (TypedReadBoolean(NormalizePaths({path, element.name}), false)) value |= element.bit;
+    for (const TEnumName& element : TypeInfoOf(type)->ElementType->Names) {
+      if (TypedReadBoolean(NormalizePaths({path, element.Name}), false)) value |= uint32_t(element.Value);
     }
     return value;
   }
@@ -173,9 +172,8 @@ uint32_t TVlCustomAppStorage::TypedReadSet(std::u16string_view path, const QMeta
 void TVlCustomAppStorage::TypedWriteSet(std::u16string_view path, const QMetaEnum& type,
                                         uint32_t value) {
   if (FStorageOptions->SetAsString()) return TypedWriteString(path, SetValueToString(type, value, true, false));
-  const TVlSetTypeInfo setType(type);
-  for (const TVlSetTypeInfo::Element& element : setType.Elements()) {
-    TypedWriteBoolean(NormalizePaths({path, element.name}), (value & element.bit) != 0);
+  for (const TEnumName& element : TypeInfoOf(type)->ElementType->Names) {
+    TypedWriteBoolean(NormalizePaths({path, element.Name}), (value & uint32_t(element.Value)) != 0);
   }
 }
 

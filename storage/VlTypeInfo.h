@@ -1,12 +1,7 @@
-// Type information of stored properties over Qt's meta-object system: the kind of a
-// property as the store treats it, and sets (Q_FLAG enumerations) as text. A set's
-// elements are the flag keys that are single bits, in the order of their bits; an
-// enumeration's elements are its keys.
-//
-// Set texts: the elements' names joined by ", ", optionally in brackets and with runs of
-// neighbouring elements written "first .. last". Reading accepts names in any letter
-// case, empty pieces and ranges; a range whose low end lies above its high end adds
-// nothing; an unknown name raises EVcRTTIError "Unknown identifier '%s'.".
+// The settings store's view of a property's type over Qt's meta-object system: its kind
+// as the store treats it and the identifier mappings of integer types. Sets (Q_FLAG
+// enumerations) and enumerations as text, and the type information itself, are the
+// utility library's (storage/utils/VcRTTI.h).
 #pragma once
 
 #include <QMetaEnum>
@@ -18,49 +13,14 @@
 #include <string_view>
 #include <vector>
 
-namespace veltrum::storage {
+#include "storage/utils/VcRTTI.h"
 
-enum class TTypeKind : uint8_t {
-  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod,
-  tkWChar, tkLString, tkWString, tkVariant, tkInt64, tkUString,
-  tkStringList,  // a QStringList value: stored as a string list
-  tkDateTime     // a QDateTime value: stored as a date-time
-};
+namespace veltrum::storage {
 
 // The store's view of a property's type.
 TTypeKind PropertyTypeKind(const QMetaProperty& property);
 // Boolean and the boolean-like types (stored as TRUE/FALSE).
 bool IsBooleanProperty(const QMetaProperty& property);
-
-// The elements of a set type: names and bit values, in ascending bit order.
-class TVlSetTypeInfo {
- public:
-  explicit TVlSetTypeInfo(const QMetaEnum& enumerator);
-
-  struct Element {
-    std::u16string name;
-    uint32_t bit = 0;
-  };
-  const std::vector<Element>& Elements() const { return FElements; }
-  // Appends the element texts of Value (entries as described above).
-  void GetAsList(uint32_t value, bool wantRanges, std::vector<std::u16string>& strings) const;
-  // The set of the listed entries; raises on an unknown name (entries before it count).
-  uint32_t SetAsList(const std::vector<std::u16string>& strings) const;
-  // The element index of a name (case ignored, searched from the highest), or -1.
-  int IndexOfName(std::u16string_view name) const;
-
- private:
-  std::vector<Element> FElements;
-};
-
-std::u16string SetValueToString(const QMetaEnum& enumerator, uint32_t value, bool wantBrackets,
-                                bool wantRanges);
-uint32_t StringToSetValue(const QMetaEnum& enumerator, std::u16string_view text);
-
-// The value of an enumeration element named without regard to case, or -1.
-int64_t EnumerationValueOfName(const QMetaEnum& enumerator, std::u16string_view name);
-// The element's name, or "Value ordinal=N out of range first..last." (not raised).
-std::u16string TypedOrdinalToName(const QMetaEnum& enumerator, int64_t value);
 
 // Identifier mappings of integer types (colours and the like), registered by the type's
 // name ("TColor"): integer properties of that type are stored by identifier when the

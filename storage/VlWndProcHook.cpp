@@ -12,6 +12,7 @@ TVlHookInfos::TVlHookInfos(QObject* control, TVlWndProcHook& controller)
 }
 
 TVlHookInfos::~TVlHookInfos() {
+  UnhookWindow();
   if (FController) {
     auto& list = FController->FHookInfos;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -25,7 +26,7 @@ void TVlHookInfos::Add(TVlHookOrder order, TVlControlHook hook) {
   for (auto& level : FStack) {
     if (level[order] == chain.end()) level[order] = added;
   }
-  if (!FControlDestroyed) FHooked = true;
+  HookWindow();
 }
 
 void TVlHookInfos::Delete(TVlHookOrder order, const TVlControlHook& hook) {
@@ -37,7 +38,19 @@ void TVlHookInfos::Delete(TVlHookOrder order, const TVlControlHook& hook) {
     if (level[order] == found) level[order] = std::next(found);
   }
   chain.erase(found);
-  if (FChains[hoBeforeMsg].empty() && FChains[hoAfterMsg].empty() && !FControlDestroyed) FHooked = false;
+  if (FChains[hoBeforeMsg].empty() && FChains[hoAfterMsg].empty()) UnhookWindow();
+}
+
+void TVlHookInfos::HookWindow() {
+  if (FHooked || FControlDestroyed) return;
+  FControl->installEventFilter(this);
+  FHooked = true;
+}
+
+void TVlHookInfos::UnhookWindow() {
+  if (!FHooked || FControlDestroyed) return;
+  FControl->removeEventFilter(this);
+  FHooked = false;
 }
 
 bool TVlHookInfos::RunChain(TVlHookOrder order, size_t level, TMessage& message) {
@@ -52,8 +65,10 @@ bool TVlHookInfos::RunChain(TVlHookOrder order, size_t level, TMessage& message)
   return false;
 }
 
-void TVlHookInfos::Dispatch(TMessage& message, const std::function<void(TMessage&)>& ownHandler) {
-  message.Result = 0;
+bool TVlHookInfos::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != FControl || FControlDestroyed) return false;
+  TMessage message{uint32_t(event->type()), 0, 0, 0, event};
+  // Each nesting level (an event sent from within a hook) walks with its own cursors.
   FStack.push_back({FChains[0].end(), FChains[1].end()});
   const size_t level = FStack.size() - 1;
   struct Leave {
@@ -62,14 +77,17 @@ void TVlHookInfos::Dispatch(TMessage& message, const std::function<void(TMessage
       if (!stack.empty()) stack.pop_back();
     }
   } leave{FStack};
-  if (RunChain(hoBeforeMsg, level, message)) return;
-  if (ownHandler) ownHandler(message);
-  if (FControlDestroyed) return;
+  if (RunChain(hoBeforeMsg, level, message)) return true;  // the control never sees it
+  if (FChains[hoAfterMsg].empty()) return false;            // on its usual way
+  message.Result = FControl->event(event) ? 1 : 0;
+  if (FControlDestroyed) return true;
   RunChain(hoAfterMsg, level, message);
+  return true;
 }
 
 void TVlHookInfos::ControlDestroyed() {
   if (FControlDestroyed) return;
+  // The control is gone or going: its filter list is not touched any more.
   FControlDestroyed = true;
   FHooked = false;
   FControl = nullptr;
@@ -109,16 +127,6 @@ bool TVlWndProcHook::UnRegisterWndProc(QObject* control, const TVlControlHook& h
   TVlHookInfos* infos = Find(control);
   if (infos) infos->Delete(order, hook);
   return infos != nullptr;
-}
-
-void TVlWndProcHook::Dispatch(QObject* control, TMessage& message,
-                              const std::function<void(TMessage&)>& ownHandler) {
-  TVlHookInfos* infos = Find(control);
-  if (infos && infos->Hooked()) {
-    infos->Dispatch(message, ownHandler);
-  } else if (ownHandler) {
-    ownHandler(message);
-  }
 }
 
 TVlWindowHook::~TVlWindowHook() {

@@ -8,11 +8,16 @@
 // level has its own cursors, a removed hook is never visited again and a hook appended
 // to a chain whose walk has reached its end is still visited by that walk.
 //
-// A control takes part by passing its messages through Dispatch with its own handler;
-// a freed control's bookkeeping is released later (deleteLater), never touching it again.
-// UI thread only.
+// The messages are the control's Qt events: while a control has hooks, its hook
+// information is installed as an event filter on it. The before-hooks run in the
+// filter; when after-hooks exist the filter itself calls the control's own handler
+// (its event()) and then runs them, so they see what the handler did. Without
+// after-hooks an event no before-hook stopped goes on its usual way, through any other
+// filter of the control. A freed control's bookkeeping is released later
+// (deleteLater), never touching the control again. UI thread only.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -26,11 +31,14 @@
 
 namespace veltrum::storage {
 
+// One message: the event's type, and the event itself while a control's event is
+// being delivered. Result holds whether the control's own handler took the event.
 struct TMessage {
   uint32_t Msg = 0;
   intptr_t WParam = 0;
   intptr_t LParam = 0;
   intptr_t Result = 0;
+  QEvent* Event = nullptr;
 };
 
 enum TVlHookOrder : uint8_t { hoBeforeMsg, hoAfterMsg };
@@ -55,8 +63,6 @@ class TVlHookInfos : public QObject {
 
   void Add(TVlHookOrder order, TVlControlHook hook);
   void Delete(TVlHookOrder order, const TVlControlHook& hook);
-  // Runs the before chain, the control's own handler and the after chain.
-  void Dispatch(TMessage& message, const std::function<void(TMessage&)>& ownHandler);
   void ControlDestroyed();
   bool Hooked() const { return FHooked; }
   bool IsControlDestroyed() const { return FControlDestroyed; }
@@ -64,7 +70,11 @@ class TVlHookInfos : public QObject {
 
  private:
   using Chain = std::list<TVlControlHook>;
+  // The control's events: the before chain, the control's own handler, the after chain.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   bool RunChain(TVlHookOrder order, size_t level, TMessage& message);
+  void HookWindow();
+  void UnhookWindow();
 
   std::array<Chain, 2> FChains;
   std::vector<std::array<Chain::iterator, 2>> FStack;  // cursors per nesting level
@@ -82,8 +92,6 @@ class TVlWndProcHook {
   bool RegisterWndProc(QObject* control, TVlControlHook hook, TVlHookOrder order);
   bool UnRegisterWndProc(QObject* control, const TVlControlHook& hook, TVlHookOrder order);
   TVlHookInfos* Find(const QObject* control) const;
-  // A control's entry point: the message through its hooks (or straight to its handler).
-  void Dispatch(QObject* control, TMessage& message, const std::function<void(TMessage&)>& ownHandler);
 
   static TVlWndProcHook& Instance();
 

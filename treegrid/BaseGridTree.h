@@ -228,6 +228,10 @@ using TGTDrawHintEvent = std::function<void(TBaseGridTree* Sender, QPainter& Hin
                                             const QRect& R, TColumnIndex Column)>;
 
 class TBaseGridTree : public QAbstractScrollArea {
+  // Not for callers: update() on the scroll area leaves the rows stale. InvalidateTree()
+  // repaints them.
+  using QAbstractScrollArea::update;
+
  public:
   explicit TBaseGridTree(QWidget* parent = nullptr);
   ~TBaseGridTree() override;
@@ -733,6 +737,9 @@ class TBaseGridTree : public QAbstractScrollArea {
                                  TAlignment Alignment);
   QRect GetTreeRect() const;
   virtual int GetMaxColumnWidth(TColumnIndex Column, bool UseSmartColumnWidth = false);
+  // Repaints every row (the viewport). Every caller uses this one: update() on the tree
+  // itself repaints what lies outside the viewport only, and the rows stay stale.
+  virtual void InvalidateTree();
   virtual QRect InvalidateNode(PGridNode Node);
   virtual void InvalidateToBottom(PGridNode Node);
   void InvalidateChildren(PGridNode Node, bool Recursive);
@@ -846,7 +853,6 @@ class TBaseGridTree : public QAbstractScrollArea {
   // Seams for the view pieces (scroll bars, painting, the position-cache worker);
   // the model calls them at the documented points and they do only what the model
   // needs until those pieces exist.
-  virtual void InvalidateTree();
   virtual void StopCacheValidation(bool Wait);
   virtual void MarkCacheStale();
   virtual void RequestCacheValidation();

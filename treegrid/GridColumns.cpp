@@ -186,7 +186,8 @@ void TGridTreeColumn::SetPosition(TColumnPosition value) {
   FOwner->MovePositionEntry(*this, value);
   Changed();
   if (FOwner->FUpdateCount == 0 && Tree()->HandleAllocated()) {
-    Header()->Invalidate(this);
+    // Every cell between the old and the new place moved, not only this column's.
+    Header()->Invalidate(nullptr);
     Tree()->InvalidateTree();
   }
   // Keep the fixed area contiguous.
@@ -221,6 +222,7 @@ void TGridTreeColumn::SetOptions(TGTColumnOptions value) {
       tree->HandleAllocated()) {
     tree->InvalidateTree();
     if ((added | cleared) & coVisible) {
+      Header()->Invalidate(nullptr);  // the cells right of it moved
       tree->DoColumnVisibilityChanged(Index(), (added & coVisible) != 0);
       tree->UpdateHorizontalScrollBar(false);
     }

@@ -229,10 +229,13 @@ bool TGTHeader::AllowFocus(TColumnIndex ColumnIndex) const {
   return FColumns->IsValidColumn(ColumnIndex) && FColumns->Items(ColumnIndex).Has(coAllowFocus);
 }
 
+// The header's area changes with the frame of the window it is part of, and the frame is
+// drawn anew with it.
 void TGTHeader::RefreshHeaderArea() {
   if (!FOwner->HandleAllocated()) return;
   FOwner->ComputeHeaderRect();
   FOwner->ApplyWindowStyle();
+  Invalidate(nullptr);
 }
 
 void TGTHeader::FitHeightToFont() {

@@ -2,7 +2,11 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "mainwindow/export/ExportFile.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
 
@@ -47,6 +51,17 @@ bool IsDriveEntry(int type) {
 }
 
 }  // namespace
+
+TDevicePathResolver NativeDevicePathResolver(std::function<std::u16string(std::u16string_view)> resolve) {
+  if (!resolve) return {};
+  return [resolve = std::move(resolve)](const std::string& path) {
+    try {
+      return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
+    } catch (const std::exception&) {
+      return std::string();
+    }
+  };
+}
 
 TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std::span<const TTargetEntry> entries,
                                            const scan::TDriveSwitchLists& handedOver,
@@ -101,6 +116,12 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     }
     return target;
   }
+  if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !HasExtension(path, ".csv") &&
+      !platform::IsReadable(path)) {
+    // Perhaps an image: what stops it being read is the answer, not "no target".
+    target.Refusal = path + ": " + std::strerror(errno);
+    return target;
+  }
   if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {
     target.Found = true;
     target.Path = path;
@@ -125,6 +146,11 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
       outcome.ErrorLine = error;
     }
   };
+  if (!target.Found && !target.Refusal.empty()) {
+    outcome.ExitCode = kExitFailed;
+    outcome.ErrorLine = target.Refusal;
+    return outcome;
+  }
   if (!target.Found) {
     outcome.ExitCode = kExitNoTarget;
     outcome.ErrorLine = "No scannable target";
@@ -137,10 +163,20 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
     note(steps.Dump(target, switches.DumpMftFile));
     return outcome;
   }
-  note(steps.Scan(target));
-  if (!switches.Export.empty()) note(steps.ExportFilesCsv(PrepareCommandLineFileName(switches.Export)));
+  const TStepError scanError = steps.Scan(target);
+  note(scanError);
+  // A failed scan still writes its (empty) exports where there were none, but never
+  // over the last good one: a scheduled job keeps its last report.
+  auto keepsLastGood = [&](const std::string& fileName) {
+    return !scanError.empty() && platform::KindOf(fileName) != platform::FileKind::Missing;
+  };
+  if (!switches.Export.empty()) {
+    const std::string fileName = PrepareCommandLineFileName(switches.Export);
+    if (!keepsLastGood(fileName)) note(steps.ExportFilesCsv(fileName));
+  }
   if (!switches.ExportFileTypes.empty()) {
-    note(steps.ExportFileTypesCsv(PrepareCommandLineFileName(switches.ExportFileTypes)));
+    const std::string fileName = PrepareCommandLineFileName(switches.ExportFileTypes);
+    if (!keepsLastGood(fileName)) note(steps.ExportFileTypesCsv(fileName));
   }
   return outcome;
 }

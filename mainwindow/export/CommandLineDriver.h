@@ -45,10 +45,15 @@ struct TCommandLineTarget {
   int EntryIndex = -1;              // the selected entry; -1 when no entry matched
   std::string Path;                 // what to scan (after a subst or network rewrite)
   std::string ModifiedFolderParam;  // the rewritten path; empty when none
+  std::string Refusal;              // not found: why a file that is there cannot be read
 };
 
 // Resolves a portable-device path to its device path; empty when it names none.
 using TDevicePathResolver = std::function<std::string(const std::string& path)>;
+
+// The resolver over a device lookup in UTF-16 (empty: none). A device that fails to
+// answer names no target.
+TDevicePathResolver NativeDevicePathResolver(std::function<std::u16string(std::u16string_view)> resolve);
 
 TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std::span<const TTargetEntry> entries,
                                            const scan::TDriveSwitchLists& handedOver,
@@ -79,7 +84,8 @@ struct TCommandLineOutcome {
 };
 
 // The run order of command-line mode. A scan that fails still counts as a scan that
-// ran: the exports write what it loaded, and the run ends as failed.
+// ran and the run ends as failed: an export whose file does not exist yet is written
+// (with what the scan loaded), an existing one is left as it was.
 TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TCommandLineTarget& target,
                                    TCommandLineSteps& steps);
 

@@ -29,7 +29,8 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
   for (const scan::TNTFS_FILES* engine : engines) {
     if (engine == nullptr) continue;
     for (const scan::PMFT_RECORD record : engine->FFileList) {
-      if (record == nullptr || scan::IsFolder(*record)) continue;
+      // A file deleted since the scan takes no space any more.
+      if (record == nullptr || record->Deleted || scan::IsFolder(*record)) continue;
       if (filters != nullptr && !filters->Accepts(*record)) continue;
       TFileTypeRow& row = byKey[ExtensionKey(scan::RecordName(*record))];
       row.Size += record->FileSize;

@@ -40,7 +40,7 @@ TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string mess
 
 void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
   TExportFile file(fileName, kDumpBuffer);
-  scan::TNTFS_FILES engine(volume, false);
+  scan::TNTFS_FILES engine(volume, seams.ShiftHeld, seams.ShiftBeep);
   engine.OnProgress = seams.OnProgress;
   TExportFileBuffer buffer(file);
   std::ostream stream(&buffer);
@@ -66,6 +66,14 @@ TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {
   if (!request.Volume) return Outcome(TDumpOutcome::NotNtfs, {}, "Please select an NTFS formatted drive");
   std::string fileName;
   if (request.CommandLineMode) {
+    // The name template is for paths that name files: a device or FIFO given as the
+    // target would otherwise turn into a new file beside it ("/dev/full.mft").
+    const std::string named = ExpandDateTimeMacros(request.FileNameTemplate);
+    const platform::FileKind kind = platform::KindOf(named);
+    if (kind != platform::FileKind::Missing && kind != platform::FileKind::Regular) {
+      return Outcome(TDumpOutcome::Failed, named,
+                     "Cannot create " + named + ": it is " + std::string(platform::DescribeKind(kind)));
+    }
     fileName = CommandLineDumpFileName(request.FileNameTemplate);
     MakeFolderOf(fileName);
   } else {

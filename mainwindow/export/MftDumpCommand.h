@@ -27,6 +27,8 @@ struct TDumpSeams {
   std::function<std::optional<std::string>()> ChooseFileName;         // window mode: the save dialog
   std::function<bool(const std::string& fileName)> ConfirmOverwrite;  // window mode: Yes?
   scan::TNFTS_OnProgress OnProgress;                                  // percent, bytes done, bytes total
+  bool ShiftHeld = false;                                             // sampled on the UI thread: read record by record
+  scan::TShiftBeep ShiftBeep;
 };
 
 enum class TDumpOutcome {
@@ -45,7 +47,8 @@ struct TDumpResult {
 };
 
 // The name an unattended dump writes: the template with "%d"/"%t" expanded and ".mft"
-// appended when it has no extension.
+// appended when it has no extension. A template naming anything but a regular file or
+// nothing (a device, a FIFO, a folder) is refused by DumpMFTFile before this applies.
 std::string CommandLineDumpFileName(std::string_view fileNameTemplate);
 
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams);

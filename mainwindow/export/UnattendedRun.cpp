@@ -1,5 +1,6 @@
 #include "mainwindow/export/UnattendedRun.h"
 
+#include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportError.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
@@ -59,7 +60,7 @@ std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLine
       return std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{device, name, 0}, false);
     }
   }
-  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name}, false);
+  return std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{name, seams_.Devices}, false);
 }
 
 std::vector<const scan::TNTFS_FILES*> TUnattendedRun::Engines() const {
@@ -138,6 +139,10 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   // A file that may not grow further is a failed export with its one line, not a
   // process killed without a word.
   platform::IgnoreFileSizeLimitSignal();
+  if (const std::string extra = ExtraArgumentsError(arguments); !extra.empty()) {
+    errors << "veltrum: " << OneLine(extra) << '\n';
+    return kExitNoTarget;
+  }
   const TExportSwitches switches = ReadExportSwitches(arguments);
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
@@ -145,16 +150,7 @@ int RunUnattended(const scan::CommandLineSwitches& arguments, const scan::TDrive
   if (seams.ShellPathToDevicePath) {
     argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   }
-  TDevicePathResolver resolveDevicePath;
-  if (seams.ResolveDevicePath) {
-    resolveDevicePath = [resolve = seams.ResolveDevicePath](const std::string& path) {
-      try {
-        return platform::EncodeFileName(resolve(platform::DecodeFileName(path)));
-      } catch (const std::exception&) {
-        return std::string();  // a device that fails to answer names no target
-      }
-    };
-  }
+  const TDevicePathResolver resolveDevicePath = NativeDevicePathResolver(seams.ResolveDevicePath);
   const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
   TUnattendedRun run(switches, std::move(seams));
   const TCommandLineOutcome outcome = RunCommandLine(switches, target, run);

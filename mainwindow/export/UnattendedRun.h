@@ -35,6 +35,8 @@ class TUnattendedRun final : public TCommandLineSteps {
     // and a device path resolved (empty: none). Unset: no device is looked up.
     std::function<std::u16string(std::u16string_view)> ShellPathToDevicePath;
     std::function<std::u16string(std::u16string_view)> ResolveDevicePath;
+    // Where a device target is read (empty: the devices attached to this machine).
+    std::shared_ptr<platform::PortableDeviceBackend> Devices;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);

@@ -4,9 +4,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
+#include "platform/Files.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -62,7 +64,43 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool
   return failures;
 }
 
+// Every entry that differs from its listed row, as "path: reason".
+std::vector<QString> ListingDifferences(std::span<const SelectionEntry> entries, const ListingRows& listing) {
+  std::vector<QString> lines;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const QString reason = i < listing.items.size() ? ListingDifference(listing.items[i], NativePath(entries[i].path))
+                                                    : Translate(QStringLiteral("not in the listing"));
+    if (!reason.isEmpty()) lines.push_back(QString::fromStdU16String(entries[i].path) + QStringLiteral(": ") + reason);
+  }
+  return lines;
+}
+
 }  // namespace
+
+QString ListingDifference(const ListedItem& listed, const std::string& path) {
+  // The item itself: a link where the listing has a file is another thing.
+  const platform::FileFacts facts = platform::LinkStatusOf(path);
+  if (facts.kind == platform::FileKind::Missing) return Translate(QStringLiteral("it is not on this disk"));
+  const bool folder = facts.kind == platform::FileKind::Folder;
+  if (folder != listed.folder || (!folder && facts.kind != platform::FileKind::Regular)) {
+    return Translate(QStringLiteral("on disk it is %1, the listing has a %2"))
+        .arg(QString::fromUtf8(platform::DescribeKind(facts.kind)),
+             listed.folder ? Translate(QStringLiteral("folder")) : Translate(QStringLiteral("file")));
+  }
+  if (!folder && facts.size != listed.size) {
+    return Translate(QStringLiteral("its size on disk is %1 bytes, the listing has %2 bytes"))
+        .arg(facts.size)
+        .arg(listed.size);
+  }
+  // Listings keep whole seconds (CSV) or finer (dumps): within a second is the same time.
+  constexpr double kUnixEpochDays = 25569.0;
+  const double onDisk = double(facts.modifiedSeconds) + double(facts.modifiedNanoseconds) * 1e-9;
+  const double inListing = (listed.modifiedDays - kUnixEpochDays) * 86400.0;
+  if (!(std::abs(onDisk - inListing) < 1.0)) {
+    return Translate(QStringLiteral("its modification time on disk differs from the listing's"));
+  }
+  return {};
+}
 
 QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash) {
   const QString lead =
@@ -88,7 +126,7 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
 
 DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTrash,
                               std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
-                              CommandDialogs& dialogs) {
+                              CommandDialogs& dialogs, const ListingRows* listing) {
   if (entries.empty()) return DeleteOutcome::NothingSelected;
   const std::vector<std::u16string> refused = ProtectedEntries(entries, scanRoots, disposal);
   if (!refused.empty()) {
@@ -99,7 +137,22 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
     dialogs.ReportError(lead + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport));
     return DeleteOutcome::Refused;
   }
-  if (!dialogs.Confirm(DeleteQuestionText(entries, toTrash), !toTrash)) return DeleteOutcome::Declined;
+  QString question = DeleteQuestionText(entries, toTrash);
+  if (listing) {
+    const std::vector<QString> differences = ListingDifferences(entries, *listing);
+    if (!differences.empty()) {
+      const QString lead = Translate(QStringLiteral(
+          "Nothing was deleted: these rows come from the listing %1, and what lies at their paths on this disk is "
+          "not what the listing shows:"));
+      dialogs.ReportError(lead.arg(listing->name) + QLatin1Char('\n') + Listing(differences, kFailuresNamedInReport));
+      return DeleteOutcome::Refused;
+    }
+    question = Translate(QStringLiteral("These rows come from the listing %1; the items at their paths on this disk "
+                                        "match it and would be deleted."))
+                   .arg(listing->name) +
+               QStringLiteral("\n\n") + question;
+  }
+  if (!dialogs.Confirm(question, !toTrash)) return DeleteOutcome::Declined;
   const std::vector<QString> failures = RemoveEntries(entries, toTrash, disposal);
   if (failures.empty()) return DeleteOutcome::Deleted;
   const QString lead =

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,26 @@ inline constexpr std::size_t kFailuresNamedInReport = 10;
 
 enum class DeleteOutcome { NothingSelected, Refused, Declined, Deleted, PartlyFailed };
 
+// What a listing (a CSV export or a table dump read back) says of one selected row.
+struct ListedItem {
+  bool folder = false;
+  std::uint64_t size = 0;     // a file's size; not compared for folders
+  double modifiedDays = 0.0;  // day count since 1899-12-30, UTC
+};
+
+// The rows of a view that comes from a listing, not from the disk: the listing's name
+// and what it says of each entry (parallel to the entries). A row names a path on this
+// machine that may hold something else by now, so only a path whose type, size (files)
+// and modification time still match the listing may be deleted.
+struct ListingRows {
+  QString name;
+  std::vector<ListedItem> items;
+};
+
+// Why the item on disk is not the one listed (missing, another type, another size or
+// another modification time, to the second); empty when it matches.
+QString ListingDifference(const ListedItem& listed, const std::string& path);
+
 // The question asked before deleting.
 QString DeleteQuestionText(std::span<const SelectionEntry> entries, bool toTrash);
 
@@ -38,9 +59,11 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
                                              std::span<const std::u16string> scanRoots,
                                              platform::FileDisposal& disposal);
 
-// DeleteSelection: `entries` are GetSelectedPaths with kDeleteSelection.
+// DeleteSelection: `entries` are GetSelectedPaths with kDeleteSelection. With rows of
+// a listing, the question names the listing and any entry that differs from its row
+// refuses the whole delete, with the reasons.
 DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTrash,
                               std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
-                              CommandDialogs& dialogs);
+                              CommandDialogs& dialogs, const ListingRows* listing = nullptr);
 
 }  // namespace veltrum::mainwindow

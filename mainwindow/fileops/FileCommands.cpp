@@ -17,6 +17,12 @@ bool AskBeforeOpening(std::size_t count, OpenedWindows what, CommandDialogs& dia
   return count <= kOpenWithoutAsking || dialogs.Confirm(ConfirmOpenText(count, what), false);
 }
 
+// A desktop without the program a command needs makes the command do nothing; the user
+// is told so, once per command, with the first item it failed for.
+void ReportNotStarted(CommandDialogs& dialogs, const QString& failure, const std::u16string& path) {
+  dialogs.ReportError(failure.arg(QString::fromStdU16String(path)));
+}
+
 }  // namespace
 
 std::string NativePath(const std::u16string& path) { return platform::EncodeFileName(path); }
@@ -59,35 +65,50 @@ QString ConfirmOpenText(std::size_t count, OpenedWindows what) {
 
 bool OpenItems(std::span<const SelectionEntry> items, platform::Launcher& launcher, CommandDialogs& dialogs) {
   if (items.empty() || !AskBeforeOpening(items.size(), OpenedWindows::Items, dialogs)) return false;
-  bool allOpened = true;
-  for (const SelectionEntry& item : items) allOpened = launcher.OpenPath(NativePath(item.path)) && allOpened;
-  return allOpened;
+  const std::u16string* failed = nullptr;
+  for (const SelectionEntry& item : items) {
+    if (!launcher.OpenPath(NativePath(item.path)) && failed == nullptr) failed = &item.path;
+  }
+  if (failed != nullptr)
+    ReportNotStarted(dialogs, Translate(QStringLiteral("No application of the desktop could open %1.")), *failed);
+  return failed == nullptr;
 }
 
-bool ShowProperties(std::span<const SelectionEntry> items, platform::Launcher& launcher) {
+bool ShowProperties(std::span<const SelectionEntry> items, platform::Launcher& launcher, CommandDialogs& dialogs) {
   // Every selected item is named, in whatever folder it lies.
   std::vector<std::string> paths;
   for (const SelectionEntry& item : items) paths.push_back(NativePath(item.path));
-  return !paths.empty() && launcher.ShowItemProperties(paths);
+  if (paths.empty()) return false;
+  if (launcher.ShowItemProperties(paths)) return true;
+  ReportNotStarted(dialogs, Translate(QStringLiteral("No file manager could show the properties of %1.")),
+                   items.front().path);
+  return false;
 }
 
 bool OpenTerminals(std::span<const SelectionEntry> folders, platform::Launcher& launcher, CommandDialogs& dialogs) {
   if (folders.empty() || !AskBeforeOpening(folders.size(), OpenedWindows::Terminals, dialogs)) return false;
-  bool allOpened = true;
-  for (const SelectionEntry& folder : folders) allOpened = launcher.OpenTerminal(NativePath(folder.path)) && allOpened;
-  return allOpened;
+  const std::u16string* failed = nullptr;
+  for (const SelectionEntry& folder : folders) {
+    if (!launcher.OpenTerminal(NativePath(folder.path)) && failed == nullptr) failed = &folder.path;
+  }
+  if (failed != nullptr) {
+    const QString failure = Translate(QStringLiteral("No terminal could be opened in %1 (no x-terminal-emulator)."));
+    ReportNotStarted(dialogs, failure, *failed);
+  }
+  return failed == nullptr;
 }
 
 bool ExploreFolders(std::span<const SelectionEntry> folders, std::span<const SelectionEntry> items,
                     platform::Launcher& launcher, CommandDialogs& dialogs) {
   if (folders.empty() || !AskBeforeOpening(folders.size(), OpenedWindows::FileManagers, dialogs)) return false;
-  bool allShown = true;
+  std::optional<std::u16string> failed;
   for (const ExploreStep& step : PlanExplore(folders, items)) {
     const bool shown = step.selectItem ? launcher.ShowItems({NativePath(*step.selectItem)})
                                        : launcher.OpenPath(NativePath(step.folder));
-    allShown = shown && allShown;
+    if (!shown && !failed) failed = step.folder;
   }
-  return allShown;
+  if (failed) ReportNotStarted(dialogs, Translate(QStringLiteral("No file manager could show %1.")), *failed);
+  return !failed;
 }
 
 bool StartNewInstance(const std::string& executable, platform::Launcher& launcher) {

@@ -42,9 +42,9 @@ enum class OpenedWindows { Items, Terminals, FileManagers };
 QString ConfirmOpenText(std::size_t count, OpenedWindows what);
 
 // The commands. Each returns false when it did not run (declined, nothing selected) or
-// a desktop call failed.
+// a desktop call failed; a failed call is reported through the dialogs, once per command.
 bool OpenItems(std::span<const SelectionEntry> items, platform::Launcher& launcher, CommandDialogs& dialogs);
-bool ShowProperties(std::span<const SelectionEntry> items, platform::Launcher& launcher);
+bool ShowProperties(std::span<const SelectionEntry> items, platform::Launcher& launcher, CommandDialogs& dialogs);
 bool OpenTerminals(std::span<const SelectionEntry> folders, platform::Launcher& launcher, CommandDialogs& dialogs);
 bool ExploreFolders(std::span<const SelectionEntry> folders, std::span<const SelectionEntry> items,
                     platform::Launcher& launcher, CommandDialogs& dialogs);

@@ -9,7 +9,8 @@ std::uint64_t TreemapNodeSize(const scan::TMFT_RECORD& record, bool useAllocated
 }
 
 bool EntersLayout(const scan::TMFT_RECORD& record, std::uint64_t size, bool useAllocated) {
-  return size != 0 && !(useAllocated && record.DoNotCountFlag);
+  // A deleted item keeps its own size but no longer counts in its folder's total.
+  return !record.Deleted && size != 0 && !(useAllocated && record.DoNotCountFlag);
 }
 
 TTreemapItem TTreemapTree::ItemOf(PTreemapNode node, bool useAllocated) const {

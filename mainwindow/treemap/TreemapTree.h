@@ -56,8 +56,9 @@ class TTreemapTree {
 // allocated size is shown.
 std::uint64_t TreemapNodeSize(const scan::TMFT_RECORD& record, bool useAllocated);
 
-// Whether a cell of this record and size takes part in a layout: a positive size, and
-// with allocated sizes shown only a record that is counted (not a further hard link).
+// Whether a cell of this record and size takes part in a layout: not deleted, a
+// positive size, and with allocated sizes shown only a record that is counted (not a
+// further hard link).
 bool EntersLayout(const scan::TMFT_RECORD& record, std::uint64_t size, bool useAllocated);
 
 // The node's cache block, taken from the pool when it has none yet.

@@ -1,4 +1,4 @@
-// TVlForm over QWidget: placement through normalGeometry/windowState, monitors through
+// TVlForm over QWidget and TVlDialog over QDialog: placement through normalGeometry/windowState, monitors through
 // QGuiApplication's screens, and the ordered form events.
 #include "platform/toolkit/Form.h"
 
@@ -13,8 +13,8 @@
 namespace veltrum::toolkit {
 namespace {
 
-QPointer<TVlForm>& MainForm() {
-  static QPointer<TVlForm> form;
+QPointer<QWidget>& MainForm() {
+  static QPointer<QWidget> form;
   return form;
 }
 
@@ -22,13 +22,15 @@ constexpr int kMaxWidgetSize = QWIDGETSIZE_MAX;
 
 }  // namespace
 
-TVlForm::TVlForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
-
-TVlForm::~TVlForm() { DestroyForm(); }
+template <class Widget>
+TVlFormOf<Widget>::~TVlFormOf() {
+  DestroyForm();
+}
 
 void TVlForm::SetMainForm(TVlForm* form) { MainForm() = form; }
 
-void TVlForm::DestroyForm() {
+template <class Widget>
+void TVlFormOf<Widget>::DestroyForm() {
   if (FDestroyed) return;
   FDestroyed = true;
   // A handler may remove itself or another one while it runs.
@@ -40,8 +42,9 @@ void TVlForm::DestroyForm() {
   FormDestroy();
 }
 
-void TVlForm::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+template <class Widget>
+void TVlFormOf<Widget>::showEvent(QShowEvent* event) {
+  Widget::showEvent(event);
   if (event->spontaneous() || FShown) return;
   FShown = true;
   const std::vector<IVlFormEvents*> events = FEvents;
@@ -51,7 +54,8 @@ void TVlForm::showEvent(QShowEvent* event) {
   FormShow();
 }
 
-void TVlForm::closeEvent(QCloseEvent* event) {
+template <class Widget>
+bool TVlFormOf<Widget>::RunCloseQuery() {
   bool canClose = true;
   FormCloseQuery(canClose);
   const std::vector<IVlFormEvents*> events = FEvents;
@@ -60,20 +64,26 @@ void TVlForm::closeEvent(QCloseEvent* event) {
       handler->FormCloseQueried(canClose);
     }
   }
-  event->setAccepted(canClose);
+  return canClose;
 }
 
-TWindowPlacement TVlForm::GetWindowPlacement() const {
+template <class Widget>
+void TVlFormOf<Widget>::closeEvent(QCloseEvent* event) {
+  event->setAccepted(RunCloseQuery());
+}
+
+template <class Widget>
+TWindowPlacement TVlFormOf<Widget>::GetWindowPlacement() const {
   TWindowPlacement placement;
   switch (WindowState()) {
     case TWindowState::wsMinimized: placement.showCmd = SW_SHOWMINIMIZED; break;
     case TWindowState::wsMaximized: placement.showCmd = SW_SHOWMAXIMIZED; break;
     case TWindowState::wsNormal: placement.showCmd = SW_SHOWNORMAL; break;
   }
-  const QRect normal = (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
-                                         Qt::WindowFullScreen))
-                           ? normalGeometry()
-                           : geometry();
+  const QRect normal =
+      (this->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+          ? this->normalGeometry()
+          : this->geometry();
   placement.left = normal.left();
   placement.top = normal.top();
   placement.right = normal.left() + normal.width();
@@ -81,19 +91,20 @@ TWindowPlacement TVlForm::GetWindowPlacement() const {
   return placement;
 }
 
-void TVlForm::SetWindowPlacement(const TWindowPlacement& placement) {
+template <class Widget>
+void TVlFormOf<Widget>::SetWindowPlacement(const TWindowPlacement& placement) {
   const QRect normal(placement.left, placement.top, placement.right - placement.left,
                      placement.bottom - placement.top);
-  const Qt::WindowStates state = windowState();
+  const Qt::WindowStates state = this->windowState();
   if (state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
     // The rectangle belongs to the restored window: apply it there, then go back.
-    setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    setGeometry(normal);
-    setWindowState(state);
+    this->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    this->setGeometry(normal);
+    this->setWindowState(state);
   } else {
-    setGeometry(normal);
+    this->setGeometry(normal);
   }
-  if (!isVisible()) return;
+  if (!this->isVisible()) return;
   switch (placement.showCmd) {
     case SW_SHOWMINIMIZED: case SW_MINIMIZE: case SW_SHOWMINNOACTIVE:
       SetWindowState(TWindowState::wsMinimized);
@@ -106,80 +117,94 @@ void TVlForm::SetWindowPlacement(const TWindowPlacement& placement) {
   }
 }
 
-TWindowState TVlForm::WindowState() const {
-  const Qt::WindowStates state = windowState();
+template <class Widget>
+TWindowState TVlFormOf<Widget>::WindowState() const {
+  const Qt::WindowStates state = this->windowState();
   if (state & Qt::WindowMinimized) return TWindowState::wsMinimized;
   if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return TWindowState::wsMaximized;
   return TWindowState::wsNormal;
 }
 
-void TVlForm::SetWindowState(TWindowState state) {
+template <class Widget>
+void TVlFormOf<Widget>::SetWindowState(TWindowState state) {
   if (state == WindowState()) return;
-  Qt::WindowStates flags = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  Qt::WindowStates flags = this->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   if (state == TWindowState::wsMinimized) flags |= Qt::WindowMinimized;
   if (state == TWindowState::wsMaximized) flags |= Qt::WindowMaximized;
-  setWindowState(flags);
+  this->setWindowState(flags);
 }
 
-bool TVlForm::IsMainForm() const { return MainForm().isNull() || MainForm() == this; }
+template <class Widget>
+bool TVlFormOf<Widget>::IsMainForm() const {
+  return MainForm().isNull() || MainForm() == static_cast<const QWidget*>(this);
+}
 
-int TVlForm::PixelsPerInch() const {
-  const QScreen* current = screen() ? screen() : QGuiApplication::primaryScreen();
+template <class Widget>
+int TVlFormOf<Widget>::PixelsPerInch() const {
+  const QScreen* current = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   return current ? int(std::lround(current->logicalDotsPerInch())) : 96;
 }
 
-QSize TVlForm::DesktopSize() const {
+template <class Widget>
+QSize TVlFormOf<Widget>::DesktopSize() const {
   QRect desktop;
   for (const QScreen* each : QGuiApplication::screens()) desktop |= each->geometry();
   return desktop.size();
 }
 
-bool TVlForm::IsPointOnMonitor(QPoint point) const {
+template <class Widget>
+bool TVlFormOf<Widget>::IsPointOnMonitor(QPoint point) const {
   return QGuiApplication::screenAt(point) != nullptr;
 }
 
-void TVlForm::SetSizeLimits(QSize minimum, QSize maximum) {
-  setMinimumSize(minimum);
-  setMaximumSize(maximum.width() > 0 ? maximum.width() : kMaxWidgetSize,
-                 maximum.height() > 0 ? maximum.height() : kMaxWidgetSize);
+template <class Widget>
+void TVlFormOf<Widget>::SetSizeLimits(QSize minimum, QSize maximum) {
+  this->setMinimumSize(minimum);
+  this->setMaximumSize(maximum.width() > 0 ? maximum.width() : kMaxWidgetSize,
+                       maximum.height() > 0 ? maximum.height() : kMaxWidgetSize);
 }
 
-void TVlForm::SetFixedToCurrentSize(bool fixed) {
+template <class Widget>
+void TVlFormOf<Widget>::SetFixedToCurrentSize(bool fixed) {
   if (fixed) {
-    setFixedSize(size());
+    this->setFixedSize(this->size());
   } else {
-    setMinimumSize(0, 0);
-    setMaximumSize(kMaxWidgetSize, kMaxWidgetSize);
+    this->setMinimumSize(0, 0);
+    this->setMaximumSize(kMaxWidgetSize, kMaxWidgetSize);
   }
 }
 
-bool TVlForm::HasMaximizeButton() const {
-  const Qt::WindowFlags flags = windowFlags();
+template <class Widget>
+bool TVlFormOf<Widget>::HasMaximizeButton() const {
+  const Qt::WindowFlags flags = this->windowFlags();
   // A window without customised hints shows the platform's full set of buttons.
   return !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowMaximizeButtonHint);
 }
 
-void TVlForm::SetMaximizeButton(bool present) {
+template <class Widget>
+void TVlFormOf<Widget>::SetMaximizeButton(bool present) {
   if (present == HasMaximizeButton()) return;
-  Qt::WindowFlags flags = windowFlags();
+  Qt::WindowFlags flags = this->windowFlags();
   if (!(flags & Qt::CustomizeWindowHint)) {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
   }
   flags.setFlag(Qt::WindowMaximizeButtonHint, present);
-  const bool visible = isVisible();
-  setWindowFlags(flags);
-  if (visible) show();  // changing the flags hides a window
+  const bool visible = this->isVisible();
+  this->setWindowFlags(flags);
+  if (visible) this->show();  // changing the flags hides a window
 }
 
-QObject* TVlForm::ActiveControl() const {
-  QWidget* focused = focusWidget();
-  return focused && isAncestorOf(focused) ? focused : nullptr;
+template <class Widget>
+QObject* TVlFormOf<Widget>::ActiveControl() const {
+  QWidget* focused = this->focusWidget();
+  return focused && this->isAncestorOf(focused) ? focused : nullptr;
 }
 
-bool TVlForm::SetActiveControl(QObject* control) {
+template <class Widget>
+bool TVlFormOf<Widget>::SetActiveControl(QObject* control) {
   auto* widget = qobject_cast<QWidget*>(control);
-  if (!widget || !isAncestorOf(widget) || widget->focusPolicy() == Qt::NoFocus ||
+  if (!widget || !this->isAncestorOf(widget) || widget->focusPolicy() == Qt::NoFocus ||
       !widget->isEnabled()) {
     return false;
   }
@@ -187,14 +212,23 @@ bool TVlForm::SetActiveControl(QObject* control) {
   return true;
 }
 
-void TVlForm::AddFormEvents(IVlFormEvents* events) {
+template <class Widget>
+void TVlFormOf<Widget>::AddFormEvents(IVlFormEvents* events) {
   if (events && !FDestroyed && std::find(FEvents.begin(), FEvents.end(), events) == FEvents.end()) {
     FEvents.push_back(events);
   }
 }
 
-void TVlForm::RemoveFormEvents(IVlFormEvents* events) {
+template <class Widget>
+void TVlFormOf<Widget>::RemoveFormEvents(IVlFormEvents* events) {
   FEvents.erase(std::remove(FEvents.begin(), FEvents.end(), events), FEvents.end());
 }
+
+void TVlDialog::done(int result) {
+  if (RunCloseQuery()) QDialog::done(result);
+}
+
+template class TVlFormOf<QWidget>;
+template class TVlFormOf<QDialog>;
 
 }  // namespace veltrum::toolkit

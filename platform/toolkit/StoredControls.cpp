@@ -1,16 +1,33 @@
 // The panel's settable size.
 #include "platform/toolkit/StoredControls.h"
 
+#include <QResizeEvent>
+
 namespace veltrum::toolkit {
+
+int TVlPanel::Width() const { return ShownSize().width(); }
+int TVlPanel::Height() const { return ShownSize().height(); }
+
+QSize TVlPanel::ShownSize() const {
+  if (isVisible() || !FShownSize.isValid()) return size();
+  return FShownSize;
+}
+
+void TVlPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (isVisible()) FShownSize = size();
+}
 
 void TVlPanel::SetWidth(int value) {
   FWidth = value;
+  if (FShownSize.isValid()) FShownSize.setWidth(value);
   resize(value, height());
   updateGeometry();
 }
 
 void TVlPanel::SetHeight(int value) {
   FHeight = value;
+  if (FShownSize.isValid()) FShownSize.setHeight(value);
   resize(width(), value);
   updateGeometry();
 }

@@ -14,7 +14,9 @@
 namespace veltrum::toolkit {
 
 // A panel whose Width and Height can be set; a set size is also its size hint, so a
-// layout or splitter that honours hints keeps it.
+// layout or splitter that honours hints keeps it. A hidden panel reports the size it
+// had when last shown (a splitter leaves a hidden pane no size), so a pane stored while
+// hidden comes back at its size when shown again.
 class TVlPanel : public QFrame {
   Q_OBJECT
   Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -22,15 +24,20 @@ class TVlPanel : public QFrame {
 
  public:
   explicit TVlPanel(QWidget* parent = nullptr) : QFrame(parent) {}
-  int Width() const { return width(); }
-  int Height() const { return height(); }
+  int Width() const;
+  int Height() const;
   void SetWidth(int value);
   void SetHeight(int value);
   QSize sizeHint() const override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QSize ShownSize() const;
   int FWidth = -1;
   int FHeight = -1;
+  QSize FShownSize;  // the last size while visible; invalid before the first
 };
 
 class TVlAction : public QAction {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
@@ -151,6 +152,13 @@ TEST_F(InputFixture, PasteDropAndInputMethodPassTheSameFilter) {
   QGuiApplication::clipboard()->setText("1a2.3.4");
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.EditText(), "12.34");
+  // The paste is committed like an assigned value: shown at once with the format's
+  // decimals (none here) while the value keeps every digit; leaving the edit commits
+  // what it shows.
+  EXPECT_EQ(Shown(), "12");
+  QFocusEvent leave(QEvent::FocusOut);
+  QCoreApplication::sendEvent(&edit, &leave);
+  EXPECT_EQ(edit.EditText(), "12");
 
   edit.SetDisplayFormat(dfInteger);
   edit.clear();

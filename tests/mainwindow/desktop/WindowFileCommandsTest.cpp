@@ -10,6 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
@@ -123,6 +127,55 @@ TEST_F(WindowFileCommands, RefusedOrDeclinedDeletesRemoveNothing) {
   EXPECT_EQ(messages_.Requests.size(), 2u);
   EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin"));
   EXPECT_FALSE(StruckOut("a/x.bin"));
+}
+
+TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDeleted) {
+  // A CSV listing of tree/a, every date 2023/11/14 22:13:20 UTC.
+  constexpr std::time_t kListed = 1700000000;
+  const timespec times[2] = {{kListed, 0}, {kListed, 0}};
+  for (const char* name : {"a/x.bin", "a/y.bin", "a"}) ::utimensat(AT_FDCWD, (Tree() + "/" + name).c_str(), times, 0);
+  const std::string csv = Folder() + "/listing.csv";
+  std::ofstream(csv) << "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                     << "\"" << Tree() << "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
+                     << "\"" << Tree() << "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
+                     << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_CSVFILE));
+  window_->DragDropFilename = QString::fromStdString(csv);
+  window_->actScanExecute(TfrmVeltrumMain::TScanSender::Drop);
+  ASSERT_NE(Node("a/y.bin"), nullptr);
+
+  // y.bin grew since the listing was made: refused with the reason, nothing touched.
+  test::WriteFile(Tree() + "/a/y.bin", 300);
+  ::utimensat(AT_FDCWD, (Tree() + "/a/y.bin").c_str(), times, 0);
+  Select({"a/x.bin", "a/y.bin"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const QString refusal = messages_.Requests[0].Content;
+  EXPECT_TRUE(refusal.startsWith(QStringLiteral("Nothing was deleted"))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(QString::fromStdString(csv))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("y.bin: its size on disk is 300 bytes, the listing has 200 bytes")))
+      << refusal.toStdString();
+  EXPECT_FALSE(refusal.contains(QStringLiteral("x.bin:"))) << refusal.toStdString();
+  EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin"));
+  EXPECT_TRUE(fs::exists(Tree() + "/a/y.bin"));
+
+  // x.bin still is what the listing shows: the question names the listing, then it goes.
+  Select({"a/x.bin"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(messages_.Requests[1].Content.contains(QString::fromStdString(csv)))
+      << messages_.Requests[1].Content.toStdString();
+  EXPECT_FALSE(fs::exists(Tree() + "/a/x.bin"));
+
+  // Copy path still works on a listing's rows.
+  QString copied;
+  seams_.SetClipboardText = [&copied](const QString& text) { copied = text; };
+  InstallDesktopSeams();
+  Select({"a/y.bin"});
+  window_->actCopyPathExecute();
+  EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\r\n"));
 }
 
 TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {

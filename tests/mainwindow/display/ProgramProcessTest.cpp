@@ -6,14 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <unistd.h>
 
 #include <string>
 
+#include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
 
@@ -77,6 +74,23 @@ TEST_F(ProgramProcess, SetLanguageStoresTheCodeAndEndsWithoutAWindow) {
   EXPECT_EQ(IniValue(u"language"), u"de");
 }
 
+TEST_F(ProgramProcess, SetLanguageLeavesAReadOnlySettingsFileAsItWas) {
+  // The window's rule: a settings file without its write bit is never replaced.
+  const QByteArray before = "[frmVeltrumMain]\nlanguage=fr\n";
+  QFile ini(IniFileName());
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(before);
+  ini.close();
+  ASSERT_TRUE(ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const Run run = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("read-only"))) << run.standardError.toStdString();
+  EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << run.standardError.toStdString();
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), before);
+  EXPECT_EQ(ini.permissions() & QFile::WriteOwner, 0);
+}
+
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
   const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
   EXPECT_EQ(run.exitCode, 1);
@@ -114,44 +128,9 @@ TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
 }
 
-// The X server of one test: a free display number, waited for with a deadline.
-class XServer {
- public:
-  explicit XServer(const QString& folder) {
-    for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
-      const int number = 100 + (getpid() * 7 + attempt * 13) % 800;
-      const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-      if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
-      server_.setWorkingDirectory(folder);
-      server_.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1400x900x24"),
-                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-      if (!server_.waitForStarted(kDeadlineMs)) return;
-      for (int waited = 0; waited < kDeadlineMs && server_.state() == QProcess::Running; waited += 50) {
-        if (QFile::exists(socket)) {
-          display_ = QStringLiteral(":%1").arg(number);
-          break;
-        }
-        QThread::msleep(50);
-      }
-    }
-  }
-  ~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(kDeadlineMs)) server_.kill();
-  }
-  const QString& Display() const { return display_; }
-
- private:
-  QProcess server_;
-  QString display_;
-};
-
 TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
-  ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-      << "Xvfb is missing: scripts/install-deps.sh installs it";
-  XServer server(folder_.path());
-  ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+  const veltrum::testing::TXSession server(folder_.path(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
   environment.insert(QStringLiteral("DISPLAY"), server.Display());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

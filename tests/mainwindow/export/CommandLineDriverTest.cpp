@@ -222,6 +222,23 @@ TEST(UnattendedRun, FailuresEndWithOneLineAndAnExitCode) {
   EXPECT_EQ(RunVeltrum({folder / "tree", "--exportfiletypes=/dev/full"}, errors), kExitFailed);
   EXPECT_EQ(errors, "veltrum: Cannot write /dev/full: No space left on device\n");
 
+  // A failed scan keeps the last good exports and writes empty ones only where none were.
+  testing::WriteFile(folder / "broken.mft", std::string(5000, 'x'));
+  testing::WriteFile(folder / "last.csv", "the last good report");
+  testing::WriteFile(folder / "types.csv", "the last good types");
+  for (const char* types : {"types.csv", "new-types.csv"}) {
+    SCOPED_TRACE(types);
+    EXPECT_EQ(RunVeltrum({folder / "broken.mft", "--export=" + folder / "last.csv",
+                          "--exportfiletypes=" + folder / types},
+                         errors),
+              kExitFailed);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("veltrum: " + folder / "broken.mft: ", 0), 0u) << errors;
+    EXPECT_EQ(ReadFile(folder / "last.csv"), "the last good report");
+    EXPECT_EQ(ReadFile(folder / "types.csv"), "the last good types");
+  }
+  EXPECT_EQ(ReadFile(folder / "new-types.csv"), "\xEF\xBB\xBF" "Extension,File Type,Percent,Size,Allocated,Files\r\n");
+
   // A full disk: files may not grow past a few bytes in this child process.
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);

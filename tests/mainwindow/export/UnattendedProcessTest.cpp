@@ -40,6 +40,11 @@ struct Outcome {
   std::string Output;
 };
 
+// Who runs the program: the test's own user, or (for a test run as root, whose reads
+// no permission stops) an unprivileged one.
+enum class RunAs { Self, Unprivileged };
+constexpr uid_t kNobody = 65534;
+
 class UnattendedProcess : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +54,8 @@ class UnattendedProcess : public ::testing::Test {
   }
 
   // Runs the program; fileSizeLimit > 0 caps the files it may write.
-  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0) {
+  Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
+                     RunAs runAs = RunAs::Self) {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder_ / "home"));
@@ -60,12 +66,18 @@ class UnattendedProcess : public ::testing::Test {
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (fileSizeLimit > 0) {
-      process.setChildProcessModifier([fileSizeLimit] {
+    const bool dropRights = runAs == RunAs::Unprivileged && ::geteuid() == 0;
+    if (dropRights) {
+      // The unprivileged user reaches the copied program through the test's folders.
+      for (const std::string& path : {folder_.Path(), folder_ / "bin"}) ::chmod(path.c_str(), 0755);
+    }
+    process.setChildProcessModifier([fileSizeLimit, dropRights] {
+      if (fileSizeLimit > 0) {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-      });
-    }
+      }
+      if (dropRights && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
+    });
     QStringList list;
     // Names that are no UTF-8 reach the program as the bytes they are.
     for (const std::string& argument : arguments) list << QFile::decodeName(QByteArray::fromStdString(argument));
@@ -219,6 +231,22 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   EXPECT_LT(types.find("\"\",\"\",62.500"), types.find("\".zzq\""));
 }
 
+TEST_F(UnattendedProcess, TheStoredFoldersBoxDecidesSizeFiltersOnFolders) {
+  const std::string root = SmallTree();
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    WriteFile(folder_ / "bin/Veltrum3.ini",
+              std::string("[frmVeltrumMain]\r\ncbShowFolders_Checked=") + (ticked ? "TRUE" : "FALSE") + "\r\n");
+    const QByteArray settingsBefore = SettingsHash();
+    const Outcome run = RunVeltrum({"--export=" + folder_ / "big.csv", "--filter=S>4", root});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    const std::string rows = ReadFile(folder_ / "big.csv");
+    EXPECT_NE(rows.find("\"" + root + "/sub/b.\""), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("\"" + root + "/sub/\"") != std::string::npos, ticked) << rows;
+    EXPECT_EQ(SettingsHash(), settingsBefore);
+  }
+}
+
 TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
   const std::string root = folder_ / "awkward";
   ::mkdir(root.c_str(), 0755);
@@ -304,6 +332,43 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   EXPECT_EQ(ReadFile(folder_ / "taken"), "");
 }
 
+TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainly) {
+  // Help: on standard output, with or without other arguments, exit 0.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--HELP", "--export=" + folder_ / "no.csv", folder_.Path()}}) {
+    const Outcome run = RunVeltrum(arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(run.Errors, "");
+    for (const char* part : {"Usage: veltrum", "--export=FILE", "--exportfiletypes=FILE", "--dumpmftfile=FILE",
+                             "Exit codes", "TARGET"}) {
+      EXPECT_NE(run.Output.find(part), std::string::npos) << part << " in\n" << run.Output;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "no.csv"));
+
+  // A second plain argument is an error with the usage line, and nothing is written.
+  const std::string root = SmallTree();
+  Outcome run = RunVeltrum({"--export=" + folder_ / "two.csv", root, root + "/sub"});
+  EXPECT_EQ(run.ExitCode, 2) << run.Errors;
+  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+  EXPECT_NE(run.Errors.find("usage: veltrum"), std::string::npos) << run.Errors;
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "two.csv"));
+
+  // A successful run leaves the settings folder alone: no lock file, not even the folder.
+  run = RunVeltrum({"--export=" + folder_ / "one.csv", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(FilesIn(folder_ / "config"), std::vector<std::string>{});
+
+  // An image the user may not read: the reason, not "no scannable target".
+  const std::string image = folder_ / "private.img";
+  WriteFile(image, std::string(4096, '\0'));
+  ::chmod(image.c_str(), 0600);
+  if (::geteuid() != 0) ::chmod(image.c_str(), 0);
+  run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, 0, RunAs::Unprivileged);
+  EXPECT_EQ(run.ExitCode, 1) << run.Errors;
+  EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
+}
+
 TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   const std::string image = veltrum::testing::SmallImage("unattended-process", {});
   const Outcome run =
@@ -324,6 +389,18 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   live.ProcessMFTRecords(true);
   live.CalculateDirSizes(true, false);
   EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(live));
+
+  // A device or FIFO as the dump's name is refused; the ".mft" rule is for file names.
+  const std::string fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/full"), fifo}) {
+    SCOPED_TRACE(target);
+    const Outcome refused = RunVeltrum({"--dumpmftfile=" + target, image});
+    EXPECT_EQ(refused.ExitCode, 1) << refused.Errors;
+    EXPECT_EQ(LineCount(refused.Errors), 1) << refused.Errors;
+    EXPECT_NE(refused.Errors.find("Cannot create " + target + ": it is a "), std::string::npos) << refused.Errors;
+    EXPECT_FALSE(std::filesystem::exists(target + ".mft"));
+  }
 
   // The dump named as the target (lower-case ".mft") is scanned and exported.
   const Outcome again = RunVeltrum({"--export=" + folder_ / "dump.csv", folder_ / "dumps" + "/" + dumps[0]});

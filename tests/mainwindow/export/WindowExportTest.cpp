@@ -187,8 +187,12 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
 
 TEST_F(WindowExportTest, TreemapImageTakesTheSizeDialogsStoredValues) {
   // A fresh window's own seam: the size dialog, which shows the values it stored, else
-  // 1920 x 1080; Save takes them as they stand.
-  SetModalRunner([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+  // 1920 x 1080; Save takes them as they stand. The runner shows the dialog as the
+  // modal run would, which is when its form storage restores.
+  SetModalRunner([](QDialog& dialog) {
+    dialog.show();
+    return static_cast<int>(QDialog::Accepted);
+  });
   window_.reset();
   window_ = MakeWindow();
   std::optional<TTreemapImageChoice> choice = window_->ExportSeams.ChooseTreemapImage();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 
@@ -68,9 +70,36 @@ TEST(FileCommands, MoreThanFiveWindowsAskFirst) {
 
 TEST(FileCommands, PropertiesNameEverySelectedItemInWhateverFolder) {
   RecordingLauncher launcher;
-  ASSERT_TRUE(ShowProperties(std::vector{Entry(u"/a/x"), Entry(u"/b/y")}, launcher));
+  ScriptedDialogs dialogs(false);
+  ASSERT_TRUE(ShowProperties(std::vector{Entry(u"/a/x"), Entry(u"/b/y")}, launcher, dialogs));
   EXPECT_EQ(launcher.calls, (std::vector<Call>{{"properties", {"/a/x", "/b/y"}, ""}}));
-  EXPECT_FALSE(ShowProperties({}, launcher));
+  EXPECT_FALSE(ShowProperties({}, launcher, dialogs));
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// A desktop without a file manager, terminal or opener: each command says so once,
+// naming the first item, instead of doing nothing.
+TEST(FileCommands, WhatCouldNotBeStartedIsToldOnce) {
+  const std::vector<SelectionEntry> items{Entry(u"/d/a"), Entry(u"/d/b")};
+  const std::vector<SelectionEntry> folders{Entry(u"/d", true)};
+  const struct {
+    const char* command;
+    std::function<bool(platform::Launcher&, CommandDialogs&)> run;
+    const char* told;
+  } cases[] = {
+      {"open", [&](auto& l, auto& d) { return OpenItems(items, l, d); }, "/d/a"},
+      {"file manager", [&](auto& l, auto& d) { return ExploreFolders(folders, items, l, d); }, "/d"},
+      {"terminal", [&](auto& l, auto& d) { return OpenTerminals(folders, l, d); }, "/d"},
+      {"properties", [&](auto& l, auto& d) { return ShowProperties(items, l, d); }, "/d/a"},
+  };
+  for (const auto& c : cases) {
+    RecordingLauncher launcher;
+    launcher.succeed = false;
+    ScriptedDialogs dialogs(true);
+    EXPECT_FALSE(c.run(launcher, dialogs)) << c.command;
+    ASSERT_EQ(dialogs.errors.size(), 1) << c.command;
+    EXPECT_TRUE(dialogs.errors.front().contains(QString::fromLatin1(c.told))) << dialogs.errors.front().toStdString();
+  }
 }
 
 TEST(FileCommands, NewInstancesGetTheFolderAsOneArgument) {

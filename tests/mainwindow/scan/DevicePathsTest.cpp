@@ -2,11 +2,15 @@
 // path both ways, a device's capacity and the target list's device entries.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sstream>
 
 #include "ScanFixture.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/DriveSpace.h"
+#include "mainwindow/ProgramEntry.h"
 #include "mainwindow/ScanTargets.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/Portable.h"
@@ -84,6 +88,28 @@ TEST_F(DevicePathsTest, ShellPathsConvertBothWays) {
   EXPECT_EQ(Paths().ShellPathToDevicePath(Shell(u"usb:1,4\\OSD card\\Onope\\OSD card/Music")), u"Phone\\SD card");
   for (const std::u16string& unchanged : {Shell(u"usb:2,2\\OCard"), std::u16string(u"/home/me"), Shell(u"")}) {
     EXPECT_EQ(Paths().ShellPathToDevicePath(unchanged), unchanged);
+  }
+  EXPECT_EQ(devices_->OpenSessions(), 0);
+}
+
+TEST_F(DevicePathsTest, UnattendedRunsTakeDevicePathsAndShellPaths) {
+  const std::string out = Root() + "/out.csv";
+  struct Case {
+    std::u16string target;
+    bool music;  // the SD card's file is in the export
+  };
+  for (const Case& c : {Case{u"phone\\internal storage", false}, Case{Shell(u"usb:1,4"), true}}) {
+    SCOPED_TRACE(QString::fromStdU16String(c.target).toStdString());
+    std::ostringstream errors;
+    const scan::TDriveTable drives({});
+    const scan::CommandLineSwitches arguments({"--export=" + out, QString::fromStdU16String(c.target).toStdString()});
+    ASSERT_EQ(exports::RunUnattended(arguments, drives, UnattendedSeams(devices_), errors), exports::kExitSuccess)
+        << errors.str();
+    QFile file(QString::fromStdString(out));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rows = file.readAll();
+    EXPECT_TRUE(rows.contains("a.jpg")) << rows.toStdString();
+    EXPECT_EQ(rows.contains("b.mp3"), c.music) << rows.toStdString();
   }
   EXPECT_EQ(devices_->OpenSessions(), 0);
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/mount.h>
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "../window/WindowFixture.h"
@@ -24,6 +31,7 @@
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "platform/FolderPortableDevices.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
 #include "scan/FolderMon.h"
 #include "storage/VlAppIniStorage.h"
@@ -110,6 +118,101 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(window_->vst->Selected(again));
   EXPECT_TRUE(window_->vst->VisiblePath(again));
+}
+
+TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBeep) {
+  test::WriteFile(Tree() + "/small.txt", 3);
+  test::WriteFile(Tree() + "/sub/odd.bin", 5000);
+  int beeps = 0;
+  int samples = 0;
+  window_->ShiftBeep = [&beeps] { ++beeps; };
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held);
+    window_->ShiftHeldNow = [&samples, held] {
+      ++samples;
+      return held;
+    };
+    beeps = 0;
+    samples = 0;
+    ScanFolderEntry(Tree());
+    ASSERT_EQ(window_->m.size(), 1u);
+    ASSERT_TRUE(window_->m[0]);
+    EXPECT_EQ(window_->m[0]->FShiftHeld, held);
+    EXPECT_EQ(beeps, held ? 1 : 0);
+    EXPECT_EQ(samples, 1);
+    // Forced enumeration counts every file's allocation as its size.
+    bool allocationIsSize = true;
+    for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+      if (!scan::IsFolder(*record) && record->AllocSize != record->FileSize) allocationIsSize = false;
+    }
+    EXPECT_EQ(allocationIsSize, held);
+  }
+}
+
+TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
+  test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
+  test::WriteFile(Folder() + "/phone/SD card/Music/b.mp3", 5000);
+  window_->PortableDevices = std::make_shared<platform::FolderPortableDevices>(
+      std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
+  const bool available = Startup().PortableDevicesAvailable;
+  Startup().PortableDevicesAvailable = true;
+  sources_.DeviceNames = {QStringLiteral("Phone")};
+  window_->FillDriveList();
+  window_->ScanCommandLineTarget("phone\\Internal storage");
+  Startup().PortableDevicesAvailable = available;
+  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_TRUE(window_->m[0]);
+  EXPECT_FALSE(window_->m[0]->WasError) << window_->m[0]->ErrorMEssage;
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
+  std::vector<std::u16string> files;
+  for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+    if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
+  }
+  EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
+}
+
+TEST_F(WindowScanTest, AMountOrUnmountRebuildsTheDriveList) {
+  // A mount namespace of this test's own (its mounts are private), so nothing it mounts
+  // is seen outside; the window made afterwards watches that namespace's table.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
+  }
+  int listed = 0;
+  window_.reset();
+  window_ = MakeWindow();
+  window_->TargetSources = [this, &listed] {
+    ++listed;
+    return sources_;
+  };
+  const std::string point = Folder() + "/mnt";
+  ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
+  for (const bool mounting : {true, false}) {
+    SCOPED_TRACE(mounting);
+    const int before = listed;
+    ASSERT_EQ(mounting ? ::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") : ::umount(point.c_str()), 0)
+        << std::strerror(errno);
+    // Rebuilt once, a second after the change.
+    QElapsedTimer waited;
+    waited.start();
+    while (listed == before && waited.elapsed() < 5000) QTest::qWait(20);
+    QTest::qWait(1200);  // a second rebuild would come now
+    EXPECT_EQ(listed, before + 1);
+  }
+}
+
+TEST_F(WindowScanTest, MonitorsTakeAQuarterOfTheFreeWatchesAndSaySoWhenThatIsTooFew) {
+  test::MakeFixtureTree(Tree(), 10);
+  const char* note = "changes below the top folders are not followed";
+  for (const std::uint64_t limit : {std::uint64_t{1'000'000}, std::uint64_t{40}}) {
+    SCOPED_TRACE(limit);
+    window_->ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
+    ScanFolderEntry(Tree());
+    ASSERT_EQ(window_->Monitors.size(), 1u);
+    EXPECT_TRUE(window_->Monitors[0]->IsActive());
+    EXPECT_EQ(window_->Monitors[0]->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
+    EXPECT_EQ(window_->lblStatus->text().contains(QString::fromLatin1(note)), limit == 40)
+        << window_->lblStatus->text().toStdString();
+  }
 }
 
 TEST_F(WindowScanTest, CancelledPickerChangesNothing) {

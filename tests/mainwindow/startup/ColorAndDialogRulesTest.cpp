@@ -71,6 +71,20 @@ TEST(MessageDialogs, WindowBoxOffersTheAskedButtonsAndMapsTheAnswer) {
   for (const auto& [button, result] : answers) EXPECT_EQ(ModalResultOfBoxButton(button), result) << button;
 }
 
+TEST(WindowRules, AFrameIsFittedIntoTheAvailableScreen) {
+  const QRect available(0, 30, 1920, 1050);  // a panel above
+  const struct {
+    QRect frame, fitted;
+  } cases[] = {
+      {{100, 100, 1266, 766}, {100, 100, 1266, 766}},      // fits: stays
+      {{100, 100, 35446, 766}, {0, 100, 1920, 766}},       // a damaged width
+      {{1800, -200, 1266, 766}, {654, 30, 1266, 766}},     // off the right and top edges
+      {{-500, 900, 2000, 20000}, {0, 30, 1920, 1050}},     // larger both ways
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitFrameToScreen(c.frame, available), c.fitted) << c.frame.x();
+  EXPECT_EQ(FitFrameToScreen({5, 5, 10, 10}, QRect()), QRect(5, 5, 10, 10));  // no screen known
+}
+
 TEST(WindowRules, ScalingAndValueRanges) {
   EXPECT_EQ(MulDiv(1500, 96, 144), 1000);
   EXPECT_EQ(MulDiv(12, 144, 96), 18);

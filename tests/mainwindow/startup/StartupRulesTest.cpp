@@ -116,7 +116,12 @@ TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
 }
 
 TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
-  EXPECT_FALSE(ReadEarlySettings(folder_ + "/missing/Veltrum3.ini", QStringLiteral("en"), "de"));
+  // As in the window, a missing folder is made; one whose place a file takes cannot be.
+  std::ofstream(folder_ + "/taken") << "x";
+  std::string failure;
+  EXPECT_FALSE(ReadEarlySettings(folder_ + "/taken/Veltrum3.ini", QStringLiteral("en"), "de", &failure));
+  EXPECT_FALSE(failure.empty());
+  EXPECT_TRUE(ReadEarlySettings(folder_ + "/missing/Veltrum3.ini", QStringLiteral("en"), "de"));
 }
 
 TEST(Elevation, WishMatrix) {

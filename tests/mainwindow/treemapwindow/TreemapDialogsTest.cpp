@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/Theme.h"
+#include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -29,12 +31,20 @@ class TreemapDialogs : public test::WindowTest {
     test::WindowTest::TearDown();
   }
   static std::string Line(const std::string& key, const std::string& value) { return key + "=" + value; }
+  // One section of the settings file, from its header to the end of its last value.
+  static std::string Section(const std::string& ini, const std::string& name) {
+    const auto start = ini.find("[" + name + "]");
+    if (start == std::string::npos) return {};
+    const auto end = ini.find("\n\n", start);
+    return ini.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+  }
 };
 
 TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
   auto window = MakeWindow();
   {
     TfrmExportTreemap dialog(window->appStoreINI(), window.get());
+    dialog.show();  // as the modal run does: the form storage restores now
     const TTreemapImageChoice first = dialog.Choice();
     EXPECT_EQ(first.Width, 1920);
     EXPECT_EQ(first.Height, 1080);
@@ -46,14 +56,16 @@ TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
     dialog.N1024x7681Click(QStringLiteral("no size"));
     EXPECT_EQ(dialog.Choice().Width, 3840);
     dialog.cbShadesofGray->setChecked(true);
-    dialog.reject();
+    dialog.btnCancel->click();
+    EXPECT_FALSE(dialog.isVisible());
   }
+  // The form storage's section: the version first, then the listed properties in order.
   window->appStoreINI().Flush();
-  const std::string ini = ReadIni();
-  EXPECT_NE(ini.find("[frmExportTreemap]"), std::string::npos);
-  EXPECT_NE(ini.find(Line("edWidth_Text", "3840")), std::string::npos) << ini;
-  EXPECT_NE(ini.find(Line("cbShadesofGray_Checked", "TRUE")), std::string::npos) << ini;
+  EXPECT_EQ(Section(ReadIni(), "frmExportTreemap"),
+            "[frmExportTreemap]\nFormVersion=0\ncbShadesofGray_Checked=TRUE\n"
+            "edWidth_Text=3840\nedHeight_Text=2160\n");
   TfrmExportTreemap again(window->appStoreINI(), window.get());
+  again.show();
   EXPECT_EQ(again.Choice().Height, 2160);
   EXPECT_TRUE(again.Choice().Grey);
   // Sizes no bitmap may have come back with a message instead of an allocation.
@@ -64,6 +76,7 @@ TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
   again.edWidth->SetText(QStringLiteral("30000"));
   again.edHeight->SetText(QStringLiteral("30000"));  // each side allowed, the memory is not
   EXPECT_FALSE(again.SizeError().isEmpty());
+  again.reject();
 }
 
 TEST_F(TreemapDialogs, ColorBlindThenOkStoresEverythingAndCancelRestoresTheTheme) {

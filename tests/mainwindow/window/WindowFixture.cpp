@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/Theme.h"
+#include "tests/support/Shots.h"
 
 namespace veltrum::mainwindow::test {
 
@@ -100,11 +102,9 @@ std::string WindowTest::ReadIni() const {
 }
 
 std::string WindowTest::SaveShot(const QImage& image, const std::string& name) {
-  const std::string folder = std::string(VELTRUM_TEST_BINARY_DIR) + "/shots";
-  QDir().mkpath(QString::fromStdString(folder));
-  const std::string path = folder + "/" + name;
-  EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
-  return path;
+  const QString path = veltrum::testing::SaveTestShot(image, QString::fromStdString(name));
+  EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+  return path.toStdString();
 }
 
 }  // namespace veltrum::mainwindow::test

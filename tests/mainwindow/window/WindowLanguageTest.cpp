@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <thread>
 
 #include "../../localisation/support/MoFixtures.h"
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/LocaleFolders.h"
+#include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SelectLanguageDialog.h"
@@ -47,6 +49,39 @@ class WindowLanguage : public WindowTest {
   }
   std::string locale_;
 };
+
+TEST_F(WindowLanguage, CatalogueProblemsAreToldInAMessageBox) {
+  QDir().mkpath(QString::fromStdString(locale_ + "/xx/LC_MESSAGES"));
+  l10n::test::WriteFile(locale_ + "/xx/LC_MESSAGES/default.mo", "not a catalogue at all");
+  BuildCatalogue(locale_ + "/yy/LC_MESSAGES/default.mo", PoText({PoEntry("Scan", {"Scan"})}, "ISO-8859-1"));
+  const TLocalisationMessages messages;
+  struct Case {
+    const char* language;
+    const char* told;
+  };
+  for (const Case& c : {Case{"xx", "cannot be used"}, Case{"yy", "does not have charset=utf-8"}}) {
+    SCOPED_TRACE(c.language);
+    messages_.Requests.clear();
+    Startup().InterfaceLanguage = QString::fromLatin1(c.language);
+    l10n::SwitchLanguage(Startup().InterfaceLanguage);
+    const auto window = MakeWindow();  // its captions: the catalogue is reported once
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    const TMessageRequest& request = messages_.Requests.front();
+    EXPECT_EQ(request.Owner, nullptr);
+    EXPECT_EQ(request.Caption, QStringLiteral("Localization problem"));
+    EXPECT_EQ(request.CommonButtons, unsigned(cbOK));
+    EXPECT_TRUE(request.Content.contains(QLatin1String(c.told))) << request.Content.toStdString();
+    EXPECT_EQ(window->actScan->text(), QStringLiteral("Scan"));
+  }
+  // A problem found by a lookup on a worker thread is shown on the UI thread.
+  messages_.Requests.clear();
+  std::thread([] { l10n::ReportLocalisationProblem(QStringLiteral("Localization problem"), QStringLiteral("worker")); })
+      .join();
+  EXPECT_TRUE(messages_.Requests.empty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests.front().Content, QStringLiteral("worker"));
+}
 
 TEST_F(WindowLanguage, CaptionsComeFromTheCatalogueAndTbFollowsGb) {
   Startup().InterfaceLanguage = QStringLiteral("de");

@@ -130,7 +130,7 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
       "rowheight4=30\r\n"
       "tmfileextensions2=mkv\r\n"
       "showfiletypes=NO\r\n"
-      "FormWidth=1000\r\n"
+      "FormHeight=600\r\n"
       "altrowcolors=1\r\n"
       "showhorizontallines=2\r\n"
       "extcol5width=300\r\n"
@@ -151,7 +151,7 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   EXPECT_FALSE(window->actShowTreemap->isChecked());
   EXPECT_FALSE(window->actShowFileTypes->isChecked());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayMB);
-  EXPECT_EQ(window->width(), 1000);
+  EXPECT_EQ(window->height(), 600);  // a size that fits the (800 x 800) offscreen screen
   EXPECT_EQ(window->TreeAltRowColors, 1);
   EXPECT_EQ(window->TreeHorizontalLines, 2);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);

@@ -88,6 +88,7 @@ class RecordingLauncher : public platform::Launcher {
     bool operator==(const Call&) const = default;
   };
   std::vector<Call> calls;
+  bool succeed = true;  // false: every call fails, as on a desktop without the program
 
   bool OpenPath(const std::string& path) override { return Record("open", {path}); }
   bool OpenWebPage(const std::string& url) override { return Record("web", {url}); }
@@ -101,7 +102,7 @@ class RecordingLauncher : public platform::Launcher {
  private:
   bool Record(std::string what, std::vector<std::string> arguments, std::string folder = {}) {
     calls.push_back({std::move(what), std::move(arguments), std::move(folder)});
-    return true;
+    return succeed;
   }
 };
 

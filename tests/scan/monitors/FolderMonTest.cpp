@@ -1,6 +1,8 @@
 // The folder monitor on temporary folders, with reports drained on the test thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <time.h>
 
 #include <chrono>
@@ -229,7 +231,8 @@ TEST_F(FolderMonitor, TheWatchLimitLeavesTheRestUnwatchedAndIsLogged) {
   std::vector<std::string> log;
   monitor.WatchOptions.watchLimit = 2;  // the root and one folder
   monitor.WatchOptions.log = [&](std::string_view line) { log.emplace_back(line); };
-  fs::create_directories(root / "c");
+  // Level by level: the root and a or c, then the other one and the one below fail.
+  fs::create_directories(root / "c" / "d");
   ActivateAndWait();
   Touch(root / "top");
   WaitFor(1);
@@ -239,6 +242,21 @@ TEST_F(FolderMonitor, TheWatchLimitLeavesTheRestUnwatchedAndIsLogged) {
   EXPECT_NE(log[0].find("2 folders are not watched: the inotify watch limit was reached after 2 watches"),
             std::string::npos)
       << log[0];
+}
+
+TEST_F(FolderMonitor, UnderTheWatchLimitTheTopLevelsAreWatchedFirst) {
+  // "", a, a/b (from SetUp), then c1..c4 and z/y: seven folders at the top two levels.
+  for (const char* name : {"c1", "c2", "c3", "c4", "z/y"}) fs::create_directories(root / name);
+  monitor.WatchOptions.watchLimit = 7;
+  ActivateAndWait();
+  for (const char* name : {"a/new", "c1/new", "c4/new", "z/new", "a/b/deep", "z/y/deep"}) Touch(root / name);
+  Touch(root / "top");
+  WaitFor(5);
+  ui->RunFor(100ms);
+  std::vector<std::string> names;
+  for (const Report& report : reports) names.push_back(report.first);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a/new", "c1/new", "c4/new", "top", "z/new"}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Placement values, the placement component and the form storage on offscreen forms.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QTest>
 #include <fstream>
 
 #include "FormFixture.h"
+#include "storage/VlWndProcHook.h"
 
 namespace veltrum::storage::testing {
 namespace {
@@ -117,6 +120,59 @@ TEST_F(FormPlacement, SavesOnEveryCloseAndNotAgainOnDestruction) {
     plain.form.show();
   }
   EXPECT_EQ(saves, 3);
+}
+
+TEST_F(FormPlacement, WindowHookOnARealControlSeesItsEvents) {
+  toolkit::TVlForm form;
+  auto* edit = new toolkit::TVlEdit(&form);
+  TVlWindowHook hook;
+  std::vector<QSize> resized;
+  hook.SetBeforeMessage([](QObject*, TMessage& message, bool& handled) {
+    handled = message.Msg == QEvent::KeyPress && static_cast<QKeyEvent*>(message.Event)->key() == Qt::Key_X;
+  });
+  // After the control's own handler: the edit has taken its new size.
+  hook.SetAfterMessage([&](QObject* sender, TMessage& message, bool&) {
+    EXPECT_EQ(sender, &hook);
+    if (message.Msg == QEvent::Resize) resized.push_back(edit->size());
+  });
+  hook.SetControl(edit);
+  form.show();
+  edit->resize(120, 30);
+  QTest::keyClicks(edit, "axb");
+  EXPECT_EQ(edit->text(), "ab");
+  ASSERT_FALSE(resized.empty());
+  EXPECT_EQ(resized.back(), QSize(120, 30));
+  hook.UnHookControl();
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(edit->text(), "abx");
+}
+
+TEST_F(FormPlacement, DialogsAskTheCloseQueryOnEveryWayTheyEnd) {
+  struct Dialog : toolkit::TVlDialog {
+    bool allow = true;
+    void FormCloseQuery(bool& canClose) override { canClose = allow; }
+  } dialog;
+  dialog.setObjectName("dlgSize");
+  auto* placement = new TVlFormPlacement(&dialog);
+  placement->SetOptions(0);
+  placement->SetAppStorage(store_.get());
+  placement->Loaded();
+  int saves = 0;
+  placement->SetOnSavePlacement([&](TVlFormPlacement&) { ++saves; });
+  dialog.show();
+  dialog.allow = false;
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible()) << "a refusing close query keeps the dialog open";
+  EXPECT_EQ(saves, 0);
+  dialog.allow = true;
+  dialog.accept();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(saves, 1);
+  dialog.show();
+  dialog.close();  // the title bar's close button: a reject
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(saves, 2);
 }
 
 TEST_F(FormPlacement, PathMacroAndMissingStore) {

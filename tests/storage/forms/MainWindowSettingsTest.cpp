@@ -4,7 +4,9 @@
 // with two side by side (VELTRUM_TWO_SCREENS).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <filesystem>
 #include <fstream>
 
@@ -133,6 +135,23 @@ TEST_F(MainWindowSettings, UntouchedSettingsRoundTripByteForByte) {
     store->Flush();
   }
   EXPECT_EQ(ReadFile(file_), golden);
+}
+
+TEST_F(MainWindowSettings, APaneHiddenInItsSplitterStoresItsLastShownSize) {
+  QSplitter splitter(Qt::Vertical);
+  new QWidget(&splitter);
+  auto* pane = new toolkit::TVlPanel(&splitter);
+  splitter.resize(300, 400);
+  splitter.show();
+  splitter.setSizes({250, 150});
+  QCoreApplication::processEvents();
+  const int shown = pane->Height();
+  ASSERT_GT(shown, 100);
+  pane->hide();  // the treemap's F9
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pane->Height(), shown) << "a pane stored while hidden would come back without a size";
+  splitter.hide();  // the window closing
+  EXPECT_EQ(pane->Height(), shown);
 }
 
 TEST_F(MainWindowSettings, AnUnreadableValueKeepsItsDefaultAndTheRestIsRead) {

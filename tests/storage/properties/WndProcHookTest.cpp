@@ -1,5 +1,5 @@
-// The hook chains: stopping, unregistering and registering during a call, nesting and
-// the release of a freed control's bookkeeping.
+// The hook chains on a control's real events: stopping, unregistering and registering
+// during a call, nesting and the release of a freed control's bookkeeping.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +14,20 @@ namespace {
 // Hooks are told apart by owner and slot; the code of one to remove does not matter.
 bool Nothing(TMessage&) { return false; }
 
+// A control whose own handler leaves a mark.
+class Control : public QObject {
+ public:
+  explicit Control(std::string& trace) : trace_(trace) {}
+  bool event(QEvent* event) override {
+    if (event->type() < QEvent::User) return QObject::event(event);
+    trace_ += "own ";
+    return true;
+  }
+
+ private:
+  std::string& trace_;
+};
+
 class Hooks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -25,15 +39,17 @@ class Hooks : public ::testing::Test {
   // Ended here, not in static destruction after Qt's own globals.
   static void TearDownTestSuite() { app_.reset(); }
   TVlControlHook Hook(int slot, std::function<bool(TMessage&)> code) { return {this, slot, std::move(code)}; }
+  // Messages are user event types counted from 1.
   void Send(uint32_t msg = 1) {
-    TMessage message{msg};
-    manager_.Dispatch(&control_, message, [this](TMessage&) { trace_ += "own "; });
+    QEvent event(QEvent::Type(QEvent::User + int(msg)));
+    QCoreApplication::sendEvent(&control_, &event);
   }
+  static uint32_t Number(const TMessage& m) { return m.Msg - uint32_t(QEvent::User); }
 
   static inline std::unique_ptr<QCoreApplication> app_;
   TVlWndProcHook manager_;
-  QObject control_;
   std::string trace_;
+  Control control_{trace_};
 };
 
 TEST_F(Hooks, BeforeHookCanStopTheMessage) {
@@ -41,6 +57,22 @@ TEST_F(Hooks, BeforeHookCanStopTheMessage) {
   manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage&) { trace_ += "a1 "; return false; }), hoAfterMsg);
   Send();
   EXPECT_EQ(trace_, "b1 ");
+}
+
+TEST_F(Hooks, AfterHooksRunOnceTheControlHandledTheMessage) {
+  manager_.RegisterWndProc(&control_, Hook(1, [this](TMessage&) { trace_ += "b1 "; return false; }), hoBeforeMsg);
+  manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage& m) {
+    trace_ += "a1(" + std::to_string(m.Result) + ") ";
+    return false;
+  }), hoAfterMsg);
+  Send();
+  EXPECT_EQ(trace_, "b1 own a1(1) ");
+  // Unhooked, the control's events no longer pass the hooks.
+  manager_.UnRegisterWndProc(&control_, Hook(1, Nothing), hoBeforeMsg);
+  manager_.UnRegisterWndProc(&control_, Hook(2, Nothing), hoAfterMsg);
+  trace_.clear();
+  Send();
+  EXPECT_EQ(trace_, "own ");
 }
 
 TEST_F(Hooks, ChainsSurviveChangesDuringTheWalk) {
@@ -68,12 +100,12 @@ TEST_F(Hooks, ChainsSurviveChangesDuringTheWalk) {
 
 TEST_F(Hooks, NestedMessagesWalkFromTheStart) {
   manager_.RegisterWndProc(&control_, Hook(1, [this](TMessage& m) {
-    trace_ += "h1(" + std::to_string(m.Msg) + ") ";
-    if (m.Msg == 1) Send(2);
+    trace_ += "h1(" + std::to_string(Number(m)) + ") ";
+    if (Number(m) == 1) Send(2);
     return false;
   }), hoBeforeMsg);
   manager_.RegisterWndProc(&control_, Hook(2, [this](TMessage& m) {
-    trace_ += "h2(" + std::to_string(m.Msg) + ") ";
+    trace_ += "h2(" + std::to_string(Number(m)) + ") ";
     return false;
   }), hoBeforeMsg);
   Send(1);

@@ -288,6 +288,20 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   EXPECT_TRUE(errors_.empty());
 }
 
+// The write of a large value fails under a small file-size limit (root included); the
+// backup copy of a small file still fits.
+void FlushUnderASizeLimit(TVlAppIniFileStorage& store) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  store.Flush();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
 TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   const fs::path file = dir_ / "s.ini";
   WriteFile(file, kSettings);
@@ -307,16 +321,7 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
     }
   } logOff{logRoot};
 
-  // A file-size limit makes the write fail for root too.
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  store->Flush();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  FlushUnderASizeLimit(*store);
 
   EXPECT_EQ(ReadFile(file), kSettings);
   ASSERT_EQ(errors_.size(), 1u);
@@ -428,6 +433,53 @@ TEST_F(IniFileStore, BackupCopiesAndHistory) {
   EXPECT_NE(ReadFile(dir_ / "s.~001~").find("V=5"), std::string::npos);
   EXPECT_NE(ReadFile(dir_ / "s.~002~").find("V=4"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "s.~003~"));
+}
+
+TEST_F(IniFileStore, BackupTypesDifferInWhenTheCopyIsMade) {
+  using enum TVlAppFileStorageBackupType;
+  const fs::path file = dir_ / "s.ini";
+  const fs::path backup = dir_ / "s.~ini";
+  for (const TVlAppFileStorageBackupType type : {afsbtCreateBefore, afsbtRenameAfter}) {
+    SCOPED_TRACE(int(type));
+    WriteFile(file, kSettings);
+    WriteFile(backup, "older");
+    auto store = Open(file);
+    store->StorageOptions().SetBackupType(type);
+    store->WriteString(u"Big\\Value", std::u16string(100000, u'x'));
+    FlushUnderASizeLimit(*store);
+    EXPECT_EQ(ReadFile(file), kSettings);
+    // Made before the write, the copy holds the old content although the write failed;
+    // made after it, the older copy is left alone.
+    EXPECT_EQ(ReadFile(backup), type == afsbtCreateBefore ? std::string(kSettings) : "older");
+    // A successful write without BackupKeepFileAfterFlush leaves no copy behind.
+    store->Flush();
+    EXPECT_NE(ReadFile(file).find("[Big]"), std::string::npos);
+    EXPECT_FALSE(fs::exists(backup));
+    errors_.clear();
+  }
+}
+
+TEST_F(IniFileStore, TheFourHourHistoryWaitsAnEighthOfADay) {
+  const fs::path file = dir_ / "s.ini";
+  const fs::path newest = dir_ / "s.~001~";
+  auto store = Open(file);
+  store->StorageOptions().SetBackupHistoryCount(3);
+  store->StorageOptions().SetBackupHistoryType(TVlAppFileStorageBackupHistoryType::afsbht4Hour);
+  struct Case {
+    std::chrono::minutes age;
+    bool newCopy;
+  };
+  int value = 0;
+  for (const Case& c : {Case{std::chrono::minutes(170), false}, Case{std::chrono::minutes(190), true}}) {
+    SCOPED_TRACE(c.age.count());
+    WriteFile(newest, "copy");
+    fs::remove(dir_ / "s.~002~");
+    fs::last_write_time(newest, fs::file_time_type::clock::now() - c.age);
+    store->WriteString(u"S\\V", std::u16string(1, char16_t(u'a' + value++)));
+    store->Flush();
+    EXPECT_EQ(ReadFile(newest) != "copy", c.newCopy);
+    EXPECT_EQ(fs::exists(dir_ / "s.~002~"), c.newCopy);
+  }
 }
 
 }  // namespace

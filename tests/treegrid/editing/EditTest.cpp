@@ -4,9 +4,9 @@
 #include "../stringtree/StringTreeFixture.h"
 
 #include "treegrid/StringEditLink.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,9 +122,8 @@ TEST(InPlaceEdit, AClickOnTheFocusedLabelEditsAfterTheDelay) {
   EXPECT_EQ(f.Editor()->toPlainText(), "Banana");
 
   QApplication::processEvents();
-  QDir().mkpath(QStringLiteral("/work/shots/24"));
   QTest::keyClicks(f.Editor(), "Blackberry jam");
-  f.tree.grab().save(QStringLiteral("/work/shots/24/in-place-editor.png"));
+  veltrum::testing::SaveTestShot(f.tree.grab().toImage(), QStringLiteral("in-place-editor.png"));
 }
 
 TEST(InPlaceEdit, MovingTheFocusOrSortingEndsTheEditKeepingTheText) {

@@ -3,9 +3,9 @@
 // over a string tree without a pause.
 #include "treegrid/HintWindow.h"
 #include "treegrid/TreeGrid.h"
+#include "tests/support/Shots.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -113,8 +113,7 @@ TEST(HintWindow, ShowsACutOffTextAtOnceOverTheCellAndGoesWhenItFits) {
     painter.drawPixmap(0, 0, tree.grab());
     painter.drawPixmap(hintAt, tree.Window()->grab());
   }
-  QDir().mkpath("/work/shots/13");
-  shot.save("/work/shots/13/hint-window.png");
+  veltrum::testing::SaveTestShot(shot, QStringLiteral("hint-window.png"));
 
   QTest::mouseMove(tree.viewport(), text.topLeft() + QPoint(40, 4));
   EXPECT_TRUE(tree.Window()->isVisible()) << "moving inside the text keeps the hint";

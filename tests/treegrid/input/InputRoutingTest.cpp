@@ -8,10 +8,10 @@
 #include "tests/treegrid/support/CheckFamily.h"
 
 #include "dragdrop/QtDropAdapter.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -66,8 +66,7 @@ TEST_F(CheckTree, ClickOnAChildCheckBoxChecksItAndMakesTheParentMixed) {
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckBoxOf(children[1]));
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckBoxOf(children[2]));
   EXPECT_EQ(parent->CheckState, csCheckedNormal);
-  QDir().mkpath("/work/shots/13");
-  tree.grab().save("/work/shots/13/check-boxes.png");
+  veltrum::testing::SaveTestShot(tree.grab().toImage(), QStringLiteral("check-boxes.png"));
 }
 
 TEST_F(CheckTree, RefusedCheckingChangesNothing) {
@@ -172,8 +171,7 @@ TEST(HeaderInput, LeftClickTogglesAColumnCheckBoxWithoutCheckEvents) {
   if (tree.AutoColumnMenu()) tree.AutoColumnMenu()->close();
   EXPECT_EQ(column.CheckState(), csUncheckedNormal) << "only the left button toggles";
   EXPECT_EQ(checkEvents, 0);
-  QDir().mkpath("/work/shots/13");
-  tree.grab().save("/work/shots/13/header-check-boxes.png");
+  veltrum::testing::SaveTestShot(tree.grab().toImage(), QStringLiteral("header-check-boxes.png"));
 }
 
 TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {

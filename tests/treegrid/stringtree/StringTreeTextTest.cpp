@@ -2,8 +2,8 @@
 #include "StringTreeFixture.h"
 
 #include "treegrid/TreeDataObject.h"
+#include "tests/support/Shots.h"
 
-#include <QDir>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -32,9 +32,8 @@ TEST(StringTreeText, MultilineNodesWrapInTheirColumn) {
   t.tree.SetNodeHeight(t.nodes["Long"], static_cast<std::uint32_t>(wrapped + 4));
   t.tree.resize(200, 160);
   t.tree.show();
-  QDir().mkpath(QStringLiteral("/work/shots/24"));
   const QImage shot = t.tree.grab().toImage();
-  shot.save(QStringLiteral("/work/shots/24/multiline-node.png"));
+  veltrum::testing::SaveTestShot(shot, QStringLiteral("multiline-node.png"));
   // Text reaches below the first line of the tall row.
   const QRect row = t.tree.GetDisplayRect(t.nodes["Long"], 0, false);
   int inked = 0;

@@ -4,8 +4,8 @@
 
 #include "dragdrop/QtDropAdapter.h"
 #include "treegrid/DragImage.h"
+#include "tests/support/Shots.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -84,8 +84,7 @@ TEST(DragImage, PictureOfTheDraggedRows) {
     const QPoint at = t.tree.mapFromGlobal(shown.topLeft()) + QPoint(30, 25);
     painter.drawImage(at, blended);
   }
-  QDir().mkpath(QStringLiteral("/work/shots/24"));
-  if (QDir(QStringLiteral("/work/shots/24")).exists()) screen.save(QStringLiteral("/work/shots/24/drag-image.png"));
+  veltrum::testing::SaveTestShot(screen, QStringLiteral("drag-image.png"));
 
   // A data object hands the picture to the platform's drag instead.
   t.tree.PrepareDragImage(beta.center(), std::make_shared<dragdrop::TMimeDataObject>(

@@ -1,10 +1,15 @@
 // Header painting: where the caption, glyph and sort triangle go, the ellipsis of a
-// caption too wide for its cell, and the pressed cell's (1, 1) shift.
+// caption too wide for its cell, the pressed cell's (1, 1) shift, and a header that
+// shows its new layout after a column moved or was hidden.
 #include "ProgramTrees.h"
 #include "TestTree.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +100,42 @@ TEST(HeaderPainting, PressedCellShiftsItsCaptionAndWideCaptionsEndInAnEllipsis) 
   const QImage image = paint();
   const QRect text = DarkPixels(image.copy(0, 0, 58, image.height()));
   EXPECT_LT(text.right(), 60 - 2) << "the caption stays inside its cell";
+}
+
+// Pixels where the window system's picture of the widget (the offscreen platform's
+// backing store) differs from a fresh render: a change nobody repainted stays there.
+int StalePixels(QWidget& widget) {
+  QCoreApplication::processEvents();
+  const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+  const QImage shown = widget.screen()
+                           ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != fresh.size()) return -1;
+  int differing = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+  return differing;
+}
+
+TEST(HeaderPainting, MovedAndHiddenColumnsShowOnScreenAtOnce) {
+  const struct {
+    const char* name;
+    std::function<void(TGridTreeColumns&)> change;
+  } cases[] = {
+      {"moved", [](TGridTreeColumns& columns) { columns[2].SetPosition(4); }},
+      {"hidden", [](TGridTreeColumns& columns) { columns[1].SetOptions(columns[1].Options() & ~coVisible); }},
+      {"shown again", [](TGridTreeColumns& columns) { columns[1].SetOptions(columns[1].Options() | coVisible); }},
+  };
+  ProgramTree tree(ProgramLayout::FolderTree);
+  tree.AddRows(3);
+  ShowAt(tree, 900, 120);
+  ASSERT_EQ(StalePixels(tree), 0) << "the first paint";
+  for (const auto& c : cases) {
+    c.change(tree.Header().Columns());
+    EXPECT_EQ(StalePixels(tree), 0) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ProgramTrees.h"
+#include "tests/support/Shots.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -130,14 +130,7 @@ void ShowAt(QWidget& widget, int width, int height) {
 
 QImage SaveShot(QWidget& widget, const std::string& name) {
   const QImage image = widget.grab().toImage();
-  const QString file = QString::fromStdString(name) + QStringLiteral(".png");
-  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
-  image.save(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/") + file);
-  const QByteArray extra = qgetenv("VELTRUM_SHOTS_DIR");
-  if (!extra.isEmpty()) {
-    QDir().mkpath(QString::fromLocal8Bit(extra));
-    image.save(QString::fromLocal8Bit(extra) + QLatin1Char('/') + file);
-  }
+  veltrum::testing::SaveTestShot(image, QString::fromStdString(name) + QStringLiteral(".png"));
   return image;
 }
 

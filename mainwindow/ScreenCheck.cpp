@@ -1,0 +1,286 @@
+#include "mainwindow/ScreenCheck.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "mainwindow/ElidedLabel.h"
+#include "mainwindow/ExtNodeData.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ScreenCompare.h"
+#include "mainwindow/TargetComboBox.h"
+#include "mainwindow/TextClipProbe.h"
+#include "mainwindow/TreeGridView.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QJsonArray RectJson(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+QJsonArray RectJson(const QRectF& rect) { return RectJson(rect.toAlignedRect()); }
+
+QRect GlobalRect(const QWidget& widget, const QRect& local) {
+  return QRect(widget.mapToGlobal(local.topLeft()), local.size());
+}
+
+// The text a widget shows: an eliding label's shown text, a combo's shown entry.
+QString ShownText(const QWidget& widget) {
+  if (const auto* elided = dynamic_cast<const TElidedLabel*>(&widget)) return elided->ShownText();
+  if (const auto* targets = dynamic_cast<const TTargetComboBox*>(&widget)) return targets->ShownText();
+  if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
+  if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) return combo->currentText();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
+  return {};
+}
+
+// A menu bar's or menu's entries by name (a submenu's entry by the submenu's name), with
+// where they are on the screen.
+QJsonArray MenuEntries(const QWidget& widget) {
+  QJsonArray entries;
+  const auto* bar = qobject_cast<const QMenuBar*>(&widget);
+  const auto* menu = qobject_cast<const QMenu*>(&widget);
+  if (bar == nullptr && menu == nullptr) return entries;
+  for (QAction* action : widget.actions()) {
+    if (!action->isVisible() || action->isSeparator()) continue;
+    const QRect place = bar ? bar->actionGeometry(action) : menu->actionGeometry(action);
+    entries << QJsonObject{
+        {QStringLiteral("name"), action->menu() ? action->menu()->objectName() : action->objectName()},
+        {QStringLiteral("text"), action->text()},
+        {QStringLiteral("enabled"), action->isEnabled()},
+        {QStringLiteral("global"), RectJson(GlobalRect(widget, place))}};
+  }
+  return entries;
+}
+
+QWidget* FindWidget(const QString& name) {
+  QWidget* hidden = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    QList<QWidget*> candidates = top->findChildren<QWidget*>(name);
+    if (top->objectName() == name) candidates.prepend(top);
+    for (QWidget* widget : candidates) {
+      if (widget->isVisible()) return widget;
+      if (hidden == nullptr) hidden = widget;
+    }
+  }
+  return hidden;
+}
+
+class TScreenCheck : public QObject {
+ public:
+  explicit TScreenCheck(TfrmVeltrumMain& window)
+      : QObject(&window), window_(window), notifier_(0, QSocketNotifier::Read, this) {
+    input_.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    connect(&notifier_, &QSocketNotifier::activated, this, &TScreenCheck::ReadQuestions);
+    // A blinking caret would differ between the screen and a render a moment later.
+    QApplication::setCursorFlashTime(0);
+  }
+
+ private:
+  void ReadQuestions() {
+    notifier_.setEnabled(false);
+    char chunk[4096];
+    const qint64 read = input_.read(chunk, sizeof chunk);
+    if (read <= 0) return;  // the asker is gone: no more questions, and no busy loop
+    pending_.append(chunk, read);
+    for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+      const QString question = QString::fromUtf8(pending_.left(end)).trimmed();
+      pending_.remove(0, end + 1);
+      const QByteArray answer = QJsonDocument(Answer(question)).toJson(QJsonDocument::Compact);
+      std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    notifier_.setEnabled(true);
+  }
+
+  QJsonObject Answer(const QString& question) {
+    const QString verb = question.section(u' ', 0, 0);
+    const QString rest = question.section(u' ', 1);
+    if (verb == u"state") return State();
+    if (verb == u"geometry") return Geometry();
+    if (verb == u"widget") return Widget(rest);
+    if (verb == u"row") return Row(rest.section(u' ', 0, 0), rest.section(u' ', 1));
+    if (verb == u"compare") return Compare(rest.section(u' ', 0, 0), rest.section(u' ', 1));
+    if (verb == u"clipped") return Clipped();
+    if (verb == u"treemap") return Treemap(rest);
+    if (verb == u"types") return Types();
+    if (verb == u"windows") return Windows();
+    if (verb == u"shot") return Shot(rest);
+    return {{QStringLiteral("error"), QStringLiteral("unknown question: ") + question}};
+  }
+
+  QJsonObject State() const {
+    QJsonArray timers;
+    for (const QTimer* timer : window_.findChildren<QTimer*>()) {
+      if (timer->isActive() && !timer->objectName().isEmpty()) timers << timer->objectName();
+    }
+    return {{QStringLiteral("busy"), window_.Busy()},
+            {QStringLiteral("loaded"), window_.TreeLoaded},
+            {QStringLiteral("status"), ShownText(*window_.lblStatus)},
+            {QStringLiteral("target"), ShownText(*window_.cbDrive)},
+            {QStringLiteral("page"), window_.PageControl1->currentIndex()},
+            {QStringLiteral("timers"), timers}};
+  }
+
+  QJsonObject Geometry() const {
+    const QScreen* screen = window_.screen();
+    return {{QStringLiteral("visible"), window_.isVisible()},
+            {QStringLiteral("frame"), RectJson(window_.frameGeometry())},
+            {QStringLiteral("client"), RectJson(window_.geometry())},
+            {QStringLiteral("minimum"), QJsonArray{window_.minimumWidth(), window_.minimumHeight()}},
+            {QStringLiteral("available"), RectJson(screen ? screen->availableGeometry() : QRect())},
+            {QStringLiteral("window"), QString::number(window_.winId())}};
+  }
+
+  QJsonObject Widget(const QString& name) const {
+    const QWidget* widget = FindWidget(name);
+    if (widget == nullptr) return {{QStringLiteral("found"), false}};
+    QJsonObject answer{{QStringLiteral("found"), true},
+                       {QStringLiteral("visible"), widget->isVisible()},
+                       {QStringLiteral("global"), RectJson(GlobalRect(*widget, widget->rect()))},
+                       {QStringLiteral("text"), widget->property("text").toString()},
+                       {QStringLiteral("shown"), ShownText(*widget)}};
+    if (const auto* pages = qobject_cast<const QTabWidget*>(widget)) {
+      QJsonArray tabs;
+      for (int i = 0; i < pages->count(); ++i)
+        tabs << RectJson(GlobalRect(*pages->tabBar(), pages->tabBar()->tabRect(i)));
+      answer[QStringLiteral("tabs")] = tabs;
+    }
+    if (const auto* tree = dynamic_cast<const TTreeGridView*>(widget)) {
+      // Header cells by column index, as the header shows them now.
+      QJsonArray cells;
+      const int top = tree->viewport()->mapToGlobal(QPoint(0, 0)).y() - tree->Header().Height();
+      for (int i = 0; i < tree->ColumnCount(); ++i) {
+        const grid::TGridTreeColumn& column = tree->Header().Columns()[i];
+        const int left = tree->viewport()->mapToGlobal(QPoint(column.Left(), 0)).x();
+        cells << QJsonArray{left, top, column.Has(grid::coVisible) ? column.Width() : 0, tree->Header().Height()};
+      }
+      answer[QStringLiteral("header")] = cells;
+    }
+    if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty())
+      answer[QStringLiteral("entries")] = entries;
+    return answer;
+  }
+
+  QJsonObject Row(const QString& view, const QString& path) const {
+    TTreeGridView* tree = view == u"vstFiles" ? window_.vstFiles : window_.vst;
+    const grid::PGridNode node = FindNodeByPath(*tree, path.toStdU16String());
+    if (node == nullptr) return {{QStringLiteral("found"), false}};
+    const QRect row = tree->GetDisplayRect(node, grid::NoColumn, false);
+    return {{QStringLiteral("found"), true},
+            {QStringLiteral("visible"), tree->IsVisible(node)},
+            {QStringLiteral("global"), RectJson(GlobalRect(*tree->viewport(), row))}};
+  }
+
+  QJsonObject Compare(const QString& folder, const QString& name) const {
+    const TScreenComparison comparison = CompareWithFreshRender(window_);
+    if (comparison.Differing > 0 || !comparison.Grabbed) SaveComparison(comparison, folder, name);
+    return {{QStringLiteral("grabbed"), comparison.Grabbed},
+            {QStringLiteral("differing"), comparison.Differing},
+            {QStringLiteral("box"), RectJson(comparison.Box)},
+            {QStringLiteral("where"), QJsonArray::fromStringList(comparison.Where)},
+            {QStringLiteral("covering"), QJsonArray::fromStringList(comparison.Covering)}};
+  }
+
+  QJsonObject Clipped() const {
+    QJsonArray cells;
+    for (TTreeGridView* view : {window_.vst, window_.vstFiles, window_.vstExt}) {
+      if (!view->isVisible()) continue;
+      for (const TClippedText& text : ClippedTexts(*view->viewport())) {
+        cells << QJsonObject{{QStringLiteral("view"), view->objectName()},
+                             {QStringLiteral("text"), text.Text},
+                             {QStringLiteral("side"), text.Left ? QStringLiteral("left") : QStringLiteral("right")},
+                             {QStringLiteral("run"), RectJson(text.Run)},
+                             {QStringLiteral("clip"), RectJson(text.Clip)}};
+      }
+    }
+    return {{QStringLiteral("cells"), cells}};
+  }
+
+  // Where the map as drawn now puts the item at PATH: its cell is laid out in the same
+  // pass that paints the picture, so a map drawn before a removal still holds it.
+  QJsonObject Treemap(const QString& path) const {
+    const QImage& shown = window_.TreemapPicture();
+    QJsonObject answer{{QStringLiteral("picture"), QJsonArray{shown.width(), shown.height()}}};
+    const grid::PGridNode node = FindNodeByPath(*window_.vst, path.toStdU16String());
+    const treemap::TctRectangle* cell =
+        node ? TFolderTreeTreemap(*window_.vst).TreemapRect(TFolderTreeTreemap::ToTreemap(node)) : nullptr;
+    if (cell == nullptr || shown.isNull()) return answer;
+    const treemap::TctRectangle& r = *cell;
+    answer[QStringLiteral("cell")] =
+        QJsonArray{r[treemap::kLeft], r[treemap::kTop], r[treemap::kWidth], r[treemap::kHeight]};
+    return answer;
+  }
+
+  QJsonObject Types() const {
+    QJsonArray rows;
+    for (grid::PGridNode node = window_.vstExt->GetFirstNoInit(); node; node = window_.vstExt->GetNextNoInit(node)) {
+      const auto* row = window_.vstExt->GetNodeData<TExtNodeData>(node);
+      if (row == nullptr) continue;
+      rows << QJsonObject{{QStringLiteral("ext"),
+                           QString::fromUtf8(row->Ext.View().data(), static_cast<qsizetype>(row->Ext.View().size()))},
+                          {QStringLiteral("size"), static_cast<qint64>(row->Size)},
+                          {QStringLiteral("count"), static_cast<qint64>(row->Count)}};
+    }
+    return {{QStringLiteral("rows"), rows}};
+  }
+
+  QJsonObject Windows() const {
+    QJsonArray windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top == &window_ || !top->isVisible()) continue;
+      QJsonArray buttons;
+      for (const QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty())
+          buttons << QJsonObject{{QStringLiteral("text"), button->text()},
+                                 {QStringLiteral("global"), RectJson(GlobalRect(*button, button->rect()))}};
+      }
+      const auto* box = qobject_cast<const QMessageBox*>(top);
+      windows << QJsonObject{{QStringLiteral("class"), QString::fromLatin1(top->metaObject()->className())},
+                             {QStringLiteral("name"), top->objectName()},
+                             {QStringLiteral("title"), top->windowTitle()},
+                             {QStringLiteral("text"), box ? box->text() : top->property("text").toString()},
+                             {QStringLiteral("global"), RectJson(top->frameGeometry())},
+                             {QStringLiteral("buttons"), buttons},
+                             {QStringLiteral("entries"), MenuEntries(*top)}};
+    }
+    return {{QStringLiteral("windows"), windows}};
+  }
+
+  QJsonObject Shot(const QString& file) const {
+    QScreen* screen = window_.screen();
+    const bool saved = screen != nullptr && screen->grabWindow(0).save(file);
+    return {{QStringLiteral("saved"), saved}};
+  }
+
+  TfrmVeltrumMain& window_;
+  QSocketNotifier notifier_;
+  QFile input_;
+  QByteArray pending_;
+};
+
+}  // namespace
+
+void StartScreenCheck(TfrmVeltrumMain& window) {
+  if (qEnvironmentVariable("VELTRUM_SCREEN_CHECK") != u"1") return;
+  new TScreenCheck(window);  // owned by the window
+}
+
+}  // namespace veltrum::mainwindow

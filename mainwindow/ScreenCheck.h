@@ -1,0 +1,33 @@
+// A seam for the real-screen tests, out of the user's way: only when the environment
+// holds VELTRUM_SCREEN_CHECK=1 does the program read questions from standard input, one
+// per line, and answer each with one line of JSON on standard output. The answers say
+// what the X server shows of the window against a fresh render of the same widgets,
+// where widgets and rows are, which cell texts are cut, what the file-type table holds
+// and where the treemap as drawn now puts an item. Asking changes
+// nothing in the window, so a stale region stays stale for the next question too.
+//
+// The questions (arguments separated by one blank; a path may hold blanks as the last
+// argument):
+//   state                      busy flag, status line, shown target, page, active timers
+//   geometry                   frame, client and available geometry, minimum size
+//   widget NAME                the first widget of that object name: global rectangle,
+//                              visibility, text and shown text, tab and header cells
+//   row VIEW PATH              the global rectangle of the folder tree's row of PATH
+//   compare FOLDER NAME        the X server's picture of the window against a fresh
+//                              render; differing pictures are saved in FOLDER
+//   clipped                    cell texts the views cut off instead of eliding them
+//   treemap PATH               the cell of PATH in the map as drawn now
+//   types                      the rows of the file-type table
+//   windows                    the program's other visible windows (menus, hints,
+//                              dialogs) with their texts and buttons
+//   shot FILE                  saves the X server's whole screen as a PNG file
+#pragma once
+
+namespace veltrum::mainwindow {
+
+class TfrmVeltrumMain;
+
+// Starts answering when the environment asks for it; the answers end with the window.
+void StartScreenCheck(TfrmVeltrumMain& window);
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,27 @@
+// Which texts a widget's painting cuts off instead of eliding them: the widget is painted
+// into a recording device whose engine sees every text run with the clip in force. A run
+// that starts left of its clip lost its leading characters (",442,719" for 1,442,719); one
+// that runs past its clip on the right was cut hard. Cuts at the widget's own edges (a
+// column scrolled half out of view) are the view's business and not reported. Used by
+// the screen-check seam only.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace veltrum::mainwindow {
+
+struct TClippedText {
+  QString Text;
+  QRectF Run;         // the text run, widget coordinates
+  QRectF Clip;        // the clip it was drawn in
+  bool Left = false;  // cut on the left (else on the right)
+};
+
+std::vector<TClippedText> ClippedTexts(QWidget& widget);
+
+}  // namespace veltrum::mainwindow

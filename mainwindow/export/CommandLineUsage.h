@@ -1,0 +1,22 @@
+// What `veltrum --help` prints, and the one line an unattended run ends with when its
+// arguments make no sense. Kept beside the driver so the text names the switches and
+// exit codes the driver really has.
+#pragma once
+
+#include <string>
+
+#include "scan/CommandLineSwitches.h"
+
+namespace veltrum::mainwindow::exports {
+
+// The usage text: targets, the export and dump switches, the exit codes. Ends in a
+// line break.
+std::string UsageText();
+
+// "--help" (any case) or "-h" anywhere on the command line.
+bool AsksForHelp(const scan::CommandLineSwitches& arguments);
+
+// The error line for plain arguments beyond the one target; empty when there are none.
+std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments);
+
+}  // namespace veltrum::mainwindow::exports

@@ -1,0 +1,102 @@
+// The real veltrum executable on an X server of its own with a window manager, driven
+// through the X server as a person drives it (xdotool: pointer and keys) and asked what
+// it shows through its screen check (mainwindow/ScreenCheck.h, one JSON line per
+// question on its standard input and output).
+//
+// Each session has a temporary folder inside the build folder with a link to (or copy
+// of) the executable, so the settings file beside it is the session's own and fresh; a
+// fixture folder to scan; and a clean environment: no D-Bus session, nothing on PATH
+// but the session's own bin folder, home and XDG folders inside the session. When the
+// test runs as root the program runs as an ordinary user (nobody), as on a desktop,
+// unless the build folder is out of that user's reach.
+#pragma once
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "XSession.h"
+
+namespace veltrum::testing {
+
+class TScreenSession {
+ public:
+  explicit TScreenSession(QSize screen = {1600, 1000});
+  ~TScreenSession();
+  TScreenSession(const TScreenSession&) = delete;
+  TScreenSession& operator=(const TScreenSession&) = delete;
+
+  // Empty when the session is ready; otherwise what is missing.
+  const QString& Error() const { return error_; }
+  const QString& Folder() const { return folder_; }
+  // The scanned fixture: big.iso (most of the space), readme.md, docs/ and src/ with
+  // five files each.
+  QString Data() const;
+  // The folder on the program's PATH (empty unless a case puts programs there).
+  QString BinFolder() const;
+  QString SettingsFile() const;
+  // Whether the program runs as an ordinary user (not root), as a desktop user does.
+  bool OrdinaryUser() const { return geteuid() != 0 || asNobody_; }
+  // Makes a folder or file the program may change (the program may run as nobody).
+  static void Share(const QString& path);
+
+  // Starts the program with its arguments and waits until its window is shown and
+  // settled (see WaitSettled). False when it did not come up.
+  bool Start(const QStringList& arguments);
+  // Closes the window as a person does (Alt+F4) and waits for the program to end.
+  bool Quit();
+
+  // One question to the screen check; an object with "error" when it did not answer.
+  QJsonObject Ask(const QString& question);
+  // Waits until no scan or drawing runs and none of the window's timers is armed.
+  void WaitSettled();
+
+  // The global rectangle of a widget by object name (null when not found).
+  QRect WidgetRect(const QString& name);
+  // The global rectangle of an entry of a visible menu or the menu bar, by name.
+  QRect MenuEntryRect(const QString& owner, const QString& entry);
+  // The global rectangle of the button of a visible message box or dialog, by text.
+  QRect ButtonRect(const QString& text);
+
+  // The pointer and the keyboard, through the X server.
+  void Click(QPoint global, int button = 1);
+  void Hover(QPoint global);
+  void Drag(QPoint from, QPoint to);
+  void Key(const QString& keys);
+  void Pause(int ms);
+
+  // The invariants after a step; each returns what is wrong, empty when nothing is.
+  // The window's frame stays put for 2 s and lies within the screen's available
+  // geometry, and the program uses (almost) no processor time meanwhile.
+  QString AtRestFault();
+  // What the X server shows equals a fresh render of the window's widgets.
+  QString ScreenFault(const QString& name);
+  // No cell text of the views is cut instead of elided.
+  QString ClippedFault();
+
+  // Saves the X server's screen under the build folder's shots (and VELTRUM_SHOTS_DIR).
+  QString Shot(const QString& name);
+
+ private:
+  bool Xdotool(const QStringList& arguments);
+  void MovePointer(QPoint global);
+  double ProcessorSeconds() const;
+
+  std::unique_ptr<QTemporaryDir> temporary_;
+  QString folder_, error_;
+  std::unique_ptr<TXSession> x_;
+  QProcess program_;
+  QPoint pointer_{-1, -1};  // where the pointer was moved last
+  bool asNobody_ = false;
+};
+
+}  // namespace veltrum::testing
