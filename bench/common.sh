@@ -22,6 +22,21 @@ bench_build_targets() {
   cmake --build "$bench_build" --target "$@" -j"$(nproc)" >/dev/null
 }
 
+# bench_dirscan_tree : the path of the generated tree the folder benchmarks share
+# (1,040,000 files in 53,050 folders), made once under the cache folder. Needs the
+# dirscan_tree target built.
+bench_dirscan_tree() {
+  local tree="$bench_cache/dirscan-tree"
+  if [[ ! -f "$tree.done" ]]; then
+    echo "making the tree in $tree (once)..." >&2
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    "$bench_build/bench/dirscan/dirscan_tree" "$tree" 50 20 52 20 >&2
+    touch "$tree.done"
+  fi
+  echo "$tree"
+}
+
 # Wall seconds and peak resident bytes of every run, per contender: space-separated
 # lists in round order, so that round i of two contenders can be paired.
 declare -A bench_seconds=() bench_peak=()

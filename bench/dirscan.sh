@@ -25,14 +25,7 @@ if [[ $# -gt 0 ]]; then
   tree=$(cd "$1" && pwd)
   [[ $tree == /usr ]] && label=dirscan-usr
 else
-  tree="$bench_cache/dirscan-tree"
-  if [[ ! -f "$tree.done" ]]; then
-    echo "making the tree in $tree (once)..." >&2
-    rm -rf "$tree"
-    mkdir -p "$tree"
-    "$bench_build/bench/dirscan/dirscan_tree" "$tree" 50 20 52 20
-    touch "$tree.done"
-  fi
+  tree=$(bench_dirscan_tree)
 fi
 
 program="$bench_build/bench/dirscan/dirscan_bench"

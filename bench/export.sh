@@ -13,14 +13,7 @@ for tool in ncdu gdu; do
 done
 bench_build_targets veltrum export_bench dirscan_tree
 
-tree="$bench_cache/dirscan-tree"
-if [[ ! -f "$tree.done" ]]; then
-  echo "making the tree in $tree (once)..." >&2
-  rm -rf "$tree"
-  mkdir -p "$tree"
-  "$bench_build/bench/dirscan/dirscan_tree" "$tree" 50 20 52 20
-  touch "$tree.done"
-fi
+tree=$(bench_dirscan_tree)
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

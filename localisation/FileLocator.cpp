@@ -23,6 +23,9 @@ constexpr std::size_t kBlock = 100000;
 constexpr std::size_t kMarkerBytes = 39;
 // Longer names are not paths a catalogue lives under; they end the table.
 constexpr std::uint64_t kMaxNameBytes = 4096;
+// The end marker closes what is appended to the program; whatever follows it (a
+// signature, say) is far shorter than this.
+constexpr std::uint64_t kTrailerBytes = 64 * 1024;
 
 bool ReadUInt64(std::istream& stream, std::uint64_t at, std::uint64_t& value) {
   std::array<unsigned char, 8> bytes{};
@@ -73,6 +76,28 @@ class DataFileBuffer final : public std::streambuf {
   std::uint64_t start_ = 0;  // the file offset of the buffer's first byte
   std::array<char, 65536> buffer_{};
 };
+
+// The offset of the signature's last occurrence inside [from, to), or -1. Reads
+// backwards in blocks, each overlapping the one after it by the signature's length less
+// one, so an occurrence across a block boundary is found; reads nothing before the
+// occurrence it finds.
+std::int64_t FindLastSignaturePos(std::string_view signature, std::istream& stream, std::uint64_t from,
+                                  std::uint64_t to) {
+  if (signature.empty() || to < from || to - from < signature.size()) return -1;
+  std::vector<char> block;
+  std::uint64_t end = to;
+  for (;;) {
+    const std::uint64_t begin = end - from > kBlock ? end - kBlock : from;
+    block.resize(static_cast<std::size_t>(end - begin));
+    stream.clear();
+    stream.seekg(static_cast<std::streamoff>(begin));
+    if (!stream.read(block.data(), static_cast<std::streamsize>(block.size()))) return -1;
+    const std::size_t p = std::string_view(block.data(), block.size()).rfind(signature);
+    if (p != std::string_view::npos) return static_cast<std::int64_t>(begin + p);
+    if (begin == from) return -1;
+    end = begin + signature.size() - 1;
+  }
+}
 
 }  // namespace
 
@@ -128,9 +153,14 @@ void TFileLocator::Analyze(const std::string& executablePath) {
   DataFileBuffer buffer(file);
   std::istream stream(&buffer);
   const std::uint64_t fileSize = file.size;
-  const std::int64_t p1 = FindSignaturePos(BeginMarker(), stream);
-  const std::int64_t p2 = FindSignaturePos(EndMarker(), stream);
-  if (p1 <= 0 || p2 <= 0) return;
+  // The table is appended to the program: its end marker lies in the last bytes and its
+  // begin marker before the catalogues. Only that part is read, from the end; the
+  // program's own image (tens of megabytes with debug information) is not searched.
+  const std::int64_t p2 =
+      FindLastSignaturePos(EndMarker(), stream, fileSize > kTrailerBytes ? fileSize - kTrailerBytes : 0, fileSize);
+  if (p2 <= 0) return;
+  const std::int64_t p1 = FindLastSignaturePos(BeginMarker(), stream, 0, static_cast<std::uint64_t>(p2));
+  if (p1 <= 0) return;
 
   // Offsets in the table come from the file: every sum is checked, in unsigned
   // arithmetic, before it is used.

@@ -3,7 +3,8 @@
 //
 // Appended-catalogue table, inside the executable (integers 64-bit little-endian):
 // a 39-byte begin marker; B is the offset just after it. The end marker follows the
-// table; the 8 bytes before it hold the first entry's offset relative to B. An entry
+// table, within the executable's last 64 KiB; the 8 bytes before it hold the first
+// entry's offset relative to B. An entry
 // at X holds the next entry's offset relative to B (0 ends the table), the catalogue's
 // data offset relative to B, its size, and from X + 24 up to the next entry the
 // catalogue's path relative to the executable's folder in UTF-8, padded with blanks.
@@ -42,8 +43,9 @@ class TFileLocator {
   TFileLocator& operator=(const TFileLocator&) = delete;
   ~TFileLocator();
 
-  // Reads the appended-catalogue table of the executable. A missing or damaged table
-  // leaves the list shorter or empty; nothing is reported.
+  // Reads the appended-catalogue table of the executable, searching back from its end
+  // (the program's own image is not read). A missing or damaged table leaves the list
+  // shorter or empty; nothing is reported.
   void Analyze(const std::string& executablePath);
 
   // The offset of the signature's first occurrence, or 0 when it does not occur.

@@ -39,6 +39,37 @@ bool TFolderTreeTreemap::IsGroupingNode(PTreemapNode node) const {
   return data && data->GroupFlag != 0;
 }
 
+bool TFolderTreeTreemap::HasChildren(const treemap::TTreemapItem& item) const {
+  if (item.Node == nullptr) return HasRows(*item.Record, item.Grouping);
+  return tree_.HasChildren(ToGrid(item.Node));
+}
+
+void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool useAllocated,
+                                        std::vector<treemap::TTreemapItem>& children) const {
+  const grid::PGridNode node = item.Node != nullptr ? ToGrid(item.Node) : nullptr;
+  if (node != nullptr && tree_.ChildrenInitialized(node)) {
+    treemap::TTreemapTree::GatherChildren(item, useAllocated, children);
+    return;
+  }
+  children.clear();
+  // The folder's rows, from its records: a grouping node's record is its own copy, its
+  // rows are its folder's files.
+  const TTreeNodeData* data = node != nullptr ? NodeData(tree_, node) : nullptr;
+  const scan::TMFT_RECORD* folder = item.Record;
+  if (data != nullptr) folder = item.Grouping ? data->ParentMFTRecord : data->MFTRecord;
+  if (folder == nullptr) return;
+  FolderRows(*folder, item.Grouping, rows_);
+  for (const TFolderRow& row : rows_) {
+    // A grouping cell counts the folder's own files, its direct totals.
+    const std::uint64_t size =
+        !row.Grouping ? treemap::TreemapNodeSize(*row.Record, useAllocated)
+        : useAllocated ? scan::FieldValue(row.Record->ThisFolderTotSizeAlloc)
+                       : scan::FieldValue(row.Record->ThisFolderTotSize);
+    if (treemap::EntersLayout(*row.Record, size, useAllocated))
+      children.push_back({nullptr, row.Record, row.Grouping, size});
+  }
+}
+
 TctRectangle* TFolderTreeTreemap::TreemapRect(PTreemapNode node) const {
   TTreeNodeData* data = NodeData(tree_, ToGrid(node));
   if (!data) return nullptr;

@@ -1,9 +1,12 @@
 // The treemap's view of the folder tree: the layout walks the tree-grid's nodes in their
 // current sibling order (so the tree's sort is the layout order), reads each node's record
-// and grouping flag from its node data, and keeps its cached rectangle there. Collapsed
-// branches are walked too: the map always shows everything below the drawn node.
+// and grouping flag from its node data, and keeps its cached rectangle there. The map
+// always shows everything below the drawn node: below a node whose rows have no nodes
+// yet (TreeLoading.h) it lays out the rows from the records, in the order their nodes
+// would get, without making the nodes.
 #pragma once
 
+#include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapTree.h"
 #include "treegrid/BaseGridTree.h"
 
@@ -18,6 +21,9 @@ class TFolderTreeTreemap : public treemap::TTreemapTree {
   treemap::PTreemapNode NextSibling(treemap::PTreemapNode node) const override;
   const scan::TMFT_RECORD* Record(treemap::PTreemapNode node) const override;
   bool IsGroupingNode(treemap::PTreemapNode node) const override;
+  bool HasChildren(const treemap::TTreemapItem& item) const override;
+  void GatherChildren(const treemap::TTreemapItem& item, bool useAllocated,
+                      std::vector<treemap::TTreemapItem>& children) const override;
   treemap::TctRectangle* TreemapRect(treemap::PTreemapNode node) const override;
   void SetTreemapRect(treemap::PTreemapNode node, treemap::TctRectangle* rect) override;
 
@@ -28,6 +34,7 @@ class TFolderTreeTreemap : public treemap::TTreemapTree {
 
  private:
   grid::TBaseGridTree& tree_;
+  mutable std::vector<TFolderRow> rows_;  // scratch of GatherChildren
 };
 
 }  // namespace veltrum::mainwindow

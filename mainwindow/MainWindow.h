@@ -143,6 +143,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // out and the totals of every affected target recomputed.
   void StartFolderMonitors();
   void StopFolderMonitors();
+  // After a scan: the monitors start once the new treemap is on screen (at once when no
+  // picture is to be painted), so their walk over the tree never holds the picture up.
+  void StartFolderMonitorsAfterPicture();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
   void timRefreshTreeTimer();
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
@@ -285,6 +288,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // when the size is one no image may have (the dialog's message is shown then).
   std::optional<TTreemapImageChoice> RunTreemapImageDialog();
   void mnuExtSelectClick();
+  void SelectFilesOfType(const QString& ext);
   void timFassTimer();
   void timMapHintTimer();
   // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
@@ -466,6 +470,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+  bool monitorsAwaitPicture_ = false;
 
   // ---- Treemap and file-type table ----
   void ConnectTreemapCommands();
@@ -473,6 +478,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ResetTreemapState();
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
   void pbTreemapPaint(QPainter& painter);
+  void TreemapPictureShown();
   bool imTreeMapContextPopup(QPoint position);
   grid::PGridNode FirstSelectedFolder();
   void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
@@ -482,6 +488,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void QueueExtension(const std::string& ext);
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
+  // How the map on screen was laid out: nodes made after it get their cells again.
+  treemap::TLabelMetrics treemapLabels_;
+  bool treemapAllocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
   bool percentOfFolder_ = false;  // the last scan's roots are all folders
   bool mayReadVolumes_ = false;   // decided once when the window is made

@@ -164,7 +164,8 @@ void TfrmVeltrumMain::CreateTimers() {
     created->setInterval(interval);
     return created;
   };
-  timStartActivate = timer("timStartActivate", 50);
+  // The command-line target is scanned on the next pass after activation, no later.
+  timStartActivate = timer("timStartActivate", 0);
   timFilter = timer("timFilter", 500);
   timFass = timer("timFass", 25);
   timMapHint = timer("timMapHint", 100);

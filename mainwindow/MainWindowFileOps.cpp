@@ -55,7 +55,7 @@ SelectedItem DescribeNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
     item.ancestors.push_back(up);
   }
   if (item.grouping) {
-    for (auto child = tree.GetFirstChildNoInit(node); child; child = tree.GetNextSiblingNoInit(child)) {
+    for (auto child = tree.GetFirstChild(node); child; child = tree.GetNextSiblingNoInit(child)) {
       const TTreeNodeData* childData = NodeData(tree, child);
       if (!childData || !childData->MFTRecord) continue;
       item.members.push_back({child, PathOf(childData->MFTRecord), childData->MFTRecord->Deleted});

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ExtNodeData.h"
@@ -266,23 +268,59 @@ void TfrmVeltrumMain::mnuExtSelectClick() {
   vst->BeginUpdate();
   vst->ClearSelection();
   const QString ext = ExtText(*ExtData(*vstExt, row));
-  if (ValidExt(ext)) {
-    // Every node, expanded or not: the walk does not care for visibility.
-    for (grid::PGridNode node = vst->GetFirstNoInit(); node; node = vst->GetNextNoInit(node)) {
-      const TTreeNodeData* data = NodeData(*vst, node);
-      if (!data || !data->MFTRecord || data->GroupFlag || scan::IsFolder(*data->MFTRecord)) continue;
-      const std::u16string_view name = scan::RecordName(*data->MFTRecord);
-      const std::size_t dot = name.rfind(u'.');
-      if (dot == std::u16string_view::npos) continue;
-      const QString own = QString::fromRawData(reinterpret_cast<const QChar*>(name.data() + dot),
-                                               static_cast<qsizetype>(name.size() - dot));
-      if (own.compare(ext, Qt::CaseInsensitive) == 0) vst->AddToSelection(node, false);
-    }
-  }
+  if (ValidExt(ext)) SelectFilesOfType(ext);
   vst->EndUpdate();
   UpdateTreeSelectionStatus();
   pbTreemap->update();
   QApplication::restoreOverrideCursor();
+}
+
+// Every file of the type, expanded or not. Nodes are made only on the way to such a
+// file: through the folders that hold one at any depth, and into a grouping node whose
+// folder holds one itself.
+void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
+  const auto matches = [&ext](const scan::TMFT_RECORD& record) {
+    if (scan::IsFolder(record)) return false;
+    const std::u16string_view name = scan::RecordName(record);
+    const std::size_t dot = name.rfind(u'.');
+    if (dot == std::u16string_view::npos) return false;
+    const QString own = QString::fromRawData(reinterpret_cast<const QChar*>(name.data() + dot),
+                                             static_cast<qsizetype>(name.size() - dot));
+    return own.compare(ext, Qt::CaseInsensitive) == 0;
+  };
+  std::unordered_set<const scan::TMFT_RECORD*> holding, holdingDirectly;
+  std::vector<scan::PMFT_RECORD> records;
+  for (grid::PGridNode top = vst->GetFirstChildNoInit(vst->RootNode()); top; top = vst->GetNextSiblingNoInit(top)) {
+    if (const TTreeNodeData* data = NodeData(*vst, top); data && data->MFTRecord) records.push_back(data->MFTRecord);
+  }
+  while (!records.empty()) {
+    const scan::PMFT_RECORD record = records.back();
+    records.pop_back();
+    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
+    if (!matches(*record) || !record->ParentMFTRec) continue;
+    holdingDirectly.insert(record->ParentMFTRec);
+    for (const scan::TMFT_RECORD* up = record->ParentMFTRec; up && holding.insert(up).second; up = up->ParentMFTRec) {
+    }
+  }
+  // In tree order: the stack takes each node's children last first.
+  std::vector<grid::PGridNode> pending;
+  for (grid::PGridNode top = vst->GetLastChildNoInit(vst->RootNode()); top; top = vst->GetPreviousSiblingNoInit(top))
+    pending.push_back(top);
+  while (!pending.empty()) {
+    const grid::PGridNode node = pending.back();
+    pending.pop_back();
+    const TTreeNodeData* data = NodeData(*vst, node);
+    if (!data || !data->MFTRecord) continue;
+    const bool descend = data->GroupFlag ? holdingDirectly.contains(data->ParentMFTRecord)
+                                         : holding.contains(data->MFTRecord);
+    if (descend) {
+      vst->GetFirstChild(node);  // makes the nodes of its rows
+      for (grid::PGridNode child = vst->GetLastChildNoInit(node); child; child = vst->GetPreviousSiblingNoInit(child))
+        pending.push_back(child);
+    } else if (!data->GroupFlag && matches(*data->MFTRecord)) {
+      vst->AddToSelection(node, false);
+    }
+  }
 }
 
 void TfrmVeltrumMain::timFassTimer() {

@@ -13,6 +13,8 @@
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/folderrows/FolderRows.h"
+#include "mainwindow/treemap/TreemapPainter.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
@@ -68,6 +70,14 @@ void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& t
 }
 
 void TfrmVeltrumMain::InstallTreeDrawing() {
+  // Nodes are made as the tree is opened; those made after the map was drawn get the
+  // rectangles their cells were drawn in.
+  InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) {
+    if (ActiveTreemap) {
+      treemap::KeepRectsOfNewChildren(*treemapTree_, *treemapPool_, TFolderTreeTreemap::ToTreemap(node),
+                                      treemapLabels_, treemapAllocated_);
+    }
+  });
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstDrawNode(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
                            int& result) { result = CompareFolderNodes(*tree, a, b, column); };
@@ -168,9 +178,11 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
       add(*data->MFTRecord);
       continue;
     }
-    for (grid::PGridNode child = vst->GetFirstChildNoInit(node); child; child = vst->GetNextSiblingNoInit(child)) {
-      const TTreeNodeData* file = NodeData(*vst, child);
-      if (file && file->MFTRecord && !file->MFTRecord->Deleted) add(*file->MFTRecord);
+    // The folder's own files, from its records: they need no nodes to be counted.
+    std::vector<TFolderRow> files;
+    if (data->ParentMFTRecord) FolderRows(*data->ParentMFTRecord, true, files);
+    for (const TFolderRow& file : files) {
+      if (!file.Record->Deleted) add(*file.Record);
     }
   }
   SetStatusText(sbTree, 0,

@@ -3,6 +3,7 @@
 // computed again, and with them the file-type table and the treemap.
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 #include <optional>
@@ -20,8 +21,19 @@ namespace veltrum::mainwindow {
 
 namespace {
 
-// The record and everything below the node, without recursion.
+// The node's record and everything below it, without recursion: the records through
+// their Children lists (most have no node), then the nodes that exist (a grouping node's
+// record is its own copy).
 void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* top = NodeData(tree, node);
+  std::vector<scan::PMFT_RECORD> records;
+  if (top && top->MFTRecord && !top->GroupFlag) records.push_back(top->MFTRecord);
+  while (!records.empty()) {
+    scan::PMFT_RECORD record = records.back();
+    records.pop_back();
+    record->Deleted = true;
+    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
+  }
   std::vector<grid::PGridNode> pending{node};
   while (!pending.empty()) {
     grid::PGridNode current = pending.back();
@@ -35,6 +47,7 @@ void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }  // namespace
 
 void TfrmVeltrumMain::StopFolderMonitors() {
+  monitorsAwaitPicture_ = false;
   for (auto& monitor : Monitors) monitor->Deactivate();
   Monitors.clear();
 }
@@ -74,6 +87,13 @@ void TfrmVeltrumMain::StartFolderMonitors() {
   enginesToRecompute_.assign(m.size(), false);
 }
 
+void TfrmVeltrumMain::StartFolderMonitorsAfterPicture() {
+  const QWindow* window = windowHandle();
+  const bool painting = !TreemapPicture().isNull() && pbTreemap->isVisible() && window && window->isExposed();
+  if (painting) monitorsAwaitPicture_ = true;
+  else StartFolderMonitors();
+}
+
 void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
   if (CurrentDrive.isEmpty() || Busy()) return;
   std::u16string path = folder;
@@ -97,9 +117,8 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
   for (std::size_t i = 0; i < m.size() && i < enginesToRecompute_.size(); ++i) {
     if (!m[i] || !enginesToRecompute_[i]) continue;
     enginesToRecompute_[i] = false;
+    // The lists are built again without the removed entries; nodes not made yet follow them.
     m[i]->CalculateDirSizes(true, false);
-    // The tree holds the hierarchy; the lists the totals built are not needed.
-    for (scan::PMFT_RECORD record : m[i]->FFileList) scan::FreeChildren(*record);
     if (i < ds.size() && !m[i]->FFileList.empty()) ds[i].usedspace = m[i]->FFileList.front()->SubFoldersTotSizeAlloc;
   }
   for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {

@@ -235,7 +235,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   lblStatus->setText(status);
   ScanInProgress = false;
   DrawTreemap(true, false);
-  StartFolderMonitors();
+  StartFolderMonitorsAfterPicture();
   for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
                           actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
     action->setEnabled(true);

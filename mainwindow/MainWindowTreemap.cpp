@@ -4,6 +4,7 @@
 // large targets, and showing the picture. The drawing itself is the treemap library's.
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,7 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
     if (!Busy()) timTreemapResize->start();  // the end of a scan draws at the size it finds
   };
   box.OnPaint = [this](QPainter& painter) { pbTreemapPaint(painter); };
+  box.OnPictureShown = [this] { TreemapPictureShown(); };
   box.OnMouseDown = [this](QMouseEvent& event) {
     imTreeMapMouseDown(event.button(), event.modifiers(), event.position().toPoint().x(),
                        event.position().toPoint().y());
@@ -183,6 +185,10 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   request.ForFile = forFile;
   request.Grey = Grey;
   DrawTreemapTargets(request);
+  if (!forFile) {
+    treemapLabels_ = request.Labels;
+    treemapAllocated_ = request.UseAllocated;
+  }
   treemap::TTreemapDrawing drawing;
   {
     TBusyDepth busy(busyDepth_);
@@ -270,6 +276,19 @@ void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool 
   ActiveTreemap = true;
   // A resize while a large map was drawn was refused then: draw once more at the new size.
   if (pbTreemap->size() != TreemapPicture().size()) timTreemapResize->start();
+}
+
+void TfrmVeltrumMain::TreemapPictureShown() {
+  // With milliseconds: the moment a scan's result is complete on screen, as timed from
+  // outside (bench/run.sh window).
+  if (scan::DebugLogEnabled) {
+    scan::DebugLog(QStringLiteral("Treemap shown %1")
+                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
+                       .toStdU16String());
+  }
+  if (!monitorsAwaitPicture_) return;
+  monitorsAwaitPicture_ = false;
+  StartFolderMonitors();
 }
 
 void TfrmVeltrumMain::pbTreemapPaint(QPainter& painter) {

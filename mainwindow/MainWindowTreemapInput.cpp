@@ -43,7 +43,8 @@ grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int
   inFreeSpace = false;
   // Iterative: the map can nest as deep as the folders do.
   for (grid::PGridNode node = start; node;) {
-    if (!vst->GetFirstChildNoInit(node)) return node;
+    // A cell drawn from records gets its nodes now, with the rectangles it was drawn in.
+    if (!vst->GetFirstChild(node)) return node;
     const treemap::TctRectangle& f = FreeSpaceRect;
     if (actShowFreeSpace->isChecked() && tm_totalspace != 0 && Trunc(f[treemap::kX1]) <= x &&
         x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {

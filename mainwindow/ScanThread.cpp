@@ -1,14 +1,30 @@
 #include "mainwindow/ScanThread.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMetaObject>
-#include <QThread>
+#include <QScreen>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
+
+namespace {
+
+// One frame of the primary screen: reading the counts more often shows nothing more.
+int FrameIntervalMs() {
+  constexpr double kFallbackHz = 60;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double hz = screen && screen->refreshRate() >= 1 ? screen->refreshRate() : kFallbackHz;
+  return std::max(1, static_cast<int>(std::lround(1000 / hz)));
+}
+
+}  // namespace
 
 TMFTThread::TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile) : engine_(engine), wasCsvFile_(wasCsvFile) {}
 
@@ -16,9 +32,8 @@ TMFTThread::~TMFTThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TMFTThread::Start(QObject* context, std::function<void()> onProgress, std::function<void()> onTerminated) {
+void TMFTThread::Start(QObject* context, std::function<void()> onTerminated) {
   context_ = context;
-  onProgress_ = std::move(onProgress);
   onTerminated_ = std::move(onTerminated);
   engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
     ScanThreadProgress(percent, files, folders);
@@ -35,10 +50,6 @@ void TMFTThread::ScanThreadProgress(std::int32_t percent, std::int64_t files, st
   percent_.store(percent, std::memory_order_relaxed);
   files_.store(files, std::memory_order_relaxed);
   folders_.store(folders, std::memory_order_relaxed);
-  QObject* context = context_.data();
-  if (!context || !onProgress_ || QThread::currentThread() == context->thread()) return;
-  // The scan waits while the UI shows the report, as the display expects.
-  QMetaObject::invokeMethod(context, [this] { onProgress_(); }, Qt::BlockingQueuedConnection);
 }
 
 void TMFTThread::Execute() {
@@ -64,7 +75,7 @@ TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool was
 }
 
 TScanThreads::~TScanThreads() {
-  // A progress call in flight needs the UI thread: only join once every thread is done.
+  // The threads' ends are posted to context_: only join once every thread has ended.
   WaitUntilAllTerminated();
 }
 
@@ -85,17 +96,27 @@ void TScanThreads::WaitUntilAllTerminated() {
   }
 }
 
+TCombinedProgress TScanThreads::Combined() const {
+  std::vector<TThreadProgress> reports;
+  reports.reserve(threads_.size());
+  for (const auto& thread : threads_) reports.push_back(thread->Progress());
+  return AggregateProgress(reports);
+}
+
 void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
-  auto report = [this, onProgress] {
-    std::vector<TThreadProgress> reports;
-    for (const auto& thread : threads_) reports.push_back(thread->Progress());
-    if (onProgress) onProgress(AggregateProgress(reports));
-  };
+  QTimer frames;
+  frames.setInterval(FrameIntervalMs());
+  if (onProgress) {
+    QObject::connect(&frames, &QTimer::timeout, &context_, [this, &onProgress] { onProgress(Combined()); });
+  }
   auto ended = [this] {
     if (wake_) wake_();
   };
-  for (auto& thread : threads_) thread->Start(&context_, report, ended);
+  for (auto& thread : threads_) thread->Start(&context_, ended);
+  frames.start();
   WaitUntilAllTerminated();
+  frames.stop();
+  if (onProgress) onProgress(Combined());
 }
 
 }  // namespace veltrum::mainwindow

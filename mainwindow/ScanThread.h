@@ -1,6 +1,11 @@
 // TMFTThread: the scan pass and folder totals of one engine on a thread of its own,
-// with its progress carried to the UI thread; and TScanThreads, the threads of one
-// scan, which the UI thread waits for in an event loop woken by the threads.
+// publishing its progress for the UI thread to read; and TScanThreads, the threads of
+// one scan, which the UI thread waits for in an event loop woken by the threads.
+//
+// A scan thread never waits for the window: a report only stores the engine's counts
+// (atomics), and the window reads them on a timer at the display's rate. Handing every
+// report over and waiting for it to be shown would stop the scan for each of tens of
+// thousands of reports, nearly all of which change nothing on screen.
 #pragma once
 
 #include <QObject>
@@ -25,19 +30,17 @@ class TMFTThread {
  public:
   // Not started; the engine outlives the thread.
   TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile);
-  // Joins: call only after Terminated(), or the UI thread may wait on a progress call.
-  ~TMFTThread();
+  ~TMFTThread();  // joins
   TMFTThread(const TMFTThread&) = delete;
   TMFTThread& operator=(const TMFTThread&) = delete;
 
-  // onProgress runs on the UI thread (in the thread of context) while the scan thread
-  // waits for it; onTerminated is posted there once the scan has ended.
-  void Start(QObject* context, std::function<void()> onProgress, std::function<void()> onTerminated);
+  // onTerminated is posted to the thread of context once the scan has ended.
+  void Start(QObject* context, std::function<void()> onTerminated);
   bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
   TThreadProgress Progress() const;
   scan::TNTFS_FILES& Engine() const { return engine_; }
 
-  // The engine's progress event, on the scan thread.
+  // The engine's progress event, on the scan thread: publishes the counts, returns at once.
   void ScanThreadProgress(std::int32_t percent, std::int64_t files, std::int64_t folders);
 
  private:
@@ -50,7 +53,6 @@ class TMFTThread {
   std::atomic<std::int64_t> folders_{0};
   std::atomic<bool> terminated_{false};
   QPointer<QObject> context_;
-  std::function<void()> onProgress_;
   std::function<void()> onTerminated_;
   std::thread thread_;
 };
@@ -63,14 +65,17 @@ class TScanThreads {
   ~TScanThreads();  // waits for every thread to end, then joins
 
   // Starts every thread, then runs an event loop until all have ended. onProgress gets
-  // the combined progress of every report.
+  // the combined progress once per frame of the display while they run, and once more
+  // at their end.
   void RunAndWait(const ProgressHandler& onProgress);
 
  private:
+  TCombinedProgress Combined() const;
   void WaitUntilAllTerminated();
   bool AllTerminated() const;
 
-  // The threads post to context_: it goes after them (members end in reverse order).
+  // The threads post their end to context_: it goes after them (members end in
+  // reverse order).
   QObject context_;
   std::function<void()> wake_;  // ends the current wait
   std::vector<std::unique_ptr<TMFTThread>> threads_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mainwindow/folderrows/FolderRows.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
@@ -12,112 +13,57 @@ using scan::PMFT_RECORD;
 
 namespace {
 
-constexpr std::int64_t kProgressEvery = 4096;
-
-PGridNode AddNode(grid::TBaseGridTree& tree, PGridNode parent, const TTreeNodeData& data) {
-  PGridNode node = tree.AddChild(parent);
+void SetNodeData(grid::TBaseGridTree& tree, PGridNode node, const TTreeNodeData& data) {
   if (auto* slot = tree.GetNodeData<TTreeNodeData>(node)) std::memcpy(static_cast<void*>(slot), &data, sizeof data);
-  return node;
 }
 
-// One step of the load: a record to add below a node, or the grouping node of a folder.
-struct TLoadStep {
-  PMFT_RECORD Record;
-  PGridNode Parent;
-  std::int32_t Level;
-  bool Grouping;  // Record is the folder whose own files are grouped below Parent
-};
-
-std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& folder) {
-  auto group = std::make_unique<scan::TMFT_RECORD>(folder);
-  group->SubFoldersTotSize = folder.ThisFolderTotSize;
-  group->SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
-  group->SubFoldersNumFiles = folder.ThisFolderNumFiles;
-  group->SubFoldersNumDirs = folder.ThisFolderNumDirs;
-  // The folder's own files fall short only when its own listing did, not when a
-  // sub-folder could not be read.
-  group->FileFlags &= ~scan::kRecordHoldsUnread;
-  group->Deleted = false;
-  group->Children = nullptr;  // the folder's list is not the group's
-  group->DataRuns = nullptr;
-  group->AttribList = nullptr;
-  return group;
-}
-
-void AddGroupingNode(grid::TBaseGridTree& tree, const TLoadStep& step, TFileNodes& fileNodes,
-                     std::vector<TLoadStep>& pending) {
-  scan::TMFT_RECORD& folder = *step.Record;
-  auto group = MakeGroupingRecord(folder);
-  double newest = 0;
-  for (PMFT_RECORD child : *folder.Children) {
-    if (!scan::IsFolder(*child)) newest = std::max(newest, scan::FieldValue(child->ModifiedDate));
-  }
-  PGridNode node = AddNode(tree, step.Parent, {1, newest, step.Level, &folder, group.get(), nullptr});
-  fileNodes.Records.push_back(std::move(group));
-  fileNodes.Nodes.push_back(node);
-  const auto& children = *folder.Children;
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!scan::IsFolder(**it)) pending.push_back({*it, node, step.Level + 2, false});
-  }
-}
-
-// Adds one record's node and queues its children: folders first, then the files
-// directly or through a grouping node.
-void AddRecordNode(grid::TBaseGridTree& tree, const TLoadStep& step, std::vector<TLoadStep>& pending,
-                   std::int64_t& counter, PGridNode& node) {
-  scan::TMFT_RECORD& record = *step.Record;
-  node = AddNode(tree, step.Parent,
-                 {0, scan::FieldValue(record.ModifiedDate), step.Level, record.ParentMFTRec, &record, nullptr});
-  if (!record.Children) return;
-  const auto& children = *record.Children;
-  counter += static_cast<std::int64_t>(children.size());
-  if (children.empty()) {
-    scan::FreeChildren(record);
-    return;
-  }
-  // The stack runs last-pushed first: push in reverse of the wanted order.
-  const bool grouped = scan::FieldValue(record.ThisFolderNumFiles) > kMaxDirectFiles;
-  if (grouped) {
-    pending.push_back({&record, node, step.Level, true});
-  } else {
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if (!scan::IsFolder(**it)) pending.push_back({*it, node, step.Level + 1, false});
+// Gives node the nodes of its rows, in row order; returns how many.
+std::uint32_t MakeRowNodes(grid::TBaseGridTree& tree, PGridNode node, TFileNodes& fileNodes,
+                           std::vector<TFolderRow>& rows) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (!data || !data->MFTRecord) return 0;
+  const bool grouping = data->GroupFlag == 1;
+  // A grouping node's record is its own copy; its rows are its folder's files.
+  const scan::TMFT_RECORD* folder = grouping ? data->ParentMFTRecord : data->MFTRecord;
+  if (!folder) return 0;
+  FolderRows(*folder, grouping, rows);
+  if (rows.empty()) return 0;
+  const std::int32_t level = data->Level;
+  PGridNode child = tree.AppendChildren(node, static_cast<std::uint32_t>(rows.size()));
+  for (const TFolderRow& row : rows) {
+    if (row.Grouping) {
+      auto group = MakeGroupingRecord(*row.Record);
+      SetNodeData(tree, child, {1, NewestFileDate(*row.Record), level, row.Record, group.get(), nullptr});
+      fileNodes.Records.push_back(std::move(group));
+      fileNodes.Nodes.push_back(child);
+    } else {
+      // A grouping node's files sit two levels below their folder, as if the grouping
+      // node were not there.
+      SetNodeData(tree, child, {0, scan::FieldValue(row.Record->ModifiedDate), level + (grouping ? 2 : 1),
+                                row.Record->ParentMFTRec, row.Record, nullptr});
     }
+    if (HasRows(*row.Record, row.Grouping)) tree.SetHasChildren(child, true);
+    child = tree.GetNextSiblingNoInit(child);
   }
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (scan::IsFolder(**it)) pending.push_back({*it, node, step.Level + 1, false});
-  }
-  // Every child is queued: the list has done its work (a grouped folder's list goes once
-  // its grouping node has queued the files).
-  if (!grouped) scan::FreeChildren(record);
+  return static_cast<std::uint32_t>(rows.size());
 }
 
 }  // namespace
 
-PGridNode AddTreeNodes(grid::TBaseGridTree& tree, PGridNode parent, PMFT_RECORD root, TFileNodes& fileNodes,
-                       std::int64_t& counter, const TLoadProgress& progress) {
+void InstallRowNodes(grid::TBaseGridTree& tree, TFileNodes& fileNodes, std::function<void(PGridNode node)> made) {
+  tree.OnInitChildren = [&fileNodes, made = std::move(made), rows = std::vector<TFolderRow>()](
+                            grid::TBaseGridTree* sender, PGridNode node, std::uint32_t& count) mutable {
+    count = node->ChildCount > 0 ? node->ChildCount : MakeRowNodes(*sender, node, fileNodes, rows);
+    if (count > 0 && made) made(node);
+  };
+}
+
+PGridNode AddTargetNode(grid::TBaseGridTree& tree, PMFT_RECORD root) {
   if (!root) return nullptr;
-  PGridNode rootNode = nullptr;
-  std::vector<TLoadStep> pending{{root, parent, 1, false}};
-  std::int64_t nextReport = counter + kProgressEvery;
-  while (!pending.empty()) {
-    const TLoadStep step = pending.back();
-    pending.pop_back();
-    if (step.Grouping) {
-      AddGroupingNode(tree, step, fileNodes, pending);
-      // Every file is queued now: the list has done its work.
-      scan::FreeChildren(*step.Record);
-      continue;
-    }
-    PGridNode node = nullptr;
-    AddRecordNode(tree, step, pending, counter, node);
-    if (!rootNode) rootNode = node;
-    if (progress && counter >= nextReport) {
-      progress(counter);
-      nextReport = counter + kProgressEvery;
-    }
-  }
-  return rootNode;
+  PGridNode node = tree.AddChild(tree.RootNode());
+  SetNodeData(tree, node, {0, scan::FieldValue(root->ModifiedDate), 1, root->ParentMFTRec, root, nullptr});
+  if (HasRows(*root, false)) tree.SetHasChildren(node, true);
+  return node;
 }
 
 TTreeNodeData* NodeData(grid::TBaseGridTree& tree, PGridNode node) { return tree.GetNodeData<TTreeNodeData>(node); }
@@ -141,10 +87,10 @@ bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b) {
 }
 
 // The child of parent named name (grouping nodes are not folders and never match):
-// exactly first, then without regard to case.
+// exactly first, then without regard to case. Gives parent its rows' nodes first.
 PGridNode FindChildByName(grid::TBaseGridTree& tree, PGridNode parent, std::u16string_view name) {
   PGridNode caseless = nullptr;
-  for (PGridNode child = tree.GetFirstChildNoInit(parent); child; child = tree.GetNextSiblingNoInit(child)) {
+  for (PGridNode child = tree.GetFirstChild(parent); child; child = tree.GetNextSiblingNoInit(child)) {
     if (IsGroupingNode(tree, child)) continue;
     const std::u16string_view childName = NodeName(tree, child);
     if (childName == name) return child;
@@ -156,7 +102,7 @@ PGridNode FindChildByName(grid::TBaseGridTree& tree, PGridNode parent, std::u16s
 // A file of parent's folder: among the direct children, else inside the grouping node.
 PGridNode FindFileByName(grid::TBaseGridTree& tree, PGridNode parent, std::u16string_view name) {
   if (PGridNode direct = FindChildByName(tree, parent, name)) return direct;
-  for (PGridNode child = tree.GetFirstChildNoInit(parent); child; child = tree.GetNextSiblingNoInit(child)) {
+  for (PGridNode child = tree.GetFirstChild(parent); child; child = tree.GetNextSiblingNoInit(child)) {
     if (!IsGroupingNode(tree, child)) continue;
     if (PGridNode file = FindChildByName(tree, child, name)) return file;
   }
@@ -215,7 +161,7 @@ void SaveNode(grid::TBaseGridTree& tree, PGridNode node, std::vector<TSavedPath>
 PGridNode FindSaved(grid::TBaseGridTree& tree, const TSavedPath& saved) {
   PGridNode node = FindNodeByPath(tree, saved.Path);
   if (!node || !saved.Grouping) return node;
-  for (PGridNode child = tree.GetFirstChildNoInit(node); child; child = tree.GetNextSiblingNoInit(child)) {
+  for (PGridNode child = tree.GetFirstChild(node); child; child = tree.GetNextSiblingNoInit(child)) {
     if (IsGroupingNode(tree, child)) return child;
   }
   return nullptr;

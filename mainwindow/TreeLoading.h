@@ -1,7 +1,13 @@
-// The folder tree's nodes over the engines' records: loading a tree (one node per
-// record; the files of a folder with more than three under one grouping node), finding
-// a node by path, and keeping the user's expansion and selection across a rescan.
-// Works on any tree-grid, so the tests need no window. No recursion on folder depth.
+// The folder tree's nodes over the engines' records: loading a tree, finding a node by
+// path, and keeping the user's expansion and selection across a rescan. Works on any
+// tree-grid, so the tests need no window. No recursion on folder depth.
+//
+// Loading makes one node per scan root. A node's own rows (FolderRows.h: its folders,
+// then its files or the grouping node of a folder with more than three) get their
+// nodes when the node is first opened or otherwise asked for its children (the
+// tree-grid's InitChildren), so the memory of rows nobody looks at is never touched:
+// a grouping node's files, the bulk of a scan, only when it is opened. The records
+// keep their Children lists for that.
 #pragma once
 
 #include <QString>
@@ -47,16 +53,15 @@ struct TFileNodes {
   }
 };
 
-// Folders with more files than this get a grouping node.
-inline constexpr std::int32_t kMaxDirectFiles = 3;
+// Makes the tree's nodes from its records on demand: installs the tree's OnInitChildren,
+// which gives a node the nodes of its rows (a grouping node's record goes to fileNodes).
+// made, when set, runs after a node got its rows.
+void InstallRowNodes(grid::TBaseGridTree& tree, TFileNodes& fileNodes,
+                     std::function<void(grid::PGridNode node)> made = {});
 
-// Called every few thousand nodes with the number of records met so far.
-using TLoadProgress = std::function<void(std::int64_t counter)>;
-
-// Adds root's subtree below parent. Frees every record's children list as its nodes are
-// made. Returns the root's node.
-grid::PGridNode AddTreeNodes(grid::TBaseGridTree& tree, grid::PGridNode parent, scan::PMFT_RECORD root,
-                             TFileNodes& fileNodes, std::int64_t& counter, const TLoadProgress& progress = {});
+// Adds the node of a scan root (level 1) below the tree's root; its rows follow on
+// demand. Nil for a nil record.
+grid::PGridNode AddTargetNode(grid::TBaseGridTree& tree, scan::PMFT_RECORD root);
 
 TTreeNodeData* NodeData(grid::TBaseGridTree& tree, grid::PGridNode node);
 

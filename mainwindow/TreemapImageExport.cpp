@@ -40,7 +40,7 @@ QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageReque
   if (!writer.write(drawing.Bitmap)) return writer.errorString();
   drawing.Bitmap = QImage();  // the pixels go before the file is written
   try {
-    platform::FileReplacement file(fileName, kWriteBuffer);
+    platform::FileReplacement file(fileName, kWriteBuffer, platform::StreamTargets::WrittenInto);
     exports::WriteExport(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     exports::CommitExport(file);
   } catch (const std::exception& error) {

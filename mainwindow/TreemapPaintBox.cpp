@@ -15,13 +15,20 @@ TTreemapPaintBox::TTreemapPaintBox(QWidget* parent) : QWidget(parent) {
 
 void TTreemapPaintBox::SetPicture(QImage picture) {
   picture_ = std::move(picture);
+  newPicture_ = !picture_.isNull();
   update();
 }
 
 void TTreemapPaintBox::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (!picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
-  if (OnPaint) OnPaint(painter);
+  {
+    QPainter painter(this);
+    if (!picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
+    if (OnPaint) OnPaint(painter);
+  }
+  if (newPicture_) {
+    newPicture_ = false;
+    if (OnPictureShown) OnPictureShown();
+  }
 }
 
 void TTreemapPaintBox::mousePressEvent(QMouseEvent* event) {

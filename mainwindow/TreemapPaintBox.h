@@ -24,6 +24,7 @@ class TTreemapPaintBox final : public QWidget {
   const QImage& Picture() const { return picture_; }
 
   std::function<void(QPainter&)> OnPaint;  // after the picture
+  std::function<void()> OnPictureShown;    // once a new picture has been painted
   std::function<void(QMouseEvent&)> OnMouseDown;
   std::function<void(QMouseEvent&)> OnMouseMove;
   std::function<void(QMouseEvent&)> OnDblClick;
@@ -43,6 +44,7 @@ class TTreemapPaintBox final : public QWidget {
 
  private:
   QImage picture_;
+  bool newPicture_ = false;  // set until the picture's first paint
 };
 
 }  // namespace veltrum::mainwindow

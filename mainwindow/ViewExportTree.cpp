@@ -22,7 +22,8 @@ std::vector<exports::TExportNode> TViewExportTree::TopLevel() const {
 void TViewExportTree::Children(const exports::TExportNode& node, std::vector<exports::TExportNode>& children) const {
   children.clear();
   auto* parent = static_cast<grid::PGridNode>(const_cast<void*>(node.Handle));
-  for (grid::PGridNode child = tree_.GetFirstChildNoInit(parent); child != nullptr;
+  // Rows without nodes get theirs: an export walks every row.
+  for (grid::PGridNode child = tree_.GetFirstChild(parent); child != nullptr;
        child = tree_.GetNextSiblingNoInit(child)) {
     const exports::TExportNode exported = NodeOf(child);
     if (exported.Record != nullptr) children.push_back(exported);

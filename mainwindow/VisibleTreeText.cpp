@@ -41,7 +41,7 @@ void AppendVisibleBranch(grid::TBaseGridTree& tree, grid::PGridNode node, const 
     if (child == nullptr) continue;
     const TTreeNodeData* first = NodeData(tree, child);
     const bool grouped = first != nullptr && first->GroupFlag != 0;
-    if (grouped) child = tree.GetFirstChildNoInit(child);  // the files themselves, expanded or not
+    if (grouped) child = tree.GetFirstChild(child);  // the files themselves, expanded or not
     const std::size_t start = pending.size();
     for (; child != nullptr; child = tree.GetNextSiblingNoInit(child)) pending.push_back(child);
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(start), pending.end());

@@ -8,8 +8,19 @@
 
 namespace veltrum::platform {
 
-FileReplacement::FileReplacement(std::string path, std::size_t bufferSize)
+namespace {
+
+bool IsStream(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
+
+}  // namespace
+
+FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams)
     : path_(std::move(path)), target_(path_), bufferSize_(bufferSize) {
+  const bool streamsWanted = streams == StreamTargets::WrittenInto;
+  if (streamsWanted && path_ == "-") {
+    OpenStream(DuplicateStandardOutput());
+    return;
+  }
   if (path_.empty() || path_.back() == '/') {
     Fail("Cannot create", EISDIR);
     return;
@@ -23,6 +34,10 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize)
     }
   }
   const FileFacts old = StatusOf(target_);
+  if (streamsWanted && IsStream(old.kind)) {
+    OpenStream(OpenStreamTarget(target_));
+    return;
+  }
   if (old.kind != FileKind::Missing && old.kind != FileKind::Regular) {
     failure_ = {"Cannot create", path_, "it is " + std::string(DescribeKind(old.kind))};
     return;
@@ -39,6 +54,16 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize)
     Fail("Cannot create", error);
     return;
   }
+  buffer_.reserve(bufferSize_);
+}
+
+void FileReplacement::OpenStream(UniqueFd fd) {
+  if (!fd) {
+    Fail("Cannot create", errno);
+    return;
+  }
+  fd_ = std::move(fd);
+  stream_ = true;
   buffer_.reserve(bufferSize_);
 }
 
@@ -68,6 +93,11 @@ bool FileReplacement::Write(std::string_view bytes) {
 
 ReplaceFailure FileReplacement::Commit() {
   if (committed_ || !Flush()) return failure_;
+  if (stream_) {
+    if (!CloseChecked(fd_)) Fail("Cannot write", errno);
+    else committed_ = true;
+    return failure_;
+  }
   if (!SetFileMode(fd_.Get(), mode_)) Fail("Cannot set the permissions of", errno);
   // Synced before the rename: after a crash the name holds the old file or the whole
   // new one, never an empty or partly written one.

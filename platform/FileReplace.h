@@ -30,12 +30,20 @@ struct ReplaceFailure {
 // folder, device node, FIFO or socket is refused, never renamed over. An existing file
 // keeps its permission bits; a new one gets 0666 less the umask.
 //
+// With StreamTargets::WrittenInto (exports), a stream is written into as it comes,
+// never replaced: the path "-" (standard output), a character device (/dev/null) or a
+// FIFO, directly or through a symbolic link; that is how a run is timed or chained to
+// another tool. Nothing is synced or renamed then.
+//
 // The first failure sticks: later writes do nothing and Commit reports it. A
 // replacement not committed removes its temporary file when it goes, so the old file
 // (or none) stays.
+enum class StreamTargets { Refused, WrittenInto };
+
 class FileReplacement {
  public:
-  explicit FileReplacement(std::string path, std::size_t bufferSize = 64 * 1024);
+  explicit FileReplacement(std::string path, std::size_t bufferSize = 64 * 1024,
+                           StreamTargets streams = StreamTargets::Refused);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -51,6 +59,7 @@ class FileReplacement {
  private:
   bool Fail(std::string_view action, int error);
   bool Flush();
+  void OpenStream(UniqueFd fd);
 
   std::string path_;    // the name asked for
   std::string target_;  // the file replaced: the path, or the regular file it links to
@@ -61,6 +70,7 @@ class FileReplacement {
   std::uint32_t mode_ = 0;
   ReplaceFailure failure_;
   bool committed_ = false;
+  bool stream_ = false;  // written into directly: no temporary file, no sync, no rename
 };
 
 // Replaces the file's contents in one go.

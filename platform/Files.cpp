@@ -121,4 +121,18 @@ bool SyncFile(int fd) { return ::fsync(fd) == 0; }
 
 bool CloseChecked(UniqueFd& fd) { return ::close(fd.Release()) == 0; }
 
+UniqueFd OpenStreamTarget(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return fd;
+  struct stat facts {};
+  if (::fstat(fd.Get(), &facts) != 0) return UniqueFd();
+  if (!S_ISCHR(facts.st_mode) && !S_ISFIFO(facts.st_mode)) {
+    fd.Reset();
+    errno = EINVAL;
+  }
+  return fd;
+}
+
+UniqueFd DuplicateStandardOutput() { return UniqueFd(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }
+
 }  // namespace veltrum::platform

@@ -64,4 +64,13 @@ bool SyncFile(int fd);
 // Closes now and reports the result, since close can report a failed write.
 bool CloseChecked(UniqueFd& fd);
 
+// Opens a character device or FIFO to write a stream into (nothing is created or
+// truncated; a FIFO waits for its reader). Anything else, judged on the opened
+// descriptor, is refused: invalid descriptor with errno set (EINVAL when it was no
+// device or FIFO).
+UniqueFd OpenStreamTarget(const std::string& path);
+// A descriptor of its own on the process's standard output: closing it leaves standard
+// output open.
+UniqueFd DuplicateStandardOutput();
+
 }  // namespace veltrum::platform

@@ -8,6 +8,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/DebugLog.h"
+#include "platform/Process.h"
 #include "scan/ScanError.h"
 
 namespace veltrum::scan {
@@ -15,6 +16,7 @@ namespace veltrum::scan {
 using platform::DebugLog;
 namespace {
 
+constexpr int kWatcherNice = 10;
 constexpr std::uint32_t kNotifyBits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x100};
 
 TFolderAction ActionOf(platform::FolderChange change) { return static_cast<TFolderAction>(change); }
@@ -51,6 +53,8 @@ class TFolderMon::Worker {
 
  private:
   void Run(const std::shared_ptr<Link>& link, platform::MainThread& mainThread) {
+    // Starting walks the whole tree for a watch per folder; the window goes first.
+    platform::RequestThreadPriority(kWatcherNice);
     watcher_.Start();
     std::vector<platform::FolderChangeRecord> changes;
     while (watcher_.Wait(changes)) {

@@ -14,7 +14,7 @@ packages=(
   dbus shared-mime-info desktop-file-utils xdg-utils
   libudev-dev libmtp-dev
   clang libclang-rt-14-dev
-  ncdu gdu
+  ncdu gdu qdirstat openbox
   tzdata
 )
 

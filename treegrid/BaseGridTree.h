@@ -270,6 +270,11 @@ class TBaseGridTree : public QAbstractScrollArea {
   void SetDefaultNodeHeight(std::uint32_t Value);
   std::uint32_t ChildCount(PGridNode Node);
   virtual void SetChildCount(PGridNode Node, std::uint32_t NewChildCount);
+  // Appends Count zero-filled children below Node in one step: counts and heights are
+  // updated once, nothing is sorted, measured or announced. For an owner that makes a
+  // node's children itself when the node is first asked for them (OnInitChildren, with
+  // ChildCount set to the new count); returns the first new child.
+  PGridNode AppendChildren(PGridNode Node, std::uint32_t Count);
   bool ChildrenInitialized(PGridNode Node) const;
   PGridNode NodeParent(PGridNode Node) const;
   void SetNodeParent(PGridNode Node, PGridNode Value);

@@ -279,30 +279,7 @@ void TBaseGridTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
   StopCacheValidation(true);
 
   if (NewChildCount > Node->ChildCount) {
-    std::uint32_t difference = NewChildCount - Node->ChildCount;
-    std::int64_t newHeight = Node->TotalHeight;
-    std::uint32_t index = 0;
-    if (Node->LastChild)
-      index = Node->LastChild->Index + 1;
-    else
-      Node->States |= vsHasChildren;
-    Node->States &= ~(vsAllChildrenHidden | vsHeightMeasured);
-    if (Node->Has(vsExpanded) && FullyVisible(Node)) FVisibleCount += difference;
-    PGridNode firstNew = nullptr;
-    for (std::uint32_t i = 0; i < difference; ++i) {
-      PGridNode child = MakeNewNode();
-      child->Index = index++;
-      child->PrevSibling = Node->LastChild;
-      if (Node->LastChild) Node->LastChild->NextSibling = child;
-      child->Parent = Node;
-      Node->LastChild = child;
-      if (!Node->FirstChild) Node->FirstChild = child;
-      if (!firstNew) firstNew = child;
-      newHeight += child->TotalHeight;
-    }
-    if (Node->Has(vsExpanded)) ChangeTotalHeight(Node, newHeight, false);
-    ChangeTotalCount(Node, difference, true);
-    Node->ChildCount = NewChildCount;
+    PGridNode firstNew = AppendChildren(Node, NewChildCount - Node->ChildCount);
     // Variable heights are measured once the new children are counted, so the
     // owner's OnInitNode and OnMeasureItem see a consistent tree, and a handler that
     // raises leaves one behind.
@@ -321,6 +298,37 @@ void TBaseGridTree::SetChildCount(PGridNode Node, std::uint32_t NewChildCount) {
   }
   StructureChanged(Node == FRoot ? nullptr : Node, crChildAdded);
   DebugVerify();
+}
+
+PGridNode TBaseGridTree::AppendChildren(PGridNode Node, std::uint32_t Count) {
+  if (ReadOnly() || Count == 0) return nullptr;
+  if (!Node) Node = FRoot;
+  StopCacheValidation(true);
+  std::int64_t newHeight = Node->TotalHeight;
+  std::uint32_t index = 0;
+  if (Node->LastChild)
+    index = Node->LastChild->Index + 1;
+  else
+    Node->States |= vsHasChildren;
+  Node->States &= ~(vsAllChildrenHidden | vsHeightMeasured);
+  if (Node->Has(vsExpanded) && FullyVisible(Node)) FVisibleCount += Count;
+  PGridNode firstNew = nullptr;
+  for (std::uint32_t i = 0; i < Count; ++i) {
+    PGridNode child = MakeNewNode();
+    child->Index = index++;
+    child->PrevSibling = Node->LastChild;
+    if (Node->LastChild) Node->LastChild->NextSibling = child;
+    child->Parent = Node;
+    Node->LastChild = child;
+    if (!Node->FirstChild) Node->FirstChild = child;
+    if (!firstNew) firstNew = child;
+    newHeight += child->TotalHeight;
+  }
+  if (Node->Has(vsExpanded)) ChangeTotalHeight(Node, newHeight, false);
+  ChangeTotalCount(Node, Count, true);
+  Node->ChildCount += Count;
+  MarkCacheStale();
+  return firstNew;
 }
 
 void TBaseGridTree::DeleteNode(PGridNode Node, bool ReIndex) {

@@ -1,7 +1,9 @@
 // Loads a synthetic scan shaped like a real disk (about 5% folders, 30% of the folders
-// with more than three files) into the folder tree: the load, the first sort by size and
-// a rescan's reselection, with the memory the loaded tree takes per record. The peer
-// builds a plain vector tree of the same records. Prints one line for one round:
+// with more than three files) into the folder tree: the load of the whole tree (every
+// row given its node, as when every folder has been opened; the window itself makes a
+// folder's nodes only when it is opened), the first sort by size and a rescan's
+// reselection, with the memory the whole tree takes per record. The peer builds a plain
+// vector tree of the same records. Prints one line for one round:
 //   <records> <tree s> <sort s> <reselect s> <peer s> <bytes/record>
 #include <QApplication>
 
@@ -115,9 +117,11 @@ int main(int argc, char** argv) {
   mainwindow::TFileNodes fileNodes;
   const long before = RssBytes();
   auto start = std::chrono::steady_clock::now();
+  mainwindow::InstallRowNodes(tree, fileNodes);
   tree.BeginUpdate();
-  std::int64_t counter = 1;
-  mainwindow::AddTreeNodes(tree, tree.RootNode(), records.front(), fileNodes, counter);
+  mainwindow::AddTargetNode(tree, records.front());
+  for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+  }
   tree.EndUpdate();
   const double load = Seconds(start);
   const long after = RssBytes();

@@ -1,8 +1,10 @@
 // An export's output file, written whole or not at all: every export and dump goes
 // through the platform's crash-safe replacement (platform/FileReplace.h: a hidden
 // temporary file beside the target, synced and renamed over it), so a failed export
-// leaves no partial file and an existing file of that name survives it. These helpers
-// turn its failures into EExportError, which names the target and the system's reason.
+// leaves no partial file and an existing file of that name survives it. Standard
+// output ("-"), a character device or a FIFO is written into as a stream instead. These
+// helpers turn its failures into EExportError, which names the target and the system's
+// reason.
 #pragma once
 
 #include <string>

@@ -53,7 +53,7 @@ std::string FileTypesCsvHeader() {
 
 void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
-  platform::FileReplacement file(fileName, kWriteBuffer);
+  platform::FileReplacement file(fileName, kWriteBuffer, platform::StreamTargets::WrittenInto);
   WriteExport(file, "\xEF\xBB\xBF");
   WriteExport(file, FileTypesCsvHeader());
   WriteExport(file, "\r\n");

@@ -173,7 +173,8 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
     perFile.push_back(top);
   }
   for (std::size_t n = 0; n < perFile.size(); ++n) {
-    platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer);
+    platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer,
+                                   platform::StreamTargets::WrittenInto);
     WriteHeader(file, options);
     TBranchWriter writer(tree, options, file);
     if (selection.empty()) {

@@ -39,7 +39,7 @@ TDumpResult Outcome(TDumpOutcome outcome, std::string fileName, std::string mess
 }
 
 void WriteDump(const scan::TVolumeSource& volume, const std::string& fileName, const TDumpSeams& seams) {
-  platform::FileReplacement file(fileName, kDumpBuffer);
+  platform::FileReplacement file(fileName, kDumpBuffer, platform::StreamTargets::WrittenInto);
   CheckExport(file);  // a file that cannot be made is told before the volume is read
   scan::TNTFS_FILES engine(volume, seams.ShiftHeld, seams.ShiftBeep);
   engine.OnProgress = seams.OnProgress;

@@ -1,16 +1,14 @@
 #include "mainwindow/export/RecordExportTree.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "mainwindow/folderrows/FolderRows.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
 
 using scan::FieldValue;
 using scan::TMFT_RECORD;
-
-// A folder with more than this many own files shows them below a grouping node.
-constexpr std::int32_t kMostFilesShownDirectly = 3;
 
 int CompareKeys(std::uint64_t a, std::uint64_t b) { return a > b ? 1 : a < b ? -1 : 0; }
 
@@ -38,47 +36,22 @@ std::vector<TExportNode> TRecordExportTree::TopLevel() const {
 
 const TMFT_RECORD* TRecordExportTree::GroupingRecordOf(const TMFT_RECORD* folder) const {
   std::unique_ptr<TMFT_RECORD>& group = groups_[folder];
-  if (!group) {
-    group = std::make_unique<TMFT_RECORD>();
-    std::memcpy(group.get(), folder, sizeof(TMFT_RECORD));
-    // The copy shares the folder's name and owns nothing.
-    group->Children = nullptr;
-    group->DataRuns = nullptr;
-    group->AttribList = nullptr;
-    group->SubFoldersTotSize = folder->ThisFolderTotSize;
-    group->SubFoldersTotSizeAlloc = folder->ThisFolderTotSizeAlloc;
-    group->SubFoldersNumFiles = folder->ThisFolderNumFiles;
-    group->SubFoldersNumDirs = folder->ThisFolderNumDirs;
-    group->Deleted = false;
-  }
+  if (!group) group = MakeGroupingRecord(*folder);
   return group.get();
 }
 
 void TRecordExportTree::Children(const TExportNode& node, std::vector<TExportNode>& children) const {
   children.clear();
-  const TMFT_RECORD* record = node.Record;
-  if (record == nullptr) return;
-  if (node.Group) {
-    // The grouping record copies the folder's parent pointer; its files are the
-    // folder's, found through the folder the group stands for.
-    const TMFT_RECORD* folder = node.ParentRecord;
-    if (folder == nullptr || folder->Children == nullptr) return;
-    for (const scan::PMFT_RECORD child : *folder->Children) {
-      if (!scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
-    }
-    Sort(children);
-    return;
-  }
-  if (!scan::IsFolder(*record) || record->Children == nullptr) return;
-  for (const scan::PMFT_RECORD child : *record->Children) {
-    if (scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
-  }
-  if (FieldValue(record->ThisFolderNumFiles) > kMostFilesShownDirectly) {
-    children.push_back({GroupingRecordOf(record), record, true, record});
-  } else {
-    for (const scan::PMFT_RECORD child : *record->Children) {
-      if (!scan::IsFolder(*child)) children.push_back({child, child->ParentMFTRec, false, child});
-    }
+  if (node.Record == nullptr) return;
+  // The grouping record copies the folder's parent pointer; its files are the folder's,
+  // found through the folder the group stands for.
+  const TMFT_RECORD* folder = node.Group ? node.ParentRecord : node.Record;
+  if (folder == nullptr) return;
+  std::vector<TFolderRow> rows;
+  FolderRows(*folder, node.Group, rows);
+  for (const TFolderRow& row : rows) {
+    if (row.Grouping) children.push_back({GroupingRecordOf(row.Record), row.Record, true, row.Record});
+    else children.push_back({row.Record, row.Record->ParentMFTRec, false, row.Record});
   }
   Sort(children);
 }

@@ -125,27 +125,15 @@ void SquarifyLayout(int Depth, const TctRectangle& Rect, std::span<const std::ui
   }
 }
 
-void SquarifyLayout(int Depth, bool UseAllocated, const TctRectangle& Rect, std::span<const PTreemapNode> Nodes,
-                    std::size_t Start, TTreemapTree& tree, TTreemapRectPool& pool, TLayoutScratch& scratch) {
-  if (Start >= Nodes.size()) return;
-  scratch.Sizes.resize(Nodes.size());
-  scratch.Rects.resize(Nodes.size());
-  for (std::size_t i = Start; i < Nodes.size(); ++i) {
-    scratch.Sizes[i] = TreemapNodeSize(*tree.Record(Nodes[i]), UseAllocated);
-  }
+void SquarifyLayout(int Depth, const TctRectangle& Rect, std::span<const TTreemapItem> Items, std::size_t Start,
+                    TTreemapTree& tree, TTreemapRectPool& pool, TLayoutScratch& scratch) {
+  if (Start >= Items.size()) return;
+  scratch.Sizes.resize(Items.size());
+  scratch.Rects.resize(Items.size());
+  for (std::size_t i = Start; i < Items.size(); ++i) scratch.Sizes[i] = Items[i].Size;
   SquarifyLayout(Depth, Rect, scratch.Sizes, Start, scratch.Rects, scratch);
-  for (std::size_t i = Start; i < Nodes.size(); ++i) EnsureTreemapRect(tree, pool, Nodes[i]) = scratch.Rects[i];
-}
-
-void CollectTreemapChildren(const TTreemapTree& tree, PTreemapNode node, bool useAllocated,
-                            std::vector<PTreemapNode>& children) {
-  children.clear();
-  for (PTreemapNode child = tree.FirstChild(node); child != nullptr; child = tree.NextSibling(child)) {
-    const scan::TMFT_RECORD& record = *tree.Record(child);
-    // A deleted item keeps its own size but no longer counts in its folder's total.
-    if (record.Deleted || TreemapNodeSize(record, useAllocated) == 0) continue;
-    if (useAllocated && record.DoNotCountFlag) continue;
-    children.push_back(child);
+  for (std::size_t i = Start; i < Items.size(); ++i) {
+    if (Items[i].Node != nullptr) EnsureTreemapRect(tree, pool, Items[i].Node) = scratch.Rects[i];
   }
 }
 

@@ -31,15 +31,11 @@ struct TLayoutScratch {
 void SquarifyLayout(int Depth, const TctRectangle& Rect, std::span<const std::uint64_t> Sizes, std::size_t Start,
                     std::span<TctRectangle> Out, TLayoutScratch& scratch);
 
-// Over tree nodes: every node from Start on gets its TreemapRect (from the pool when it
-// has none yet).
-void SquarifyLayout(int Depth, bool UseAllocated, const TctRectangle& Rect, std::span<const PTreemapNode> Nodes,
-                    std::size_t Start, TTreemapTree& tree, TTreemapRectPool& pool, TLayoutScratch& scratch);
-
-// The children of node that enter its layout, in sibling order: those with a positive
-// size (allocated mode: a positive allocated size and counted).
-void CollectTreemapChildren(const TTreemapTree& tree, PTreemapNode node, bool useAllocated,
-                            std::vector<PTreemapNode>& children);
+// Over gathered cells (TTreemapTree::GatherChildren): the rectangles of the cells from
+// Start on go to scratch.Rects at the same positions, and a cell with a node keeps its
+// own as the node's TreemapRect (from the pool when it has none yet).
+void SquarifyLayout(int Depth, const TctRectangle& Rect, std::span<const TTreemapItem> Items, std::size_t Start,
+                    TTreemapTree& tree, TTreemapRectPool& pool, TLayoutScratch& scratch);
 
 // Label band sizes: MulDiv(12, ppi, 96) and MulDiv(80, ppi, 96).
 struct TLabelMetrics {

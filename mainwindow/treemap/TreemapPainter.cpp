@@ -9,7 +9,7 @@ namespace veltrum::mainwindow::treemap {
 namespace {
 
 struct TPendingCell {
-  PTreemapNode Node;
+  TTreemapItem Item;
   TctRectangle DrawRect;
   float H;
   TctRectangle Coefficients;  // the parent's
@@ -68,39 +68,62 @@ void DrawLeaf(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, co
 
 // Lays the folder's children out and queues them, first child on top of the stack.
 void EnterFolder(TTreemapPaintContext& context, const TPendingCell& cell, const TctRectangle& coefficients, float f,
-                 std::vector<PTreemapNode>& children, std::vector<TPendingCell>& pending) {
+                 std::vector<TTreemapItem>& children, std::vector<TPendingCell>& pending) {
   const TctRectangle& d = cell.DrawRect;
   bool band = false;
-  const TctRectangle content =
-      TreemapContentRect(d, context.Tree.IsGroupingNode(cell.Node), context.Metrics, band);
+  TreemapContentRect(d, cell.Item.Grouping, context.Metrics, band);
   if (band && context.Labels != nullptr) {
     const float w = d[kX2] - d[kX1];
     DrawLabel(*context.Labels, Trunc(d[kX1]) + 4, Trunc(d[kY1]), Trunc(d[kX1] + w - 2),
-              Trunc(d[kY1] + static_cast<float>(context.Metrics.TextHeight)),
-              NameOf(*context.Tree.Record(cell.Node)));
+              Trunc(d[kY1] + static_cast<float>(context.Metrics.TextHeight)), NameOf(*cell.Item.Record));
     DrawFolderFrame(*context.Labels, d);
   }
-  CollectTreemapChildren(context.Tree, cell.Node, context.UseAllocated, children);
-  SquarifyLayout(1, context.UseAllocated, content, children, 0, context.Tree, context.Pool, context.Scratch);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    const TctRectangle childRect = RoundedDrawingRect(*context.Tree.TreemapRect(*it));
-    pending.push_back({*it, childRect, cell.H * f, coefficients, false});
+  LayOutChildren(context.Tree, context.Pool, cell.Item, d, context.Metrics, context.UseAllocated, context.Scratch,
+                 children);
+  for (std::size_t i = children.size(); i-- > 0;) {
+    const TctRectangle childRect = RoundedDrawingRect(context.Scratch.Rects[i]);
+    pending.push_back({children[i], childRect, cell.H * f, coefficients, false});
   }
 }
 
+// Whether a drawing rectangle covers at least one pixel each way: a smaller cell is not
+// drawn, nor is anything inside it.
+bool Drawn(const TctRectangle& d) { return !(d[kX2] - d[kX1] < 1 || d[kY2] - d[kY1] < 1); }
+
 }  // namespace
+
+void LayOutChildren(TTreemapTree& tree, TTreemapRectPool& pool, const TTreemapItem& item, const TctRectangle& drawRect,
+                    const TLabelMetrics& labels, bool useAllocated, TLayoutScratch& scratch,
+                    std::vector<TTreemapItem>& children) {
+  bool band = false;
+  const TctRectangle content = TreemapContentRect(drawRect, item.Grouping, labels, band);
+  tree.GatherChildren(item, useAllocated, children);
+  SquarifyLayout(1, content, children, 0, tree, pool, scratch);
+}
+
+void KeepRectsOfNewChildren(TTreemapTree& tree, TTreemapRectPool& pool, PTreemapNode node,
+                            const TLabelMetrics& labels, bool useAllocated) {
+  const TctRectangle* rect = tree.TreemapRect(node);
+  if (rect == nullptr) return;
+  const TctRectangle drawRect = RoundedDrawingRect(*rect);
+  if (!Drawn(drawRect)) return;
+  TLayoutScratch scratch;
+  std::vector<TTreemapItem> children;
+  LayOutChildren(tree, pool, tree.ItemOf(node, useAllocated), drawRect, labels, useAllocated, scratch, children);
+}
 
 void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
                       float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter) {
-  std::vector<TPendingCell> pending{{node, drawRect, h, parentCoefficients, top}};
-  std::vector<PTreemapNode> children;
+  std::vector<TPendingCell> pending{
+      {context.Tree.ItemOf(node, context.UseAllocated), drawRect, h, parentCoefficients, top}};
+  std::vector<TTreemapItem> children;
   while (!pending.empty()) {
     const TPendingCell cell = pending.back();
     pending.pop_back();
     const TctRectangle& d = cell.DrawRect;
-    const scan::TMFT_RECORD& record = *context.Tree.Record(cell.Node);
-    const bool grouping = context.Tree.IsGroupingNode(cell.Node);
-    if (d[kX2] - d[kX1] < 1 || d[kY2] - d[kY1] < 1) {
+    const scan::TMFT_RECORD& record = *cell.Item.Record;
+    const bool grouping = cell.Item.Grouping;
+    if (!Drawn(d)) {
       if (counter != nullptr && !grouping) {
         counter->Count += scan::FieldValue(record.SubFoldersNumFiles) + scan::FieldValue(record.SubFoldersNumDirs);
         if (counter->Step) counter->Step(counter->Count);
@@ -109,7 +132,7 @@ void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node
     }
     TctRectangle coefficients = cell.Coefficients;
     if (!cell.Top) AddRidge(coefficients, d, cell.H);
-    if (context.Tree.FirstChild(cell.Node) == nullptr) {
+    if (!context.Tree.HasChildren(cell.Item)) {
       DrawLeaf(context, record, d, coefficients);
     } else {
       if (counter != nullptr && !grouping) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "mainwindow/treemap/CushionShader.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
@@ -44,6 +45,19 @@ struct TDrawCounter {
 // parent's coefficients; the top cell of a drawing gets no ridge of its own.
 void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
                       float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter = nullptr);
+
+// The layout of a folder cell's children as a drawing makes it, from the cell's drawing
+// rectangle: children gets the cells in layout order, scratch.Rects their rectangles,
+// and a cell with a node keeps its own.
+void LayOutChildren(TTreemapTree& tree, TTreemapRectPool& pool, const TTreemapItem& item, const TctRectangle& drawRect,
+                    const TLabelMetrics& labels, bool useAllocated, TLayoutScratch& scratch,
+                    std::vector<TTreemapItem>& children);
+
+// For a node that got its child nodes after the last drawing: when the drawing laid its
+// children out (the node has a rectangle of at least one pixel each way), lays them out
+// again the same way, so the new nodes get the rectangles their cells were drawn in.
+void KeepRectsOfNewChildren(TTreemapTree& tree, TTreemapRectPool& pool, PTreemapNode node,
+                            const TLabelMetrics& labels, bool useAllocated);
 
 // The label colour and the two frame colours of folder cells.
 inline constexpr toolkit::TColor kTreemapLabelColor = 0xDDDDDD;

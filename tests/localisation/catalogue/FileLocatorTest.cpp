@@ -23,11 +23,11 @@ struct Appended {
   std::string bytes;
 };
 
-// An "executable": filler bytes (so the begin marker straddles a 100,000-byte block
-// boundary), the begin marker, the catalogues, the entry table, the first entry's
-// offset and the end marker.
-std::string ExecutableWith(const std::vector<Appended>& catalogues) {
-  std::string file(99990, 'x');
+// An "executable": the program's bytes (by default filler that puts the begin marker
+// across a 100,000-byte block boundary), the begin marker, the catalogues, the entry
+// table, the first entry's offset, the end marker and a few bytes after it.
+std::string ExecutableWith(const std::vector<Appended>& catalogues, std::string program = std::string(99990, 'x')) {
+  std::string file = std::move(program);
   file += BeginMarker();
   const std::size_t B = file.size();
   std::vector<std::pair<std::int64_t, std::int64_t>> places;
@@ -57,6 +57,17 @@ std::string Catalogue(test::TempFolder& folder, const std::string& translation) 
 }
 
 QString Q(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Bytes this process has read through read calls so far (the kernel's count).
+std::uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
 
 TEST(FileLocator, SharesOneCataloguePerPath) {
   test::TempFolder folder;
@@ -99,6 +110,26 @@ TEST(FileLocator, ReadsCataloguesAppendedToTheExecutable) {
   EXPECT_EQ(fr->gettext("Cancel", found), "Annuler");
   locator.ReleaseMoFile(de);
   locator.ReleaseMoFile(fr);
+}
+
+TEST(FileLocator, ReadsOnlyTheEndOfALargeExecutable) {
+  // Searching the whole program for the markers read a large executable twice at every
+  // start; the catalogues sit at its end, and only that part is read.
+  test::TempFolder folder;
+  const std::string exe = folder / "program";
+  constexpr std::streamoff kProgramBytes = std::streamoff{64} << 20;
+  {
+    std::ofstream file(exe, std::ios::binary);
+    file.seekp(kProgramBytes);  // a sparse program image of zeros
+    file << ExecutableWith({{"locale/de/LC_MESSAGES/default.mo", Catalogue(folder, "Abbrechen")}}, "");
+  }
+  TFileLocator locator;
+  const std::uint64_t before = BytesReadSoFar();
+  locator.Analyze(exe);
+  const std::uint64_t read = BytesReadSoFar() - before;
+  ASSERT_EQ(locator.FileList().size(), 1u);
+  EXPECT_EQ(locator.FileList().begin()->second.offset, kProgramBytes + 39);
+  EXPECT_LT(read, std::uint64_t{4} << 20);
 }
 
 TEST(FileLocator, OwnImageHoldsNoMarker) {

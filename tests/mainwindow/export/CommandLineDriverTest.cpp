@@ -220,7 +220,7 @@ TEST(UnattendedRun, FailuresEndWithOneLineAndAnExitCode) {
   EXPECT_NE(errors.find(folder / "plain/o.csv"), std::string::npos) << errors;
 
   EXPECT_EQ(RunVeltrum({folder / "tree", "--exportfiletypes=/dev/full"}, errors), kExitFailed);
-  EXPECT_EQ(errors, "veltrum: Cannot create /dev/full: it is a character device\n");
+  EXPECT_EQ(errors, "veltrum: Cannot write /dev/full: No space left on device\n");
 
   // A failed scan keeps the last good exports and writes empty ones only where none were.
   testing::WriteFile(folder / "broken.mft", std::string(5000, 'x'));

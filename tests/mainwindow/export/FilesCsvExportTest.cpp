@@ -280,12 +280,14 @@ TEST(FilesCsvExport, OnlyRegularFilesAreReplaced) {
             std::filesystem::perms(0640))
       << "a replaced file keeps its mode";
   ::mkdir((folder / "dir.csv").c_str(), 0755);
-  ::mkfifo((folder / "fifo.csv").c_str(), 0644);
-  for (const std::string& target : {std::string("/dev/full"), folder / "dir.csv", folder / "fifo.csv"}) {
+  ::symlink("/dev/full", (folder / "device.csv").c_str());
+  // A folder is refused; a device is written into (and fails here), never replaced.
+  for (const std::string& target : {folder / "dir.csv", std::string("/dev/full"), folder / "device.csv"}) {
     EXPECT_THROW(ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, target, TFilesCsvOptions{}), EExportError)
         << target;
   }
   EXPECT_EQ(std::filesystem::status("/dev/full").type(), std::filesystem::file_type::character);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "device.csv"));
 }
 
 TEST(FilesCsvExport, WindowModeFileChoice) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/mainwindow/export/ExportTestSupport.h"
@@ -163,6 +164,41 @@ TEST_F(UnattendedProcess, ExactBytesOfBothExportsWithDateAndTimeInTheName) {
             "Extension,File Type,Percent,Size,Allocated,Files\r\n"
             "\"\",\"\",62.500,5," + std::to_string(b) + ",1\r\n"
             "\".zzq\",\"\",37.500,3," + std::to_string(a) + ",1\r\n");
+}
+
+// Timing a run or chaining it to another tool: the export goes to standard output, a
+// character device or a pipe as it is written, with the same bytes a file gets.
+TEST_F(UnattendedProcess, ExportsStreamToStandardOutputDevicesAndPipes) {
+  const std::string root = SmallTree();
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "file.csv", root}).ExitCode, 0);
+  const std::string bytes = ReadFile(folder_ / "file.csv");
+
+  Outcome run = RunVeltrum({"--export=-", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Output, bytes);
+
+  run = RunVeltrum({"--export=/dev/null", "--exportfiletypes=/dev/null", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+
+  const std::string pipe = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(pipe); });
+  run = RunVeltrum({"--export=" + pipe, root});
+  // A program that never opened the pipe leaves the reader waiting: release it.
+  const int release = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  if (release >= 0) ::close(release);
+  reader.join();
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(piped, bytes);
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+
+  // A device that takes nothing fails the run as a full disk does.
+  run = RunVeltrum({"--exportfiletypes=/dev/full", root});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: Cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
@@ -328,7 +364,7 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
       {"missing target", {"--export=" + folder_ / "missing/x.csv", folder_ / "nowhere"}, 2},
       {"no target at all", {"--export=" + folder_ / "missing/x.csv"}, 2},
       {"a file of another kind", {"--export=" + folder_ / "missing/x.csv", root + "/a.zzq"}, 2},
-      {"a device, not a file", {"--export=/dev/full", root}, 1},
+      {"a device that takes nothing", {"--export=/dev/full", root}, 1},
       {"a file-size limit", {"--export=" + folder_ / "full/x.csv", root}, 1, 1024},
       {"a file-size limit, file types", {"--exportfiletypes=" + folder_ / "full/t.csv", root}, 1, 64},
       {"a pseudo file system", {"--export=" + folder_ / "proc.csv", "/proc"}, 1},

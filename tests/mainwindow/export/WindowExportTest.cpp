@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -340,6 +341,9 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   // No process argument here: the first activation scans nothing, later ones never.
   window_->ProcessCommandLine();
   EXPECT_TRUE(window_->m.empty());
+  // An activation hands the command line to the next pass of the event loop: the first
+  // scan waits for no timer of its own.
+  EXPECT_EQ(window_->timStartActivate->interval(), 0);
 
   window_->ScanCommandLineTarget(Path("tree") + "/");
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);

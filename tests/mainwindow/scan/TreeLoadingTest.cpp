@@ -1,5 +1,6 @@
-// Loading engines' records into a tree-grid, finding nodes by path and keeping the
-// user's view across a rescan; over real folder scans and hand-made record chains.
+// Loading engines' records into a tree-grid (nodes made as the tree is opened), finding
+// nodes by path and keeping the user's view across a rescan; over real folder scans and
+// hand-made record chains.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,18 +25,18 @@ class TreeLoadingTest : public ::testing::Test {
     test::Application();
     ASSERT_TRUE(dir_.isValid());
     tree_.SetNodeDataSize(sizeof(TTreeNodeData));
+    InstallRowNodes(tree_, fileNodes_);
   }
   std::string Root() const { return dir_.path().toStdString(); }
-  PGridNode Load(scan::TNTFS_FILES& engine) {
-    std::int64_t counter = 1;
-    return AddTreeNodes(tree_, tree_.RootNode(), engine.Roots().front(), fileNodes_, counter);
-  }
+  PGridNode Load(scan::TNTFS_FILES& engine) { return AddTargetNode(tree_, engine.Roots().front()); }
   TTreeNodeData& Data(PGridNode node) { return *NodeData(tree_, node); }
+  // The node's children, made now when it has none yet.
   std::vector<PGridNode> Children(PGridNode node) {
     std::vector<PGridNode> children;
-    for (PGridNode c = tree_.GetFirstChildNoInit(node); c; c = tree_.GetNextSiblingNoInit(c)) children.push_back(c);
+    for (PGridNode c = tree_.GetFirstChild(node); c; c = tree_.GetNextSiblingNoInit(c)) children.push_back(c);
     return children;
   }
+  std::size_t NodeCount() const { return tree_.RootNode()->TotalCount - 1; }
   PGridNode Find(const std::string& relative) {
     return FindNodeByPath(tree_, QString::fromStdString(Root() + relative).toStdU16String());
   }
@@ -83,9 +84,8 @@ TEST_F(TreeLoadingTest, ThreeFilesStayDirectFourGoBelowAGroupingNode) {
 
   PGridNode empty = Find("/empty");
   ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(tree_.HasChildren(empty));
   EXPECT_TRUE(Children(empty).empty());
-  // Every children list was handed back once its nodes existed.
-  for (scan::PMFT_RECORD record : engine->FFileList) EXPECT_EQ(record->Children, nullptr);
   // A file of a grouped folder is found inside its grouping node.
   PGridNode file = Find("/four/f2");
   ASSERT_NE(file, nullptr);
@@ -96,11 +96,11 @@ TEST_F(TreeLoadingTest, LoadedTreeMatchesTheEngineRecords) {
   test::MakeFixtureTree(Root(), 400);
   auto engine = test::ScanFolder(Root());
   ASSERT_GT(engine->FFileList.size(), 1500u);
-  // Parent of every record, taken before loading frees the lists.
   Load(*engine);
   std::set<const scan::TMFT_RECORD*> shown;
   std::size_t nodes = 0;
-  for (PGridNode node = tree_.GetFirstNoInit(); node; node = tree_.GetNextNoInit(node)) {
+  // The walk asks every node for its children, so every row gets its node.
+  for (PGridNode node = tree_.GetFirst(); node; node = tree_.GetNext(node)) {
     const TTreeNodeData& data = Data(node);
     if (data.GroupFlag) continue;
     ++nodes;
@@ -116,6 +116,43 @@ TEST_F(TreeLoadingTest, LoadedTreeMatchesTheEngineRecords) {
   }
   EXPECT_EQ(nodes, shown.size());
   EXPECT_EQ(shown, std::set<const scan::TMFT_RECORD*>(engine->FFileList.begin(), engine->FFileList.end()));
+}
+
+// A node's rows get nodes only when it is opened or asked for them; a grouping node's
+// files, the bulk of a scan, only when the grouping node is.
+TEST_F(TreeLoadingTest, NodesAreMadeOnlyWhereTheTreeIsOpened) {
+  for (int i = 0; i < 500; ++i) test::WriteFile(Root() + "/many/f" + std::to_string(i), 1);
+  for (int i = 0; i < 50; ++i) test::WriteFile(Root() + "/deep/a/b/f" + std::to_string(i), 1);
+  test::WriteFile(Root() + "/few/only", 1);
+  auto engine = test::ScanFolder(Root());
+  PGridNode root = Load(*engine);
+  EXPECT_EQ(NodeCount(), 1u);
+  EXPECT_TRUE(tree_.HasChildren(root));
+
+  tree_.SetExpanded(root, true);
+  EXPECT_EQ(NodeCount(), 4u);  // many, deep, few
+  PGridNode many = Find("/many");
+  ASSERT_NE(many, nullptr);
+  tree_.SetExpanded(many, true);
+  const std::vector<PGridNode> manyRows = Children(many);
+  ASSERT_EQ(manyRows.size(), 1u);
+  EXPECT_EQ(Data(manyRows[0]).GroupFlag, 1);
+  EXPECT_EQ(NodeCount(), 5u) << "the grouping node, none of its 500 files";
+  EXPECT_EQ(fileNodes_.Nodes, std::vector<PGridNode>{manyRows[0]});
+  tree_.SetExpanded(manyRows[0], true);
+  EXPECT_EQ(NodeCount(), 505u);
+  EXPECT_EQ(Data(Children(manyRows[0]).back()).Level, Data(many).Level + 2);
+
+  // A path is followed through the folders it names, and only those.
+  PGridNode deepFile = Find("/deep/a/b/f7");
+  ASSERT_NE(deepFile, nullptr);
+  EXPECT_EQ(NodeCount(), 505u + 1 + 1 + 1 + 50);  // a, b, b's grouping node, its files
+  EXPECT_FALSE(tree_.Expanded(Find("/deep")));
+  // Nothing below a node is made twice.
+  EXPECT_EQ(Children(Find("/deep/a/b")).size(), 1u);
+  EXPECT_EQ(NodeCount(), 558u);
+  EXPECT_EQ(Children(Find("/few")).size(), 1u);
+  EXPECT_EQ(NodeCount(), 559u);
 }
 
 TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
@@ -136,12 +173,11 @@ TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
   EXPECT_EQ(FindNodeByPath(tree_, u"/elsewhere"), nullptr);
 }
 
-// A chain of folders far deeper than the call stack allows recursion for; loading it
-// must not climb the chain for every node either.
+// A chain of folders far deeper than the call stack allows recursion for: loading it
+// makes one node, and a path into it makes the nodes along the path.
 TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
   constexpr int kDepth = 100'000;
   std::vector<scan::PMFT_RECORD> chain;
-  std::vector<std::u16string> names;
   for (int i = 0; i < kDepth; ++i) {
     scan::PMFT_RECORD record = scan::NewMFTRecord();
     record->FileRecFlags = scan::kRecordInUse | scan::kRecordIsFolder;
@@ -153,16 +189,19 @@ TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
     }
     chain.push_back(record);
   }
-  std::int64_t counter = 1;
   tree_.BeginUpdate();  // as the window loads
-  ASSERT_NE(AddTreeNodes(tree_, tree_.RootNode(), chain.front(), fileNodes_, counter), nullptr);
+  ASSERT_NE(AddTargetNode(tree_, chain.front()), nullptr);
   tree_.EndUpdate();
-  EXPECT_EQ(counter, kDepth);
-  EXPECT_EQ(tree_.RootNode()->TotalCount, static_cast<std::uint32_t>(kDepth + 1));
-  EXPECT_EQ(tree_.GetNodeLevel(tree_.GetLastNoInit()), static_cast<std::uint32_t>(kDepth - 1));
+  EXPECT_EQ(tree_.RootNode()->TotalCount, 2u);
+  constexpr int kPathDepth = 200;
   std::u16string deep = u"/root";
-  for (int i = 1; i < 200; ++i) deep += u"/d";
-  EXPECT_NE(FindNodeByPath(tree_, deep), nullptr);
+  for (int i = 1; i < kPathDepth; ++i) deep += u"/d";
+  PGridNode last = FindNodeByPath(tree_, deep);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Data(last).MFTRecord, chain[kPathDepth - 1]);
+  EXPECT_EQ(Data(last).Level, kPathDepth);
+  EXPECT_EQ(tree_.RootNode()->TotalCount, static_cast<std::uint32_t>(kPathDepth + 1));
+  EXPECT_TRUE(tree_.HasChildren(last));
   tree_.Clear();
   for (scan::PMFT_RECORD record : chain) {
     scan::FreeMFTRecordData(record);
@@ -179,7 +218,7 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
   ASSERT_NE(b, nullptr);
   tree_.SetVisiblePath(b, true);
   tree_.SetExpanded(b, true);
-  PGridNode group = tree_.GetFirstChildNoInit(b);
+  PGridNode group = tree_.GetFirstChild(b);
   ASSERT_EQ(Data(group).GroupFlag, 1);
   tree_.SetSelected(group, true);
   Data(Find("/c/x")).MFTRecord->Deleted = true;
@@ -198,7 +237,7 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
   PGridNode b2 = Find("/a/b");
   ASSERT_NE(b2, nullptr);
   EXPECT_TRUE(tree_.Expanded(tree_.NodeParent(b2)));
-  PGridNode group2 = tree_.GetFirstChildNoInit(b2);
+  PGridNode group2 = tree_.GetFirstChild(b2);
   EXPECT_TRUE(tree_.Selected(group2));
   EXPECT_TRUE(tree_.VisiblePath(group2));
 
@@ -207,8 +246,7 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
   QTemporaryDir other;
   test::WriteFile(other.path().toStdString() + "/a/b/f", 1);
   auto elsewhere = test::ScanFolder(other.path().toStdString());
-  std::int64_t counter = 1;
-  AddTreeNodes(tree_, tree_.RootNode(), elsewhere->Roots().front(), fileNodes_, counter);
+  Load(*elsewhere);
   ReselectPaths(tree_, visible, selected);
   EXPECT_EQ(tree_.SelectedCount(), 0u);
 }

@@ -94,9 +94,12 @@ class WindowScanTest : public test::WindowTest {
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
     window_->btnScan->click();
   }
-  std::size_t NodeCount() {
+  // Nodes that exist now; with every row asked for, the whole tree.
+  std::size_t NodeCount(bool everyRow = false) {
     std::size_t count = 0;
-    for (auto node = window_->vst->GetFirstNoInit(); node; node = window_->vst->GetNextNoInit(node)) ++count;
+    grid::TBaseGridTree& tree = *window_->vst;
+    if (!everyRow) return tree.RootNode()->TotalCount - 1;
+    for (auto node = tree.GetFirst(); node; node = tree.GetNext(node)) ++count;
     return count;
   }
 
@@ -119,7 +122,10 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_FALSE(window_->ScanInProgress);
   EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
-  EXPECT_EQ(NodeCount(), window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  // The root and its 1,000 folders have nodes, their files none until they are opened.
+  EXPECT_EQ(NodeCount(), 1001u);
+  const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
+  EXPECT_EQ(everyRow, window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
   // The file list's percentages are of the folder scanned, and say so.
@@ -398,13 +404,30 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersTotSize), 4000u);
   EXPECT_EQ(scan::FieldValue(group->MFTRecord->SubFoldersNumFiles), 4);
 
-  // A removed folder marks everything below it.
-  std::filesystem::remove_all(Tree() + "/few");
+  // A folder moved out of the tree is removed with everything below it, also what has
+  // no node yet.
   auto few = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/few").toStdU16String());
   ASSERT_NE(few, nullptr);
+  ASSERT_FALSE(window_->vst->ChildrenInitialized(few));
+  const scan::TMFT_RECORD* x = NodeData(*window_->vst, few)->MFTRecord->Children->front();
+  std::filesystem::rename(Tree() + "/few", Folder() + "/away");
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
+  EXPECT_TRUE(x->Deleted);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
-  EXPECT_TRUE(NodeData(*window_->vst, window_->vst->GetFirstChildNoInit(few))->MFTRecord->Deleted);
+}
+
+// Watching a tree means walking it; that walk never competes with the scan's picture.
+TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
+  test::MakeFixtureTree(Tree(), 50);
+  window_->resize(1000, 760);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  ScanFolderEntry(Tree());
+  // The scan has ended with its picture drawn, not yet painted: nothing is watched yet.
+  ASSERT_FALSE(window_->TreemapPicture().isNull());
+  EXPECT_TRUE(window_->Monitors.empty());
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->Monitors.empty(), 5000);
+  EXPECT_TRUE(window_->Monitors[0]->IsActive());
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {

@@ -7,6 +7,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+
 #include "mainwindow/treemap/RecordTreemapTree.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "tests/mainwindow/treemap/TreemapFixture.h"
@@ -224,6 +227,46 @@ TEST(DrawTreemapImage, LargeTargetsAreCounted) {
                         Case{5, 0, 2000, 0, std::nullopt}}) {
     EXPECT_EQ(TreemapProgressPosition(c.count, c.total, c.elapsed, c.position), c.expected) << c.count;
   }
+}
+
+// The tree as a drawing sees it, counting the records it asks for per node.
+class TCountingTree final : public TTreemapTree {
+ public:
+  explicit TCountingTree(TTreemapTree& inner) : inner_(inner) {}
+  PTreemapNode FirstTopLevel() const override { return inner_.FirstTopLevel(); }
+  PTreemapNode FirstChild(PTreemapNode node) const override { return inner_.FirstChild(node); }
+  PTreemapNode NextSibling(PTreemapNode node) const override { return inner_.NextSibling(node); }
+  const scan::TMFT_RECORD* Record(PTreemapNode node) const override {
+    ++reads[node];
+    return inner_.Record(node);
+  }
+  bool IsGroupingNode(PTreemapNode node) const override { return inner_.IsGroupingNode(node); }
+  TctRectangle* TreemapRect(PTreemapNode node) const override { return inner_.TreemapRect(node); }
+  void SetTreemapRect(PTreemapNode node, TctRectangle* rect) override { inner_.SetTreemapRect(node, rect); }
+  mutable std::map<PTreemapNode, int> reads;
+
+ private:
+  TTreemapTree& inner_;
+};
+
+// A layout gathers a folder's children with their sizes once: each record below the
+// target is read once per drawing, not again for the sizes and again for the cell.
+TEST(DrawTreemapImage, EachRecordIsReadOncePerDrawing) {
+  Drawn d;
+  d.roots.push_back(BuildHomeFolder(d.records));
+  d.Build();
+  TCountingTree counting(*d.tree);
+  ASSERT_EQ(DrawTreemapImage(d.Request(800, 600), counting, d.pool, d.colors).Error, "");
+  const PTreemapNode target = d.tree->FirstTopLevel();
+  int most = 0;
+  std::size_t read = 0;
+  for (const auto& [node, count] : counting.reads) {
+    if (node == target) continue;
+    most = std::max(most, count);
+    ++read;
+  }
+  EXPECT_GT(read, 100u);
+  EXPECT_EQ(most, 1);
 }
 
 TEST(DrawTreemapImage, DeepChainAndZoom) {

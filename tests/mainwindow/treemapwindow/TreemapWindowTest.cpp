@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../scan/ScanFixture.h"
@@ -221,6 +222,47 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   ASSERT_NE(window_->TreemapRoot, nullptr);
   window_->actShowTreemap->trigger();
   EXPECT_EQ(window_->TreemapRoot, nullptr);
+}
+
+// The folder tree makes a folder's nodes only when it is opened; the map shows every
+// file anyway, laid out from the records. It must be the same map, and a point must hit
+// the same item, whether the nodes were there when it was drawn or made afterwards.
+TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
+  test::MakeFixtureTree(Tree(), 60);
+  picked_ = QString::fromStdString(Tree());
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+  window_->btnScan->click();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  grid::TBaseGridTree& tree = *window_->vst;
+  EXPECT_EQ(tree.RootNode()->TotalCount, 1u + 1 + 60) << "the root and its folders only";
+  const QImage drawnFromRecords = window_->TreemapPicture().copy();
+
+  // Hit tests make the nodes on the way to what they hit, with the cells it was drawn in.
+  std::vector<std::pair<QPoint, std::u16string>> hits;
+  for (int y = 6; y < drawnFromRecords.height() - 4; y += 23) {
+    for (int x = 6; x < drawnFromRecords.width() - 4; x += 23) {
+      bool inFreeSpace = false;
+      const grid::PGridNode hit = window_->TreemapItemAt(x, y, inFreeSpace);
+      hits.push_back({QPoint(x, y), hit ? scan::GetFullPath(NodeData(tree, hit)->MFTRecord) : std::u16string()});
+    }
+  }
+  const std::size_t files = std::count_if(hits.begin(), hits.end(), [](const auto& hit) {
+    return hit.second.find(u"/f") != std::u16string::npos;
+  });
+  EXPECT_GT(files, hits.size() / 2);
+
+  for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
+  }
+  EXPECT_EQ(tree.RootNode()->TotalCount - 1, window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  window_->FreeTreemapCache();
+  window_->DrawTreemap(false, true);
+  EXPECT_EQ(window_->TreemapPicture(), drawnFromRecords);
+  for (const auto& [point, path] : hits) {
+    bool inFreeSpace = false;
+    const grid::PGridNode hit = window_->TreemapItemAt(point.x(), point.y(), inFreeSpace);
+    EXPECT_EQ(hit ? scan::GetFullPath(NodeData(tree, hit)->MFTRecord) : std::u16string(), path)
+        << point.x() << "," << point.y();
+  }
 }
 
 TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutline) {

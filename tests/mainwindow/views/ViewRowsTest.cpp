@@ -39,8 +39,8 @@ class ViewRows : public ::testing::Test {
     hardLink_->DoNotCountFlag = true;
     gone_->Deleted = true;
     view_.SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-    std::int64_t counter = 0;
-    AddTreeNodes(view_, view_.RootNode(), root_, fileNodes_, counter);
+    InstallRowNodes(view_, fileNodes_);
+    AddTargetNode(view_, root_);
     view_.OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                               grid::TColumnIndex column, int& result) {
       result = CompareFolderNodes(*tree, a, b, column);
@@ -50,14 +50,14 @@ class ViewRows : public ::testing::Test {
   grid::PGridNode Node(std::u16string_view path) { return FindNodeByPath(view_, path); }
   QString Text(grid::PGridNode node, int column) { return FolderTreeCellText(view_, node, column, format_); }
   grid::PGridNode Grouping() {
-    for (auto child = view_.GetFirstChildNoInit(Node(u"/r/big")); child; child = view_.GetNextSiblingNoInit(child)) {
+    for (auto child = view_.GetFirstChild(Node(u"/r/big")); child; child = view_.GetNextSiblingNoInit(child)) {
       if (NodeData(view_, child)->GroupFlag) return child;
     }
     return nullptr;
   }
   std::vector<QString> ChildNames(grid::PGridNode parent) {
     std::vector<QString> names;
-    for (auto child = view_.GetFirstChildNoInit(parent); child; child = view_.GetNextSiblingNoInit(child))
+    for (auto child = view_.GetFirstChild(parent); child; child = view_.GetNextSiblingNoInit(child))
       names.push_back(Text(child, tree_column::Name));
     return names;
   }
@@ -99,7 +99,7 @@ TEST_F(ViewRows, FolderTreeColumnTexts) {
 
 TEST_F(ViewRows, PercentagesBelowAGroupingNodeAndTheAllocatedSwitch) {
   grid::PGridNode f5 = nullptr;
-  for (auto child = view_.GetFirstChildNoInit(Grouping()); child; child = view_.GetNextSiblingNoInit(child)) {
+  for (auto child = view_.GetFirstChild(Grouping()); child; child = view_.GetNextSiblingNoInit(child)) {
     if (Text(child, tree_column::Name) == "f5") f5 = child;
   }
   ASSERT_NE(f5, nullptr);
@@ -158,7 +158,7 @@ TEST(SelectionColours, SelectedRowsStayLegible) {
 // keys differ, or sorting on keys would give another order than the header promises.
 TEST_F(ViewRows, SortKeysAgreeWithTheComparison) {
   std::vector<grid::PGridNode> nodes;
-  for (auto node = view_.GetFirstNoInit(); node; node = view_.GetNextNoInit(node)) nodes.push_back(node);
+  for (auto node = view_.GetFirst(); node; node = view_.GetNext(node)) nodes.push_back(node);
   for (const int column : {tree_column::Size, tree_column::Allocated, tree_column::Files, tree_column::Folders,
                            tree_column::Items, tree_column::Attributes}) {
     for (const auto a : nodes) {

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The window a user runs, from launch to its finished treemap on screen, against QDirStat
+# (Debian's qdirstat, launch to its finished tree) and Veltrum's own unattended export of
+# the same target (--export=/dev/null), in turn for VELTRUM_BENCH_ROUNDS rounds (7 by
+# default), warm cache, on an X server of its own (Xvfb with openbox).
+#   bench/run.sh window          the generated tree (1,040,000 files in 53,050 folders,
+#                                made once under bench/cache/)
+#   bench/run.sh window FOLDER   any folder (/usr)
+# Veltrum writes the moment a new treemap is on screen into its debug log with
+# milliseconds ("Treemap shown"); the last such moment before the window settles (a
+# redraw after a late resize counts) ends its run. QDirStat logs the moment it has read
+# the tree. Every launch is a first start in a home of its own. Peak memory is the
+# process's high-water mark (VmHWM) when it has finished. Needs qdirstat, Xvfb and openbox
+# (scripts/install-deps.sh). Times are medians, ratios medians of the per-round ratios.
+# Last line:
+# window: <entries> entries, veltrum <s> s, qdirstat <s> s, unattended <s> s,
+#   vs-qdirstat <x>, vs-unattended <x>, peak MiB <M> (qdirstat <Q>), load <median> (<min>-<max>)
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+for tool in qdirstat Xvfb openbox; do
+  command -v "$tool" >/dev/null || { echo "window: $tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+done
+bench_build_targets veltrum dirscan_tree
+
+if [[ $# -gt 0 ]]; then
+  tree=$(cd "$1" && pwd)
+else
+  tree=$(bench_dirscan_tree)
+fi
+
+out=$(mktemp -d)
+x_server="" window_manager="" running=""
+cleanup() {
+  for pid in $running $window_manager $x_server; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$out"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+x_server=$!
+for _ in $(seq 200); do [[ -s $out/display ]] && break; sleep 0.05; done
+[[ -s $out/display ]] || { echo "window: Xvfb did not start" >&2; exit 1; }
+display=":$(head -1 "$out/display")"
+DISPLAY=$display openbox >"$out/openbox.log" 2>&1 &
+window_manager=$!
+sleep 1
+
+# The program in a folder of its own (its settings file would sit beside it).
+mkdir -p "$out/bin"
+cp "$bench_build/mainwindow/veltrum" "$out/bin/veltrum"
+[[ -f $bench_build/mainwindow/upcase.dat ]] && cp "$bench_build/mainwindow/upcase.dat" "$out/bin/"
+
+# fresh_home : a new empty home; prints its path.
+fresh_home() {
+  local home
+  home=$(mktemp -d "$out/home.XXXXXX")
+  mkdir -p "$home/.config" "$home/runtime"
+  chmod 700 "$home/runtime"
+  echo "$home"
+}
+
+# session_for HOME : sets session to the command prefix of the clean environment a
+# desktop session would give, with HOME as its home (env execs the program, so a
+# background run's $! is the program's own process).
+session_for() {
+  session=(env -i PATH="$PATH" DISPLAY="$display" HOME="$1" XDG_CONFIG_HOME="$1/.config"
+           XDG_RUNTIME_DIR="$1/runtime" USER="$(id -un)" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb)
+}
+
+# Epoch milliseconds of a local "yyyy-mm-dd hh:mm:ss.zzz" stamp.
+epoch_ms() { date -d "$1" +%s%3N; }
+
+# wait_for_line PID COMMAND... : runs COMMAND every 20 ms until it prints a stamp or the
+# process ends (then fails). Prints the stamp.
+wait_for_line() {
+  local pid=$1 stamp=""
+  shift
+  for _ in $(seq 30000); do
+    stamp=$("$@" || true)
+    [[ -n $stamp ]] && { echo "$stamp"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.02
+  done
+  return 1
+}
+
+# record NAME SECONDS PEAK_KB : one run of a contender, as measure() records them.
+record() {
+  bench_seconds[$1]+=" $2"
+  bench_peak[$1]+=" $(($3 * 1024))"
+}
+
+peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+finish() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  running=""
+}
+
+# QDirStat's log is shared by every run of the user (and rotated): its lines carry the
+# process id.
+qdirstat_finished() {
+  grep -h "\[$1\] .*Reading finished" /tmp/qdirstat-"$(id -un)"/qdirstat*.* 2>/dev/null | tail -1 | cut -c1-23
+}
+
+last_treemap_shown() { grep -ho 'Treemap shown .*' "$1"/.config/Veltrum3/DebugLogs/*.log 2>/dev/null | tail -1 | cut -c15-; }
+
+run_window() {
+  local home start pid stamp settled peak
+  home=$(fresh_home)
+  rm -f "$out/bin/Veltrum3.ini"
+  start=$(date +%s%3N)
+  session_for "$home"
+  "${session[@]}" "$out/bin/veltrum" --debug "$tree" >"$home/output.txt" 2>&1 &
+  pid=$!
+  running=$pid
+  if ! stamp=$(wait_for_line "$pid" last_treemap_shown "$home"); then
+    echo "window: Veltrum showed no treemap (see $home)" >&2
+    exit 1
+  fi
+  # A resize after the picture draws it again: the run ends with the last picture once
+  # a second has passed without a new one.
+  for _ in $(seq 100); do
+    sleep 1
+    settled=$(last_treemap_shown "$home")
+    [[ $settled == "$stamp" ]] && break
+    stamp=$settled
+  done
+  peak=$(peak_kb "$pid")
+  finish "$pid"
+  record veltrum "$(awk -v a="$start" -v b="$(epoch_ms "$stamp")" 'BEGIN { printf "%.4f", (b - a) / 1000 }')" "$peak"
+}
+
+run_qdirstat() {
+  local home start pid stamp peak
+  home=$(fresh_home)
+  start=$(date +%s%3N)
+  session_for "$home"
+  "${session[@]}" qdirstat "$tree" >"$home/output.txt" 2>&1 &
+  pid=$!
+  running=$pid
+  if ! stamp=$(wait_for_line "$pid" qdirstat_finished "$pid"); then
+    echo "window: QDirStat never finished reading (see $home)" >&2
+    exit 1
+  fi
+  peak=$(peak_kb "$pid")
+  finish "$pid"
+  record qdirstat "$(awk -v a="$start" -v b="$(epoch_ms "$stamp")" 'BEGIN { printf "%.4f", (b - a) / 1000 }')" "$peak"
+}
+
+session_for "$(fresh_home)"
+unattended=("${session[@]}" "$out/bin/veltrum")
+# Warm the cache and count the entries (the root included) once, untimed.
+"${unattended[@]}" --export=/dev/null "$tree"
+entries=$(find "$tree" -xdev | wc -l)
+
+for ((round = 0; round < bench_rounds; ++round)); do
+  note_load
+  run_window
+  run_qdirstat
+  measure unattended "${unattended[@]}" --export=/dev/null "$tree"
+  echo "  round $((round + 1)): veltrum$(echo ${bench_seconds[veltrum]} | awk '{ print " " $NF }') s," \
+    "qdirstat$(echo ${bench_seconds[qdirstat]} | awk '{ print " " $NF }') s," \
+    "unattended$(echo ${bench_seconds[unattended]} | awk '{ print " " $NF }') s" >&2
+done
+echo "window rounds ($tree):" >&2
+report_rounds veltrum qdirstat unattended
+
+awk -v n="$entries" -v v="$(median_seconds veltrum)" -v q="$(median_seconds qdirstat)" \
+  -v u="$(median_seconds unattended)" -v rq="$(median_ratio veltrum qdirstat)" \
+  -v ru="$(median_ratio veltrum unattended)" -v pv="$(($(peak_bytes veltrum) >> 20))" \
+  -v pq="$(($(peak_bytes qdirstat) >> 20))" -v load="$(load_summary)" 'BEGIN {
+  printf "window: %d entries, veltrum %.3f s, qdirstat %.3f s, unattended %.3f s, vs-qdirstat %.2f, vs-unattended %.2f, peak MiB %d (qdirstat %d), load %s\n",
+    n, v, q, u, rq, ru, pv, pq, load
+}'

@@ -1,0 +1,49 @@
+// The scan thread against a window that does not answer: its reports are published,
+// never handed over, so the scan runs to its end while the UI thread is busy elsewhere.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+#include "../window/WindowFixture.h"
+#include "ScanFixture.h"
+#include "mainwindow/ScanThread.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
+  test::Application();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const int files = test::MakeFixtureTree(dir.path().toStdString(), 300);
+  scan::TNTFS_FILES engine(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  QObject context;
+  bool endPosted = false;
+  TMFTThread thread(engine, false);
+  thread.Start(&context, [&] { endPosted = true; });
+
+  // The UI thread processes no event meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!thread.Terminated() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = thread.Terminated();
+  // Release a thread that waits for the window, so a failure cannot hang the suite.
+  while (!thread.Terminated()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(ended);
+
+  // The last report is there to be read; the end reaches the window as a posted call.
+  EXPECT_FALSE(endPosted);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(endPosted);
+  const TThreadProgress last = thread.Progress();
+  EXPECT_EQ(last.Files, files);
+  EXPECT_GE(last.Folders, 300);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
