@@ -281,8 +281,8 @@ void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool 
 void TfrmVeltrumMain::TreemapPictureShown() {
   // With milliseconds: the moment a scan's result is complete on screen, as timed from
   // outside (bench/run.sh window).
-  if (scan::DebugLogEnabled) {
-    scan::DebugLog(QStringLiteral("Treemap shown %1")
+  if (platform::DebugLogEnabled) {
+    platform::DebugLog(QStringLiteral("Treemap shown %1")
                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
                        .toStdU16String());
   }

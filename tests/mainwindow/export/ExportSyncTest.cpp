@@ -99,7 +99,7 @@ TEST(ExportSync, EveryExportIsSyncedBeforeItReplacesTheTarget) {
   EXPECT_TRUE(SyncedBeforeRename(folder / "files.csv"));
 
   TFileTypeTable table;
-  table.Build(engines, nullptr, store.engine->FFileList.front());
+  table.Build(engines, nullptr, tree.TopLevel());
   struct : TFileTypeNames {
     std::string TypeName(std::string_view) override { return {}; }
   } names;
