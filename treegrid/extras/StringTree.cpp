@@ -2,7 +2,7 @@
 // as caption chunks in the node stream and written to CSV.
 #include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
-#include "treegrid/detail/TreeStreamFormat.h"
+#include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QFile>
 #include <QFontMetrics>

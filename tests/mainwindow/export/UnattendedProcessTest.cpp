@@ -429,8 +429,9 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
 }
 
-// Folders the user may not read: the run succeeds with what it could read, and standard
-// error names every folder left out, one a line, below the warning that counts them.
+// Folders the user may not read: the export is written with what could be read, ends
+// with 1 as every partial export does, and standard error names every folder left out,
+// one a line, below the warning that counts them.
 TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
   const std::string root = SmallTree();
   const std::vector<std::string> closed = {root + "/c1", root + "/c2", root + "/sub/c3", root + "/sub/c4"};
@@ -444,7 +445,7 @@ TEST_F(UnattendedProcess, EveryFolderThatCouldNotBeReadIsNamedOnStandardError) {
   ::chmod(out.c_str(), 0777);
   const Outcome run = RunVeltrum({"--export=" + out + "/tree.csv", root}, 0, RunAs::Unprivileged);
   for (const std::string& folder : closed) ::chmod(folder.c_str(), 0755);
-  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_TRUE(std::filesystem::exists(out + "/tree.csv"));
   EXPECT_NE(run.Errors.find("veltrum: warning: " + root + ": Could not read 4 folders; what they hold was left out: "),
             std::string::npos)
