@@ -4,50 +4,28 @@
 // counts for.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
+#include "tests/scan/core/TestRecords.h"
 
 namespace veltrum::scan {
 namespace {
 
-class Tree {
- public:
-  PMFT_RECORD Add(std::u16string_view name, PMFT_RECORD parent, bool folder, std::uint64_t size = 0,
-                  std::uint64_t allocated = 0) {
-    PMFT_RECORD record = NewMFTRecord();
-    record->RecNo = next_++;
-    record->FileRecFlags = static_cast<std::uint16_t>(folder ? 3 : 1);
-    record->ParentMFTRec = parent;
-    record->FileSize = size;
-    record->AllocSize = allocated;
-    SetRecordName(*record, name);
-    engine.AddToFileList(record);
-    if (folder) engine.AddToDirList(record);
-    return record;
-  }
-  TNTFS_FILES engine;
-
- private:
-  std::uint64_t next_ = 5;
-};
-
 TEST(RecordCounts, AwkwardRecordsCountTheSameInTotalsAndViews) {
-  Tree t;
-  const PMFT_RECORD root = t.Add(u"/", nullptr, true);
-  const PMFT_RECORD d = t.Add(u"d", root, true);
-  const PMFT_RECORD f1 = t.Add(u"f1", d, false, 100, 4096);
-  t.Add(u"f2", d, false, 200, 4096);
-  const PMFT_RECORD link = t.Add(u"link", d, false, 100, 4096);
+  testing::HandBuiltStore t;
+  const PMFT_RECORD root = t.root;
+  const PMFT_RECORD d = t.Folder(u"d", root);
+  const PMFT_RECORD f1 = t.File(u"f1", d, 100, 4096);
+  t.File(u"f2", d, 200, 4096);
+  const PMFT_RECORD link = t.File(u"link", d, 100, 4096);
   link->DoNotCountFlag = true;
-  const PMFT_RECORD gone = t.Add(u"gone", d, false, 50, 4096);
+  const PMFT_RECORD gone = t.File(u"gone", d, 50, 4096);
   gone->Deleted = true;
-  const PMFT_RECORD unread = t.Add(u"unread", d, true);
+  const PMFT_RECORD unread = t.Folder(u"unread", d);
   unread->FileFlags = kRecordNotRead;
   d->FileFlags = root->FileFlags = kRecordHoldsUnread;
-  const PMFT_RECORD sub = t.Add(u"sub", d, true);
-  t.Add(u"g", sub, false, 10, 4096);
+  const PMFT_RECORD sub = t.Folder(u"sub", d);
+  t.File(u"g", sub, 10, 4096);
   t.engine.CalculateDirSizes(true, false);
   TMFT_RECORD group{};
   CopyMFTRecord(d, &group);
