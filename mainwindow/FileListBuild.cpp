@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scan/RecordCounts.h"
+
 namespace veltrum::mainwindow {
 namespace {
 
@@ -89,14 +91,14 @@ TFileListResult CollectFileList(std::span<const scan::TRecordList* const> lists,
         break;
       }
       if (record == nullptr) continue;
-      const std::uint64_t size = scan::FieldValue(record->SubFoldersTotSize);
+      const std::uint64_t size = scan::SubtreeTotal(*record, false);
       if (limited && !top.Admits(size)) continue;
       if (!IsCandidate(record, request)) continue;
       if (limited) {
         top.Offer({size, order});
       } else {
         all.push_back({size, order});
-        result.TotalSize += scan::FieldValue(record->FileSize);  // summed while the record is at hand
+        result.TotalSize += scan::CountedSize(*record);  // summed while the record is at hand
       }
     }
   }
@@ -106,7 +108,7 @@ TFileListResult CollectFileList(std::span<const scan::TRecordList* const> lists,
   for (const TCandidate& candidate : chosen) {
     const scan::PMFT_RECORD record = (*lists[candidate.Order >> kPositionBits])[candidate.Order & kPositionMask];
     result.Records.push_back(record);
-    if (limited) result.TotalSize += scan::FieldValue(record->FileSize);
+    if (limited) result.TotalSize += scan::CountedSize(*record);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mainwindow/TreeLoading.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
@@ -61,11 +62,9 @@ void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool 
   FolderRows(*folder, item.Grouping, rows_);
   for (const TFolderRow& row : rows_) {
     // A grouping cell counts the folder's own files, its direct totals.
-    const std::uint64_t size =
-        !row.Grouping ? treemap::TreemapNodeSize(*row.Record, useAllocated)
-        : useAllocated ? scan::FieldValue(row.Record->ThisFolderTotSizeAlloc)
-                       : scan::FieldValue(row.Record->ThisFolderTotSize);
-    if (treemap::EntersLayout(*row.Record, size, useAllocated))
+    const std::uint64_t size = row.Grouping ? scan::OwnFilesTotal(*row.Record, useAllocated)
+                                            : scan::SubtreeTotal(*row.Record, useAllocated);
+    if (scan::TakesTreemapSpace(*row.Record, size, useAllocated))
       children.push_back({nullptr, row.Record, row.Grouping, size});
   }
 }

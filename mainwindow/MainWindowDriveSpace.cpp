@@ -8,6 +8,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
@@ -60,7 +61,7 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
       lblSpaceFree->setText(notAvailable);
       lblSpaceUsedPerc->clear();
       lblSpaceFreePerc->clear();
-      if (rootmft) lblSpaceUsed->setText(format(scan::FieldValue(rootmft->SubFoldersTotSizeAlloc)));
+      if (rootmft) lblSpaceUsed->setText(format(scan::SubtreeTotal(*rootmft, true)));
       break;
     case DT_MULTIPLE:
       lblDrive->setText(QStringLiteral("<%1>").arg(T("Multiple")));

@@ -24,6 +24,7 @@
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -172,7 +173,7 @@ void TfrmVeltrumMain::actExportVisibleExecute() {
   TVisibleTextFormat format;
   format.FileList = !folderTree;
   format.SizeText = [&](const scan::TMFT_RECORD& record) {
-    return formatting::FormatTotalSize(scan::FieldValue(record.SubFoldersTotSize), scan::TotalsAreLowerBound(record),
+    return formatting::FormatTotalSize(scan::SubtreeTotal(record, false), scan::TotalsAreLowerBound(record),
                                        sizeFormat);
   };
   format.GroupText = [](const scan::TMFT_RECORD& group) {

@@ -20,6 +20,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewRows.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -181,7 +182,7 @@ void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
     const TTreeNodeData* data = NodeData(*vstFiles, node);
     if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) continue;
     ++count;
-    size += scan::FieldValue(data->MFTRecord->SubFoldersTotSize);
+    size += scan::SubtreeTotal(*data->MFTRecord, false);
     lowerBound = lowerBound || scan::TotalsAreLowerBound(*data->MFTRecord);
   }
   SetStatusText(sbFiles, 0,
@@ -220,7 +221,7 @@ void TfrmVeltrumMain::vstFilesDrawNode(const grid::TGTPaintInfo& info) {
   if (column == list_column::Percent) {
     DrawPercentBar(painter, info.CellRect, 0, PercentOfDrive(record, rootmft, format.AllocatedSort),
                    BarColor(0, style.Dark), style.Dark);
-  } else if (column == list_column::Allocated && record.DoNotCountFlag) {
+  } else if (column == list_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;

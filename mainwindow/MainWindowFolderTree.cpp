@@ -15,6 +15,7 @@
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapPainter.h"
+#include "scan/RecordCounts.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
@@ -130,7 +131,7 @@ void TfrmVeltrumMain::vstDrawNode(const grid::TGTPaintInfo& info) {
     const int indent = (info.CellRect.width() / 12) * std::min(data->Level + data->GroupFlag, 7);
     DrawPercentBar(painter, info.CellRect, indent, PercentOfParent(*vst, info.Node, format.AllocatedSort),
                    BarColor(data->Level, style.Dark), style.Dark);
-  } else if (column == tree_column::Allocated && record.DoNotCountFlag) {
+  } else if (column == tree_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;
@@ -166,9 +167,9 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
   bool lowerBound = false;
   const auto add = [&](const scan::TMFT_RECORD& record) {
     any = true;
-    size += scan::FieldValue(record.SubFoldersTotSize);
+    size += scan::SubtreeTotal(record, false);
     lowerBound = lowerBound || scan::TotalsAreLowerBound(record);
-    count += scan::IsFolder(record) ? scan::FieldValue(record.SubFoldersNumFiles) : 1;
+    count += scan::SubtreeFiles(record);
   };
   for (grid::PGridNode node : vst->GetSortedSelection(false)) {
     const TTreeNodeData* data = NodeData(*vst, node);

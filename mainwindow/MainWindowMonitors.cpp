@@ -16,6 +16,7 @@
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
@@ -119,17 +120,13 @@ void TfrmVeltrumMain::timRefreshTreeTimer() {
     enginesToRecompute_[i] = false;
     // The lists are built again without the removed entries; nodes not made yet follow them.
     m[i]->CalculateDirSizes(true, false);
-    if (i < ds.size() && !m[i]->FFileList.empty()) ds[i].usedspace = m[i]->FFileList.front()->SubFoldersTotSizeAlloc;
+    if (i < ds.size() && !m[i]->FFileList.empty()) ds[i].usedspace = scan::SubtreeTotal(*m[i]->FFileList.front(), true);
   }
   for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *FileNodes.Records[i];
     const TTreeNodeData* data = NodeData(*vst, FileNodes.Nodes[i]);
     if (!data || !data->ParentMFTRecord) continue;
-    const scan::TMFT_RECORD& folder = *data->ParentMFTRecord;
-    group.ThisFolderNumFiles = group.SubFoldersNumFiles = folder.ThisFolderNumFiles;
-    group.ThisFolderNumDirs = group.SubFoldersNumDirs = folder.ThisFolderNumDirs;
-    group.ThisFolderTotSize = group.SubFoldersTotSize = folder.ThisFolderTotSize;
-    group.ThisFolderTotSizeAlloc = group.SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
+    scan::SetGroupingTotals(group, *data->ParentMFTRecord);
   }
   UpdateDriveInfo();
   UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals

@@ -31,6 +31,7 @@
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
@@ -213,7 +214,7 @@ void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
   }
   for (std::size_t i = 0; i < m.size() && i < ds.size(); ++i) {
     if (!m[i] || m[i]->FFileList.empty() || !m[i]->FFileList.front()) continue;
-    ds[i].usedspace = m[i]->FFileList.front()->SubFoldersTotSizeAlloc;
+    ds[i].usedspace = scan::SubtreeTotal(*m[i]->FFileList.front(), true);
   }
   UpdateDriveInfo();
 }

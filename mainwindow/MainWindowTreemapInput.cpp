@@ -16,6 +16,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
@@ -127,13 +128,12 @@ void TfrmVeltrumMain::imTreeMapMouseMove(int x, int y) {
     const QString path = QString::fromStdU16String(scan::GetFullPath(record));
     if (status) status->setText(path);
     if (path != LastPBHint) {
-      const bool folder = (record->FileRecFlags & 2) != 0;
-      const std::uint64_t size = folder ? scan::FieldValue(record->SubFoldersTotSize) : record->FileSize;
-      const std::uint64_t allocated =
-          folder ? scan::FieldValue(record->SubFoldersTotSizeAlloc) : record->AllocSize;
+      // The sizes the record's row shows.
+      const std::uint64_t size = scan::ShownSize(*record);
+      const std::uint64_t allocated = scan::ShownAllocated(*record);
       const bool lowerBound = scan::TotalsAreLowerBound(*record);
       QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, formatting::TSizeFormat{});
-      if (record->DoNotCountFlag) allocatedText = u'(' + allocatedText + u')';
+      if (scan::IsUncountedName(*record)) allocatedText = u'(' + allocatedText + u')';
       pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
                             formatting::FormatTotalSize(size, lowerBound, formatting::TSizeFormat{}) +
                             QStringLiteral("\r\n") + T("Allocated") + QStringLiteral(": ") + allocatedText);

@@ -56,29 +56,21 @@ std::uint64_t FolderSortKey(const scan::TMFT_RECORD& r, int column) {
     case tree_column::Items:
       return static_cast<std::uint64_t>(static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles))) +
              static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumDirs));
-    case tree_column::Allocated: return FieldValue(r.SubFoldersTotSizeAlloc);
-    default: return FieldValue(r.SubFoldersTotSize);
+    default: return scan::SubtreeTotal(r, column == tree_column::Allocated);
   }
 }
 
 }  // namespace
 
-std::uint64_t RowSize(const scan::TMFT_RECORD& record) {
-  return record.DoNotCountFlag ? FieldValue(record.FileSize) : FieldValue(record.SubFoldersTotSize);
-}
-
-std::uint64_t RowAllocated(const scan::TMFT_RECORD& record) {
-  return record.DoNotCountFlag ? FieldValue(record.AllocSize) : FieldValue(record.SubFoldersTotSizeAlloc);
-}
-
 QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
-  return formatting::FormatTotalSize(RowSize(record), scan::TotalsAreLowerBound(record), format.Size, format.Locale);
+  return formatting::FormatTotalSize(scan::ShownSize(record), scan::TotalsAreLowerBound(record), format.Size,
+                                     format.Locale);
 }
 
 QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
-  const QString text = formatting::FormatTotalSize(RowAllocated(record), scan::TotalsAreLowerBound(record),
+  const QString text = formatting::FormatTotalSize(scan::ShownAllocated(record), scan::TotalsAreLowerBound(record),
                                                    format.Size, format.Locale);
-  return record.DoNotCountFlag ? Parenthesised(text) : text;
+  return scan::IsUncountedName(record) ? Parenthesised(text) : text;
 }
 
 bool IsScanRoot(const TTreeNodeData& data) {
@@ -93,16 +85,13 @@ float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allo
   const TTreeNodeData* parentData = NodeData(tree, node->Parent);
   const bool underGrouping = parentData != nullptr && parentData->GroupFlag != 0;
   const std::uint64_t whole =
-      underGrouping ? (allocated ? FieldValue(parent->ThisFolderTotSizeAlloc) : FieldValue(parent->ThisFolderTotSize))
-                    : (allocated ? FieldValue(parent->SubFoldersTotSizeAlloc) : FieldValue(parent->SubFoldersTotSize));
-  const scan::TMFT_RECORD& record = *data->MFTRecord;
-  return Share(allocated ? RowAllocated(record) : RowSize(record), whole);
+      underGrouping ? scan::OwnFilesTotal(*parent, allocated) : scan::SubtreeTotal(*parent, allocated);
+  return Share(scan::ShownTotal(*data->MFTRecord, allocated), whole);
 }
 
 float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* root, bool allocated) {
   if (record.Deleted || root == nullptr) return 0.0f;
-  return allocated ? Share(RowAllocated(record), FieldValue(root->SubFoldersTotSizeAlloc))
-                   : Share(RowSize(record), FieldValue(root->SubFoldersTotSize));
+  return Share(scan::ShownTotal(record, allocated), scan::SubtreeTotal(*root, allocated));
 }
 
 QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format) {
@@ -177,10 +166,11 @@ int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, i
     case list_column::Attributes:
       result = Order(std::uint64_t{FieldValue(a.DOSAttrib)}, std::uint64_t{FieldValue(b.DOSAttrib)});
       break;
-    case list_column::Allocated:
-      result = Order(FieldValue(a.SubFoldersTotSizeAlloc), FieldValue(b.SubFoldersTotSizeAlloc));
+    default: {
+      const bool allocated = column == list_column::Allocated;
+      result = Order(scan::SubtreeTotal(a, allocated), scan::SubtreeTotal(b, allocated));
       break;
-    default: result = Order(FieldValue(a.SubFoldersTotSize), FieldValue(b.SubFoldersTotSize)); break;
+    }
   }
   return result != 0 ? result : CompareByTreeName(a, b);
 }

@@ -17,6 +17,7 @@
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/Color.h"
 #include "scan/MftRecord.h"
+#include "scan/RecordCounts.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
@@ -25,10 +26,6 @@ namespace tree_column {
 inline constexpr int Name = 0, Percent = 1, Size = 2, Files = 3, Modified = 4, Attributes = 5, Folders = 6,
                      Items = 7, Allocated = 8;
 }
-
-// A hard-link copy shows its own sizes; every other record its subtree totals.
-std::uint64_t RowSize(const scan::TMFT_RECORD& record);
-std::uint64_t RowAllocated(const scan::TMFT_RECORD& record);
 
 // Share of the parent folder: of its own files below a grouping node, else of its whole
 // subtree; allocated sizes when the tree is sorted by "Allocated". A root shows 100, a

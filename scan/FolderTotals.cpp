@@ -21,6 +21,7 @@
 
 #include "platform/Process.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/Shares.h"
 
@@ -246,13 +247,13 @@ void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, u
       return;
     }
     AppendChild(parent, p);
+    // OwnCounts' rules, from the kind noted already (a deleted record returned above).
     if (kind == ELink::Folder) {
-      parent.ThisFolderNumDirs += in.foldersOnly ? 0 : 1;
+      parent.ThisFolderNumDirs += FolderCount(in.foldersOnly);
     } else {
       parent.ThisFolderNumFiles += 1;
-      const std::uint64_t counted = p->DoNotCountFlag ? 0 : p->AllocSize;
-      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, counted);
-      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, p->FileSize);
+      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, CountedAllocated(*p));
+      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, CountedSize(*p));
     }
   };
   if (!in.fileParent) return ForEachOwned(in, owned, t, link);
@@ -355,14 +356,9 @@ class SubtreeSummer {
 
   // What a record counts for by itself in its parent's sum.
   SubtreeSum Own(const TMFT_RECORD& p) const {
-    SubtreeSum sum;
-    if (p.Deleted) return sum;
-    if (IsFolder(p)) {
-      sum.dirs = foldersOnly_ ? 0 : 1;
-    } else {
-      sum.files = 1;
-      sum.size = p.FileSize;
-      sum.allocated = p.DoNotCountFlag ? 0 : p.AllocSize;
+    const TOwnCounts own = OwnCounts(p, foldersOnly_);
+    SubtreeSum sum{own.files, own.dirs, own.size, own.allocated};
+    if (own.files != 0) {
       sum.newest = p.ModifiedDate;
       sum.dated = true;
     }

@@ -90,24 +90,32 @@ struct TMFT_RECORD {
   std::uint32_t FileFlags;     // further flags (kRecordNotRead, ...), merged by OR
   std::uint8_t FilenameLen;    // name length in UTF-16 units; 0 = no name yet
   char16_t* Filename;          // zero-terminated, owned by the record
-  std::uint64_t FileSize;
-  std::uint64_t AllocSize;
+  std::uint64_t FileSize;       // the file's own bytes (a folder's own, usually 0)
+  std::uint64_t AllocSize;      // the bytes its clusters take on the volume
   double ModifiedDate;         // day-count dates (days since 1899-12-30), UTC
   double LastAccessDate;
   double CreatedDate;
-  bool DoNotCountFlag;         // a further name of a file counted through another record
+  bool DoNotCountFlag;         // a further name of a file counted through another record:
+                               // counts in sizes, not in allocated sizes (RecordCounts.h)
   std::uint32_t TotDataRunClusters;
   std::int32_t NumDataRuns;
   PMFT_RECORD ParentMFTRec;    // the parent folder's record; nil for a root or unknown parent
   std::int32_t NumAttrib;
-  std::int32_t ThisFolderNumFiles;
-  std::int32_t ThisFolderNumDirs;
-  std::uint64_t ThisFolderTotSize;
-  std::uint64_t ThisFolderTotSizeAlloc;
-  std::int32_t SubFoldersNumFiles;
-  std::int32_t SubFoldersNumDirs;
-  std::uint64_t SubFoldersTotSize;
-  std::uint64_t SubFoldersTotSizeAlloc;
+  // Totals, filled by CalculateDirSizes; what each record adds is OwnCounts'
+  // (RecordCounts.h). Deleted records add nothing, what lies below them still does.
+  // Sizes stop at the largest value instead of wrapping. A file's size totals are its
+  // own FileSize and AllocSize (a further name's too), its counts 0. In a folders-only
+  // CSV import a folder's sub-folder totals are the ones the import read.
+  // This folder: its direct entries only, what its "[n files]" grouping record counts.
+  std::int32_t ThisFolderNumFiles;       // files directly in it
+  std::int32_t ThisFolderNumDirs;        // folders directly in it (0 in a folders-only import)
+  std::uint64_t ThisFolderTotSize;       // FileSize of its own files, further names included
+  std::uint64_t ThisFolderTotSizeAlloc;  // AllocSize of its own files, further names left out
+  // Sub-folders: the whole subtree below it, at any depth.
+  std::int32_t SubFoldersNumFiles;       // files below it
+  std::int32_t SubFoldersNumDirs;        // folders below it
+  std::uint64_t SubFoldersTotSize;       // FileSize of every file below, further names included
+  std::uint64_t SubFoldersTotSizeAlloc;  // AllocSize of every file below, further names left out
   bool Deleted;                // removed as a folder monitor reported; left out of totals
   bool IndexMe;                // extension record, or its data lies in another record
   bool Marked;                 // reserved; false outside the engine's own passes

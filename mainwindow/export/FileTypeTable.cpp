@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/FileNames.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -33,8 +34,8 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
       if (record == nullptr || record->Deleted || scan::IsFolder(*record)) continue;
       if (filters != nullptr && !filters->Accepts(*record)) continue;
       TFileTypeRow& row = byKey[ExtensionKey(scan::RecordName(*record))];
-      row.Size += record->FileSize;
-      if (!record->DoNotCountFlag) row.Allocated += record->AllocSize;
+      row.Size += scan::CountedSize(*record);
+      row.Allocated += scan::CountedAllocated(*record);
       row.Count += 1;
     }
   }
@@ -42,7 +43,7 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
   rows_.reserve(byKey.size());
   std::uint64_t total = 0;
   for (const TExportNode& root : roots) {
-    if (root.Record != nullptr) total += root.Record->SubFoldersTotSize;
+    if (root.Record != nullptr) total += scan::SubtreeTotal(*root.Record, false);
   }
   for (auto& [key, row] : byKey) {
     row.Ext = key;

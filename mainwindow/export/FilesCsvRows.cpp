@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "scan/RecordCounts.h"
+
 namespace veltrum::mainwindow::exports::detail {
 namespace {
 
@@ -83,15 +85,8 @@ double TFilesCsvRows::ShareOfParent(const TExportNode& node) const {
   if (node.ParentRecord == nullptr) return 100.0;
   const TMFT_RECORD& record = *node.Record;
   const TMFT_RECORD& parent = *node.ParentRecord;
-  std::uint64_t own = 0;
-  std::uint64_t whole = 0;
-  if (sortedByAllocated_) {
-    own = record.DoNotCountFlag ? record.AllocSize : record.SubFoldersTotSizeAlloc;
-    whole = parent.SubFoldersTotSizeAlloc;
-  } else {
-    own = record.DoNotCountFlag ? record.FileSize : record.SubFoldersTotSize;
-    whole = parent.SubFoldersTotSize;
-  }
+  const std::uint64_t own = scan::ShownTotal(record, sortedByAllocated_);
+  const std::uint64_t whole = scan::SubtreeTotal(parent, sortedByAllocated_);
   return whole == 0 ? 0.0 : static_cast<double>(own) / static_cast<double>(whole) * 100.0;
 }
 
@@ -115,9 +110,10 @@ bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string_view path, st
   AppendCsvField(out, path, true);
   if (suffixed) out.insert(out.end() - 1, folder ? '/' : '.');
   out.push_back(',');
-  AppendNumber(out, FieldValue(record.SubFoldersTotSize));
-  out += record.DoNotCountFlag ? ",0" : ",";
-  AppendNumber(out, FieldValue(record.SubFoldersTotSizeAlloc));
+  AppendNumber(out, scan::SubtreeTotal(record, false));
+  // A leading 0 marks a further name, which the re-import reads back as uncounted.
+  out += scan::IsUncountedName(record) ? ",0" : ",";
+  AppendNumber(out, scan::SubtreeTotal(record, true));
   out.push_back(',');
   AppendDate(record.ModifiedDate, out);
   out.push_back(',');
@@ -149,9 +145,9 @@ void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_vi
   }
   if (s.ExportAllSizes) {
     out.push_back(',');
-    AppendNumber(out, FieldValue(record.ThisFolderTotSize));
+    AppendNumber(out, scan::OwnFilesTotal(record, false));
     out.push_back(',');
-    AppendNumber(out, FieldValue(record.ThisFolderTotSizeAlloc));
+    AppendNumber(out, scan::OwnFilesTotal(record, true));
   }
   if (s.ExportSplitFileName) {
     AppendSplitName(path, suffixed, out);

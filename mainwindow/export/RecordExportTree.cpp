@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mainwindow/folderrows/FolderRows.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -64,9 +65,8 @@ void TRecordExportTree::Sort(std::vector<TExportNode>& nodes) const {
       if (a.Group) return 1;
       if (b.Group) return -1;
     } else {
-      const int keys = sort_ == TTreeSort::BySize
-                           ? CompareKeys(a.Record->SubFoldersTotSize, b.Record->SubFoldersTotSize)
-                           : CompareKeys(a.Record->SubFoldersTotSizeAlloc, b.Record->SubFoldersTotSizeAlloc);
+      const bool allocated = sort_ == TTreeSort::ByAllocated;
+      const int keys = CompareKeys(scan::SubtreeTotal(*a.Record, allocated), scan::SubtreeTotal(*b.Record, allocated));
       if (keys != 0) return keys;
     }
     return static_cast<int>(scan::CompareNamesUpcase(a.Record->Filename, b.Record->Filename));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scan/RecordCounts.h"
+
 namespace veltrum::mainwindow {
 
 bool HasRows(const scan::TMFT_RECORD& record, bool grouping) {
@@ -39,13 +41,7 @@ std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& f
   group->Children = nullptr;
   group->DataRuns = nullptr;
   group->AttribList = nullptr;
-  group->SubFoldersTotSize = folder.ThisFolderTotSize;
-  group->SubFoldersTotSizeAlloc = folder.ThisFolderTotSizeAlloc;
-  group->SubFoldersNumFiles = folder.ThisFolderNumFiles;
-  group->SubFoldersNumDirs = folder.ThisFolderNumDirs;
-  // The folder's own files fall short only when its own listing did, not when a
-  // sub-folder could not be read.
-  group->FileFlags &= ~scan::kRecordHoldsUnread;
+  scan::SetGroupingTotals(*group, folder);
   group->Deleted = false;
   return group;
 }

@@ -22,7 +22,7 @@ void TRecordTreemapTree::AddChildren(std::int32_t parent, bool sortByAllocated,
   if (children == nullptr || children->empty()) return;
   scratch.assign(children->begin(), children->end());
   std::stable_sort(scratch.begin(), scratch.end(), [sortByAllocated](const auto* a, const auto* b) {
-    return TreemapNodeSize(*a, sortByAllocated) > TreemapNodeSize(*b, sortByAllocated);
+    return scan::SubtreeTotal(*a, sortByAllocated) > scan::SubtreeTotal(*b, sortByAllocated);
   });
   const auto first = static_cast<std::int32_t>(nodes_.size());
   for (std::size_t i = 0; i < scratch.size(); ++i) {

@@ -62,7 +62,7 @@ void DrawTarget(TTreemapPaintContext& context, const TTreemapDrawRequest& reques
 std::vector<std::uint64_t> TargetSizes(const TTreemapDrawRequest& request, const TTreemapTree& tree) {
   std::vector<std::uint64_t> sizes;
   for (const TTreemapTarget& target : request.Targets) {
-    sizes.push_back(target.Root != nullptr ? TreemapNodeSize(*tree.Record(target.Root), request.UseAllocated) : 0);
+    sizes.push_back(target.Root != nullptr ? scan::SubtreeTotal(*tree.Record(target.Root), request.UseAllocated) : 0);
   }
   return sizes;
 }

@@ -4,18 +4,9 @@
 
 namespace veltrum::mainwindow::treemap {
 
-std::uint64_t TreemapNodeSize(const scan::TMFT_RECORD& record, bool useAllocated) {
-  return useAllocated ? scan::FieldValue(record.SubFoldersTotSizeAlloc) : scan::FieldValue(record.SubFoldersTotSize);
-}
-
-bool EntersLayout(const scan::TMFT_RECORD& record, std::uint64_t size, bool useAllocated) {
-  // A deleted item keeps its own size but no longer counts in its folder's total.
-  return !record.Deleted && size != 0 && !(useAllocated && record.DoNotCountFlag);
-}
-
 TTreemapItem TTreemapTree::ItemOf(PTreemapNode node, bool useAllocated) const {
   const scan::TMFT_RECORD* record = Record(node);
-  return {node, record, IsGroupingNode(node), record != nullptr ? TreemapNodeSize(*record, useAllocated) : 0};
+  return {node, record, IsGroupingNode(node), record != nullptr ? scan::SubtreeTotal(*record, useAllocated) : 0};
 }
 
 bool TTreemapTree::HasChildren(const TTreemapItem& item) const {
@@ -28,7 +19,7 @@ void TTreemapTree::GatherChildren(const TTreemapItem& item, bool useAllocated,
   if (item.Node == nullptr) return;
   for (PTreemapNode child = FirstChild(item.Node); child != nullptr; child = NextSibling(child)) {
     const TTreemapItem cell = ItemOf(child, useAllocated);
-    if (cell.Record != nullptr && EntersLayout(*cell.Record, cell.Size, useAllocated)) children.push_back(cell);
+    if (cell.Record != nullptr && scan::TakesTreemapSpace(*cell.Record, cell.Size, useAllocated)) children.push_back(cell);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "mainwindow/treemap/TreemapRect.h"
 #include "scan/MftRecord.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::treemap {
 
@@ -51,15 +52,6 @@ class TTreemapTree {
   virtual TctRectangle* TreemapRect(PTreemapNode node) const = 0;
   virtual void SetTreemapRect(PTreemapNode node, TctRectangle* rect) = 0;
 };
-
-// The size the layout divides: SubFoldersTotSize, or SubFoldersTotSizeAlloc when the
-// allocated size is shown.
-std::uint64_t TreemapNodeSize(const scan::TMFT_RECORD& record, bool useAllocated);
-
-// Whether a cell of this record and size takes part in a layout: not deleted, a
-// positive size, and with allocated sizes shown only a record that is counted (not a
-// further hard link).
-bool EntersLayout(const scan::TMFT_RECORD& record, std::uint64_t size, bool useAllocated);
 
 // The node's cache block, taken from the pool when it has none yet.
 TctRectangle& EnsureTreemapRect(TTreemapTree& tree, TTreemapRectPool& pool, PTreemapNode node);

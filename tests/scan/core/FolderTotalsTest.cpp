@@ -10,31 +10,7 @@
 namespace veltrum::scan {
 namespace {
 
-// Builds a store by hand, as the directory scanner and the CSV reader do.
-class Store {
- public:
-  Store() { root = Folder(u"/", nullptr); }
-  PMFT_RECORD Folder(std::u16string_view name, PMFT_RECORD parent) { return Add(name, parent, true, 0, 0); }
-  PMFT_RECORD File(std::u16string_view name, PMFT_RECORD parent, std::uint64_t size, std::uint64_t allocated) {
-    return Add(name, parent, false, size, allocated);
-  }
-  PMFT_RECORD Add(std::u16string_view name, PMFT_RECORD parent, bool folder, std::uint64_t size,
-                  std::uint64_t allocated) {
-    PMFT_RECORD record = NewMFTRecord();
-    record->RecNo = next++;
-    record->FileRecFlags = static_cast<std::uint16_t>(folder ? 3 : 1);
-    record->ParentMFTRec = parent;
-    record->FileSize = size;
-    record->AllocSize = allocated;
-    SetRecordName(*record, name);
-    engine.AddToFileList(record);
-    if (folder) engine.AddToDirList(record);
-    return record;
-  }
-  TNTFS_FILES engine;
-  PMFT_RECORD root;
-  std::uint64_t next = 5;
-};
+using Store = testing::HandBuiltStore;
 
 TEST(FolderTotals, HardLinkedFileCountsOnceInAllocation) {
   Store s;

@@ -39,6 +39,32 @@ class RecordPool {
   std::vector<PMFT_RECORD> records_;
 };
 
+// Builds a store by hand, as the directory scanner and the CSV reader do.
+class HandBuiltStore {
+ public:
+  HandBuiltStore() { root = Folder(u"/", nullptr); }
+  PMFT_RECORD Folder(std::u16string_view name, PMFT_RECORD parent) { return Add(name, parent, true, 0, 0); }
+  PMFT_RECORD File(std::u16string_view name, PMFT_RECORD parent, std::uint64_t size, std::uint64_t allocated) {
+    return Add(name, parent, false, size, allocated);
+  }
+  PMFT_RECORD Add(std::u16string_view name, PMFT_RECORD parent, bool folder, std::uint64_t size,
+                  std::uint64_t allocated) {
+    PMFT_RECORD record = NewMFTRecord();
+    record->RecNo = next++;
+    record->FileRecFlags = static_cast<std::uint16_t>(folder ? 3 : 1);
+    record->ParentMFTRec = parent;
+    record->FileSize = size;
+    record->AllocSize = allocated;
+    SetRecordName(*record, name);
+    engine.AddToFileList(record);
+    if (folder) engine.AddToDirList(record);
+    return record;
+  }
+  TNTFS_FILES engine;
+  PMFT_RECORD root;
+  std::uint64_t next = 5;
+};
+
 // An engine as a table pass sets it up: 1 KiB records, 4 KiB clusters, index arrays
 // sized for a table of tableRecords records.
 inline std::unique_ptr<TNTFS_FILES> MakeTableEngine(std::uint64_t tableRecords = 1000,
