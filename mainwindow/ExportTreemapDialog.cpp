@@ -45,15 +45,15 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
   edWidth = IntegerEdit(this, "edWidth", QStringLiteral("1920"));
   edHeight = IntegerEdit(this, "edHeight", QStringLiteral("1080"));
-  Button1 = new QPushButton(QStringLiteral("..."), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFixedWidth(32);
-  PopupMenu1 = new QMenu(this);
+  sizePresetsButton = new QPushButton(QStringLiteral("..."), this);
+  sizePresetsButton->setObjectName(QStringLiteral("Button1"));
+  sizePresetsButton->setFixedWidth(32);
+  sizePresetsMenu = new QMenu(this);
   for (const QString& preset : Presets()) {
-    QAction* item = PopupMenu1->addAction(preset);
-    connect(item, &QAction::triggered, this, [this, item] { N1024x7681Click(item->text()); });
+    QAction* item = sizePresetsMenu->addAction(preset);
+    connect(item, &QAction::triggered, this, [this, item] { onTreemapSizePreset(item->text()); });
   }
-  connect(Button1, &QPushButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+  connect(sizePresetsButton, &QPushButton::clicked, this, [this] { sizePresetsMenu->popup(QCursor::pos()); });
   cbShadesofGray = new toolkit::TVlCheckBox(this);
   cbShadesofGray->setObjectName(QStringLiteral("cbShadesofGray"));
   btnSave = new QPushButton(this);
@@ -71,7 +71,7 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
   lblHeight->setObjectName(QStringLiteral("lblHeight"));
   grid->addWidget(lblWidth, 0, 0);
   grid->addWidget(edWidth, 0, 1);
-  grid->addWidget(Button1, 0, 2, 2, 1);
+  grid->addWidget(sizePresetsButton, 0, 2, 2, 1);
   grid->addWidget(lblHeight, 1, 0);
   grid->addWidget(edHeight, 1, 1);
   grid->addWidget(cbShadesofGray, 2, 0, 1, 3);
@@ -85,13 +85,13 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
   SetCaptions();
 
   // No placement: the dialog is centred on its owner each time.
-  VlFormStorage1 = new storage::TVlFormStorage(this);
-  VlFormStorage1->setObjectName(QStringLiteral("VlFormStorage1"));
-  VlFormStorage1->SetAppStorage(&settings);
-  VlFormStorage1->SetAppStoragePath(u"%FORM_NAME%\\");
-  VlFormStorage1->SetOptions(0);
-  VlFormStorage1->SetStoredProps({u"cbShadesofGray.Checked", u"edWidth.Text", u"edHeight.Text"});
-  VlFormStorage1->Loaded();
+  formStorage = new storage::TVlFormStorage(this);
+  formStorage->setObjectName(QStringLiteral("VlFormStorage1"));
+  formStorage->SetAppStorage(&settings);
+  formStorage->SetAppStoragePath(u"%FORM_NAME%\\");
+  formStorage->SetOptions(0);
+  formStorage->SetStoredProps({u"cbShadesofGray.Checked", u"edWidth.Text", u"edHeight.Text"});
+  formStorage->Loaded();
 }
 
 void TfrmExportTreemap::SetCaptions() {
@@ -115,7 +115,7 @@ QStringList TfrmExportTreemap::Presets() {
           QStringLiteral("7680x4320")};
 }
 
-void TfrmExportTreemap::N1024x7681Click(const QString& caption) {
+void TfrmExportTreemap::onTreemapSizePreset(const QString& caption) {
   QString text = caption;
   text.remove(u'&');
   const qsizetype x = text.indexOf(u'x');

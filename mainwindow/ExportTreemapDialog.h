@@ -46,13 +46,13 @@ class TfrmExportTreemap final : public toolkit::TVlDialog {
   static QStringList Presets();
   // A preset's caption (accelerator ampersands allowed) into the two edits: the numbers
   // around the first "x"; a part that is not a number keeps its edit's value.
-  void N1024x7681Click(const QString& caption);
+  void onTreemapSizePreset(const QString& caption);
 
   components::TVlValidateEdit *edWidth = nullptr, *edHeight = nullptr;
   toolkit::TVlCheckBox* cbShadesofGray = nullptr;
-  QPushButton *Button1 = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  storage::TVlFormStorage* VlFormStorage1 = nullptr;
+  QPushButton *sizePresetsButton = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
+  QMenu* sizePresetsMenu = nullptr;
+  storage::TVlFormStorage* formStorage = nullptr;
 
  private:
   void SetCaptions();

@@ -112,12 +112,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void SetupVeltrumTheme(int forcetheme);
   void DoFormLocalisation(bool refreshTargets);
   void SaveSettings();
-  void actLanguageExecute();
+  void chooseLanguage();
 
   // The window's keys (the form storage's events).
-  void fstoreRestorePlacement();
-  void fstoreBeforeSavePlacement();
-  void fstoreSavePlacement();
+  void restoreWindowState();
+  void prepareWindowStateSave();
+  void saveWindowState();
 
   // The command-line target, selected and scanned after the first activation
   // (MainWindowCommandLine.cpp). Unattended runs go without a window.
@@ -127,16 +127,16 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // MainWindowTree.cpp) ----
   // Who asked for the scan decides how a target that needs a choice is resolved.
   enum class TScanSender { Action, Button, CommandLine, Drop };
-  void actScanExecute(TScanSender sender);
-  void btnCancelClick();
+  void startScan(TScanSender sender);
+  void cancelScan();
   // One busy state guards scans, tree loading and the like: while it is set another
   // scan, a drop, a target change and a drive-list refresh wait or are ignored.
   bool Busy() const { return ScanInProgress || busyDepth_ > 0; }
   void FillDriveList();
   void RefreshDriveList();
-  void cbDriveSelect(int index);
+  void onTargetSelected(int index);
   void SelectFixedTarget(TScanTargetType type);
-  void timNewDriveTimer();
+  void refreshTargetsAfterDriveChange();
   void UpdateDriveInfo();
   void LoadTree();
   // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck
@@ -147,10 +147,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // picture is to be painted), so their walk over the tree never holds the picture up.
   void StartFolderMonitorsAfterPicture();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
-  void timRefreshTreeTimer();
+  void recomputeAfterRemovals();
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
-  void actRestartAsAdminExecute();
-  void actRunAsAdminExecute();
+  void restartElevated();
+  void onRunElevatedToggled();
   void UpdateWarningPanel();
   // Shows the bar while the selected target needs raw volume access this process lacks.
   void UpdateWarningBar();
@@ -211,31 +211,31 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   treemap::TTreemapColors TreemapColors;
 
   // Controls (names as the commands know them).
-  QWidget *panTop = nullptr, *Panel1 = nullptr, *Panel2 = nullptr, *panWarning = nullptr,
+  QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr, *panWarning = nullptr,
           *panUpdateAvailable = nullptr, *panTreeView = nullptr, *panExt = nullptr, *panTreemap = nullptr,
           *panTreemapLabel = nullptr, *pbTreemap = nullptr, *panSearch = nullptr, *panAbout = nullptr;
   QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblSelection = nullptr, *lblTotal_Space = nullptr,
          *lblSpace_Used = nullptr, *lblSpace_Free = nullptr, *lblDrive = nullptr, *lblDriveSerial = nullptr,
          *lblTotalSpace = nullptr, *lblSpaceUsed = nullptr, *lblSpaceUsedPerc = nullptr, *lblSpaceFree = nullptr,
-         *lblSpaceFreePerc = nullptr, *lblFontSize = nullptr, *lblVeltrum = nullptr, *lblVeltrum2 = nullptr,
+         *lblSpaceFreePerc = nullptr, *lblFontSize = nullptr, *lblVeltrum = nullptr, *aboutTitle = nullptr,
          *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
-         *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *lblVersionDate2 = nullptr,
+         *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *aboutVersionDate = nullptr,
          *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
-         *lblPara3 = nullptr, *lblPara4 = nullptr, *Label8 = nullptr, *imVeltrum = nullptr, *imVeltrum2 = nullptr;
+         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr;
   QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
   QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
               *btnDismiss = nullptr, *btnClear = nullptr;
   QCheckBox *cbDontShowWarning = nullptr, *cbShowFolders = nullptr;
   QRadioButton *rbMatchFilename = nullptr, *rbMatchPath = nullptr;
   QLineEdit* edFileSearch = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QTabWidget* PageControl1 = nullptr;
+  QProgressBar* scanProgress = nullptr;
+  QTabWidget* pageTabs = nullptr;
   QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
   QSplitter *spTreemap = nullptr, *spExt = nullptr;
   QStatusBar *sbTree = nullptr, *sbFiles = nullptr;
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
   TTreeGridView *vst = nullptr, *vstFiles = nullptr, *vstExt = nullptr;
-  components::TVlGradient *VlGradient1 = nullptr, *VlGradient2 = nullptr, *VlGradient3 = nullptr;
+  components::TVlGradient *brandGradient = nullptr, *scanPanelGradient = nullptr, *updatePanelGradient = nullptr;
 
   // Actions.
   QAction *actScan = nullptr, *actSelectFolder = nullptr, *actSelectMultiple = nullptr, *actSelectCSV = nullptr,
@@ -252,10 +252,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
           *actShowTreemapFilenames = nullptr, *actSetColors = nullptr, *actLanguage = nullptr;
   QActionGroup* DisplayUnits = nullptr;
   // Menu items with their own names and captions.
-  QMenuBar* MainMenu1 = nullptr;
-  QMenu *File1 = nullptr, *Options1 = nullptr;
-  QAction *NewInstance1 = nullptr, *SaveFileList1 = nullptr, *SaveTreemapImage1 = nullptr, *DumpMFTFile1 = nullptr,
-          *Exit1 = nullptr, *SelectMFT1 = nullptr, *mnuExtSelect = nullptr;
+  QMenuBar* mainMenu = nullptr;
+  QMenu *fileMenu = nullptr, *optionsMenu = nullptr;
+  QAction *newInstanceItem = nullptr, *saveFileListItem = nullptr, *saveTreemapImageItem = nullptr,
+          *dumpFileTableItem = nullptr, *exitItem = nullptr, *selectFileTableItem = nullptr, *mnuExtSelect = nullptr;
   QMenu *puTree2 = nullptr, *puTreeOptions = nullptr, *popExt = nullptr, *popExt2 = nullptr, *puTree = nullptr;
 
   // The views' icons: folder, file group and drive at 16 x 16; the large folder, system
@@ -281,24 +281,24 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void FreeExtSizes();
   void FreeTreemapCache();
   void UpdateZoomButtons();
-  void actZoomExecute();
-  void actUnzoomExecute();
-  void actSetColorsExecute();
+  void zoomIn();
+  void zoomOut();
+  void editTreemapColors();
   // The image size dialog (the treemap image export asks it): nothing when cancelled or
   // when the size is one no image may have (the dialog's message is shown then).
   std::optional<TTreemapImageChoice> RunTreemapImageDialog();
-  void mnuExtSelectClick();
+  void selectFilesOfChosenType();
   void SelectFilesOfType(const QString& ext);
-  void timFassTimer();
-  void timMapHintTimer();
+  void loadFileTypeDetails();
+  void showTreemapHint();
   // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
   grid::PGridNode TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace);
   grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
-  void imTreeMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-  void imTreeMapMouseMove(int x, int y);
-  void pbTreemapDblClick();
+  void onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void onTreemapMouseMove(int x, int y);
+  void onTreemapDoubleClick();
   // The splitter above the map: false when the tree page would keep less than 90 pixels.
-  bool spTreemapCanResize(int proposedTreemapHeight) const;
+  bool treemapSplitterMayMove(int proposedTreemapHeight) const;
   // The drawn picture (Format_BGR888), null before the first drawing.
   const QImage& TreemapPicture() const;
   grid::PGridNode TreemapRoot = nullptr;
@@ -321,31 +321,31 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // MainWindowDrop.cpp, MainWindowUpdate.cpp) ----
   // The selection of `tree` (none: the active page's) as full paths with their nodes.
   std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
-  void actOpenExecute();
-  void actPropertiesExecute();
-  void actCopyPathExecute();
-  void actCommandPromptHereExecute();
-  void actExplorerHereExecute();
-  void actDeleteRecycleExecute();
-  void actDeleteNoRecycleExecute();
+  void openSelection();
+  void showProperties();
+  void copyPaths();
+  void openTerminalHere();
+  void openFileManagerHere();
+  void moveSelectionToTrash();
+  void deleteSelectionPermanently();
   void DeleteSelection(bool toTrash);
   // The listing rows of the selected entries when the results were read back from a
   // CSV export or a dump; none for results scanned from the disk.
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
-  void NewInstance1Click();
+  void openNewInstance();
   void OpenInNewInstance();
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
   bool RegisterExplorerMenu(bool install);
-  void actWindowsContextMenuExecute();
+  void onDesktopMenuEntriesToggled();
   // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
   void DoDragDropFilename(const QString& fileName);
-  void timDoDragDropTimer();
+  void scanDroppedFile();
   void CheckForUpdates(bool force, bool report);
-  void actCheckForUpdatesExecute();
-  void btnViewUpdateClick();
-  void btnDismissClick();
+  void onUpdateChecksToggled();
+  void viewUpdate();
+  void dismissUpdate();
   dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
 
   // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
@@ -358,11 +358,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
 
   // ---- Exports (MainWindowExports.cpp, MainWindowDump.cpp) ----
-  void actExportExecute();
-  void actExportFileTypesExecute();
-  void actExportTreemapExecute();
-  void actExportVisibleExecute();
-  void DumpMFTFile1Click();
+  void exportResults();
+  void exportFileTypes();
+  void exportTreemapImage();
+  void exportVisibleTree();
+  void dumpFileTable();
   // Selects the entry a command-line target names and scans it (ProcessCommandLine's
   // work for the first plain argument).
   void ScanCommandLineTarget(const std::string& argument);
@@ -375,16 +375,16 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   formatting::TSizeFormat SizeFormat() const;
   QString FormatSize(std::uint64_t bytes) const;
   void UpdateTreeSelectionStatus();
-  void actSelectParentExecute();
-  void actReselectChildExecute();
-  void actResetTreeExpansionExecute();
+  void selectParent();
+  void reselectChild();
+  void resetTreeExpansion();
   // Builds the file list from the search controls (the N largest or all matches).
   void GetLargestFiles();
   void UpdateFilesStatus();
   void UpdateFilesSelectionStatus();
-  void edFileSearchChange();
-  void timFilterTimer();
-  void btnClearClick();
+  void onSearchTextChanged();
+  void applySearchFilter();
+  void clearSearch();
   // A listed name as markup with its matches marked (open characters escaped).
   QString HighlightMatch(QStringView name);
   grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
@@ -423,12 +423,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
-  void FormActivate();
-  void FormResize();
+  void onActivated();
+  void onResized();
   void FitWindowToScreen();
-  void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
+  void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
-  void timStartActivateTimer();
+  void processCommandLineAfterStart();
   void ReportSettingsError(const QString& message);
   void CreateFormStorage();
   void RestoreColumnLayout();
@@ -438,9 +438,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void SetCaptionsOfMenus();
   void SetCaptionsOfPanels();
   void SetCaptionsOfPages();
-  void actDisplayUnitExecute();
-  void actShowTreemapExecute();
-  void actShowFileTypesExecute();
+  void onDisplayUnitChanged();
+  void onShowTreemapToggled();
+  void onShowFileTypesToggled();
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
   bool CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile);
@@ -477,14 +477,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectFileTypeTable();
   void ResetTreemapState();
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
-  void pbTreemapPaint(QPainter& painter);
+  void paintTreemap(QPainter& painter);
   void TreemapPictureShown();
-  bool imTreeMapContextPopup(QPoint position);
+  bool showTreemapContextMenu(QPoint position);
   grid::PGridNode FirstSelectedFolder();
   void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
-  void vstExtDrawNode(const grid::TGTPaintInfo& info);
-  int vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, int column);
-  void vstExtHeaderClick(int column);
+  void paintFileTypeRow(const grid::TGTPaintInfo& info);
+  int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
+  void sortFileTypes(int column);
   void QueueExtension(const std::string& ext);
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
@@ -529,15 +529,15 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void InstallFileListHandlers();
   void ClearViewState();
   void ViewsLoaded();
-  void PageControl1Change();
+  void onPageChanged();
   TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
-  void vstDrawNode(const grid::TGTPaintInfo& info);
-  void vstFilesDrawNode(const grid::TGTPaintInfo& info);
-  void vstHeaderClick(TTreeGridView& view, int column);
-  void PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  void paintFolderTreeRow(const grid::TGTPaintInfo& info);
+  void paintFileListRow(const grid::TGTPaintInfo& info);
+  void sortView(TTreeGridView& view, int column);
+  void showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
   // Panel `panel` of a view's status bar (its labels in order).
   static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
-  bool FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  bool onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
   std::vector<std::u16string> filterssearch_;  // highlight terms of filters
   bool reselectingChild_ = false;  // the two navigation commands change the selection
 };

@@ -89,11 +89,11 @@ void TfrmVeltrumMain::CreateActions() {
   for (const auto& [name, member] : kActionMembers) this->*member = ActionByName(QString::fromLatin1(name));
 
   for (QAction* unit : DisplayUnits->actions()) {
-    connect(unit, &QAction::triggered, this, &TfrmVeltrumMain::actDisplayUnitExecute);
+    connect(unit, &QAction::triggered, this, &TfrmVeltrumMain::onDisplayUnitChanged);
   }
-  connect(actShowTreemap, &QAction::triggered, this, &TfrmVeltrumMain::actShowTreemapExecute);
-  connect(actShowFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::actShowFileTypesExecute);
-  connect(actLanguage, &QAction::triggered, this, &TfrmVeltrumMain::actLanguageExecute);
+  connect(actShowTreemap, &QAction::triggered, this, &TfrmVeltrumMain::onShowTreemapToggled);
+  connect(actShowFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::onShowFileTypesToggled);
+  connect(actLanguage, &QAction::triggered, this, &TfrmVeltrumMain::chooseLanguage);
 }
 
 std::vector<QAction*> TfrmVeltrumMain::Actions() const {
@@ -110,46 +110,47 @@ QAction* TfrmVeltrumMain::ActionByName(const QString& name) const {
 }
 
 void TfrmVeltrumMain::CreateMenus() {
-  File1 = MainMenu1->addMenu(QStringLiteral("File"));
-  File1->setObjectName(QStringLiteral("File1"));
-  File1->addActions({actScan, actSelectFolder, actSelectMultiple, actSelectCSV});
+  fileMenu = mainMenu->addMenu(QStringLiteral("File"));
+  fileMenu->setObjectName(QStringLiteral("File1"));
+  fileMenu->addActions({actScan, actSelectFolder, actSelectMultiple, actSelectCSV});
   // The item is hidden; the action's own shortcut (on the window) still works.
-  SelectMFT1 = MenuItem(File1, "SelectMFT1", actSelectMFT->text());
-  SelectMFT1->setVisible(false);
-  NewInstance1 =
-      MenuItem(File1, "NewInstance1", QStringLiteral("New Instance"), QKeySequence(QStringLiteral("Ctrl+N")));
-  SaveFileList1 = MenuItem(File1, "SaveFileList1", QStringLiteral("Save File List"));
-  SaveFileList1->setVisible(false);
-  File1->addActions({SelectMFT1, NewInstance1, SaveFileList1});
-  File1->addSeparator();
-  SaveTreemapImage1 =
-      MenuItem(File1, "SaveTreemapImage1", actExportTreemap->text(), QKeySequence(QStringLiteral("Ctrl+S")));
-  Mirror(SaveTreemapImage1, actExportTreemap);
-  File1->addActions({actResetTreeExpansion, actSelectParent, actReselectChild, actZoom, actUnzoom, SaveTreemapImage1});
-  File1->addSeparator();
-  File1->addActions({actExplorerHere, actCommandPromptHere, actCopyPath});
-  File1->addSeparator();
-  File1->addActions({actDeleteRecycle, actDeleteNoRecycle});
-  File1->addSeparator();
-  DumpMFTFile1 = MenuItem(File1, "DumpMFTFile1", QStringLiteral("Dump MFT File"));
-  File1->addActions({actExport, actExportVisible, actExportFileTypes, DumpMFTFile1});
-  File1->addSeparator();
-  File1->addAction(actCheckForUpdatesNow);
-  File1->addSeparator();
-  Exit1 = MenuItem(File1, "Exit1", QStringLiteral("Exit"), QKeySequence(QStringLiteral("Alt+F4")));
-  connect(Exit1, &QAction::triggered, this, &QWidget::close);
-  File1->addAction(Exit1);
+  selectFileTableItem = MenuItem(fileMenu, "SelectMFT1", actSelectMFT->text());
+  selectFileTableItem->setVisible(false);
+  newInstanceItem =
+      MenuItem(fileMenu, "NewInstance1", QStringLiteral("New Instance"), QKeySequence(QStringLiteral("Ctrl+N")));
+  saveFileListItem = MenuItem(fileMenu, "SaveFileList1", QStringLiteral("Save File List"));
+  saveFileListItem->setVisible(false);
+  fileMenu->addActions({selectFileTableItem, newInstanceItem, saveFileListItem});
+  fileMenu->addSeparator();
+  saveTreemapImageItem =
+      MenuItem(fileMenu, "SaveTreemapImage1", actExportTreemap->text(), QKeySequence(QStringLiteral("Ctrl+S")));
+  Mirror(saveTreemapImageItem, actExportTreemap);
+  fileMenu->addActions(
+      {actResetTreeExpansion, actSelectParent, actReselectChild, actZoom, actUnzoom, saveTreemapImageItem});
+  fileMenu->addSeparator();
+  fileMenu->addActions({actExplorerHere, actCommandPromptHere, actCopyPath});
+  fileMenu->addSeparator();
+  fileMenu->addActions({actDeleteRecycle, actDeleteNoRecycle});
+  fileMenu->addSeparator();
+  dumpFileTableItem = MenuItem(fileMenu, "DumpMFTFile1", QStringLiteral("Dump MFT File"));
+  fileMenu->addActions({actExport, actExportVisible, actExportFileTypes, dumpFileTableItem});
+  fileMenu->addSeparator();
+  fileMenu->addAction(actCheckForUpdatesNow);
+  fileMenu->addSeparator();
+  exitItem = MenuItem(fileMenu, "Exit1", QStringLiteral("Exit"), QKeySequence(QStringLiteral("Alt+F4")));
+  connect(exitItem, &QAction::triggered, this, &QWidget::close);
+  fileMenu->addAction(exitItem);
 
-  Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
-  Options1->setObjectName(QStringLiteral("Options1"));
-  Options1->addActions(DisplayUnits->actions());
-  Options1->addSeparator();
-  Options1->addActions({actWindowsContextMenu, actRunAsAdmin, actCheckForUpdates, actAutoScan});
-  Options1->addSeparator();
-  Options1->addActions({actShowFileTypes, actShowTreemap, actShowAllocatedSize, actShowFreeSpace,
+  optionsMenu = mainMenu->addMenu(QStringLiteral("Options"));
+  optionsMenu->setObjectName(QStringLiteral("Options1"));
+  optionsMenu->addActions(DisplayUnits->actions());
+  optionsMenu->addSeparator();
+  optionsMenu->addActions({actWindowsContextMenu, actRunAsAdmin, actCheckForUpdates, actAutoScan});
+  optionsMenu->addSeparator();
+  optionsMenu->addActions({actShowFileTypes, actShowTreemap, actShowAllocatedSize, actShowFreeSpace,
                         actShowTreemapFilenames, actSetColors});
-  Options1->addSeparator();
-  Options1->addAction(actLanguage);
+  optionsMenu->addSeparator();
+  optionsMenu->addAction(actLanguage);
   CreatePopupMenus();
 }
 

@@ -46,7 +46,7 @@ QString BuildDateText() {
 }  // namespace
 
 void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
-  lblVersionDate2->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText());
+  aboutVersionDate->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText());
   SetCaptionsOfMenus();
   SetCaptionsOfPanels();
   SetCaptionsOfPages();
@@ -55,20 +55,20 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
 }
 
 void TfrmVeltrumMain::SetCaptionsOfMenus() {
-  File1->setTitle(T("File"));
-  Options1->setTitle(T("Options"));
+  fileMenu->setTitle(T("File"));
+  optionsMenu->setTitle(T("Options"));
   actScan->setText(T("Scan"));
   actOpen->setText(T("Open file or folder"));
   actProperties->setText(T("Properties"));
   actSelectMFT->setText(T("Select MFT"));
-  NewInstance1->setText(T("New Instance"));
+  newInstanceItem->setText(T("New Instance"));
   actExplorerHere->setText(T("Open in File Manager"));
   actCommandPromptHere->setText(T("Open Terminal Here"));
   actCopyPath->setText(T("Copy Path"));
   actDeleteRecycle->setText(T("Move to Trash"));
   actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
-  DumpMFTFile1->setText(T("Dump MFT File"));
-  Exit1->setText(T("Exit"));
+  dumpFileTableItem->setText(T("Dump MFT File"));
+  exitItem->setText(T("Exit"));
   actDisplayDynamic->setText(T("Display Dynamic values"));
   actDisplayBytes->setText(T("Display Byte values"));
   actDisplayKB->setText(T("Display KB values"));
@@ -130,13 +130,13 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {
-  PageControl1->setTabText(PageControl1->indexOf(tsTree), T("Tree View"));
+  pageTabs->setTabText(pageTabs->indexOf(tsTree), T("Tree View"));
   SetTitles(vst, {{0, T("Folder")},
                   // xgettext:no-c-format
                   {1, T("% of Parent")},
                   {2, T("Size")}, {3, T("Files")}, {4, T("Modified")}, {5, T("Attributes")}, {6, T("Folders")},
                   {7, T("Items")}, {8, T("Allocated")}});
-  PageControl1->setTabText(PageControl1->indexOf(tsFiles), T("File View"));
+  pageTabs->setTabText(pageTabs->indexOf(tsFiles), T("File View"));
   lblFileSearchFilter->setText(T("File Search Filter:"));
   btnClear->setText(T("Clear"));
   rbMatchFilename->setText(T("Match file name only"));
@@ -148,7 +148,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
   for (const TFileListColumn& column : FileListColumns()) vstFiles->SetColumnText(column.Id, T(column.Title));
   vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
-  PageControl1->setTabText(PageControl1->indexOf(tsAbout), T("About"));
+  pageTabs->setTabText(pageTabs->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
   lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
                       "largest files, the space per file type and a treemap of it all.") +

@@ -54,7 +54,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
     if (device < 0) return;
     SelectTargetByCode(device);
     ModifiedFolderParam = QString::fromStdString(target.Path);  // the place on the device
-    actScanExecute(TScanSender::CommandLine);
+    startScan(TScanSender::CommandLine);
     return;
   }
   int index = target.EntryIndex;
@@ -66,7 +66,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
   if (target.Type == exports::DT_MFTFILE || target.Type == exports::DT_CSVFILE) DragDropFilename = path;
   else if (!target.ModifiedFolderParam.empty() || index != target.EntryIndex || target.Type == exports::DT_FOLDER)
     ModifiedFolderParam = path;
-  actScanExecute(TScanSender::CommandLine);
+  startScan(TScanSender::CommandLine);
 }
 
 }  // namespace veltrum::mainwindow

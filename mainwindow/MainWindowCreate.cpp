@@ -108,7 +108,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
       if (!timNewDrive->isActive()) timNewDrive->start();
     });
     if (toolkit::ColorToRGB(toolkit::clWindow) == 0) {
-      for (components::TVlGradient* gradient : {VlGradient1, VlGradient2, VlGradient3}) gradient->setVisible(false);
+      for (components::TVlGradient* gradient : {brandGradient, scanPanelGradient, updatePanelGradient}) {
+        gradient->setVisible(false);
+      }
     }
     try {
       DoFormLocalisation(false);
@@ -128,14 +130,14 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     UpdateWarningBar();
     setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
     lblVeltrum->setText(windowTitle());
-    lblVeltrum2->setText(windowTitle());
+    aboutTitle->setText(windowTitle());
     vst->SetSort(2, true);
     vstFiles->SetSort(list_column::Size, true);
     vstExt->SetSort(1, true);
-    PageControl1->setCurrentWidget(tsTree);
+    pageTabs->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);
-      FormActivate();
+      onActivated();
     }
   } catch (...) {
     MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
@@ -172,9 +174,9 @@ void TfrmVeltrumMain::CreateTimers() {
   timNewDrive = timer("timNewDrive", 1000);
   timRefreshTree = timer("timRefreshTree", 250);
   timDoDragDrop = timer("timDoDragDrop", 10);
-  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::timStartActivateTimer);
-  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::timNewDriveTimer);
-  connect(timRefreshTree, &QTimer::timeout, this, &TfrmVeltrumMain::timRefreshTreeTimer);
+  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
+  connect(timRefreshTree, &QTimer::timeout, this, &TfrmVeltrumMain::recomputeAfterRemovals);
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
@@ -213,11 +215,11 @@ void TfrmVeltrumMain::FormShow() {
 }
 
 void TfrmVeltrumMain::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivated();
   toolkit::TVlForm::changeEvent(event);
 }
 
-void TfrmVeltrumMain::FormActivate() {
+void TfrmVeltrumMain::onActivated() {
   if (Startup().CommandLineMode) {
     ProcessCommandLine();
     return;
@@ -227,17 +229,17 @@ void TfrmVeltrumMain::FormActivate() {
   timStartActivate->start();
 }
 
-void TfrmVeltrumMain::timStartActivateTimer() {
+void TfrmVeltrumMain::processCommandLineAfterStart() {
   timStartActivate->stop();
   ProcessCommandLine();
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
   toolkit::TVlForm::resizeEvent(event);
-  FormResize();
+  onResized();
 }
 
-void TfrmVeltrumMain::FormResize() {
+void TfrmVeltrumMain::onResized() {
   if (Startup().CommandLineMode) return;
   const int minimumTop = MulDiv(60, CurrentPPI, 96);
   QList<int> sizes = spTreemap->sizes();
@@ -258,7 +260,7 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
   if (Busy()) {
     // Nothing may be freed under a running scan: cancel it and close once it has ended.
     closePending_ = true;
-    btnCancelClick();
+    cancelScan();
     event->ignore();
     return;
   }
@@ -290,7 +292,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
-  if (watched == lblWebSite || watched == Label8) return AboutLinkEvent(static_cast<QLabel*>(watched), event);
+  if (watched == lblWebSite || watched == aboutWebSite) return AboutLinkEvent(static_cast<QLabel*>(watched), event);
   if (event->type() == QEvent::ShortcutOverride && watched == edFileSearch) {
     // Delete edits the search text instead of deleting the selected files.
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -299,7 +301,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    FormKeyDown(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
+    onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
 }
@@ -324,7 +326,7 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
   }
 }
 
-void TfrmVeltrumMain::FormKeyDown(int key, Qt::KeyboardModifiers, bool keypad) {
+void TfrmVeltrumMain::onKeypadKey(int key, Qt::KeyboardModifiers, bool keypad) {
   if (!keypad) return;
   QAction* action = nullptr;
   switch (key) {

@@ -13,19 +13,19 @@
 namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectDesktopCommands() {
-  connect(actOpen, &QAction::triggered, this, &TfrmVeltrumMain::actOpenExecute);
-  connect(actProperties, &QAction::triggered, this, &TfrmVeltrumMain::actPropertiesExecute);
-  connect(actCopyPath, &QAction::triggered, this, &TfrmVeltrumMain::actCopyPathExecute);
-  connect(actCommandPromptHere, &QAction::triggered, this, &TfrmVeltrumMain::actCommandPromptHereExecute);
-  connect(actExplorerHere, &QAction::triggered, this, &TfrmVeltrumMain::actExplorerHereExecute);
-  connect(actDeleteRecycle, &QAction::triggered, this, &TfrmVeltrumMain::actDeleteRecycleExecute);
-  connect(actDeleteNoRecycle, &QAction::triggered, this, &TfrmVeltrumMain::actDeleteNoRecycleExecute);
-  connect(NewInstance1, &QAction::triggered, this, &TfrmVeltrumMain::NewInstance1Click);
-  connect(actWindowsContextMenu, &QAction::triggered, this, &TfrmVeltrumMain::actWindowsContextMenuExecute);
-  connect(actCheckForUpdates, &QAction::triggered, this, &TfrmVeltrumMain::actCheckForUpdatesExecute);
+  connect(actOpen, &QAction::triggered, this, &TfrmVeltrumMain::openSelection);
+  connect(actProperties, &QAction::triggered, this, &TfrmVeltrumMain::showProperties);
+  connect(actCopyPath, &QAction::triggered, this, &TfrmVeltrumMain::copyPaths);
+  connect(actCommandPromptHere, &QAction::triggered, this, &TfrmVeltrumMain::openTerminalHere);
+  connect(actExplorerHere, &QAction::triggered, this, &TfrmVeltrumMain::openFileManagerHere);
+  connect(actDeleteRecycle, &QAction::triggered, this, &TfrmVeltrumMain::moveSelectionToTrash);
+  connect(actDeleteNoRecycle, &QAction::triggered, this, &TfrmVeltrumMain::deleteSelectionPermanently);
+  connect(newInstanceItem, &QAction::triggered, this, &TfrmVeltrumMain::openNewInstance);
+  connect(actWindowsContextMenu, &QAction::triggered, this, &TfrmVeltrumMain::onDesktopMenuEntriesToggled);
+  connect(actCheckForUpdates, &QAction::triggered, this, &TfrmVeltrumMain::onUpdateChecksToggled);
   connect(actCheckForUpdatesNow, &QAction::triggered, this, [this] { CheckForUpdates(true, true); });
-  connect(btnViewUpdate, &QPushButton::clicked, this, &TfrmVeltrumMain::btnViewUpdateClick);
-  connect(btnDismiss, &QPushButton::clicked, this, &TfrmVeltrumMain::btnDismissClick);
+  connect(btnViewUpdate, &QPushButton::clicked, this, &TfrmVeltrumMain::viewUpdate);
+  connect(btnDismiss, &QPushButton::clicked, this, &TfrmVeltrumMain::dismissUpdate);
   // The folder tree and the file list show the context menu of their selection.
   for (TTreeGridView* tree : {vst, vstFiles}) {
     if (tree->OnGetPopupMenu) continue;
@@ -46,7 +46,7 @@ bool TfrmVeltrumMain::RegisterExplorerMenu(bool install) {
   return done;
 }
 
-void TfrmVeltrumMain::actWindowsContextMenuExecute() {
+void TfrmVeltrumMain::onDesktopMenuEntriesToggled() {
   if (!RegisterExplorerMenu(actWindowsContextMenu->isChecked())) {
     MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
                TMsgDlgType::mtError, mbOK);

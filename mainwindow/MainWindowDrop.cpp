@@ -73,7 +73,7 @@ void TfrmVeltrumMain::ConnectDropTargets() {
       }
     };
   }
-  connect(timDoDragDrop, &QTimer::timeout, this, &TfrmVeltrumMain::timDoDragDropTimer);
+  connect(timDoDragDrop, &QTimer::timeout, this, &TfrmVeltrumMain::scanDroppedFile);
 }
 
 void TfrmVeltrumMain::DoDragDropFilename(const QString& fileName) {
@@ -85,12 +85,12 @@ void TfrmVeltrumMain::DoDragDropFilename(const QString& fileName) {
   timDoDragDrop->start();
 }
 
-void TfrmVeltrumMain::timDoDragDropTimer() {
+void TfrmVeltrumMain::scanDroppedFile() {
   timDoDragDrop->stop();
   if (Busy()) return;  // a scan began meanwhile
   const TScanTarget* target = SelectedTarget();
   if (!target || (target->Type != DT_MFTFILE && target->Type != DT_CSVFILE)) return;
-  actScanExecute(TScanSender::Drop);
+  startScan(TScanSender::Drop);
 }
 
 }  // namespace veltrum::mainwindow

@@ -57,15 +57,15 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
-    if (!throttle.ShouldShow(percent, ProgressBar1->value(), exports::TDumpProgressThrottle::Clock::now())) return;
-    ProgressBar1->setValue(std::clamp(percent, 0, ProgressBar1->maximum()));
+    if (!throttle.ShouldShow(percent, scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
+    scanProgress->setValue(std::clamp(percent, 0, scanProgress->maximum()));
     lblStatus->setText(exports::DumpProgressText(percent, done, total));
     QCoreApplication::processEvents();
   };
   return seams;
 }
 
-void TfrmVeltrumMain::DumpMFTFile1Click() {
+void TfrmVeltrumMain::dumpFileTable() {
   if (Busy()) return;
   const TBusyCount busy(busyDepth_);
   const TScanTarget* target = SelectedTarget();
@@ -80,7 +80,7 @@ void TfrmVeltrumMain::DumpMFTFile1Click() {
   exports::TDumpProgressThrottle throttle;
   const exports::TDumpSeams seams = DumpSeams(device, throttle);
   const QString waiting = T("Please wait while the MFT is dumped...");
-  ProgressBar1->setValue(0);
+  scanProgress->setValue(0);
   panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
   panTop->setEnabled(true);

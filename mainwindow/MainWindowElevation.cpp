@@ -16,13 +16,13 @@ QString T(const char* english) { return l10n::Translate(QString::fromUtf8(englis
 }  // namespace
 
 void TfrmVeltrumMain::ConnectElevationCommands() {
-  connect(actRestartAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::actRestartAsAdminExecute);
+  connect(actRestartAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::restartElevated);
   connect(btnRestart, &QPushButton::clicked, actRestartAsAdmin, &QAction::trigger);
-  connect(actRunAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::actRunAsAdminExecute);
+  connect(actRunAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::onRunElevatedToggled);
   connect(cbDontShowWarning, &QCheckBox::clicked, this, &TfrmVeltrumMain::UpdateWarningPanel);
 }
 
-void TfrmVeltrumMain::actRestartAsAdminExecute() {
+void TfrmVeltrumMain::restartElevated() {
   // The elevated copy runs while this one waits out of sight; only a copy that really
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
@@ -41,7 +41,7 @@ void TfrmVeltrumMain::actRestartAsAdminExecute() {
              TMsgDlgType::mtWarning, mbOK);
 }
 
-void TfrmVeltrumMain::actRunAsAdminExecute() {
+void TfrmVeltrumMain::onRunElevatedToggled() {
   if (actRunAsAdmin->isChecked() && !IsRunningAsAdmin(true)) btnRestart->click();
 }
 

@@ -50,11 +50,11 @@ std::string LocalFileName(const QString& name) { return QFile::encodeName(name).
 void TfrmVeltrumMain::ConnectExportCommands() {
   ExportSeams = DesktopExportSeams();
   ExportSeams.ChooseTreemapImage = [this] { return RunTreemapImageDialog(); };
-  connect(actExport, &QAction::triggered, this, &TfrmVeltrumMain::actExportExecute);
-  connect(actExportFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::actExportFileTypesExecute);
-  connect(actExportTreemap, &QAction::triggered, this, &TfrmVeltrumMain::actExportTreemapExecute);
-  connect(actExportVisible, &QAction::triggered, this, &TfrmVeltrumMain::actExportVisibleExecute);
-  connect(DumpMFTFile1, &QAction::triggered, this, &TfrmVeltrumMain::DumpMFTFile1Click);
+  connect(actExport, &QAction::triggered, this, &TfrmVeltrumMain::exportResults);
+  connect(actExportFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::exportFileTypes);
+  connect(actExportTreemap, &QAction::triggered, this, &TfrmVeltrumMain::exportTreemapImage);
+  connect(actExportVisible, &QAction::triggered, this, &TfrmVeltrumMain::exportVisibleTree);
+  connect(dumpFileTableItem, &QAction::triggered, this, &TfrmVeltrumMain::dumpFileTable);
   // The file list's own save entry stays hidden and does nothing.
 }
 
@@ -86,9 +86,9 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
 }
 
-bool TfrmVeltrumMain::ExportingFolderTree() const { return PageControl1->currentWidget() == tsTree; }
+bool TfrmVeltrumMain::ExportingFolderTree() const { return pageTabs->currentWidget() == tsTree; }
 
-void TfrmVeltrumMain::actExportExecute() {
+void TfrmVeltrumMain::exportResults() {
   if (!actExport->isEnabled()) return;
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
@@ -111,7 +111,7 @@ void TfrmVeltrumMain::actExportExecute() {
   MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
 }
 
-void TfrmVeltrumMain::actExportFileTypesExecute() {
+void TfrmVeltrumMain::exportFileTypes() {
   if (!actExportFileTypes->isEnabled()) return;
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
@@ -137,7 +137,7 @@ void TfrmVeltrumMain::actExportFileTypesExecute() {
   MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
 }
 
-void TfrmVeltrumMain::actExportTreemapExecute() {
+void TfrmVeltrumMain::exportTreemapImage() {
   if (vst->TopLevelCount() == 0 || Busy()) return;
   const std::optional<TTreemapImageChoice> choice = ExportSeams.ChooseTreemapImage();
   if (!choice) return;
@@ -161,7 +161,7 @@ void TfrmVeltrumMain::actExportTreemapExecute() {
   if (!error.isEmpty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
 }
 
-void TfrmVeltrumMain::actExportVisibleExecute() {
+void TfrmVeltrumMain::exportVisibleTree() {
   if (!actExport->isEnabled()) return;
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;

@@ -72,7 +72,7 @@ class TBuildScope {
 void TfrmVeltrumMain::InstallFileListHandlers() {
   vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   vstFiles->SetChangeDelay(100);
-  vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstFilesDrawNode(info); };
+  vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileListRow(info); };
   vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                                 grid::TColumnIndex column, int& result) {
     const TTreeNodeData* left = NodeData(*tree, a);
@@ -82,7 +82,7 @@ void TfrmVeltrumMain::InstallFileListHandlers() {
                  : 0;
   };
   vstFiles->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
-    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstHeaderClick(*vstFiles, hit.Column);
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*vstFiles, hit.Column);
   };
   vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
@@ -97,18 +97,18 @@ void TfrmVeltrumMain::InstallFileListHandlers() {
                                     const QPoint& point, bool& askParent, QMenu*& menu) {
     askParent = false;
     menu = nullptr;
-    PopupOnNode(*vstFiles, node, point);
+    showRowContextMenu(*vstFiles, node, point);
   };
   vstFiles->installEventFilter(new TKeyPressFilter(vstFiles, [this](QKeyEvent* key) {
-    return FilesKeyDown(key->key(), key->modifiers(), key->text());
+    return onFileListKey(key->key(), key->modifiers(), key->text());
   }));
   vst->installEventFilter(new TKeyPressFilter(vst, [](QKeyEvent* key) {
     return IsNumpadPlusMinus(key->key(), key->modifiers());
   }));
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+  connect(pageTabs, &QTabWidget::currentChanged, this, [this] { onPageChanged(); });
 }
 
-bool TfrmVeltrumMain::FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+bool TfrmVeltrumMain::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   if (IsNumpadPlusMinus(key, modifiers)) return true;
   if (!panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
@@ -119,8 +119,8 @@ bool TfrmVeltrumMain::FilesKeyDown(int key, Qt::KeyboardModifiers modifiers, con
   return true;
 }
 
-void TfrmVeltrumMain::PageControl1Change() {
-  if (PageControl1->currentWidget() != tsFiles) return;
+void TfrmVeltrumMain::onPageChanged() {
+  if (pageTabs->currentWidget() != tsFiles) return;
   if (!Got100Files) GetLargestFiles();
   edFileSearch->setFocus();
 }
@@ -192,7 +192,7 @@ void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
                                        T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat())));
 }
 
-void TfrmVeltrumMain::vstFilesDrawNode(const grid::TGTPaintInfo& info) {
+void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
   const TTreeNodeData* data = NodeData(*vstFiles, info.Node);
   if (data == nullptr || data->MFTRecord == nullptr) return;
   QPainter& painter = *info.Canvas;
@@ -244,7 +244,7 @@ void TfrmVeltrumMain::ClearViewState() {
 
 void TfrmVeltrumMain::ViewsLoaded() {
   TreeLoaded = true;
-  if (PageControl1->currentWidget() == tsFiles) GetLargestFiles();
+  if (pageTabs->currentWidget() == tsFiles) GetLargestFiles();
 }
 
 }  // namespace veltrum::mainwindow

@@ -98,7 +98,7 @@ std::optional<ListingRows> TfrmVeltrumMain::ListingRowsOf(TTreeGridView& tree,
 }
 
 std::vector<SelectionEntry> TfrmVeltrumMain::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
-  if (!tree) tree = PageControl1->currentWidget() == tsTree ? vst : vstFiles;
+  if (!tree) tree = pageTabs->currentWidget() == tsTree ? vst : vstFiles;
   std::vector<SelectedItem> selected;
   for (auto node = tree->GetFirstSelected(); node; node = tree->GetNextSelected(node)) {
     selected.push_back(DescribeNode(*tree, node));
@@ -106,42 +106,42 @@ std::vector<SelectionEntry> TfrmVeltrumMain::GetSelectedPaths(SelectionOptions o
   return mainwindow::GetSelectedPaths(selected, options);
 }
 
-void TfrmVeltrumMain::actOpenExecute() {
+void TfrmVeltrumMain::openSelection() {
   TWindowCommandDialogs dialogs(*this);
   OpenItems(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
 }
 
-void TfrmVeltrumMain::actPropertiesExecute() {
+void TfrmVeltrumMain::showProperties() {
   TWindowCommandDialogs dialogs(*this);
   ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
 }
 
-void TfrmVeltrumMain::actCopyPathExecute() {
+void TfrmVeltrumMain::copyPaths() {
   if (!actCopyPath->isEnabled()) return;
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kItemSelection);
   if (!entries.empty()) DesktopSeams().SetClipboardText(CopyPathText(entries));
 }
 
-void TfrmVeltrumMain::actCommandPromptHereExecute() {
+void TfrmVeltrumMain::openTerminalHere() {
   if (!actCommandPromptHere->isEnabled()) return;
   TWindowCommandDialogs dialogs(*this);
   OpenTerminals(GetSelectedPaths(kFolderSelection), *DesktopSeams().Launcher, dialogs);
 }
 
-void TfrmVeltrumMain::actExplorerHereExecute() {
+void TfrmVeltrumMain::openFileManagerHere() {
   if (!actExplorerHere->isEnabled()) return;
   TWindowCommandDialogs dialogs(*this);
   ExploreFolders(GetSelectedPaths(kFolderSelection), GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher,
                  dialogs);
 }
 
-void TfrmVeltrumMain::actDeleteRecycleExecute() { DeleteSelection(true); }
+void TfrmVeltrumMain::moveSelectionToTrash() { DeleteSelection(true); }
 
-void TfrmVeltrumMain::actDeleteNoRecycleExecute() { DeleteSelection(false); }
+void TfrmVeltrumMain::deleteSelectionPermanently() { DeleteSelection(false); }
 
 void TfrmVeltrumMain::DeleteSelection(bool toTrash) {
   if (Busy()) return;  // the records may be replaced under the command
-  TTreeGridView* tree = PageControl1->currentWidget() == tsTree ? vst : vstFiles;
+  TTreeGridView* tree = pageTabs->currentWidget() == tsTree ? vst : vstFiles;
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
   const std::vector<std::u16string> roots = ScanRoots();
   TWindowCommandDialogs dialogs(*this);
@@ -176,7 +176,7 @@ std::vector<std::u16string> TfrmVeltrumMain::ScanRoots() const {
   return roots;
 }
 
-void TfrmVeltrumMain::NewInstance1Click() { StartNewInstance(DesktopSeams().Executable, *DesktopSeams().Launcher); }
+void TfrmVeltrumMain::openNewInstance() { StartNewInstance(DesktopSeams().Executable, *DesktopSeams().Launcher); }
 
 void TfrmVeltrumMain::OpenInNewInstance() {
   OpenInNewInstances(GetSelectedPaths(kFolderSelection), DesktopSeams().Executable, *DesktopSeams().Launcher);

@@ -82,11 +82,11 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
   options.SetPaintOptions(options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot));
   vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
-  vstExt->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstExtDrawNode(info); };
+  vstExt->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
   vstExt->OnCompareNodes = [this](grid::TBaseGridTree*, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
-                                  int& result) { result = vstExtCompareNodes(a, b, column); };
+                                  int& result) { result = compareFileTypes(a, b, column); };
   vstExt->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
-    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstExtHeaderClick(hit.Column);
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortFileTypes(hit.Column);
   };
   vstExt->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint&,
                                   bool& askParent, QMenu*& menu) {
@@ -110,8 +110,8 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
     if (index < 0) QueueExtension(extension.toStdString());
     return fass.Fetched(index) ? fass.SmallImage(index) : QImage();
   };
-  connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::mnuExtSelectClick);
-  connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::timFassTimer);
+  connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::selectFilesOfChosenType);
+  connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::loadFileTypeDetails);
 }
 
 void TfrmVeltrumMain::FreeExtSizes() {
@@ -155,7 +155,7 @@ void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
   timFass->start();  // restarted by every new extension: one batch after the last
 }
 
-void TfrmVeltrumMain::vstExtDrawNode(const grid::TGTPaintInfo& info) {
+void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
   const TExtNodeData* row = ExtData(*vstExt, info.Node);
   if (!row) return;
   QPainter& canvas = *info.Canvas;
@@ -211,7 +211,7 @@ void TfrmVeltrumMain::vstExtDrawNode(const grid::TGTPaintInfo& info) {
   }
 }
 
-int TfrmVeltrumMain::vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, int column) {
+int TfrmVeltrumMain::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
   TExtNodeData* left = ExtData(*vstExt, a);
   TExtNodeData* right = ExtData(*vstExt, b);
   if (!left || !right) return 0;
@@ -237,7 +237,7 @@ int TfrmVeltrumMain::vstExtCompareNodes(grid::PGridNode a, grid::PGridNode b, in
   }
 }
 
-void TfrmVeltrumMain::vstExtHeaderClick(int column) {
+void TfrmVeltrumMain::sortFileTypes(int column) {
   if (column == kSwatch) return;
   if (column == vstExt->SortColumn()) {
     vstExt->SetSort(column, !vstExt->SortDescending());
@@ -259,7 +259,7 @@ void TfrmVeltrumMain::vstExtHeaderClick(int column) {
   QApplication::restoreOverrideCursor();
 }
 
-void TfrmVeltrumMain::mnuExtSelectClick() {
+void TfrmVeltrumMain::selectFilesOfChosenType() {
   const auto row = reinterpret_cast<grid::PGridNode>(popExt->property("row").value<quintptr>());
   if (!row) return;
   vstExt->ClearSelection();
@@ -323,7 +323,7 @@ void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
   }
 }
 
-void TfrmVeltrumMain::timFassTimer() {
+void TfrmVeltrumMain::loadFileTypeDetails() {
   timFass->stop();
   fass.GetFileIconsAndDescriptions();
   for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->InvalidateTree();

@@ -79,13 +79,13 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
                                       treemapLabels_, treemapAllocated_);
     }
   });
-  vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { vstDrawNode(info); };
+  vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
                            int& result) { result = CompareFolderNodes(*tree, a, b, column); };
   vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex column,
                          std::uint64_t& key, bool& result) { result = FolderNodeSortKey(*tree, node, column, key); };
   vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
-    if (hit.Button == Qt::LeftButton && hit.Column >= 0) vstHeaderClick(*vst, hit.Column);
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*vst, hit.Column);
   };
   vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
     UpdateTreeSelectionStatus();
@@ -111,11 +111,11 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
                                bool& askParent, QMenu*& menu) {
     askParent = false;
     menu = nullptr;
-    PopupOnNode(*vst, node, point);
+    showRowContextMenu(*vst, node, point);
   };
 }
 
-void TfrmVeltrumMain::vstDrawNode(const grid::TGTPaintInfo& info) {
+void TfrmVeltrumMain::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   const TTreeNodeData* data = NodeData(*vst, info.Node);
   if (data == nullptr || data->MFTRecord == nullptr) return;
   QPainter& painter = *info.Canvas;
@@ -140,7 +140,7 @@ void TfrmVeltrumMain::vstDrawNode(const grid::TGTPaintInfo& info) {
 
 // A click on the sort column flips the direction; another column sorts ascending
 // (names and attributes) or descending (sizes, counts, dates).
-void TfrmVeltrumMain::vstHeaderClick(TTreeGridView& view, int column) {
+void TfrmVeltrumMain::sortView(TTreeGridView& view, int column) {
   const bool files = &view == vstFiles;
   bool descending = true;
   if (column == view.SortColumn()) {
@@ -193,7 +193,7 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
                      : QString());
 }
 
-void TfrmVeltrumMain::actSelectParentExecute() {
+void TfrmVeltrumMain::selectParent() {
   grid::PGridNode focused = vst->FocusedNode();
   if (focused == nullptr) return;
   LastChildNode = focused;
@@ -213,7 +213,7 @@ void TfrmVeltrumMain::actSelectParentExecute() {
   reselectingChild_ = false;
 }
 
-void TfrmVeltrumMain::actReselectChildExecute() {
+void TfrmVeltrumMain::reselectChild() {
   if (LastChildNode == nullptr) return;
   reselectingChild_ = true;
   vst->ClearSelection();
@@ -225,7 +225,7 @@ void TfrmVeltrumMain::actReselectChildExecute() {
   reselectingChild_ = false;
 }
 
-void TfrmVeltrumMain::actResetTreeExpansionExecute() {
+void TfrmVeltrumMain::resetTreeExpansion() {
   if (vst->TopLevelCount() > 0) {
     vst->ClearSelection();
     vst->BeginUpdate();
@@ -244,7 +244,7 @@ void TfrmVeltrumMain::actResetTreeExpansionExecute() {
 
 // A right click on a node: an unselected node becomes the selection, then the
 // selection's context menu.
-void TfrmVeltrumMain::PopupOnNode(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
+void TfrmVeltrumMain::showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
   if (node == nullptr) return;
   if (!view.Selected(node)) view.ClearSelection();
   if (view.SelectedCount() == 0) view.SetSelected(node, true);

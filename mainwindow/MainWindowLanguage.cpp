@@ -12,7 +12,7 @@
 
 namespace veltrum::mainwindow {
 
-void TfrmVeltrumMain::actLanguageExecute() {
+void TfrmVeltrumMain::chooseLanguage() {
   TfrmSelectLanguage dialog(this);
   dialog.SetupLanguages(Startup().InterfaceLanguage, Startup().LocaleFolder);
   if (RunModalDialog(dialog) != QDialog::Accepted) return;

@@ -125,18 +125,18 @@ void TfrmVeltrumMain::BuildLayout() {
   column->addWidget(BuildTopPanel());
   column->addWidget(BuildWarningPanel());
   column->addWidget(BuildUpdatePanel());
-  PageControl1 = new QTabWidget(central);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->addTab(BuildTreePage(), QStringLiteral("Tree View"));
-  PageControl1->addTab(BuildFilesPage(), QStringLiteral("File View"));
-  PageControl1->addTab(BuildAboutPage(), QStringLiteral("About"));
-  column->addWidget(PageControl1, 1);
+  pageTabs = new QTabWidget(central);
+  pageTabs->setObjectName(QStringLiteral("PageControl1"));
+  pageTabs->addTab(BuildTreePage(), QStringLiteral("Tree View"));
+  pageTabs->addTab(BuildFilesPage(), QStringLiteral("File View"));
+  pageTabs->addTab(BuildAboutPage(), QStringLiteral("About"));
+  column->addWidget(pageTabs, 1);
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(0);
-  MainMenu1 = new QMenuBar(this);
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  form->setMenuBar(MainMenu1);
+  mainMenu = new QMenuBar(this);
+  mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+  form->setMenuBar(mainMenu);
   form->addWidget(central);
   setMinimumSize(960, 250);
   resize(1264, 741);
@@ -153,75 +153,75 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  Panel1 = new QWidget(panTop);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  VlGradient2 = new components::TVlGradient(Panel1);
-  VlGradient2->setObjectName(QStringLiteral("VlGradient2"));
-  VlGradient2->SetStartColor(kBannerStart);
-  VlGradient2->SetEndColor(toolkit::clWhite);
-  new BackgroundFiller(Panel1, VlGradient2);
-  auto* grid = new QGridLayout(Panel1);
+  scanPanel = new QWidget(panTop);
+  scanPanel->setObjectName(QStringLiteral("Panel1"));
+  scanPanelGradient = new components::TVlGradient(scanPanel);
+  scanPanelGradient->setObjectName(QStringLiteral("VlGradient2"));
+  scanPanelGradient->SetStartColor(kBannerStart);
+  scanPanelGradient->SetEndColor(toolkit::clWhite);
+  new BackgroundFiller(scanPanel, scanPanelGradient);
+  auto* grid = new QGridLayout(scanPanel);
   grid->setContentsMargins(8, 6, 8, 4);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
-  lblSelect = NewLabel(Panel1, QStringLiteral("lblSelect"), QStringLiteral("Select:"));
-  cbDrive = new TTargetComboBox(Panel1);
+  lblSelect = NewLabel(scanPanel, QStringLiteral("lblSelect"), QStringLiteral("Select:"));
+  cbDrive = new TTargetComboBox(scanPanel);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
   cbDrive->setMinimumWidth(300);
   // Long mount points must not widen the window: the list shows them in its drop-down.
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbDrive->setMinimumContentsLength(20);
-  btnScan = new QPushButton(QStringLiteral("Scan"), Panel1);
+  btnScan = new QPushButton(QStringLiteral("Scan"), scanPanel);
   btnScan->setObjectName(QStringLiteral("btnScan"));
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel1);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), scanPanel);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setVisible(false);
-  ProgressBar1 = new QProgressBar(Panel1);
-  ProgressBar1->setTextVisible(false);
-  ProgressBar1->setMaximumHeight(14);
-  lblStatus = NewElidedLabel(Panel1, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
+  scanProgress = new QProgressBar(scanPanel);
+  scanProgress->setTextVisible(false);
+  scanProgress->setMaximumHeight(14);
+  lblStatus = NewElidedLabel(scanPanel, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
                              QStringLiteral("Ready..."));
   // The status line takes the width of the columns above it and never widens them: a
   // long line would push the Scan button from under the pointer.
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  lblFontSize = NewLabel(Panel1, QStringLiteral("lblFontSize"));
+  lblFontSize = NewLabel(scanPanel, QStringLiteral("lblFontSize"));
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
   grid->addWidget(cbDrive, 0, 1);
   grid->addWidget(btnScan, 0, 2);
   grid->addWidget(btnCancel, 0, 3);
-  grid->addWidget(ProgressBar1, 1, 1);
+  grid->addWidget(scanProgress, 1, 1);
   grid->addWidget(lblStatus, 2, 1, 1, 3);
 
   grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
   grid->setColumnStretch(4, 1);
-  row->addWidget(Panel1, 1);
+  row->addWidget(scanPanel, 1);
 
-  Panel2 = new QWidget(panTop);
-  Panel2->setObjectName(QStringLiteral("Panel2"));
-  Panel2->setFixedWidth(kRightPanelWidth);
-  VlGradient1 = new components::TVlGradient(Panel2);
-  VlGradient1->setObjectName(QStringLiteral("VlGradient1"));
-  VlGradient1->SetStartColor(toolkit::clWhite);
-  VlGradient1->SetEndColor(kBannerStart);
-  new BackgroundFiller(Panel2, VlGradient1);
-  auto* brand = new QGridLayout(Panel2);
+  brandPanel = new QWidget(panTop);
+  brandPanel->setObjectName(QStringLiteral("Panel2"));
+  brandPanel->setFixedWidth(kRightPanelWidth);
+  brandGradient = new components::TVlGradient(brandPanel);
+  brandGradient->setObjectName(QStringLiteral("VlGradient1"));
+  brandGradient->SetStartColor(toolkit::clWhite);
+  brandGradient->SetEndColor(kBannerStart);
+  new BackgroundFiller(brandPanel, brandGradient);
+  auto* brand = new QGridLayout(brandPanel);
   brand->setContentsMargins(8, 6, 8, 6);
-  imVeltrum = NewLabel(Panel2, QStringLiteral("imVeltrum"));
+  imVeltrum = NewLabel(brandPanel, QStringLiteral("imVeltrum"));
   imVeltrum->setPixmap(ProgramImage(48));
-  lblVeltrum = NewLabel(Panel2, QStringLiteral("lblVeltrum"));
+  lblVeltrum = NewLabel(brandPanel, QStringLiteral("lblVeltrum"));
   QFont brandFont = lblVeltrum->font();
   brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
   brandFont.setBold(true);
   lblVeltrum->setFont(brandFont);
-  lblWebSite = NewLabel(Panel2, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
+  lblWebSite = NewLabel(brandPanel, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
   lblWebSite->setCursor(Qt::PointingHandCursor);
   brand->addWidget(imVeltrum, 0, 0, 2, 1);
   brand->addWidget(lblVeltrum, 0, 1);
   brand->addWidget(lblWebSite, 1, 1);
   brand->setColumnStretch(1, 1);
-  row->addWidget(Panel2);
+  row->addWidget(brandPanel);
   return panTop;
 }
 
@@ -230,20 +230,20 @@ QGridLayout* TfrmVeltrumMain::BuildDriveSpaceGrid() {
   auto* space = new QGridLayout;
   space->setHorizontalSpacing(8);
   space->setVerticalSpacing(1);
-  lblSelection = NewLabel(Panel1, QStringLiteral("lblSelection"), QStringLiteral("Selection:"));
-  lblTotal_Space = NewLabel(Panel1, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
-  lblSpace_Used = NewLabel(Panel1, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
-  lblSpace_Free = NewLabel(Panel1, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
+  lblSelection = NewLabel(scanPanel, QStringLiteral("lblSelection"), QStringLiteral("Selection:"));
+  lblTotal_Space = NewLabel(scanPanel, QStringLiteral("lblTotal_Space"), QStringLiteral("Total Space:"));
+  lblSpace_Used = NewLabel(scanPanel, QStringLiteral("lblSpace_Used"), QStringLiteral("Space Used:"));
+  lblSpace_Free = NewLabel(scanPanel, QStringLiteral("lblSpace_Free"), QStringLiteral("Space Free:"));
   // The kind of target ("<Folder>", a drive's mount point) keeps its room before the path.
-  lblDrive = NewElidedLabel(Panel1, QStringLiteral("lblDrive"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"),
-                            12);
-  lblDriveSerial =
-      NewElidedLabel(Panel1, QStringLiteral("lblDriveSerial"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"));
-  lblTotalSpace = NewLabel(Panel1, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
-  lblSpaceUsed = NewLabel(Panel1, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
-  lblSpaceUsedPerc = NewLabel(Panel1, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
-  lblSpaceFree = NewLabel(Panel1, QStringLiteral("lblSpaceFree"), QStringLiteral("n/a"));
-  lblSpaceFreePerc = NewLabel(Panel1, QStringLiteral("lblSpaceFreePerc"), QStringLiteral("n/a"));
+  lblDrive =
+      NewElidedLabel(scanPanel, QStringLiteral("lblDrive"), TElidedLabel::TElision::Middle, QStringLiteral("n/a"), 12);
+  lblDriveSerial = NewElidedLabel(scanPanel, QStringLiteral("lblDriveSerial"), TElidedLabel::TElision::Middle,
+                                  QStringLiteral("n/a"));
+  lblTotalSpace = NewLabel(scanPanel, QStringLiteral("lblTotalSpace"), QStringLiteral("n/a"));
+  lblSpaceUsed = NewLabel(scanPanel, QStringLiteral("lblSpaceUsed"), QStringLiteral("n/a"));
+  lblSpaceUsedPerc = NewLabel(scanPanel, QStringLiteral("lblSpaceUsedPerc"), QStringLiteral("n/a"));
+  lblSpaceFree = NewLabel(scanPanel, QStringLiteral("lblSpaceFree"), QStringLiteral("n/a"));
+  lblSpaceFreePerc = NewLabel(scanPanel, QStringLiteral("lblSpaceFreePerc"), QStringLiteral("n/a"));
   space->addWidget(lblSelection, 0, 0);
   space->addWidget(lblDrive, 0, 1);
   space->addWidget(lblDriveSerial, 0, 2);
@@ -284,9 +284,9 @@ QWidget* TfrmVeltrumMain::BuildWarningPanel() {
 QWidget* TfrmVeltrumMain::BuildUpdatePanel() {
   panUpdateAvailable = FixedHeight(new QWidget(this), kUpdateHeight);
   panUpdateAvailable->setObjectName(QStringLiteral("panUpdateAvailable"));
-  VlGradient3 = new components::TVlGradient(panUpdateAvailable);
-  VlGradient3->setObjectName(QStringLiteral("VlGradient3"));
-  new BackgroundFiller(panUpdateAvailable, VlGradient3);
+  updatePanelGradient = new components::TVlGradient(panUpdateAvailable);
+  updatePanelGradient->setObjectName(QStringLiteral("VlGradient3"));
+  new BackgroundFiller(panUpdateAvailable, updatePanelGradient);
   auto* row = new QHBoxLayout(panUpdateAvailable);
   row->setContentsMargins(8, 2, 8, 2);
   auto* icon = NewLabel(panUpdateAvailable, QStringLiteral("imUpdate"));
@@ -415,7 +415,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));
   sbFiles->setSizeGripEnabled(false);
-  // Their widths follow the window (FormResize).
+  // Their widths follow the window (onResized).
   for (int i = 0; i < 3; ++i) {
     auto* panel = new TElidedLabel(sbFiles);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -435,18 +435,18 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   auto* about = new QVBoxLayout(panAbout);
   about->setSpacing(8);
   auto* heading = new QHBoxLayout;
-  imVeltrum2 = NewLabel(panAbout, QStringLiteral("imVeltrum2"));
-  imVeltrum2->setPixmap(ProgramImage(96));
-  lblVeltrum2 = NewLabel(panAbout, QStringLiteral("lblVeltrum2"));
-  lblVeltrum2->setFont(lblVeltrum->font());
-  heading->addWidget(imVeltrum2);
-  heading->addWidget(lblVeltrum2, 1);
+  aboutLogo = NewLabel(panAbout, QStringLiteral("imVeltrum2"));
+  aboutLogo->setPixmap(ProgramImage(96));
+  aboutTitle = NewLabel(panAbout, QStringLiteral("lblVeltrum2"));
+  aboutTitle->setFont(lblVeltrum->font());
+  heading->addWidget(aboutLogo);
+  heading->addWidget(aboutTitle, 1);
   about->addLayout(heading);
-  lblVersionDate2 = NewLabel(panAbout, QStringLiteral("lblVersionDate2"));
-  Label8 = NewLabel(panAbout, QStringLiteral("Label8"), QStringLiteral("veltrum.example.org"));
-  Label8->setCursor(Qt::PointingHandCursor);
-  about->addWidget(lblVersionDate2);
-  about->addWidget(Label8);
+  aboutVersionDate = NewLabel(panAbout, QStringLiteral("lblVersionDate2"));
+  aboutWebSite = NewLabel(panAbout, QStringLiteral("Label8"), QStringLiteral("veltrum.example.org"));
+  aboutWebSite->setCursor(Qt::PointingHandCursor);
+  about->addWidget(aboutVersionDate);
+  about->addWidget(aboutWebSite);
   QFont headingFont = font();
   headingFont.setBold(true);
   for (QLabel** label : {&lblWhatIsVeltrum, &lblPara1, &lblPara2, &lblWhatMakes, &lblPara3, &lblPara4}) {

@@ -112,7 +112,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
   }
 }
 
-void TfrmVeltrumMain::timRefreshTreeTimer() {
+void TfrmVeltrumMain::recomputeAfterRemovals() {
   timRefreshTree->stop();
   if (Busy()) return;
   for (std::size_t i = 0; i < m.size() && i < enginesToRecompute_.size(); ++i) {

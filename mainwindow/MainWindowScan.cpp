@@ -104,8 +104,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
 }
 
 void TfrmVeltrumMain::EnterScanningState() {
-  ProgressBar1->setMaximum(100);
-  ProgressBar1->setValue(0);
+  scanProgress->setMaximum(100);
+  scanProgress->setValue(0);
   cbDrive->setEnabled(false);
   btnScan->setEnabled(false);
   btnScan->setVisible(false);
@@ -157,7 +157,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   QApplication::restoreOverrideCursor();
 }
 
-void TfrmVeltrumMain::btnCancelClick() {
+void TfrmVeltrumMain::cancelScan() {
   for (const auto& engine : m) {
     if (engine) engine->CancelProcess();
   }
@@ -170,14 +170,14 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
     return t;
   }();
   const std::int64_t now = started.elapsed();
-  if (!progressThrottle_.ShouldShow(progress.Percent, ProgressBar1->value(), now)) return;
-  if (progress.Percent < ProgressBar1->maximum()) {
-    ProgressBar1->setValue(progress.Percent + 1);
-    ProgressBar1->setValue(progress.Percent);
+  if (!progressThrottle_.ShouldShow(progress.Percent, scanProgress->value(), now)) return;
+  if (progress.Percent < scanProgress->maximum()) {
+    scanProgress->setValue(progress.Percent + 1);
+    scanProgress->setValue(progress.Percent);
   } else {
-    ProgressBar1->setMaximum(progress.Percent + 1);
-    ProgressBar1->setValue(progress.Percent + 1);
-    ProgressBar1->setMaximum(progress.Percent);
+    scanProgress->setMaximum(progress.Percent + 1);
+    scanProgress->setValue(progress.Percent + 1);
+    scanProgress->setMaximum(progress.Percent);
   }
   progressThrottle_.Shown(now);
   const QLocale locale;
@@ -221,12 +221,12 @@ void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
 
 // Steps 17 to 23: the tree, its sort, the status and the monitors.
 void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
-  ProgressBar1->setValue(100);
+  scanProgress->setValue(100);
   lblStatus->setText(T("Loading tree..."));
   QCoreApplication::processEvents();
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
-  ProgressBar1->setValue(100);
+  scanProgress->setValue(100);
   rootmft = !m.empty() && m.front() && !m.front()->FFileList.empty() ? m.front()->FFileList.front() : nullptr;
   UpdateDriveInfo();
   QString status = QStringLiteral("%1 %2 %3")
@@ -293,7 +293,7 @@ bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& 
   return !m.empty();
 }
 
-void TfrmVeltrumMain::actScanExecute(TScanSender sender) {
+void TfrmVeltrumMain::startScan(TScanSender sender) {
   platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
   // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
   if (Busy()) return;
@@ -374,10 +374,10 @@ void TfrmVeltrumMain::ShowUnreadFolders() {
 namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectScanCommands() {
-  connect(actScan, &QAction::triggered, this, [this] { actScanExecute(TScanSender::Action); });
-  connect(btnScan, &QPushButton::clicked, this, [this] { actScanExecute(TScanSender::Button); });
-  connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::btnCancelClick);
-  connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::cbDriveSelect);
+  connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
+  connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::cancelScan);
+  connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::onTargetSelected);
   connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });

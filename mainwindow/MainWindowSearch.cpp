@@ -47,27 +47,27 @@ void TfrmVeltrumMain::ConnectViewCommands() {
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   InstallTreeDrawing();
   InstallFileListHandlers();
-  connect(actSelectParent, &QAction::triggered, this, &TfrmVeltrumMain::actSelectParentExecute);
-  connect(actReselectChild, &QAction::triggered, this, &TfrmVeltrumMain::actReselectChildExecute);
-  connect(actResetTreeExpansion, &QAction::triggered, this, &TfrmVeltrumMain::actResetTreeExpansionExecute);
-  connect(sbResetTreeExpansion, &QToolButton::clicked, this, &TfrmVeltrumMain::actResetTreeExpansionExecute);
+  connect(actSelectParent, &QAction::triggered, this, &TfrmVeltrumMain::selectParent);
+  connect(actReselectChild, &QAction::triggered, this, &TfrmVeltrumMain::reselectChild);
+  connect(actResetTreeExpansion, &QAction::triggered, this, &TfrmVeltrumMain::resetTreeExpansion);
+  connect(sbResetTreeExpansion, &QToolButton::clicked, this, &TfrmVeltrumMain::resetTreeExpansion);
   timFilter->setSingleShot(false);
-  connect(timFilter, &QTimer::timeout, this, &TfrmVeltrumMain::timFilterTimer);
-  connect(edFileSearch, &QLineEdit::textChanged, this, &TfrmVeltrumMain::edFileSearchChange);
+  connect(timFilter, &QTimer::timeout, this, &TfrmVeltrumMain::applySearchFilter);
+  connect(edFileSearch, &QLineEdit::textChanged, this, &TfrmVeltrumMain::onSearchTextChanged);
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbMatchFilename, rbMatchPath, cbShowFolders})
-    connect(button, &QAbstractButton::clicked, this, &TfrmVeltrumMain::edFileSearchChange);
+    connect(button, &QAbstractButton::clicked, this, &TfrmVeltrumMain::onSearchTextChanged);
   connect(cbShowFolders, &QAbstractButton::toggled, this, [](bool checked) { scan::ShowFoldersChecked = checked; });
-  connect(cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::edFileSearchChange);
-  connect(btnClear, &QPushButton::clicked, this, &TfrmVeltrumMain::btnClearClick);
+  connect(cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::onSearchTextChanged);
+  connect(btnClear, &QPushButton::clicked, this, &TfrmVeltrumMain::clearSearch);
 }
 
-void TfrmVeltrumMain::edFileSearchChange() {
+void TfrmVeltrumMain::onSearchTextChanged() {
   if (!panSearch->isEnabled() || !Got100Files) return;
   timFilter->stop();
   timFilter->start();
 }
 
-void TfrmVeltrumMain::timFilterTimer() {
+void TfrmVeltrumMain::applySearchFilter() {
   if (!Got100Files) {
     timFilter->stop();
     return;
@@ -82,7 +82,7 @@ void TfrmVeltrumMain::timFilterTimer() {
   GetLargestFiles();
 }
 
-void TfrmVeltrumMain::btnClearClick() {
+void TfrmVeltrumMain::clearSearch() {
   edFileSearch->clear();
   edFileSearch->setFocus();
 }

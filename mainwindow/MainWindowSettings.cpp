@@ -71,9 +71,9 @@ void TfrmVeltrumMain::CreateFormStorage() {
   fstore_->SetAppStoragePath(u"frmVeltrumMain\\");
   fstore_->SetOptions(storage::PlacementOptions({storage::fpState, storage::fpLocation}));
   fstore_->SetStoredProps(StoredProperties());
-  fstore_->SetOnRestorePlacement([this](storage::TVlFormPlacement&) { fstoreRestorePlacement(); });
-  fstore_->SetBeforeSavePlacement([this](storage::TVlFormPlacement&) { fstoreBeforeSavePlacement(); });
-  fstore_->SetOnSavePlacement([this](storage::TVlFormPlacement&) { fstoreSavePlacement(); });
+  fstore_->SetOnRestorePlacement([this](storage::TVlFormPlacement&) { restoreWindowState(); });
+  fstore_->SetBeforeSavePlacement([this](storage::TVlFormPlacement&) { prepareWindowStateSave(); });
+  fstore_->SetOnSavePlacement([this](storage::TVlFormPlacement&) { saveWindowState(); });
   fstore_->Loaded();
 }
 
@@ -115,7 +115,7 @@ void TfrmVeltrumMain::RestoreViewOptions() {
     items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
   cbMaxFiles->setCurrentIndex(MaxFilesIndexFor(maxFiles, items));
   const int page = store.ReadInteger(u"pageindex", 0);
-  if (page >= 0 && page < PageControl1->count()) PageControl1->setCurrentIndex(page);
+  if (page >= 0 && page < pageTabs->count()) pageTabs->setCurrentIndex(page);
   actShowTreemap->setChecked(store.ReadBoolean(u"showtreemap", true));
   panTreemap->setVisible(actShowTreemap->isChecked());
   actShowFileTypes->setChecked(store.ReadBoolean(u"showfiletypes", true));
@@ -146,7 +146,7 @@ void TfrmVeltrumMain::RestoreWindowSize() {
   FitWindowToScreen();  // again once the window manager's frame is known (FormShow)
 }
 
-void TfrmVeltrumMain::fstoreRestorePlacement() {
+void TfrmVeltrumMain::restoreWindowState() {
   CurrentPPI = 96;
   RestoreColumnLayout();
   RestoreViewOptions();
@@ -177,17 +177,17 @@ void TfrmVeltrumMain::fstoreRestorePlacement() {
   CheckForUpdates(false, false);
 }
 
-void TfrmVeltrumMain::fstoreBeforeSavePlacement() {
+void TfrmVeltrumMain::prepareWindowStateSave() {
   if (isMinimized()) showNormal();
 }
 
-void TfrmVeltrumMain::fstoreSavePlacement() {
+void TfrmVeltrumMain::saveWindowState() {
   if (Startup().CommandLineMode) return;
   TWindowSettings& store = *settings_;
   SaveColumnLayout();
   if (cbMaxFiles->currentIndex() < 0) cbMaxFiles->setCurrentIndex(0);
   store.WriteInteger(u"maxfiles", MaxFilesLimits.at(static_cast<std::size_t>(cbMaxFiles->currentIndex())));
-  if (PageControl1->currentIndex() <= 2) store.WriteInteger(u"pageindex", PageControl1->currentIndex());
+  if (pageTabs->currentIndex() <= 2) store.WriteInteger(u"pageindex", pageTabs->currentIndex());
   store.WriteString(u"language", Startup().InterfaceLanguage);
   store.WriteBoolean(u"showtreemap", actShowTreemap->isChecked());
   store.WriteBoolean(u"showfiletypes", actShowFileTypes->isChecked());

@@ -70,21 +70,21 @@ void TfrmVeltrumMain::SelectTargetByCode(int index) {
   selectingByCode_ = wasSelecting;
 }
 
-void TfrmVeltrumMain::cbDriveSelect(int index) {
+void TfrmVeltrumMain::onTargetSelected(int index) {
   if (selectingByCode_ || Busy() || index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return;
   const TScanTarget& target = ScanTargets[static_cast<std::size_t>(index)];
   const bool fixedEntry = target.Type == DT_FOLDER || target.Type == DT_MULTIPLE || target.Type == DT_MFTFILE ||
                           target.Type == DT_CSVFILE;
-  if (fixedEntry || actAutoScan->isChecked()) actScanExecute(TScanSender::Button);
+  if (fixedEntry || actAutoScan->isChecked()) startScan(TScanSender::Button);
 }
 
 void TfrmVeltrumMain::SelectFixedTarget(TScanTargetType type) {
   if (Busy()) return;
   SelectTargetByCode(FindTargetByType(ScanTargets, type));
-  actScanExecute(TScanSender::Button);
+  startScan(TScanSender::Button);
 }
 
-void TfrmVeltrumMain::timNewDriveTimer() {
+void TfrmVeltrumMain::refreshTargetsAfterDriveChange() {
   // Rebuilding now would pull the list from under a running scan: try again later.
   if (Busy()) return;
   timNewDrive->stop();

@@ -19,18 +19,18 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
   ApplyAppearance(*qApp, DarkAppearance);
   SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());
   if (DarkAppearance) {
-    VlGradient3->SetEndColor(SelectionColor);
-    VlGradient3->SetStartColor(formatting::ScaleLuminance(SelectionColor, 0.8));
+    updatePanelGradient->SetEndColor(SelectionColor);
+    updatePanelGradient->SetStartColor(formatting::ScaleLuminance(SelectionColor, 0.8));
   } else {
-    VlGradient3->SetEndColor(toolkit::clWhite);
-    VlGradient3->SetStartColor(0x00FFFF);
+    updatePanelGradient->SetEndColor(toolkit::clWhite);
+    updatePanelGradient->SetStartColor(0x00FFFF);
   }
   for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(SelectionColor);
-  VlGradient1->setVisible(!DarkAppearance);
-  VlGradient2->setVisible(!DarkAppearance);
+  brandGradient->setVisible(!DarkAppearance);
+  scanPanelGradient->setVisible(!DarkAppearance);
 }
 
-void TfrmVeltrumMain::actDisplayUnitExecute() {
+void TfrmVeltrumMain::onDisplayUnitChanged() {
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
   UpdateDriveInfo();
   UpdateTreeSelectionStatus();
@@ -39,12 +39,12 @@ void TfrmVeltrumMain::actDisplayUnitExecute() {
   SaveSettings();
 }
 
-void TfrmVeltrumMain::actShowTreemapExecute() {
+void TfrmVeltrumMain::onShowTreemapToggled() {
   panTreemap->setVisible(actShowTreemap->isChecked());
   SaveSettings();
 }
 
-void TfrmVeltrumMain::actShowFileTypesExecute() {
+void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
   SaveSettings();
 }

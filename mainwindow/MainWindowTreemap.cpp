@@ -67,26 +67,26 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   box.OnResize = [this] {
     if (!Busy()) timTreemapResize->start();  // the end of a scan draws at the size it finds
   };
-  box.OnPaint = [this](QPainter& painter) { pbTreemapPaint(painter); };
+  box.OnPaint = [this](QPainter& painter) { paintTreemap(painter); };
   box.OnPictureShown = [this] { TreemapPictureShown(); };
   box.OnMouseDown = [this](QMouseEvent& event) {
-    imTreeMapMouseDown(event.button(), event.modifiers(), event.position().toPoint().x(),
+    onTreemapMousePress(event.button(), event.modifiers(), event.position().toPoint().x(),
                        event.position().toPoint().y());
   };
   box.OnMouseMove = [this](QMouseEvent& event) {
-    imTreeMapMouseMove(event.position().toPoint().x(), event.position().toPoint().y());
+    onTreemapMouseMove(event.position().toPoint().x(), event.position().toPoint().y());
   };
   box.OnDblClick = [this](QMouseEvent& event) {
-    if (event.button() == Qt::LeftButton) pbTreemapDblClick();
+    if (event.button() == Qt::LeftButton) onTreemapDoubleClick();
   };
   box.OnContextPopup = [this](QPoint position) {
     timMapHint->stop();  // no hint may come up over the menu either
-    return imTreeMapContextPopup(position);
+    return showTreemapContextMenu(position);
   };
 
-  connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::actZoomExecute);
-  connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::actUnzoomExecute);
-  connect(sbUnzoom, &QToolButton::clicked, this, &TfrmVeltrumMain::actUnzoomExecute);
+  connect(actZoom, &QAction::triggered, this, &TfrmVeltrumMain::zoomIn);
+  connect(actUnzoom, &QAction::triggered, this, &TfrmVeltrumMain::zoomOut);
+  connect(sbUnzoom, &QToolButton::clicked, this, &TfrmVeltrumMain::zoomOut);
   for (QAction* option : {actShowAllocatedSize, actShowFreeSpace}) {
     connect(option, &QAction::triggered, this, [this] {
       FreeTreemapCache();
@@ -104,12 +104,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   connect(actShowFileTypes, &QAction::triggered, this, [this] {
     if (actShowFileTypes->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
   });
-  connect(actSetColors, &QAction::triggered, this, &TfrmVeltrumMain::actSetColorsExecute);
-  connect(timMapHint, &QTimer::timeout, this, &TfrmVeltrumMain::timMapHintTimer);
+  connect(actSetColors, &QAction::triggered, this, &TfrmVeltrumMain::editTreemapColors);
+  connect(timMapHint, &QTimer::timeout, this, &TfrmVeltrumMain::showTreemapHint);
   QToolTip::setFont(lblSelect->font());  // hints in the status label's size
   connect(spTreemap, &QSplitter::splitterMoved, this, [this](int, int) {
     const QList<int> sizes = spTreemap->sizes();
-    if (sizes.size() == 2 && !spTreemapCanResize(sizes[1])) {
+    if (sizes.size() == 2 && !treemapSplitterMayMove(sizes[1])) {
       // Give the tree page back what the move took below its minimum.
       const int allowed = std::max(0, sizes[1] - (90 - (tsTree->height() - sizes[1])));
       spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
@@ -119,7 +119,7 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   ConnectFileTypeTable();
 }
 
-bool TfrmVeltrumMain::spTreemapCanResize(int proposedTreemapHeight) const {
+bool TfrmVeltrumMain::treemapSplitterMayMove(int proposedTreemapHeight) const {
   constexpr int kMinimumTreePage = 90;
   return tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
 }
@@ -193,10 +193,10 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   {
     TBusyDepth busy(busyDepth_);
     const QString status = lblStatus->text();
-    const int position = ProgressBar1->value();
+    const int position = scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
     lblStatus->setText(status);
-    ProgressBar1->setValue(position);
+    scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, FileName);
 }
@@ -245,14 +245,14 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
     lblStatus->setText(T("Drawing treemap") + QStringLiteral("..."));
-    ProgressBar1->setValue(0);
+    scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };
   request.OnCountedStep = [this, started](std::int64_t count, std::int64_t records) {
     const std::optional<int> position =
-        treemap::TreemapProgressPosition(count, records, started->elapsed(), ProgressBar1->value());
+        treemap::TreemapProgressPosition(count, records, started->elapsed(), scanProgress->value());
     if (!position) return;
-    ProgressBar1->setValue(*position);
+    scanProgress->setValue(*position);
     QCoreApplication::processEvents();
   };
 }
@@ -291,7 +291,7 @@ void TfrmVeltrumMain::TreemapPictureShown() {
   StartFolderMonitors();
 }
 
-void TfrmVeltrumMain::pbTreemapPaint(QPainter& painter) {
+void TfrmVeltrumMain::paintTreemap(QPainter& painter) {
   if (timTreemapResize->isActive() || TreemapPicture().isNull()) return;
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));

@@ -14,7 +14,7 @@
 
 namespace veltrum::mainwindow {
 
-void TfrmVeltrumMain::actSetColorsExecute() {
+void TfrmVeltrumMain::editTreemapColors() {
   TfrmSetColors dialog(this);
   dialog.Load(TreemapColors, UITheme);
   dialog.OnThemeChange = [this](int theme) { SetupVeltrumTheme(theme); };

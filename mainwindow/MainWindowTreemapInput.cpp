@@ -83,7 +83,7 @@ grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) 
   return nullptr;
 }
 
-void TfrmVeltrumMain::imTreeMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+void TfrmVeltrumMain::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
   if (DisableMouseDown) {
     DisableMouseDown = false;
     return;
@@ -100,7 +100,7 @@ void TfrmVeltrumMain::imTreeMapMouseDown(Qt::MouseButton button, Qt::KeyboardMod
   pbTreemap->update();
 }
 
-void TfrmVeltrumMain::imTreeMapMouseMove(int x, int y) {
+void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
   bool inFreeSpace = false;
   grid::PGridNode item = nullptr;
   if (TreemapRoot) {
@@ -153,13 +153,13 @@ void TfrmVeltrumMain::imTreeMapMouseMove(int x, int y) {
   pbTreemap->setToolTip(QString());
 }
 
-void TfrmVeltrumMain::timMapHintTimer() {
+void TfrmVeltrumMain::showTreemapHint() {
   timMapHint->stop();
   if (pbTreemap->toolTip().isEmpty()) return;
   QToolTip::showText(QCursor::pos(), pbTreemap->toolTip(), pbTreemap, {}, kHintHidePauseMs);
 }
 
-bool TfrmVeltrumMain::imTreeMapContextPopup(QPoint position) {
+bool TfrmVeltrumMain::showTreemapContextMenu(QPoint position) {
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(position.x(), position.y(), inFreeSpace);
   if (!item) return false;  // the paint box's own menu opens
@@ -177,12 +177,12 @@ grid::PGridNode TfrmVeltrumMain::FirstSelectedFolder() {
   return node == vst->RootNode() ? nullptr : node;
 }
 
-void TfrmVeltrumMain::pbTreemapDblClick() {
+void TfrmVeltrumMain::onTreemapDoubleClick() {
   if (TreemapRoot && FirstSelectedFolder() == TreemapRoot) {
-    actUnzoomExecute();
+    zoomOut();
     return;
   }
-  actZoomExecute();
+  zoomIn();
   if (TreemapRoot) {
     vst->ClearSelection();
     vst->SetSelected(TreemapRoot, true);
@@ -191,7 +191,7 @@ void TfrmVeltrumMain::pbTreemapDblClick() {
   DisableMouseDown = true;
 }
 
-void TfrmVeltrumMain::actZoomExecute() {
+void TfrmVeltrumMain::zoomIn() {
   actZoom->setEnabled(false);
   const grid::PGridNode node = FirstSelectedFolder();
   if (node && node != TreemapRoot) {
@@ -209,7 +209,7 @@ void TfrmVeltrumMain::actZoomExecute() {
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
 }
 
-void TfrmVeltrumMain::actUnzoomExecute() {
+void TfrmVeltrumMain::zoomOut() {
   actUnzoom->setEnabled(false);
   if (TreemapRoot) {
     grid::PGridNode parent = vst->NodeParent(TreemapRoot);

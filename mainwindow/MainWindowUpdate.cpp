@@ -57,12 +57,12 @@ void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
   updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
 }
 
-void TfrmVeltrumMain::actCheckForUpdatesExecute() { SaveSettings(); }
+void TfrmVeltrumMain::onUpdateChecksToggled() { SaveSettings(); }
 
-void TfrmVeltrumMain::btnViewUpdateClick() {
+void TfrmVeltrumMain::viewUpdate() {
   UpdateCheck::ViewUpdate(btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
 }
 
-void TfrmVeltrumMain::btnDismissClick() { panUpdateAvailable->setVisible(false); }
+void TfrmVeltrumMain::dismissUpdate() { panUpdateAvailable->setVisible(false); }
 
 }  // namespace veltrum::mainwindow

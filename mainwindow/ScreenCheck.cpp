@@ -135,7 +135,7 @@ class TScreenCheck : public QObject {
             {QStringLiteral("loaded"), window_.TreeLoaded},
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
             {QStringLiteral("target"), ShownText(*window_.cbDrive)},
-            {QStringLiteral("page"), window_.PageControl1->currentIndex()},
+            {QStringLiteral("page"), window_.pageTabs->currentIndex()},
             {QStringLiteral("timers"), timers}};
   }
 

@@ -87,7 +87,7 @@ TfrmSelectLanguage::TfrmSelectLanguage(QWidget* owner) : QDialog(owner) {
   // In the dark appearance the list paints its items in the dark colours itself.
   if (DarkAppearance) UseStyledComboItems(*cbLanguage);
   connect(btnOK, &QPushButton::clicked, this, [this] {
-    btnOKClick();
+    confirmChoice();
     accept();
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -101,7 +101,7 @@ void TfrmSelectLanguage::SetupLanguages(const QString& codeInForce, const QStrin
   cbLanguage->setCurrentIndex(choices.Selected);
 }
 
-void TfrmSelectLanguage::btnOKClick() {
+void TfrmSelectLanguage::confirmChoice() {
   const int index = cbLanguage->currentIndex();
   if (index < 0 || index >= static_cast<int>(entries_.size())) return;
   SelectedLanguageCode = LanguageCodeOf(entries_[static_cast<std::size_t>(index)]);

@@ -37,7 +37,7 @@ class TfrmSelectLanguage : public QDialog {
   // Fills the combo from localeFolder and selects the code in force.
   void SetupLanguages(const QString& codeInForce, const QString& localeFolder);
   // Works out SelectedLanguageCode from the selection (OK).
-  void btnOKClick();
+  void confirmChoice();
 
   QString SelectedLanguageCode;
   QLabel* lblLanguage = nullptr;

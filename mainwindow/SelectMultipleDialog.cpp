@@ -50,9 +50,9 @@ TfrmSelectMultiple::TfrmSelectMultiple(storage::TVlAppIniFileStorage& settings, 
   clbDrives->addActions({selectAll, selectNone});
   connect(selectAll, &QAction::triggered, this, [this] { SelectAll(true); });
   connect(selectNone, &QAction::triggered, this, [this] { SelectAll(false); });
-  connect(btnAddFolder, &QPushButton::clicked, this, &TfrmSelectMultiple::btnAddFolderClick);
-  connect(btnRemoveFolder, &QPushButton::clicked, this, &TfrmSelectMultiple::btnRemoveFolderClick);
-  connect(btnOK, &QPushButton::clicked, this, &TfrmSelectMultiple::btnOKClick);
+  connect(btnAddFolder, &QPushButton::clicked, this, &TfrmSelectMultiple::addFolder);
+  connect(btnRemoveFolder, &QPushButton::clicked, this, &TfrmSelectMultiple::removeFolder);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmSelectMultiple::confirmChoice);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetCaptions();
 }
@@ -107,12 +107,12 @@ std::vector<TScanTarget> TfrmSelectMultiple::TickedTargets() const {
   return ticked;
 }
 
-void TfrmSelectMultiple::btnAddFolderClick() {
+void TfrmSelectMultiple::addFolder() {
   const QString folder = ScanPickers().SelectFolder(this, T("Select Folder"), QString());
   if (!folder.isEmpty()) AddEntry({DT_USERFOLDER, folder.toStdString(), {}, folder}, false);
 }
 
-void TfrmSelectMultiple::btnRemoveFolderClick() {
+void TfrmSelectMultiple::removeFolder() {
   const int row = clbDrives->currentRow();
   if (row < 0 || static_cast<std::size_t>(row) >= entries_.size() || entries_[static_cast<std::size_t>(row)].Type != DT_USERFOLDER)
     return;
@@ -120,7 +120,7 @@ void TfrmSelectMultiple::btnRemoveFolderClick() {
   entries_.erase(entries_.begin() + row);
 }
 
-void TfrmSelectMultiple::btnOKClick() {
+void TfrmSelectMultiple::confirmChoice() {
   std::vector<int> rows;
   for (int row = 0; row < clbDrives->count(); ++row) {
     if (clbDrives->item(row)->checkState() == Qt::Checked) rows.push_back(row);

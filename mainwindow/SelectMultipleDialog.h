@@ -30,11 +30,11 @@ class TfrmSelectMultiple : public QDialog {
   std::vector<TScanTarget> TickedTargets() const;
   const std::vector<TScanTarget>& Entries() const { return entries_; }
 
-  void btnAddFolderClick();
-  void btnRemoveFolderClick();
+  void addFolder();
+  void removeFolder();
   // Refuses a ticked target inside another (the dialog stays open), else saves the user
   // folders and accepts.
-  void btnOKClick();
+  void confirmChoice();
   void SelectAll(bool ticked);
 
   QListWidget* clbDrives = nullptr;

@@ -94,13 +94,13 @@ void TfrmSetColors::BuildControls() {
   connect(cbTheme, &QComboBox::activated, this, [this](int index) {
     if (OnThemeChange) OnThemeChange(index);
   });
-  connect(rbSize, &QRadioButton::clicked, this, &TfrmSetColors::rbSizeClick);
-  connect(rbExtension, &QRadioButton::clicked, this, &TfrmSetColors::rbSizeClick);
+  connect(rbSize, &QRadioButton::clicked, this, &TfrmSetColors::onColourModeChanged);
+  connect(rbExtension, &QRadioButton::clicked, this, &TfrmSetColors::onColourModeChanged);
   connect(clPalette, &QListWidget::currentRowChanged, this, &TfrmSetColors::SyncPicker);
-  slh->OnChange = [this](QObject*) { slhChange(); };
-  connect(btnDefault, &QAbstractButton::clicked, this, &TfrmSetColors::btnDefaultClick);
-  connect(btnColorBlind, &QAbstractButton::clicked, this, &TfrmSetColors::btnColorBlindClick);
-  connect(btnDefaultExt, &QPushButton::clicked, this, &TfrmSetColors::btnDefaultExtClick);
+  slh->OnChange = [this](QObject*) { onPickerColourChanged(); };
+  connect(btnDefault, &QAbstractButton::clicked, this, &TfrmSetColors::restoreDefaultPalette);
+  connect(btnColorBlind, &QAbstractButton::clicked, this, &TfrmSetColors::useColourBlindPalette);
+  connect(btnDefaultExt, &QPushButton::clicked, this, &TfrmSetColors::restoreDefaultExtensions);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -163,33 +163,33 @@ void TfrmSetColors::Load(const treemap::TTreemapColors& colors, int uiTheme) {
     clPalette->AddColor(QString::number(i + 1), colors.tm_pallete[static_cast<std::size_t>(i)]);
     edExt[static_cast<std::size_t>(i)]->setText(colors.tm_fileextensions[static_cast<std::size_t>(i)]);
   }
-  rbSizeClick();
+  onColourModeChanged();
 }
 
 void TfrmSetColors::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   clPalette->setCurrentRow(0);
   SyncPicker();
-  rbSizeClick();
+  onColourModeChanged();
 }
 
 bool TfrmSetColors::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     for (std::size_t i = 0; i < edExt.size(); ++i) {
-      if (watched == edExt[i]) edExtEnter(static_cast<int>(i) + 1);
+      if (watched == edExt[i]) selectPaletteEntryOfExtension(static_cast<int>(i) + 1);
     }
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void TfrmSetColors::rbSizeClick() {
+void TfrmSetColors::onColourModeChanged() {
   const bool byExtension = rbExtension->isChecked();
   for (QLineEdit* edit : edExt) edit->setEnabled(byExtension);
   lblExtensions->setEnabled(byExtension);
   btnDefaultExt->setEnabled(byExtension);
 }
 
-void TfrmSetColors::edExtEnter(int n) {
+void TfrmSetColors::selectPaletteEntryOfExtension(int n) {
   if (n > 0 && clPalette->currentRow() != n - 1) clPalette->setCurrentRow(n - 1);
 }
 
@@ -204,7 +204,7 @@ void TfrmSetColors::SyncPicker() {
   syncing_ = false;
 }
 
-void TfrmSetColors::slhChange() {
+void TfrmSetColors::onPickerColourChanged() {
   if (syncing_ || pickerEntry_ < 0 || pickerEntry_ >= clPalette->ColorCount()) return;
   clPalette->Colors[static_cast<std::size_t>(pickerEntry_)].value = slh->SelectedColor();
   clPalette->viewport()->update();
@@ -218,10 +218,10 @@ void TfrmSetColors::SetPalette(const treemap::TTM_PALLETE& palette) {
   clPalette->viewport()->update();
 }
 
-void TfrmSetColors::btnDefaultClick() { SetPalette(treemap::DefaultTreemapPalette()); }
-void TfrmSetColors::btnColorBlindClick() { SetPalette(ColorBlindPalette()); }
+void TfrmSetColors::restoreDefaultPalette() { SetPalette(treemap::DefaultTreemapPalette()); }
+void TfrmSetColors::useColourBlindPalette() { SetPalette(ColorBlindPalette()); }
 
-void TfrmSetColors::btnDefaultExtClick() {
+void TfrmSetColors::restoreDefaultExtensions() {
   for (int n = 1; n <= treemap::kTreemapPaletteSize; ++n)
     edExt[static_cast<std::size_t>(n - 1)]->setText(treemap::DefaultTreemapExtensionList(n));
 }

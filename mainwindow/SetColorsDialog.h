@@ -42,11 +42,11 @@ class TfrmSetColors final : public QDialog {
   // Applies a theme chosen in the combo box to the whole program at once.
   std::function<void(int theme)> OnThemeChange;
 
-  void rbSizeClick();
-  void edExtEnter(int n);  // n: 1..13
-  void btnDefaultClick();
-  void btnColorBlindClick();
-  void btnDefaultExtClick();
+  void onColourModeChanged();
+  void selectPaletteEntryOfExtension(int n);  // n: 1..13
+  void restoreDefaultPalette();
+  void useColourBlindPalette();
+  void restoreDefaultExtensions();
 
   QComboBox* cbTheme = nullptr;
   QRadioButton *rbSize = nullptr, *rbExtension = nullptr;
@@ -68,7 +68,7 @@ class TfrmSetColors final : public QDialog {
   void SetCaptions();
   // The picker follows the selected entry (the list's selection replaces a polling timer).
   void SyncPicker();
-  void slhChange();
+  void onPickerColourChanged();
   void SetPalette(const treemap::TTM_PALLETE& palette);
 
   int pickerEntry_ = -1;  // the entry the picker shows; -1: none

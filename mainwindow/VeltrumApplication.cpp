@@ -15,12 +15,12 @@ bool TVeltrumApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    ApplicationEvents1Exception(std::current_exception());
+    reportUnhandledException(std::current_exception());
     return false;
   }
 }
 
-void ApplicationEvents1Exception(std::exception_ptr error) {
+void reportUnhandledException(std::exception_ptr error) {
   const std::string text = toolkit::UnhandledErrorText(error);
   platform::DebugLog("Unhandled exception: " + text);
   bool outOfMemory = false;

@@ -16,6 +16,6 @@ class TVeltrumApplication : public QApplication {
 };
 
 // The handler itself (the application's exception event).
-void ApplicationEvents1Exception(std::exception_ptr error);
+void reportUnhandledException(std::exception_ptr error);
 
 }  // namespace veltrum::mainwindow

@@ -156,7 +156,7 @@ TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
                                                    {window_->vstExt->viewport(), window_->tsTree},
                                                    {window_->vstFiles->viewport(), window_->tsFiles}};
   for (const auto& [target, page] : targets) {
-    window_->PageControl1->setCurrentWidget(page);
+    window_->pageTabs->setCurrentWidget(page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible(); }, 5000));
     EXPECT_FALSE(Drop(target, {csv}, Qt::MoveAction)) << target->parent()->objectName().toStdString();
     EXPECT_TRUE(window_->DragDropFilename.isEmpty());

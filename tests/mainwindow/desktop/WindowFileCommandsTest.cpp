@@ -141,7 +141,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
                      << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_CSVFILE));
   window_->DragDropFilename = QString::fromStdString(csv);
-  window_->actScanExecute(TfrmVeltrumMain::TScanSender::Drop);
+  window_->startScan(TfrmVeltrumMain::TScanSender::Drop);
   ASSERT_NE(Node("a/y.bin"), nullptr);
 
   // y.bin grew since the listing was made: refused with the reason, nothing touched.
@@ -174,7 +174,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   seams_.SetClipboardText = [&copied](const QString& text) { copied = text; };
   InstallDesktopSeams();
   Select({"a/y.bin"});
-  window_->actCopyPathExecute();
+  window_->copyPaths();
   EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\r\n"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {
   window_->actExplorerHere->trigger();       // one window, the first file selected
   window_->actOpen->trigger();
   window_->actProperties->trigger();
-  window_->NewInstance1->trigger();
+  window_->newInstanceItem->trigger();
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"terminal", {}, a},
                                                 {"show", {a + "/x.bin"}, ""},
                                                 {"open", {a + "/x.bin"}, ""},

@@ -127,7 +127,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   chosen_.clear();
   window_->actExport->trigger();
   window_->actExport->setEnabled(false);
-  window_->actExportExecute();
+  window_->exportResults();
   EXPECT_EQ(suggestions_.size(), 4u);
 }
 
@@ -304,7 +304,7 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
 
   // Not an NTFS entry: the warning, no dialog.
   window_->cbDrive->setCurrentIndex(FindTargetByText(window_->ScanTargets, DriveEntryText("/", QString())));
-  window_->DumpMFTFile1->trigger();
+  window_->dumpFileTableItem->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 1);
   EXPECT_TRUE(suggestions_.empty());
 
@@ -312,12 +312,12 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   exports::testing::WriteFile(Path("volume.mft"), "old");
   chosen_ = QString::fromStdString(Path("volume.mft"));
   messages_.Answers = {mrNo};
-  window_->DumpMFTFile1->trigger();
+  window_->dumpFileTableItem->trigger();
   EXPECT_EQ(ReadFile(Path("volume.mft")), "old");
   EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("MFT dump cancelled"));
 
   messages_.Answers = {mrYes};
-  window_->DumpMFTFile1->trigger();
+  window_->dumpFileTableItem->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);
   EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("MFT dump complete"));
   EXPECT_TRUE(window_->panTop->isEnabled());
@@ -329,7 +329,7 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   // Not allowed to read the volume: the restart hint, nothing written.
   elevated_ = false;
   chosen_ = QString::fromStdString(Path("refused"));
-  window_->DumpMFTFile1->trigger();
+  window_->dumpFileTableItem->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 4);  // the non-NTFS entry, two overwrite questions, this
   EXPECT_FALSE(std::filesystem::exists(Path("refused.mft")));
 }

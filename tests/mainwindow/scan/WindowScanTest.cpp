@@ -118,7 +118,7 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_TRUE(window_->m[0]);
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
-  EXPECT_EQ(window_->ProgressBar1->value(), 100);
+  EXPECT_EQ(window_->scanProgress->value(), 100);
   EXPECT_FALSE(window_->ScanInProgress);
   EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
@@ -264,10 +264,10 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   // Runs inside the scan's own event processing.
   QTimer::singleShot(0, window_.get(), [&] {
     wasBusy = window_->Busy();
-    window_->actScanExecute(TfrmVeltrumMain::TScanSender::Button);
+    window_->startScan(TfrmVeltrumMain::TScanSender::Button);
     window_->actScan->trigger();
-    window_->cbDriveSelect(0);
-    window_->timNewDriveTimer();
+    window_->onTargetSelected(0);
+    window_->refreshTargetsAfterDriveChange();
     closeAccepted = window_->close();
   });
   ScanFolderEntry(Tree());
@@ -380,7 +380,7 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
 
   // Auto scan off: picking a drive only changes the selection.
   window_->actAutoScan->setChecked(false);
-  window_->cbDriveSelect(0);
+  window_->onTargetSelected(0);
   EXPECT_EQ(window_->m.size(), 0u);
 }
 
@@ -441,7 +441,7 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
     ++shown;
     auto& multiple = static_cast<TfrmSelectMultiple&>(dialog);
     multiple.SelectAll(true);
-    multiple.btnOKClick();
+    multiple.confirmChoice();
     return dialog.result();
   });
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_MULTIPLE));
@@ -471,7 +471,7 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   ASSERT_EQ(dialog.Entries().size(), 2u);
   dialog.SelectAll(true);
   messages_.Requests.clear();
-  dialog.btnOKClick();
+  dialog.confirmChoice();
   EXPECT_EQ(dialog.result(), 0);
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(dialog.clbDrives->currentRow(), 1);  // the inner one

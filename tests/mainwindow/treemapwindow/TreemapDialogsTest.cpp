@@ -51,10 +51,10 @@ TEST_F(TreemapDialogs, ImageSizeStartsAt1920x1080AndStoresEvenOnCancel) {
     EXPECT_EQ(first.Height, 1080);
     EXPECT_FALSE(first.Grey);
     EXPECT_TRUE(dialog.SizeError().isEmpty());
-    dialog.N1024x7681Click(QStringLiteral("3&840x2160"));  // an accelerator the toolkit added
+    dialog.onTreemapSizePreset(QStringLiteral("3&840x2160"));  // an accelerator the toolkit added
     EXPECT_EQ(dialog.Choice().Width, 3840);
     EXPECT_EQ(dialog.Choice().Height, 2160);
-    dialog.N1024x7681Click(QStringLiteral("no size"));
+    dialog.onTreemapSizePreset(QStringLiteral("no size"));
     EXPECT_EQ(dialog.Choice().Width, 3840);
     dialog.cbShadesofGray->setChecked(true);
     dialog.btnCancel->click();
@@ -119,9 +119,9 @@ TEST_F(TreemapDialogs, PickerEditsOnlyTheSelectedEntry) {
   dialog.show();
   dialog.clPalette->setCurrentRow(2);
   const treemap::TTM_PALLETE before = dialog.Palette();
-  dialog.btnDefaultClick();
+  dialog.restoreDefaultPalette();
   EXPECT_EQ(dialog.Palette(), treemap::DefaultTreemapPalette());
-  dialog.edExtEnter(5);
+  dialog.selectPaletteEntryOfExtension(5);
   EXPECT_EQ(dialog.clPalette->currentRow(), 4);
   EXPECT_EQ(dialog.Palette(), before);  // switching entries writes nothing back
 }

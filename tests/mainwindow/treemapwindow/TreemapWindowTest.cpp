@@ -183,42 +183,42 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   const grid::PGridNode a = Node("/a.TXT"), b = Node("/b.txt"), c = Node("/sub/c.log");
   ASSERT_TRUE(a && b && c);
   const QPoint pa = CentreOf(a), pb = CentreOf(b), pc = CentreOf(c);
-  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, pa.x(), pa.y());
+  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pa.x(), pa.y());
   EXPECT_TRUE(window_->vst->Selected(a));
   EXPECT_EQ(window_->vst->SelectedCount(), 1u);
-  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  window_->onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
   EXPECT_EQ(window_->vst->SelectedCount(), 2u);
-  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  window_->onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
   EXPECT_FALSE(window_->vst->Selected(b));
   // A click in a collapsed folder expands the path to the file.
-  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, pc.x(), pc.y());
+  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pc.x(), pc.y());
   EXPECT_TRUE(window_->vst->Selected(c));
   EXPECT_TRUE(window_->vst->FullyVisible(c));
-  window_->imTreeMapMouseMove(pc.x(), pc.y());
+  window_->onTreemapMouseMove(pc.x(), pc.y());
   EXPECT_EQ(window_->Treemaphovernode, c);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
 
   // Double click: zoom into the file's group, then (its root selected) out one level.
-  window_->pbTreemapDblClick();
+  window_->onTreemapDoubleClick();
   const grid::PGridNode group = window_->vst->NodeParent(c);
   EXPECT_EQ(window_->TreemapRoot, group);
   EXPECT_TRUE(window_->actUnzoom->isEnabled());
   EXPECT_TRUE(window_->DisableMouseDown);
-  window_->imTreeMapMouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
+  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
   EXPECT_FALSE(window_->DisableMouseDown);
   window_->vst->ClearSelection();
   window_->vst->SetSelected(group, true);
-  window_->pbTreemapDblClick();
+  window_->onTreemapDoubleClick();
   EXPECT_EQ(window_->TreemapRoot, Node("/sub"));
-  window_->actUnzoomExecute();
+  window_->zoomOut();
   EXPECT_EQ(window_->TreemapRoot, window_->vst->GetFirstChildNoInit(window_->vst->RootNode()));
   EXPECT_TRUE(window_->sbUnzoom->isHidden());  // a single target's root looks unzoomed
-  window_->actUnzoomExecute();
+  window_->zoomOut();
   EXPECT_EQ(window_->TreemapRoot, nullptr);  // up from a target's root: unzoomed
   // Hiding the map forgets the zoom.
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
-  window_->actZoomExecute();
+  window_->zoomIn();
   ASSERT_NE(window_->TreemapRoot, nullptr);
   window_->actShowTreemap->trigger();
   EXPECT_EQ(window_->TreemapRoot, nullptr);
@@ -279,7 +279,7 @@ TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutlin
   EXPECT_EQ(cell[treemap::kX2], static_cast<float>(width - 4));
   EXPECT_EQ(window_->tm_freespace, 1'000'000u);
   const int x = static_cast<int>(cell[treemap::kX1] + 20), y = window_->TreemapPicture().height() / 2;
-  window_->imTreeMapMouseMove(x, y);
+  window_->onTreemapMouseMove(x, y);
   EXPECT_EQ(window_->Treemaphovernode, nullptr);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QStringLiteral("Free Space "))) << window_->pbTreemap->toolTip().toStdString();
   bool inFreeSpace = false;
@@ -305,8 +305,8 @@ TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
 
 TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
   const int page = window_->tsTree->height();
-  EXPECT_TRUE(window_->spTreemapCanResize(page - 90));
-  EXPECT_FALSE(window_->spTreemapCanResize(page - 89));
+  EXPECT_TRUE(window_->treemapSplitterMayMove(page - 90));
+  EXPECT_FALSE(window_->treemapSplitterMayMove(page - 89));
 }
 
 TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {

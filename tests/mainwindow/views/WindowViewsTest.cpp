@@ -52,7 +52,7 @@ class WindowViews : public test::WindowTest {
   }
   void Scan() {
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
-    window_->actScanExecute(TfrmVeltrumMain::TScanSender::Button);
+    window_->startScan(TfrmVeltrumMain::TScanSender::Button);
     ASSERT_TRUE(window_->TreeLoaded);
   }
   TTreeGridView& Tree() { return *window_->vst; }
@@ -67,10 +67,10 @@ class WindowViews : public test::WindowTest {
       names.push_back(QString::fromStdU16String(std::u16string(scan::RecordName(*NodeData(Files(), node)->MFTRecord))));
     return names;
   }
-  void ShowFilesPage() { window_->PageControl1->setCurrentWidget(window_->tsFiles); }
+  void ShowFilesPage() { window_->pageTabs->setCurrentWidget(window_->tsFiles); }
   void Search(const QString& text) {
     window_->edFileSearch->setText(text);
-    window_->timFilterTimer();
+    window_->applySearchFilter();
   }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
@@ -133,7 +133,7 @@ TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
   EXPECT_EQ(all.front(), "movie.bin");
   // A second visit keeps the list as it is.
   const grid::PGridNode first = Files().GetFirstChildNoInit(Files().RootNode());
-  window_->PageControl1->setCurrentWidget(window_->tsTree);
+  window_->pageTabs->setCurrentWidget(window_->tsTree);
   ShowFilesPage();
   EXPECT_EQ(Files().GetFirstChildNoInit(Files().RootNode()), first);
   Search("*.log");
@@ -198,7 +198,7 @@ TEST_F(WindowViews, Screenshots) {
   Tree().SetFocusedNode(TreeNode("media"));
   for (const bool dark : {false, true}) {
     window_->SetupVeltrumTheme(dark ? 2 : 1);
-    window_->PageControl1->setCurrentWidget(window_->tsTree);
+    window_->pageTabs->setCurrentWidget(window_->tsTree);
     Tree().setFocus();
     QApplication::processEvents();
     const std::string theme = dark ? "dark" : "light";
@@ -216,7 +216,7 @@ TEST_F(WindowViews, Screenshots) {
   }
   window_->SetupVeltrumTheme(1);
   // Rows above 21 pixels take the large pictures, stretched to the row.
-  window_->PageControl1->setCurrentWidget(window_->tsTree);
+  window_->pageTabs->setCurrentWidget(window_->tsTree);
   Tree().SetRowHeight(30);
   QApplication::processEvents();
   SaveShot(Tree().grab().toImage(), "views-folder-tree-large-icons.png");

@@ -91,7 +91,7 @@ TEST_F(WindowLanguage, CaptionsComeFromTheCatalogueAndTbFollowsGb) {
   EXPECT_EQ(window->actDisplayGB->text(), QStringLiteral("GB-Werte anzeigen"));
   EXPECT_EQ(window->actDisplayTB->text(), QStringLiteral("TB-Werte anzeigen"));
   EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Sprache... (de German)"));
-  EXPECT_EQ(window->File1->title(), QStringLiteral("File"));
+  EXPECT_EQ(window->fileMenu->title(), QStringLiteral("File"));
 }
 
 TEST_F(WindowLanguage, EnglishKeepsTheDesignedCaptionsAndEveryRunResetsTheDriveValues) {
@@ -142,10 +142,10 @@ TEST_F(WindowLanguage, OkSwitchesLanguageSavesAndTrimsTheName) {
     auto& languages = static_cast<TfrmSelectLanguage&>(dialog);
     languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(QStringLiteral("Danish  (da)")));
     WindowTest::SaveShot(dialog.grab().toImage(), "language-dialog.png");
-    languages.btnOKClick();
+    languages.confirmChoice();
     return int(QDialog::Accepted);
   });
-  window->actLanguageExecute();
+  window->chooseLanguage();
   EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("da"));
   EXPECT_EQ(window->actScan->text(), QStringLiteral("Skan"));
   EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (da Danish)"));
@@ -171,7 +171,7 @@ TEST_F(WindowLanguage, DarkDialogPaintsItsItemsInTheDarkColours) {
 TEST_F(WindowLanguage, CancelChangesNothing) {
   const auto window = MakeWindow();
   SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
-  window->actLanguageExecute();
+  window->chooseLanguage();
   EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("en"));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(IniFileName())));
 }

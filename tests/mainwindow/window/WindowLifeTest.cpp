@@ -88,7 +88,7 @@ TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {
   window->activateWindow();
   int fired = 0;
   QObject::connect(window->actSelectMFT, &QAction::triggered, [&fired] { ++fired; });
-  EXPECT_FALSE(window->SelectMFT1->isVisible());
+  EXPECT_FALSE(window->selectFileTableItem->isVisible());
   QTest::keyClick(window.get(), Qt::Key_F3, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(fired, 1);
 }
@@ -100,7 +100,7 @@ TEST_F(WindowLife, DeleteInTheSearchBoxEditsTextInsteadOfDeleting) {
   window->actDeleteRecycle->setEnabled(true);
   int deletes = 0;
   QObject::connect(window->actDeleteRecycle, &QAction::triggered, [&deletes] { ++deletes; });
-  window->PageControl1->setCurrentWidget(window->tsFiles);
+  window->pageTabs->setCurrentWidget(window->tsFiles);
   window->edFileSearch->setText(QStringLiteral("abc"));
   window->edFileSearch->setFocus();
   window->edFileSearch->setCursorPosition(0);
@@ -116,7 +116,7 @@ TEST_F(WindowLife, KeypadPlusZoomsAndStillReachesTheFocusedControl) {
   window->actZoom->setEnabled(true);
   int zooms = 0;
   QObject::connect(window->actZoom, &QAction::triggered, [&zooms] { ++zooms; });
-  window->PageControl1->setCurrentWidget(window->tsFiles);
+  window->pageTabs->setCurrentWidget(window->tsFiles);
   window->edFileSearch->setFocus();
   QTest::keyClick(window->edFileSearch, Qt::Key_Plus, Qt::KeypadModifier, -1);
   EXPECT_EQ(zooms, 1);
@@ -151,10 +151,10 @@ TEST_F(WindowLife, MessageDlgGoesThroughTheSeamWithTitleIconAndButtons) {
 }
 
 TEST_F(WindowLife, OnlyOutOfMemoryReachesTheUser) {
-  ApplicationEvents1Exception(std::make_exception_ptr(std::runtime_error("boom")));
-  ApplicationEvents1Exception(std::make_exception_ptr(std::bad_array_new_length()));
+  reportUnhandledException(std::make_exception_ptr(std::runtime_error("boom")));
+  reportUnhandledException(std::make_exception_ptr(std::bad_array_new_length()));
   EXPECT_TRUE(messages_.Requests.empty());
-  ApplicationEvents1Exception(std::make_exception_ptr(std::bad_alloc()));
+  reportUnhandledException(std::make_exception_ptr(std::bad_alloc()));
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
   EXPECT_EQ(messages_.Requests[0].CommonButtons, unsigned(cbOK));
@@ -182,21 +182,21 @@ TEST_F(WindowLife, PagesInLightAndDarkAppearance) {
     window->SetupVeltrumTheme(theme);
     EXPECT_EQ(DarkAppearance, theme == 2);
     for (int page = 0; page < 3; ++page) {
-      window->PageControl1->setCurrentIndex(page);
+      window->pageTabs->setCurrentIndex(page);
       QApplication::processEvents();
       const QImage shot = window->grab().toImage();
       EXPECT_FALSE(shot.isNull());
       SaveShot(shot, std::string("main-") + pages[page] + (theme == 2 ? "-dark.png" : "-light.png"));
     }
   }
-  for (QMenu* menu : {window->File1, window->Options1}) {
+  for (QMenu* menu : {window->fileMenu, window->optionsMenu}) {
     menu->ensurePolished();
     menu->adjustSize();
     SaveShot(menu->grab().toImage(), "menu-" + menu->objectName().toStdString() + "-dark.png");
   }
   window->SetupVeltrumTheme(1);
   QApplication::processEvents();
-  for (QMenu* menu : {window->File1, window->Options1}) {
+  for (QMenu* menu : {window->fileMenu, window->optionsMenu}) {
     SaveShot(menu->grab().toImage(), "menu-" + menu->objectName().toStdString() + "-light.png");
   }
 }
@@ -207,7 +207,7 @@ TEST_F(WindowLife, ThemeSettingFollowsTheDesktopAndTreatsUnknownValuesAsFollow) 
   const auto window = MakeWindow();
   EXPECT_EQ(window->UITheme, 0);
   EXPECT_TRUE(DarkAppearance);
-  EXPECT_FALSE(window->VlGradient1->isVisibleTo(window.get()));
+  EXPECT_FALSE(window->brandGradient->isVisibleTo(window.get()));
   EXPECT_NE(window->vst->SelectionColor(), 0xC8C8C8);
   window->SetupVeltrumTheme(1);
   EXPECT_FALSE(DarkAppearance);

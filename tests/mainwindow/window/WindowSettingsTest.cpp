@@ -99,7 +99,7 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_EQ(window->cbMaxFiles->currentIndex(), 2);  // the 1000 item
-  EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+  EXPECT_EQ(window->pageTabs->currentIndex(), 0);
   EXPECT_TRUE(window->actShowTreemap->isChecked());
   EXPECT_TRUE(window->actShowFileTypes->isChecked());
   EXPECT_EQ(window->TreeDecimals, 1);

@@ -40,10 +40,10 @@ class ShippedLanguages : public WindowTest {
       for (int i = 0; i < languages.cbLanguage->count(); ++i) offered << languages.cbLanguage->itemText(i);
       languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(entry));
       if (shot) SaveShot(dialog.grab().toImage(), shot);
-      languages.btnOKClick();
+      languages.confirmChoice();
       return int(QDialog::Accepted);
     });
-    window.actLanguageExecute();
+    window.chooseLanguage();
     offered.sort();
     return offered;
   }
@@ -60,11 +60,11 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
     QString text;
     const char* german;
   };
-  for (const Shown& shown : {Shown{window->File1->title(), "Datei"},
+  for (const Shown& shown : {Shown{window->fileMenu->title(), "Datei"},
                              Shown{window->actDeleteRecycle->text(), "In den Papierkorb verschieben"},
                              Shown{window->actExplorerHere->text(), "Im Dateimanager öffnen"},
                              Shown{window->btnScan->text(), "Durchsuchen"},
-                             Shown{window->PageControl1->tabText(0), "Baumansicht"},
+                             Shown{window->pageTabs->tabText(0), "Baumansicht"},
                              Shown{window->vst->ColumnText(2), "Größe"},
                              Shown{window->actLanguage->text(), "Sprache... (de German)"}}) {
     EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
@@ -80,7 +80,7 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   EXPECT_EQ(ini.ReadString(u"frmVeltrumMain", u"language", u""), u"de");
 
   ChooseLanguage(*window, QStringLiteral("English (en)"));
-  EXPECT_EQ(window->File1->title(), QStringLiteral("File"));
+  EXPECT_EQ(window->fileMenu->title(), QStringLiteral("File"));
   EXPECT_EQ(window->btnScan->text(), QStringLiteral("Scan"));
 }
 
