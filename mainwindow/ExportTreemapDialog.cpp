@@ -1,6 +1,7 @@
 #include "mainwindow/ExportTreemapDialog.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "components/VlValidateEdit.h"
 #include "localisation/TextCatalog.h"
@@ -79,7 +82,6 @@ TfrmExportTreemap::TfrmExportTreemap(storage::TVlAppIniFileStorage& settings, QW
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(bevel);
   layout->addLayout(buttons);
-  setFixedSize(310, 170);
   SetCaptions();
 
   // No placement: the dialog is centred on its owner each time.
@@ -99,6 +101,12 @@ void TfrmExportTreemap::SetCaptions() {
   findChild<QLabel*>(QStringLiteral("lblWidth"))->setText(T("Width") + u':');
   findChild<QLabel*>(QStringLiteral("lblHeight"))->setText(T("Height") + u':');
   cbShadesofGray->setText(T("Shades of Gray (single color)"));
+  // Wide enough for the window manager to show the whole title beside its buttons (in
+  // any language), never narrower than the controls need.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  constexpr int kTitleBarButtons = 160;
+  setFixedSize(std::max(310, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarButtons), 170);
 }
 
 QStringList TfrmExportTreemap::Presets() {

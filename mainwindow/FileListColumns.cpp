@@ -25,7 +25,7 @@ constexpr std::array<TFileListColumn, 6> kColumns = {{
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return SizeCellText(record, format);
      }},
-    {list_column::Modified, l10n::TranslatedLater("Modified"), 130, grid::taLeftJustify, false,
+    {list_column::Modified, l10n::TranslatedLater("Modified"), 150, grid::taLeftJustify, false,
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
      }},

@@ -31,6 +31,8 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -91,6 +93,16 @@ QPixmap ProgramImage(int size) {
 QWidget* FixedHeight(QWidget* widget, int height) {
   widget->setFixedHeight(height);
   return widget;
+}
+
+// A date column wide enough for a whole date and time in the user's format, seconds
+// included, in the view's font: a designed width that is too narrow for them grows.
+void FitDateColumn(TTreeGridView& view, int column) {
+  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
+  constexpr int kCellPadding = 12;
+  const QString widest = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
+  const int needed = view.fontMetrics().horizontalAdvance(widest) + 2 * view.TextMargin() + kCellPadding;
+  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
 }
 
 // The file list's columns as their table describes them (titles come with the captions).
@@ -304,7 +316,8 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spTreemap->setObjectName(QStringLiteral("spTreemap"));
   spExt = new QSplitter(Qt::Horizontal, spTreemap);
   spExt->setObjectName(QStringLiteral("spExt"));
-  vst = new TTreeGridView({300, 90, 90, 70, 130, 80, 70, 70, 90}, spExt);
+  vst = new TTreeGridView({300, 90, 90, 70, 150, 80, 70, 70, 90}, spExt);
+  FitDateColumn(*vst, tree_column::Modified);
   vst->setObjectName(QStringLiteral("vst"));
   panExt = new toolkit::TVlPanel(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
@@ -397,6 +410,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   row->addWidget(cbShowFolders);
   vstFiles = new TTreeGridView({}, tsFiles);
   AddFileListColumns(*vstFiles);
+  FitDateColumn(*vstFiles, list_column::Modified);
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));

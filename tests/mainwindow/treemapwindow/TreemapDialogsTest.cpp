@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -144,5 +145,15 @@ TEST_F(TreemapDialogs, Screenshots) {
   window->SetupVeltrumTheme(1);
 }
 
+// The window manager elides a title that does not fit beside its buttons.
+TEST_F(TreemapDialogs, TheImageDialogIsWideEnoughForItsTitle) {
+  auto window = MakeWindow();
+  TfrmExportTreemap dialog(window->appStoreINI(), window.get());
+  QFont titleFont = dialog.font();
+  titleFont.setBold(true);
+  EXPECT_GT(dialog.width(), QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + 100);
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
+

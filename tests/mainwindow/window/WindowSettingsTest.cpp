@@ -16,7 +16,9 @@
 
 #include "WindowFixture.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -175,7 +177,7 @@ TEST_F(WindowSettings, FileListColumnsAsDesignedAndTheirStoredWidthsAndPlaces) {
   };
   const Column designed[] = {
       {"File Name", 420, grid::taLeftJustify, 10},  {"Percent of Drive", 110, grid::taRightJustify, 10},
-      {"Size", 90, grid::taRightJustify, 10},       {"Modified", 130, grid::taLeftJustify, 10},
+      {"Size", 90, grid::taRightJustify, 10},       {"Modified", 150, grid::taLeftJustify, 10},
       {"Attributes", 80, grid::taLeftJustify, 0},   {"Allocated", 90, grid::taRightJustify, 10}};
   {
     const auto window = MakeWindow();
@@ -185,7 +187,14 @@ TEST_F(WindowSettings, FileListColumnsAsDesignedAndTheirStoredWidthsAndPlaces) {
       SCOPED_TRACE(i);
       const grid::TGridTreeColumn& column = files.Header().Columns()[i];
       EXPECT_EQ(files.ColumnText(i), QString::fromUtf8(designed[i].title));
-      EXPECT_EQ(files.ColumnWidth(i), designed[i].width);
+      if (i == list_column::Modified) {
+        // Grown where the font needs it: a whole date and time shows, seconds included.
+        const QString date = formatting::FormatRecordDate(46384.999);
+        EXPECT_GE(files.ColumnWidth(i), designed[i].width);
+        EXPECT_GT(files.ColumnWidth(i), files.fontMetrics().horizontalAdvance(date) + 2 * files.TextMargin());
+      } else {
+        EXPECT_EQ(files.ColumnWidth(i), designed[i].width);
+      }
       EXPECT_EQ(files.ColumnPosition(i), i);
       EXPECT_EQ(column.Alignment(), designed[i].alignment);
       EXPECT_EQ(column.MinWidth(), designed[i].minWidth);
