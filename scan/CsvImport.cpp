@@ -30,6 +30,7 @@
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvLineReader.h"
 
@@ -70,7 +71,9 @@ struct FolderKeyHash {
 
 class CsvImport {
  public:
-  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine) {}
+  // A listing may hold several top folders (one per drive or server), so no record is
+  // its root: every record is numbered in the order made, from the root's number on.
+  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, RecordSink::kRootRecNo) {}
 
   // One line after the first: false when it is not a data line or is refused
   // (Refusal() then says why).
@@ -174,16 +177,13 @@ class CsvImport {
 
     PMFT_RECORD record = NewMFTRecord();
     Fill(*record, values);
-    record->FileRecFlags = values.FileRecFlags;
-    record->ParentMFTRec = parent;
     SetRecordName(*record, NameOf(path));
-    record->RecNo = nextRecNo_++;
-    engine_.AddToFileList(record);
     if (folder) {
+      sink_.AddFolder(record, parent);
       Remember(parent, NameOf(path), record);
-      engine_.AddToDirList(record);
       ++folders_;
     } else {
+      sink_.AddFile(record, parent);
       ++files_;
     }
     return true;
@@ -318,12 +318,8 @@ class CsvImport {
         continue;
       }
       PMFT_RECORD folder = NewMFTRecord();
-      folder->FileRecFlags = kRecordIsFolder;
-      folder->ParentMFTRec = parent;
-      folder->RecNo = nextRecNo_++;
       SetRecordName(*folder, name);
-      engine_.AddToFileList(folder);
-      engine_.AddToDirList(folder);
+      sink_.AddFolder(folder, parent);
       Remember(parent, name, folder);
       made_.insert(folder);
       parent = folder;
@@ -335,8 +331,8 @@ class CsvImport {
   }
 
   TNTFS_FILES& engine_;
+  RecordSink sink_;
   char16_t separator_ = 0;
-  std::uint64_t nextRecNo_ = 5;
   std::int64_t files_ = 0;
   std::int64_t folders_ = 0;
   bool dateFailed_ = false;
@@ -415,12 +411,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   if (!FCsvFailure.empty()) DebugLog("LoadFromCSV - " + FCsvFailure);
 
   if (!import.HasFolders()) {
-    PMFT_RECORD root = NewMFTRecord();
-    root->RecNo = 5;
-    root->FileRecFlags = kRecordIsFolder;
-    SetRecordName(*root, u" ");
-    AddToFileList(root);
-    AddToDirList(root);
+    RecordSink(*this).AddRoot(u" ");
     if (FCsvFailure.empty()) FCsvFailure = "it holds no file or folder lines";
     return false;
   }

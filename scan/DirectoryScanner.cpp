@@ -8,7 +8,8 @@
 // number of workers. The scan thread only appends pointers and notes each record's
 // parent: writing numbers and parent links would reach into every record, each a cache
 // miss on memory another core wrote, on the one thread the walk waits for. They are
-// written after the walk, on several threads, from the positions in the list.
+// written after the walk, on several threads, from the positions in the list (the
+// record sink's Append and NumberAppended, scan/RecordSink.h).
 //
 // Why workers: a folder scan is one statx per entry plus the first touch of the records'
 // memory; on one thread the benchmark tree (1.09 million entries) took 5 to 7 s, with
@@ -41,10 +42,10 @@
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordSink.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
-#include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
 
@@ -60,15 +61,9 @@ std::u16string WithoutTrailingSeparator(std::u16string path) {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-// Numbers given to the walk's entries, in depth-first order; the root is kRootRecNo.
-constexpr std::uint64_t kRootRecNo = 5;
-constexpr std::uint64_t kFirstEntryRecNo = 24;
-constexpr std::size_t kRecordsPerNumberingThread = std::size_t(1) << 16;
-constexpr unsigned kMostNumberingThreads = 8;
-
 class FolderScan {
  public:
-  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine) {}
+  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine), sink_(engine) {}
 
   // The root record, named after the source. A record's name holds at most 255 units,
   // so a longer root path is split at its separators: folders above the root (records
@@ -76,19 +71,13 @@ class FolderScan {
   // the leading parts, and every full path still reads as the path it is.
   PMFT_RECORD MakeRootRecord(double modified) {
     const std::vector<std::u16string_view> parts = SplitRootPath(engine_.FSource);
-    PMFT_RECORD above = nullptr;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-      above = AddFolderRecord(6 + i, parts[i], above, 0);
-    }
-    PMFT_RECORD root = AddFolderRecord(kRootRecNo, parts.back(), above, modified);
+    PMFT_RECORD root = sink_.AddRoot(parts, modified);
     rootPosition_ = static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
-    firstEntry_ = engine_.FFileList.size();
-    firstFolder_ = engine_.FDirList.size();
     return root;
   }
 
   static constexpr std::size_t kMaxNameUnits = 255;
-  static constexpr std::size_t kMostLeadingParts = 18;  // records 6 to 23
+  static constexpr std::size_t kMostLeadingParts = RecordSink::kFirstEntryRecNo - RecordSink::kRootRecNo - 1;
 
   static std::vector<std::u16string_view> SplitRootPath(std::u16string_view path) {
     std::vector<std::u16string_view> parts;
@@ -104,18 +93,6 @@ class FolderScan {
     }
     parts.push_back(path);
     return parts;
-  }
-
-  PMFT_RECORD AddFolderRecord(std::uint64_t recNo, std::u16string_view name, PMFT_RECORD parent, double modified) {
-    PMFT_RECORD record = NewMFTRecord();
-    record->RecNo = recNo;
-    record->FileRecFlags = kRecordIsFolder;
-    record->ModifiedDate = modified;
-    record->ParentMFTRec = parent;
-    SetRecordName(*record, name);
-    engine_.AddToFileList(record);
-    engine_.AddToDirList(record);
-    return record;
   }
 
   // Takes the walker's listings in depth-first order and appends their records to the
@@ -162,38 +139,7 @@ class FolderScan {
   }
 
   // Gives the records appended by the walk their numbers, parents and index entries.
-  // Each record is written by one thread, and the numbers follow from the positions,
-  // so any number of threads gives the same records.
-  void NumberAndLink() {
-    std::vector<PMFT_RECORD>& files = engine_.FFileList;
-    const std::size_t entries = parents_.size();
-    if (entries == 0) return;
-    const std::uint64_t limit = engine_.FRecNoLimit;
-    const std::uint64_t wanted = std::min<std::uint64_t>(RecNoAt(files.size() - 1) + 1, limit);
-    for (std::vector<std::int32_t>* index : {&engine_.FFileListIndex, &engine_.FDirListIndex}) {
-      if (index->size() < wanted) index->resize(static_cast<std::size_t>(wanted), 0);
-    }
-    const unsigned threads = ShareThreads(entries, kRecordsPerNumberingThread, kMostNumberingThreads);
-    RunInShares(entries, threads, [&](unsigned, std::size_t from, std::size_t to) {
-      for (std::size_t k = from; k < to; ++k) {
-        const std::size_t position = firstEntry_ + k;
-        TMFT_RECORD& record = *files[position];
-        const std::uint64_t recNo = kFirstEntryRecNo + k;
-        record.RecNo = recNo;
-        record.ParentRec = RecNoAt(parents_[k]);
-        record.ParentMFTRec = files[parents_[k]];
-        if (recNo < limit && engine_.FFileListIndex[recNo] == 0)
-          engine_.FFileListIndex[recNo] = static_cast<std::int32_t>(position + 1);
-      }
-    });
-    for (std::size_t j = 0; j < folderPositions_.size(); ++j) {
-      const std::uint64_t recNo = RecNoAt(folderPositions_[j]);
-      if (recNo < limit && engine_.FDirListIndex[recNo] == 0)
-        engine_.FDirListIndex[recNo] = static_cast<std::int32_t>(firstFolder_ + j + 1);
-    }
-    std::vector<std::uint32_t>().swap(parents_);
-    std::vector<std::uint32_t>().swap(folderPositions_);
-  }
+  void NumberAndLink() { sink_.NumberAppended(); }
 
   // Folders whose content is (partly) unknown, once the records are linked: marked,
   // named for the warning, and every folder above them told that its totals are lower
@@ -250,10 +196,6 @@ class FolderScan {
     int openError, readError, vanished, unstated, statError;
   };
 
-  std::uint64_t RecNoAt(std::size_t position) const {
-    return position == rootPosition_ ? kRootRecNo : kFirstEntryRecNo + (position - firstEntry_);
-  }
-
   // Takes over a record the walker made: appended with its parent noted, and the
   // hard-link flag set. Returns its position in FFileList.
   std::uint32_t Append(WalkEntry& entry, std::uint32_t parent) {
@@ -261,22 +203,14 @@ class FolderScan {
     if (!entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
       entry.record->DoNotCountFlag = true;
     }
-    parents_.push_back(parent);
-    if (entry.folder) folderPositions_.push_back(static_cast<std::uint32_t>(engine_.FFileList.size()));
-    try {
-      engine_.AppendUnindexed(entry.record, entry.folder);
-    } catch (...) {
-      parents_.pop_back();
-      if (entry.folder) folderPositions_.pop_back();
-      throw;
-    }
+    const std::uint32_t position = sink_.Append(entry.record, entry.folder, parent);
     entry.record = nullptr;  // the engine's now
     if (entry.folder) {
       ++folders_;
     } else {
       ++files_;
     }
-    return static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
+    return position;
   }
 
   void NoteProblems(const FolderListing& listing, std::uint32_t folder) {
@@ -293,13 +227,8 @@ class FolderScan {
   }
 
   TNTFS_FILES& engine_;
+  RecordSink sink_;
   std::uint32_t rootPosition_ = 0;
-  std::size_t firstEntry_ = 0;   // FFileList position of the walk's first entry
-  std::size_t firstFolder_ = 0;  // FDirList position of the walk's first folder
-  // Per entry appended, the FFileList position of its parent; per folder appended, its
-  // own FFileList position.
-  std::vector<std::uint32_t> parents_;
-  std::vector<std::uint32_t> folderPositions_;
   std::vector<Problem> problems_;
   std::vector<std::uint32_t> unread_;  // FFileList positions of folders not read whole
   std::int32_t folders_ = 0;

@@ -18,6 +18,7 @@
 #include "platform/FolderWatcher.h"
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordSink.h"
 
 namespace veltrum::scan {
 
@@ -68,9 +69,11 @@ class DeviceCloser {
 
 class DeviceScan {
  public:
-  DeviceScan(TNTFS_FILES& engine, TDevice& device) : engine_(engine), device_(device) {}
+  DeviceScan(TNTFS_FILES& engine, TDevice& device) : engine_(engine), device_(device), sink_(engine) {}
 
-  void Walk(PMFT_RECORD root, const std::u16string& rootID) {
+  // Reads the objects below rootID into records below a root named rootName.
+  void Walk(std::u16string_view rootName, const std::u16string& rootID) {
+    PMFT_RECORD root = sink_.AddRoot(rootName);
     struct Step {
       PMFT_RECORD record;  // nil: a progress report after a sub-folder's subtree
       std::u16string id;
@@ -121,18 +124,13 @@ class DeviceScan {
       // An object of unknown type is recorded as a file.
     }
     PMFT_RECORD record = NewMFTRecord();
-    record->RecNo = static_cast<std::uint64_t>(static_cast<std::int64_t>(nextRecNo_++));
-    record->ParentRec = parent->RecNo;
-    record->ParentMFTRec = parent;
     if (const auto* date = values.Find(keys::ObjectDateModified)) {
       if (const auto* days = std::get_if<platform::PortableDate>(date)) record->ModifiedDate = days->days;
     }
     SetRecordName(*record, name);
     const bool folder = type && (*type == ContentTypeToGuid(ctFolder) || *type == ContentTypeToGuid(ctFunctionalObject));
     if (folder) {
-      record->FileRecFlags = kRecordIsFolder;
-      engine_.AddToFileList(record);
-      engine_.AddToDirList(record);
+      sink_.AddFolder(record, parent);
       ++folders_;
       return record;
     }
@@ -143,7 +141,7 @@ class DeviceScan {
     }
     record->FileSize = size;
     record->AllocSize = size;
-    engine_.AddToFileList(record);
+    sink_.AddFile(record, parent);
     if (++files_ % 100 == 0) Report();
     return nullptr;
   }
@@ -156,7 +154,7 @@ class DeviceScan {
 
   TNTFS_FILES& engine_;
   TDevice& device_;
-  std::int32_t nextRecNo_ = 24;
+  RecordSink sink_;
   std::int32_t folders_ = 0;
   std::int32_t files_ = 0;
   double progress_ = 0.0;
@@ -226,16 +224,10 @@ bool TNTFS_FILES::ScanPortableDevice() {
     DeviceCloser closer(*FMTPDevice);
     while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
     if (parentid.empty()) throw EScanError("The folder " + Utf8Text(FSource) + " was not found on the portable device");
-    PMFT_RECORD root = NewMFTRecord();
-    root->RecNo = 5;
-    root->FileRecFlags = kRecordIsFolder;
-    SetRecordName(*root, FSource);
-    AddToFileList(root);
-    AddToDirList(root);
     DebugLog("DoSlowMode - SlowScanFolder");
     DebugLog("SlowScanFolderMTP start");
     DeviceScan scan(*this, *FMTPDevice);
-    scan.Walk(root, parentid);
+    scan.Walk(FSource, parentid);
     scan.ReportFinal();
   } catch (const platform::PortableDeviceError& e) {
     DebugLog(std::string("SlowScanFolderMTP - ") + e.what());

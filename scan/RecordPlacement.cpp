@@ -7,6 +7,11 @@
 // (FRecNoLimit) is unknown: no placeholder is made for it, and the record ends up an
 // orphan. The root (record 5) is never linked below another folder, so a damaged root
 // can not close a loop in the tree.
+//
+// The sources that make their own records hand them over through the record sink
+// (scan/RecordSink.h), which numbers them in the order they come. Table records do not:
+// their numbers are the disk's, a parent often arrives after its entries, and a record
+// may complete one placed before, so they are placed here.
 #include <cmath>
 #include <cstring>
 

@@ -3,6 +3,8 @@
 //                     image, a table dump, a folder tree, a CSV export), owning every
 //                     record of its scan, with the pass, folder totals and dump writer
 //   - MftRecord.h     TMFT_RECORD and the record routines: paths, tree-order comparers
+//   - RecordSink.h    how a source that makes its own records hands them to an engine:
+//                     the root, numbering, parent links, the lists and their indexes
 //   - UpcaseTable.h   the process-wide upper-case table names fold through
 //   - TableReader.h   where the table pass reads its chunks (replaceable in tests)
 //   - MftDumpFile.h   the dump file's trailer layout
@@ -23,6 +25,7 @@
 #include "scan/MftRecord.h"
 #include "scan/NtfsFiles.h"
 #include "scan/Portable.h"
+#include "scan/RecordSink.h"
 #include "scan/ScanError.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"

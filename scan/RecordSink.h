@@ -1,0 +1,96 @@
+// The record sink: how a scan that makes its own records (the folder scan, the CSV
+// re-import, the portable-device scan) hands them to the engine's store. It owns the
+// steps every such source shares, so they read the same whatever the source:
+//   - the root is record 5, a folder without a parent (a root path too long for one name
+//     hangs below folders 6 to 23 that carry its leading parts);
+//   - every other record takes the next number, in the order it is added (from 24, or
+//     from 5 for a listing without a single root);
+//   - it is linked to its parent folder, by pointer and by number;
+//   - it is appended to the file list, a folder to the folder list too, and indexed
+//     under its number when that number has no entry yet.
+//
+// Threading: one thread feeds a sink, the one that runs the scan and so owns the
+// engine's store until the scan ends. Records may be made on other threads (the folder
+// walker's workers do), but only that thread adds them. NumberAppended may spread its
+// work over threads of its own; it returns when all of it is done. The engine's
+// progress counts may be read from any thread meanwhile.
+//
+// The NTFS table pass does not use the sink: its records carry the numbers the disk
+// gave them, arrive in table order with their parents often not seen yet, and are
+// placed by TNTFS_FILES::AddMFTRecord (scan/RecordPlacement.cpp), which merges
+// extension records and parent placeholders that no other source has.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+
+class RecordSink {
+ public:
+  static constexpr std::uint64_t kRootRecNo = 5;
+  static constexpr std::uint64_t kFirstEntryRecNo = 24;
+
+  // Numbers the records added after the root from firstRecNo on.
+  explicit RecordSink(TNTFS_FILES& engine, std::uint64_t firstRecNo = kFirstEntryRecNo)
+      : engine_(engine), nextRecNo_(firstRecNo) {}
+  RecordSink(const RecordSink&) = delete;
+  RecordSink& operator=(const RecordSink&) = delete;
+
+  // The root folder, record 5, named name.
+  PMFT_RECORD AddRoot(std::u16string_view name, double modified = 0);
+  // The root folder named by the last of pathParts, below folders numbered from 6 that
+  // carry the leading parts, each holding the next; only the root has a date.
+  PMFT_RECORD AddRoot(std::span<const std::u16string_view> pathParts, double modified);
+
+  // Numbers a record the caller made and filled, links it below parent (nil: a top
+  // folder of a listing without one root) and adds it to the lists. Returns record.
+  PMFT_RECORD AddFolder(PMFT_RECORD record, PMFT_RECORD parent);
+  PMFT_RECORD AddFile(PMFT_RECORD record, PMFT_RECORD parent);
+
+  // The fast path of a source that adds millions of records on the thread the rest of
+  // the scan waits for: the record is only appended, with its parent's position in
+  // FFileList noted; its number, links and index entries are written by NumberAppended,
+  // from the positions, on several threads. The numbers are those AddFile/AddFolder
+  // would have given. The caller has marked a folder as one (the fast path touches no
+  // record until then). Returns the record's position in FFileList. On failure nothing
+  // is appended.
+  std::uint32_t Append(PMFT_RECORD record, bool folder, std::uint32_t parentPosition) {
+    if (parents_.empty()) StartAppending();
+    parents_.push_back(parentPosition);
+    if (folder) folderPositions_.push_back(static_cast<std::uint32_t>(engine_.FFileList.size()));
+    try {
+      engine_.AppendUnindexed(record, folder);
+    } catch (...) {
+      parents_.pop_back();
+      if (folder) folderPositions_.pop_back();
+      throw;
+    }
+    return static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
+  }
+  // Numbers, links and indexes what Append appended. Any other add does it first.
+  void NumberAppended();
+
+ private:
+  PMFT_RECORD AddFolderRecord(PMFT_RECORD record, std::uint64_t recNo, PMFT_RECORD parent);
+  void StartAppending();
+  std::uint64_t RecNoAt(std::size_t position) const;
+
+  TNTFS_FILES& engine_;
+  std::uint64_t nextRecNo_;
+  // The records appended but not numbered yet: they start at these positions in
+  // FFileList and FDirList and take numbers from firstAppendedRecNo_ on.
+  std::size_t firstAppended_ = 0;
+  std::size_t firstAppendedFolder_ = 0;
+  std::uint64_t firstAppendedRecNo_ = 0;
+  // Per record appended, its parent's position in FFileList; per folder appended, its
+  // own position.
+  std::vector<std::uint32_t> parents_;
+  std::vector<std::uint32_t> folderPositions_;
+};
+
+}  // namespace veltrum::scan
