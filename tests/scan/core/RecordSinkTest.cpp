@@ -116,15 +116,15 @@ TEST(RecordSink, ALongRootHangsBelowItsLeadingParts) {
   ASSERT_EQ(engine.FFileList.size(), 4u);
   const PMFT_RECORD first = engine.FFileList[0];
   const PMFT_RECORD second = engine.FFileList[1];
-  EXPECT_EQ(first->RecNo, 6u);
-  EXPECT_EQ(second->RecNo, 7u);
-  EXPECT_EQ(root->RecNo, 5u);
-  EXPECT_EQ(file->RecNo, 24u);
-  EXPECT_EQ(first->ParentMFTRec, nullptr);
-  EXPECT_EQ(second->ParentMFTRec, first);
-  EXPECT_EQ(root->ParentMFTRec, second);
-  EXPECT_EQ(root->ModifiedDate, 45000.5);
-  EXPECT_EQ(second->ModifiedDate, 0.0);
+  EXPECT_EQ(FieldValue(first->RecNo), 6u);
+  EXPECT_EQ(FieldValue(second->RecNo), 7u);
+  EXPECT_EQ(FieldValue(root->RecNo), 5u);
+  EXPECT_EQ(FieldValue(file->RecNo), 24u);
+  EXPECT_EQ(FieldValue(first->ParentMFTRec), nullptr);
+  EXPECT_EQ(FieldValue(second->ParentMFTRec), first);
+  EXPECT_EQ(FieldValue(root->ParentMFTRec), second);
+  EXPECT_EQ(FieldValue(root->ModifiedDate), 45000.5);
+  EXPECT_EQ(FieldValue(second->ModifiedDate), 0.0);
   EXPECT_EQ(engine.FDirList.size(), 3u);
   EXPECT_EQ(engine.SearchDirRec(5), 2);
 }
