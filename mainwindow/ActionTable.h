@@ -9,7 +9,7 @@
 
 namespace veltrum::mainwindow {
 
-struct TActionSpec {
+struct TActionEntry {
   const char* Name;
   const char* Caption;
   const char* Keys;     // portable text of the shortcut; empty for none
@@ -19,6 +19,6 @@ struct TActionSpec {
   bool DisplayUnit;  // member of the exclusive display-unit group
 };
 
-std::span<const TActionSpec> ActionSpecs();
+std::span<const TActionEntry> ActionEntries();
 
 }  // namespace veltrum::mainwindow

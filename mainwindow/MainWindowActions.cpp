@@ -73,7 +73,7 @@ void Mirror(QAction* item, QAction* action) {
 void TfrmVeltrumMain::CreateActions() {
   DisplayUnits = new QActionGroup(this);
   DisplayUnits->setExclusive(true);
-  for (const TActionSpec& entry : ActionSpecs()) {
+  for (const TActionEntry& entry : ActionEntries()) {
     // Stored actions keep "Checked" as a writable property of its own.
     auto* action = new toolkit::TVlAction(this);
     action->setText(QString::fromLatin1(entry.Caption));
@@ -98,7 +98,7 @@ void TfrmVeltrumMain::CreateActions() {
 
 std::vector<QAction*> TfrmVeltrumMain::Actions() const {
   std::vector<QAction*> actions;
-  for (const TActionSpec& entry : ActionSpecs()) actions.push_back(ActionByName(QString::fromLatin1(entry.Name)));
+  for (const TActionEntry& entry : ActionEntries()) actions.push_back(ActionByName(QString::fromLatin1(entry.Name)));
   return actions;
 }
 

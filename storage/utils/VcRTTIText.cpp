@@ -36,7 +36,7 @@ class IndentScope {
   IVcInfoWriter& FWriter;
 };
 
-std::u16string SpecWord(TVcPropSpecKind kind) {
+std::u16string SpecifierWord(TVcPropSpecKind kind) {
   switch (kind) {
     case pskStaticMethod: return Res("static method");
     case pskVirtualMethod: return Res("virtual method");
@@ -126,14 +126,14 @@ void TVcClassTypeInfo::WriteTo(IVcInfoWriter& writer) const {
     if (property->HasIndex()) writer.Writeln(Fill("[%1 %2]", {Res("index"), Num(property->GetIndex())}));
     if (property->HasDefault()) writer.Writeln(Fill("[%1 %2]", {Res("default"), Num(property->GetDefault())}));
     const auto accessor = [&](const char* word, TVcPropSpecKind kind, uint64_t value) {
-      if (!SpecWord(kind).empty()) writer.Writeln(Fill("[%1 %2 $%3]", {Res(word), SpecWord(kind), Pointer(value)}));
+      if (!SpecifierWord(kind).empty()) writer.Writeln(Fill("[%1 %2 $%3]", {Res(word), SpecifierWord(kind), Pointer(value)}));
     };
     accessor("read", property->GetReaderType(), property->GetReaderValue());
     accessor("write", property->GetWriterType(), property->GetWriterValue());
     if (property->GetStoredType() == pskConstant) {
       writer.Writeln(Fill("[%1=%2]", {Res("stored"), Res(property->GetStoredValue() ? "True" : "False")}));
-    } else if (!SpecWord(property->GetStoredType()).empty()) {
-      writer.Writeln(Fill("[%1=%2 $%3]", {Res("stored"), SpecWord(property->GetStoredType()),
+    } else if (!SpecifierWord(property->GetStoredType()).empty()) {
+      writer.Writeln(Fill("[%1=%2 $%3]", {Res("stored"), SpecifierWord(property->GetStoredType()),
                                           Pointer(property->GetStoredValue())}));
     }
   }
@@ -265,16 +265,16 @@ void TVcClassTypeInfo::DeclarationTo(IVcInfoWriter& writer) const {
       std::u16string line = u"property " + property->GetName() + u": " + property->GetPropType()->GetName();
       if (property->HasIndex()) line += u" index " + Num(property->GetIndex());
       const auto accessor = [&](std::u16string_view word, TVcPropSpecKind kind, uint64_t value) {
-        if (!SpecWord(kind).empty()) {
-          line += u" " + std::u16string(word) + u" [" + SpecWord(kind) + u" $" + Pointer(value) + u"]";
+        if (!SpecifierWord(kind).empty()) {
+          line += u" " + std::u16string(word) + u" [" + SpecifierWord(kind) + u" $" + Pointer(value) + u"]";
         }
       };
       accessor(u"read", property->GetReaderType(), property->GetReaderValue());
       accessor(u"write", property->GetWriterType(), property->GetWriterValue());
       if (property->GetStoredType() == pskConstant) {
         line += property->GetStoredValue() ? u" stored = True" : u" stored = False";
-      } else if (!SpecWord(property->GetStoredType()).empty()) {
-        line += u" stored = [" + SpecWord(property->GetStoredType()) + u" $" + Pointer(property->GetStoredValue()) + u"]";
+      } else if (!SpecifierWord(property->GetStoredType()).empty()) {
+        line += u" stored = [" + SpecifierWord(property->GetStoredType()) + u" $" + Pointer(property->GetStoredValue()) + u"]";
       }
       if (property->HasDefault()) line += u" default " + Num(property->GetDefault());
       writer.Writeln(line + u";");

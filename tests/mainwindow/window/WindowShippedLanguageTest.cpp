@@ -70,10 +70,10 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
     EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
   }
   // No action keeps its English caption.
-  for (const TActionSpec& spec : ActionSpecs()) {
-    const QAction* action = window->findChild<QAction*>(QString::fromLatin1(spec.Name));
-    ASSERT_NE(action, nullptr) << spec.Name;
-    EXPECT_NE(action->text(), QString::fromLatin1(spec.Caption)) << spec.Name;
+  for (const TActionEntry& entry : ActionEntries()) {
+    const QAction* action = window->findChild<QAction*>(QString::fromLatin1(entry.Name));
+    ASSERT_NE(action, nullptr) << entry.Name;
+    EXPECT_NE(action->text(), QString::fromLatin1(entry.Caption)) << entry.Name;
   }
   SaveShot(window->grab().toImage(), "main-window-german.png");
   storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());

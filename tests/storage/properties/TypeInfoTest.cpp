@@ -148,14 +148,14 @@ TEST(TypeInfo, OrdinalsEnumerationsAndSpecifiers) {
   EXPECT_EQ(big->GetMaxValue(), -1);  // all bits set, read signed
   EXPECT_EQ(TypedOrdinalToName(TVcPropSpecKind(7)), u"Value ordinal=7 out of range pskNone..pskConstant.");
 
-  struct Spec {
+  struct Specifier {
     uint64_t value;
     TVcPropSpecKind kind;
     uint64_t specValue;
   };
-  for (const Spec& s : {Spec{0xFF00000000000010ull, pskField, 0x10}, Spec{0xFE0000AB00000020ull, pskVirtualMethod, 0xAB00000020ull},
-                        Spec{0, pskConstant, 0}, Spec{1, pskConstant, 1}, Spec{2, pskStaticMethod, 2},
-                        Spec{0x00007F0012345678ull, pskStaticMethod, 0x00007F0012345678ull}}) {
+  for (const Specifier& s : {Specifier{0xFF00000000000010ull, pskField, 0x10}, Specifier{0xFE0000AB00000020ull, pskVirtualMethod, 0xAB00000020ull},
+                        Specifier{0, pskConstant, 0}, Specifier{1, pskConstant, 1}, Specifier{2, pskStaticMethod, 2},
+                        Specifier{0x00007F0012345678ull, pskStaticMethod, 0x00007F0012345678ull}}) {
     EXPECT_EQ(GetSpecKind(s.value), s.kind) << std::hex << s.value;
     EXPECT_EQ(GetSpecValue(s.value), s.specValue) << std::hex << s.value;
   }

@@ -12,19 +12,19 @@ TGridTreeColumns& ColumnsOf(TBaseGridTree& tree) { return tree.Header().Columns(
 TEST(ProgramColumnTables, PositionsAndLeftEdgesFollowTheDeclaredLayout) {
   for (ProgramLayout layout : {ProgramLayout::FolderTree, ProgramLayout::FileList, ProgramLayout::FileTypes}) {
     ProgramTree tree(layout);
-    const auto& specs = ProgramColumns(layout);
+    const auto& designed = ProgramColumns(layout);
     TGridTreeColumns& columns = ColumnsOf(tree);
-    ASSERT_EQ(columns.Count(), static_cast<int>(specs.size()));
+    ASSERT_EQ(columns.Count(), static_cast<int>(designed.size()));
     int left = 0;
-    for (TColumnPosition p = 0; p < specs.size(); ++p) {
+    for (TColumnPosition p = 0; p < designed.size(); ++p) {
       const TColumnIndex index = columns.ColumnFromPosition(p);
       ASSERT_GE(index, 0);
-      EXPECT_EQ(specs[static_cast<std::size_t>(index)].position, p);
+      EXPECT_EQ(designed[static_cast<std::size_t>(index)].position, p);
       EXPECT_EQ(columns[index].Position(), p);
       int l = 0, r = 0;
       columns[index].GetUnscrolledBounds(l, r);
       EXPECT_EQ(l, left) << "column " << index;
-      left += specs[static_cast<std::size_t>(index)].width;
+      left += designed[static_cast<std::size_t>(index)].width;
     }
     EXPECT_EQ(columns.TotalWidth(), left);
     EXPECT_EQ(tree.Header().MainColumn(), 0);

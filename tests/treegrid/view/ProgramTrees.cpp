@@ -9,15 +9,15 @@
 
 namespace veltrum::grid::testing {
 
-const std::vector<ColumnSpec>& ProgramColumns(ProgramLayout layout) {
-  static const std::vector<ColumnSpec> folderTree = {
+const std::vector<DesignedColumn>& ProgramColumns(ProgramLayout layout) {
+  static const std::vector<DesignedColumn> folderTree = {
       {"Folder", 0, 227, false},  {"% of Parent", 1, 81, true}, {"Size", 2, 90, true},
       {"Files", 5, 70, true},     {"Modified", 7, 140, false},  {"Attributes", 8, 70, false},
       {"Folders", 6, 60, true},   {"Items", 4, 60, true},       {"Allocated", 3, 90, true}};
-  static const std::vector<ColumnSpec> fileTypes = {
+  static const std::vector<DesignedColumn> fileTypes = {
       {"File Type", 2, 101, false}, {"Size", 4, 74, true},    {"Files", 6, 62, true}, {"Percent", 3, 59, true},
       {"Extension", 1, 70, false},  {"", 0, 25, false},       {"Allocated", 5, 74, true}};
-  static const std::vector<ColumnSpec> fileList = {
+  static const std::vector<DesignedColumn> fileList = {
       {"File Name", 0, 530, false}, {"Percent of Drive", 1, 110, true}, {"Size", 2, 100, true},
       {"Modified", 4, 140, false},  {"Attributes", 5, 68, false},       {"Allocated", 3, 100, true}};
   switch (layout) {
@@ -71,7 +71,7 @@ ProgramTree::ProgramTree(ProgramLayout layout) : FLayout(layout) {
   TGridTreeColumns& columns = header.Columns();
   // Like the form: the stored positions are taken as they stand, then settled once.
   BeginLoading();
-  for (const ColumnSpec& layoutColumn : ProgramColumns(layout)) {
+  for (const DesignedColumn& layoutColumn : ProgramColumns(layout)) {
     TGridTreeColumn* column = columns.Add();
     column->SetText(QString::fromUtf8(layoutColumn.caption));
     column->SetWidth(layoutColumn.width);
@@ -86,8 +86,8 @@ ProgramTree::ProgramTree(ProgramLayout layout) : FLayout(layout) {
   }
   if (layout == ProgramLayout::FolderTree) columns.Items(5).SetMinWidth(0);
   if (layout == ProgramLayout::FileList) columns.Items(4).SetMinWidth(0);
-  const auto& specs = ProgramColumns(layout);
-  for (std::size_t i = 0; i < specs.size(); ++i) columns.Items(static_cast<int>(i)).SetPosition(specs[i].position);
+  const auto& designed = ProgramColumns(layout);
+  for (std::size_t i = 0; i < designed.size(); ++i) columns.Items(static_cast<int>(i)).SetPosition(designed[i].position);
   EndLoading();
   header.SetSortColumn(layout == ProgramLayout::FileTypes ? 1 : 2);
   header.SetSortDirection(sdDescending);

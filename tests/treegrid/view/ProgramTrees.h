@@ -17,7 +17,7 @@ namespace veltrum::grid::testing {
 
 enum class ProgramLayout { FolderTree, FileList, FileTypes };
 
-struct ColumnSpec {
+struct DesignedColumn {
   const char* caption;
   TColumnPosition position;
   int width;
@@ -25,7 +25,7 @@ struct ColumnSpec {
 };
 
 // The declared columns of each layout, in index order.
-const std::vector<ColumnSpec>& ProgramColumns(ProgramLayout layout);
+const std::vector<DesignedColumn>& ProgramColumns(ProgramLayout layout);
 
 QPalette LightPalette();
 QPalette DarkPalette();
