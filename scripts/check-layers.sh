@@ -144,7 +144,7 @@ close_over() {
     for member in "$link" ${reach[$link]}; do
       [[ $closure == *" $member "* ]] || closure+="$member "
     done
-    qt+=${links_qt[$link]}
+    qt+=${links_qt[$link]:-}
   done
   reach[$target]=$closure
   links_qt[$target]=$qt
@@ -464,6 +464,7 @@ self_test() {
     [table-link-not-built]='the table says platform/ storage/utils/|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}storage/utils/${bq} | |"'
     [library-without-row]='has no row|swap docs/ARCHITECTURE.md "$scan_row$nl" ""'
     [row-without-library]='which no CMakeLists.txt builds|swap docs/ARCHITECTURE.md "$scan_row" "$scan_row$nl| ${bq}gone/${bq} | | |"'
+    [link-cycle]='mainwindow/export/, which is not below it|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform veltrum_export)" && swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}mainwindow/export/${bq} | |"'
     [link-up-the-table]='not below it|swap docs/ARCHITECTURE.md "$scan_row$nl" "" && swap docs/ARCHITECTURE.md "$platform_row" "$scan_row$nl$platform_row"'
   )
   for name in "${!cases[@]}"; do
