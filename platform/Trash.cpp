@@ -11,6 +11,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LocalTime.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 
@@ -100,9 +101,7 @@ bool FindTrash(const std::string& parent, dev_t device, const std::string& dataF
 }
 
 std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   return text;
