@@ -149,6 +149,16 @@ function(veltrum_test_suite target)
   endif()
 endfunction()
 
+# veltrum_ship_beside(<target> <maker target> <file>)
+# Places a file the build makes (by <maker target>) beside <target>'s executable, where
+# the program finds its own files.
+function(veltrum_ship_beside target maker file)
+  add_dependencies(${target} ${maker})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} $<TARGET_FILE_DIR:${target}>/${name})
+endfunction()
+
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, so parallel
 # work on one subsystem never edits a shared list.
 function(veltrum_add_subfolders)

@@ -121,7 +121,8 @@ std::string ReserveName(const TrashPlace& place, const std::string& name, const 
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     std::string candidate = name;
     if (attempt > 1) {
-      const std::string number = "." + std::to_string(attempt);
+      std::string number = ".";
+      number += std::to_string(attempt);
       candidate = dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot);
     }
     if (LinkStatusOf(place.folder + "/files/" + candidate).kind != FileKind::Missing) continue;
