@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
+#include <QHelpEvent>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -28,6 +30,19 @@ QSize TElidedLabel::minimumSizeHint() const {
   const QMargins frame = contentsMargins();
   const qreal shown = std::max(kept, metrics.horizontalAdvance(QChar(0x2026)));
   return {qCeil(shown) + frame.left() + frame.right() + 2 * margin(), QLabel::minimumSizeHint().height()};
+}
+
+bool TElidedLabel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !toolTip().isEmpty()) return QLabel::event(event);
+  if (ShownText() == text()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // As escaped markup: a name is never read as markup, and a long line wraps.
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       QStringLiteral("<qt>%1</qt>").arg(text().toHtmlEscaped()), this);
+  }
+  return true;
 }
 
 void TElidedLabel::paintEvent(QPaintEvent*) {

@@ -33,6 +33,7 @@
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FolderTreeTreemap.h"
@@ -182,8 +183,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // so. Tests hand in their own.
   std::function<bool()> ShiftHeldNow;
   scan::TShiftBeep ShiftBeep;
-  // The warnings of the last scan (partial results), with their target.
-  QStringList ScanWarnings;
+  // The status line under the scan controls (lblStatus and its details link).
+  TStatusLine& StatusLine() { return *statusLine_; }
+  // The warnings of the status line whole, with every folder the scans could not read.
+  void ShowStatusWarnings();
 
   // Every action with its name, for the shortcut table and the tests.
   std::vector<QAction*> Actions() const;
@@ -221,7 +224,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
          *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
          *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *aboutVersionDate = nullptr,
          *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
-         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr;
+         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr,
+         *lblStatusDetails = nullptr;
   QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
   QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
               *btnDismiss = nullptr, *btnClear = nullptr;
@@ -452,6 +456,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void LoadResults(std::int64_t elapsedMs);
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
+  QStringList UnreadFolderPaths(bool& allNamed) const;
   void ShowScanProgress(const TCombinedProgress& progress);
   TScanTargetSources DefaultTargetSources() const;
   void InstallTreeDrawing();
@@ -469,6 +474,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool fitOnFirstExpose_ = false;  // the frame is fitted to the screen once it is known
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
+  std::unique_ptr<TStatusLine> statusLine_;
+  std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
   bool monitorsAwaitPicture_ = false;
 

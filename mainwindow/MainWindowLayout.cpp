@@ -182,9 +182,16 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   scanProgress->setMaximumHeight(14);
   lblStatus = NewElidedLabel(scanPanel, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
                              QStringLiteral("Ready..."));
-  // The status line takes the width of the columns above it and never widens them: a
-  // long line would push the Scan button from under the pointer.
+  // The status line takes the width up to the drive-space figures and never widens the
+  // columns above it: a long line would push the Scan button from under the pointer.
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblStatusDetails = NewLabel(scanPanel, QStringLiteral("lblStatusDetails"));
+  lblStatusDetails->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setSpacing(6);
+  statusRow->addWidget(lblStatus, 1);
+  statusRow->addWidget(lblStatusDetails);
   lblFontSize = NewLabel(scanPanel, QStringLiteral("lblFontSize"));
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
@@ -192,7 +199,7 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   grid->addWidget(btnScan, 0, 2);
   grid->addWidget(btnCancel, 0, 3);
   grid->addWidget(scanProgress, 1, 1);
-  grid->addWidget(lblStatus, 2, 1, 1, 3);
+  grid->addLayout(statusRow, 2, 1, 1, 4);
 
   grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
   grid->setColumnStretch(4, 1);

@@ -114,7 +114,7 @@ void TfrmVeltrumMain::EnterScanningState() {
   if (btnRestart) btnRestart->setEnabled(false);
   if (panSearch) panSearch->setEnabled(false);
   actScan->setEnabled(false);
-  ScanWarnings.clear();
+  actLanguage->setEnabled(false);
   QCoreApplication::processEvents();
   ClearScanResults();
 }
@@ -128,6 +128,7 @@ void TfrmVeltrumMain::ScanFinished() {
   if (btnRestart) btnRestart->setEnabled(true);
   if (panSearch) panSearch->setEnabled(true);
   actScan->setEnabled(true);
+  actLanguage->setEnabled(true);
   ScanInProgress = false;
   const bool zoom = actShowTreemap->isChecked() && vst->TopLevelCount() > 0;
   actZoom->setEnabled(zoom);
@@ -180,10 +181,12 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
     scanProgress->setMaximum(progress.Percent);
   }
   progressThrottle_.Shown(now);
-  const QLocale locale;
-  lblStatus->setText(QStringLiteral("%1 (%2: %3  %4: %5)")
-                         .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(progress.Folders)),
-                              T("Files"), locale.toString(static_cast<qlonglong>(progress.Files))));
+  StatusLine().Show([folders = progress.Folders, files = progress.Files] {
+    const QLocale locale;
+    return QStringLiteral("%1 (%2: %3  %4: %5)")
+        .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(folders)), T("Files"),
+             locale.toString(static_cast<qlonglong>(files)));
+  });
 }
 
 // Steps 10 to 13: sizes, threads, the wait. False when nothing could run.
@@ -200,17 +203,19 @@ bool TfrmVeltrumMain::RunScanThreads(bool wasCsvFile) {
 // results are gathered beside them.
 void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
   anyFailed = false;
+  scanWarnings_.clear();
   for (auto& engine : m) {
     if (!engine) continue;
     const QString source = QString::fromStdU16String(engine->FSource);
     if (engine->WasError) {
       anyFailed = true;
-      lblStatus->setText(QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(engine->ErrorMEssage.c_str()), source));
+      StatusLine().Show([message = engine->ErrorMEssage, source] {
+        return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
+      });
       engine.reset();
       continue;
     }
-    for (const std::string& warning : engine->Warnings)
-      ScanWarnings << QStringLiteral("%1 [%2]").arg(T(warning.c_str()), source);
+    for (const std::string& warning : engine->Warnings) scanWarnings_.push_back({warning, source});
   }
   for (std::size_t i = 0; i < m.size() && i < ds.size(); ++i) {
     if (!m[i] || m[i]->FFileList.empty() || !m[i]->FFileList.front()) continue;
@@ -222,18 +227,22 @@ void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
 // Steps 17 to 23: the tree, its sort, the status and the monitors.
 void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   scanProgress->setValue(100);
-  lblStatus->setText(T("Loading tree..."));
+  StatusLine().ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
   scanProgress->setValue(100);
   rootmft = !m.empty() && m.front() && !m.front()->FFileList.empty() ? m.front()->FFileList.front() : nullptr;
   UpdateDriveInfo();
-  QString status = QStringLiteral("%1 %2 %3")
-                       .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
-  if (!m.empty() && m.front() && m.front()->FCancelled.load()) status += QStringLiteral(" (%1)").arg(T("cancelled"));
-  if (!ScanWarnings.isEmpty()) status += QStringLiteral(" - ") + ScanWarnings.join(QStringLiteral("; "));
-  lblStatus->setText(status);
+  const bool cancelled = !m.empty() && m.front() && m.front()->FCancelled.load();
+  StatusLine().Show(
+      [elapsedMs, cancelled] {
+        QString status = QStringLiteral("%1 %2 %3")
+                             .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+        if (cancelled) status += QStringLiteral(" (%1)").arg(T("cancelled"));
+        return status;
+      },
+      scanWarnings_);
   ScanInProgress = false;
   DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
@@ -342,7 +351,9 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
     if (!anyFailed) LoadResults(elapsed.elapsed());
     loaded = !anyFailed;
   } catch (const std::exception& error) {
-    lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
+    StatusLine().Show([message = std::string(error.what())] {
+      return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
+    });
   }
   ScanFinished();
   ReselectPaths(*vst, visible, selection);
@@ -353,14 +364,30 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   }
 }
 
-void TfrmVeltrumMain::ShowUnreadFolders() {
+// Every folder the loaded scans could not read; allNamed: the status line names them all.
+QStringList TfrmVeltrumMain::UnreadFolderPaths(bool& allNamed) const {
   QStringList paths;
-  bool allNamed = true;
+  allNamed = true;
   for (const auto& engine : m) {
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
     for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
   }
+  return paths;
+}
+
+void TfrmVeltrumMain::ShowStatusWarnings() {
+  QStringList lines;
+  for (const TStatusWarning& warning : StatusLine().Warnings()) lines << StatusWarningText(warning);
+  if (lines.isEmpty()) return;
+  bool allNamed = true;
+  const QStringList unread = UnreadFolderPaths(allNamed);
+  ShowMessageDialog(this, lines.join(u'\n'), unread.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
+}
+
+void TfrmVeltrumMain::ShowUnreadFolders() {
+  bool allNamed = true;
+  const QStringList paths = UnreadFolderPaths(allNamed);
   if (allNamed) return;  // the status line names them all
   const QString message =
       T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
@@ -377,6 +404,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
   connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });
   connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::cancelScan);
+  connect(lblStatusDetails, &QLabel::linkActivated, this, &TfrmVeltrumMain::ShowStatusWarnings);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::onTargetSelected);
   connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });

@@ -58,9 +58,9 @@ void TfrmVeltrumMain::RefreshDriveList() {
     FillDriveList();
     return;
   }
-  const QString text = selected->Text;
+  const TScanTarget kept = *selected;
   FillDriveList();
-  SelectTargetByCode(FindTargetByText(ScanTargets, text));
+  SelectTargetByCode(FindSameTarget(ScanTargets, kept));
 }
 
 void TfrmVeltrumMain::SelectTargetByCode(int index) {
