@@ -11,6 +11,33 @@
 
 namespace veltrum::mainwindow {
 
+namespace {
+
+// The whole text as a tooltip: escaped (a name is never read as markup), in lines of at
+// most kLine characters broken at blanks where there are any, so a long line of a path
+// neither runs off the screen nor shrinks into a narrow column.
+QString WholeTextTip(const QString& text) {
+  constexpr qsizetype kLine = 90;
+  QStringList lines;
+  QString line;
+  for (QString word : text.split(u' ')) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > kLine) {
+      lines << line;
+      line.clear();
+    }
+    while (word.size() > kLine) {
+      lines << word.left(kLine);
+      word.remove(0, kLine);
+    }
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+  }
+  lines << line;
+  for (QString& each : lines) each = each.toHtmlEscaped();
+  return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lines.join(QStringLiteral("<br>")));
+}
+
+}  // namespace
+
 TElidedLabel::TElidedLabel(QWidget* parent, TElision elision, int keepCharacters)
     : QLabel(parent),
       mode_(elision == TElision::Middle ? Qt::ElideMiddle : Qt::ElideRight),
@@ -38,9 +65,7 @@ bool TElidedLabel::event(QEvent* event) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    // As escaped markup: a name is never read as markup, and a long line wraps.
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                       QStringLiteral("<qt>%1</qt>").arg(text().toHtmlEscaped()), this);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), WholeTextTip(text()), this);
   }
   return true;
 }

@@ -445,14 +445,30 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
+  // The engines of a scan under way with what the window keeps of them. The results
+  // shown stay in m until these have been read without a failure, so a target that
+  // fails leaves the views, the drive-space panel and the target list as they were.
+  struct TFreshScan {
+    std::vector<std::unique_ptr<scan::TNTFS_FILES>> Engines;
+    std::vector<QString> ListingNames;
+    std::vector<TDiskSizeInfo> Sizes;
+    QString CurrentDrive, WhatToWatch;
+    bool PercentOfFolder = false;
+    bool WasCsvFile = false;
+  };
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
-  bool CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile);
+  void CreateEngines(std::span<const TScanTarget> targets, TFreshScan& fresh);
   void EnterScanningState();
   void ScanFinished();
   void ClearScanResults();
-  bool RunScanThreads(bool wasCsvFile);
-  void ReportFailedTargets(bool& anyFailed);
+  void RunScanThreads(TFreshScan& fresh);
+  void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
+  // The fresh results replace those shown; the target list's entry is remembered.
+  void AdoptResults(TFreshScan& fresh);
+  // After a failure: the entry of the results shown is selected again, and they are
+  // watched again.
+  void KeepShownResults();
   void LoadResults(std::int64_t elapsedMs);
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
@@ -475,6 +491,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;
+  TFreshScan* scanning_ = nullptr;            // the scan under way, for Cancel
+  std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
   std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
   bool monitorsAwaitPicture_ = false;

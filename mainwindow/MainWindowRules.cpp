@@ -65,4 +65,9 @@ QString MftDialogFilter(const QString& dumpFilesName, const QString& allFilesNam
   return dumpFilesName + QStringLiteral(" (*.MFT *.mft);;") + allFilesName + QStringLiteral(" (*)");
 }
 
+QString DumpOrImageDialogFilter(const QString& dumpsAndImagesName, const QString& allFilesName) {
+  return dumpsAndImagesName + QStringLiteral(" (*.MFT *.mft *.IMG *.img *.RAW *.raw *.dd *.ntfs *.bin);;") +
+         allFilesName + QStringLiteral(" (*)");
+}
+
 }  // namespace veltrum::mainwindow

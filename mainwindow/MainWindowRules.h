@@ -50,5 +50,8 @@ QString DisplayTbCaption(const QString& tbTranslated, const QString& tbSource, c
 
 // A file-dialog filter for MFT dumps in Qt's syntax.
 QString MftDialogFilter(const QString& dumpFilesName, const QString& allFilesName);
+// The filter of the dialog that opens a dump or an NTFS image to scan (which of the two
+// a file is, its first bytes tell, not its name).
+QString DumpOrImageDialogFilter(const QString& dumpsAndImagesName, const QString& allFilesName);
 
 }  // namespace veltrum::mainwindow

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <functional>
@@ -217,9 +218,11 @@ QString WriteNtfsImage(TScreenSession& s) {
   return image;
 }
 
-// Ctrl+Alt+F3 (the dump entry), then the file typed into the dialog.
+// The dump entry of the target list (the last but one), then the file typed into the
+// dialog it opens.
 void OpenThroughTheDumpEntry(TScreenSession& s, const QString& file) {
-  s.Key(QStringLiteral("ctrl+alt+F3"));
+  ClickWidget(s, QStringLiteral("cbDrive"));
+  s.Key(QStringLiteral("End Up Return"));
   s.Type(file);
   s.Key(QStringLiteral("Return"));
 }
@@ -251,7 +254,9 @@ void ExpectStatusReadWhole(TScreenSession& s) {
   s.Pause(900);
   const std::vector<QJsonObject> tips = Windows(s, QStringLiteral("QTipLabel"));
   ASSERT_EQ(tips.size(), 1u) << "the cut status has no tooltip: " << whole.toStdString();
-  EXPECT_EQ(tips.front()[QStringLiteral("text")].toString(), whole);
+  // The same characters, wherever the tip breaks its lines.
+  const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  EXPECT_EQ(letters(tips.front()[QStringLiteral("text")].toString()), letters(whole));
 }
 
 // ---- The cases -------------------------------------------------------------------------
