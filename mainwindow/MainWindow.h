@@ -470,6 +470,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // watched again.
   void KeepShownResults();
   void LoadResults(std::int64_t elapsedMs);
+  void StartKeyboardAtTheResults();
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
   QStringList UnreadFolderPaths(bool& allNamed) const;

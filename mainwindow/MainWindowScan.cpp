@@ -382,11 +382,26 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   ScanFinished();
   if (!adopted) KeepShownResults();
   ReselectPaths(*vst, visible, selection);
+  if (loaded) StartKeyboardAtTheResults();
   if (closePending_) {
     QTimer::singleShot(0, this, &QWidget::close);
   } else if (loaded) {
     ShowUnreadFolders();  // over the finished window, not in the middle of loading it
   }
+}
+
+// The row a rescan selected again, else the first target's root row, is the current
+// row, selected so it shows; the tree takes the keyboard when its page is shown (the
+// file list's page gives it to the search box). The arrow keys so work at once.
+void TfrmVeltrumMain::StartKeyboardAtTheResults() {
+  grid::PGridNode current = vst->GetFirstSelected();
+  if (current == nullptr) {
+    current = vst->GetFirstChild(vst->RootNode());
+    if (current == nullptr) return;
+    vst->SetSelected(current, true);
+  }
+  vst->SetFocusedNode(current);
+  if (pageTabs->currentWidget() == tsTree) vst->setFocus();
 }
 
 // Every folder the loaded scans could not read; allNamed: the status line names them all.
