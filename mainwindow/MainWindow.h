@@ -430,6 +430,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onActivated();
   void onResized();
   void FitWindowToScreen();
+  void FitTopPanelTo(int windowWidth);
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();

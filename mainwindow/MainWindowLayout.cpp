@@ -48,6 +48,10 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
+// The narrowest window: half of a common screen. The panels' labels elide below their
+// designed widths so that everything still fits.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 250;
 constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 
 // Keeps a background widget (a gradient) filling its host, below the host's controls.
@@ -138,7 +142,7 @@ void TfrmVeltrumMain::BuildLayout() {
   mainMenu->setObjectName(QStringLiteral("MainMenu1"));
   form->setMenuBar(mainMenu);
   form->addWidget(central);
-  setMinimumSize(960, 250);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(1264, 741);
   // Centred on the screen unless a stored placement applies on the first show.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -168,10 +172,10 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive = new TTargetComboBox(scanPanel);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
-  cbDrive->setMinimumWidth(300);
-  // Long mount points must not widen the window: the list shows them in its drop-down.
+  // Long mount points must not widen the window: the list shows them in its drop-down,
+  // and the closed list elides its target.
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  cbDrive->setMinimumContentsLength(20);
+  cbDrive->setMinimumContentsLength(8);
   btnScan = new QPushButton(QStringLiteral("Scan"), scanPanel);
   btnScan->setObjectName(QStringLiteral("btnScan"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), scanPanel);
@@ -196,18 +200,20 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
   grid->addWidget(cbDrive, 0, 1);
+  // Cancel takes the place of Scan while a scan runs.
   grid->addWidget(btnScan, 0, 2);
-  grid->addWidget(btnCancel, 0, 3);
+  grid->addWidget(btnCancel, 0, 2);
   grid->addWidget(scanProgress, 1, 1);
-  grid->addLayout(statusRow, 2, 1, 1, 4);
+  grid->addLayout(statusRow, 2, 1, 1, 3);
 
-  grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
-  grid->setColumnStretch(4, 1);
+  grid->addLayout(BuildDriveSpaceGrid(), 0, 4, 4, 1);
+  grid->setColumnStretch(3, 1);  // width to spare goes to the status line
   row->addWidget(scanPanel, 1);
 
   brandPanel = new QWidget(panTop);
   brandPanel->setObjectName(QStringLiteral("Panel2"));
-  brandPanel->setFixedWidth(kRightPanelWidth);
+  // Its designed width, given up first when the window is narrow: its labels elide.
+  brandPanel->setMaximumWidth(kRightPanelWidth);
   brandGradient = new components::TVlGradient(brandPanel);
   brandGradient->setObjectName(QStringLiteral("VlGradient1"));
   brandGradient->SetStartColor(toolkit::clWhite);
@@ -222,12 +228,16 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
   brandFont.setBold(true);
   lblVeltrum->setFont(brandFont);
-  lblWebSite = NewLabel(brandPanel, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
+  lblWebSite = NewElidedLabel(brandPanel, QStringLiteral("lblWebSite"), TElidedLabel::TElision::End,
+                              QStringLiteral("veltrum.example.org"));
   lblWebSite->setCursor(Qt::PointingHandCursor);
   brand->addWidget(imVeltrum, 0, 0, 2, 1);
   brand->addWidget(lblVeltrum, 0, 1);
   brand->addWidget(lblWebSite, 1, 1);
   brand->setColumnStretch(1, 1);
+  // Asks for the designed width, and takes less when there is less.
+  brand->addItem(new QSpacerItem(kRightPanelWidth - 16, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 0, 1,
+                 2);
   row->addWidget(brandPanel);
   return panTop;
 }
@@ -363,6 +373,8 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   treemap->addWidget(pbTreemap, 1);
   spTreemap->addWidget(spExt);
   spTreemap->addWidget(panTreemap);
+  // Until the stored sizes are in place the tree takes every change of height; then the
+  // map shares in it (restoreWindowState).
   spTreemap->setStretchFactor(0, 1);
   spTreemap->setSizes({741 - kTreemapHeight, kTreemapHeight});
   fill->addWidget(spTreemap);
@@ -392,16 +404,19 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   panSearch = FixedHeight(new QWidget(tsFiles), kSearchPanelHeight);
   auto* row = new QHBoxLayout(panSearch);
   row->setContentsMargins(6, 2, 6, 2);
-  lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
+  // In a narrow window the two labels of the row give up their width first.
+  lblFileSearchFilter = NewElidedLabel(panSearch, QStringLiteral("lblFileSearchFilter"), TElidedLabel::TElision::End);
   edFileSearch = new TFilterEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
+  edFileSearch->setMinimumWidth(150);  // room for a search term however narrow the window
   rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));
   rbMatchFilename->setChecked(true);
   rbMatchPath = new toolkit::TVlRadioButton(panSearch);
   rbMatchPath->setObjectName(QStringLiteral("rbMatchPath"));
   btnClear = new QPushButton(panSearch);
-  lblMaxFilesToDisplay = NewLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"));
+  lblMaxFilesToDisplay =
+      NewElidedLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"), TElidedLabel::TElision::End);
   cbMaxFiles = new QComboBox(panSearch);
   cbMaxFiles->setObjectName(QStringLiteral("cbMaxFiles"));
   cbShowFolders = new toolkit::TVlCheckBox(panSearch);

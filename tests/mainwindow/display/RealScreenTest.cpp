@@ -546,7 +546,8 @@ std::vector<TCase> Cases() {
            EXPECT_GE(ClientRect(s).height(), 850);
            // Of 300 pixels more the map takes its part, as the tree does.
            EXPECT_GE(s.WidgetRect(QStringLiteral("panTreemap")).height(), remembered->height() + 60);
-         }}}},
+         }},
+        {"file view", [](TScreenSession& s) { ClickTab(s, 1); }}}},
 
       {"KeyboardAfterScan", ScanData,
        {{"scanned", {}, ExpectRootRowCurrent},
