@@ -338,6 +338,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void openNewInstance();
   void OpenInNewInstance();
+  // Why a command cannot run now, empty when it can (MainWindowCommandStates.cpp): the
+  // one rule the main menu, the context menus and the command's key show.
+  QString CommandUnavailable(const QAction* action) const;
+  // Every such command's enabled state and reason (its tooltip) as the rule says now.
+  void ShowCommandStates();
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
@@ -527,10 +532,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectDesktopCommands();
   void ConnectDropTargets();
   void RunOwnMenuCommand(int id);
-  // The action behind an own entry of the context menu (nullptr: new instances), and
-  // why it cannot run now (empty when it can).
+  // The action behind an own entry of the context menu (nullptr: new instances).
   QAction* MenuCommandAction(int id) const;
-  QString MenuCommandUnavailable(int id) const;
+  // The commands that need loaded results.
+  std::vector<QAction*> ResultsCommands() const;
+  void ConnectCommandStates();
+  bool resultsCommandsEnabled_ = false;  // a scan has been loaded
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;

@@ -78,6 +78,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectTreemapCommands();
   ConnectDesktopCommands();
   ConnectViewCommands();
+  ConnectCommandStates();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);

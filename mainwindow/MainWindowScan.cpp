@@ -263,9 +263,8 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   ScanInProgress = false;
   DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
-  for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
-                          actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
-    action->setEnabled(true);
+  resultsCommandsEnabled_ = true;  // from now on, as long as the window lives
+  ShowCommandStates();
   ViewsLoaded();
 }
 

@@ -359,6 +359,49 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
 }
 
+// A command's state and its reason are decided once: with no terminal installed, "Open
+// Terminal Here" is disabled with the same reason in the main menu as in the context
+// menu; once one is installed, both offer it.
+TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
+  const std::string tree = Folder() + "/tree";
+  veltrum::testing::WriteText(tree + "/notes.txt", "one");
+  const auto window = WindowWithScanOf(tree);
+  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
+  ASSERT_NE(node, nullptr);
+  window->vst->SetSelected(node, true);
+  struct Shown {
+    bool Enabled = true;
+    QString Reason;
+  };
+  const QString terminal = window->actCommandPromptHere->text();
+  const auto inContextMenu = [&] {
+    Shown shown;
+    seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+      for (const QAction* action : menu.actions())
+        if (action->text() == terminal) shown = {action->isEnabled(), action->toolTip()};
+      return nullptr;
+    };
+    InstallDesktopSeams();
+    window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+    return shown;
+  };
+  const auto inMainMenu = [&] {
+    emit window->fileMenu->aboutToShow();  // as when the user opens it
+    return Shown{window->actCommandPromptHere->isEnabled(), window->actCommandPromptHere->toolTip()};
+  };
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a terminal installed" : "no terminal");
+    launcher_.terminal = installed;
+    const Shown main = inMainMenu();
+    const Shown context = inContextMenu();
+    EXPECT_EQ(main.Enabled, installed);
+    EXPECT_EQ(context.Enabled, installed);
+    EXPECT_EQ(main.Reason, context.Reason);
+    EXPECT_EQ(main.Reason.contains(QStringLiteral("No terminal")), !installed) << main.Reason.toStdString();
+  }
+  EXPECT_TRUE(window->fileMenu->toolTipsVisible());
+}
+
 // A control's help request (F1 on a tree with a help context) opens the help page's
 // section through the desktop's launcher.
 TEST_F(WindowDesktop, ApplicationHelpOpensTheHelpPage) {
