@@ -61,6 +61,7 @@ class WindowDesktop : public test::WindowTest {
     auto window = MakeWindow();
     window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
     window->btnScan->click();
+    window->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
     return window;
   }
 };
