@@ -56,6 +56,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -343,6 +344,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QString CommandUnavailable(const QAction* action) const;
   // Every such command's enabled state and reason (its tooltip) as the rule says now.
   void ShowCommandStates();
+  // A key of a command that cannot run now (with the keyboard focus on `focus`): the
+  // reason is told; false when the key is no such command's.
+  bool TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus);
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.

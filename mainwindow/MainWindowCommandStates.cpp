@@ -3,7 +3,8 @@
 // views' context menus (both show the reason as the entry's tooltip) and its key, which
 // tells the reason instead of doing nothing.
 #include <QAction>
-#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -16,25 +17,6 @@ namespace veltrum::mainwindow {
 namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-// A disabled command's key: the window says why the command cannot run.
-class TUnavailableCommandKey : public QObject {
- public:
-  explicit TUnavailableCommandKey(TfrmVeltrumMain& window) : QObject(&window), window_(window) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* action = qobject_cast<QAction*>(watched);
-    if (event->type() != QEvent::Shortcut || action == nullptr || action->isEnabled()) return false;
-    const QString reason = window_.CommandUnavailable(action);
-    if (reason.isEmpty()) return false;
-    window_.MessageDlg(reason, TMsgDlgType::mtInformation, mbOK);
-    return true;
-  }
-
- private:
-  TfrmVeltrumMain& window_;
-};
 
 }  // namespace
 
@@ -72,10 +54,24 @@ void TfrmVeltrumMain::ConnectCommandStates() {
     // A terminal installed or removed meanwhile shows the next time the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TfrmVeltrumMain::ShowCommandStates);
   }
-  auto* keys = new TUnavailableCommandKey(*this);  // owned by the window
-  for (QAction* action : ResultsCommands()) action->installEventFilter(keys);
-  for (QAction* action : {actZoom, actUnzoom}) action->installEventFilter(keys);
   ShowCommandStates();
+}
+
+bool TfrmVeltrumMain::TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus) {
+  // A text field takes its keys itself (Ctrl+C copies its text).
+  if (key.isAutoRepeat() || qobject_cast<const QLineEdit*>(focus) != nullptr) return false;
+  const QKeySequence pressed(key.keyCombination());
+  std::vector<QAction*> commands = ResultsCommands();
+  commands.insert(commands.end(), {actZoom, actUnzoom});
+  for (const QAction* command : commands) {
+    // An enabled command's key never gets here: the toolkit has run the command.
+    if (command->isEnabled() || command->shortcut() != pressed) continue;
+    const QString reason = CommandUnavailable(command);
+    if (reason.isEmpty()) return false;
+    MessageDlg(reason, TMsgDlgType::mtInformation, mbOK);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace veltrum::mainwindow

@@ -312,6 +312,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (TellUnavailableCommand(*key, widget)) return true;
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
