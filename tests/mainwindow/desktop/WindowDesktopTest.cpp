@@ -64,6 +64,17 @@ class WindowDesktop : public test::WindowTest {
     window->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
     return window;
   }
+  std::string NotesTree() { return Folder() + "/tree"; }
+  // A window with the scan of a folder whose one file, notes.txt, is selected.
+  std::unique_ptr<TfrmVeltrumMain> WindowWithNotesSelected() {
+    veltrum::testing::WriteText(NotesTree() + "/notes.txt", "one");
+    auto window = WindowWithScanOf(NotesTree());
+    const grid::PGridNode node =
+        FindNodeByPath(*window->vst, QString::fromStdString(NotesTree() + "/notes.txt").toStdU16String());
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) window->vst->SetSelected(node, true);
+    return window;
+  }
 };
 
 TEST_F(WindowDesktop, DesktopEntriesFollowTheOptionAtStartAndOnItsToggle) {
@@ -324,12 +335,8 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   const std::string empty = Folder() + "/empty";
   ScopedEnvironment dataHome("XDG_DATA_HOME", empty + "/data"), dataDirs("XDG_DATA_DIRS", empty + "/system");
   ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
-  const std::string tree = Folder() + "/tree";
-  veltrum::testing::WriteText(tree + "/notes.txt", "one");
-  const auto window = WindowWithScanOf(tree);
-  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
-  ASSERT_NE(node, nullptr);
-  window->vst->SetSelected(node, true);
+  const std::string tree = NotesTree();
+  const auto window = WindowWithNotesSelected();
   launcher_.terminal = false;
 
   QStringList shown;
@@ -364,12 +371,7 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
 // Terminal Here" is disabled with the same reason in the main menu as in the context
 // menu; once one is installed, both offer it.
 TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
-  const std::string tree = Folder() + "/tree";
-  veltrum::testing::WriteText(tree + "/notes.txt", "one");
-  const auto window = WindowWithScanOf(tree);
-  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
-  ASSERT_NE(node, nullptr);
-  window->vst->SetSelected(node, true);
+  const auto window = WindowWithNotesSelected();
   struct Shown {
     bool Enabled = true;
     QString Reason;
