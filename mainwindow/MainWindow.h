@@ -9,6 +9,7 @@
 //   MainWindowLanguage.cpp  the language command
 //   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
 //   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowCommandStates.cpp  whether each command can run now, alike in every menu
 //   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
@@ -125,7 +126,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
 
-  // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
+  // ---- The road of one scan (MainWindowScan.cpp, MainWindowResults.cpp, MainWindowTargets.cpp,
   // MainWindowTree.cpp) ----
   // Who asked for the scan decides how a target that needs a choice is resolved.
   enum class TScanSender { Action, Button, CommandLine, Drop };
