@@ -43,7 +43,7 @@ void TMFTThread::Start(QObject* context, std::function<void()> onTerminated) {
 
 TThreadProgress TMFTThread::Progress() const {
   return {percent_.load(std::memory_order_relaxed), files_.load(std::memory_order_relaxed),
-          folders_.load(std::memory_order_relaxed), engine_.NumMFTRecords};
+          folders_.load(std::memory_order_relaxed), engine_.NumMFTRecords.load(std::memory_order_relaxed)};
 }
 
 void TMFTThread::ScanThreadProgress(std::int32_t percent, std::int64_t files, std::int64_t folders) {
