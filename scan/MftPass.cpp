@@ -258,7 +258,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   report(100);
   CleanUpAfterPass(true, true);
   // The decoder thread has ended: what it noted is complete and visible here.
-  if (const std::uint64_t damaged = DamagedRecordCount(); damaged > 0 && !WasError)
+  if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError)
     AddWarning(DamagedRecordsWarning(damaged));
   CloseSource();
   FreeRecordsToDispose();

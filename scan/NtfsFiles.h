@@ -236,8 +236,8 @@ class TNTFS_FILES {
   // name no folder, a folder record that holds no folder, a loop of folders). Noted by
   // whichever thread decodes or cleans up, one at a time; a number may be noted twice.
   void NoteDamagedRecord(std::uint64_t recNo, std::string_view why);
-  // How many records were noted (each number once).
-  std::uint64_t DamagedRecordCount();
+  // The numbers of the records noted, each once, ascending.
+  const std::vector<std::uint64_t>& DamagedRecords();
 
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
@@ -296,7 +296,9 @@ class TNTFS_FILES {
   static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
   // A new entry that could not be placed: out of every lookup, freed.
   void ForgetNewFileEntry(PMFT_RECORD e) noexcept;
-  PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
+  // A placeholder for folder parentRec, which childRec names and the store lacks; none
+  // for 0, nor for a number beyond the table (noted as childRec's damage).
+  PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec);
   // Names a record after the scan target: FRootName, else the drive ("D:").
   void NameAfterTarget(TMFT_RECORD& record);
   // Names the root (record 5) after the target once the table is placed. False when the

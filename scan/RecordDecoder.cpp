@@ -359,10 +359,10 @@ void TNTFS_FILES::NoteDamagedRecord(std::uint64_t recNo, std::string_view why) {
   FDamagedRecordNos.push_back(recNo);
 }
 
-std::uint64_t TNTFS_FILES::DamagedRecordCount() {
+const std::vector<std::uint64_t>& TNTFS_FILES::DamagedRecords() {
   std::sort(FDamagedRecordNos.begin(), FDamagedRecordNos.end());
   FDamagedRecordNos.erase(std::unique(FDamagedRecordNos.begin(), FDamagedRecordNos.end()), FDamagedRecordNos.end());
-  return FDamagedRecordNos.size();
+  return FDamagedRecordNos;
 }
 
 bool TNTFS_FILES::IsBaseRecord(std::uint64_t n) const {
@@ -376,16 +376,18 @@ void TNTFS_FILES::MarkBaseRecord(std::uint64_t n) {
 }
 
 void TNTFS_FILES::CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass) {
-  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
-  if (target.BaseFileRec != 0) {
-    // Records come in table order: a base record before this one has been decoded, one
-    // after it (the second pass) only when the pass reached it.
-    const bool known = !outOfSequencePass || baseNumber < FBaseRecordsKnownBelow;
-    if (!known || IsBaseRecord(baseNumber)) return;
-    NoteDamagedRecord(recNo, "its base record reference names no base record");
-    target.BaseFileRec = 0;
+  if (target.BaseFileRec == 0) {
+    MarkBaseRecord(recNo);
+    return;
   }
-  MarkBaseRecord(recNo);
+  // Records come in table order: a base record before this one has been decoded, one
+  // after it (the second pass) when the pass reached it; none lies beyond the table.
+  // A record read as a base record of its own is no base for others.
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const bool known = !outOfSequencePass || baseNumber < FBaseRecordsKnownBelow || baseNumber >= FRecNoLimit;
+  if (!known || IsBaseRecord(baseNumber)) return;
+  NoteDamagedRecord(recNo, "its base record reference names no base record");
+  target.BaseFileRec = 0;
 }
 
 bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,

@@ -26,8 +26,12 @@ bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
 
 }  // namespace
 
-PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec) {
-  if (parentRec == 0 || parentRec >= FRecNoLimit) return nullptr;
+PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec) {
+  if (parentRec == 0) return nullptr;
+  if (parentRec >= FRecNoLimit) {
+    NoteDamagedRecord(childRec, "it names a folder beyond the end of the table");
+    return nullptr;
+  }
   PMFT_RECORD placeholder = nullptr;
   try {
     placeholder = NewMFTRecord();
@@ -160,7 +164,7 @@ void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) 
   } else if (parent != nullptr) {
     folder.ParentMFTRec = parent;
   } else if (p < 0 && r.RecNo != kRootRecord && r.ParentRec != 0) {
-    folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask);
+    folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask, folder.RecNo);
   }
 }
 
@@ -204,7 +208,7 @@ bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
     if (p >= 0) {
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = FDirList[p];
     } else if (r->ParentRec != 0) {
-      const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent);
+      const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent, key);
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
     }
     if (found) return false;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -13,38 +12,20 @@
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/TableLosses.h"
 
 namespace veltrum::testing {
 namespace {
 
 using scan::testing::FindAttribute;
 using scan::testing::Get16;
+using scan::testing::ToldLosses;
 
 std::unique_ptr<scan::TNTFS_FILES> ScanImage(const std::string& image) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true, false);
   return engine;
-}
-
-// What the warnings count as left out: damaged records, records not read, and the
-// records a cut table dump lacks.
-std::uint64_t ToldLosses(const std::vector<std::string>& warnings) {
-  static const std::regex damaged(R"(^(\d+) records? of the table (?:is|are) damaged)");
-  static const std::regex unread(R"(^Could not read (\d+) records)");
-  static const std::regex cut(R"(^the dump ends after (\d+) of (\d+) records)");
-  std::uint64_t told = 0;
-  for (const std::string& warning : warnings) {
-    std::smatch m;
-    if (std::regex_search(warning, m, damaged) || std::regex_search(warning, m, unread)) {
-      told += std::stoull(m[1]);
-    } else if (std::regex_search(warning, m, cut)) {
-      told += std::stoull(m[2]) - std::stoull(m[1]);
-    } else {
-      ADD_FAILURE() << "a warning that counts nothing: " << warning;
-    }
-  }
-  return told;
 }
 
 // The records of the clean scan that are gone from the damaged one while their folder
@@ -173,7 +154,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
     const std::map<std::string, EngineEntry> damaged = EngineEntries(*engine);
     const std::uint64_t told = ToldLosses(engine->Warnings);
-    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(told, c.told) << ::testing::PrintToString(engine->Warnings);
     EXPECT_LE(LostTops(clean, damaged).size(), told);
     if (c.check) c.check(damaged);
   }

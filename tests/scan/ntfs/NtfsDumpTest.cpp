@@ -13,6 +13,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/TableLosses.h"
 
 namespace veltrum::testing {
 namespace {
@@ -312,6 +313,13 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
     for (int i = 0; i < 200; ++i) damaged[random() % damaged.size()] = char(random());
     files.push_back(damaged);
   }
+  // A few bytes in the headers and first attributes of records that keep their update
+  // sequence: names, parents, base references, flags and sizes go wrong one by one.
+  for (int round = 0; round < 60; ++round) {
+    std::string damaged = bytes;
+    for (int i = 0; i < 6; ++i) damaged[(random() % (d.TableBytes / 1024)) * 1024 + 0x10 + random() % 0x1E0] = char(random());
+    files.push_back(damaged);
+  }
   std::size_t refused = 0;
   for (const std::string& content : files) {
     WriteAll(path, content);
@@ -319,6 +327,12 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
       auto engine = ScanDump(path);
       EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
       EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
+      // No entry the dump names is lost without a count.
+      if (!engine->WasError) {
+        const auto named = scan::testing::NamedRecordsOfDump(
+            {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, *engine);
+        EXPECT_EQ(scan::testing::UncountedLosses(named, *engine, engine->DamagedRecords()), std::set<std::uint64_t>{});
+      }
     } catch (const EScanError&) {
       ++refused;  // a clear refusal is a sound answer to a damaged dump
     }

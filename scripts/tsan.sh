@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the suites whose code runs on several threads under ThreadSanitizer and runs
+# them: the table pass with its decoder thread, the folder walker's workers, folder
+# totals and clean-up shared among threads, the folder monitor, and the window's scan
+# threads with their progress. A data race fails the run.
+#   scripts/tsan.sh [build-dir]      (default build-tsan; JOBS=n to limit the build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-tsan}
+jobs=${JOBS:-$(nproc)}
+scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_TSAN=ON -DVELTRUM_TESTS=ON -DVELTRUM_WERROR=ON
+
+# Suite and the tests of it that run threads (a gtest filter).
+suites=(
+  "scan_pass_tests:*"
+  "ntfs_engine_tests:*"
+  "scan_core_tests:FolderTotals.*:RemoveOrphans.*:RecordPool*:RecordSink*"
+  "scan_dirscan_tests:*"
+  "scan_monitor_tests:*"
+  "mainwindow_scan_threads_tests:*"
+)
+targets=()
+for suite in "${suites[@]}"; do targets+=("${suite%%:*}"); done
+cmake --build "$build" --target "${targets[@]}" -j"$jobs"
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=offscreen
+failed=0
+for suite in "${suites[@]}"; do
+  name=${suite%%:*}
+  binary=$(find "$build/tests" -type f -name "$name" -perm -u+x | head -n 1)
+  if [[ -z "$binary" ]]; then
+    echo "tsan: no binary for $name" >&2
+    exit 1
+  fi
+  if "$binary" --gtest_filter="${suite#*:}" >"$build/$name.tsan.log" 2>&1; then
+    echo "tsan: $name: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$build/$name.tsan.log" || true)"
+  else
+    echo "tsan: $name failed:" >&2
+    tail -n 60 "$build/$name.tsan.log" >&2
+    failed=1
+  fi
+done
+exit $failed

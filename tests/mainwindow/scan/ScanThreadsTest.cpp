@@ -1,0 +1,51 @@
+// The scan threads of one scan as the window runs them: a table pass and a folder scan
+// side by side, their progress read on the UI thread every frame while they change it.
+// The suite builds without the window, so that scripts/tsan.sh runs it under
+// ThreadSanitizer, where any value the threads and the window share unguarded fails.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "ScanFixture.h"
+#include "mainwindow/ScanThread.h"
+#include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QGuiApplication& Application() {
+  static int argc = 1;
+  static char name[] = "scan_threads_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication application(argc, argv);
+  return application;
+}
+
+TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
+  Application();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const int files = test::MakeFixtureTree(dir.path().toStdString(), 200);
+  scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads", {}), u"/mnt/t", 0}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES* const engines[] = {&table, &folder};
+
+  std::vector<TCombinedProgress> seen;
+  {
+    TScanThreads threads(engines, false);
+    threads.RunAndWait([&](const TCombinedProgress& progress) { seen.push_back(progress); });
+  }
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_GT(table.NumMFTRecords.load(), 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().Percent, 100);
+  EXPECT_GE(seen.back().Files, files) << "the folder scan's files and the table's";
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
