@@ -167,6 +167,56 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
   return count;
 }
 
+std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t& unreadRecords) {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  const bool dump = FMFTFile != nullptr;
+  // Against the whole table, so that a cancelled pass reports where it stopped.
+  const std::uint64_t tableRecords = total;
+  std::vector<std::uint8_t> single(s + 12);
+  std::uint64_t recordIndex = 0;
+  std::uint64_t chunkCount = 0;
+  // The window is what the decoder fills in some milliseconds. A record and its name
+  // take about 220 bytes: near the end the window stops there, so that little is left
+  // faulted in unused at the end (given back then, but resident meanwhile).
+  detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
+                                      platform::UsableProcessorCount() >= 4 ? 2 : 1,
+                                      std::size_t(total * kRecordBytesExpected));
+  TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
+  if (OnProgress) OnProgress(index, 0, 0, 0);
+  try {
+    // A dump's trailer may claim more records than the file holds; size for what is
+    // there, so a damaged trailer cannot drive the allocation.
+    const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
+    FFileList.reserve(presize);
+    FFileListIndex.assign(presize, 0);
+    FDirListIndex.assign(presize, 0);
+    FBaseRecordMarks.assign(std::size_t(presize / 64 + 1), 0);
+    while (recordIndex < total) {
+      std::uint8_t* buffer = decoder.NextBuffer();
+      std::uint64_t contiguous = 0;
+      std::uint64_t position = 0;
+      if (!LocateChunk(recordIndex, total, contiguous, position)) break;
+      const std::uint64_t count =
+          ReadChunk(buffer, recordIndex, total - recordIndex, contiguous, position, single, unreadRecords);
+      FixUpChunk(buffer, count, s, recordIndex);
+      if (decoder.HasError()) throw EScanError(decoder.Error());
+      decoder.HandOffChunk(recordIndex, std::int32_t(count));
+      recordIndex += count;
+      if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
+      ++chunkCount;
+      if (chunkCount % 10 == 0) ReportTablePass(TablePassPercent(recordIndex, tableRecords));
+    }
+    decoder.WaitUntilIdle();
+    // A failure while the last chunk was decoded must not be lost.
+    if (decoder.HasError()) throw EScanError(decoder.Error());
+  } catch (const std::exception& e) {
+    WasError = true;
+    SetErrorMessage(e.what());
+    DebugLog(std::string("Table pass failed: ") + e.what());
+  }
+  return recordIndex;  // the decoder thread ends here, before the second pass touches the store
+}
+
 void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   DebugLog("ProcessMFTRecordStart - InitializeDirList");
   InitializeDirList();
@@ -184,78 +234,27 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   detail::RecordPoolUse poolUse;
-  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  std::uint64_t total = TablePassRecords();
-  std::vector<std::uint8_t> single(s + 12);
-  std::uint64_t recordIndex = 0;
-  std::uint64_t chunkCount = 0;
-  std::uint64_t unreadRecords = 0;
+  const std::uint64_t total = TablePassRecords();
   FDamagedRecordNos.clear();
-  const bool dump = FMFTFile != nullptr;
-
-  if (!dump) {
+  if (FMFTFile == nullptr) {
     std::uint64_t count = 0;
     if (LocateTableRecord(0, count) == kNotFound) FUseReadMFTFunction = true;
   }
 
-  // Against the whole table, so that a cancelled pass reports where it stopped.
-  const std::uint64_t tableRecords = total;
-  const auto percent = [&](std::uint64_t done) { return TablePassPercent(done, tableRecords); };
-  const auto report = [&](std::int32_t pct) { ReportTablePass(pct); };
-
-  {
-    // The window is what the decoder fills in some milliseconds. A record and its name
-    // take about 220 bytes: near the end the window stops there, so that little is left
-    // faulted in unused at the end (given back then, but resident meanwhile).
-    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
-                                        platform::UsableProcessorCount() >= 4 ? 2 : 1,
-                                        std::size_t(total * kRecordBytesExpected));
-    TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
-    if (OnProgress) OnProgress(index, 0, 0, 0);
-    try {
-      // A dump's trailer may claim more records than the file holds; size for what is
-      // there, so a damaged trailer cannot drive the allocation.
-      const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
-      FFileList.reserve(presize);
-      FFileListIndex.assign(presize, 0);
-      FDirListIndex.assign(presize, 0);
-      FBaseRecordMarks.assign(std::size_t(presize / 64 + 1), 0);
-      while (recordIndex < total) {
-        std::uint8_t* buffer = decoder.NextBuffer();
-        std::uint64_t contiguous = 0;
-        std::uint64_t position = 0;
-        if (!LocateChunk(recordIndex, total, contiguous, position)) break;
-        const std::uint64_t count = ReadChunk(buffer, recordIndex, total - recordIndex, contiguous, position, single,
-                                              unreadRecords);
-        FixUpChunk(buffer, count, s, recordIndex);
-        if (decoder.HasError()) throw EScanError(decoder.Error());
-        decoder.HandOffChunk(recordIndex, std::int32_t(count));
-        recordIndex += count;
-        if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
-        ++chunkCount;
-        if (chunkCount % 10 == 0) report(percent(recordIndex));
-      }
-      decoder.WaitUntilIdle();
-      // A failure while the last chunk was decoded must not be lost.
-      if (decoder.HasError()) throw EScanError(decoder.Error());
-    } catch (const std::exception& e) {
-      WasError = true;
-      SetErrorMessage(e.what());
-      DebugLog(std::string("Table pass failed: ") + e.what());
-    }
-  }  // the decoder thread ends here, before the second pass touches the store
-
-  const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
+  std::uint64_t unreadRecords = 0;
+  const std::uint64_t recordsRead = ReadAndDecodeTable(total, unreadRecords);
   if (unreadRecords > 0 && !WasError)
     AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
-  if (dump && whole && recordIndex < FDumpTableRecords) AddWarning(DumpEndsWarning(recordIndex, FDumpTableRecords));
-  report(percent(recordIndex));
+  const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
+  if (FMFTFile != nullptr && whole && recordsRead < FDumpTableRecords)
+    AddWarning(DumpEndsWarning(recordsRead, FDumpTableRecords));
+  ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).
-  FBaseRecordsKnownBelow = recordIndex;
+  FBaseRecordsKnownBelow = recordsRead;
   ProcessOutOfSequenceRecords();
-  if (!NameRootAfterTarget() && recordIndex > kRootRecord)
+  if (!NameRootAfterTarget() && recordsRead > kRootRecord)
     NoteDamagedRecord(kRootRecord, "the root folder's record holds no folder in use");
-  report(100);
+  ReportTablePass(100);
   CleanUpAfterPass(true, true);
   // The decoder thread has ended: what it noted is complete and visible here.
   if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError)

@@ -332,6 +332,9 @@ class TNTFS_FILES {
   // be read in runs. What could not be read is left zeros and counted in unreadRecords.
   std::uint64_t ReadChunk(std::uint8_t* buffer, std::uint64_t recordIndex, std::uint64_t left, std::uint64_t contiguous,
                           std::uint64_t position, std::span<std::uint8_t> single, std::uint64_t& unreadRecords);
+  // The chunk loop: reads the table while the decoder thread decodes and places what
+  // was read. Returns the records handed to the decoder; a failure ends in WasError.
+  std::uint64_t ReadAndDecodeTable(std::uint64_t total, std::uint64_t& unreadRecords);
   std::int32_t TablePassPercent(std::uint64_t done, std::uint64_t tableRecords) const;
   void ReportTablePass(std::int32_t percent);
 
@@ -374,6 +377,9 @@ class TNTFS_FILES {
   // (MftDump.cpp)
 
   void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
+  // The records a dump's table should hold (0 for other sources): a pass that reads
+  // fewer tells that the dump ends early.
+  std::uint64_t FDumpTableRecords = 0;
 
  private:
   // The reader side of the constructor for a dump: opens it and takes its trailer.
@@ -383,11 +389,6 @@ class TNTFS_FILES {
   // The records the dump's table should hold, by its trailer and its record 0, or by a
   // record begun at its end.
   std::uint64_t DumpTableRecords(std::uint64_t tableBytes, bool trailer) const;
-
- public:
-  // The records a dump's table should hold (0 for other sources): a pass that reads
-  // fewer tells that the dump ends early.
-  std::uint64_t FDumpTableRecords = 0;
 
  public:
 

@@ -247,15 +247,15 @@ std::optional<RecordTimes> TakeStandardInformation(const RecordBytes& bytes, con
 // A time the standard information leaves at 0 (some writers never set those of the
 // table's own record) is taken from the file name, which keeps the file's times as they
 // were when the name was made.
-void TakeUnsetTimesFromName(const RecordBytes& bytes, const AttributeView& attribute, RecordTimes& unset,
+void TakeUnsetTimesFromName(const RecordBytes& bytes, const AttributeView& attribute, RecordTimes& standard,
                             TMFT_RECORD& target) {
   if (!attribute.valueInside || attribute.valueLength < 0x28) return;
   const std::uint64_t value = attribute.valueStart;
   const RecordTimes named{bytes.U64(value + 8), bytes.U64(value + 0x10), bytes.U64(value + 0x20)};
-  if (unset.created == 0) unset.created = named.created;
-  if (unset.modified == 0) unset.modified = named.modified;
-  if (unset.accessed == 0) unset.accessed = named.accessed;
-  SetDates(target, unset);
+  if (standard.created == 0) standard.created = named.created;
+  if (standard.modified == 0) standard.modified = named.modified;
+  if (standard.accessed == 0) standard.accessed = named.accessed;
+  SetDates(target, standard);
 }
 
 // $ATTRIBUTE_LIST: only a resident list is read; a non-resident one lies elsewhere on
