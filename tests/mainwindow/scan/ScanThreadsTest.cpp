@@ -47,5 +47,28 @@ TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
   EXPECT_GE(seen.back().Files, files) << "the folder scan's files and the table's";
 }
 
+// The window cancels while the threads run: every scan ends, with what it had read.
+TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
+  Application();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  test::MakeFixtureTree(dir.path().toStdString(), 300);
+  scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads-cancel", {}), u"/mnt/t", 0}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES* const engines[] = {&table, &folder};
+  int frames = 0;
+  {
+    TScanThreads threads(engines, false);
+    threads.RunAndWait([&](const TCombinedProgress&) {
+      if (frames++ == 0)
+        for (scan::TNTFS_FILES* engine : engines) engine->CancelProcess();
+    });
+  }
+  EXPECT_GE(frames, 2) << "a frame while they ran and one at their end";
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_FALSE(table.FFileList.empty());
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow
