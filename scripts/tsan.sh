@@ -2,14 +2,20 @@
 # Builds the suites whose code runs on several threads under ThreadSanitizer and runs
 # them: the table pass with its decoder thread, the folder walker's workers, folder
 # totals and clean-up shared among threads, the folder monitor, and the window's scan
-# threads with their progress. A data race fails the run.
-#   scripts/tsan.sh [build-dir]      (default build-tsan; JOBS=n to limit the build)
+# threads with their progress. A data race, or any failing test, fails the run.
+#   scripts/tsan.sh [build-dir]      (default build-tsan; JOBS=n limits the build)
+# The tree is configured here (gcc, -O1 -g, ThreadSanitizer), so it may be missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-tsan}
-jobs=${JOBS:-$(nproc)}
-scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_TSAN=ON -DVELTRUM_TESTS=ON -DVELTRUM_WERROR=ON
+if [[ -f scripts/trees.sh ]]; then source scripts/trees.sh; fi
+if [[ "$build" == build-tsan ]] && declare -F configure_tsan_tree >/dev/null; then
+  configure_tsan_tree
+else
+  scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DVELTRUM_TSAN=ON -DVELTRUM_TESTS=ON -DVELTRUM_WERROR=ON
+fi
 
 # Suite and the tests of it that run threads (a gtest filter).
 suites=(
@@ -22,10 +28,14 @@ suites=(
 )
 targets=()
 for suite in "${suites[@]}"; do targets+=("${suite%%:*}"); done
-cmake --build "$build" --target "${targets[@]}" -j"$jobs"
+cmake --build "$build" --target "${targets[@]}" ${JOBS:+-j"$JOBS"}
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
+# ThreadSanitizer cannot map its shadow memory beside some kernels' randomised layouts;
+# the suites run with the layout fixed where the machine allows it.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
 failed=0
 for suite in "${suites[@]}"; do
   name=${suite%%:*}
@@ -34,11 +44,12 @@ for suite in "${suites[@]}"; do
     echo "tsan: no binary for $name" >&2
     exit 1
   fi
-  if "$binary" --gtest_filter="${suite#*:}" >"$build/$name.tsan.log" 2>&1; then
-    echo "tsan: $name: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$build/$name.tsan.log" || true)"
+  log=$build/$name.tsan.log
+  if "${fixed_layout[@]}" "$binary" --gtest_filter="${suite#*:}" >"$log" 2>&1; then
+    echo "tsan: $name: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" || true)"
   else
-    echo "tsan: $name failed:" >&2
-    tail -n 60 "$build/$name.tsan.log" >&2
+    echo "tsan: $name failed (whole log: $log):" >&2
+    tail -n 60 "$log" >&2
     failed=1
   fi
 done
