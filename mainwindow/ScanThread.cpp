@@ -1,8 +1,9 @@
 #include "mainwindow/ScanThread.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QScreen>
 #include <QTimer>
 
@@ -32,9 +33,8 @@ TMFTThread::~TMFTThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TMFTThread::Start(QObject* context, std::function<void()> onTerminated) {
-  context_ = context;
-  onTerminated_ = std::move(onTerminated);
+void TMFTThread::Start(QAbstractEventDispatcher* onTerminated) {
+  onTerminated_ = onTerminated;
   engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
     ScanThreadProgress(percent, files, folders);
   };
@@ -43,7 +43,7 @@ void TMFTThread::Start(QObject* context, std::function<void()> onTerminated) {
 
 TThreadProgress TMFTThread::Progress() const {
   return {percent_.load(std::memory_order_relaxed), files_.load(std::memory_order_relaxed),
-          folders_.load(std::memory_order_relaxed), engine_.NumMFTRecords};
+          folders_.load(std::memory_order_relaxed), engine_.NumMFTRecords.load(std::memory_order_relaxed)};
 }
 
 void TMFTThread::ScanThreadProgress(std::int32_t percent, std::int64_t files, std::int64_t folders) {
@@ -65,7 +65,8 @@ void TMFTThread::Execute() {
   }
   engine_.OnProgress = nullptr;
   terminated_.store(true, std::memory_order_release);
-  if (QObject* context = context_.data()) QMetaObject::invokeMethod(context, onTerminated_, Qt::QueuedConnection);
+  // Only a wake-up crosses threads: no event or functor the two threads would share.
+  if (onTerminated_) onTerminated_->wakeUp();
 }
 
 TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile) {
@@ -75,7 +76,7 @@ TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool was
 }
 
 TScanThreads::~TScanThreads() {
-  // The threads' ends are posted to context_: only join once every thread has ended.
+  // Join only once every thread has ended: the window stays live meanwhile.
   WaitUntilAllTerminated();
 }
 
@@ -87,13 +88,9 @@ bool TScanThreads::AllTerminated() const {
 }
 
 void TScanThreads::WaitUntilAllTerminated() {
-  // Woken by each ending thread's queued call: no polling, the UI stays live meanwhile.
-  while (!AllTerminated()) {
-    QEventLoop loop;
-    wake_ = [&loop] { loop.quit(); };
-    if (!AllTerminated()) loop.exec();
-    wake_ = nullptr;
-  }
+  // Woken by each ending thread: no polling, the UI stays live meanwhile. A wake-up
+  // that comes before the wait is kept by the dispatcher, so none is lost.
+  while (!AllTerminated()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TCombinedProgress TScanThreads::Combined() const {
@@ -107,12 +104,10 @@ void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
   QTimer frames;
   frames.setInterval(FrameIntervalMs());
   if (onProgress) {
-    QObject::connect(&frames, &QTimer::timeout, &context_, [this, &onProgress] { onProgress(Combined()); });
+    QObject::connect(&frames, &QTimer::timeout, [this, &onProgress] { onProgress(Combined()); });
   }
-  auto ended = [this] {
-    if (wake_) wake_();
-  };
-  for (auto& thread : threads_) thread->Start(&context_, ended);
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  for (auto& thread : threads_) thread->Start(dispatcher);
   frames.start();
   WaitUntilAllTerminated();
   frames.stop();

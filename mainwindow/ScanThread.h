@@ -8,8 +8,6 @@
 // thousands of reports, nearly all of which change nothing on screen.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 
 #include <atomic>
 #include <functional>
@@ -19,6 +17,8 @@
 #include <vector>
 
 #include "mainwindow/ScanProgress.h"
+
+class QAbstractEventDispatcher;
 
 namespace veltrum::scan {
 class TNTFS_FILES;
@@ -34,8 +34,9 @@ class TMFTThread {
   TMFTThread(const TMFTThread&) = delete;
   TMFTThread& operator=(const TMFTThread&) = delete;
 
-  // onTerminated is posted to the thread of context once the scan has ended.
-  void Start(QObject* context, std::function<void()> onTerminated);
+  // Once the scan has ended, Terminated() is true and onTerminated (the dispatcher of
+  // the thread that waits, or nil) is woken.
+  void Start(QAbstractEventDispatcher* onTerminated);
   bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
   TThreadProgress Progress() const;
   scan::TNTFS_FILES& Engine() const { return engine_; }
@@ -52,8 +53,7 @@ class TMFTThread {
   std::atomic<std::int64_t> files_{0};
   std::atomic<std::int64_t> folders_{0};
   std::atomic<bool> terminated_{false};
-  QPointer<QObject> context_;
-  std::function<void()> onTerminated_;
+  QAbstractEventDispatcher* onTerminated_ = nullptr;
   std::thread thread_;
 };
 
@@ -74,10 +74,6 @@ class TScanThreads {
   void WaitUntilAllTerminated();
   bool AllTerminated() const;
 
-  // The threads post their end to context_: it goes after them (members end in
-  // reverse order).
-  QObject context_;
-  std::function<void()> wake_;  // ends the current wait
   std::vector<std::unique_ptr<TMFTThread>> threads_;
 };
 

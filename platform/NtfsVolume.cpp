@@ -83,6 +83,20 @@ std::span<const std::uint8_t> ResidentValue(const Attribute& a) {
   return a.Bytes.subspan(offset, length);
 }
 
+// The first segment of $MFT's unnamed data, as record 0 holds it.
+bool IsTableData(const Attribute& a) {
+  return a.Type == kAttrData && a.NameLength == 0 && a.NonResident && Le<std::int64_t>(a.Bytes, 0x10) == 0;
+}
+
+// The table's length as that segment states it: its initialized (valid) size, which
+// holds at least record 0 and no more than is allocated; nullopt otherwise.
+std::optional<std::uint64_t> StatedTableLength(const Attribute& a, std::size_t recordSize) {
+  const std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
+  const std::int64_t valid = Le<std::int64_t>(a.Bytes, 0x38);
+  if (valid < std::int64_t(recordSize) || valid > allocated) return std::nullopt;
+  return std::uint64_t(valid);
+}
+
 // Decodes the mapping pairs of a non-resident attribute segment, appending extents.
 // Returns false on a malformed run list.
 bool DecodeRuns(const Attribute& a, std::int64_t totalClusters, std::vector<NtfsExtent>& out) {
@@ -324,15 +338,12 @@ void NtfsVolume::ReadMftRecordZero() {
       } else {
         attributeList = ResidentValue(a);
       }
-    } else if (a.Type == kAttrData && a.NameLength == 0 && a.NonResident && !found &&
-               Le<std::int64_t>(a.Bytes, 0x10) == 0) {
+    } else if (IsTableData(a) && !found) {
       found = true;
-      std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
-      std::int64_t valid = Le<std::int64_t>(a.Bytes, 0x38);
+      const std::optional<std::uint64_t> valid = StatedTableLength(a, recordSize);
       if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
-      if (valid < std::int64_t(recordSize) || valid > allocated)
-        BadVolume("invalid $MFT size");
-      volumeData_.MftValidDataLength = valid;
+      if (!valid) BadVolume("invalid $MFT size");
+      volumeData_.MftValidDataLength = std::int64_t(*valid);
     }
     return true;
   });
@@ -498,6 +509,16 @@ std::optional<std::string> ResolveNtfsSource(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return ResolveNtfsSource(path, text.str());
+}
+
+std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero) {
+  std::optional<std::uint64_t> length;
+  WalkAttributes(recordZero, [&](const Attribute& a) {
+    if (!IsTableData(a)) return true;
+    length = StatedTableLength(a, recordZero.size());
+    return false;
+  });
+  return length;
 }
 
 }  // namespace veltrum::platform

@@ -131,6 +131,11 @@ class NtfsVolume {
 // end in the sequence number.
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
+// The length of the table that its record 0 (fixed up) states: the valid size of the
+// table's data, at least one record and no more than is allocated; nullopt when the
+// record states none.
+std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero);
+
 // The block device mounted at mountPoint when its file system is NTFS (ntfs3, ntfs,
 // or fuseblk whose device starts with an NTFS boot sector) and the mount shows the
 // volume from its root (not a bind mount of a sub-folder), read from mountinfoText

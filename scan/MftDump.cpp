@@ -21,6 +21,7 @@
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/HexText.h"
+#include "scan/detail/VolumeCapacity.h"
 
 namespace veltrum::scan {
 
@@ -51,12 +52,8 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
       v.MftValidDataLength < 0)
     return false;
   // The table cannot be larger than the volume that holds it.
-  if (v.TotalClusters > 0) {
-    std::uint64_t capacity = 0;
-    if (!__builtin_mul_overflow(std::uint64_t(v.TotalClusters), std::uint64_t(v.BytesPerCluster), &capacity) &&
-        std::uint64_t(v.MftValidDataLength) > capacity)
-      return false;
-  }
+  const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(v);
+  if (capacity && std::uint64_t(v.MftValidDataLength) > *capacity) return false;
   return true;
 }
 
@@ -136,6 +133,7 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     }
   }
   CheckDumpHoldsATable(source.Path, size - trailerBytes);
+  FDumpTableRecords = DumpTableRecords(size - trailerBytes, found);
 }
 
 void TNTFS_FILES::CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes) {
@@ -145,6 +143,23 @@ void TNTFS_FILES::CheckDumpHoldsATable(const std::string& path, std::uint64_t ta
   std::uint8_t signature[4]{};
   if (FMFTFile->ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
     RefuseDump(path, "it holds no file table");
+}
+
+std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trailer) const {
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
+  const auto records = [s](std::uint64_t bytes) { return bytes / s + (bytes % s != 0 ? 1 : 0); };
+  // The trailer states the table's length; without one, a record begun at the end of
+  // the file was a record of the table.
+  std::uint64_t expected = records(trailer ? std::uint64_t(FVolData.MftValidDataLength) : tableBytes);
+  // Record 0 states it too. A length beyond the volume's capacity (when known) is
+  // damage of its own and not believed.
+  std::vector<std::uint8_t> recordZero(s);
+  if (FMFTFile->ReadAt(0, recordZero) == s && platform::ApplyNtfsFixups(recordZero)) {
+    const std::optional<std::uint64_t> length = platform::NtfsTableLength(recordZero);
+    const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
+    if (length && (!capacity || *length <= *capacity)) expected = std::max(expected, records(*length));
+  }
+  return expected;
 }
 
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {

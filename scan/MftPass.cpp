@@ -25,6 +25,7 @@ using platform::DebugLog;
 namespace {
 
 constexpr std::uint64_t kNotFound = 1;
+constexpr std::uint64_t kRootRecord = 5;
 constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.
@@ -41,34 +42,25 @@ bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 655
 
 // Applies the update sequences of a chunk's records right after it was read, while its
 // bytes are still in the reader's cache; this takes the work off the decoder, which is
-// the pass's slower side. A torn record loses its signature, so the decoder drops it as
-// it would have. Returns the damaged records among the first `read` (the rest are the
-// reader's zeros): a signature other than "FILE", or an update sequence that does not
-// match. A record of zeros was never used: a sound volume may hold such records.
-std::uint64_t FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::uint64_t read, std::size_t recordSize,
-                         std::uint64_t firstRecNo) {
-  std::uint64_t damaged = 0;
+// the pass's slower side. A torn record gets the signature NTFS gives such a record
+// ("BAAD"), so the decoder counts it as damaged.
+void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize, std::uint64_t firstRecNo) {
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::span<std::uint8_t> record(chunk + i * recordSize, recordSize);
-    if (std::memcmp(record.data(), "FILE", 4) != 0) {
-      const bool neverUsed = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
-      if (i < read && !neverUsed) {
-        ++damaged;
-        DebugLog("Damaged MFT record " + std::to_string(firstRecNo + i) + " (no FILE signature)");
-      }
-      continue;
-    }
-    if (platform::ApplyNtfsFixups(record)) continue;
-    DebugLog("Dropped torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
-    std::memset(record.data(), 0, 4);
-    if (i < read) ++damaged;
+    if (std::memcmp(record.data(), "FILE", 4) != 0 || platform::ApplyNtfsFixups(record)) continue;
+    DebugLog("Torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
+    std::memcpy(record.data(), "BAAD", 4);
   }
-  return damaged;
 }
 
 std::string DamagedRecordsWarning(std::uint64_t damaged) {
   return damaged == 1 ? std::string("1 record of the table is damaged; what it holds was left out")
                       : std::to_string(damaged) + " records of the table are damaged; what they hold was left out";
+}
+
+std::string DumpEndsWarning(std::uint64_t read, std::uint64_t expected) {
+  return "the dump ends after " + std::to_string(read) + " of " + std::to_string(expected) +
+         " records; the rest was left out";
 }
 
 }  // namespace
@@ -115,7 +107,7 @@ std::uint64_t TNTFS_FILES::LocateTableRecord(std::uint64_t recNo, std::uint64_t&
 }
 
 bool TNTFS_FILES::LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
-                              std::uint64_t& position, std::uint64_t& unreadRecords) {
+                              std::uint64_t& position) {
   if (FMFTFile == nullptr) {
     position = LocateTableRecord(recordIndex, contiguous);
     if (position == kNotFound) FUseReadMFTFunction = true;
@@ -123,8 +115,8 @@ bool TNTFS_FILES::LocateChunk(std::uint64_t recordIndex, std::uint64_t total, st
   }
   const std::uint64_t inFile = FMFTFile->Size() / FVolData.BytesPerFileRecordSegment;
   if (recordIndex >= inFile) {
-    // A dump shorter than its trailer says: the records that are there count.
-    unreadRecords += total - recordIndex;
+    // A dump shorter than its trailer says: the records that are there count, and the
+    // pass tells where the dump ends.
     DebugLog("The dump ends at record " + std::to_string(recordIndex) + " of " + std::to_string(total));
     return false;
   }
@@ -141,6 +133,88 @@ void TNTFS_FILES::ReportTablePass(std::int32_t percent) {
   if (!OnProgress) return;
   const std::int64_t dirs = ProgressDirCount();
   OnProgress(index, percent, ProgressFileCount() - dirs, dirs);
+}
+
+std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordIndex, std::uint64_t left,
+                                     std::uint64_t contiguous, std::uint64_t position, std::span<std::uint8_t> single,
+                                     std::uint64_t& unreadRecords) {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  const bool dump = FMFTFile != nullptr;
+  if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
+    if (ReadMFTRecord(recordIndex, single)) {
+      std::memcpy(buffer, single.data() + 12, s);
+      // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
+      buffer[6] = buffer[7] = 0;
+    } else {
+      // Not in use, or not readable: the request does not tell which.
+      std::memset(buffer, 0, s);
+    }
+    return 1;
+  }
+  // The last extent may reach past the valid records; they are not the table's.
+  const std::uint64_t count = std::min({contiguous, kChunkRecords, left});
+  const std::size_t bytes = std::size_t(count * s);
+  const std::size_t got = dump ? FMFTFile->ReadAt(recordIndex * s, {buffer, bytes})
+                               : FTableReader->ReadAt(position, {buffer, bytes});
+  if (got != bytes) {
+    // Stale bytes from an earlier chunk would decode as these records.
+    const std::size_t whole = got / s * s;
+    std::memset(buffer + whole, 0, bytes - whole);
+    unreadRecords += (bytes - whole) / s;
+    DebugLog(std::string(dump ? "Dump" : "Table") + " read failed at record " + std::to_string(recordIndex) + ": " +
+             std::to_string(got) + " of " + std::to_string(bytes) + " bytes");
+  }
+  return count;
+}
+
+std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t& unreadRecords) {
+  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
+  const bool dump = FMFTFile != nullptr;
+  // Against the whole table, so that a cancelled pass reports where it stopped.
+  const std::uint64_t tableRecords = total;
+  std::vector<std::uint8_t> single(s + 12);
+  std::uint64_t recordIndex = 0;
+  std::uint64_t chunkCount = 0;
+  // The window is what the decoder fills in some milliseconds. A record and its name
+  // take about 220 bytes: near the end the window stops there, so that little is left
+  // faulted in unused at the end (given back then, but resident meanwhile).
+  detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
+                                      platform::UsableProcessorCount() >= 4 ? 2 : 1,
+                                      std::size_t(total * kRecordBytesExpected));
+  TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
+  if (OnProgress) OnProgress(index, 0, 0, 0);
+  try {
+    // A dump's trailer may claim more records than the file holds; size for what is
+    // there, so a damaged trailer cannot drive the allocation.
+    const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
+    FFileList.reserve(presize);
+    FFileListIndex.assign(presize, 0);
+    FDirListIndex.assign(presize, 0);
+    FBaseRecordMarks.assign(std::size_t(presize / 64 + 1), 0);
+    while (recordIndex < total) {
+      std::uint8_t* buffer = decoder.NextBuffer();
+      std::uint64_t contiguous = 0;
+      std::uint64_t position = 0;
+      if (!LocateChunk(recordIndex, total, contiguous, position)) break;
+      const std::uint64_t count =
+          ReadChunk(buffer, recordIndex, total - recordIndex, contiguous, position, single, unreadRecords);
+      FixUpChunk(buffer, count, s, recordIndex);
+      if (decoder.HasError()) throw EScanError(decoder.Error());
+      decoder.HandOffChunk(recordIndex, std::int32_t(count));
+      recordIndex += count;
+      if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
+      ++chunkCount;
+      if (chunkCount % 10 == 0) ReportTablePass(TablePassPercent(recordIndex, tableRecords));
+    }
+    decoder.WaitUntilIdle();
+    // A failure while the last chunk was decoded must not be lost.
+    if (decoder.HasError()) throw EScanError(decoder.Error());
+  } catch (const std::exception& e) {
+    WasError = true;
+    SetErrorMessage(e.what());
+    DebugLog(std::string("Table pass failed: ") + e.what());
+  }
+  return recordIndex;  // the decoder thread ends here, before the second pass touches the store
 }
 
 void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
@@ -160,116 +234,31 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   detail::RecordPoolUse poolUse;
-  const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  std::uint64_t total = TablePassRecords();
-  std::vector<std::uint8_t> single(s + 12);
-  std::uint64_t recordIndex = 0;
-  std::uint64_t chunkCount = 0;
-  std::uint64_t unreadRecords = 0;
-  std::uint64_t damagedRecords = 0;  // told by the reader; the decoder counts its own
-  FDamagedRecords = 0;
-  const bool dump = FMFTFile != nullptr;
-
-  if (!dump) {
+  const std::uint64_t total = TablePassRecords();
+  FDamagedRecordNos.clear();
+  if (FMFTFile == nullptr) {
     std::uint64_t count = 0;
     if (LocateTableRecord(0, count) == kNotFound) FUseReadMFTFunction = true;
   }
 
-  // Against the whole table, so that a cancelled pass reports where it stopped.
-  const std::uint64_t tableRecords = total;
-  const auto percent = [&](std::uint64_t done) { return TablePassPercent(done, tableRecords); };
-  const auto report = [&](std::int32_t pct) { ReportTablePass(pct); };
-
-  {
-    // The window is what the decoder fills in some milliseconds. A record and its name
-    // take about 220 bytes: near the end the window stops there, so that little is left
-    // faulted in unused at the end (given back then, but resident meanwhile).
-    detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
-                                        platform::UsableProcessorCount() >= 4 ? 2 : 1,
-                                        std::size_t(total * kRecordBytesExpected));
-    TNTFS_ProcessThread decoder(*this, kChunkRecords * s);
-    if (OnProgress) OnProgress(index, 0, 0, 0);
-    try {
-      // A dump's trailer may claim more records than the file holds; size for what is
-      // there, so a damaged trailer cannot drive the allocation.
-      const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
-      FFileList.reserve(presize);
-      FFileListIndex.assign(presize, 0);
-      FDirListIndex.assign(presize, 0);
-      while (recordIndex < total) {
-        std::uint8_t* buffer = decoder.NextBuffer();
-        std::uint64_t contiguous = 0;
-        std::uint64_t position = 0;
-        if (!LocateChunk(recordIndex, total, contiguous, position, unreadRecords)) break;
-        std::uint64_t count;
-        std::uint64_t read = 0;  // records of the chunk that hold what the volume holds
-        if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
-          count = 1;
-          if (ReadMFTRecord(recordIndex, single)) {
-            std::memcpy(buffer, single.data() + 12, s);
-            // Fetched fixed up: a count of 0 keeps the decoder from applying fix-ups again.
-            buffer[6] = buffer[7] = 0;
-            read = 1;
-          } else {
-            // Not in use, or not readable: the request does not tell which.
-            std::memset(buffer, 0, s);
-          }
-        } else {
-          // The last extent may reach past the valid records; they are not the table's.
-          count = std::min({contiguous, kChunkRecords, total - recordIndex});
-          const std::size_t bytes = std::size_t(count * s);
-          read = count;
-          if (dump) {
-            const std::size_t got = FMFTFile->ReadAt(recordIndex * s, {buffer, bytes});
-            if (got != bytes) {
-              const std::size_t whole = got / s * s;
-              std::memset(buffer + whole, 0, bytes - whole);
-              unreadRecords += (bytes - whole) / s;
-              read = whole / s;
-              DebugLog("Dump read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
-                       " of " + std::to_string(bytes) + " bytes");
-            }
-          } else {
-            const std::size_t got = FTableReader->ReadAt(position, {buffer, bytes});
-            if (got != bytes) {
-              // Stale bytes from an earlier chunk would decode as these records.
-              const std::size_t whole = got / s * s;
-              std::memset(buffer + whole, 0, bytes - whole);
-              unreadRecords += (bytes - whole) / s;
-              read = whole / s;
-              DebugLog("Table read failed at record " + std::to_string(recordIndex) + ": " + std::to_string(got) +
-                       " of " + std::to_string(bytes) + " bytes");
-            }
-          }
-        }
-        damagedRecords += FixUpChunk(buffer, count, read, s, recordIndex);
-        if (decoder.HasError()) throw EScanError(decoder.Error());
-        decoder.HandOffChunk(recordIndex, std::int32_t(count));
-        recordIndex += count;
-        if (FCancelled.load(std::memory_order_acquire)) total = recordIndex;
-        ++chunkCount;
-        if (chunkCount % 10 == 0) report(percent(recordIndex));
-      }
-      decoder.WaitUntilIdle();
-      // A failure while the last chunk was decoded must not be lost.
-      if (decoder.HasError()) throw EScanError(decoder.Error());
-    } catch (const std::exception& e) {
-      WasError = true;
-      SetErrorMessage(e.what());
-      DebugLog(std::string("Table pass failed: ") + e.what());
-    }
-  }  // the decoder thread ends here, before the second pass touches the store
-
+  std::uint64_t unreadRecords = 0;
+  const std::uint64_t recordsRead = ReadAndDecodeTable(total, unreadRecords);
   if (unreadRecords > 0 && !WasError)
     AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
-  report(percent(recordIndex));
+  const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
+  if (FMFTFile != nullptr && whole && recordsRead < FDumpTableRecords)
+    AddWarning(DumpEndsWarning(recordsRead, FDumpTableRecords));
+  ReportTablePass(TablePassPercent(recordsRead, total));
+  // Base references beyond what was read name records not known (a cancelled pass).
+  FBaseRecordsKnownBelow = recordsRead;
   ProcessOutOfSequenceRecords();
-  // The decoder thread has ended: its count is complete and visible here.
-  if (const std::uint64_t damaged = damagedRecords + FDamagedRecords; damaged > 0 && !WasError)
-    AddWarning(DamagedRecordsWarning(damaged));
-  NameRootAfterTarget();
-  report(100);
+  if (!NameRootAfterTarget() && recordsRead > kRootRecord)
+    NoteDamagedRecord(kRootRecord, "the root folder's record holds no folder in use");
+  ReportTablePass(100);
   CleanUpAfterPass(true, true);
+  // The decoder thread has ended: what it noted is complete and visible here.
+  if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError)
+    AddWarning(DamagedRecordsWarning(damaged));
   CloseSource();
   FreeRecordsToDispose();
 }

@@ -228,10 +228,16 @@ class TNTFS_FILES {
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
 
-  // Records of this pass whose attributes run out of the record (a damaged length or
-  // offset): DecodeMFTRecord counts them and keeps what it read before the damage.
-  // Written by whichever thread decodes (one at a time), read after the pass.
-  std::uint64_t FDamagedRecords = 0;
+  // Damaged records of this pass and records it could not place, counted in one warning:
+  // a signature other than "FILE" (a record of zeros was never used), a torn update
+  // sequence, attributes that run out of the record, an impossible size (not used), a
+  // base reference that names no base record (the record is then read as a base record
+  // of its own), an exception while decoding, and what the clean-up finds (records that
+  // name no folder, a folder record that holds no folder, a loop of folders). Noted by
+  // whichever thread decodes or cleans up, one at a time; a number may be noted twice.
+  void NoteDamagedRecord(std::uint64_t recNo, std::string_view why);
+  // The numbers of the records noted, each once, ascending.
+  const std::vector<std::uint64_t>& DamagedRecords();
 
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
@@ -239,13 +245,25 @@ class TNTFS_FILES {
 
  private:
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
-  // The record's header: signature, fix-ups, in use. A record whose base record comes
-  // later in the table is kept aside for the second pass. True: its attributes are read.
+  // Whether record n was decoded as a base record in use; MarkBaseRecord notes one.
+  bool IsBaseRecord(std::uint64_t n) const;
+  void MarkBaseRecord(std::uint64_t n);
+  // A base reference names no base record: noted, and the record is read as a base record.
+  void CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass);
+  // The record's header: signature, fix-ups, in use, base reference. A record whose base
+  // record comes later in the table is kept aside for the second pass. True: its
+  // attributes are read.
   bool AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
                           bool outOfSequencePass, bool alreadyFixedUp);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
+  std::vector<std::uint64_t> FDamagedRecordNos;
+  // One bit per record number decoded as a base record in use.
+  std::vector<std::uint64_t> FBaseRecordMarks;
+  // The second pass judges base references below this number only: the records a pass
+  // did not reach (cancelled, or a dump cut short) are not known.
+  std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
   // After an extension record's non-resident data: the base record's size (the
   // extension's where the base had none) goes to every other record of that base.
   void ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNumber);
@@ -278,11 +296,14 @@ class TNTFS_FILES {
   static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
   // A new entry that could not be placed: out of every lookup, freed.
   void ForgetNewFileEntry(PMFT_RECORD e) noexcept;
-  PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec);
+  // A placeholder for folder parentRec, which childRec names and the store lacks; none
+  // for 0, nor for a number beyond the table (noted as childRec's damage).
+  PMFT_RECORD MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec);
   // Names a record after the scan target: FRootName, else the drive ("D:").
   void NameAfterTarget(TMFT_RECORD& record);
-  // Names the root (record 5) after the target once the table is placed.
-  void NameRootAfterTarget();
+  // Names the root (record 5) after the target once the table is placed. False when the
+  // root did not come from its own record as a folder in use (zeroed, or damaged).
+  bool NameRootAfterTarget();
 
  public:
   // ---------------------------------------------------------------- Table pass
@@ -291,7 +312,8 @@ class TNTFS_FILES {
   // The scan pass: the table for a volume or dump, LoadFromCSV or DoSlowMode in slow
   // mode. Errors end in WasError/ErrorMEssage; failures outside the chunk loop throw.
   void ProcessMFTRecords(bool IncludeNTFSSpecialFiles);
-  std::int32_t NumMFTRecords = 0;  // records of the table pass; 0 in slow mode
+  // Records of the table pass; 0 in slow mode. Read by the window while the pass runs.
+  std::atomic<std::int32_t> NumMFTRecords{0};
 
  private:
   // Slow mode: a folder tree, or a CSV export; anything else is refused (EScanError).
@@ -302,9 +324,17 @@ class TNTFS_FILES {
   // Where a record of a live volume's table lies, and how many follow it there.
   std::uint64_t LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous);
   // Where the chunk at recordIndex lies: a dump's records from there to its end, or a
-  // volume's extent. False: the dump ends before it (the rest counted as unread).
+  // volume's extent. False: the dump ends before it.
   bool LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
-                   std::uint64_t& position, std::uint64_t& unreadRecords);
+                   std::uint64_t& position);
+  // Reads the chunk at recordIndex into buffer (at most left records) and returns its
+  // record count: one record through the direct request (single) when the table cannot
+  // be read in runs. What could not be read is left zeros and counted in unreadRecords.
+  std::uint64_t ReadChunk(std::uint8_t* buffer, std::uint64_t recordIndex, std::uint64_t left, std::uint64_t contiguous,
+                          std::uint64_t position, std::span<std::uint8_t> single, std::uint64_t& unreadRecords);
+  // The chunk loop: reads the table while the decoder thread decodes and places what
+  // was read. Returns the records handed to the decoder; a failure ends in WasError.
+  std::uint64_t ReadAndDecodeTable(std::uint64_t total, std::uint64_t& unreadRecords);
   std::int32_t TablePassPercent(std::uint64_t done, std::uint64_t tableRecords) const;
   void ReportTablePass(std::int32_t percent);
 
@@ -331,6 +361,8 @@ class TNTFS_FILES {
   void CleanUpAfterPass(bool impossibleSizes, bool orphans);
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
+  // Notes the damage that cut each tree of orphans off the root, once per tree.
+  void NoteOrphanedTrees(const std::vector<std::size_t>& orphans);
   // Releases every record of the store at once when it holds all the record pool's
   // slots; false (nothing released) otherwise.
   bool ReleaseRecordsInBulk();
@@ -345,12 +377,18 @@ class TNTFS_FILES {
   // (MftDump.cpp)
 
   void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
+  // The records a dump's table should hold (0 for other sources): a pass that reads
+  // fewer tells that the dump ends early.
+  std::uint64_t FDumpTableRecords = 0;
 
  private:
   // The reader side of the constructor for a dump: opens it and takes its trailer.
   void OpenDumpSource(const TDumpSource& source);
   // Refuses (EScanError) a dump too short for one record or not starting with one.
   void CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes);
+  // The records the dump's table should hold, by its trailer and its record 0, or by a
+  // record begun at its end.
+  std::uint64_t DumpTableRecords(std::uint64_t tableBytes, bool trailer) const;
 
  public:
 

@@ -9,12 +9,14 @@
 // them, so a record costs one look-up of its parent and a chain is walked once.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/Shares.h"
+#include "scan/detail/VolumeCapacity.h"
 
 namespace veltrum::scan {
 
@@ -100,10 +102,9 @@ void TNTFS_FILES::LeaveOutImpossibleSizes() { CleanUpAfterPass(true, false); }
 void TNTFS_FILES::RemoveOrphans() { CleanUpAfterPass(false, true); }
 
 void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
-  std::uint64_t capacity = 0;
-  if (FVolData.TotalClusters <= 0 ||
-      __builtin_mul_overflow(std::uint64_t(FVolData.TotalClusters), std::uint64_t(FVolData.BytesPerCluster), &capacity))
-    impossibleSizes = false;  // the capacity is unknown: nothing to hold the sizes against
+  const std::optional<std::uint64_t> knownCapacity = detail::VolumeCapacity(FVolData);
+  if (!knownCapacity) impossibleSizes = false;  // nothing to hold the sizes against
+  const std::uint64_t capacity = knownCapacity.value_or(0);
   if (!impossibleSizes && !orphans) return;
   const std::int32_t rootPosition = SearchDirRec(kRootRecord);
   const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
@@ -124,14 +125,54 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
   for (const TCleanUpFindings& share : found) {
     for (const std::size_t position : share.impossible) {
       TMFT_RECORD& r = *FFileList[position];
-      DebugLog("Damaged record " + std::to_string(r.RecNo) + ": allocated size " + std::to_string(r.AllocSize) +
-               " is beyond the volume's capacity " + std::to_string(capacity) + "; left out of the totals");
+      NoteDamagedRecord(r.RecNo, "allocated size " + std::to_string(r.AllocSize) +
+                                     " is beyond the volume's capacity " + std::to_string(capacity) +
+                                     "; left out of the totals");
       r.AllocSize = 0;
     }
   }
   std::vector<std::size_t> doomed;
   for (const TCleanUpFindings& share : found) doomed.insert(doomed.end(), share.orphans.begin(), share.orphans.end());
+  NoteOrphanedTrees(doomed);
   FreeOrphans(doomed);
+}
+
+void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
+  // Each tree cut off the root goes back to one fault: its top names no folder, or a
+  // folder the table does not hold (a parent placeholder never filled), or lies too deep,
+  // or the tree's folders form a loop. What hangs below the top is what it held.
+  const auto placeholder = [](const TMFT_RECORD& r) { return (r.FileRecFlags & kRecordInUse) == 0; };
+  enum class Walk : std::uint8_t { NotYet, OnPath, Done };
+  std::unordered_map<const TMFT_RECORD*, Walk> walk;
+  for (const std::size_t position : orphans) walk.emplace(FFileList[position], Walk::NotYet);
+  for (const std::size_t position : orphans) {
+    const TMFT_RECORD& r = *FFileList[position];
+    const TMFT_RECORD* parent = r.ParentMFTRec;
+    if (placeholder(r)) continue;
+    if (parent == nullptr) {
+      NoteDamagedRecord(r.RecNo, "it names no folder, or one outside the table");
+    } else if (!walk.contains(parent)) {
+      NoteDamagedRecord(r.RecNo, "it lies more than " + std::to_string(TRootDistance::kMaxSteps) +
+                                     " folders below the root");
+    } else if (placeholder(*parent)) {
+      NoteDamagedRecord(parent->RecNo, "records name it as their folder, but it holds no folder");
+    }
+  }
+  // A loop has no top: walk up from every orphan until the walk meets itself.
+  std::vector<const TMFT_RECORD*> path;
+  for (const std::size_t position : orphans) {
+    path.clear();
+    const TMFT_RECORD* at = FFileList[position];
+    for (auto it = walk.find(at); it != walk.end() && it->second == Walk::NotYet && !placeholder(*at);
+         it = walk.find(at)) {
+      it->second = Walk::OnPath;
+      path.push_back(at);
+      at = at->ParentMFTRec;
+    }
+    if (const auto it = walk.find(at); it != walk.end() && it->second == Walk::OnPath)
+      NoteDamagedRecord(at->RecNo, "the folders above it form a loop");
+    for (const TMFT_RECORD* walked : path) walk[walked] = Walk::Done;
+  }
 }
 
 void TNTFS_FILES::FreeOrphans(const std::vector<std::size_t>& orphans) {

@@ -9,6 +9,7 @@
 // and nothing is allocated by a size read from the record beyond the record's own size.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/NtfsVolume.h"
@@ -162,15 +163,27 @@ struct RunSettings {
   bool keepRuns = false;
 };
 
+struct DataResult {
+  bool decodedRuns = false;   // non-resident data was decoded
+  bool impossibleSize = false;  // a size the stream cannot have, not taken
+};
+
 // $DATA: the unnamed stream gives the file's size; a non-resident stream adds its
-// clusters to the allocation. The further names take what the record has so far.
-// True: non-resident data was decoded.
-bool TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
-              TMFT_RECORD& target, const THardLinkList& links) {
-  bool decodedRuns = false;
+// clusters to the allocation. The further names take what the record has so far. A
+// resident value must lie inside its attribute, and a non-resident stream holds no
+// more bytes than it has allocated: any other size comes from damage.
+DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
+                    TMFT_RECORD& target, const THardLinkList& links) {
+  DataResult result;
   if (attribute.nonResident) {
     if (attribute.length >= 0x40) {
-      if (attribute.nameLength == 0) target.FileSize = bytes.U64(attribute.start + 0x30) & kRecordNumberMask;
+      if (attribute.nameLength == 0) {
+        const std::uint64_t dataSize = bytes.U64(attribute.start + 0x30);
+        if (dataSize <= bytes.U64(attribute.start + 0x28))
+          target.FileSize = dataSize & kRecordNumberMask;
+        else
+          result.impossibleSize = true;
+      }
       const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
       TDataRunArray* runs = nullptr;
       if (settings.keepRuns) {
@@ -181,11 +194,15 @@ bool TakeData(const RecordBytes& bytes, const AttributeView& attribute, const Ru
       target.NumDataRuns = decoded.count;
       target.TotDataRunClusters = decoded.clusters;
       target.AllocSize += static_cast<std::uint64_t>(decoded.clusters) * settings.clusterSize;
-      decodedRuns = true;
+      result.decodedRuns = true;
     }
   } else if (attribute.nameLength == 0) {
-    target.FileSize = attribute.valueLength;
-    target.AllocSize = 0;
+    if (attribute.valueInside) {
+      target.FileSize = attribute.valueLength;
+      target.AllocSize = 0;
+    } else {
+      result.impossibleSize = true;
+    }
   }
   for (const THardLink& link : links.Items()) {
     // Every name shows the file's size, which only the unnamed data gives: a named
@@ -197,17 +214,48 @@ bool TakeData(const RecordBytes& bytes, const AttributeView& attribute, const Ru
     }
     TakeDatesAboveZero(*link.Copy, target);
   }
-  return decodedRuns;
+  return result;
 }
 
-// $STANDARD_INFORMATION: the three dates and the attributes.
-void TakeStandardInformation(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target) {
-  if (!attribute.valueInside || attribute.valueLength < 0x24) return;
+// The three times a record shows, as FILETIMEs: creation, modification, access.
+struct RecordTimes {
+  std::uint64_t created = 0;
+  std::uint64_t modified = 0;
+  std::uint64_t accessed = 0;
+};
+
+void SetDates(TMFT_RECORD& target, const RecordTimes& times) {
+  target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(times.created);
+  target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(times.modified);
+  target.LastAccessDate = TNTFS_FILES::NTFSTimeToDate(times.accessed);
+}
+
+bool AnyUnset(const RecordTimes& times) { return times.created == 0 || times.modified == 0 || times.accessed == 0; }
+
+// $STANDARD_INFORMATION: the three dates and the attributes. Returns its times, none
+// when the value is too short to hold them.
+std::optional<RecordTimes> TakeStandardInformation(const RecordBytes& bytes, const AttributeView& attribute,
+                                                   TMFT_RECORD& target) {
+  if (!attribute.valueInside || attribute.valueLength < 0x24) return std::nullopt;
   const std::uint64_t value = attribute.valueStart;
-  target.CreatedDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value));
-  target.ModifiedDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value + 8));
-  target.LastAccessDate = TNTFS_FILES::NTFSTimeToDate(bytes.U64(value + 0x18));
+  const RecordTimes times{bytes.U64(value), bytes.U64(value + 8), bytes.U64(value + 0x18)};
+  SetDates(target, times);
   target.DOSAttrib = bytes.U32(value + 0x20);
+  return times;
+}
+
+// A time the standard information leaves at 0 (some writers never set those of the
+// table's own record) is taken from the file name, which keeps the file's times as they
+// were when the name was made.
+void TakeUnsetTimesFromName(const RecordBytes& bytes, const AttributeView& attribute, RecordTimes& standard,
+                            TMFT_RECORD& target) {
+  if (!attribute.valueInside || attribute.valueLength < 0x28) return;
+  const std::uint64_t value = attribute.valueStart;
+  const RecordTimes named{bytes.U64(value + 8), bytes.U64(value + 0x10), bytes.U64(value + 0x20)};
+  if (standard.created == 0) standard.created = named.created;
+  if (standard.modified == 0) standard.modified = named.modified;
+  if (standard.accessed == 0) standard.accessed = named.accessed;
+  SetDates(target, standard);
 }
 
 // $ATTRIBUTE_LIST: only a resident list is read; a non-resident one lies elsewhere on
@@ -306,12 +354,53 @@ PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   return position >= 0 && static_cast<std::size_t>(position) < FFileList.size() ? FFileList[position] : nullptr;
 }
 
+void TNTFS_FILES::NoteDamagedRecord(std::uint64_t recNo, std::string_view why) {
+  DebugLog("Damaged MFT record " + std::to_string(recNo) + ": " + std::string(why));
+  FDamagedRecordNos.push_back(recNo);
+}
+
+const std::vector<std::uint64_t>& TNTFS_FILES::DamagedRecords() {
+  std::sort(FDamagedRecordNos.begin(), FDamagedRecordNos.end());
+  FDamagedRecordNos.erase(std::unique(FDamagedRecordNos.begin(), FDamagedRecordNos.end()), FDamagedRecordNos.end());
+  return FDamagedRecordNos;
+}
+
+bool TNTFS_FILES::IsBaseRecord(std::uint64_t n) const {
+  return n / 64 < FBaseRecordMarks.size() && ((FBaseRecordMarks[n / 64] >> (n % 64)) & 1) != 0;
+}
+
+void TNTFS_FILES::MarkBaseRecord(std::uint64_t n) {
+  if (n >= FRecNoLimit) return;  // never asked about: base references beyond the table name no base
+  if (n / 64 >= FBaseRecordMarks.size()) FBaseRecordMarks.resize(n / 64 + 1, 0);
+  FBaseRecordMarks[n / 64] |= std::uint64_t(1) << (n % 64);
+}
+
+void TNTFS_FILES::CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass) {
+  if (target.BaseFileRec == 0) {
+    MarkBaseRecord(recNo);
+    return;
+  }
+  // Records come in table order: a base record before this one has been decoded, one
+  // after it (the second pass) when the pass reached it; none lies beyond the table.
+  // A record read as a base record of its own is no base for others.
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const bool known = !outOfSequencePass || baseNumber < FBaseRecordsKnownBelow || baseNumber >= FRecNoLimit;
+  if (!known || IsBaseRecord(baseNumber)) return;
+  NoteDamagedRecord(recNo, "its base record reference names no base record");
+  target.BaseFileRec = 0;
+}
+
 bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
                                      bool outOfSequencePass, bool alreadyFixedUp) {
   const RecordBytes bytes(raw);
-  if (raw.size() < 0x30 || std::memcmp(raw.data(), "FILE", 4) != 0) return false;
+  if (raw.size() < 0x30) return false;
+  if (std::memcmp(raw.data(), "FILE", 4) != 0) {
+    // A record of zeros was never used: a sound table may hold such records.
+    if (std::memcmp(raw.data(), "\0\0\0\0", 4) != 0) NoteDamagedRecord(recNo, "it does not begin with FILE");
+    return false;
+  }
   if (!alreadyFixedUp && !outOfSequencePass && !platform::ApplyNtfsFixups(raw)) {
-    DebugLog("Dropped torn MFT record " + std::to_string(recNo) + " (update sequence mismatch)");
+    NoteDamagedRecord(recNo, "its update sequence does not match");
     return false;
   }
   target.RecNo = recNo;
@@ -325,6 +414,7 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
     FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
     return false;
   }
+  CheckBaseReference(target, recNo, outOfSequencePass);
   return true;
 }
 
@@ -382,6 +472,9 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
         static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns};
     const auto lookupBase = [&] { return LookupBaseRecord(baseNumber); };
     bool hadNonResidentData = false;
+    bool impossibleSize = false;
+    // The standard information's times while some are still unset (0).
+    std::optional<RecordTimes> unsetTimes;
 
     std::uint64_t position = bytes.U16(0x14);
     bool reachedEnd = false;  // a sound record's attributes end in the end marker
@@ -394,13 +487,21 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       const std::uint64_t attributeEnd = position + length;
       const AttributeView attribute = ReadAttributeHeader(bytes, position, attributeEnd);
       switch (type) {
-        case kData:
-          if (TakeData(bytes, attribute, runSettings, target, links)) hadNonResidentData = true;
+        case kData: {
+          const DataResult data = TakeData(bytes, attribute, runSettings, target, links);
+          hadNonResidentData |= data.decodedRuns;
+          impossibleSize |= data.impossibleSize;
           break;
+        }
         case kStandardInformation:
-          TakeStandardInformation(bytes, attribute, target);
+          unsetTimes = TakeStandardInformation(bytes, attribute, target);
+          if (unsetTimes && !AnyUnset(*unsetTimes)) unsetTimes.reset();
           break;
         case kFileName:
+          if (unsetTimes) {
+            TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
+            unsetTimes.reset();
+          }
           TakeFileName(bytes, attribute, target, links, lookupBase);
           break;
         case kAttributeList:
@@ -411,18 +512,16 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       }
       position = attributeEnd;
     }
-    if (!reachedEnd) {
-      ++FDamagedRecords;
-      DebugLog("Damaged MFT record " + std::to_string(recNo) + ": its attributes run out of the record");
-    }
+    if (!reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
+    if (impossibleSize) NoteDamagedRecord(recNo, "its data has a size it cannot have; the size is not used");
 
     AddExtensionAllocation(target, baseNumber, outOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
     return true;
   } catch (const std::exception& error) {
-    DebugLog(std::string("Exception decoding MFT record ") + std::to_string(recNo) + ": " + error.what());
     links.FreeAll();
     FreeMFTRecordData(&target);
+    NoteDamagedRecord(recNo, std::string("decoding it failed: ") + error.what());
     return false;
   }
 }

@@ -26,8 +26,12 @@ bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
 
 }  // namespace
 
-PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec) {
-  if (parentRec == 0 || parentRec >= FRecNoLimit) return nullptr;
+PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec) {
+  if (parentRec == 0) return nullptr;
+  if (parentRec >= FRecNoLimit) {
+    NoteDamagedRecord(childRec, "it names a folder beyond the end of the table");
+    return nullptr;
+  }
   PMFT_RECORD placeholder = nullptr;
   try {
     placeholder = NewMFTRecord();
@@ -61,21 +65,29 @@ void TNTFS_FILES::NameAfterTarget(TMFT_RECORD& record) {
   }
 }
 
-void TNTFS_FILES::NameRootAfterTarget() {
+bool TNTFS_FILES::NameRootAfterTarget() {
   // Whatever record 5 says (zeroed, so only a placeholder stands for it, or with a
   // damaged parent reference, so it kept its "." name), the root is the target.
   const std::int32_t position = SearchDirRec(kRootRecord);
-  if (position < 0 || FDirList[position] == nullptr) return;
+  if (position < 0 || FDirList[position] == nullptr) return false;
   TMFT_RECORD& root = *FDirList[position];
   NameAfterTarget(root);
+  const bool fromItsRecord = (root.FileRecFlags & kRecordInUse) != 0;
   // A placeholder has no flags; the root holds the tree, so it is a folder whatever
   // became of its record, and every view and export descends into it.
   root.FileRecFlags |= kRecordInUse | kRecordIsFolder;
+  return fromItsRecord;
 }
 
 bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {
   disposeLater = false;
-  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) return false;
+  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) {
+    // The reserved records that name no file are left out; one with a name belongs in
+    // the root and lost its folder to damage.
+    if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
+      NoteDamagedRecord(r->RecNo, "a system file that names no folder");
+    return false;
+  }
   if ((r->FileRecFlags & kRecordInUse) == 0) return false;
 
   // NTFS marks only a folder's base record as a folder. An extension record of a placed
@@ -152,7 +164,7 @@ void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) 
   } else if (parent != nullptr) {
     folder.ParentMFTRec = parent;
   } else if (p < 0 && r.RecNo != kRootRecord && r.ParentRec != 0) {
-    folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask);
+    folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask, folder.RecNo);
   }
 }
 
@@ -196,7 +208,7 @@ bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
     if (p >= 0) {
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = FDirList[p];
     } else if (r->ParentRec != 0) {
-      const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent);
+      const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent, key);
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
     }
     if (found) return false;

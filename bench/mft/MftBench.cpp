@@ -76,7 +76,7 @@ int Scan(const std::string& image) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("records %d seconds %.3f rss %lld\n", engine.NumMFTRecords, seconds,
+  std::printf("records %d seconds %.3f rss %lld\n", engine.NumMFTRecords.load(), seconds,
               static_cast<long long>(usage.ru_maxrss) * 1024);
   return 0;
 }

@@ -2,8 +2,8 @@
 // never handed over, so the scan runs to its end while the UI thread is busy elsewhere.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QObject>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -22,10 +22,8 @@ TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
   ASSERT_TRUE(dir.isValid());
   const int files = test::MakeFixtureTree(dir.path().toStdString(), 300);
   scan::TNTFS_FILES engine(scan::TSlowSource{dir.path().toStdU16String()}, false);
-  QObject context;
-  bool endPosted = false;
   TMFTThread thread(engine, false);
-  thread.Start(&context, [&] { endPosted = true; });
+  thread.Start(QAbstractEventDispatcher::instance());
 
   // The UI thread processes no event meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -36,10 +34,10 @@ TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
   while (!thread.Terminated()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(ended);
 
-  // The last report is there to be read; the end reaches the window as a posted call.
-  EXPECT_FALSE(endPosted);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(endPosted);
+  // The end woke the window's dispatcher while it was busy: a wait for more events
+  // returns at once instead of sleeping until the next event. The last report is there
+  // to be read.
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const TThreadProgress last = thread.Progress();
   EXPECT_EQ(last.Files, files);
   EXPECT_GE(last.Folders, 300);

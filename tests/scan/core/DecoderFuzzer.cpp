@@ -1,6 +1,7 @@
 // libFuzzer target for the table decoder (built only with clang): each input becomes a
 // small table whose records go through decoding, placement, the second pass, orphan
-// removal, folder totals and path building, as in a table pass.
+// removal, folder totals and path building, as in a table pass; no entry the records
+// name may be lost without being counted (tests/scan/support/TableLosses.h).
 //
 // Input: one control byte, then either (bit 7 set) the records' raw bytes, cut into
 // records, or (bit 7 clear) patches to sound records made by the record builder: per
@@ -14,6 +15,7 @@
 
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/TableLosses.h"
 
 using namespace veltrum::scan;
 using namespace veltrum::scan::testing;
@@ -82,9 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.FDirListIndex.assign(kTable, 0);
   THardLinkList links;
   TMFT_RECORD target{};
+  std::vector<TableRecord> table;
   for (std::size_t n = 0; n < records.size(); ++n) {
     // Spread the records over the table so that parents, bases and the root meet.
     const std::uint64_t recNo = n == 0 ? 5 : (n * 37 + control) % kTable;
+    table.emplace_back(recNo, records[n]);
     if (engine.DecodeMFTRecord(records[n], target, recNo, links, keepRuns, false, fixedUp)) {
       engine.PlaceDecodedRecord(target, links);
     } else {
@@ -94,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   engine.ProcessOutOfSequenceRecords();
   engine.RemoveOrphans();
+  // No entry the records name is lost without being counted as damaged.
+  if (!UncountedLosses(NamedRecords(table, fixedUp), engine, engine.DamagedRecords()).empty()) __builtin_trap();
   engine.FreeRecordsToDispose();
   engine.CalculateDirSizes(true, false);
   for (const PMFT_RECORD entry : engine.FFileList) {

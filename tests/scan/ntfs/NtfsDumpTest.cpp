@@ -13,6 +13,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/TableLosses.h"
 
 namespace veltrum::testing {
 namespace {
@@ -78,6 +79,7 @@ TEST(MftDump, RoundTripGivesTheLiveRecords) {
 
   auto engine = ScanDump(d.Path);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
   EXPECT_TRUE(engine->FVOLDATAFLAG);
   EXPECT_EQ(engine->FRootName, engine->FSource);
   EXPECT_EQ(EngineEntries(*engine), d.Live);
@@ -89,7 +91,9 @@ TEST(MftDump, FragmentedTableDumpsInExtentOrder) {
     std::string bytes = ReadAll(d.Path);
     ASSERT_EQ(bytes.size(), d.TableBytes + 105);
     EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(FragmentedMftImage()) + " 0"));
-    EXPECT_EQ(EngineEntries(*ScanDump(d.Path)), d.Live);
+    const auto engine = ScanDump(d.Path);
+    EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EngineEntries(*engine), d.Live);
   }
 }
 
@@ -225,10 +229,51 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
   // A partial result, told as a warning with the exact count of records left out.
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   const std::uint64_t promised = std::uint64_t(d.VolData.MftValidDataLength) / 1024;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(promised - 1500) +
-                                                       " records of the table; they were left out"});
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"the dump ends after 1500 of " + std::to_string(promised) +
+                                                       " records; the rest was left out"});
   EXPECT_GE(engine->FindFileListIndex(RichNtfsImage().Large), 0);
   EXPECT_GT(engine->FFileList.size(), 1000u);
+}
+
+// A dump that ends before its table does, by its trailer or by its record 0, tells
+// where it ends; a whole dump, with or without its trailer, tells nothing.
+TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
+  const Dumped& d = DumpOf(RichNtfsImage().Path);
+  const std::string bytes = ReadAll(d.Path);
+  const std::string table = bytes.substr(0, d.TableBytes);
+  const std::uint64_t records = d.TableBytes / 1024;
+  ASSERT_EQ(std::uint64_t(d.VolData.MftValidDataLength), d.TableBytes) << "record 0 and the trailer agree";
+  const auto withValidLength = [&](std::int64_t valid) {
+    scan::TNTFS_VOLUME_DATA_BUFFER volume = d.VolData;
+    volume.MftValidDataLength = valid;
+    return table + "VOLDATA2" + std::string(reinterpret_cast<const char*>(&volume), sizeof volume) + '\0';
+  };
+  const auto endsAfter = [&](std::uint64_t read) {
+    return std::vector<std::string>{"the dump ends after " + std::to_string(read) + " of " + std::to_string(records) +
+                                    " records; the rest was left out"};
+  };
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"whole with its trailer", bytes, {}},
+      {"whole without a trailer", table, {}},
+      {"no trailer, cut inside a record", table.substr(0, 13 * 1024 + 300), endsAfter(13)},
+      {"no trailer, cut after a record", table.substr(0, 13 * 1024), endsAfter(13)},
+      {"valid length not a whole number of records", withValidLength(std::int64_t(d.TableBytes) - 512),
+       endsAfter(records - 1)},
+      {"valid length short of record 0's", withValidLength(1000 * 1024), endsAfter(1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TestTempFolder() + "/cut-short.mft";
+    WriteAll(path, c.content);
+    const auto engine = ScanDump(path);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_EQ(engine->Warnings, c.warnings);
+  }
 }
 
 TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
@@ -268,6 +313,13 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
     for (int i = 0; i < 200; ++i) damaged[random() % damaged.size()] = char(random());
     files.push_back(damaged);
   }
+  // A few bytes in the headers and first attributes of records that keep their update
+  // sequence: names, parents, base references, flags and sizes go wrong one by one.
+  for (int round = 0; round < 60; ++round) {
+    std::string damaged = bytes;
+    for (int i = 0; i < 6; ++i) damaged[(random() % (d.TableBytes / 1024)) * 1024 + 0x10 + random() % 0x1E0] = char(random());
+    files.push_back(damaged);
+  }
   std::size_t refused = 0;
   for (const std::string& content : files) {
     WriteAll(path, content);
@@ -275,6 +327,12 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
       auto engine = ScanDump(path);
       EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
       EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
+      // No entry the dump names is lost without a count.
+      if (!engine->WasError) {
+        const auto named = scan::testing::NamedRecordsOfDump(
+            {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, *engine);
+        EXPECT_EQ(scan::testing::UncountedLosses(named, *engine, engine->DamagedRecords()), std::set<std::uint64_t>{});
+      }
     } catch (const EScanError&) {
       ++refused;  // a clear refusal is a sound answer to a damaged dump
     }

@@ -53,6 +53,7 @@ TEST(NtfsEngine, RichImageMatchesSleuthkit) {
   auto engine = ScanImage(image.Path);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->ErrorMEssage, "");
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{}) << "a sound volume tells no damage";
   auto ours = EngineEntries(*engine);
   ExpectSameAsSleuthkit(ours, image.Path);
 
@@ -130,6 +131,7 @@ TEST_P(NtfsEngineFormats, RecordsMatchSleuthkit) {
   std::string image = GetParam().format.Bytes ? SmallImage(GetParam().name, GetParam().format) : FragmentedMftImage();
   auto engine = ScanImage(image);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
   ExpectSameAsSleuthkit(EngineEntries(*engine), image);
 }
 
@@ -144,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Images, NtfsEngineFormats,
 // record: the folder must still be one, with its 3,000 files below it.
 TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   auto engine = ScanImage(FragmentedFolderImage());
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
   ExpectSameAsSleuthkit(EngineEntries(*engine), FragmentedFolderImage());
 }
 
@@ -237,6 +240,7 @@ TEST(NtfsEngine, EveryNameOfAManyNamedFileShowsItsSize) {
   }
   auto engine = ScanImage(image);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
   const std::map<std::string, EngineEntry> entries = EngineEntries(*engine);
   std::size_t names = 0;
   for (const auto& [path, entry] : entries) {

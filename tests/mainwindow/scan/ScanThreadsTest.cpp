@@ -1,0 +1,74 @@
+// The scan threads of one scan as the window runs them: a table pass and a folder scan
+// side by side, their progress read on the UI thread every frame while they change it.
+// The suite builds without the window, so that scripts/tsan.sh runs it under
+// ThreadSanitizer, where any value the threads and the window share unguarded fails.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <vector>
+
+#include "ScanFixture.h"
+#include "mainwindow/ScanThread.h"
+#include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/NtfsTestImages.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QGuiApplication& Application() {
+  static int argc = 1;
+  static char name[] = "scan_threads_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication application(argc, argv);
+  return application;
+}
+
+TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
+  Application();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const int files = test::MakeFixtureTree(dir.path().toStdString(), 200);
+  scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads", {}), u"/mnt/t", 0}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES* const engines[] = {&table, &folder};
+
+  std::vector<TCombinedProgress> seen;
+  {
+    TScanThreads threads(engines, false);
+    threads.RunAndWait([&](const TCombinedProgress& progress) { seen.push_back(progress); });
+  }
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_GT(table.NumMFTRecords.load(), 0);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().Percent, 100);
+  EXPECT_GE(seen.back().Files, files) << "the folder scan's files and the table's";
+}
+
+// The window cancels while the threads run: every scan ends, with what it had read.
+TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
+  Application();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  test::MakeFixtureTree(dir.path().toStdString(), 300);
+  scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads-cancel", {}), u"/mnt/t", 0}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES* const engines[] = {&table, &folder};
+  int frames = 0;
+  {
+    TScanThreads threads(engines, false);
+    threads.RunAndWait([&](const TCombinedProgress&) {
+      if (frames++ == 0)
+        for (scan::TNTFS_FILES* engine : engines) engine->CancelProcess();
+    });
+  }
+  EXPECT_GE(frames, 2) << "a frame while they ran and one at their end";
+  EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
+  EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
+  EXPECT_FALSE(table.FFileList.empty());
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow
