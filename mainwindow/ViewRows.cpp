@@ -27,6 +27,13 @@ QString Name(const scan::TMFT_RECORD& record) {
 
 QString FullPath(const scan::TMFT_RECORD& record) { return QString::fromStdU16String(scan::GetFullPath(&record)); }
 
+// A folder the scan did not read whole, or did not enter, says so beside its name.
+QString MarkedName(const scan::TMFT_RECORD& record, const QString& name) {
+  if (scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(could not be read)"));
+  if (scan::IsMountPoint(record)) return name + u' ' + l10n::Translate(QStringLiteral("(mount point)"));
+  return name;
+}
+
 QString GroupingText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
   const std::int32_t files = FieldValue(record.ThisFolderNumFiles);
   const QString phrase = l10n::Translate(files == 1 ? QStringLiteral("file in") : QStringLiteral("files in"));
@@ -102,8 +109,7 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
   switch (column) {
     case tree_column::Name: {
       if (data->GroupFlag) return GroupingText(record, format);
-      const QString name = IsScanRoot(*data) ? FullPath(record) : Name(record);
-      return scan::IsNotRead(record) ? name + u' ' + l10n::Translate(QStringLiteral("(could not be read)")) : name;
+      return MarkedName(record, IsScanRoot(*data) ? FullPath(record) : Name(record));
     }
     case tree_column::Percent:
       return formatting::FormatPercent(PercentOfParent(tree, node, format.AllocatedSort), format.Locale);
@@ -125,6 +131,13 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
     case tree_column::Allocated: return AllocatedCellText(record, format);
     default: return {};
   }
+}
+
+QString FolderTreeRowHint(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (data == nullptr || data->MFTRecord == nullptr || data->GroupFlag || !scan::IsMountPoint(*data->MFTRecord))
+    return {};
+  return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
 }
 
 int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column) {

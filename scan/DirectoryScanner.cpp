@@ -20,9 +20,10 @@
 // the mode (0x10 folder, 0x400 symbolic link, 0x01 when no write bit is set, 0x02 for
 // a name beginning with a dot) and, for files with more than one link, the inode: the
 // second and later names of a file carry DoNotCountFlag so that its allocated size is
-// counted once. Symbolic links are recorded as files and never followed; a folder on
-// another device (a mount point) is recorded but not entered, and a root on a kernel
-// pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
+// counted once. Symbolic links are recorded as files and never followed; a mount point
+// (a folder on another device, or a folder bound there) is recorded, marked
+// (kRecordMountPoint) but not entered, and a root on a kernel pseudo file system (proc,
+// sysfs, ...) is not listed at all. A folder that cannot be
 // opened or read stays empty (or keeps what was read) and the scan goes on; a folder
 // that may be read but not searched keeps its entries by name and kind, without sizes.
 // Such folders are marked in their records (kRecordNotRead, and kRecordHoldsUnread

@@ -256,10 +256,13 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
           record->FileFlags = kRecordNotRead;
           record->ModifiedDate = record->LastAccessDate = 0.0;
         }
+        // What it shows is the mounted root's; its own folder lies hidden below.
+        const bool mountPoint = isFolder && statError == 0 && (status.device != rootDevice_ || status.mountRoot);
+        if (mountPoint) record->FileFlags = kRecordMountPoint;
         listing.entries.back().inode = status.inode;
         listing.entries.back().links = status.links;
         listing.entries.back().folder = isFolder;
-        if (isFolder && statError == 0 && status.device == rootDevice_) {
+        if (isFolder && statError == 0 && !mountPoint) {
           auto child = std::make_unique<FolderJob>();
           child->parent = job;
           child->name.assign(name);

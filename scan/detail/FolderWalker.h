@@ -17,8 +17,9 @@
 //
 // The walk follows no symbolic links (folders are opened O_NOFOLLOW relative to their
 // parent and entries are stat'ed AT_SYMLINK_NOFOLLOW) and does not descend into a
-// folder on another device than the root (a mount point is listed as a folder but not
-// entered). No recursion: depth is bounded only by memory.
+// mount point (a folder on another device than the root, or the root of a mount, such
+// as a folder bound there): it is listed as a folder marked kRecordMountPoint but not
+// entered. No recursion: depth is bounded only by memory.
 #pragma once
 
 #include <atomic>
