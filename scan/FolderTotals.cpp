@@ -17,11 +17,13 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/Process.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
+#include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/Shares.h"
 
@@ -29,8 +31,12 @@ namespace veltrum::scan {
 
 namespace {
 
+using detail::AddDirect;
+using detail::ApplySubtree;
 using detail::RunEach;
 using detail::RunInShares;
+using detail::SetFileTotals;
+using detail::SubtreeSum;
 
 // The ratio between the true and the assumed cluster size, rounded half to even and
 // never below 1.
@@ -41,12 +47,23 @@ std::int32_t CorrectionFactor(double ratio) {
                                                               : static_cast<std::int32_t>(rounded);
 }
 
-// Totals stop at the largest value instead of wrapping to a small one: sizes from a
-// damaged table or a crafted export can add up past 64 bits.
-std::uint64_t SaturatingAdd(std::uint64_t total, std::uint64_t amount) {
-  std::uint64_t sum;
-  return __builtin_add_overflow(total, amount, &sum) ? UINT64_MAX : sum;
+}  // namespace
+
+// Entry 10 of a table read is $UpCase, whose 131,072 bytes always fill whole clusters:
+// its allocated size tells whether the table was read with the right cluster size.
+detail::TAllocationCorrection detail::AllocationCorrection(std::span<const PMFT_RECORD> list) {
+  TAllocationCorrection correction;
+  if (list.size() > 10 && list[10] != nullptr && RecordName(*list[10]) == u"$UpCase" && list[10]->FileSize > 0 &&
+      list[10]->AllocSize > 0) {
+    const auto size = static_cast<double>(list[10]->FileSize);
+    const auto allocated = static_cast<double>(list[10]->AllocSize);
+    correction.a = CorrectionFactor(size / allocated);
+    correction.b = CorrectionFactor(allocated / size);
+  }
+  return correction;
 }
+
+namespace {
 
 void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
   if (folder.Children == nullptr) folder.Children = new TRecordList;
@@ -97,12 +114,6 @@ struct TTotalsInput {
   bool foldersOnly;
   std::uint64_t a, b;  // the cluster-size correction, a / b
 };
-
-// A file's own amounts: its size is its total.
-void SetOwnAmounts(TMFT_RECORD& p) {
-  p.ThisFolderTotSize = p.SubFoldersTotSize = p.FileSize;
-  p.ThisFolderTotSizeAlloc = p.SubFoldersTotSizeAlloc = p.AllocSize;
-}
 
 void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
   p.ThisFolderNumFiles = 0;
@@ -180,7 +191,7 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
       if (p->Children != nullptr) found.listed.push_back(p);
     }
     p->AllocSize = p->AllocSize * in.a / in.b;
-    if (!IsFolder(*p)) SetOwnAmounts(*p);
+    if (!IsFolder(*p)) SetFileTotals(*p);
     const TLinkNote note = LinkNoteOf(p);
     if (note.kind == ELink::None) continue;
     if (!IsFolder(*note.parent)) found.fileParent = true;
@@ -246,21 +257,14 @@ void LinkShare(const TLinkInput& in, const TLinkers* linkers, unsigned t, unsign
       return;
     }
     AppendChild(parent, p);
-    // OwnCounts' rules, from the kind noted already (a deleted record returned above).
-    if (kind == ELink::Folder) {
-      parent.ThisFolderNumDirs += FolderCount(in.foldersOnly);
-    } else {
-      parent.ThisFolderNumFiles += 1;
-      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, CountedAllocated(*p));
-      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, CountedSize(*p));
-    }
+    AddDirect(parent, OwnCounts(*p, in.foldersOnly));  // a deleted record returned above
   };
   if (!in.fileParent) return ForEachOwned(in, linkers, t, link);
   // Below a file (a damaged table; one thread links all) a child adds to the file's
   // amounts only after the file has set them, as it does in list order.
   for (std::size_t i = 0; i < in.list.size(); ++i) {
     const PMFT_RECORD p = in.list[i];
-    if (p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    if (p != nullptr && !IsFolder(*p)) SetFileTotals(*p);
     if (const TLinkNote note = LinkNoteOf(p); note.kind != ELink::None) link(i, note);
   }
 }
@@ -281,18 +285,11 @@ TDeletedBelow LinkChildren(const TLinkInput& in, const TLinkers* linkers, unsign
 }  // namespace
 
 void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
+  if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = wascsvfile && !CSVHasFilesFlag;
-
-  std::int32_t a = 1;
-  std::int32_t b = 1;
-  if (FFileList.size() > 10 && FFileList[10] != nullptr && RecordName(*FFileList[10]) == u"$UpCase" &&
-      FFileList[10]->FileSize > 0 && FFileList[10]->AllocSize > 0) {
-    const auto size = static_cast<double>(FFileList[10]->FileSize);
-    const auto allocated = static_cast<double>(FFileList[10]->AllocSize);
-    a = CorrectionFactor(size / allocated);
-    b = CorrectionFactor(allocated / size);
-  }
-  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)};
+  const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
+  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
+                        static_cast<std::uint64_t>(correction.b)};
 
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
@@ -325,24 +322,6 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
 
 namespace {
 
-// What a subtree adds to every folder above it.
-struct SubtreeSum {
-  std::int32_t files = 0;
-  std::int32_t dirs = 0;
-  std::uint64_t size = 0;
-  std::uint64_t allocated = 0;
-  double newest = 0;
-  bool dated = false;
-
-  void Add(const SubtreeSum& other) {
-    files += other.files;
-    dirs += other.dirs;
-    size = SaturatingAdd(size, other.size);
-    allocated = SaturatingAdd(allocated, other.allocated);
-    if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
-  }
-};
-
 // Adds up subtrees over the linked children and the deleted folders noted below each
 // parent, writing every folder's sum into it.
 class SubtreeSummer {
@@ -352,28 +331,14 @@ class SubtreeSummer {
         anyDeleted_(!deletedBelow.empty()) {}
 
   // What a record counts for by itself in its parent's sum.
-  SubtreeSum Own(const TMFT_RECORD& p) const {
-    const TOwnCounts own = OwnCounts(p, foldersOnly_);
-    SubtreeSum sum{own.files, own.dirs, own.size, own.allocated};
-    if (own.files != 0) {
-      sum.newest = p.ModifiedDate;
-      sum.dated = true;
-    }
-    return sum;
-  }
+  SubtreeSum Own(const TMFT_RECORD& p) const { return SubtreeSum::Of(OwnCounts(p, foldersOnly_), p.ModifiedDate); }
 
   bool HasChildren(PMFT_RECORD p) const {
     return (p->Children != nullptr && !p->Children->empty()) || !DeletedChildren(p).empty();
   }
 
   // Writes the sum of what lies below a folder into it.
-  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const {
-    q.SubFoldersNumFiles += sum.files;
-    q.SubFoldersNumDirs += sum.dirs;
-    q.SubFoldersTotSize = SaturatingAdd(q.SubFoldersTotSize, sum.size);
-    q.SubFoldersTotSizeAlloc = SaturatingAdd(q.SubFoldersTotSizeAlloc, sum.allocated);
-    if (showNewest_ && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
-  }
+  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const { ApplySubtree(q, sum, showNewest_); }
 
   template <class Visit>
   void ForEachChild(PMFT_RECORD folder, Visit&& visit) const {

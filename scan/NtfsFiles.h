@@ -317,6 +317,11 @@ class TNTFS_FILES {
 
   void CalculateDirSizes(bool reset, bool wascsvfile);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
+  // Set by a folder scan that added the totals up while it walked, exactly as
+  // CalculateDirSizes would: the next CalculateDirSizes with reset keeps them and
+  // clears the flag (any later call, such as the refresh after removals, computes
+  // them). Cleared with the store.
+  bool FTotalsAddedUp = false;
 
   // (PassCleanUp.cpp)
   void RemoveOrphans();

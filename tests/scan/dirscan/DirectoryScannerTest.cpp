@@ -210,6 +210,48 @@ TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
   EXPECT_EQ(Value(b->ThisFolderNumFiles), 1);
 }
 
+// Every total and Children list of every record, in list order.
+std::string DescribeTotals(const TNTFS_FILES& engine) {
+  std::string text;
+  for (const TMFT_RECORD* r : engine.FFileList) {
+    text += std::to_string(r->RecNo) + ": " + std::to_string(r->ThisFolderNumFiles) + " " +
+            std::to_string(r->ThisFolderNumDirs) + " " + std::to_string(r->ThisFolderTotSize) + " " +
+            std::to_string(r->ThisFolderTotSizeAlloc) + " " + std::to_string(r->SubFoldersNumFiles) + " " +
+            std::to_string(r->SubFoldersNumDirs) + " " + std::to_string(r->SubFoldersTotSize) + " " +
+            std::to_string(r->SubFoldersTotSizeAlloc) + " " + std::to_string(r->ModifiedDate);
+    if (r->Children != nullptr) {
+      text += " [";
+      for (const TMFT_RECORD* child : *r->Children) text += " " + std::to_string(child->RecNo);
+      text += " ]";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// The folder scan adds the totals up while it walks: they, and the Children lists, are
+// the ones the totals pass makes from the finished lists, whatever the threads, also
+// with the newest dates carried up.
+TEST_F(DirectoryScanner, TotalsAddedUpWhileWalkingAreThoseOfTheTotalsPass) {
+  for (const bool newest : {false, true}) {
+    std::string first;
+    for (const unsigned workers : {0u, 1u, 4u, 8u}) {
+      TNTFS_FILES engine;
+      engine.FSlowMode = true;
+      engine.FShowMaxModifiedDate = newest;
+      engine.FSource = platform::DecodeFileName(tree_->Path());
+      detail::ScanFolderTree(engine, workers);
+      ASSERT_TRUE(engine.FTotalsAddedUp);
+      engine.CalculateDirSizes(true, false);  // keeps what the walk added up
+      const std::string walked = DescribeTotals(engine);
+      engine.CalculateDirSizes(true, false);  // adds them up again
+      ASSERT_EQ(walked, DescribeTotals(engine)) << workers << " workers, newest " << newest;
+      if (first.empty()) first = walked;
+      EXPECT_EQ(walked, first) << workers << " workers, newest " << newest;
+    }
+  }
+}
+
 TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
   auto engine = Scan(tree_->Path(), 2, true);
   for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(Value(r->AllocSize), Value(r->FileSize));
