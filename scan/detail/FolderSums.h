@@ -25,13 +25,6 @@ inline void SetFileTotals(TMFT_RECORD& file) {
   file.ThisFolderTotSizeAlloc = file.SubFoldersTotSizeAlloc = file.AllocSize;
 }
 
-// What a record counts for by itself, into the direct totals of its folder.
-inline void AddDirect(TMFT_RECORD& folder, const TOwnCounts& own) {
-  folder.ThisFolderNumFiles += own.files;
-  folder.ThisFolderNumDirs += own.dirs;
-  folder.ThisFolderTotSize = SaturatingAdd(folder.ThisFolderTotSize, own.size);
-  folder.ThisFolderTotSizeAlloc = SaturatingAdd(folder.ThisFolderTotSizeAlloc, own.allocated);
-}
 
 // The correction of every allocated size by a / b, for a table read with an assumed
 // cluster size; 1 / 1 for any other store.
@@ -48,6 +41,18 @@ inline void AddCounts(TOwnCounts& sum, const TOwnCounts& own) {
   sum.dirs += own.dirs;
   sum.size = SaturatingAdd(sum.size, own.size);
   sum.allocated = SaturatingAdd(sum.allocated, own.allocated);
+}
+
+// Adds what records count for by themselves (one, or a sum) to the direct totals of
+// the folder they lie in.
+inline void AddDirect(TMFT_RECORD& folder, const TOwnCounts& own) {
+  TOwnCounts direct{folder.ThisFolderNumFiles, folder.ThisFolderNumDirs, folder.ThisFolderTotSize,
+                    folder.ThisFolderTotSizeAlloc};
+  AddCounts(direct, own);
+  folder.ThisFolderNumFiles = direct.files;
+  folder.ThisFolderNumDirs = direct.dirs;
+  folder.ThisFolderTotSize = direct.size;
+  folder.ThisFolderTotSizeAlloc = direct.allocated;
 }
 
 // What a subtree adds to every folder above it.
