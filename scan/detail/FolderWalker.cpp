@@ -297,6 +297,66 @@ platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
   return fd;
 }
 
+void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDirEntry& raw, WorkerState& state,
+                            Children& children) {
+  FolderListing& listing = job->listing;
+  const std::string_view name = raw.Name(state.rawNames);
+  const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
+  platform::FileStatus status;
+  const int statError = platform::StatAt(folderFd, zname, status);
+  if (statError == ENOENT) {
+    ++listing.vanished;
+    return;
+  }
+  if (statError != 0) {
+    // Listed but not searchable: the name and kind are known, nothing else.
+    status = {};
+    status.mode = platform::ModeOfEntryType(raw.type);
+    ++listing.unstated;
+    listing.statError = statError;
+  }
+  platform::DecodeFileNameTo(name, state.decoded);
+  const bool isFolder = platform::IsFolderMode(status.mode);
+  std::uint32_t attributes = 0;
+  if (isFolder) attributes |= kAttribFolder;
+  if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
+  if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
+  if (name.front() == '.') attributes |= kAttribHidden;
+  WalkEntry& entry = listing.entries.emplace_back();  // owns the record from here on
+  PMFT_RECORD record = NewMFTRecord();
+  entry.record = record;
+  record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
+  record->DOSAttrib = attributes;
+  record->FileSize = status.size;
+  record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
+  record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+  record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+  record->CreatedDate =
+      status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+  SetRecordName(*record, state.decoded);
+  if (statError != 0) {
+    record->FileFlags = kRecordNotRead;
+    record->ModifiedDate = record->LastAccessDate = 0.0;
+  }
+  // What it shows is the mounted root's; its own folder lies hidden below.
+  const bool mountPoint = isFolder && statError == 0 && (status.device != rootDevice_ || status.mountRoot);
+  if (mountPoint) record->FileFlags = kRecordMountPoint;
+  if (!isFolder) SetFileTotals(*record);
+  entry.inode = status.inode;
+  entry.size = record->FileSize;
+  entry.allocated = record->AllocSize;
+  entry.modified = record->ModifiedDate;
+  entry.links = status.links;
+  entry.folder = isFolder;
+  if (isFolder && statError == 0 && !mountPoint) {
+    auto child = std::make_unique<FolderJob>();
+    child->parent = job;
+    child->name.assign(name);
+    entry.child = child.get();
+    children.push_back(std::move(child));
+  }
+}
+
 void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) {
   FolderListing& listing = job->listing;
   children.clear();
@@ -312,66 +372,7 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
     if (folderFd >= 0) {
       listing.readError = state.reader.ReadAll(folderFd, state.raw, state.rawNames);
       listing.entries.reserve(state.raw.size());
-      for (const platform::RawDirEntry& raw : state.raw) {
-        const std::string_view name = raw.Name(state.rawNames);
-        const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
-        platform::FileStatus status;
-        const int statError = platform::StatAt(folderFd, zname, status);
-        if (statError == ENOENT) {
-          ++listing.vanished;
-          continue;
-        }
-        if (statError != 0) {
-          // Listed but not searchable: the name and kind are known, nothing else.
-          status = {};
-          status.mode = platform::ModeOfEntryType(raw.type);
-          ++listing.unstated;
-          listing.statError = statError;
-        }
-        platform::DecodeFileNameTo(name, state.decoded);
-        const bool isFolder = platform::IsFolderMode(status.mode);
-        std::uint32_t attributes = 0;
-        if (isFolder) attributes |= kAttribFolder;
-        if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
-        if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
-        if (name.front() == '.') attributes |= kAttribHidden;
-        WalkEntry entry{};
-        listing.entries.push_back(entry);  // owns the record from here on
-        PMFT_RECORD record = NewMFTRecord();
-        listing.entries.back().record = record;
-        record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
-        record->DOSAttrib = attributes;
-        record->FileSize = status.size;
-        record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
-        record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
-        record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
-        record->CreatedDate = status.hasCreated
-                                  ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
-                                  : 0.0;
-        SetRecordName(*record, state.decoded);
-        if (statError != 0) {
-          record->FileFlags = kRecordNotRead;
-          record->ModifiedDate = record->LastAccessDate = 0.0;
-        }
-        // What it shows is the mounted root's; its own folder lies hidden below.
-        const bool mountPoint = isFolder && statError == 0 && (status.device != rootDevice_ || status.mountRoot);
-        if (mountPoint) record->FileFlags = kRecordMountPoint;
-        if (!isFolder) SetFileTotals(*record);
-        WalkEntry& made = listing.entries.back();
-        made.inode = status.inode;
-        made.size = record->FileSize;
-        made.allocated = record->AllocSize;
-        made.modified = record->ModifiedDate;
-        made.links = status.links;
-        made.folder = isFolder;
-        if (isFolder && statError == 0 && !mountPoint) {
-          auto child = std::make_unique<FolderJob>();
-          child->parent = job;
-          child->name.assign(name);
-          made.child = child.get();
-          children.push_back(std::move(child));
-        }
-      }
+      for (const platform::RawDirEntry& raw : state.raw) AddEntry(job, folderFd, raw, state, children);
       if (job->parent && !children.empty() &&
           openFolders_.load(std::memory_order_relaxed) < maxOpenFolders_) {
         job->pendingChildren.store(children.size(), std::memory_order_relaxed);

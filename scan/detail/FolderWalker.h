@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DirectoryReader.h"
 #include "platform/UniqueFd.h"
 #include "scan/MftRecord.h"
 #include "scan/detail/SpinThenParkLock.h"
@@ -118,6 +119,10 @@ class FolderWalker {
   void Take(FolderJob* job);
   // Lists job (taken by the caller) without the lock; its sub-folders go to children.
   void List(FolderJob* job, WorkerState& state, Children& children);
+  // One entry of job's folder (open as folderFd) into its listing: status, record and,
+  // for a folder to descend into, its job in children.
+  void AddEntry(FolderJob* job, int folderFd, const platform::RawDirEntry& raw, WorkerState& state,
+                Children& children);
   // Marks job listed and queues its sub-folders. Under mutex_; returns the idle
   // workers to wake (the caller notifies after the lock).
   unsigned Publish(FolderJob* job, Children& children);
