@@ -56,7 +56,9 @@ constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
        const TMFT_RECORD& record = *cell.Data.MFTRecord;
        if (cell.Data.GroupFlag) return GroupingText(record, format);
        const QString name = IsScanRoot(cell.Data) ? FullPath(record) : Name(record);
-       return scan::IsNotRead(record) ? name + u' ' + l10n::Translate(QStringLiteral("(could not be read)")) : name;
+       if (scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(could not be read)"));
+       if (scan::IsMountPoint(record)) return name + u' ' + l10n::Translate(QStringLiteral("(mount point)"));
+       return name;
      },
      nullptr, nullptr},
     // xgettext:no-c-format

@@ -96,6 +96,7 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
     }
   };
   // The treemap's cached rectangles come from its pool; a freed node lets go of its own.
+  vst->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*vst, node); });
   vst->OnFreeNode = [](grid::TBaseGridTree* tree, grid::PGridNode node) {
     if (TTreeNodeData* data = NodeData(*tree, node)) data->TreemapRect = nullptr;
   };

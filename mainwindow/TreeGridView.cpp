@@ -59,4 +59,16 @@ void TTreeGridView::SetHorizontalGridLines(bool shown) {
   options.SetPaintOptions(shown ? paint | grid::toShowHorzGridLines : paint & ~grid::toShowHorzGridLines);
 }
 
+void TTreeGridView::SetRowHint(std::function<QString(grid::PGridNode node)> hint) {
+  rowHint_ = std::move(hint);
+  HintMode = rowHint_ ? grid::hmHint : grid::hmDefault;
+}
+
+QString TTreeGridView::DoGetNodeHint(grid::PGridNode node, grid::TColumnIndex column,
+                                     grid::TGTTooltipLineBreakStyle& lineBreak) {
+  if (!rowHint_) return grid::TGridDrawTree::DoGetNodeHint(node, column, lineBreak);
+  lineBreak = grid::hlbDefault;
+  return rowHint_(node);
+}
+
 }  // namespace veltrum::mainwindow

@@ -5,6 +5,7 @@
 // grid lines). What the views draw in their cells comes with the views themselves.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "mainwindow/ViewColumns.h"
@@ -43,7 +44,14 @@ class TTreeGridView : public grid::TGridDrawTree {
   void SetHorizontalGridLines(bool shown);
   int TopLevelCount() const { return static_cast<int>(RootNodeCount()); }
 
+  // The hint of the row under the pointer; rows with an empty text show none. Setting
+  // it lets the view show row hints.
+  void SetRowHint(std::function<QString(grid::PGridNode node)> hint);
+  QString DoGetNodeHint(grid::PGridNode node, grid::TColumnIndex column,
+                        grid::TGTTooltipLineBreakStyle& lineBreak) override;
+
  private:
+  std::function<QString(grid::PGridNode node)> rowHint_;
   std::vector<TViewColumn> designed_;
 };
 

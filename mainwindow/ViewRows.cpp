@@ -76,6 +76,13 @@ QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int 
   return columns[static_cast<std::size_t>(column)].Text(TFolderCell{tree, node, *data}, format);
 }
 
+QString FolderTreeRowHint(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  if (data == nullptr || data->MFTRecord == nullptr || data->GroupFlag || !scan::IsMountPoint(*data->MFTRecord))
+    return {};
+  return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
+}
+
 int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column) {
   const TTreeNodeData* left = NodeData(tree, a);
   const TTreeNodeData* right = NodeData(tree, b);

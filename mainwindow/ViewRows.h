@@ -39,6 +39,9 @@ struct TCellFormat {
 // The text of a folder-tree cell (column 0: a root's full path, a grouping node's
 // "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
 QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format);
+// The hint of a folder-tree row: what its marks mean where the cells cannot say it
+// (a mount point was not entered); empty for every other row.
+QString FolderTreeRowHint(grid::TBaseGridTree& tree, grid::PGridNode node);
 // The size of a row, with "≥" where what it holds was not all read.
 QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 // The allocated size of a row, with "≥" where what it holds was not all read; a

@@ -102,6 +102,7 @@ int StatWithFlags(int folderFd, const char* name, int flags, FileStatus& out) {
   out.hasCreated = (info.stx_mask & STATX_BTIME) != 0;
   out.createdSec = out.hasCreated ? info.stx_btime.tv_sec : 0;
   out.createdNsec = out.hasCreated ? info.stx_btime.tv_nsec : 0;
+  out.mountRoot = (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   return 0;
 }
 

@@ -64,6 +64,9 @@ struct FileStatus {
   std::int64_t modifiedSec = 0, accessSec = 0, createdSec = 0;
   std::uint32_t modifiedNsec = 0, accessNsec = 0, createdNsec = 0;
   bool hasCreated = false;  // the file system reports a birth time
+  // The root of a mount: for an entry of a folder, a mount point, where another file
+  // system (or a folder bound there) covers it. False where the kernel does not tell.
+  bool mountRoot = false;
 };
 
 // statx of `name` inside `folderFd` (or of the path when `folderFd` is AT_FDCWD)

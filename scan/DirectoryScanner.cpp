@@ -5,11 +5,15 @@
 // entries count from 24. FolderWalker reads the folders and makes the entries' records
 // on worker threads; this file adds them to the lists strictly in depth-first order on
 // the scan thread, so the records, their order and the totals are the same for any
-// number of workers. The scan thread only appends pointers and notes each record's
-// parent: writing numbers and parent links would reach into every record, each a cache
-// miss on memory another core wrote, on the one thread the walk waits for. They are
-// written after the walk, on several threads, from the positions in the list (the
-// record sink's Append and NumberAppended, scan/RecordSink.h).
+// number of workers. The scan thread only appends pointers and adds up the totals
+// from what the listings carry: writing numbers and parent links would reach into every
+// record, each a cache miss on memory another core wrote, on the one thread the walk
+// waits for. It hands each listing back with the numbers its records take (the record
+// sink's AppendNumbered and RecNoAt, scan/RecordSink.h), and the listing threads write
+// them while the walk goes on (FolderWalker::Settle); the totals and Children lists are
+// written into each folder once its subtree is walked, as CalculateDirSizes would make
+// them (scan/detail/FolderSums.h), which then keeps them. Nothing is left for after
+// the walk but the index arrays.
 //
 // Why workers: a folder scan is one statx per entry plus the first touch of the records'
 // memory; on one thread the benchmark tree (1.09 million entries) took 5 to 7 s, with
@@ -20,11 +24,12 @@
 // the mode (0x10 folder, 0x400 symbolic link, 0x01 when no write bit is set, 0x02 for
 // a name beginning with a dot) and, for files with more than one link, the inode: the
 // second and later names of a file carry DoNotCountFlag so that its allocated size is
-// counted once. Symbolic links are recorded as files and never followed; a folder on
-// another device (a mount point) is recorded but not entered, and a root on a kernel
-// pseudo file system (proc, sysfs, ...) is not listed at all. A folder that cannot be
-// opened or read stays empty (or keeps what was read) and the scan goes on; a folder
-// that may be read but not searched keeps its entries by name and kind, without sizes.
+// counted once. Symbolic links are recorded as files and never followed; a mount point
+// (a folder on another device, or a folder bound there) is recorded, marked
+// (kRecordMountPoint) but not entered, and a root on a kernel pseudo file system (proc,
+// sysfs, ...) is not listed at all. A folder that cannot be opened or read stays empty
+// (or keeps what was read) and the scan goes on; a folder that may be read but not
+// searched keeps its entries by name and kind, without sizes.
 // Such folders are marked in their records (kRecordNotRead, and kRecordHoldsUnread
 // above them), listed in the engine's UnreadFolders, counted and named in a warning,
 // and detailed in the debug log.
@@ -33,6 +38,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unordered_set>
 
@@ -44,8 +50,10 @@
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/detail/DirectoryScan.h"
+#include "scan/detail/FolderSums.h"
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
+#include "scan/detail/RecordPrefaulter.h"
 
 namespace veltrum::scan {
 
@@ -60,6 +68,11 @@ std::u16string WithoutTrailingSeparator(std::u16string path) {
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// Record memory kept faulted in ahead of the listing threads: what they fill in some
+// tens of milliseconds. Given back at the end of the walk, before the totals add their
+// lists, so the scan's peak stays where it was.
+constexpr std::size_t kPrefaultWindow = std::size_t(2) << 20;
 
 class FolderScan {
  public:
@@ -96,35 +109,52 @@ class FolderScan {
   }
 
   // Takes the walker's listings in depth-first order and appends their records to the
-  // lists, noting each one's parent; NumberAndLink writes numbers and links afterwards.
+  // lists; the walker numbers and links each listing's records on its threads, and
+  // IndexAppended indexes them afterwards. The totals are added up on the way: each
+  // folder's entries as they are appended, and what lies below a folder once its whole
+  // subtree is walked.
   void Walk(FolderWalker& walker) {
     struct Step {
-      FolderJob* job;        // nil: a progress report after a sub-folder's subtree
+      FolderJob* job;
       std::uint32_t folder;  // its position in FFileList
       double share;
+      bool walked;  // the folder's subtree is walked: its totals, a progress report
     };
     RecordPoolUse poolUse;
-    std::vector<Step> stack{{walker.Root(), rootPosition_, 1.0}};
+    std::vector<Step> stack{{walker.Root(), rootPosition_, 1.0, false}};
     std::vector<Step> subFolders;
     while (!stack.empty()) {
       const Step step = stack.back();
       stack.pop_back();
-      if (!step.job) {
+      if (step.walked) {
+        CloseFrame();
+        walker.Forget(step.job);
         Report();
         continue;
       }
       if (step.folder != rootPosition_ && engine_.FCancelled.load(std::memory_order_relaxed)) break;
       FolderListing& listing = walker.Await(step.job);
       NoteProblems(listing, step.folder);
+      OpenFrame(step.folder, listing.entries.size());
       subFolders.clear();
-      for (WalkEntry& entry : listing.entries) {
-        const std::uint32_t position = Append(entry, step.folder);
-        if (entry.child) subFolders.push_back({entry.child, position, 0.0});
-        // A sub-folder listed by name only: nothing of it could be read.
-        const TMFT_RECORD& record = *engine_.FFileList[position];
-        if (IsNotRead(record) && IsFolder(record)) unread_.push_back(position);
+      const std::size_t first = engine_.FFileList.size();
+      // Whatever happens, the records taken get their numbers and links.
+      const auto settle = [&] {
+        walker.Settle(step.job, sink_.RecNoAt(first), sink_.RecNoAt(step.folder), engine_.FFileList[step.folder]);
+      };
+      try {
+        for (WalkEntry& entry : listing.entries) {
+          const std::uint32_t position = Append(entry, listing);
+          if (entry.child) subFolders.push_back({entry.child, position, 0.0, false});
+          // A sub-folder listed by name only: nothing of it could be read. (Only such
+          // listings are asked: a record is memory another core wrote.)
+          if (listing.unstated != 0 && entry.folder && IsNotRead(*entry.record)) unread_.push_back(position);
+        }
+      } catch (...) {
+        settle();
+        throw;
       }
-      walker.Release(step.job);
+      settle();
       if (subFolders.empty()) {
         progress_ += step.share;
         Report();
@@ -132,14 +162,24 @@ class FolderScan {
       }
       const double share = step.share / static_cast<double>(subFolders.size());
       for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
-        stack.push_back({nullptr, 0, 0.0});
-        stack.push_back({it->job, it->folder, share});
+        stack.push_back({it->job, it->folder, 0.0, true});
+        stack.push_back({it->job, it->folder, share, false});
       }
     }
+    if (!stack.empty()) return;  // cancelled: CalculateDirSizes adds up what was read
+    CloseFrame();  // the root's
+    // Folders above the root (a root path too long for one name), or an entry 10 named
+    // as a table's upper-case file, are left to CalculateDirSizes.
+    totalsAddedUp_ = engine_.FFileList[rootPosition_]->ParentMFTRec == nullptr &&
+                     AllocationCorrection(engine_.FFileList).None();
   }
 
-  // Gives the records appended by the walk their numbers, parents and index entries.
-  void NumberAndLink() { sink_.NumberAppended(); }
+  // Whether Walk added up every total exactly as CalculateDirSizes would.
+  bool TotalsAddedUp() const { return totalsAddedUp_; }
+
+  // Gives the records appended by the walk their index entries (the walker numbered
+  // and linked them).
+  void IndexAppended() { sink_.NumberAppended(); }
 
   // Folders whose content is (partly) unknown, once the records are linked: marked,
   // named for the warning, and every folder above them told that its totals are lower
@@ -196,15 +236,55 @@ class FolderScan {
     int openError, readError, vanished, unstated, statError;
   };
 
-  // Takes over a record the walker made: appended with its parent noted, and the
-  // hard-link flag set. Returns its position in FFileList.
-  std::uint32_t Append(WalkEntry& entry, std::uint32_t parent) {
+  // The totals of a folder being walked: what lies directly in it and below it, and its
+  // Children list, written into the folder once its whole subtree is walked. One frame
+  // per folder on the path from the root to the folder listed last.
+  struct Frame {
+    PMFT_RECORD folder;
+    TOwnCounts direct;
+    SubtreeSum below;
+    std::unique_ptr<TRecordList> children;
+  };
+
+  void OpenFrame(std::uint32_t folder, std::size_t entries) {
+    auto children = std::make_unique<TRecordList>();
+    children->reserve(entries);
+    frames_.push_back({engine_.FFileList[folder], {}, {}, std::move(children)});
+  }
+
+  // An entry of the folder of the top frame: listed among its children and counted. A
+  // folder that is not entered (a mount point, or one that could not be read) is walked
+  // whole already, with the empty list the totals give every folder.
+  void AddToFrame(const WalkEntry& entry, bool furtherName) {
+    Frame& frame = frames_.back();
+    frame.children->push_back(entry.record);
+    const TOwnCounts own = OwnCounts(entry.folder, furtherName, entry.size, entry.allocated, false);
+    AddCounts(frame.direct, own);
+    frame.below.Add(SubtreeSum::Of(own, entry.modified));
+    if (entry.folder && !entry.child) entry.record->Children = new TRecordList;
+  }
+
+  // The top frame's folder is walked whole: its totals go into it and up to its parent.
+  void CloseFrame() {
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    TMFT_RECORD& folder = *frame.folder;
+    folder.Children = frame.children.release();
+    AddDirect(folder, frame.direct);
+    ApplySubtree(folder, frame.below, engine_.FShowMaxModifiedDate);
+    if (!frames_.empty()) frames_.back().below.Add(frame.below);
+  }
+
+  // Takes over a record the walker made: appended, the hard-link flag set, and counted
+  // in its folder's frame (the walker numbers and links it). Returns its position in
+  // FFileList.
+  std::uint32_t Append(const WalkEntry& entry, FolderListing& listing) {
     // Further names of a hard-linked file: counted in sizes, not in allocated sizes.
-    if (!entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second) {
-      entry.record->DoNotCountFlag = true;
-    }
-    const std::uint32_t position = sink_.Append(entry.record, entry.folder, parent);
-    entry.record = nullptr;  // the engine's now
+    const bool furtherName = !entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second;
+    if (furtherName) entry.record->DoNotCountFlag = true;
+    const std::uint32_t position = sink_.AppendNumbered(entry.record, entry.folder);
+    ++listing.taken;  // the engine's now
+    AddToFrame(entry, furtherName);
     if (entry.folder) {
       ++folders_;
     } else {
@@ -235,20 +315,20 @@ class FolderScan {
   std::int32_t files_ = 0;
   double progress_ = 0.0;
   std::unordered_set<std::uint64_t> linkedInodes_;
+  std::vector<Frame> frames_;
+  bool totalsAddedUp_ = false;
 };
 
 }  // namespace
 
-// Two listing threads per processor the process may use (its affinity mask, so that a
-// scan confined to two cores starts four threads, not eight), up to eight, besides the
-// scan thread, which lists too while it waits. Listing threads often wait in the
-// kernel (fresh pages, directory locks), so two per processor keep the processors
-// busy; beyond eight the consumer's own share of the work (numbering and list appends)
-// and the file system's locks leave little to gain. A single processor gets none.
-unsigned DefaultScanWorkers() {
-  const unsigned usable = platform::UsableProcessorCount();
-  return usable > 1 ? std::min(2 * usable, 8u) : 0;
-}
+// One listing thread per processor the process may use (its affinity mask, so that a
+// scan confined to two cores starts one, not seven), the scan thread counted: it lists
+// too while it waits. A folder scan keeps every processor busy; a thread more than
+// there are processors only takes turns with the others, each switch costing what the
+// work of the other would, and a single processor gets no listing thread at all.
+// Beyond eight listing threads the file system's locks and the consumer's own share of
+// the work leave little to gain.
+unsigned DefaultScanWorkers() { return std::min(platform::UsableProcessorCount() - 1, 8u); }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   engine.FSource = WithoutTrailingSeparator(engine.FSource);
@@ -282,19 +362,25 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;
+    // The listing threads make the records; their memory is faulted in ahead of them,
+    // by one thread, so that they do not stop for the kernel to clear (or, with huge
+    // pages, to compact) each fresh page, and do not contend for it side by side.
+    RecordPrefaulter prefaulter(kPrefaultWindow, 1);
     FolderWalker walker(std::move(rootFd), rootStat.device, options);
     try {
       scan.Walk(walker);
     } catch (...) {
-      scan.NumberAndLink();  // what the lists hold stays whole
+      walker.SettleAll();
+      scan.IndexAppended();  // what the lists hold stays whole
       scan.MarkUnread();
       throw;
     }
   }
-  scan.NumberAndLink();
+  scan.IndexAppended();
   scan.MarkUnread();
   scan.LogProblems();
   scan.ReportFinal();
+  engine.FTotalsAddedUp = scan.TotalsAddedUp();
 }
 
 }  // namespace detail

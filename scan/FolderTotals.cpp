@@ -17,11 +17,13 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/Process.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
+#include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/Shares.h"
 
@@ -29,8 +31,12 @@ namespace veltrum::scan {
 
 namespace {
 
+using detail::AddDirect;
+using detail::ApplySubtree;
 using detail::RunEach;
 using detail::RunInShares;
+using detail::SetFileTotals;
+using detail::SubtreeSum;
 
 // The ratio between the true and the assumed cluster size, rounded half to even and
 // never below 1.
@@ -41,12 +47,23 @@ std::int32_t CorrectionFactor(double ratio) {
                                                               : static_cast<std::int32_t>(rounded);
 }
 
-// Totals stop at the largest value instead of wrapping to a small one: sizes from a
-// damaged table or a crafted export can add up past 64 bits.
-std::uint64_t SaturatingAdd(std::uint64_t total, std::uint64_t amount) {
-  std::uint64_t sum;
-  return __builtin_add_overflow(total, amount, &sum) ? UINT64_MAX : sum;
+}  // namespace
+
+// Entry 10 of a table read is $UpCase, whose 131,072 bytes always fill whole clusters:
+// its allocated size tells whether the table was read with the right cluster size.
+detail::TAllocationCorrection detail::AllocationCorrection(std::span<const PMFT_RECORD> list) {
+  TAllocationCorrection correction;
+  if (list.size() > 10 && list[10] != nullptr && RecordName(*list[10]) == u"$UpCase" && list[10]->FileSize > 0 &&
+      list[10]->AllocSize > 0) {
+    const auto size = static_cast<double>(list[10]->FileSize);
+    const auto allocated = static_cast<double>(list[10]->AllocSize);
+    correction.a = CorrectionFactor(size / allocated);
+    correction.b = CorrectionFactor(allocated / size);
+  }
+  return correction;
 }
+
+namespace {
 
 void AppendChild(TMFT_RECORD& folder, PMFT_RECORD child) {
   if (folder.Children == nullptr) folder.Children = new TRecordList;
@@ -98,12 +115,6 @@ struct TTotalsInput {
   std::uint64_t a, b;  // the cluster-size correction, a / b
 };
 
-// A file's own amounts: its size is its total.
-void SetOwnAmounts(TMFT_RECORD& p) {
-  p.ThisFolderTotSize = p.SubFoldersTotSize = p.FileSize;
-  p.ThisFolderTotSizeAlloc = p.SubFoldersTotSizeAlloc = p.AllocSize;
-}
-
 void ResetRecord(TMFT_RECORD& p, bool foldersOnly) {
   p.ThisFolderNumFiles = 0;
   p.ThisFolderNumDirs = 0;
@@ -151,11 +162,14 @@ TLinkNote LinkNoteOf(const TMFT_RECORD* p) {
   return {IsFolder(*p) ? ELink::Folder : ELink::File, parent};
 }
 
-// The positions each linking thread owns: owned[s][t] holds, in list order, the
-// positions in share s of the list whose parent thread t links. Going through its own
-// positions, share by share, a thread visits its children in list order without
-// passing over the others' (which would cost every thread a pass over the whole list).
-using TOwnedPositions = std::vector<std::vector<std::vector<std::uint32_t>>>;
+// The linking thread of each record's parent, one byte per position in the list
+// (kNoLinker: nothing to link). Going through it, each thread visits its children in
+// list order, reading only the bytes of the others' (a pass over the records themselves
+// would cost every thread a cache miss per record; positions kept per thread cost four
+// bytes a record at the totals' peak of memory).
+using TLinkers = std::vector<std::uint8_t>;
+constexpr std::uint8_t kNoLinker = 0xFF;
+static_assert(kMostTotalsThreads < kNoLinker);
 
 // What one share of the per-record pass found.
 struct TShareFindings {
@@ -163,16 +177,12 @@ struct TShareFindings {
   bool fileParent = false;          // some record hangs below a file (a damaged table)
 };
 
-// Resets, corrects and sets the own amounts of the records in [from, to), and sorts
-// the positions of those with a parent by the thread that will link them (into
-// owned[s], when given). Reads other records only for flags no share writes.
+// Resets, corrects and sets the own amounts of the records in [from, to), and notes
+// for each one with a parent the thread of `threads` that will link it (in linkers,
+// when given: sized for the list, kNoLinker throughout). Reads other records only for
+// flags no share writes.
 void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
-                  std::vector<std::vector<std::uint32_t>>* owned, TShareFindings& found) {
-  if (owned != nullptr) {
-    // Parents spread about evenly over the threads; a little room more saves regrowing.
-    const std::size_t expected = (to - from) / owned->size();
-    for (std::vector<std::uint32_t>& positions : *owned) positions.reserve(expected + expected / 8);
-  }
+                  TLinkers* linkers, unsigned threads, TShareFindings& found) {
   for (std::size_t i = from; i < to; ++i) {
     const PMFT_RECORD p = list[i];
     if (p == nullptr) continue;
@@ -181,13 +191,11 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
       if (p->Children != nullptr) found.listed.push_back(p);
     }
     p->AllocSize = p->AllocSize * in.a / in.b;
-    if (!IsFolder(*p)) SetOwnAmounts(*p);
+    if (!IsFolder(*p)) SetFileTotals(*p);
     const TLinkNote note = LinkNoteOf(p);
     if (note.kind == ELink::None) continue;
     if (!IsFolder(*note.parent)) found.fileParent = true;
-    if (owned != nullptr) {
-      (*owned)[LinkerOf(note.parent, static_cast<unsigned>(owned->size()))].push_back(static_cast<std::uint32_t>(i));
-    }
+    if (linkers != nullptr) (*linkers)[i] = static_cast<std::uint8_t>(LinkerOf(note.parent, threads));
   }
 }
 
@@ -201,17 +209,19 @@ struct TLinkInput {
 };
 
 // Visits, in list order, the positions with a parent that thread t links: all of them
-// when there is no sorting (one thread).
+// when the linkers were not noted (one thread).
 template <typename Visit>
-void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, Visit visit) {
-  if (owned == nullptr) {
+void ForEachOwned(const TLinkInput& in, const TLinkers* linkers, unsigned t, Visit visit) {
+  if (linkers == nullptr) {
     for (std::size_t i = 0; i < in.list.size(); ++i) {
       if (const TLinkNote note = LinkNoteOf(in.list[i]); note.kind != ELink::None) visit(i, note);
     }
     return;
   }
-  for (const std::vector<std::vector<std::uint32_t>>& share : *owned) {
-    for (const std::uint32_t i : share[t]) visit(i, LinkNoteOf(in.list[i]));
+  const std::uint8_t own = static_cast<std::uint8_t>(t);
+  const std::uint8_t* const linker = linkers->data();
+  for (std::size_t i = 0; i < linkers->size(); ++i) {
+    if (linker[i] == own) visit(i, LinkNoteOf(in.list[i]));
   }
 }
 
@@ -223,10 +233,10 @@ void ForEachOwned(const TLinkInput& in, const TOwnedPositions* owned, unsigned t
 // The fresh lists are first sized exactly: lists grown by doubling hold a quarter of
 // unused room on average, which on a scan of millions of records is a tenth of its
 // memory. The direct-child counters are borrowed for the count and cleared again.
-void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, unsigned threads,
+void LinkShare(const TLinkInput& in, const TLinkers* linkers, unsigned t, unsigned threads,
                TDeletedBelow& deletedBelow) {
   if (in.reset) {
-    ForEachOwned(in, owned, t, [&](std::size_t, const TLinkNote& note) {
+    ForEachOwned(in, linkers, t, [&](std::size_t, const TLinkNote& note) {
       if (note.kind != ELink::Deleted && note.parent->Children != nullptr) note.parent->ThisFolderNumFiles += 1;
     });
     for (const PMFT_RECORD p : in.listed) {
@@ -247,33 +257,25 @@ void LinkShare(const TLinkInput& in, const TOwnedPositions* owned, unsigned t, u
       return;
     }
     AppendChild(parent, p);
-    // OwnCounts' rules, from the kind noted already (a deleted record returned above).
-    if (kind == ELink::Folder) {
-      parent.ThisFolderNumDirs += FolderCount(in.foldersOnly);
-    } else {
-      parent.ThisFolderNumFiles += 1;
-      parent.ThisFolderTotSizeAlloc = SaturatingAdd(parent.ThisFolderTotSizeAlloc, CountedAllocated(*p));
-      parent.ThisFolderTotSize = SaturatingAdd(parent.ThisFolderTotSize, CountedSize(*p));
-    }
+    AddDirect(parent, OwnCounts(*p, in.foldersOnly));  // a deleted record returned above
   };
-  if (!in.fileParent) return ForEachOwned(in, owned, t, link);
+  if (!in.fileParent) return ForEachOwned(in, linkers, t, link);
   // Below a file (a damaged table; one thread links all) a child adds to the file's
   // amounts only after the file has set them, as it does in list order.
   for (std::size_t i = 0; i < in.list.size(); ++i) {
     const PMFT_RECORD p = in.list[i];
-    if (p != nullptr && !IsFolder(*p)) SetOwnAmounts(*p);
+    if (p != nullptr && !IsFolder(*p)) SetFileTotals(*p);
     if (const TLinkNote note = LinkNoteOf(p); note.kind != ELink::None) link(i, note);
   }
 }
 
-// Links every record to its parent (LinkShare), on one thread or on as many as the
-// positions were sorted for; returns the deleted folders below each parent.
-// owned: the positions sorted by linking thread, or nil for one thread.
-TDeletedBelow LinkChildren(const TLinkInput& in, const TOwnedPositions* owned) {
-  const unsigned threads = owned != nullptr ? static_cast<unsigned>(owned->size()) : 1;
+// Links every record to its parent (LinkShare), on `threads` threads when the linkers
+// were noted for them, else on one; returns the deleted folders below each parent.
+TDeletedBelow LinkChildren(const TLinkInput& in, const TLinkers* linkers, unsigned threads) {
+  if (linkers == nullptr) threads = 1;
   std::vector<TDeletedBelow> deletedOf(threads);
   RunInShares(threads, threads, [&](unsigned t, std::size_t, std::size_t) {
-    LinkShare(in, owned, t, threads, deletedOf[t]);
+    LinkShare(in, linkers, t, threads, deletedOf[t]);
   });
   // Each parent was linked by one thread: the maps share no key.
   for (unsigned t = 1; t < threads; ++t) deletedOf[0].merge(deletedOf[t]);
@@ -283,18 +285,11 @@ TDeletedBelow LinkChildren(const TLinkInput& in, const TOwnedPositions* owned) {
 }  // namespace
 
 void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
+  if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
   const bool foldersOnly = wascsvfile && !CSVHasFilesFlag;
-
-  std::int32_t a = 1;
-  std::int32_t b = 1;
-  if (FFileList.size() > 10 && FFileList[10] != nullptr && RecordName(*FFileList[10]) == u"$UpCase" &&
-      FFileList[10]->FileSize > 0 && FFileList[10]->AllocSize > 0) {
-    const auto size = static_cast<double>(FFileList[10]->FileSize);
-    const auto allocated = static_cast<double>(FFileList[10]->AllocSize);
-    a = CorrectionFactor(size / allocated);
-    b = CorrectionFactor(allocated / size);
-  }
-  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b)};
+  const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
+  const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
+                        static_cast<std::uint64_t>(correction.b)};
 
   // Each record's own amounts go to its parent only; the sums of whole subtrees are
   // added afterwards, children before parents, so a tree of any depth costs one visit
@@ -302,17 +297,16 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   // Linking runs on several threads, each linking the children of its own parents,
   // only after a reset (without one, linking may give a record its first list while
   // another thread asks whether it has one) and when no record hangs below a file (a
-  // parent's own amounts are then set in the same pass): the per-record pass sorts the
-  // positions for them, which the threads that fill the lists also take the first
-  // touch of.
+  // parent's own amounts are then set in the same pass): the per-record pass notes
+  // each record's linking thread for them.
   const std::size_t count = FFileList.size();
   const unsigned threads = TotalsThreads(count);
   const bool sharedLinking = reset && threads > 1;
-  TOwnedPositions owned(sharedLinking ? threads : 0);
+  TLinkers linkers;
+  if (sharedLinking) linkers.assign(count, kNoLinker);
   std::vector<TShareFindings> found(threads);
   RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
-    if (sharedLinking) owned[t].resize(threads);
-    PrepareShare(FFileList, from, to, in, sharedLinking ? &owned[t] : nullptr, found[t]);
+    PrepareShare(FFileList, from, to, in, sharedLinking ? &linkers : nullptr, threads, found[t]);
   });
   bool fileParent = false;
   for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
@@ -320,31 +314,13 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
   if (reset) {
     for (const TShareFindings& share : found) listed.insert(listed.end(), share.listed.begin(), share.listed.end());
   }
-  if (fileParent) TOwnedPositions().swap(owned);
-  const TDeletedBelow deletedBelow =
-      LinkChildren(TLinkInput{FFileList, listed, reset, foldersOnly, fileParent}, owned.empty() ? nullptr : &owned);
+  if (fileParent) TLinkers().swap(linkers);
+  const TDeletedBelow deletedBelow = LinkChildren(TLinkInput{FFileList, listed, reset, foldersOnly, fileParent},
+                                                  linkers.empty() ? nullptr : &linkers, threads);
   AddSubtreeTotals(foldersOnly, deletedBelow);
 }
 
 namespace {
-
-// What a subtree adds to every folder above it.
-struct SubtreeSum {
-  std::int32_t files = 0;
-  std::int32_t dirs = 0;
-  std::uint64_t size = 0;
-  std::uint64_t allocated = 0;
-  double newest = 0;
-  bool dated = false;
-
-  void Add(const SubtreeSum& other) {
-    files += other.files;
-    dirs += other.dirs;
-    size = SaturatingAdd(size, other.size);
-    allocated = SaturatingAdd(allocated, other.allocated);
-    if (other.dated && (!dated || other.newest > newest)) newest = other.newest, dated = true;
-  }
-};
 
 // Adds up subtrees over the linked children and the deleted folders noted below each
 // parent, writing every folder's sum into it.
@@ -355,28 +331,14 @@ class SubtreeSummer {
         anyDeleted_(!deletedBelow.empty()) {}
 
   // What a record counts for by itself in its parent's sum.
-  SubtreeSum Own(const TMFT_RECORD& p) const {
-    const TOwnCounts own = OwnCounts(p, foldersOnly_);
-    SubtreeSum sum{own.files, own.dirs, own.size, own.allocated};
-    if (own.files != 0) {
-      sum.newest = p.ModifiedDate;
-      sum.dated = true;
-    }
-    return sum;
-  }
+  SubtreeSum Own(const TMFT_RECORD& p) const { return SubtreeSum::Of(OwnCounts(p, foldersOnly_), p.ModifiedDate); }
 
   bool HasChildren(PMFT_RECORD p) const {
     return (p->Children != nullptr && !p->Children->empty()) || !DeletedChildren(p).empty();
   }
 
   // Writes the sum of what lies below a folder into it.
-  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const {
-    q.SubFoldersNumFiles += sum.files;
-    q.SubFoldersNumDirs += sum.dirs;
-    q.SubFoldersTotSize = SaturatingAdd(q.SubFoldersTotSize, sum.size);
-    q.SubFoldersTotSizeAlloc = SaturatingAdd(q.SubFoldersTotSizeAlloc, sum.allocated);
-    if (showNewest_ && sum.dated && sum.newest > q.ModifiedDate) q.ModifiedDate = sum.newest;
-  }
+  void Apply(TMFT_RECORD& q, const SubtreeSum& sum) const { ApplySubtree(q, sum, showNewest_); }
 
   template <class Visit>
   void ForEachChild(PMFT_RECORD folder, Visit&& visit) const {

@@ -30,7 +30,7 @@ constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
-constexpr std::uint64_t kRecordBytesExpected = 220;
+constexpr std::uint64_t kRecordBytesExpected = 200;
 
 bool EndsWithCsv(std::u16string_view path) {
   if (path.size() < 4) return false;
@@ -175,9 +175,10 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
   std::vector<std::uint8_t> single(s + 12);
   std::uint64_t recordIndex = 0;
   std::uint64_t chunkCount = 0;
-  // The window is what the decoder fills in some milliseconds. A record and its name
-  // take about 220 bytes: near the end the window stops there, so that little is left
-  // faulted in unused at the end (given back then, but resident meanwhile).
+  // The window is what the decoder fills in some milliseconds. It stops at 200 bytes
+  // a record, a little short of what a record and its name take: the decoder faults
+  // in the last megabytes itself, and nothing is left faulted in unused at the end,
+  // where it would add to the pass's peak (given back then, but resident meanwhile).
   detail::RecordPrefaulter prefaulter(std::size_t(std::min<std::uint64_t>(total * 256, kPrefaultWindow)),
                                       platform::UsableProcessorCount() >= 4 ? 2 : 1,
                                       std::size_t(total * kRecordBytesExpected));
@@ -187,9 +188,7 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     // A dump's trailer may claim more records than the file holds; size for what is
     // there, so a damaged trailer cannot drive the allocation.
     const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
-    FFileList.reserve(presize);
-    FFileListIndex.assign(presize, 0);
-    FDirListIndex.assign(presize, 0);
+    PresizeForTable(presize);
     FBaseRecordMarks.assign(std::size_t(presize / 64 + 1), 0);
     while (recordIndex < total) {
       std::uint8_t* buffer = decoder.NextBuffer();

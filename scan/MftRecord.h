@@ -150,11 +150,15 @@ inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & 
 // file format stores it). Not read: the folder could not be opened or listed to the
 // end, or the entry was listed but its status hidden (a folder that may be read but not
 // searched), so what it holds, or its size, is unknown. Holds unread: a folder or entry
-// below it was not read, so its totals are lower bounds.
+// below it was not read, so its totals are lower bounds. Mount point: another file
+// system (or a folder bound there) is mounted on the folder; the scan stays on its own
+// and did not enter it, by design, so nothing above it falls short.
 inline constexpr std::uint32_t kRecordNotRead = 0x0001;
 inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
+inline constexpr std::uint32_t kRecordMountPoint = 0x0004;
 
 inline bool IsNotRead(const TMFT_RECORD& record) { return (record.FileFlags & kRecordNotRead) != 0; }
+inline bool IsMountPoint(const TMFT_RECORD& record) { return (record.FileFlags & kRecordMountPoint) != 0; }
 // The record's totals (or its own size) may be short of the truth.
 inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
   return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread)) != 0;

@@ -170,6 +170,9 @@ class TNTFS_FILES {
   // scanner that numbers its records after the fact and fills the index arrays itself
   // (the folder scan). On failure nothing is appended.
   void AppendUnindexed(PMFT_RECORD record, bool folder);
+  // Sizes the lists and index arrays for a table of `records` records before it is
+  // read, so that placing them never regrows a list (see RecordStore.cpp).
+  void PresizeForTable(std::uint64_t records);
   // Position in FFileList / FDirList by record number; -1 when not indexed.
   std::int32_t FindFileListIndex(std::uint64_t recNo) const;
   std::int32_t SearchDirRec(std::uint64_t recno) const;
@@ -344,6 +347,11 @@ class TNTFS_FILES {
 
   void CalculateDirSizes(bool reset, bool wascsvfile);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
+  // Set by a folder scan that added the totals up while it walked, exactly as
+  // CalculateDirSizes would: the next CalculateDirSizes with reset keeps them and
+  // clears the flag (any later call, such as the refresh after removals, computes
+  // them). Cleared with the store.
+  bool FTotalsAddedUp = false;
 
   // (PassCleanUp.cpp)
   void RemoveOrphans();

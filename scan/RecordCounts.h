@@ -48,17 +48,26 @@ struct TOwnCounts {
 // files, whose folders count no folders.
 inline std::int32_t FolderCount(bool foldersOnly) { return foldersOnly ? 0 : 1; }
 
-inline TOwnCounts OwnCounts(const TMFT_RECORD& record, bool foldersOnly) {
+// The same from a record's amounts, for a scanner that has them at hand while the
+// record itself lies in another core's cache: a record not deleted, a folder or a file
+// with its size and allocated size, a further name or not.
+inline TOwnCounts OwnCounts(bool folder, bool uncountedName, std::uint64_t size, std::uint64_t allocated,
+                            bool foldersOnly) {
   TOwnCounts counts;
-  if (record.Deleted) return counts;
-  if (IsFolder(record)) {
+  if (folder) {
     counts.dirs = FolderCount(foldersOnly);
   } else {
     counts.files = 1;
-    counts.size = CountedSize(record);
-    counts.allocated = CountedAllocated(record);
+    counts.size = size;
+    counts.allocated = uncountedName ? 0 : allocated;
   }
   return counts;
+}
+
+inline TOwnCounts OwnCounts(const TMFT_RECORD& record, bool foldersOnly) {
+  if (record.Deleted) return {};
+  return OwnCounts(IsFolder(record), IsUncountedName(record), CountedSize(record), FieldValue(record.AllocSize),
+                   foldersOnly);
 }
 
 // The totals of everything the record stands for (for a file, its own amounts), the

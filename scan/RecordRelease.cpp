@@ -84,6 +84,7 @@ void TNTFS_FILES::FreeRecordsToDispose() {
 }
 
 void TNTFS_FILES::FreeAllRecords() {
+  FTotalsAddedUp = false;
   if (FFileList.empty() || !ReleaseRecordsInBulk()) {
     detail::RecordPoolUse poolUse;
     for (const PMFT_RECORD record : FFileList) {

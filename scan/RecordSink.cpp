@@ -3,6 +3,7 @@
 #include "scan/RecordSink.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "scan/detail/Shares.h"
 
@@ -75,7 +76,8 @@ std::uint64_t RecordSink::RecNoAt(std::size_t position) const {
 // Each record is written by one thread, and the numbers follow from the positions, so
 // any number of threads gives the same records.
 void RecordSink::NumberAppended() {
-  const std::size_t appended = parents_.size();
+  const bool numbered = std::exchange(numberedByCaller_, false);
+  const std::size_t appended = numbered ? engine_.FFileList.size() - firstAppended_ : parents_.size();
   if (appended == 0) return;
   std::vector<PMFT_RECORD>& files = engine_.FFileList;
   const std::uint64_t limit = engine_.FRecNoLimit;
@@ -87,11 +89,13 @@ void RecordSink::NumberAppended() {
   detail::RunInShares(appended, threads, [&](unsigned, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const std::size_t position = firstAppended_ + k;
-      TMFT_RECORD& record = *files[position];
       const std::uint64_t recNo = firstAppendedRecNo_ + k;
-      record.RecNo = recNo;
-      record.ParentRec = RecNoAt(parents_[k]);
-      record.ParentMFTRec = files[parents_[k]];
+      if (!numbered) {
+        TMFT_RECORD& record = *files[position];
+        record.RecNo = recNo;
+        record.ParentRec = RecNoAt(parents_[k]);
+        record.ParentMFTRec = files[parents_[k]];
+      }
       if (recNo < limit && engine_.FFileListIndex[recNo] == 0)
         engine_.FFileListIndex[recNo] = static_cast<std::int32_t>(position + 1);
     }

@@ -60,25 +60,51 @@ class RecordSink {
   // record until then). Returns the record's position in FFileList. On failure nothing
   // is appended.
   std::uint32_t Append(PMFT_RECORD record, bool folder, std::uint32_t parentPosition) {
+    if (numberedByCaller_) NumberAppended();
     if (parents_.empty()) StartAppending();
     parents_.push_back(parentPosition);
-    if (folder) folderPositions_.push_back(static_cast<std::uint32_t>(engine_.FFileList.size()));
     try {
-      engine_.AppendUnindexed(record, folder);
+      return AppendToLists(record, folder);
     } catch (...) {
       parents_.pop_back();
-      if (folder) folderPositions_.pop_back();
       throw;
     }
-    return static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
   }
-  // Numbers, links and indexes what Append appended. Any other add does it first.
+  // The fast path of a source that also numbers and links the records itself, on
+  // threads of its own: the record is only appended. The caller gives it the number
+  // RecNoAt(the position returned) and links it to its parent, a record added before
+  // it, by pointer and by number; NumberAppended then only indexes it. A run of such
+  // records is not mixed with Append's: an Append numbers them first, and the other way
+  // round. On failure nothing is appended.
+  std::uint32_t AppendNumbered(PMFT_RECORD record, bool folder) {
+    if (!parents_.empty()) NumberAppended();
+    if (!numberedByCaller_) {
+      StartAppending();
+      numberedByCaller_ = true;
+    }
+    return AppendToLists(record, folder);
+  }
+  // The number of the record at a position of FFileList, also of one appended and not
+  // numbered yet.
+  std::uint64_t RecNoAt(std::size_t position) const;
+
+  // Numbers, links and indexes what Append appended, indexes what AppendNumbered did.
+  // Any other add does it first.
   void NumberAppended();
 
  private:
   PMFT_RECORD AddFolderRecord(PMFT_RECORD record, std::uint64_t recNo, PMFT_RECORD parent);
   void StartAppending();
-  std::uint64_t RecNoAt(std::size_t position) const;
+  std::uint32_t AppendToLists(PMFT_RECORD record, bool folder) {
+    if (folder) folderPositions_.push_back(static_cast<std::uint32_t>(engine_.FFileList.size()));
+    try {
+      engine_.AppendUnindexed(record, folder);
+    } catch (...) {
+      if (folder) folderPositions_.pop_back();
+      throw;
+    }
+    return static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
+  }
 
   TNTFS_FILES& engine_;
   std::uint64_t nextRecNo_;
@@ -91,6 +117,7 @@ class RecordSink {
   // own position.
   std::vector<std::uint32_t> parents_;
   std::vector<std::uint32_t> folderPositions_;
+  bool numberedByCaller_ = false;  // the records appended came by AppendNumbered
 };
 
 }  // namespace veltrum::scan

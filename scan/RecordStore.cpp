@@ -67,6 +67,16 @@ void TNTFS_FILES::AppendUnindexed(PMFT_RECORD record, bool folder) {
   FFileListCount.store(static_cast<std::int64_t>(FFileList.size()), std::memory_order_relaxed);
 }
 
+void TNTFS_FILES::PresizeForTable(std::uint64_t records) {
+  // Further names of hard-linked files add records beyond the table's count. A list
+  // that outgrows its room near the end of a pass would be copied whole, old and new
+  // resident at once at the pass's peak; room that is never used costs no memory,
+  // since pages untouched are never resident.
+  FFileList.reserve(static_cast<std::size_t>(records + records / 16 + 1024));
+  FFileListIndex.assign(static_cast<std::size_t>(records), 0);
+  FDirListIndex.assign(static_cast<std::size_t>(records), 0);
+}
+
 std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {
   return recNo < FFileListIndex.size() ? FFileListIndex[recNo] - 1 : -1;
 }

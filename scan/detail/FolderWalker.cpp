@@ -6,6 +6,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
+#include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 
 namespace veltrum::scan::detail {
@@ -29,6 +30,14 @@ struct FolderJob {
   bool keepOpen = false;
   std::atomic<std::size_t> pendingChildren{0};
   FolderListing listing;
+  std::size_t slot = 0;  // in the walker's jobs_
+  // What Settle numbers and links the taken records with, and the queue of listings
+  // to settle (guarded by the walker's mutex).
+  std::uint64_t firstRecNo = 0;
+  std::uint64_t parentRecNo = 0;
+  PMFT_RECORD parentRecord = nullptr;
+  FolderJob* nextToSettle = nullptr;
+  std::atomic<bool> settled{false};
 };
 
 struct FolderWalker::WorkerState {
@@ -46,7 +55,8 @@ constexpr std::uint32_t kAttribFolder = 0x10;
 constexpr std::uint32_t kAttribSymlink = 0x400;
 
 void FreeRecords(FolderListing& listing) noexcept {
-  for (WalkEntry& entry : listing.entries) {
+  for (std::size_t k = listing.taken; k < listing.entries.size(); ++k) {
+    WalkEntry& entry = listing.entries[k];
     if (!entry.record) continue;
     FreeMFTRecordData(entry.record);
     DisposeMFTRecord(entry.record);
@@ -79,8 +89,12 @@ FolderWalker::~FolderWalker() {
   }
   workAvailable_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  SettleAll();  // the records taken are the consumer's, numbered
   // Listings made but never consumed (a cancelled scan) still own their records.
-  for (auto& job : jobs_) FreeRecords(job->listing);
+  for (auto& job : jobs_) {
+    if (job) FreeRecords(job->listing);
+  }
 }
 
 FolderJob* FolderWalker::Root() const { return root_; }
@@ -104,15 +118,25 @@ void FolderWalker::WorkerLoop() {
   WorkerState state;
   Children children;
   std::unique_lock lock(mutex_);
+  const auto workWaits = [this] {
+    return settleHead_ != nullptr || (pendingCount_ > 0 && !throttled_.load(std::memory_order_relaxed));
+  };
   for (;;) {
-    if (!stopping_ && (pendingCount_ == 0 || throttled_.load(std::memory_order_relaxed))) {
+    if (!stopping_ && !workWaits()) {
       ++idleWorkers_;
-      workAvailable_.wait(lock, [this] {
-        return stopping_ || (pendingCount_ > 0 && !throttled_.load(std::memory_order_relaxed));
-      });
+      workAvailable_.wait(lock, [&] { return stopping_ || workWaits(); });
       --idleWorkers_;
     }
     if (stopping_) return;
+    // Settling first: it is short, and releases listed entries that hold back the
+    // listing when too much is listed ahead.
+    if (FolderJob* settle = TakeToSettle()) {
+      lock.unlock();
+      SettleNow(settle);
+      lock.lock();
+      FinishSettling();
+      continue;
+    }
     FolderJob* job = TakeFirstPending();
     lock.unlock();
     List(job, state, children);
@@ -172,6 +196,79 @@ void FolderWalker::Release(FolderJob* job) {
   if (wake) workAvailable_.notify_all();
 }
 
+void FolderWalker::Settle(FolderJob* job, std::uint64_t firstRecNo, std::uint64_t parentRecNo,
+                          PMFT_RECORD parent) noexcept {
+  job->firstRecNo = firstRecNo;
+  job->parentRecNo = parentRecNo;
+  job->parentRecord = parent;
+  if (threads_.empty()) return SettleNow(job);
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    (settleTail_ != nullptr ? settleTail_->nextToSettle : settleHead_) = job;
+    settleTail_ = job;
+    ++settling_;
+    wake = idleWorkers_ > 0;
+  }
+  if (wake) workAvailable_.notify_one();
+}
+
+FolderJob* FolderWalker::TakeToSettle() {
+  FolderJob* const job = settleHead_;
+  if (job == nullptr) return nullptr;
+  settleHead_ = job->nextToSettle;
+  if (settleHead_ == nullptr) settleTail_ = nullptr;
+  job->nextToSettle = nullptr;
+  return job;
+}
+
+void FolderWalker::SettleNow(FolderJob* job) noexcept {
+  const FolderListing& listing = job->listing;
+  std::uint64_t recNo = job->firstRecNo;
+  for (std::size_t k = 0; k < listing.taken; ++k) {
+    TMFT_RECORD& record = *listing.entries[k].record;
+    record.RecNo = recNo++;
+    record.ParentRec = job->parentRecNo;
+    record.ParentMFTRec = job->parentRecord;
+  }
+  Release(job);
+  job->settled.store(true, std::memory_order_release);
+}
+
+void FolderWalker::FinishSettling() {
+  if (--settling_ == 0) allSettled_.notify_all();
+}
+
+void FolderWalker::SettleAll() noexcept {
+  std::unique_lock lock(mutex_);
+  while (FolderJob* job = TakeToSettle()) {
+    lock.unlock();
+    SettleNow(job);
+    lock.lock();
+    FinishSettling();
+  }
+  allSettled_.wait(lock, [this] { return settling_ == 0; });
+}
+
+void FolderWalker::Forget(FolderJob* job) {
+  // A job is some hundred bytes: freed during the walk, its memory serves what comes
+  // later (the next jobs, the records' Children lists) instead of adding to the peak.
+  // One still being settled waits for the next batch.
+  constexpr std::size_t kBatch = 256;
+  forgotten_.push_back(job);
+  if (forgotten_.size() < kBatch) return;
+  std::vector<std::unique_ptr<FolderJob>> freed;
+  freed.reserve(forgotten_.size());
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(forgotten_, [&](FolderJob* done) {
+      if (!done->settled.load(std::memory_order_acquire)) return false;
+      freed.push_back(std::move(jobs_[done->slot]));
+      return true;
+    });
+  }
+}
+
 platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
   FolderJob* parent = job->parent;
   platform::UniqueFd fd;
@@ -200,6 +297,66 @@ platform::UniqueFd FolderWalker::OpenJob(FolderJob* job, int& error) {
   return fd;
 }
 
+void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDirEntry& raw, WorkerState& state,
+                            Children& children) {
+  FolderListing& listing = job->listing;
+  const std::string_view name = raw.Name(state.rawNames);
+  const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
+  platform::FileStatus status;
+  const int statError = platform::StatAt(folderFd, zname, status);
+  if (statError == ENOENT) {
+    ++listing.vanished;
+    return;
+  }
+  if (statError != 0) {
+    // Listed but not searchable: the name and kind are known, nothing else.
+    status = {};
+    status.mode = platform::ModeOfEntryType(raw.type);
+    ++listing.unstated;
+    listing.statError = statError;
+  }
+  platform::DecodeFileNameTo(name, state.decoded);
+  const bool isFolder = platform::IsFolderMode(status.mode);
+  std::uint32_t attributes = 0;
+  if (isFolder) attributes |= kAttribFolder;
+  if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
+  if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
+  if (name.front() == '.') attributes |= kAttribHidden;
+  WalkEntry& entry = listing.entries.emplace_back();  // owns the record from here on
+  PMFT_RECORD record = NewMFTRecord();
+  entry.record = record;
+  record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
+  record->DOSAttrib = attributes;
+  record->FileSize = status.size;
+  record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
+  record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+  record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+  record->CreatedDate =
+      status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+  SetRecordName(*record, state.decoded);
+  if (statError != 0) {
+    record->FileFlags = kRecordNotRead;
+    record->ModifiedDate = record->LastAccessDate = 0.0;
+  }
+  // What it shows is the mounted root's; its own folder lies hidden below.
+  const bool mountPoint = isFolder && statError == 0 && (status.device != rootDevice_ || status.mountRoot);
+  if (mountPoint) record->FileFlags = kRecordMountPoint;
+  if (!isFolder) SetFileTotals(*record);
+  entry.inode = status.inode;
+  entry.size = record->FileSize;
+  entry.allocated = record->AllocSize;
+  entry.modified = record->ModifiedDate;
+  entry.links = status.links;
+  entry.folder = isFolder;
+  if (isFolder && statError == 0 && !mountPoint) {
+    auto child = std::make_unique<FolderJob>();
+    child->parent = job;
+    child->name.assign(name);
+    entry.child = child.get();
+    children.push_back(std::move(child));
+  }
+}
+
 void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) {
   FolderListing& listing = job->listing;
   children.clear();
@@ -215,58 +372,7 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
     if (folderFd >= 0) {
       listing.readError = state.reader.ReadAll(folderFd, state.raw, state.rawNames);
       listing.entries.reserve(state.raw.size());
-      for (const platform::RawDirEntry& raw : state.raw) {
-        const std::string_view name = raw.Name(state.rawNames);
-        const char* zname = state.rawNames.data() + raw.nameOffset;  // zero-terminated
-        platform::FileStatus status;
-        const int statError = platform::StatAt(folderFd, zname, status);
-        if (statError == ENOENT) {
-          ++listing.vanished;
-          continue;
-        }
-        if (statError != 0) {
-          // Listed but not searchable: the name and kind are known, nothing else.
-          status = {};
-          status.mode = platform::ModeOfEntryType(raw.type);
-          ++listing.unstated;
-          listing.statError = statError;
-        }
-        platform::DecodeFileNameTo(name, state.decoded);
-        const bool isFolder = platform::IsFolderMode(status.mode);
-        std::uint32_t attributes = 0;
-        if (isFolder) attributes |= kAttribFolder;
-        if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
-        if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
-        if (name.front() == '.') attributes |= kAttribHidden;
-        WalkEntry entry{};
-        listing.entries.push_back(entry);  // owns the record from here on
-        PMFT_RECORD record = NewMFTRecord();
-        listing.entries.back().record = record;
-        record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
-        record->DOSAttrib = attributes;
-        record->FileSize = status.size;
-        record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
-        record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
-        record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
-        record->CreatedDate = status.hasCreated
-                                  ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec)
-                                  : 0.0;
-        SetRecordName(*record, state.decoded);
-        if (statError != 0) {
-          record->FileFlags = kRecordNotRead;
-          record->ModifiedDate = record->LastAccessDate = 0.0;
-        }
-        listing.entries.back().inode = status.inode;
-        listing.entries.back().links = status.links;
-        listing.entries.back().folder = isFolder;
-        if (isFolder && statError == 0 && status.device == rootDevice_) {
-          auto child = std::make_unique<FolderJob>();
-          child->parent = job;
-          child->name.assign(name);
-          listing.entries.back().child = child.get();
-          children.push_back(std::move(child));
-        }
-      }
+      for (const platform::RawDirEntry& raw : state.raw) AddEntry(job, folderFd, raw, state, children);
       if (job->parent && !children.empty() &&
           openFolders_.load(std::memory_order_relaxed) < maxOpenFolders_) {
         job->pendingChildren.store(children.size(), std::memory_order_relaxed);
@@ -304,6 +410,7 @@ unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
     queued->previousQueued = last;
     (last != nullptr ? last->nextQueued : queueHead_) = queued;
     last = queued;
+    queued->slot = jobs_.size();
     jobs_.push_back(std::move(child));
   }
   (last != nullptr ? last->nextQueued : queueHead_) = after;

@@ -1,7 +1,8 @@
 // The listing side of the directory scanner: reads folders (getdents64 + statx per
-// entry) on worker threads ahead of the scanner, which consumes the listings strictly in
-// depth-first order and alone makes records. Because records, numbers and list order
-// come only from the consumer, the result is the same for any number of workers.
+// entry) and makes their entries' records on worker threads ahead of the scanner, which
+// consumes the listings strictly in depth-first order. The consumer decides the list
+// order and the numbers; the workers write the numbers it hands back with each consumed
+// listing (Settle). So the result is the same for any number of workers.
 //
 // The folders not yet listed are kept in a list in depth-first order, those being
 // listed among them until their listing is published: a listed folder's sub-folders
@@ -9,16 +10,17 @@
 // in the tree, and a worker takes what the consumer needs soonest from the front, past
 // the few being listed. The list is linked through the folders themselves, so nothing
 // is allocated under the lock. A worker publishes a listing and takes its next folder
-// in one hold of the lock, a lock that spins briefly before it sleeps. Finished listings not yet consumed
-// are capped. The consumer lists the folder it needs itself when nobody has taken it,
+// in one hold of the lock, a lock that spins briefly before it sleeps; listings to
+// settle come before folders to list. Finished listings not yet released are capped. The consumer lists the folder it needs itself when nobody has taken it,
 // and while a worker still lists it, the consumer lists the next folders in line
 // instead of waiting idle, so it never waits for a worker that waits for it, and one
 // worker is never slower than none.
 //
 // The walk follows no symbolic links (folders are opened O_NOFOLLOW relative to their
 // parent and entries are stat'ed AT_SYMLINK_NOFOLLOW) and does not descend into a
-// folder on another device than the root (a mount point is listed as a folder but not
-// entered). No recursion: depth is bounded only by memory.
+// mount point (a folder on another device than the root, or the root of a mount, such
+// as a folder bound there): it is listed as a folder marked kRecordMountPoint but not
+// entered. No recursion: depth is bounded only by memory.
 #pragma once
 
 #include <atomic>
@@ -31,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DirectoryReader.h"
 #include "platform/UniqueFd.h"
 #include "scan/MftRecord.h"
 #include "scan/detail/SpinThenParkLock.h"
@@ -41,14 +44,19 @@ struct FolderJob;
 
 // One entry of a listed folder. The worker that lists a folder also makes the entries'
 // records (allocation and first touch of their memory are a large part of a scan, and
-// so run in parallel); the consumer gives them numbers and parents and owns them from
-// then on. A record still in a listing when the walker goes is freed with it.
+// so run in parallel); the consumer takes them (FolderListing::taken) and owns them
+// from then on. A record not taken when the walker goes is freed with its listing.
+// Besides the record, an entry carries what the consumer adds up, so that it need not
+// reach into the record (memory another core wrote) for it.
 struct WalkEntry {
-  PMFT_RECORD record;  // name, flags, attributes, sizes and dates set
+  PMFT_RECORD record;  // name, flags, attributes, sizes and dates set; a file's own totals too
   FolderJob* child;    // the folder to descend into; nil when not descended
   std::uint64_t inode;
+  std::uint64_t size;       // the record's FileSize
+  std::uint64_t allocated;  // the record's AllocSize
+  double modified;          // the record's ModifiedDate
   std::uint32_t links;
-  bool folder;  // the record's folder flag, readable without reaching the record
+  bool folder;  // the record's folder flag
 };
 
 struct FolderListing {
@@ -60,6 +68,9 @@ struct FolderListing {
   // searched): kept by name and kind, marked kRecordNotRead, not descended into.
   int unstated = 0;
   int statError = 0;  // errno of the last such entry
+  // The first `taken` entries' records belong to the consumer now; the walker frees
+  // the others' records with the listing.
+  std::size_t taken = 0;
 };
 
 class FolderWalker {
@@ -84,6 +95,17 @@ class FolderWalker {
   // Frees the listing's memory once the consumer has taken its records; the job's
   // children stay valid.
   void Release(FolderJob* job);
+  // Numbers and links the records the consumer took from job's listing, on a listing
+  // thread when there is one, then releases the listing: the records take the numbers
+  // from firstRecNo on in listing order, and the parent folder (parent, numbered
+  // parentRecNo). Writing into millions of records other cores made is a cache miss
+  // each: not on the consumer, which the walk waits for, and not after the walk.
+  void Settle(FolderJob* job, std::uint64_t firstRecNo, std::uint64_t parentRecNo, PMFT_RECORD parent) noexcept;
+  // Returns once every listing handed to Settle is numbered and released.
+  void SettleAll() noexcept;
+  // Frees a job once the consumer has taken everything below it too (no sub-folder of
+  // it is listed any more). Consumer only.
+  void Forget(FolderJob* job);
 
  private:
   struct WorkerState;
@@ -97,10 +119,19 @@ class FolderWalker {
   void Take(FolderJob* job);
   // Lists job (taken by the caller) without the lock; its sub-folders go to children.
   void List(FolderJob* job, WorkerState& state, Children& children);
+  // One entry of job's folder (open as folderFd) into its listing: status, record and,
+  // for a folder to descend into, its job in children.
+  void AddEntry(FolderJob* job, int folderFd, const platform::RawDirEntry& raw, WorkerState& state,
+                Children& children);
   // Marks job listed and queues its sub-folders. Under mutex_; returns the idle
   // workers to wake (the caller notifies after the lock).
   unsigned Publish(FolderJob* job, Children& children);
   platform::UniqueFd OpenJob(FolderJob* job, int& error);
+  // The next listing to settle, counted in settling_ until FinishSettling; nil when
+  // none waits. Under mutex_.
+  FolderJob* TakeToSettle();
+  void SettleNow(FolderJob* job) noexcept;
+  void FinishSettling();  // under mutex_
 
   std::uint64_t rootDevice_;
   FolderJob* root_ = nullptr;
@@ -112,7 +143,9 @@ class FolderWalker {
   // by mutex_, like the count of the pending ones.
   FolderJob* queueHead_ = nullptr;
   std::size_t pendingCount_ = 0;
-  std::vector<std::unique_ptr<FolderJob>> jobs_;    // owns every job, flat (no recursion)
+  // Owns every job, flat (no recursion), at the job's slot until it is forgotten.
+  std::vector<std::unique_ptr<FolderJob>> jobs_;
+  std::vector<FolderJob*> forgotten_;  // the consumer's, freed a batch at a time
   // Entries listed and not yet released; raised under mutex_, lowered without it.
   std::atomic<std::size_t> buffered_{0};
   bool stopping_ = false;  // guarded by mutex_
@@ -121,6 +154,12 @@ class FolderWalker {
   std::atomic<bool> throttled_{false};
   unsigned idleWorkers_ = 0;     // guarded by mutex_; wake-ups only when someone waits
   FolderJob* awaited_ = nullptr; // the listing the consumer waits for, guarded by mutex_
+  // Listings to settle, first in first out, and how many are queued or being settled;
+  // guarded by mutex_.
+  FolderJob* settleHead_ = nullptr;
+  FolderJob* settleTail_ = nullptr;
+  std::size_t settling_ = 0;
+  std::condition_variable_any allSettled_;
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children
   std::size_t maxOpenFolders_;
   std::unique_ptr<WorkerState> consumerState_;

@@ -1,7 +1,7 @@
 // Slot pool for records and names. Slot classes: class 0 holds records (179 bytes,
-// packed at any byte), classes 1..64 hold names of 8, 16, ... 512 bytes (8-byte aligned,
-// so that the UTF-16 units are aligned). Free slots are chained through their first
-// bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
+// packed at any byte), class n of 4..256 holds names of n UTF-16 units (2n bytes,
+// aligned for the units; shorter names take the 8 bytes of class 4). Free slots are
+// chained through their first bytes. Memory comes in regions of kRegionBytes, which each thread carves on its own;
 // regions come from large chunks. What counts is the first touch of fresh memory, and
 // on the virtual machines we measured its price depends on how long the machine was
 // idle: the guest hands freed 2 MiB blocks back to the host a second or two after a
@@ -40,8 +40,12 @@ namespace veltrum::scan::detail {
 namespace {
 
 constexpr std::size_t kRecordBytes = sizeof(TMFT_RECORD);
-constexpr std::size_t kNameGranule = 8;
-constexpr std::size_t kNameClasses = kMaxNameSlotUnits * sizeof(char16_t) / kNameGranule;
+// Names take the bytes of their units: rounding each up to eight bytes cost a scan of
+// a million names more than a megabyte.
+constexpr std::size_t kNameGranule = sizeof(char16_t);
+// A free slot holds the link of its chain.
+constexpr std::size_t kSmallestNameUnits = sizeof(std::byte*) / kNameGranule;
+constexpr std::size_t kNameClasses = kMaxNameSlotUnits;
 constexpr std::size_t kClasses = 1 + kNameClasses;
 // Slots moved between a thread's cache and the shared pool at once, and the most a
 // thread keeps per class before it passes a batch on.
@@ -60,9 +64,7 @@ enum RegionKind : std::size_t { kRecordRegion, kNameRegion, kRegionKinds };
 constexpr std::size_t SlotBytes(std::size_t slotClass) {
   return slotClass == 0 ? kRecordBytes : slotClass * kNameGranule;
 }
-constexpr std::size_t NameClass(std::size_t units) {
-  return (units * sizeof(char16_t) + kNameGranule - 1) / kNameGranule;
-}
+constexpr std::size_t NameClass(std::size_t units) { return std::max(units, kSmallestNameUnits); }
 
 // Record slots are not pointer-aligned: the chain is read and written with memcpy.
 std::byte* NextOf(const std::byte* slot) noexcept {
@@ -141,13 +143,7 @@ class SharedPool {
     return TakeRegionLocked();
   }
   Region TakeRegionLocked() {
-    if (spare_ != nullptr) {
-      Region region;
-      region.next = spare_;
-      std::memcpy(&spare_, region.next, sizeof spare_);
-      std::memcpy(&region.end, region.next + sizeof spare_, sizeof region.end);
-      return region;
-    }
+    if (spareCount_ > 0) return spares_[--spareCount_];
     if (chunkNext_ == chunkEnd_) {
       std::byte* chunk = reserve_;
       if (chunk != nullptr) {
@@ -167,20 +163,19 @@ class SharedPool {
     return region;
   }
 
-  // Keeps the uncarved rest of a region for the next thread that needs one. The rest is
-  // aligned for names and holds its own chain link and end.
+  // Keeps the uncarved rest of a region for the next thread that needs one, aligned for
+  // names. The rest is noted here, not in its own bytes: they may never have been
+  // touched, and a write would fault in a page (a whole huge page) for nothing.
   void PutRegion(Region region) noexcept {
     std::lock_guard lock(mutex_);
     PutRegionLocked(region);
   }
   void PutRegionLocked(Region region) noexcept {
-    if (region.next == nullptr) return;
+    if (region.next == nullptr || spareCount_ == kMostSpareRegions) return;
     const auto start = reinterpret_cast<std::uintptr_t>(region.next);
-    std::byte* const next = region.next + (kNameGranule - start % kNameGranule) % kNameGranule;
-    if (region.end - next < std::ptrdiff_t(kBatch * kNameGranule)) return;
-    std::memcpy(next, &spare_, sizeof spare_);
-    std::memcpy(next + sizeof spare_, &region.end, sizeof region.end);
-    spare_ = next;
+    region.next += (kNameGranule - start % kNameGranule) % kNameGranule;
+    if (region.end - region.next < std::ptrdiff_t(kBatch * kNameGranule)) return;
+    spares_[spareCount_++] = region;
   }
 
   std::size_t Carved() const noexcept { return carved_.load(std::memory_order_relaxed); }
@@ -226,11 +221,16 @@ class SharedPool {
   // Faults in the first bytes of uncarved memory, mapping the next chunk ahead when the
   // current one has less left. The pages are filled outside the lock, one slice at a
   // time, so that several threads can share the work: populating does not change their
-  // contents, so threads may carve and write them meanwhile.
+  // contents, so threads may carve and write them meanwhile. One call faults in no more
+  // than bytes in all: while threads carve, "the first bytes" move on with them, and a
+  // call that followed them would fault in without end, past any budget of its caller.
   bool Prefault(std::size_t bytes) noexcept {
     bytes = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+    std::size_t faulted = 0;
     Region slice;
-    while (!populateRefused_.load(std::memory_order_relaxed) && ClaimSliceToPrefault(bytes, slice)) {
+    while (faulted < bytes && !populateRefused_.load(std::memory_order_relaxed) &&
+           ClaimSliceToPrefault(bytes, bytes - faulted, slice)) {
+      faulted += static_cast<std::size_t>(slice.end - slice.next);
       if (!platform::PrefaultForWriting(slice.next, static_cast<std::size_t>(slice.end - slice.next))) {
         // A kernel before 5.14: the threads fault their pages in themselves.
         populateRefused_.store(true, std::memory_order_relaxed);
@@ -240,9 +240,10 @@ class SharedPool {
   }
 
  private:
-  // Claims the next slice within bytes ahead of carving that nobody has faulted in yet;
-  // false when there is none.
-  bool ClaimSliceToPrefault(std::size_t bytes, Region& slice) noexcept {
+  // Claims the next slice, of at most `most` bytes, within bytes ahead of carving that
+  // nobody has faulted in yet; false when there is none.
+  bool ClaimSliceToPrefault(std::size_t bytes, std::size_t most, Region& slice) noexcept {
+    const std::size_t sliceBytes = std::min(kPrefaultSliceBytes, most);
     std::unique_lock lock(mutex_);
     for (;;) {
       const auto left = static_cast<std::size_t>(chunkEnd_ - chunkNext_);
@@ -250,7 +251,7 @@ class SharedPool {
         std::byte* const to = chunkNext_ + std::min(bytes, left);
         std::byte* const from = std::max(prefaulted_, chunkNext_);
         if (from < to) {
-          slice = {from, std::min(to, from + kPrefaultSliceBytes)};
+          slice = {from, std::min(to, from + sliceBytes)};
           prefaulted_ = slice.end;
           return true;
         }
@@ -259,7 +260,7 @@ class SharedPool {
       if (reserve_ != nullptr) {
         std::byte* const to = reserve_ + std::min(bytes - left, kChunkBytes);
         if (reservePrefaulted_ >= to) return false;
-        slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + kPrefaultSliceBytes)};
+        slice = {reservePrefaulted_, std::min(to, reservePrefaulted_ + sliceBytes)};
         reservePrefaulted_ = slice.end;
         return true;
       }
@@ -315,7 +316,10 @@ class SharedPool {
   Region retiredRegions_[kRegionKinds];
   FreeList free_[kClasses];
   std::atomic<bool> available_[kClasses] = {};
-  std::byte* spare_ = nullptr;
+  // Rests of ended threads' regions; more than fit are left uncarved.
+  static constexpr std::size_t kMostSpareRegions = 64;
+  Region spares_[kMostSpareRegions];
+  std::size_t spareCount_ = 0;
   std::byte* chunkNext_ = nullptr;
   std::byte* chunkEnd_ = nullptr;
   std::byte* prefaulted_ = nullptr;         // the current chunk is faulted in up to here
@@ -409,7 +413,8 @@ bool SharedPool::ReturnMemory(std::int64_t held) noexcept {
     }
     for (Region& region : retiredRegions_) region = {};
     retiredLive_ -= held;  // the held slots went with the chunks
-    spare_ = chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
+    spareCount_ = 0;
+    chunkNext_ = chunkEnd_ = prefaulted_ = reserve_ = reservePrefaulted_ = nullptr;
     chunks_.clear();
     mapped_.store(0, std::memory_order_relaxed);
     pages_.store(kPagesUnchosen, std::memory_order_relaxed);  // the next scan may find the machine otherwise

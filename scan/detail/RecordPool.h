@@ -5,7 +5,8 @@
 // and a million short names, each its own heap block. Heap blocks round records up to
 // 192 bytes and names to 32 bytes or more, and the table decoder spent about half its
 // time faulting in the fresh pages one by one. Here records sit in exact 179-byte slots
-// and names in slots rounded to 8 bytes, carved from large chunks (see RecordPool.cpp for their pages).
+// and names in slots of exactly their units (8 bytes at least), carved from large
+// chunks (see RecordPool.cpp for their pages).
 //
 // Threads: any thread may take and give back slots, and a slot may be given back by
 // another thread than the one that took it. Each thread keeps its own cache of free
@@ -44,7 +45,7 @@ void* AllocateRecordSlot();
 // Gives back a slot from AllocateRecordSlot; nil is ignored.
 void ReleaseRecordSlot(void* slot) noexcept;
 
-// Uninitialised room for units UTF-16 units (1..kMaxNameSlotUnits), 8-byte aligned.
+// Uninitialised room for units UTF-16 units (1..kMaxNameSlotUnits), aligned for them.
 // Throws std::bad_alloc when no memory is left.
 char16_t* AllocateNameSlot(std::size_t units);
 // Gives back a slot from AllocateNameSlot, with the units it was asked for; nil is

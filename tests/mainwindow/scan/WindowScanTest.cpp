@@ -389,6 +389,48 @@ TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
   EXPECT_EQ(listed, (QStringList{tree + "/a/c1", tree + "/a/c2", tree + "/a/c3", tree + "/a/c4"}));
 }
 
+// A folder where another file system is mounted is marked beside its name, so it is
+// not taken for an empty folder, and its hint says that the scan did not enter it. The
+// scan stays on its file system by design: nothing above falls short, nothing is told.
+TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
+  test::WriteFile(Tree() + "/a/seen", 100);
+  const std::string point = Tree() + "/a/mnt";
+  ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
+  if (::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN): " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string point;
+    ~Unmount() { ::umount(point.c_str()); }
+  } unmount{point};
+  test::WriteFile(point + "/inside", 5000);
+  window_->resize(1100, 700);
+  window_->show();
+  ScanFolderEntry(Tree());
+
+  const QString tree = QString::fromStdString(Tree());
+  TCellFormat format;
+  format.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  const auto node = [&](const QString& path) { return FindNodeByPath(*window_->vst, path.toStdU16String()); };
+  ASSERT_NE(node(tree + "/a/mnt"), nullptr);
+  EXPECT_EQ(FolderTreeCellText(*window_->vst, node(tree + "/a/mnt"), tree_column::Name, format), "mnt (mount point)");
+  EXPECT_EQ(FolderTreeRowHint(*window_->vst, node(tree + "/a/mnt")),
+            "Another file system is mounted here; it was not scanned. Scan this folder to see what it holds.");
+  grid::TGTTooltipLineBreakStyle lineBreak = grid::hlbDefault;
+  EXPECT_EQ(window_->vst->HintMode, grid::hmHint);  // the tree shows it as the row's hint
+  EXPECT_EQ(window_->vst->DoGetNodeHint(node(tree + "/a/mnt"), tree_column::Size, lineBreak),
+            FolderTreeRowHint(*window_->vst, node(tree + "/a/mnt")));
+  EXPECT_EQ(FolderTreeRowHint(*window_->vst, node(tree + "/a")), "");
+  EXPECT_EQ(FolderTreeCellText(*window_->vst, node(tree + "/a"), tree_column::Size, format), "100 bytes");
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
+  EXPECT_FALSE(window_->lblStatus->text().contains(QStringLiteral("Could not read")));
+  EXPECT_TRUE(messages_.Requests.empty());
+  window_->vst->SetExpanded(node(tree), true);
+  window_->vst->SetExpanded(node(tree + "/a"), true);
+  QCoreApplication::processEvents();
+  SaveShot(window_->grab().toImage(), "mount-point.png");
+}
+
 TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
   sources_.Drives = {{"/", {}, false}, {"/media/a", {}, false}};
   window_->FillDriveList();

@@ -46,7 +46,7 @@ void CheckAndFree(const Stamped& item) {
   ASSERT_EQ(RecordName(*item.record), NameFor(item.stamp)) << "record " << item.stamp;
   ASSERT_EQ(item.record->Filename[item.record->FilenameLen], 0);
   if (!detail::kRecordPoolUsesHeap) {
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(item.record->Filename) % 8, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(item.record->Filename) % alignof(char16_t), 0u);
   }
   FreeRecordName(*item.record);
   DisposeMFTRecord(item.record);

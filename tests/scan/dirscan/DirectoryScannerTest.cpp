@@ -210,6 +210,48 @@ TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
   EXPECT_EQ(Value(b->ThisFolderNumFiles), 1);
 }
 
+// Every total and Children list of every record, in list order.
+std::string DescribeTotals(const TNTFS_FILES& engine) {
+  std::string text;
+  for (const TMFT_RECORD* r : engine.FFileList) {
+    text += std::to_string(r->RecNo) + ": " + std::to_string(r->ThisFolderNumFiles) + " " +
+            std::to_string(r->ThisFolderNumDirs) + " " + std::to_string(r->ThisFolderTotSize) + " " +
+            std::to_string(r->ThisFolderTotSizeAlloc) + " " + std::to_string(r->SubFoldersNumFiles) + " " +
+            std::to_string(r->SubFoldersNumDirs) + " " + std::to_string(r->SubFoldersTotSize) + " " +
+            std::to_string(r->SubFoldersTotSizeAlloc) + " " + std::to_string(r->ModifiedDate);
+    if (r->Children != nullptr) {
+      text += " [";
+      for (const TMFT_RECORD* child : *r->Children) text += " " + std::to_string(child->RecNo);
+      text += " ]";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// The folder scan adds the totals up while it walks: they, and the Children lists, are
+// the ones the totals pass makes from the finished lists, whatever the threads, also
+// with the newest dates carried up.
+TEST_F(DirectoryScanner, TotalsAddedUpWhileWalkingAreThoseOfTheTotalsPass) {
+  for (const bool newest : {false, true}) {
+    std::string first;
+    for (const unsigned workers : {0u, 1u, 4u, 8u}) {
+      TNTFS_FILES engine;
+      engine.FSlowMode = true;
+      engine.FShowMaxModifiedDate = newest;
+      engine.FSource = platform::DecodeFileName(tree_->Path());
+      detail::ScanFolderTree(engine, workers);
+      ASSERT_TRUE(engine.FTotalsAddedUp);
+      engine.CalculateDirSizes(true, false);  // keeps what the walk added up
+      const std::string walked = DescribeTotals(engine);
+      engine.CalculateDirSizes(true, false);  // adds them up again
+      ASSERT_EQ(walked, DescribeTotals(engine)) << workers << " workers, newest " << newest;
+      if (first.empty()) first = walked;
+      EXPECT_EQ(walked, first) << workers << " workers, newest " << newest;
+    }
+  }
+}
+
 TEST_F(DirectoryScanner, ShiftMakesAllocatedSizeTheSize) {
   auto engine = Scan(tree_->Path(), 2, true);
   for (const TMFT_RECORD* r : engine->FFileList) EXPECT_EQ(Value(r->AllocSize), Value(r->FileSize));
@@ -303,20 +345,6 @@ TEST(DirectoryScannerLimits, APseudoFileSystemTargetIsRefused) {
         EScanError)
         << target;
   }
-}
-
-TEST(DirectoryScannerLimits, LeavesMountPointsBelowTheRootAlone) {
-  TempFolder tree;
-  testing::MakeFolder(tree.Path(), "mnt");
-  const std::string mountPoint = tree.Path() + "/mnt";
-  if (::mount("veltrum-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here (needs CAP_SYS_ADMIN); mount-point case skipped";
-  }
-  testing::WriteFile(mountPoint, "inside", 10);
-  auto engine = Scan(tree.Path(), 2);
-  ::umount(mountPoint.c_str());
-  ASSERT_EQ(engine->FFileList.size(), 2u);  // the mount point as a folder, not entered
-  EXPECT_TRUE(IsFolder(*engine->FFileList[1]));
 }
 
 // Waits for a child process at most `seconds`; kills it when it takes longer.
@@ -447,6 +475,51 @@ TEST(DirectoryScannerErrors, UnreadFoldersAreMarkedAndNamedAndListOnlyFoldersKee
   }
   std::sort(named.begin(), named.end());
   EXPECT_EQ(named, (std::vector<std::string>{root + "/a/closed", root + "/a/listonly", root + "/a/listonly/sub"}));
+}
+
+// Unmounts what it mounted when it goes, before the tree below it is removed.
+class TestMount {
+ public:
+  // A tmpfs at target, or source bound there.
+  TestMount(const std::string& target, const std::string& bindSource) : target_(target) {
+    mounted_ = bindSource.empty() ? ::mount("veltrum-test", target.c_str(), "tmpfs", 0, "size=1m") == 0
+                                  : ::mount(bindSource.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~TestMount() {
+    if (mounted_) ::umount(target_.c_str());
+  }
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string target_;
+  bool mounted_ = false;
+};
+
+// A file system mounted below the root (another one, or a folder of the same one bound
+// there) is recorded as a folder marked as a mount point, and not entered. Staying on
+// the root's own mount is no failure to read: nothing above it is marked, and nothing
+// is told.
+TEST(DirectoryScannerLimits, LeavesMountPointsBelowTheRootAloneAndMarksThem) {
+  for (const bool bind : {false, true}) {
+    TempFolder tree;
+    testing::MakeFolder(tree.Path(), "mnt");
+    testing::MakeFolder(tree.Path(), "src");
+    testing::WriteFile(tree.Path(), "src/seen", 10);
+    TestMount mount(tree.Path() + "/mnt", bind ? tree.Path() + "/src" : std::string());
+    if (!mount.Mounted()) GTEST_SKIP() << "cannot mount here (needs CAP_SYS_ADMIN); mount-point cases skipped";
+    if (!bind) testing::WriteFile(tree.Path(), "mnt/inside", 10);
+    const auto engine = Scan(tree.Path(), 2);
+    // Flags: 4 mount point.
+    EXPECT_EQ(DescribeUnread(*engine, tree.Path()),
+              ". 0 folder\n"
+              "mnt 4 folder\n"
+              "src 0 folder\n"
+              "src/seen 0 10\n"
+              "unread:")
+        << (bind ? "bound folder" : "tmpfs");
+  }
 }
 
 }  // namespace

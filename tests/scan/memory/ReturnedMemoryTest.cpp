@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <semaphore>
@@ -168,6 +169,59 @@ TEST(ReturnedMemory, MemoryFaultedInAheadAndUnusedGoesBack) {
   EXPECT_LT(platform::ResidentBytes(), before + 4 * kMegabyte);
   DisposeMFTRecord(first);
   EXPECT_TRUE(detail::ReturnRecordPoolMemory());
+}
+
+// One prefault call while another thread carves record memory as fast as it can (slots
+// taken, never written: carving alone makes nothing resident): the bytes the call
+// faulted in, and the bytes carved meanwhile. The pool is given back afterwards.
+struct PrefaultRound {
+  bool possible = false;
+  std::size_t faulted = 0;
+  std::size_t carvedMeanwhile = 0;
+};
+
+PrefaultRound PrefaultWhileCarving(std::size_t asked) {
+  constexpr std::size_t kMostSlots = (std::size_t(2) << 30) / sizeof(TMFT_RECORD);  // 2 GiB
+  std::atomic<std::size_t> taken{0};
+  std::atomic<bool> carve{true};
+  std::jthread carver([&] {
+    detail::RecordPoolUse use;
+    for (std::size_t n = 1; n <= kMostSlots && carve.load(std::memory_order_relaxed); ++n) {
+      detail::AllocateRecordSlot();
+      taken.store(n, std::memory_order_relaxed);
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (taken.load() < 1000 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  PrefaultRound round;
+  const std::size_t before = platform::ResidentBytes();
+  const std::size_t carvedBefore = taken.load();
+  round.possible = detail::PrefaultRecordMemory(asked);
+  round.faulted = std::max(platform::ResidentBytes(), before) - before;
+  round.carvedMeanwhile = (taken.load() - carvedBefore) * sizeof(TMFT_RECORD);
+  carve = false;
+  carver.join();
+  EXPECT_TRUE(detail::ReleaseEveryRecordSlot(taken.load()));
+  return round;
+}
+
+// A prefault call faults in what it was asked for and no more, also while other threads
+// carve: the first uncarved bytes then move on all the time, and a call that kept up
+// with them would fault in for as long as they carve, past any budget of its caller.
+TEST(ReturnedMemory, APrefaultFaultsInNoMoreThanAskedWhileAnotherThreadCarves) {
+  if (detail::kRecordPoolUsesHeap) GTEST_SKIP() << "built with a sanitizer: records are heap blocks";
+  ASSERT_TRUE(detail::ReturnRecordPoolMemory() || detail::RecordPoolMappedBytes() == 0);
+  constexpr std::size_t kAsked = 4 * kMegabyte;
+  // Each end of the two slices may fault in the rest of a huge page.
+  constexpr std::size_t kPagesAround = 8 * kMegabyte;
+  bool raced = false;
+  for (int round = 0; round < 20 && !raced; ++round) {
+    const PrefaultRound done = PrefaultWhileCarving(kAsked);
+    if (!done.possible) GTEST_SKIP() << "the kernel cannot fault memory in ahead";
+    EXPECT_LT(done.faulted, kAsked + kPagesAround) << "carved meanwhile: " << done.carvedMeanwhile;
+    raced = done.carvedMeanwhile >= 4 * kAsked;
+  }
+  if (!raced) GTEST_SKIP() << "the carving thread never ran while the call did";
 }
 
 // A thread inside the pool (a decoder between two records) may hold slots in its cache
