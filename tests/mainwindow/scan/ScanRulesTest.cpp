@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <sys/statvfs.h>
+
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -121,6 +123,51 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   EXPECT_TRUE(texts.UsedPercent.isEmpty());
   EXPECT_EQ(texts.TotalSpace, 0u);
   EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone] "));
+}
+
+// Space Used as df counts it, from statvfs answers: the blocks reserved for root are
+// neither used nor free, and the shares are taken of used plus available.
+TEST(DriveSpace, CountsAsDfDoes) {
+  struct Row {
+    const char* name;
+    fsblkcnt_t blocks, free, available;
+    unsigned long fragment;
+    const char *used, *usedPercent, *freePercent;
+  };
+  const Row rows[] = {
+      {"ext4 with 20 % reserved", 1000, 800, 600, 4096, "819200", "(25.00%)", "(75.00%)"},
+      {"nothing reserved", 1000, 250, 250, 4096, "3072000", "(75.00%)", "(25.00%)"},
+      {"a root whose reserve is most of its free space", 66053021, 58466648, 17497924, 4096, "31073783808",
+       "(30.24%)", "(69.76%)"},
+      {"filled up to the reserve", 1000, 200, 0, 1024, "819200", "(100.00%)", "(0.00%)"},
+      {"an empty answer", 0, 0, 0, 4096, "0", "n/a", "n/a"},
+  };
+  const auto format = [](std::uint64_t bytes) { return QString::number(bytes); };
+  for (const Row& row : rows) {
+    struct statvfs answer {};
+    answer.f_blocks = row.blocks;
+    answer.f_bfree = row.free;
+    answer.f_bavail = row.available;
+    answer.f_frsize = row.fragment;
+    const TDiskSizeInfo drive = DriveSizeInfo("/", platform::DiskSpaceOf(answer));
+    const TDriveSpaceTexts texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale::c());
+    EXPECT_EQ(texts.Total, QString::number(row.blocks * row.fragment)) << row.name;
+    EXPECT_EQ(texts.Used, QString::fromLatin1(row.used)) << row.name;
+    EXPECT_EQ(texts.Free, QString::number(row.available * row.fragment)) << row.name;
+    EXPECT_EQ(texts.UsedPercent, QString::fromLatin1(row.usedPercent)) << row.name;
+    EXPECT_EQ(texts.FreePercent, QString::fromLatin1(row.freePercent)) << row.name;
+  }
+  // Two drives add up before the shares are taken.
+  struct statvfs reserving {};
+  reserving.f_blocks = 1000, reserving.f_bfree = 800, reserving.f_bavail = 600, reserving.f_frsize = 1000;
+  struct statvfs full {};
+  full.f_blocks = 1000, full.f_bfree = 0, full.f_bavail = 0, full.f_frsize = 1000;
+  const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(reserving)),
+                                DriveSizeInfo("/b", platform::DiskSpaceOf(full))};
+  const TDriveSpaceTexts texts = DriveSpaceTexts(both, QStringLiteral("n/a"), format, QLocale::c());
+  EXPECT_EQ(texts.Used, QStringLiteral("1200000"));
+  EXPECT_EQ(texts.UsedPercent, QStringLiteral("(66.67%)"));
+  EXPECT_EQ(SumSpace(both).Usable(), 1'800'000u);
 }
 
 TEST(ScanPlan, EachTargetTakesItsEngine) {
