@@ -151,11 +151,11 @@ TEST(DriveSpace, CountsAsDfDoes) {
     answer.f_frsize = row.fragment;
     const TDiskSizeInfo drive = DriveSizeInfo("/", platform::DiskSpaceOf(answer));
     const TDriveSpaceTexts texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale::c());
-    EXPECT_EQ(texts.Total, QString::number(row.blocks * row.fragment)) << row.name;
-    EXPECT_EQ(texts.Used, QString::fromLatin1(row.used)) << row.name;
-    EXPECT_EQ(texts.Free, QString::number(row.available * row.fragment)) << row.name;
-    EXPECT_EQ(texts.UsedPercent, QString::fromLatin1(row.usedPercent)) << row.name;
-    EXPECT_EQ(texts.FreePercent, QString::fromLatin1(row.freePercent)) << row.name;
+    EXPECT_EQ(texts.Total.toStdString(), std::to_string(row.blocks * row.fragment)) << row.name;
+    EXPECT_EQ(texts.Used.toStdString(), row.used) << row.name;
+    EXPECT_EQ(texts.Free.toStdString(), std::to_string(row.available * row.fragment)) << row.name;
+    EXPECT_EQ(texts.UsedPercent.toStdString(), row.usedPercent) << row.name;
+    EXPECT_EQ(texts.FreePercent.toStdString(), row.freePercent) << row.name;
   }
   // Two drives add up before the shares are taken.
   struct statvfs reserving {};
@@ -165,8 +165,8 @@ TEST(DriveSpace, CountsAsDfDoes) {
   const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(reserving)),
                                 DriveSizeInfo("/b", platform::DiskSpaceOf(full))};
   const TDriveSpaceTexts texts = DriveSpaceTexts(both, QStringLiteral("n/a"), format, QLocale::c());
-  EXPECT_EQ(texts.Used, QStringLiteral("1200000"));
-  EXPECT_EQ(texts.UsedPercent, QStringLiteral("(66.67%)"));
+  EXPECT_EQ(texts.Used.toStdString(), "1200000");
+  EXPECT_EQ(texts.UsedPercent.toStdString(), "(66.67%)");
   EXPECT_EQ(SumSpace(both).Usable(), 1'800'000u);
 }
 
