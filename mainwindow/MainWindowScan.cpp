@@ -24,7 +24,7 @@
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
-#include "mainwindow/ScanThread.h"
+#include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
@@ -61,8 +61,7 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
 bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
   switch (target.Type) {
     case DT_FOLDER:
-      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
-      else if (sender == TScanSender::Button)
+      if (sender == TScanSender::Button)
         path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
                                                      QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
       else path = NativePath(CurrentDrive);
@@ -70,16 +69,13 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
     case DT_USERFOLDER:
     case DT_SUBST:
     case DT_NETWORK:
-      path = sender == TScanSender::CommandLine && !ModifiedFolderParam.isEmpty() ? NativePath(ModifiedFolderParam)
-                                                                                   : target.RootPath;
+      path = target.RootPath;
       return !path.empty();
     case DT_DEVICE:
-      // The command line may name a place on the device, not only the device.
-      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
       return true;
     case DT_MFTFILE:
     case DT_CSVFILE: {
-      if (sender == TScanSender::Drop || sender == TScanSender::CommandLine) {
+      if (sender == TScanSender::Drop) {
         path = NativePath(DragDropFilename);
         CurrentDrive = DragDropFilename;
         return !path.empty();
@@ -186,16 +182,6 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
                               T("Files"), locale.toString(static_cast<qlonglong>(progress.Files))));
 }
 
-// Steps 10 to 13: sizes, threads, the wait. False when nothing could run.
-bool TfrmVeltrumMain::RunScanThreads(bool wasCsvFile) {
-  std::vector<scan::TNTFS_FILES*> engines;
-  for (const auto& engine : m) engines.push_back(engine.get());
-  progressThrottle_ = {};
-  TScanThreads threads(engines, wasCsvFile);
-  threads.RunAndWait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
-  return true;
-}
-
 // Step 14: every failed target's error; its engine is freed. Warnings of partial
 // results are gathered beside them.
 void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
@@ -262,35 +248,31 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
   return targets;
 }
 
-// Steps 7 and 8: one engine per target, with its size record.
-bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
+TEngineOptions TfrmVeltrumMain::EngineOptions() const {
+  TEngineOptions options;
+  options.Volumes = VolumeAccess;
+  options.Devices = PortableDevices;
   // Here, on the UI thread: no scan thread ever asks the keyboard.
-  const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
-  wasCsvFile = false;
-  for (const TScanTarget& target : targets) {
-    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, VolumeAccess);
-    if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
+  options.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
+  options.ShiftBeep = ShiftBeep;
+  options.ShowMaxModifiedDate = ShowMaxModifiedDate;
+  return options;
+}
+
+// Steps 7 and 8 as the window keeps them: the engines and the paths of the last target.
+void TfrmVeltrumMain::AdoptEngines(TStartedScan& scan) {
+  m = scan.TakeEngines();
+  for (const TScanPlan& plan : scan.Plans()) {
     CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
     const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
     ListingNames.push_back(listing ? plan.CurrentDrive : QString());
-    m.push_back(std::visit(
-        [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
-        plan.Source));
-    const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
-    if (targets.size() == 1) {
-      m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
-      wasCsvFile = plan.WasCsvFile;
-    } else if (isDrive) {
-      m.back()->index = static_cast<std::int32_t>(m.size() - 1);
-    }
-    ds.push_back(TargetSizeInfo(target, target.RootPath));
   }
+  const std::span<const TScanTarget> targets = scan.Targets();
   percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
   });
   vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
-  return !m.empty();
 }
 
 void TfrmVeltrumMain::startScan(TScanSender sender) {
@@ -300,10 +282,7 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   const TScanTarget* selected = SelectedTarget();
   if (!selected) return;
   TScanTarget target = *selected;
-  StopFolderMonitors();
-  timRefreshTree->stop();
-  const std::vector<TSavedPath> visible = SaveVisiblePaths(*vst);
-  const std::vector<TSavedPath> selection = SaveSelectedPaths(*vst);
+  const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
     TBusyScope resolving(ScanInProgress);  // a picker's own loop must not start a second scan
@@ -312,7 +291,6 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
       targets = MultipleTargets(sender);
     } else if (ResolveTarget(sender, target, path)) {
       target.RootPath = path;
-      if (target.Type == DT_DEVICE && !path.empty()) target.Device = QString::fromStdString(path);
       // A drive root picked as a folder is scanned as that drive.
       const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
       if (drive >= 0) {
@@ -323,29 +301,46 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
     }
   }
   if (targets.empty()) {
-    ReselectPaths(*vst, visible, selection);
+    ReselectPaths(*vst, places.Visible, places.Selected);
     return;
   }
+  RunScan(targets, places, nullptr);
+}
+
+TfrmVeltrumMain::TViewPlaces TfrmVeltrumMain::LeaveViews() {
+  StopFolderMonitors();
+  timRefreshTree->stop();
+  return {SaveVisiblePaths(*vst), SaveSelectedPaths(*vst)};
+}
+
+void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewPlaces& places,
+                              std::unique_ptr<TStartedScan> started) {
   ScanInProgress = true;
   EnterScanningState();
   bool loaded = false;
   try {
-    bool wasCsvFile = false;
-    CreateEngines(targets, wasCsvFile);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // The sizes before any thread runs: a device answers one session at a time. A scan
+    // started before the window was built reads no device.
+    for (const TScanTarget& target : targets) ds.push_back(TargetSizeInfo(target, target.RootPath));
+    if (!started) {
+      std::vector<TScanTarget> list(targets.begin(), targets.end());
+      started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());
+    }
+    AdoptEngines(*started);
     btnCancel->setEnabled(true);
     UpdateDriveInfo();
-    RunScanThreads(wasCsvFile);
+    progressThrottle_ = {};
+    started->Wait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
     bool anyFailed = false;
     ReportFailedTargets(anyFailed);
-    if (!anyFailed) LoadResults(elapsed.elapsed());
+    if (!anyFailed) LoadResults(started->ElapsedMs());
     loaded = !anyFailed;
   } catch (const std::exception& error) {
     lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
   }
+  started.reset();
   ScanFinished();
-  ReselectPaths(*vst, visible, selection);
+  ReselectPaths(*vst, places.Visible, places.Selected);
   if (closePending_) {
     QTimer::singleShot(0, this, &QWidget::close);
   } else if (loaded) {
@@ -383,7 +378,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  ShiftHeldNow = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+  ShiftHeldNow = ShiftHeldOnKeyboard;
   ShiftBeep = [] { QApplication::beep(); };
 }
 

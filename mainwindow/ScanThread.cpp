@@ -76,7 +76,7 @@ TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool was
 
 TScanThreads::~TScanThreads() {
   // The threads' ends are posted to context_: only join once every thread has ended.
-  WaitUntilAllTerminated();
+  if (started_) WaitUntilAllTerminated();
 }
 
 bool TScanThreads::AllTerminated() const {
@@ -103,16 +103,21 @@ TCombinedProgress TScanThreads::Combined() const {
   return AggregateProgress(reports);
 }
 
-void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
+void TScanThreads::Start() {
+  // A thread that ends before anyone waits wakes nobody: the wait looks first.
+  auto ended = [this] {
+    if (wake_) wake_();
+  };
+  for (auto& thread : threads_) thread->Start(&context_, ended);
+  started_ = true;
+}
+
+void TScanThreads::Wait(const ProgressHandler& onProgress) {
   QTimer frames;
   frames.setInterval(FrameIntervalMs());
   if (onProgress) {
     QObject::connect(&frames, &QTimer::timeout, &context_, [this, &onProgress] { onProgress(Combined()); });
   }
-  auto ended = [this] {
-    if (wake_) wake_();
-  };
-  for (auto& thread : threads_) thread->Start(&context_, ended);
   frames.start();
   WaitUntilAllTerminated();
   frames.stop();

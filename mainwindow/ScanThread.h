@@ -64,21 +64,24 @@ class TScanThreads {
   TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile);
   ~TScanThreads();  // waits for every thread to end, then joins
 
-  // Starts every thread, then runs an event loop until all have ended. onProgress gets
-  // the combined progress once per frame of the display while they run, and once more
-  // at their end.
-  void RunAndWait(const ProgressHandler& onProgress);
+  // Starts every thread; they run on while the UI thread goes about other work.
+  void Start();
+  // Runs an event loop until every thread has ended. onProgress gets the combined
+  // progress once per frame of the display meanwhile, and once more at their end.
+  void Wait(const ProgressHandler& onProgress);
+  // Whether every thread has ended.
+  bool AllTerminated() const;
 
  private:
   TCombinedProgress Combined() const;
   void WaitUntilAllTerminated();
-  bool AllTerminated() const;
 
   // The threads post their end to context_: it goes after them (members end in
   // reverse order).
   QObject context_;
   std::function<void()> wake_;  // ends the current wait
   std::vector<std::unique_ptr<TMFTThread>> threads_;
+  bool started_ = false;
 };
 
 }  // namespace veltrum::mainwindow
