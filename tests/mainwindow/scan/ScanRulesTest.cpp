@@ -4,8 +4,6 @@
 
 #include <QLocale>
 
-#include <sys/statvfs.h>
-
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -16,6 +14,7 @@
 #include "scan/Drives.h"
 #include "storage/MemIniFile.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
+#include "tests/support/FakeStatvfs.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 
 namespace veltrum::mainwindow {
@@ -144,12 +143,8 @@ TEST(DriveSpace, CountsAsDfDoes) {
   };
   const auto format = [](std::uint64_t bytes) { return QString::number(bytes); };
   for (const Row& row : rows) {
-    struct statvfs answer {};
-    answer.f_blocks = row.blocks;
-    answer.f_bfree = row.free;
-    answer.f_bavail = row.available;
-    answer.f_frsize = row.fragment;
-    const TDiskSizeInfo drive = DriveSizeInfo("/", platform::DiskSpaceOf(answer));
+    const TDiskSizeInfo drive =
+        DriveSizeInfo("/", platform::DiskSpaceOf(testing::FakeStatvfs(row.blocks, row.free, row.available, row.fragment)));
     const TDriveSpaceTexts texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale::c());
     EXPECT_EQ(texts.Total.toStdString(), std::to_string(row.blocks * row.fragment)) << row.name;
     EXPECT_EQ(texts.Used.toStdString(), row.used) << row.name;
@@ -158,12 +153,8 @@ TEST(DriveSpace, CountsAsDfDoes) {
     EXPECT_EQ(texts.FreePercent.toStdString(), row.freePercent) << row.name;
   }
   // Two drives add up before the shares are taken.
-  struct statvfs reserving {};
-  reserving.f_blocks = 1000, reserving.f_bfree = 800, reserving.f_bavail = 600, reserving.f_frsize = 1000;
-  struct statvfs full {};
-  full.f_blocks = 1000, full.f_bfree = 0, full.f_bavail = 0, full.f_frsize = 1000;
-  const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(reserving)),
-                                DriveSizeInfo("/b", platform::DiskSpaceOf(full))};
+  const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 800, 600, 1000))),
+                                DriveSizeInfo("/b", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 0, 0, 1000)))};
   const TDriveSpaceTexts texts = DriveSpaceTexts(both, QStringLiteral("n/a"), format, QLocale::c());
   EXPECT_EQ(texts.Used.toStdString(), "1200000");
   EXPECT_EQ(texts.UsedPercent.toStdString(), "(66.67%)");

@@ -1,12 +1,13 @@
 #include "scan/Drives.h"
 
 #include <gtest/gtest.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/FakeStatvfs.h"
 
 namespace veltrum::scan {
 namespace {
@@ -268,13 +269,8 @@ TEST(DiskSpace, OddStatvfsAnswersStayWithinTheTotal) {
       {100, 40, 10, 0, 4096, 409600, 245760, 40960, 122880},
   };
   for (const Row& row : rows) {
-    struct statvfs answer {};
-    answer.f_blocks = row.blocks;
-    answer.f_bfree = row.free;
-    answer.f_bavail = row.available;
-    answer.f_frsize = row.fragment;
-    answer.f_bsize = row.block;
-    const platform::DiskSpace space = platform::DiskSpaceOf(answer);
+    const platform::DiskSpace space =
+        platform::DiskSpaceOf(testing::FakeStatvfs(row.blocks, row.free, row.available, row.fragment, row.block));
     EXPECT_EQ(space.total, row.total) << row.blocks << ' ' << row.free << ' ' << row.available;
     EXPECT_EQ(space.used, row.used) << row.blocks << ' ' << row.free << ' ' << row.available;
     EXPECT_EQ(space.available, row.available_) << row.blocks << ' ' << row.free << ' ' << row.available;
