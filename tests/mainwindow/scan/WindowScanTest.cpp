@@ -234,10 +234,10 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
 
   started = StartCommandLineScan(Folder() + "/other", TEngineOptions{});
   ASSERT_TRUE(started);
-  const scan::TNTFS_FILES* other = started->Engines()[0].get();
   window_->ScanCommandLineTarget(Tree(), std::move(started));
   ASSERT_EQ(window_->m.size(), 1u);
-  EXPECT_NE(window_->m[0].get(), other);
+  // The dropped scan's engine is freed first, so the new one may take its address.
+  EXPECT_EQ(QString::fromStdU16String(window_->m[0]->FSource), QString::fromStdString(Tree()));
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
 }
