@@ -61,7 +61,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
   timTreemapResize->setSingleShot(true);
   timTreemapResize->setInterval(kResizeSettleMs);
-  connect(timTreemapResize, &QTimer::timeout, this, [this] { DrawTreemap(false, false); });
+  // The selection frames were left out while the timer ran; a size that came back to the
+  // drawn one draws no new picture, so the frames are painted here.
+  connect(timTreemapResize, &QTimer::timeout, this, [this] {
+    DrawTreemap(false, false);
+    pbTreemap->update();
+  });
 
   TTreemapPaintBox& box = PaintBox(pbTreemap);
   box.PopupMenu = puTreeOptions;
