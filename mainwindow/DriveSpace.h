@@ -12,6 +12,18 @@
 
 namespace veltrum::mainwindow {
 
+// The space of the targets together, as df counts it: used is the total less everything
+// free, the blocks reserved for root included, and shares are taken of used plus free
+// (what the user's files can fill), so reserved blocks count as neither.
+struct TSpaceSums {
+  bool AllKnown = true;  // every target told its total and free space
+  // Sums over the targets that told them.
+  std::uint64_t Total = 0, Used = 0, Free = 0;
+  std::uint64_t Scanned = 0;  // what the scanned roots allocate
+  std::uint64_t Usable() const { return Used + Free; }
+};
+TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes);
+
 struct TDriveSpaceTexts {
   QString Location;  // "[/home] " per target
   QString Total, Used, Free, UsedPercent, FreePercent;
@@ -20,8 +32,8 @@ struct TDriveSpaceTexts {
   std::uint64_t TotalSpace = 0, FreeSpace = 0, TotalSpaceUsed = 0;
 };
 
-// "(80.00%)" with the locale's decimal separator.
-QString SpacePercent(std::uint64_t bytes, std::uint64_t total, const QLocale& locale);
+// "(80.00%)" with the locale's decimal separator: bytes as a share of whole.
+QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale);
 
 // notAvailable: the translated "n/a"; formatSize: a byte count in the display unit.
 TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QString& notAvailable,

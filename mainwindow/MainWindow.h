@@ -1,6 +1,6 @@
 // TfrmVeltrumMain, the main window. One class, its methods spread over files by
 // concern:
-//   MainWindowCreate.cpp    creation, show, activation, resize, close, destruction, keys
+//   MainWindowCreate.cpp    creation, show, resize, close, destruction, keys
 //   MainWindowLayout.cpp    panels, pages and controls
 //   MainWindowActions.cpp   actions, shortcuts, the main menu and the pop-up menus
 //   MainWindowCaptions.cpp  the translated captions (DoFormLocalisation)
@@ -34,6 +34,7 @@
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileAssociations.h"
@@ -122,14 +123,17 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void prepareWindowStateSave();
   void saveWindowState();
 
-  // The command-line target, selected and scanned after the first activation
+  // The command-line target, selected and scanned once the window shows
   // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
+  // The command-line target's scan, started before the window was built; the window
+  // shows its progress and loads it once it shows.
+  void TakeOverStartedScan(std::unique_ptr<TStartedScan> scan);
 
   // ---- The road of one scan (MainWindowScan.cpp, MainWindowResults.cpp, MainWindowTargets.cpp,
   // MainWindowTree.cpp) ----
   // Who asked for the scan decides how a target that needs a choice is resolved.
-  enum class TScanSender { Action, Button, CommandLine, Drop };
+  enum class TScanSender { Action, Button, Drop };
   void startScan(TScanSender sender);
   void cancelScan();
   // One busy state guards scans, tree loading and the like: while it is set another
@@ -167,7 +171,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::vector<QString> ListingNames;
   std::vector<TDiskSizeInfo> ds;
   QString CurrentDrive, WhatToWatch;
-  QString ModifiedFolderParam, DragDropFilename;
+  QString DragDropFilename;
   scan::PMFT_RECORD rootmft = nullptr;
   TFileNodes FileNodes;
   // The multiple-target dialog, made on first use and kept (its ticks persist).
@@ -266,7 +270,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
 
   // The views' icons: folder, file group and drive at 16 x 16; the large folder, system
   // folder, their disabled forms and the drive at 256 x 256.
-  components::TPngIconList *pImages = nullptr, *pImagesLarge = nullptr;
+  components::TPngIconList* pImages = nullptr;
+  // The 256-pixel folder and drive images, decoded when rows first need large icons.
+  const components::TPngIconList& LargeImages() const;
 
   // Timers (all created stopped).
   QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
@@ -357,6 +363,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void DoDragDropFilename(const QString& fileName);
   void scanDroppedFile();
   void CheckForUpdates(bool force, bool report);
+  // The check and its option's state, without asking yet.
+  void PrepareUpdateCheck();
   void onUpdateChecksToggled();
   void viewUpdate();
   void dismissUpdate();
@@ -378,8 +386,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void exportVisibleTree();
   void dumpFileTable();
   // Selects the entry a command-line target names and scans it (ProcessCommandLine's
-  // work for the first plain argument).
-  void ScanCommandLineTarget(const std::string& argument);
+  // work for the first plain argument), taking over its scan when one was started.
+  void ScanCommandLineTarget(const std::string& argument, std::unique_ptr<TStartedScan> started = nullptr);
   // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
   TExportSeams ExportSeams;
 
@@ -415,7 +423,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
  protected:
   void FormShow() override;
   void FormDestroy() override;
-  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -437,7 +444,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
-  void onActivated();
   void onResized();
   void FitWindowToScreen();
   void FitTopPanelTo(int windowWidth);
@@ -445,6 +451,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();
   void ReportSettingsError(const QString& message);
+  // Says once where the settings live when the program's folder could not take them.
+  void TellSettingsLocation();
   void CreateFormStorage();
   void RestoreColumnLayout();
   void SaveColumnLayout();
@@ -469,11 +477,21 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   };
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
-  void CreateEngines(std::span<const TScanTarget> targets, TFreshScan& fresh);
+  // What the user saw before a scan, to select again after it.
+  struct TViewPlaces {
+    std::vector<TSavedPath> Visible, Selected;
+  };
+  // Stops watching the old results and remembers what was visible and selected.
+  TViewPlaces LeaveViews();
+  // The scan of resolved targets, from the scanning state to the loaded results; its
+  // engines are made here unless started already runs them.
+  void RunScan(std::span<const TScanTarget> targets, const TViewPlaces& places,
+               std::unique_ptr<TStartedScan> started);
+  TEngineOptions EngineOptions() const;
+  void TakeEngines(TStartedScan& scan, TFreshScan& fresh);
   void EnterScanningState();
   void ScanFinished();
   void ClearScanResults();
-  void RunScanThreads(TFreshScan& fresh);
   void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
   // The fresh results replace those shown; the target list's entry is remembered.
   void AdoptResults(TFreshScan& fresh);
@@ -562,6 +580,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   formatting::TDisplayUnit DisplayUnit() const;
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
   bool commandLineProcessed_ = false;
+  // Looks for portable devices once, after the window has shown its start, and adds them
+  // to the target list; libmtp is loaded and asked only then.
+  void ListPortableDevices();
+  bool devicesListed_ = false;
+  mutable std::unique_ptr<components::TPngIconList> largeImages_;
+  std::unique_ptr<TStartedScan> startupScan_;
 
   // ---- The folder tree, the file list and the search box ----
   void ConnectViewCommands();

@@ -1,5 +1,5 @@
-// The main window's life cycle: creation, show, activation, resize, close and
-// destruction, the keyboard preview and the message-box method.
+// The main window's life cycle: creation, show, resize, close and destruction, the
+// keyboard preview and the message-box method.
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +40,6 @@
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
-#include "scan/Portable.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
@@ -54,22 +53,10 @@ QString ExceptionText(const std::exception_ptr& error) {
   return QString::fromStdString(toolkit::UnhandledErrorText(error));
 }
 
-bool ListPortableDevices() {
-  try {
-    scan::TDeviceManager manager;
-    manager.RefreshDevices();
-    return true;
-  } catch (const std::exception& error) {
-    platform::DebugLog(std::string("Portable devices unavailable: ") + error.what());
-    return false;
-  }
-}
-
 }  // namespace
 
 TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : toolkit::TVlForm(parent) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
-  Startup().PortableDevicesAvailable = ListPortableDevices();
   BuildLayout();
   CreateActions();
   CreateMenus();
@@ -84,8 +71,6 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
-  pImagesLarge = new components::TPngIconList(this, 256, 256);
-  components::FillLargeImages(*pImagesLarge);
 
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
@@ -142,7 +127,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     pageTabs->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);
-      onActivated();
+      ProcessCommandLine();
     }
   } catch (...) {
     MessageDlg(QStringLiteral("FormCreate: ") + ExceptionText(std::current_exception()), TMsgDlgType::mtError, mbOK);
@@ -153,6 +138,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 }
 
 TfrmVeltrumMain::~TfrmVeltrumMain() {
+  startupScan_.reset();  // a scan never taken over stops before anything it reports to goes
   qApp->removeEventFilter(this);
   // The form storage saves here when nothing saved since its restore; the settings
   // store flushes what changed when it is destroyed after it.
@@ -171,7 +157,7 @@ void TfrmVeltrumMain::CreateTimers() {
     created->setInterval(interval);
     return created;
   };
-  // The command-line target is scanned on the next pass after activation, no later.
+  // The command-line target is scanned on the next pass after the first show, no later.
   timStartActivate = timer("timStartActivate", 0);
   timFilter = timer("timFilter", 500);
   timFass = timer("timFass", 25);
@@ -217,26 +203,21 @@ void TfrmVeltrumMain::FormShow() {
   UpdateDriveInfo();
   UpdateWarningPanel();
   RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
-}
-
-void TfrmVeltrumMain::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) onActivated();
-  toolkit::TVlForm::changeEvent(event);
-}
-
-void TfrmVeltrumMain::onActivated() {
-  if (Startup().CommandLineMode) {
-    ProcessCommandLine();
-    return;
-  }
-  raise();
-  activateWindow();
+  // Not on activation: a window manager that prevents focus stealing, or none at all,
+  // may never activate a new window, and the command-line target would never be scanned.
   timStartActivate->start();
 }
 
 void TfrmVeltrumMain::processCommandLineAfterStart() {
   timStartActivate->stop();
+  // Looking for portable devices may take long: not before a scan that already runs is
+  // shown, but before a target that may name a place on a device is looked up.
+  const bool scanRuns = startupScan_ != nullptr;
+  if (!scanRuns) ListPortableDevices();
   ProcessCommandLine();
+  if (scanRuns) ListPortableDevices();
+  TellSettingsLocation();  // over the window, once its first scan is loaded
+  if (!Startup().CommandLineMode) CheckForUpdates(false, false);  // the daily check, off the way of the start
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {

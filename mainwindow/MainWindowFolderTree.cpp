@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include "components/ComponentArt.h"
 #include "components/PngIconList.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
@@ -58,11 +59,19 @@ TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
   style.TextMargin = view.TextMargin();
   style.RowHeight = vst->RowHeight();
   style.SmallImages = pImages;
-  style.LargeImages = pImagesLarge;
   style.LargeIcons = CurrentPPI > 96 || vst->RowHeight() > 21;
+  style.LargeImages = style.LargeIcons ? &LargeImages() : nullptr;
   style.FileTypeIcon = FileTypeIcon;
   style.SelectionFill = view.SelectionColor();
   return style;
+}
+
+const components::TPngIconList& TfrmVeltrumMain::LargeImages() const {
+  if (!largeImages_) {
+    largeImages_ = std::make_unique<components::TPngIconList>(nullptr, 256, 256);
+    components::FillLargeImages(*largeImages_);
+  }
+  return *largeImages_;
 }
 
 void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& text) {

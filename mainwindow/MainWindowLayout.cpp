@@ -92,6 +92,8 @@ TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElided
   return label;
 }
 
+constexpr int kAboutPictureSize = 96;
+
 // The product's web page as a link, elided where the panel is narrow; hidden where there
 // is none.
 QLabel* NewWebLink(QWidget* parent, const QString& objectName) {
@@ -129,6 +131,10 @@ void TfrmVeltrumMain::BuildLayout() {
   pageTabs->addTab(BuildTreePage(), QStringLiteral("Tree View"));
   pageTabs->addTab(BuildFilesPage(), QStringLiteral("File View"));
   pageTabs->addTab(BuildAboutPage(), QStringLiteral("About"));
+  connect(pageTabs, &QTabWidget::currentChanged, this, [this] {
+    if (pageTabs->currentWidget() == tsAbout && aboutLogo->pixmap().isNull())
+      aboutLogo->setPixmap(ProgramImage(kAboutPictureSize));
+  });
   column->addWidget(pageTabs, 1);
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(0, 0, 0, 0);
@@ -451,7 +457,7 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   about->setSpacing(8);
   auto* heading = new QHBoxLayout;
   aboutLogo = NewLabel(panAbout, QStringLiteral("imVeltrum2"));
-  aboutLogo->setPixmap(ProgramImage(96));
+  aboutLogo->setFixedSize(kAboutPictureSize, kAboutPictureSize);  // the picture comes when the page is first shown
   aboutTitle = NewLabel(panAbout, QStringLiteral("lblVeltrum2"));
   aboutTitle->setFont(lblVeltrum->font());
   heading->addWidget(aboutLogo);

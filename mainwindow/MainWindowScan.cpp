@@ -24,7 +24,7 @@
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
-#include "mainwindow/ScanThread.h"
+#include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
@@ -61,8 +61,7 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
 bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
   switch (target.Type) {
     case DT_FOLDER:
-      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
-      else if (sender == TScanSender::Button)
+      if (sender == TScanSender::Button)
         path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
                                                      QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
       else path = NativePath(CurrentDrive);
@@ -70,16 +69,13 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
     case DT_USERFOLDER:
     case DT_SUBST:
     case DT_NETWORK:
-      path = sender == TScanSender::CommandLine && !ModifiedFolderParam.isEmpty() ? NativePath(ModifiedFolderParam)
-                                                                                   : target.RootPath;
+      path = target.RootPath;
       return !path.empty();
     case DT_DEVICE:
-      // The command line may name a place on the device, not only the device.
-      if (sender == TScanSender::CommandLine) path = NativePath(ModifiedFolderParam);
       return true;
     case DT_MFTFILE:
     case DT_CSVFILE: {
-      if (sender == TScanSender::Drop || sender == TScanSender::CommandLine) {
+      if (sender == TScanSender::Drop) {
         path = NativePath(DragDropFilename);
         return !path.empty();
       }
@@ -188,15 +184,6 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
   });
 }
 
-// Steps 11 to 13: the threads and the wait.
-void TfrmVeltrumMain::RunScanThreads(TFreshScan& fresh) {
-  std::vector<scan::TNTFS_FILES*> engines;
-  for (const auto& engine : fresh.Engines) engines.push_back(engine.get());
-  progressThrottle_ = {};
-  TScanThreads threads(engines, fresh.WasCsvFile);
-  threads.RunAndWait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
-}
-
 // Step 14: every failed target's error; its engine is freed. Warnings of partial
 // results are gathered beside them.
 void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
@@ -268,31 +255,30 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
   return targets;
 }
 
-// Steps 7 to 10: one engine per target, with its size record.
-void TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, TFreshScan& fresh) {
+TEngineOptions TfrmVeltrumMain::EngineOptions() const {
+  TEngineOptions options;
+  options.Volumes = VolumeAccess;
+  options.Devices = PortableDevices;
   // Here, on the UI thread: no scan thread ever asks the keyboard.
-  const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
+  options.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
+  options.ShiftBeep = ShiftBeep;
+  options.ShowMaxModifiedDate = ShowMaxModifiedDate;
+  return options;
+}
+
+// Steps 7 and 8 as the window keeps them: the engines and the paths of the last target,
+// held apart from the results shown until the scan has succeeded.
+void TfrmVeltrumMain::TakeEngines(TStartedScan& scan, TFreshScan& fresh) {
+  fresh.Engines = scan.TakeEngines();
   fresh.WhatToWatch = WhatToWatch;
-  for (const TScanTarget& target : targets) {
-    TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, VolumeAccess);
-    if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
+  for (const TScanPlan& plan : scan.Plans()) {
     fresh.CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
     const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
     fresh.ListingNames.push_back(listing ? plan.CurrentDrive : QString());
-    fresh.Engines.push_back(std::visit(
-        [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
-        plan.Source));
-    scan::TNTFS_FILES& engine = *fresh.Engines.back();
-    const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
-    if (targets.size() == 1) {
-      engine.FShowMaxModifiedDate = ShowMaxModifiedDate;
-      fresh.WasCsvFile = plan.WasCsvFile;
-    } else if (isDrive) {
-      engine.index = static_cast<std::int32_t>(fresh.Engines.size() - 1);
-    }
-    fresh.Sizes.push_back(TargetSizeInfo(target, target.RootPath));
   }
+  fresh.WasCsvFile = scan.WasCsvFile();
+  const std::span<const TScanTarget> targets = scan.Targets();
   fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
   });
@@ -305,10 +291,7 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   const TScanTarget* selected = SelectedTarget();
   if (!selected) return;
   TScanTarget target = *selected;
-  StopFolderMonitors();
-  timRefreshTree->stop();
-  const std::vector<TSavedPath> visible = SaveVisiblePaths(*vst);
-  const std::vector<TSavedPath> selection = SaveSelectedPaths(*vst);
+  const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
     TBusyScope resolving(ScanInProgress);  // a picker's own loop must not start a second scan
@@ -317,7 +300,6 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
       targets = MultipleTargets(sender);
     } else if (ResolveTarget(sender, target, path)) {
       target.RootPath = path;
-      if (target.Type == DT_DEVICE && !path.empty()) target.Device = QString::fromStdString(path);
       // A drive root picked as a folder is scanned as that drive.
       const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
       if (drive >= 0) {
@@ -328,10 +310,21 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
     }
   }
   if (targets.empty()) {
-    ReselectPaths(*vst, visible, selection);
+    ReselectPaths(*vst, places.Visible, places.Selected);
     KeepShownResults();
     return;
   }
+  RunScan(targets, places, nullptr);
+}
+
+TfrmVeltrumMain::TViewPlaces TfrmVeltrumMain::LeaveViews() {
+  StopFolderMonitors();
+  timRefreshTree->stop();
+  return {SaveVisiblePaths(*vst), SaveSelectedPaths(*vst)};
+}
+
+void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewPlaces& places,
+                              std::unique_ptr<TStartedScan> started) {
   ScanInProgress = true;
   EnterScanningState();
   bool loaded = false;
@@ -339,18 +332,24 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   TFreshScan fresh;
   scanning_ = &fresh;
   try {
-    CreateEngines(targets, fresh);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // The sizes before any thread runs: a device answers one session at a time. A scan
+    // started before the window was built reads no device.
+    for (const TScanTarget& target : targets) fresh.Sizes.push_back(TargetSizeInfo(target, target.RootPath));
+    if (!started) {
+      std::vector<TScanTarget> list(targets.begin(), targets.end());
+      started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());
+    }
+    TakeEngines(*started, fresh);
     btnCancel->setEnabled(true);
-    RunScanThreads(fresh);
+    progressThrottle_ = {};
+    started->Wait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
     bool anyFailed = false;
     ReportFailedTargets(fresh, anyFailed);
     if (!anyFailed) {
       scanning_ = nullptr;
       AdoptResults(fresh);
       adopted = true;
-      LoadResults(elapsed.elapsed());
+      LoadResults(started->ElapsedMs());
       loaded = true;
     }
   } catch (const std::exception& error) {
@@ -358,10 +357,11 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
       return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
     });
   }
+  started.reset();  // its threads end before the engines they ran
   scanning_ = nullptr;
   ScanFinished();
   if (!adopted) KeepShownResults();
-  ReselectPaths(*vst, visible, selection);
+  ReselectPaths(*vst, places.Visible, places.Selected);
   if (loaded) StartKeyboardAtTheResults();
   if (closePending_) {
     QTimer::singleShot(0, this, &QWidget::close);
@@ -396,7 +396,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  ShiftHeldNow = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+  ShiftHeldNow = ShiftHeldOnKeyboard;
   ShiftBeep = [] { QApplication::beep(); };
 }
 

@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
@@ -193,7 +194,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
   actUnzoom->setEnabled(false);
-  CheckForUpdates(false, false);
+  PrepareUpdateCheck();  // the daily check itself waits until the window has shown its start
 }
 
 void TfrmVeltrumMain::prepareWindowStateSave() {
@@ -218,6 +219,17 @@ void TfrmVeltrumMain::saveWindowState() {
                        TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
   }
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
+}
+
+void TfrmVeltrumMain::TellSettingsLocation() {
+  std::optional<TStartupValues::TSettingsNotice>& notice = Startup().SettingsNotice;
+  if (!notice) return;
+  const QString text =
+      l10n::Translate(QStringLiteral("The settings cannot be kept beside the program, since %1 cannot be written. "
+                                     "They are kept in %2."))
+          .arg(QString::fromStdString(notice->UnwritableFolder), QString::fromStdString(notice->FileName));
+  notice.reset();
+  MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
 }
 
 }  // namespace veltrum::mainwindow

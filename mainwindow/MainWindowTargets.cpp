@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
+#include "platform/DebugLog.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
@@ -37,6 +38,22 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
     if (!folder.empty()) sources.UserFolders.push_back(QString::fromStdU16String(folder));
   }
   return sources;
+}
+
+void TfrmVeltrumMain::ListPortableDevices() {
+  if (devicesListed_) return;
+  devicesListed_ = true;
+  int count = 0;
+  try {
+    scan::TDeviceManager manager(PortableDevices);
+    manager.RefreshDevices();
+    count = manager.DeviceCount();
+    Startup().PortableDevicesAvailable = true;
+  } catch (const std::exception& error) {
+    platform::DebugLog(std::string("Portable devices unavailable: ") + error.what());
+    return;
+  }
+  if (count > 0 && !Busy()) RefreshDriveList();
 }
 
 void TfrmVeltrumMain::FillDriveList() {

@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
@@ -215,13 +216,9 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   request.Shading.GradientEnabled = GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : tm_FastDraw;
   UpdateZoomButtons();
-  std::uint64_t total = 0, free = 0;
-  for (const TDiskSizeInfo& size : ds) {
-    if (!size.hastotalandfreespace) continue;
-    total += size.totalspace;
-    free += size.freespace;
-  }
-  request.FreeSpace = {actShowFreeSpace->isChecked() && sbUnzoom->isHidden(), total, free};
+  // The free-space cell takes the share of free space the drive-space panel shows.
+  const TSpaceSums space = SumSpace(ds);
+  request.FreeSpace = {actShowFreeSpace->isChecked() && sbUnzoom->isHidden(), space.Usable(), space.Free};
   if (TreemapRoot) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(TreemapRoot);
     const TTreeNodeData* data = NodeData(*vst, TreemapRoot);

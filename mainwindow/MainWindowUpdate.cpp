@@ -1,5 +1,6 @@
-// The update check in the window: once a day at start (while "Check for updates" is
-// on; greyed out in a build without an update address) and on "Check for updates now"; a newer version shows the bar across the top,
+// The update check in the window: once a day once the window has shown its start (while
+// "Check for updates" is on; greyed out in a build without an update address) and on
+// "Check for updates now"; a newer version shows the bar across the top,
 // whose "View Update" opens the page (web pages only) and "Dismiss" hides it. The
 // check itself is mainwindow/update's; the window stores the day and shows the result.
 #include <QAction>
@@ -42,6 +43,11 @@ class TWindowUpdateHost : public UpdateCheckHost {
 }  // namespace
 
 void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
+  PrepareUpdateCheck();
+  updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
+}
+
+void TfrmVeltrumMain::PrepareUpdateCheck() {
   if (!updateCheck_) {
     const TDesktopSeams& seams = DesktopSeams();
     nhttp_ = seams.MakeHttpClient();
@@ -54,7 +60,6 @@ void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
       actCheckForUpdates->setEnabled(false);
     }
   }
-  updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
 }
 
 void TfrmVeltrumMain::onUpdateChecksToggled() { SaveSettings(); }

@@ -12,6 +12,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/DisabledImages.h"
+#include "mainwindow/CommandLineScan.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/LocaleFolders.h"
 #include "mainwindow/LocalisationMessages.h"
@@ -67,7 +68,18 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
   }
 }
 
-int RunWindow(int argc, char** argv) {
+// The command-line target's scan starts first, before the application and the window
+// are made: the window takes it over and shows its progress once it shows. The keyboard
+// cannot be asked yet, so the engines are made as without Shift.
+std::unique_ptr<TStartedScan> StartStartupScan(const scan::CommandLineSwitches& switches,
+                                               const TEarlySettings& settings) {
+  TEngineOptions options;
+  options.ShowMaxModifiedDate = settings.ShowMaxModifiedDate;
+  return StartCommandLineScan(switches.GetPlainArgument(1), options);
+}
+
+int RunWindow(int argc, char** argv, const scan::CommandLineSwitches& switches, const TEarlySettings& settings) {
+  std::unique_ptr<TStartedScan> startupScan = StartStartupScan(switches, settings);
   platform::DebugLog("Creating lock file");
   // Marks a running window; nothing decides on it, so a second instance starts as well.
   // Unattended runs take none: they write nothing in the settings folder.
@@ -75,11 +87,14 @@ int RunWindow(int argc, char** argv) {
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
   if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   TVeltrumApplication application(argc, argv);
+  // Shift held at start asks for the slow, plain reading: the window scans anew then.
+  if (startupScan && ShiftHeldOnKeyboard()) startupScan.reset();
   const TLocalisationMessages localisationMessages;  // before the first caption is looked up
   InstallDisabledImageDrawing();
   InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+  window.TakeOverStartedScan(std::move(startupScan));
   StartScreenCheck(window);
   window.show();
   return application.exec();
@@ -122,6 +137,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
     }
     settings.Language = QString::fromStdU16String(store.ReadString(section + u"language", defaultLanguage.toStdU16String()));
     settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
+    settings.ShowMaxModifiedDate = store.ReadInteger(section + u"ShowMaxModifiedDate", 0) != 0;
   } catch (const std::exception& error) {
     if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
   }
@@ -208,7 +224,8 @@ int RunProgram(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
     return 1;
   }
-  const int code = startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv);
+  const int code =
+      startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv, switches, *early);
   platform::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;

@@ -30,6 +30,7 @@ struct TEarlySettings {
   std::string RunAsAdmin;  // "actRunAsAdmin_Checked"
   QString Language;        // "language", or the default language
   bool ShowFolders = false;  // the file list's "Folders" check box, which the filters read
+  bool ShowMaxModifiedDate = false;  // what the start-up scan's folder totals carry
 };
 // Reads the two keys; with a language to store, writes it first, through the same
 // store and rules as the window. Fails (nothing, the reason in `failure`) only when

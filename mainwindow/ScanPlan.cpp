@@ -1,7 +1,5 @@
 #include "mainwindow/ScanPlan.h"
 
-#include "platform/Mounts.h"
-
 namespace veltrum::mainwindow {
 
 namespace {
@@ -46,14 +44,18 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
 }
 
 TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint) {
+  if (!isMountPoint) return TDiskSizeInfo{Native(path)};
+  return DriveSizeInfo(path, platform::QueryDiskSpace(path));
+}
+
+TDiskSizeInfo DriveSizeInfo(const std::string& path, const platform::DiskSpace& space) {
   TDiskSizeInfo info;
   info.itempath = Native(path);
-  if (!isMountPoint) return info;
-  const platform::DiskSpace space = platform::QueryDiskSpace(path);
   if (!space.known) return info;
   info.hastotalandfreespace = true;
   info.totalspace = space.total;
-  info.freespace = space.free;
+  info.freespace = space.available;
+  info.reservedspace = space.reserved();
   return info;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mainwindow/ScanTargets.h"
+#include "platform/Mounts.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanSourceChoice.h"
 
@@ -32,12 +33,15 @@ struct TDiskSizeInfo {
   QString itempath;
   bool hastotalandfreespace = false;
   std::uint64_t totalspace = 0;
-  std::uint64_t freespace = 0;
-  std::uint64_t usedspace = 0;
+  std::uint64_t freespace = 0;      // free to an ordinary user
+  std::uint64_t usedspace = 0;      // after the scan: what the scanned root allocates
+  std::uint64_t reservedspace = 0;  // free space only root may fill: neither used nor free
 };
 
 // Total and free space of a drive (a mount point); folders below a mount, CSV files and
 // dumps get none. isMountPoint tells a drive from a folder.
 TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint);
+// The size record of the drive at path with the space its file system told.
+TDiskSizeInfo DriveSizeInfo(const std::string& path, const platform::DiskSpace& space);
 
 }  // namespace veltrum::mainwindow

@@ -33,8 +33,9 @@ TMFTThread::~TMFTThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TMFTThread::Start(QAbstractEventDispatcher* onTerminated) {
-  onTerminated_ = onTerminated;
+void TMFTThread::WakeOnEnd(QAbstractEventDispatcher* waiting) { onTerminated_.store(waiting); }
+
+void TMFTThread::Start() {
   engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
     ScanThreadProgress(percent, files, folders);
   };
@@ -64,9 +65,11 @@ void TMFTThread::Execute() {
     engine_.WasError = true;
   }
   engine_.OnProgress = nullptr;
-  terminated_.store(true, std::memory_order_release);
   // Only a wake-up crosses threads: no event or functor the two threads would share.
-  if (onTerminated_) onTerminated_->wakeUp();
+  // Both stores are sequentially consistent: a waiter that names its dispatcher after
+  // this end sees the end, one that named it before is woken.
+  terminated_.store(true);
+  if (QAbstractEventDispatcher* waiting = onTerminated_.load()) waiting->wakeUp();
 }
 
 TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile) {
@@ -77,7 +80,7 @@ TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool was
 
 TScanThreads::~TScanThreads() {
   // Join only once every thread has ended: the window stays live meanwhile.
-  WaitUntilAllTerminated();
+  if (started_) WaitUntilAllTerminated();
 }
 
 bool TScanThreads::AllTerminated() const {
@@ -90,6 +93,9 @@ bool TScanThreads::AllTerminated() const {
 void TScanThreads::WaitUntilAllTerminated() {
   // Woken by each ending thread: no polling, the UI stays live meanwhile. A wake-up
   // that comes before the wait is kept by the dispatcher, so none is lost.
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return;  // no event loop to keep alive: the threads' destructors join
+  for (auto& thread : threads_) thread->WakeOnEnd(dispatcher);
   while (!AllTerminated()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -100,14 +106,18 @@ TCombinedProgress TScanThreads::Combined() const {
   return AggregateProgress(reports);
 }
 
-void TScanThreads::RunAndWait(const ProgressHandler& onProgress) {
+void TScanThreads::Start() {
+  // A thread that ends before anyone waits wakes nobody: the wait looks first.
+  for (auto& thread : threads_) thread->Start();
+  started_ = true;
+}
+
+void TScanThreads::Wait(const ProgressHandler& onProgress) {
   QTimer frames;
   frames.setInterval(FrameIntervalMs());
   if (onProgress) {
     QObject::connect(&frames, &QTimer::timeout, [this, &onProgress] { onProgress(Combined()); });
   }
-  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
-  for (auto& thread : threads_) thread->Start(dispatcher);
   frames.start();
   WaitUntilAllTerminated();
   frames.stop();

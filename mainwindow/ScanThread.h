@@ -34,9 +34,10 @@ class TMFTThread {
   TMFTThread(const TMFTThread&) = delete;
   TMFTThread& operator=(const TMFTThread&) = delete;
 
-  // Once the scan has ended, Terminated() is true and onTerminated (the dispatcher of
-  // the thread that waits, or nil) is woken.
-  void Start(QAbstractEventDispatcher* onTerminated);
+  void Start();
+  // Once the scan has ended, Terminated() is true and the dispatcher of the thread that
+  // waits is woken; it may be named before or after the start, even after the end.
+  void WakeOnEnd(QAbstractEventDispatcher* waiting);
   bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
   TThreadProgress Progress() const;
   scan::TNTFS_FILES& Engine() const { return engine_; }
@@ -53,7 +54,7 @@ class TMFTThread {
   std::atomic<std::int64_t> files_{0};
   std::atomic<std::int64_t> folders_{0};
   std::atomic<bool> terminated_{false};
-  QAbstractEventDispatcher* onTerminated_ = nullptr;
+  std::atomic<QAbstractEventDispatcher*> onTerminated_{nullptr};
   std::thread thread_;
 };
 
@@ -64,17 +65,24 @@ class TScanThreads {
   TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile);
   ~TScanThreads();  // waits for every thread to end, then joins
 
-  // Starts every thread, then runs an event loop until all have ended. onProgress gets
-  // the combined progress once per frame of the display while they run, and once more
-  // at their end.
-  void RunAndWait(const ProgressHandler& onProgress);
+  // Starts every thread; they run on while the UI thread goes about other work.
+  void Start();
+  // Runs an event loop until every thread has ended. onProgress gets the combined
+  // progress once per frame of the display meanwhile, and once more at their end.
+  void Wait(const ProgressHandler& onProgress);
+  void RunAndWait(const ProgressHandler& onProgress) {
+    Start();
+    Wait(onProgress);
+  }
+  // Whether every thread has ended.
+  bool AllTerminated() const;
 
  private:
   TCombinedProgress Combined() const;
   void WaitUntilAllTerminated();
-  bool AllTerminated() const;
 
   std::vector<std::unique_ptr<TMFTThread>> threads_;
+  bool started_ = false;
 };
 
 }  // namespace veltrum::mainwindow

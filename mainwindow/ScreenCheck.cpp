@@ -162,6 +162,7 @@ class TScreenCheck : public QObject {
     }
     return {{QStringLiteral("busy"), window_.Busy()},
             {QStringLiteral("loaded"), window_.TreeLoaded},
+            {QStringLiteral("active"), window_.isActiveWindow()},
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
             {QStringLiteral("target"), ShownText(*window_.cbDrive)},
             {QStringLiteral("page"), window_.pageTabs->currentIndex()},

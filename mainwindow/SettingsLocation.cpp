@@ -3,6 +3,7 @@
 #include <array>
 
 #include "mainwindow/StartupValues.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PathParts.h"
 #include "platform/Process.h"
@@ -15,14 +16,18 @@ std::span<const std::string_view> SystemPrefixes() {
 }
 
 TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::string_view configFolder,
-                                       std::span<const std::string_view> prefixes) {
+                                       std::span<const std::string_view> prefixes,
+                                       const std::function<bool(const std::string&)>& mayWriteFolder) {
+  const std::string userFile =
+      platform::JoinPath(platform::JoinPath(configFolder, kSettingsFolderName), kSettingsFileName);
   for (const std::string_view prefix : prefixes) {
-    if (platform::IsStrictlyBelow(executablePath, prefix)) {
-      const std::string folder = platform::JoinPath(configFolder, kSettingsFolderName);
-      return {platform::JoinPath(folder, kSettingsFileName), false};
-    }
+    if (platform::IsStrictlyBelow(executablePath, prefix)) return {userFile, false, {}};
   }
-  return {platform::JoinPath(platform::FolderOf(executablePath), kSettingsFileName), true};
+  // The store replaces its file through a temporary file beside it: the folder itself
+  // must be writable, a writable file in it is not enough.
+  std::string folder(platform::FolderOf(executablePath));
+  if (mayWriteFolder(folder)) return {platform::JoinPath(folder, kSettingsFileName), true, {}};
+  return {userFile, true, std::move(folder)};
 }
 
 std::string GetSettingsFolder() {
@@ -32,9 +37,13 @@ std::string GetSettingsFolder() {
 }
 
 std::string GetIniFileName() {
-  TSettingsLocation location =
-      SettingsFileLocation(platform::ExecutablePath(), platform::UserConfigFolder(), SystemPrefixes());
-  Startup().IsPortable = location.IsPortable;
+  TSettingsLocation location = SettingsFileLocation(platform::ExecutablePath(), platform::UserConfigFolder(),
+                                                    SystemPrefixes(), platform::MayWriteFolder);
+  TStartupValues& startup = Startup();
+  startup.IsPortable = location.IsPortable;
+  // Told once: the first time the settings go to the user's folder instead.
+  const bool firstMove = !location.UnwritableFolder.empty() && platform::KindOf(location.FileName) == platform::FileKind::Missing;
+  if (firstMove) startup.SettingsNotice = {location.UnwritableFolder, location.FileName};
   return location.FileName;
 }
 

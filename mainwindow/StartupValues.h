@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
+
 #include "mainwindow/export/ExportSwitches.h"
 
 namespace veltrum::mainwindow {
@@ -25,6 +28,13 @@ struct TStartupValues {
   // False until the portable devices were listed once without an error (set when the
   // main window is created).
   bool PortableDevicesAvailable = false;
+  // Set when the settings went to the user's folder for the first time because the
+  // executable's folder cannot be written: the window says once where they now live.
+  struct TSettingsNotice {
+    std::string UnwritableFolder;
+    std::string FileName;
+  };
+  std::optional<TSettingsNotice> SettingsNotice;
 };
 
 // The process's values.

@@ -40,6 +40,8 @@ std::string AbsolutePath(const std::string& path);
 
 // The caller may read the path (access R_OK).
 bool IsReadable(const std::string& path);
+// The caller may make and rename files in the folder (access W_OK and X_OK).
+bool MayWriteFolder(const std::string& folder);
 
 // rename(2); false with errno set.
 bool RenamePath(const std::string& from, const std::string& to);

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -161,17 +162,24 @@ bool HasNtfsBootSector(const std::string& path) {
   return got == static_cast<ssize_t>(head.size()) && std::memcmp(head.data() + 3, "NTFS    ", 8) == 0;
 }
 
-DiskSpace QueryDiskSpace(const std::string& path) {
-  struct statvfs info {};
-  if (statvfs(path.c_str(), &info) != 0) return {};
+DiskSpace DiskSpaceOf(const struct statvfs& info) {
   const std::uint64_t unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  const std::uint64_t blocks = info.f_blocks;
+  const std::uint64_t free = std::min<std::uint64_t>(info.f_bfree, blocks);
+  const std::uint64_t available = std::min<std::uint64_t>(info.f_bavail, free);
   DiskSpace space;
   space.known = true;
   space.blockSize = unit;
-  space.total = static_cast<std::uint64_t>(info.f_blocks) * unit;
-  space.free = static_cast<std::uint64_t>(info.f_bavail) * unit;
-  space.totalFree = static_cast<std::uint64_t>(info.f_bfree) * unit;
+  space.total = blocks * unit;
+  space.used = (blocks - free) * unit;
+  space.available = available * unit;
   return space;
+}
+
+DiskSpace QueryDiskSpace(const std::string& path) {
+  struct statvfs info {};
+  if (statvfs(path.c_str(), &info) != 0) return {};
+  return DiskSpaceOf(info);
 }
 
 }  // namespace veltrum::platform

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct statvfs;
+
 namespace veltrum::platform {
 
 // One line of mountinfo, with the octal escapes (\040 for a blank, \011, \012, \134)
@@ -53,13 +55,22 @@ bool IsRemovableBlockDevice(unsigned major, unsigned minor, const std::string& s
 // False when it cannot be read (a block device needs read permission).
 bool HasNtfsBootSector(const std::string& path);
 
+// The space of a file system as df counts it. Blocks reserved for root are neither
+// used nor available: used is the total less every free block, and a share of the
+// space is taken of used plus available, what the user's files can fill.
 struct DiskSpace {
   bool known = false;
   std::uint64_t total = 0;      // bytes of the whole file system
-  std::uint64_t free = 0;       // bytes free to the calling user
-  std::uint64_t totalFree = 0;  // bytes free, including the part reserved for root
+  std::uint64_t used = 0;       // bytes in use: the total less all free blocks
+  std::uint64_t available = 0;  // bytes free to an ordinary user
   std::uint64_t blockSize = 0;  // the fragment size the sizes are counted in
+  // Free blocks only root may fill.
+  std::uint64_t reserved() const { return total - used - available; }
 };
+
+// The space an answer of statvfs describes (a free count above the total, as a racing
+// or odd file system may give, counts as all free).
+DiskSpace DiskSpaceOf(const struct statvfs& info);
 
 // statvfs of any path on the file system.
 DiskSpace QueryDiskSpace(const std::string& path);

@@ -6,6 +6,7 @@
 // per device, and the desktop's own MTP service may want it back. Listing a folder
 // returns the metadata of its children in the same request, so a session keeps the
 // last listings' metadata and answers property requests from it.
+#include <dlfcn.h>
 #include <libmtp.h>
 
 #include <cstdlib>
@@ -25,9 +26,76 @@ namespace {
 
 constexpr std::u16string_view kRootId = u"DEVICE";
 
-void InitLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { LIBMTP_Init(); });
+// libmtp's functions, resolved when a device is first looked for: a program that never
+// looks for one never loads libmtp, nor libusb and the rest behind it. A definition the
+// program itself holds (the tests' own libmtp) is taken before the library's.
+struct Libmtp {
+  decltype(&::LIBMTP_Clear_Errorstack) Clear_Errorstack = nullptr;
+  decltype(&::LIBMTP_Copy_Object) Copy_Object = nullptr;
+  decltype(&::LIBMTP_Create_Folder) Create_Folder = nullptr;
+  decltype(&::LIBMTP_Delete_Object) Delete_Object = nullptr;
+  decltype(&::LIBMTP_Detect_Raw_Devices) Detect_Raw_Devices = nullptr;
+  decltype(&::LIBMTP_Get_Deviceversion) Get_Deviceversion = nullptr;
+  decltype(&::LIBMTP_Get_Errorstack) Get_Errorstack = nullptr;
+  decltype(&::LIBMTP_Get_File_To_Handler) Get_File_To_Handler = nullptr;
+  decltype(&::LIBMTP_Get_Filemetadata) Get_Filemetadata = nullptr;
+  decltype(&::LIBMTP_Get_Files_And_Folders) Get_Files_And_Folders = nullptr;
+  decltype(&::LIBMTP_Get_Friendlyname) Get_Friendlyname = nullptr;
+  decltype(&::LIBMTP_Get_Manufacturername) Get_Manufacturername = nullptr;
+  decltype(&::LIBMTP_Get_Modelname) Get_Modelname = nullptr;
+  decltype(&::LIBMTP_Get_Serialnumber) Get_Serialnumber = nullptr;
+  decltype(&::LIBMTP_Get_Storage) Get_Storage = nullptr;
+  decltype(&::LIBMTP_Init) Init = nullptr;
+  decltype(&::LIBMTP_Move_Object) Move_Object = nullptr;
+  decltype(&::LIBMTP_Open_Raw_Device_Uncached) Open_Raw_Device_Uncached = nullptr;
+  decltype(&::LIBMTP_Release_Device) Release_Device = nullptr;
+  decltype(&::LIBMTP_Send_File_From_Handler) Send_File_From_Handler = nullptr;
+  decltype(&::LIBMTP_destroy_file_t) destroy_file_t = nullptr;
+  decltype(&::LIBMTP_new_file_t) new_file_t = nullptr;
+};
+
+template <class Function>
+void Resolve(void* library, const char* name, Function& function) {
+  void* symbol = ::dlsym(RTLD_DEFAULT, name);
+  if (symbol == nullptr && library != nullptr) symbol = ::dlsym(library, name);
+  if (symbol == nullptr) throw PortableDeviceError(std::string("libmtp lacks ") + name);
+  function = reinterpret_cast<Function>(symbol);
+}
+
+Libmtp LoadLibmtp() {
+  // Kept for the process's life: devices hold the library's memory.
+  void* library = ::dlopen(VELTRUM_LIBMTP_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) DebugLog(std::string("libmtp not loaded: ") + ::dlerror());
+  Libmtp table;
+  Resolve(library, "LIBMTP_Clear_Errorstack", table.Clear_Errorstack);
+  Resolve(library, "LIBMTP_Copy_Object", table.Copy_Object);
+  Resolve(library, "LIBMTP_Create_Folder", table.Create_Folder);
+  Resolve(library, "LIBMTP_Delete_Object", table.Delete_Object);
+  Resolve(library, "LIBMTP_Detect_Raw_Devices", table.Detect_Raw_Devices);
+  Resolve(library, "LIBMTP_Get_Deviceversion", table.Get_Deviceversion);
+  Resolve(library, "LIBMTP_Get_Errorstack", table.Get_Errorstack);
+  Resolve(library, "LIBMTP_Get_File_To_Handler", table.Get_File_To_Handler);
+  Resolve(library, "LIBMTP_Get_Filemetadata", table.Get_Filemetadata);
+  Resolve(library, "LIBMTP_Get_Files_And_Folders", table.Get_Files_And_Folders);
+  Resolve(library, "LIBMTP_Get_Friendlyname", table.Get_Friendlyname);
+  Resolve(library, "LIBMTP_Get_Manufacturername", table.Get_Manufacturername);
+  Resolve(library, "LIBMTP_Get_Modelname", table.Get_Modelname);
+  Resolve(library, "LIBMTP_Get_Serialnumber", table.Get_Serialnumber);
+  Resolve(library, "LIBMTP_Get_Storage", table.Get_Storage);
+  Resolve(library, "LIBMTP_Init", table.Init);
+  Resolve(library, "LIBMTP_Move_Object", table.Move_Object);
+  Resolve(library, "LIBMTP_Open_Raw_Device_Uncached", table.Open_Raw_Device_Uncached);
+  Resolve(library, "LIBMTP_Release_Device", table.Release_Device);
+  Resolve(library, "LIBMTP_Send_File_From_Handler", table.Send_File_From_Handler);
+  Resolve(library, "LIBMTP_destroy_file_t", table.destroy_file_t);
+  Resolve(library, "LIBMTP_new_file_t", table.new_file_t);
+  table.Init();
+  return table;
+}
+
+const Libmtp& Mtp() {
+  static const Libmtp table = LoadLibmtp();  // a failure is told again at the next use
+  return table;
 }
 
 std::u16string Text(const char* utf8) { return utf8 ? DecodeFileName(utf8) : std::u16string(); }
@@ -44,7 +112,7 @@ std::u16string Ascii(const std::string& text) { return std::u16string(text.begin
 std::string Narrow(std::u16string_view text) { return EncodeFileName(text); }
 
 struct ReleaseDevice {
-  void operator()(LIBMTP_mtpdevice_t* device) const { LIBMTP_Release_Device(device); }
+  void operator()(LIBMTP_mtpdevice_t* device) const { Mtp().Release_Device(device); }
 };
 using DevicePtr = std::unique_ptr<LIBMTP_mtpdevice_t, ReleaseDevice>;
 
@@ -56,10 +124,9 @@ struct RawDevice {
 };
 
 std::vector<RawDevice> DetectRawDevices() {
-  InitLibrary();
   LIBMTP_raw_device_t* raw = nullptr;
   int count = 0;
-  const LIBMTP_error_number_t result = LIBMTP_Detect_Raw_Devices(&raw, &count);
+  const LIBMTP_error_number_t result = Mtp().Detect_Raw_Devices(&raw, &count);
   std::vector<RawDevice> devices;
   if (result == LIBMTP_ERROR_NO_DEVICE_ATTACHED) return devices;
   if (result != LIBMTP_ERROR_NONE) {
@@ -83,10 +150,9 @@ std::vector<RawDevice> DetectRawDevices() {
 // Opens the attached device with this identifier, looking for it afresh: a device
 // found earlier may have gone or come back under another number.
 DevicePtr OpenDevice(std::u16string_view deviceId) {
-  InitLibrary();
   LIBMTP_raw_device_t* raw = nullptr;
   int count = 0;
-  if (LIBMTP_Detect_Raw_Devices(&raw, &count) != LIBMTP_ERROR_NONE) {
+  if (Mtp().Detect_Raw_Devices(&raw, &count) != LIBMTP_ERROR_NONE) {
     std::free(raw);
     throw PortableDeviceError("The portable device is not attached");
   }
@@ -97,7 +163,7 @@ DevicePtr OpenDevice(std::u16string_view deviceId) {
         Ascii("usb:" + std::to_string(raw[i].bus_location) + "," + std::to_string(raw[i].devnum));
     if (id != deviceId) continue;
     found = true;
-    opened = LIBMTP_Open_Raw_Device_Uncached(&raw[i]);
+    opened = Mtp().Open_Raw_Device_Uncached(&raw[i]);
   }
   std::free(raw);
   if (!found) throw PortableDeviceError("The portable device is not attached");
@@ -180,8 +246,8 @@ class MtpSession : public PortableDeviceSession {
       return ids;
     }
     const ObjectRef parent = ParseObjectId(parentId);
-    LIBMTP_Clear_Errorstack(device_.get());
-    LIBMTP_file_t* files = LIBMTP_Get_Files_And_Folders(device_.get(), parent.storage, parent.handle);
+    Mtp().Clear_Errorstack(device_.get());
+    LIBMTP_file_t* files = Mtp().Get_Files_And_Folders(device_.get(), parent.storage, parent.handle);
     // An empty folder and a failed request both come back empty; the error stack tells.
     if (!files) ThrowIfErrors("Cannot list the folder");
     while (files) {
@@ -190,7 +256,7 @@ class MtpSession : public PortableDeviceSession {
       info = {files->storage_id, files->parent_id, Text(files->filename), files->filesize,
               std::int64_t(files->modificationdate), files->filetype};
       ids.push_back(ObjectIdOf(files->storage_id, files->item_id));
-      LIBMTP_destroy_file_t(files);
+      Mtp().destroy_file_t(files);
       files = next;
     }
     return ids;
@@ -237,8 +303,8 @@ class MtpSession : public PortableDeviceSession {
         return LIBMTP_HANDLER_RETURN_ERROR;
       }
     };
-    LIBMTP_Clear_Errorstack(device_.get());
-    if (LIBMTP_Get_File_To_Handler(device_.get(), ref.handle, put, const_cast<PortableDataSink*>(&sink), nullptr,
+    Mtp().Clear_Errorstack(device_.get());
+    if (Mtp().Get_File_To_Handler(device_.get(), ref.handle, put, const_cast<PortableDataSink*>(&sink), nullptr,
                                    nullptr) != 0)
       ThrowIfErrors("Cannot read the object", true);
   }
@@ -246,7 +312,7 @@ class MtpSession : public PortableDeviceSession {
   std::u16string CreateWithData(const PortableValues& properties, const PortableDataSource& source) override {
     const ObjectRef parent = ParseObjectId(properties.GetString(portable_keys::ObjectParentId));
     std::string name = Narrow(properties.GetString(portable_keys::ObjectName));
-    LIBMTP_file_t* file = LIBMTP_new_file_t();
+    LIBMTP_file_t* file = Mtp().new_file_t();
     file->filename = strdup(name.c_str());
     file->filesize = properties.GetUnsignedLargeInteger(portable_keys::ObjectSize);
     file->filetype = LIBMTP_FILETYPE_UNKNOWN;
@@ -260,11 +326,11 @@ class MtpSession : public PortableDeviceSession {
         return LIBMTP_HANDLER_RETURN_ERROR;
       }
     };
-    LIBMTP_Clear_Errorstack(device_.get());
-    const int result = LIBMTP_Send_File_From_Handler(device_.get(), get, const_cast<PortableDataSource*>(&source),
+    Mtp().Clear_Errorstack(device_.get());
+    const int result = Mtp().Send_File_From_Handler(device_.get(), get, const_cast<PortableDataSource*>(&source),
                                                      file, nullptr, nullptr);
     const std::uint32_t id = file->item_id;
-    LIBMTP_destroy_file_t(file);
+    Mtp().destroy_file_t(file);
     if (result != 0) ThrowIfErrors("Cannot write the object", true);
     return ObjectIdOf(parent.storage, id);
   }
@@ -272,23 +338,23 @@ class MtpSession : public PortableDeviceSession {
   std::u16string CreateFolder(const PortableValues& properties) override {
     const ObjectRef parent = ParseObjectId(properties.GetString(portable_keys::ObjectParentId));
     std::string name = Narrow(properties.GetString(portable_keys::ObjectName));
-    LIBMTP_Clear_Errorstack(device_.get());
-    const std::uint32_t id = LIBMTP_Create_Folder(
+    Mtp().Clear_Errorstack(device_.get());
+    const std::uint32_t id = Mtp().Create_Folder(
         device_.get(), name.data(), parent.handle == LIBMTP_FILES_AND_FOLDERS_ROOT ? 0 : parent.handle, parent.storage);
     if (id == 0) ThrowIfErrors("Cannot create the folder", true);
     return ObjectIdOf(parent.storage, id);
   }
 
   bool Delete(std::u16string_view objectId, bool /*recursive: MTP deletes a folder with its content*/) override {
-    return LIBMTP_Delete_Object(device_.get(), ParseObjectId(objectId).handle) == 0;
+    return Mtp().Delete_Object(device_.get(), ParseObjectId(objectId).handle) == 0;
   }
   bool Copy(std::u16string_view objectId, std::u16string_view destinationFolderId) override {
     const ObjectRef to = ParseObjectId(destinationFolderId);
-    return LIBMTP_Copy_Object(device_.get(), ParseObjectId(objectId).handle, to.storage, FolderHandle(to)) == 0;
+    return Mtp().Copy_Object(device_.get(), ParseObjectId(objectId).handle, to.storage, FolderHandle(to)) == 0;
   }
   bool Move(std::u16string_view objectId, std::u16string_view destinationFolderId) override {
     const ObjectRef to = ParseObjectId(destinationFolderId);
-    return LIBMTP_Move_Object(device_.get(), ParseObjectId(objectId).handle, to.storage, FolderHandle(to)) == 0;
+    return Mtp().Move_Object(device_.get(), ParseObjectId(objectId).handle, to.storage, FolderHandle(to)) == 0;
   }
 
   std::vector<PortablePropertyKey> SupportedCommands() override { return {}; }
@@ -301,10 +367,10 @@ class MtpSession : public PortableDeviceSession {
 
   void LoadStorages() {
     if (storagesLoaded_) return;
-    LIBMTP_Clear_Errorstack(device_.get());
+    Mtp().Clear_Errorstack(device_.get());
     // 0: every storage; 1: some storages could not be asked, and the list holds the
     // others (libmtp's partial success), which are read; anything else is a failure.
-    const int result = LIBMTP_Get_Storage(device_.get(), LIBMTP_STORAGE_SORTBY_NOTSORTED);
+    const int result = Mtp().Get_Storage(device_.get(), LIBMTP_STORAGE_SORTBY_NOTSORTED);
     if (result == 1) {
       DebugLog("Some storages of the device could not be listed: " + ErrorStackText());
     } else if (result != 0) {
@@ -315,32 +381,32 @@ class MtpSession : public PortableDeviceSession {
 
   const ObjectInfo& Info(std::uint32_t handle) {
     if (auto it = known_.find(handle); it != known_.end()) return it->second;
-    LIBMTP_Clear_Errorstack(device_.get());
-    LIBMTP_file_t* file = LIBMTP_Get_Filemetadata(device_.get(), handle);
+    Mtp().Clear_Errorstack(device_.get());
+    LIBMTP_file_t* file = Mtp().Get_Filemetadata(device_.get(), handle);
     if (!file) ThrowIfErrors("Cannot read the object's properties", true);
     ObjectInfo& info = known_[handle];
     info = {file->storage_id, file->parent_id, Text(file->filename), file->filesize,
             std::int64_t(file->modificationdate), file->filetype};
-    LIBMTP_destroy_file_t(file);
+    Mtp().destroy_file_t(file);
     return info;
   }
 
   PortableValues DeviceValues() {
     LIBMTP_mtpdevice_t* device = device_.get();
     PortableValues values;
-    std::u16string friendly = TakeText(LIBMTP_Get_Friendlyname(device));
-    std::u16string model = TakeText(LIBMTP_Get_Modelname(device));
+    std::u16string friendly = TakeText(Mtp().Get_Friendlyname(device));
+    std::u16string model = TakeText(Mtp().Get_Modelname(device));
     if (friendly.empty()) friendly = model;
     values.Set(portable_keys::ObjectId, std::u16string(kRootId));
     values.Set(portable_keys::ObjectName, friendly);
     values.Set(portable_keys::ObjectContentType, ContentTypeGuid(PortableContent::FunctionalObject));
     values.Set(portable_keys::DeviceFriendlyName, friendly);
     values.Set(portable_keys::DeviceModel, model);
-    values.Set(portable_keys::DeviceManufacturer, TakeText(LIBMTP_Get_Manufacturername(device)));
-    values.Set(portable_keys::DeviceSerialNumber, TakeText(LIBMTP_Get_Serialnumber(device)));
-    values.Set(portable_keys::DeviceFirmwareVersion, TakeText(LIBMTP_Get_Deviceversion(device)));
+    values.Set(portable_keys::DeviceManufacturer, TakeText(Mtp().Get_Manufacturername(device)));
+    values.Set(portable_keys::DeviceSerialNumber, TakeText(Mtp().Get_Serialnumber(device)));
+    values.Set(portable_keys::DeviceFirmwareVersion, TakeText(Mtp().Get_Deviceversion(device)));
     values.Set(portable_keys::DeviceProtocol, std::u16string(u"MTP"));
-    LIBMTP_Clear_Errorstack(device);
+    Mtp().Clear_Errorstack(device);
     return values;
   }
 
@@ -368,11 +434,11 @@ class MtpSession : public PortableDeviceSession {
   // The device's error stack as one text; the stack is cleared.
   std::string ErrorStackText() {
     std::string text;
-    for (LIBMTP_error_t* e = LIBMTP_Get_Errorstack(device_.get()); e; e = e->next) {
+    for (LIBMTP_error_t* e = Mtp().Get_Errorstack(device_.get()); e; e = e->next) {
       if (!text.empty()) text += "; ";
       text += e->error_text ? e->error_text : "unknown error";
     }
-    LIBMTP_Clear_Errorstack(device_.get());
+    Mtp().Clear_Errorstack(device_.get());
     return text;
   }
 
@@ -405,9 +471,9 @@ class MtpDevices : public PortableDeviceBackend {
       if (auto it = names_.find(std::u16string(deviceId)); it != names_.end()) return it->second;
     }
     DevicePtr device = OpenDevice(deviceId);
-    std::u16string name = TakeText(LIBMTP_Get_Friendlyname(device.get()));
-    if (name.empty()) name = TakeText(LIBMTP_Get_Modelname(device.get()));
-    LIBMTP_Clear_Errorstack(device.get());
+    std::u16string name = TakeText(Mtp().Get_Friendlyname(device.get()));
+    if (name.empty()) name = TakeText(Mtp().Get_Modelname(device.get()));
+    Mtp().Clear_Errorstack(device.get());
     std::lock_guard lock(mutex_);
     names_[std::u16string(deviceId)] = name;
     return name;

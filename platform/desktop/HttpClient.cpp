@@ -8,7 +8,6 @@ namespace veltrum::platform {
 
 NetworkHttpClient::NetworkHttpClient(int timeoutMs, qint64 maxReplyBytes, QObject* parent)
     : QObject(parent),
-      network_(new QNetworkAccessManager(this)),
       timeoutMs_(timeoutMs),
       maxReplyBytes_(maxReplyBytes) {}
 
@@ -19,6 +18,8 @@ void NetworkHttpClient::Get(const QUrl& url, std::function<void(const HttpResult
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setTransferTimeout(timeoutMs_);
   request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Veltrum"));
+  // Made for the first request: a program that never asks starts no network machinery.
+  if (!network_) network_ = new QNetworkAccessManager(this);
   QNetworkReply* reply = network_->get(request);
   // The announced length or the bytes so far beyond the bound end the request.
   auto tooLarge = std::make_shared<bool>(false);

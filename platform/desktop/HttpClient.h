@@ -39,7 +39,7 @@ class NetworkHttpClient : public QObject, public HttpClient {
   void Get(const QUrl& url, std::function<void(const HttpResult&)> done) override;
 
  private:
-  QNetworkAccessManager* network_;  // owned as a child
+  QNetworkAccessManager* network_ = nullptr;  // owned as a child, made on the first request
   int timeoutMs_;
   qint64 maxReplyBytes_;
 };

@@ -21,10 +21,16 @@ QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray
 
 }  // namespace
 
-SystemLauncher::SystemLauncher() : SystemLauncher(QDBusConnection::sessionBus(), "x-terminal-emulator") {}
+SystemLauncher::SystemLauncher()
+    : connect_([] { return QDBusConnection::sessionBus(); }), terminalProgram_("x-terminal-emulator") {}
 
 SystemLauncher::SystemLauncher(QDBusConnection bus, std::string terminalProgram)
     : bus_(std::move(bus)), terminalProgram_(std::move(terminalProgram)) {}
+
+QDBusConnection& SystemLauncher::Bus() {
+  if (!bus_) bus_ = connect_();
+  return *bus_;
+}
 
 bool SystemLauncher::OpenPath(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(LocalName(path)));
@@ -45,14 +51,14 @@ bool SystemLauncher::OpenDocumentAt(const std::string& path, const std::string& 
 }
 
 bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::string>& paths) {
-  if (!bus_.isConnected() || paths.empty()) return false;
+  if (paths.empty() || !Bus().isConnected()) return false;
   QStringList uris;
   for (const std::string& path : paths) uris << QUrl::fromLocalFile(LocalName(path)).toString(QUrl::FullyEncoded);
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
   call << uris << QString();  // no start-up notification id
-  const QDBusMessage reply = bus_.call(call, QDBus::Block, kFileManagerTimeoutMs);
+  const QDBusMessage reply = Bus().call(call, QDBus::Block, kFileManagerTimeoutMs);
   if (reply.type() == QDBusMessage::ErrorMessage) {
     DebugLog("FileManager1." + std::string(method) + " failed: " + reply.errorMessage().toStdString());
     return false;

@@ -7,12 +7,16 @@
 
 #include <QDBusConnection>
 
+#include <functional>
+#include <optional>
+
 #include "platform/Launcher.h"
 
 namespace veltrum::platform {
 
 class SystemLauncher : public Launcher {
  public:
+  // Joins the session bus for the first call to the file manager, not before.
   SystemLauncher();
   SystemLauncher(QDBusConnection bus, std::string terminalProgram);
 
@@ -27,8 +31,10 @@ class SystemLauncher : public Launcher {
 
  private:
   bool CallFileManager(const char* method, const std::vector<std::string>& paths);
+  QDBusConnection& Bus();
 
-  QDBusConnection bus_;
+  std::function<QDBusConnection()> connect_;
+  std::optional<QDBusConnection> bus_;
   std::string terminalProgram_;
 };
 

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace veltrum::toolkit {
@@ -19,9 +20,19 @@ QVariant Unwrap(QVariant value) {
   return value;
 }
 
+// Whether a session bus runs: its address is set, or the user's runtime folder holds
+// its socket. Without one, connecting would start a bus of its own (autolaunch), which
+// a colour preference is not worth.
+bool SessionBusRuns() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 }  // namespace
 
 bool DesktopPrefersDark() {
+  if (!SessionBusRuns()) return false;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(

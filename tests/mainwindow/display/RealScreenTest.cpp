@@ -61,6 +61,7 @@ struct TCase {
   std::function<QStringList(TScreenSession&)> Prepare;
   std::vector<TStep> Steps;
   bool NeedsOrdinaryUser = false;  // root has nothing to restart as
+  bool WithoutWindowManager = false;  // nothing activates the window
 };
 
 void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
@@ -454,6 +455,48 @@ std::vector<TCase> Cases() {
          ExpectMessageBox, kUnderABox},
         {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
 
+      // No window manager (or one that keeps new windows from taking the focus): the
+      // window is never activated, and the target named on the command line is scanned
+      // all the same.
+      {"ScannedWithoutActivation", ScanData,
+       {{"scanned", {}, [](TScreenSession& s) {
+           const QJsonObject state = State(s);
+           EXPECT_FALSE(state[QStringLiteral("active")].toBool()) << "the case needs a window nobody activated";
+           EXPECT_TRUE(state[QStringLiteral("loaded")].toBool()) << state[QStringLiteral("status")].toString().toStdString();
+           EXPECT_TRUE(state[QStringLiteral("status")].toString().startsWith(QStringLiteral("Scan complete")));
+         }}},
+       false, true},
+
+      // The program in a folder its user cannot write (another user's build folder): the
+      // settings go to the user's folder, the window says so once, and they are kept.
+      {"SettingsOfAProgramInAFolderItsUserCannotWrite",
+       [](TScreenSession& s) {
+         QFile::setPermissions(s.Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+         return ScanData(s);
+       },
+       {{"told", {}, [](TScreenSession& s) {
+           const std::vector<QJsonObject> boxes = Windows(s, QStringLiteral("QMessageBox"));
+           ASSERT_EQ(boxes.size(), 1u) << "where the settings went is not told";
+           EXPECT_TRUE(boxes.front()[QStringLiteral("text")].toString().contains(s.UserSettingsFile()));
+         },
+         kUnderABox},
+        {"treemap hidden and restarted", [](TScreenSession& s) {
+           ClickButton(s, QStringLiteral("OK"));
+           s.Key(QStringLiteral("F9"));
+           ASSERT_TRUE(s.Quit());
+           ASSERT_TRUE(QFile::exists(s.UserSettingsFile()));
+           ASSERT_FALSE(QFile::exists(s.SettingsFile()));
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "told a second time";
+           EXPECT_FALSE(s.Ask(QStringLiteral("widget panTreemap"))[QStringLiteral("visible")].toBool())
+               << "the setting was lost";
+         }},
+        {"folder writable again", [](TScreenSession& s) { TScreenSession::Share(s.Folder()); }}},
+       true},
+
       {"RestartAsRootThatFails", [](TScreenSession&) { return QStringList{}; },
        {{"refused", [](TScreenSession& s) {
            // A pkexec that answers as when the user dismisses its prompt.
@@ -603,7 +646,7 @@ class RealScreen : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(RealScreen, KeepsItsInvariants) {
   const TCase& current = GetParam();
-  TScreenSession session;
+  TScreenSession session({1600, 1000}, !current.WithoutWindowManager);
   ASSERT_TRUE(session.Error().isEmpty()) << session.Error().toStdString();
   if (current.NeedsOrdinaryUser && !session.OrdinaryUser())
     GTEST_SKIP() << "the program runs as root here: the build folder is out of other users' reach";

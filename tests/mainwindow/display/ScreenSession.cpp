@@ -61,7 +61,7 @@ QString OutputFolder(const char* name) {
 
 }  // namespace
 
-TScreenSession::TScreenSession(QSize screen)
+TScreenSession::TScreenSession(QSize screen, bool windowManager)
     : temporary_(std::make_unique<QTemporaryDir>(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/session-XXXXXX"))) {
   if (!temporary_->isValid()) {
     error_ = QStringLiteral("no temporary folder");
@@ -95,7 +95,7 @@ TScreenSession::TScreenSession(QSize screen)
     error_ = QStringLiteral("cannot place the program: ") + QString::fromStdString(failed.message());
     return;
   }
-  x_ = std::make_unique<TXSession>(folder_, TXSession::Options{screen, true});
+  x_ = std::make_unique<TXSession>(folder_, TXSession::Options{screen, windowManager});
   if (x_->Display().isEmpty()) error_ = x_->Error();
 }
 
@@ -109,6 +109,9 @@ TScreenSession::~TScreenSession() {
 QString TScreenSession::Data() const { return QDir(folder_).filePath(QStringLiteral("data")); }
 QString TScreenSession::BinFolder() const { return QDir(folder_).filePath(QStringLiteral("bin")); }
 QString TScreenSession::SettingsFile() const { return QDir(folder_).filePath(QStringLiteral("Veltrum3.ini")); }
+QString TScreenSession::UserSettingsFile() const {
+  return QDir(folder_).filePath(QStringLiteral("config/Veltrum3/Veltrum3.ini"));
+}
 
 void TScreenSession::Share(const QString& path) {
   (void)::chmod(path.toLocal8Bit().constData(), QFileInfo(path).isDir() ? 0777 : 0666);

@@ -30,7 +30,8 @@ namespace veltrum::testing {
 
 class TScreenSession {
  public:
-  explicit TScreenSession(QSize screen = {1600, 1000});
+  // Without a window manager nothing ever activates the program's window.
+  explicit TScreenSession(QSize screen = {1600, 1000}, bool windowManager = true);
   ~TScreenSession();
   TScreenSession(const TScreenSession&) = delete;
   TScreenSession& operator=(const TScreenSession&) = delete;
@@ -44,6 +45,8 @@ class TScreenSession {
   // The folder on the program's PATH (empty unless a case puts programs there).
   QString BinFolder() const;
   QString SettingsFile() const;
+  // Where the settings go when the program's own folder cannot take them.
+  QString UserSettingsFile() const;
   // Whether the program runs as an ordinary user (not root), as a desktop user does.
   bool OrdinaryUser() const { return geteuid() != 0 || asNobody_; }
   // Makes a folder or file the program may change (the program may run as nobody).

@@ -338,10 +338,10 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   test::MakeFixtureTree(Path("tree"), 5);
   sources_.Drives = {TDriveInfo{"/", QString(), false}};
   window_->FillDriveList();
-  // No process argument here: the first activation scans nothing, later ones never.
+  // No process argument here: the first show scans nothing, later ones never.
   window_->ProcessCommandLine();
   EXPECT_TRUE(window_->m.empty());
-  // An activation hands the command line to the next pass of the event loop: the first
+  // The first show hands the command line to the next pass of the event loop: the first
   // scan waits for no timer of its own.
   EXPECT_EQ(window_->timStartActivate->interval(), 0);
 

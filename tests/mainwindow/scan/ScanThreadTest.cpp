@@ -23,7 +23,8 @@ TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
   const int files = test::MakeFixtureTree(dir.path().toStdString(), 300);
   scan::TNTFS_FILES engine(scan::TSlowSource{dir.path().toStdU16String()}, false);
   TMFTThread thread(engine, false);
-  thread.Start(QAbstractEventDispatcher::instance());
+  thread.WakeOnEnd(QAbstractEventDispatcher::instance());
+  thread.Start();
 
   // The UI thread processes no event meanwhile.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -24,11 +24,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
+#include "mainwindow/CommandLineScan.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
@@ -207,6 +210,54 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
     }
     EXPECT_EQ(allocationIsSize, held);
   }
+}
+
+// A command-line target's scan starts before the window is built: the window takes it
+// over, also when it ended before anyone waited, instead of scanning again; a scan
+// started for another target is dropped and the named one scanned.
+TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
+  test::MakeFixtureTree(Tree(), 50);
+  test::MakeFixtureTree(Folder() + "/other", 5);
+  std::unique_ptr<TStartedScan> started = StartCommandLineScan(Tree(), TEngineOptions{});
+  ASSERT_TRUE(started);
+  const scan::TNTFS_FILES* engine = started->Engines()[0].get();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!started->Finished() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no event is handled meanwhile
+  window_->ScanCommandLineTarget(Tree(), std::move(started));
+  ASSERT_EQ(window_->m.size(), 1u);
+  EXPECT_EQ(window_->m[0].get(), engine) << "scanned again";
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+
+  started = StartCommandLineScan(Folder() + "/other", TEngineOptions{});
+  ASSERT_TRUE(started);
+  window_->ScanCommandLineTarget(Tree(), std::move(started));
+  ASSERT_EQ(window_->m.size(), 1u);
+  // The dropped scan's engine is freed first, so the new one may take its address.
+  EXPECT_EQ(QString::fromStdU16String(window_->m[0]->FSource), QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
+}
+
+// Looking for portable devices waits until the window has shown its start; the devices
+// then join the target list.
+TEST_F(WindowScanTest, PortableDevicesJoinTheListOnceTheWindowShows) {
+  test::WriteFile(Folder() + "/phone/Internal storage/a.jpg", 3000);
+  window_->PortableDevices = std::make_shared<platform::FolderPortableDevices>(
+      std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
+  window_->TargetSources = nullptr;  // the drives of this machine and the devices of the seam
+  const bool available = Startup().PortableDevicesAvailable;
+  Startup().PortableDevicesAvailable = false;
+  window_->FillDriveList();
+  EXPECT_LT(FindDeviceTarget(window_->ScanTargets, QStringLiteral("Phone")), 0);
+  window_->show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FindDeviceTarget(window_->ScanTargets, QStringLiteral("Phone")) >= 0; },
+                              10000));
+  EXPECT_TRUE(Startup().PortableDevicesAvailable);
+  Startup().PortableDevicesAvailable = available;
 }
 
 TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {

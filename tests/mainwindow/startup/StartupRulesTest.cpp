@@ -70,10 +70,30 @@ TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {
       {"/veltrum", "/Veltrum3.ini", true},
   };
   for (const Case& c : cases) {
-    const TSettingsLocation location = SettingsFileLocation(c.executable, "/cfg", SystemPrefixes());
+    const TSettingsLocation location =
+        SettingsFileLocation(c.executable, "/cfg", SystemPrefixes(), [](const std::string&) { return true; });
     EXPECT_EQ(location.FileName, c.fileName) << c.executable;
     EXPECT_EQ(location.IsPortable, c.portable) << c.executable;
+    EXPECT_TRUE(location.UnwritableFolder.empty()) << c.executable;
   }
+}
+
+// Settings beside an executable in a folder the user cannot write (another user's
+// build folder) would be lost at every save: they go to the user's folder, and the
+// location tells why. An installed copy never asks about its folder.
+TEST(SettingsLocation, AFolderThatCannotBeWrittenSendsThemToTheUsersFolder) {
+  std::vector<std::string> asked;
+  const auto readOnly = [&asked](const std::string& folder) {
+    asked.push_back(folder);
+    return false;
+  };
+  const TSettingsLocation build = SettingsFileLocation("/home/other/build/veltrum", "/cfg", SystemPrefixes(), readOnly);
+  EXPECT_EQ(build.FileName, "/cfg/Veltrum3/Veltrum3.ini");
+  EXPECT_TRUE(build.IsPortable);
+  EXPECT_EQ(build.UnwritableFolder, "/home/other/build");
+  const TSettingsLocation installed = SettingsFileLocation("/usr/bin/veltrum", "/cfg", SystemPrefixes(), readOnly);
+  EXPECT_TRUE(installed.UnwritableFolder.empty());
+  EXPECT_EQ(asked, std::vector<std::string>{"/home/other/build"});
 }
 
 TEST(OneShotVerbs, FirstArgumentOnlyAnyCase) {

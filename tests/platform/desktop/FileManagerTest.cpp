@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
 #include <QFile>
+
+#include <algorithm>
 
 #include "platform/desktop/SystemLauncher.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
@@ -49,6 +52,34 @@ TEST(FileManager, WithoutAFileManagerTheFolderIsOpened) {
   EXPECT_FALSE(launcher.ShowItemProperties({"/data/sub folder/x.txt"}));  // nothing else can show them
   ASSERT_EQ(opened.urls.size(), 1);
   EXPECT_EQ(opened.urls[0].toLocalFile(), QStringLiteral("/data/sub folder"));
+}
+
+// The session bus is joined for the first call to the file manager, not when the
+// launcher is made: a program that never shows a file in its folder starts no bus client.
+TEST(FileManager, TheSessionBusIsJoinedForTheFirstCallOnly) {
+  testing::EnsureApplication();
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running());
+  FakeFileManagerService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(service.Registered());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
+  QDBusConnection observer = bus.Connect(QStringLiteral("observer"));
+  const auto clients = [&observer] {
+    const QDBusMessage reply = observer.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames")));
+    const QStringList names = reply.arguments().value(0).toStringList();
+    return std::count_if(names.begin(), names.end(), [](const QString& name) { return name.startsWith(u':'); });
+  };
+  const auto before = clients();
+
+  SystemLauncher launcher;
+  (void)launcher.HasTerminal();
+  EXPECT_EQ(clients(), before);
+  ASSERT_TRUE(launcher.ShowItems({"/data/a"}));
+  EXPECT_EQ(clients(), before + 1);
+  EXPECT_EQ(service.Manager().Calls().size(), 1);
+  QDBusConnection::disconnectFromBus(QDBusConnection::sessionBus().name());
 }
 
 TEST(FileManager, OnlyWebPagesAreOpenedAsUrls) {

@@ -43,6 +43,7 @@ class PrivateBus {
     daemon_.waitForFinished(5000);
   }
   bool Running() const { return !address_.isEmpty(); }
+  QString Address() const { return address_; }
   // A new connection to the bus under its own name.
   QDBusConnection Connect(const QString& name) {
     names_ << name;

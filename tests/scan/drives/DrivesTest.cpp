@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/FakeStatvfs.h"
+
 namespace veltrum::scan {
 namespace {
 
@@ -249,9 +251,31 @@ TEST(DiskSpace, StatvfsOfATemporaryFolder) {
   const platform::DiskSpace space = platform::QueryDiskSpace(fs::temp_directory_path().string());
   ASSERT_TRUE(space.known);
   EXPECT_GT(space.total, 0u);
-  EXPECT_LE(space.free, space.totalFree);
-  EXPECT_LE(space.totalFree, space.total);
+  EXPECT_LE(space.used + space.available, space.total);
   EXPECT_FALSE(platform::QueryDiskSpace("/no/such/folder/at/all").known);
+}
+
+// Odd answers never make a count wrap: more free than there is counts as all free,
+// more available than free as all free available; no fragment size takes the block size.
+TEST(DiskSpace, OddStatvfsAnswersStayWithinTheTotal) {
+  struct Row {
+    fsblkcnt_t blocks, free, available;
+    unsigned long fragment, block;
+    std::uint64_t total, used, available_, reserved;
+  };
+  const Row rows[] = {
+      {100, 150, 150, 512, 4096, 51200, 0, 51200, 0},
+      {100, 40, 90, 512, 4096, 51200, 30720, 20480, 0},
+      {100, 40, 10, 0, 4096, 409600, 245760, 40960, 122880},
+  };
+  for (const Row& row : rows) {
+    const platform::DiskSpace space =
+        platform::DiskSpaceOf(testing::FakeStatvfs(row.blocks, row.free, row.available, row.fragment, row.block));
+    EXPECT_EQ(space.total, row.total) << row.blocks << ' ' << row.free << ' ' << row.available;
+    EXPECT_EQ(space.used, row.used) << row.blocks << ' ' << row.free << ' ' << row.available;
+    EXPECT_EQ(space.available, row.available_) << row.blocks << ' ' << row.free << ' ' << row.available;
+    EXPECT_EQ(space.reserved(), row.reserved) << row.blocks << ' ' << row.free << ' ' << row.available;
+  }
 }
 
 TEST(DriveTable, TheRunningSystemListsItsRootAndNoPseudoFileSystem) {
