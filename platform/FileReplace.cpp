@@ -10,7 +10,7 @@ namespace veltrum::platform {
 
 namespace {
 
-bool IsStream(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
+bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     }
   }
   const FileFacts old = StatusOf(target_);
-  if (streamsWanted && IsStream(old.kind)) {
+  if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
     return;
   }

@@ -55,6 +55,8 @@ class FileReplacement {
 
   const ReplaceFailure& Failure() const { return failure_; }
   const std::string& Path() const { return path_; }
+  // Written into as a stream (standard output, a device, a FIFO), not replaced.
+  bool IsStream() const { return stream_; }
 
  private:
   bool Fail(std::string_view action, int error);

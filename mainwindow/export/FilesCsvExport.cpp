@@ -14,7 +14,6 @@ namespace veltrum::mainwindow::exports {
 namespace {
 
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Writes the rows of one export file: the branches of the view below each start node.
 // Paths are built along the walk, each from its folder's path and its own name, so a
@@ -122,7 +121,7 @@ class TBranchWriter {
 };
 
 void WriteHeader(platform::FileReplacement& file, const TFilesCsvOptions& options) {
-  WriteExport(file, kByteOrderMark);
+  WriteByteOrderMark(file);
   WriteExport(file, FilesCsvHeader(options));
   WriteExport(file, "\r\n");
 }

@@ -2,7 +2,7 @@
 // order the view shows them, with the optional column groups of an unattended run.
 //
 // The format is a contract with the scan library's CSV re-import: UTF-8 with a byte-
-// order mark, CR LF line ends, a header line, then per row the quoted full path (a
+// order mark (none in a stream), CR LF line ends, a header line, then per row the quoted full path (a
 // folder's ending in "/", a file name without a dot, or ending in one, followed by
 // "."), size, allocated size ("0" in front for a record not counted), modified date
 // "yyyy/mm/dd HH:nn:ss" in local time with the regional separators, attributes, files

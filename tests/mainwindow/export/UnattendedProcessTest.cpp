@@ -167,15 +167,27 @@ TEST_F(UnattendedProcess, ExactBytesOfBothExportsWithDateAndTimeInTheName) {
 }
 
 // Timing a run or chaining it to another tool: the export goes to standard output, a
-// character device or a pipe as it is written, with the same bytes a file gets.
+// character device or a pipe as it is written, with the bytes a file gets but for the
+// byte-order mark, which would make the first field "\ufeffFile Name" to cut or awk.
 TEST_F(UnattendedProcess, ExportsStreamToStandardOutputDevicesAndPipes) {
   const std::string root = SmallTree();
-  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "file.csv", root}).ExitCode, 0);
-  const std::string bytes = ReadFile(folder_ / "file.csv");
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "file.csv", "--exportfiletypes=" + folder_ / "types.csv", root})
+                .ExitCode,
+            0);
+  const std::string mark = "\xEF\xBB\xBF";
+  std::string bytes = ReadFile(folder_ / "file.csv");
+  std::string typeBytes = ReadFile(folder_ / "types.csv");
+  ASSERT_EQ(bytes.substr(0, 3), mark) << "a file keeps its mark";
+  ASSERT_EQ(typeBytes.substr(0, 3), mark);
+  bytes.erase(0, 3);
+  typeBytes.erase(0, 3);
 
   Outcome run = RunVeltrum({"--export=-", root});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Output, bytes);
+  run = RunVeltrum({"--exportfiletypes=-", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Output, typeBytes);
 
   run = RunVeltrum({"--export=/dev/null", "--exportfiletypes=/dev/null", root});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors;
