@@ -42,6 +42,10 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     failure_ = {"Cannot create", path_, "it is " + std::string(DescribeKind(old.kind))};
     return;
   }
+  if (old.kind == FileKind::Regular && IsReadOnlyFile(target_)) {
+    failure_ = {"Cannot replace", path_, "the file is read-only"};
+    return;
+  }
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
   // A hidden name beside the target: a long export does not show a half-written file.
   const std::size_t slash = target_.rfind('/');
@@ -106,6 +110,11 @@ ReplaceFailure FileReplacement::Commit() {
   else if (!RenamePath(temporary_, target_)) Fail("Cannot replace", errno);
   else committed_ = true;
   return failure_;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const FileFacts facts = StatusOf(path);
+  return facts.kind != FileKind::Missing && ((facts.mode & 0200) == 0 || !IsWritable(path));
 }
 
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes) {

@@ -76,6 +76,8 @@ std::string AbsolutePath(const std::string& path) {
 
 bool IsReadable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
+bool IsWritable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
 bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {

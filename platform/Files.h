@@ -40,6 +40,8 @@ std::string AbsolutePath(const std::string& path);
 
 // The caller may read the path (access R_OK).
 bool IsReadable(const std::string& path);
+// The caller may write the path, judged by its effective ids (faccessat W_OK).
+bool IsWritable(const std::string& path);
 
 // rename(2); false with errno set.
 bool RenamePath(const std::string& from, const std::string& to);

@@ -404,6 +404,21 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   EXPECT_EQ(ReadFile(folder_ / "taken"), "");
 }
 
+// An export the user marked read-only is kept as it is, for root too: the run says
+// why and ends with 1.
+TEST_F(UnattendedProcess, AReadOnlyExportIsNotReplaced) {
+  const std::string root = SmallTree();
+  const std::string report = folder_ / "kept/report.csv";
+  ::mkdir((folder_ / "kept").c_str(), 0755);
+  WriteFile(report, "kept");
+  ::chmod(report.c_str(), 0444);
+  const Outcome run = RunVeltrum({"--export=" + report, root});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: Cannot replace " + report + ": the file is read-only\n");
+  EXPECT_EQ(ReadFile(report), "kept");
+  EXPECT_EQ(FilesIn(folder_ / "kept"), std::vector<std::string>{"report.csv"});
+}
+
 TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainly) {
   // Help: on standard output, with or without other arguments, exit 0.
   for (const std::vector<std::string>& arguments :
