@@ -90,9 +90,12 @@ bool TfrmVeltrumMain::ExportingFolderTree() const { return pageTabs->currentWidg
 
 void TfrmVeltrumMain::exportResults() {
   if (!actExport->isEnabled()) return;
+  SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  const TViewExportTree tree(view, folderTree && view.SortColumn() == kAllocatedColumn);
+  std::vector<const scan::TNTFS_FILES*> engines;
+  for (const auto& engine : m) engines.push_back(engine.get());
+  const TViewExportTree tree(view, folderTree && view.SortColumn() == kAllocatedColumn, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
@@ -113,6 +116,7 @@ void TfrmVeltrumMain::exportResults() {
 
 void TfrmVeltrumMain::exportFileTypes() {
   if (!actExportFileTypes->isEnabled()) return;
+  SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   std::vector<const scan::TNTFS_FILES*> engines;
@@ -163,6 +167,7 @@ void TfrmVeltrumMain::exportTreemapImage() {
 
 void TfrmVeltrumMain::exportVisibleTree() {
   if (!actExport->isEnabled()) return;
+  SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
   std::vector<grid::PGridNode> selection;

@@ -306,9 +306,9 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   EXPECT_EQ(again.size() - again.find(rows), rows.size());
 }
 
-// A listing with several roots (a file-list export of three drives) exports every root,
-// each in a file of its own as the folder tree's top-level nodes always are, and the
-// file types' shares are of the whole (they once reached 300 %).
+// A listing with several roots (a file-list export of three drives) exports every root
+// into the one file asked for, as the listing held them (once only the first root was in
+// it), and the file types' shares are of the whole (they once reached 300 %).
 TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfTheWhole) {
   std::string listing = "\xEF\xBB\xBF" "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n";
   for (const char* drive : {"C", "D", "E"}) {
@@ -318,12 +318,10 @@ TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfThe
   const Outcome run = RunVeltrum({"--export=" + folder_ / "out/tree.csv", "--exportfiletypes=" + folder_ / "types.csv",
                                   folder_ / "drives.csv"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv", "tree_1.csv", "tree_2.csv"}));
-  const char* names[] = {"tree.csv", "tree_1.csv", "tree_2.csv"};
-  const char* drives[] = {"C", "D", "E"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string rows = ReadFile(folder_ / ("out/" + std::string(names[i])));
-    EXPECT_NE(rows.find("\"" + std::string(drives[i]) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
+  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv"}));
+  const std::string rows = ReadFile(folder_ / "out/tree.csv");
+  for (const char* drive : {"C", "D", "E"}) {
+    EXPECT_NE(rows.find("\"" + std::string(drive) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
   }
   const std::string types = ReadFile(folder_ / "types.csv");
   EXPECT_NE(types.find("\".txt\",\"plain text document\",100.000,30,12288,3"), std::string::npos) << types;
