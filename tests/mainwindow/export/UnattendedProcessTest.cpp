@@ -290,12 +290,14 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);
   ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
   const std::string first = ReadFile(folder_ / "FIRST.CSV");
-  // A line the import cannot read fails the run with its number: no row is left out
-  // without a word.
+  // A line the import cannot read is left out and told with its number, and the run
+  // ends with 1: no row is left out without a word.
   WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
   const Outcome bad = RunVeltrum({"--export=" + folder_ / "bad-again.csv", folder_ / "BAD.CSV"});
   EXPECT_EQ(bad.ExitCode, 1);
-  EXPECT_NE(bad.Errors.find("line 6: the size \"many\" is not a number of bytes"), std::string::npos) << bad.Errors;
+  EXPECT_EQ(bad.Errors, "veltrum: warning: " + folder_ / "BAD.CSV" +
+                            ": line 6 could not be read and was left out: the size \"many\" is not a number of bytes\n");
+  EXPECT_NE(ReadFile(folder_ / "bad-again.csv").find(root + "/sub/b."), std::string::npos);
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Errors, "");
