@@ -18,7 +18,8 @@
 // opening quote lost), a quote out of place or more columns than the header names (a
 // quote or a line break lost, rows run together), a quoted path that runs on into what
 // are plainly further rows, a size or date that is no size or date, a last line without
-// its line end (the file was cut short), a line that is no row but holds a row's columns.
+// its line end (the file was cut short), a line that is no row but holds a row's columns
+// (the header among them: a row that ran into it is gone).
 // A damaged stretch of several lines is read again line by line, so the rows a stray
 // quote swallowed come back. The warning names the lines (CsvDamage.h); the import fails
 // only when nothing could be read.
@@ -78,9 +79,6 @@ bool IsAbsolutePath(std::u16string_view path) {
          (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
 }
 
-// The rows a damaged line held: one, or as many as it holds rows' columns.
-std::size_t RowsIn(std::string_view line) { return std::max<std::size_t>(1, detail::CountRowTails(line)); }
-
 std::string_view WithoutCarriageReturn(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
@@ -113,9 +111,10 @@ class CsvImport {
   explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, RecordSink::kRootRecNo) {}
 
   // The first line names the columns: a row with more has taken in the next row. A
-  // header with fewer than the export's seven (or none) allows seven.
+  // header with fewer than the export's seven (or none) allows seven; one that a row ran
+  // into counts its own columns only.
   void SetHeader(std::string_view header) {
-    CsvFieldReader fields(header);
+    CsvFieldReader fields(header.substr(0, detail::FirstRowPosition(header)));
     while (!fields.AtEnd()) fields.Next();
     maxColumns_ = std::max(fields.Count(), kExportColumns);
   }
@@ -159,11 +158,11 @@ class CsvImport {
   void ReadPhysicalLine(std::string_view line, std::int64_t number, bool ended, detail::CsvDamage& damage) {
     if (IsBlank(line)) return;
     if (!ended) {
-      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short", RowsIn(line));
+      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short", detail::RowsHeld(line));
       return;
     }
     const LineOutcome outcome = ReadLine(line);
-    if (outcome.kind == LineOutcome::Refused) damage.LeftOut(number, outcome.reason, RowsIn(line));
+    if (outcome.kind == LineOutcome::Refused) damage.LeftOut(number, outcome.reason, detail::RowsHeld(line));
   }
 
   // One line after the first: a record made, no data line (ignored), or a refused row,
@@ -483,12 +482,16 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   std::string_view line;
   CsvImport import(*this);
   std::int64_t lineNumber = 0;  // the last line of the file read so far
+  detail::CsvDamage damage;
   if (reader.NextLine(line)) {
     import.SetHeader(line);  // the first line is never data
     lineNumber = 1 + std::count(line.begin(), line.end(), '\n');
+    // A header never holds a row's columns: one that does lost its line end, and the
+    // rows run into it are gone.
+    if (const std::size_t rows = std::max(detail::CountRowStarts(line), detail::CountRowTails(line)); rows > 0)
+      damage.LeftOut(1, "the first line, which names the columns, holds rows too (a line break is missing)", rows);
   }
 
-  detail::CsvDamage damage;
   int lastPercent = -1;
   FCsvFailure.clear();
   CsvRowsLeftOut = 0;
@@ -496,7 +499,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     const std::int64_t first = lineNumber + 1;
     lineNumber = first + std::count(line.begin(), line.end(), '\n');
     if (reader.LineTooLong()) {
-      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize), RowsIn(line));
+      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize), detail::RowsHeld(line));
     } else {
       import.ReadLogicalLine(line, first, reader.LineEnded(), damage);
     }

@@ -236,14 +236,53 @@ std::size_t RowTailAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+namespace {
+
+// The separator before the first row's columns from `from` on, and their length.
+std::size_t FindRowTail(std::string_view text, std::size_t from, std::size_t& length) {
+  for (std::size_t comma = text.find(',', from); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
+    length = RowTailAt(text, comma + 1);
+    if (length > 0) return comma;
+  }
+  return std::string_view::npos;
+}
+
+// The quote that begins a row from `from` on.
+std::size_t FindRowStart(std::string_view text, std::size_t from) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto rootAt = [&](std::size_t at) {
+    if (at >= text.size()) return false;
+    if (text[at] == '/') return true;
+    if (at + 1 >= text.size()) return false;
+    return (text[at] == '\\' && text[at + 1] == '\\') || (isLetter(text[at]) && text[at + 1] == ':');
+  };
+  for (std::size_t quote = text.find('"', from); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
+    if ((quote == 0 || text[quote - 1] != ',') && rootAt(quote + 1)) return quote;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::size_t CountRowTails(std::string_view text) {
   std::size_t tails = 0;
-  for (std::size_t comma = text.find(','); comma != std::string_view::npos;) {
-    const std::size_t length = RowTailAt(text, comma + 1);
-    tails += length > 0 ? 1 : 0;
-    comma = text.find(',', comma + 1 + length);
+  std::size_t length = 0;
+  for (std::size_t at = FindRowTail(text, 0, length); at != std::string_view::npos;
+       at = FindRowTail(text, at + 1 + length, length)) {
+    ++tails;
   }
   return tails;
+}
+
+std::size_t CountRowStarts(std::string_view text) {
+  std::size_t starts = 0;
+  for (std::size_t at = FindRowStart(text, 0); at != std::string_view::npos; at = FindRowStart(text, at + 1)) ++starts;
+  return starts;
+}
+
+std::size_t FirstRowPosition(std::string_view text) {
+  std::size_t length = 0;
+  return std::min(FindRowStart(text, 0), FindRowTail(text, 0, length));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // (LineTooLong). Whatever the bytes, it neither crashes nor grows past that bound.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -100,6 +101,22 @@ class CsvFieldReader {
 // attributes (",10,4096,2021/05/03 12:00:00,32"). A line that is no row, or a field,
 // holding one is a row gone astray.
 std::size_t CountRowTails(std::string_view text);
+
+// How many rows start in the text: a quote and a path's root ("/", "C:" or "\\\\")
+// where no separator comes before it (a column such as ROOT follows one, and no name
+// holds "\"/").
+std::size_t CountRowStarts(std::string_view text);
+
+// Where the first row starts or its columns begin in the text; npos when nowhere.
+std::size_t FirstRowPosition(std::string_view text);
+
+// How many rows a damaged stretch of text held: as many as start or end in it, at least
+// one, so that a row whose columns are damaged too still counts.
+inline std::size_t RowsHeld(std::string_view text) {
+  const std::size_t starts = CountRowStarts(text);
+  const std::size_t tails = CountRowTails(text);
+  return std::max<std::size_t>({1, starts, tails});
+}
 
 // The integer forms of the columns: optional blanks, an optional sign, decimal digits
 // and nothing else; 0 when the text is anything else or out of range.

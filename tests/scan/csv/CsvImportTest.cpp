@@ -191,21 +191,26 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
   }
 }
 
-// A listing of a folder and five files, one row per line 2 to 7, damaged as files get
-// damaged: each damaged line is told with its number and left out, counting the rows it
-// holds; every other row is read, also the rows a stray quote ran into one line.
+// A listing of a folder and five files (lines[n] is line n + 1: the header, then one
+// row per line 2 to 7), damaged as files get damaged: each damaged line is told with its
+// number and left out, counting the rows it holds; every other row is read, also the
+// rows a stray quote ran into one line.
 TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
   const auto listing = [](const std::function<void(std::vector<std::string>&)>& damage,
                           const std::string& extraHeader = "", const std::string& extraColumns = "") {
-    std::vector<std::string> rows = {Line("/d/", "0,0," + kDate + ",16,5,0" + extraColumns)};
-    for (int i = 1; i <= 5; ++i) rows.push_back(Line("/d/r" + std::to_string(i) + ".txt", "10,4096," + kDate + ",32,0,0" + extraColumns));
-    damage(rows);
-    std::string text = kHeader.substr(0, kHeader.size() - 2) + extraHeader + "\r\n";
-    for (const std::string& row : rows) text += row;
+    std::vector<std::string> lines = {kHeader.substr(0, kHeader.size() - 2) + extraHeader + "\r\n",
+                                      Line("/d/", "0,0," + kDate + ",16,5,0" + extraColumns)};
+    for (int i = 1; i <= 5; ++i) {
+      lines.push_back(Line("/d/r" + std::to_string(i) + ".txt", "10,4096," + kDate + ",32,0,0" + extraColumns));
+    }
+    damage(lines);
+    std::string text;
+    for (const std::string& line : lines) text += line;
     return text;
   };
-  const auto dropFirst = [](std::string& row, char c) { row.erase(row.find(c), 1); };
-  const auto dropSecondQuote = [](std::string& row) { row.erase(row.find('"', 1), 1); };
+  const auto dropFirst = [](std::string& line, char c) { line.erase(line.find(c), 1); };
+  const auto dropSecondQuote = [](std::string& line) { line.erase(line.find('"', 1), 1); };
+  const auto dropLineEnd = [](std::string& line) { line.resize(line.size() - 2); };
   const struct {
     const char* title;
     std::string text;
@@ -213,36 +218,46 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
     std::string warning;
     std::uint64_t rowsLeftOut;
   } cases[] = {
-      {"an opening quote lost", listing([&](auto& rows) { dropFirst(rows[2], '"'); }), "r1 r3 r4 r5",
+      {"an opening quote lost", listing([&](auto& lines) { dropFirst(lines[3], '"'); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"d/r2.txt\" is not absolute", 1},
       {"an opening and a later closing quote lost: the rows between them are read",
-       listing([&](auto& rows) {
-         dropFirst(rows[1], '"');
-         dropSecondQuote(rows[4]);
+       listing([&](auto& lines) {
+         dropFirst(lines[2], '"');
+         dropSecondQuote(lines[5]);
        }),
        "r2 r3 r5",
        "2 lines could not be read and were left out (lines 3, 6); line 3: the path \"d/r1.txt\" is not absolute", 2},
       {"a closing and the next opening quote lost: a path runs on into the next row",
-       listing([&](auto& rows) {
-         dropSecondQuote(rows[1]);
-         dropFirst(rows[2], '"');
+       listing([&](auto& lines) {
+         dropSecondQuote(lines[2]);
+         dropFirst(lines[3], '"');
        }),
        "r3 r4 r5", "2 lines could not be read and were left out (lines 3, 4); line 3: the path has no closing quote",
        2},
-      {"a line break lost: two rows run together", listing([&](auto& rows) { rows[2].resize(rows[2].size() - 2); }),
+      {"a line break lost: two rows run together", listing([&](auto& lines) { dropLineEnd(lines[3]); }),
        "r1 r4 r5",
        "line 4 could not be read and was left out (it holds 2 rows): a quote is out of place (a quote or a line "
        "break is missing)",
        2},
       {"a line break lost after a quoted column: more columns than the header names",
-       listing([&](auto& rows) { rows[2].resize(rows[2].size() - 2); }, ",NOTE", ",\"n\""), "r1 r4 r5",
+       listing([&](auto& lines) { dropLineEnd(lines[3]); }, ",NOTE", ",\"n\""), "r1 r4 r5",
        "line 4 could not be read and was left out (it holds 2 rows): the row has 15 columns, more than the header's 8 "
        "(rows run together: a line break is missing)",
        2},
-      {"both quotes of a path lost", listing([&](auto& rows) { rows[3].erase(std::remove(rows[3].begin(), rows[3].end(), '"'), rows[3].end()); }),
+      {"both quotes of a path lost",
+       listing([&](auto& lines) { lines[4].erase(std::remove(lines[4].begin(), lines[4].end(), '"'), lines[4].end()); }),
        "r1 r2 r4 r5", "line 5 could not be read and was left out: the line holds a row's columns but no quoted path",
        1},
-      {"the last line end lost: the file was cut", listing([&](auto& rows) { rows[5].resize(rows[5].size() - 2); }),
+      {"the header's line end lost: a file row ran into it",
+       listing([&](auto& lines) {
+         std::swap(lines[1], lines[2]);
+         dropLineEnd(lines[0]);
+       }),
+       "r2 r3 r4 r5",
+       "line 1 could not be read and was left out: the first line, which names the columns, holds rows too (a line "
+       "break is missing)",
+       1},
+      {"the last line end lost: the file was cut", listing([&](auto& lines) { dropLineEnd(lines[6]); }),
        "r1 r2 r3 r4",
        "line 7 could not be read and was left out: the file ends inside this line: it has no line end, so it was cut "
        "short",

@@ -116,6 +116,10 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
       {",1,2,,", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(CountRowTails(c.text), c.tails) << c.text;
+  // Where rows start: a quote before a path's root, but not a column after a separator.
+  EXPECT_EQ(CountRowStarts("\"/d/a\",1,\"/\",\"C:\"\r\"C:\\x\",2\"\"\\\\s\\h\""), 3u);
+  EXPECT_EQ(RowsHeld("\"/d/a\",1,1,2021/0\"/d/b\",1,1,2021/05/03 12:00:00,32"), 2u);
+  EXPECT_EQ(RowsHeld("garbage"), 1u);
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
