@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "scan/CommandLineSwitches.h"
 #include "platform/Files.h"
 #include "scan/Drives.h"
@@ -46,7 +47,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
     lblStatus->setText(QStringLiteral("%1: %2 [%3]")
                            .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"),
-                                QString::fromStdString(argument)));
+                                formatting::ShownInput(QString::fromStdString(argument))));
     return;
   }
   if (target.Type == exports::DT_PORTABLE) {

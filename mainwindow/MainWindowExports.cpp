@@ -22,6 +22,7 @@
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
@@ -80,7 +81,7 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {
     const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             QFile::decodeName(QByteArray::fromStdString(fileName));
+                             formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(fileName)));
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);

@@ -26,6 +26,7 @@
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/ScanThread.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
@@ -89,7 +90,7 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
-        MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
+        MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file), TMsgDlgType::mtError, mbOK);
         return false;
       }
       path = NativePath(file);
@@ -202,7 +203,7 @@ void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
   anyFailed = false;
   for (auto& engine : m) {
     if (!engine) continue;
-    const QString source = QString::fromStdU16String(engine->FSource);
+    const QString source = formatting::ShownInput(engine->FSource);
     if (engine->WasError) {
       anyFailed = true;
       lblStatus->setText(QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(engine->ErrorMEssage.c_str()), source));
@@ -359,7 +360,8 @@ void TfrmVeltrumMain::ShowUnreadFolders() {
   for (const auto& engine : m) {
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
-    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
+    // One a line, whole: escaped but not shortened.
+    for (const std::u16string& path : engine->UnreadFolders) paths << formatting::ShownInput(path, std::string_view::npos);
   }
   if (allNamed) return;  // the status line names them all
   const QString message =

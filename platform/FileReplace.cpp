@@ -5,6 +5,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/Files.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::platform {
 
@@ -13,6 +14,8 @@ namespace {
 bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
 
 }  // namespace
+
+std::string ReplaceFailure::Text() const { return action + " " + ShownInput(path) + ": " + reason; }
 
 FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams)
     : path_(std::move(path)), target_(path_), bufferSize_(bufferSize) {

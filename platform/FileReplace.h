@@ -20,8 +20,8 @@ struct ReplaceFailure {
   std::string path;    // the file asked for
   std::string reason;  // the system's reason
   explicit operator bool() const { return !action.empty(); }
-  // "Cannot write /out/a.csv: No space left on device"
-  std::string Text() const { return action + " " + path + ": " + reason; }
+  // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
+  std::string Text() const;
 };
 
 // A replacement written in pieces, for files too large to hold in memory (exports,

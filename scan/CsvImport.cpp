@@ -471,12 +471,12 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open " + path + ": " + platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " + platform::DescribeDataFileFailure(failure, errno));
   const double total = file.size > 0 ? static_cast<double>(file.size) : 1.0;
 
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
-    if (!got) throw EScanError("Cannot read " + path + ": " + ErrorText(errno));
+    if (!got) throw EScanError("Cannot read " + platform::QuotedInput(path) + ": " + ErrorText(errno));
     return *got;
   });
   std::string_view line;

@@ -1,6 +1,7 @@
 #include "mainwindow/export/CommandLineUsage.h"
 
 #include "mainwindow/export/CommandLineDriver.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -59,8 +60,9 @@ bool AsksForHelp(const scan::CommandLineSwitches& arguments) {
 std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments) {
   const std::string extra = arguments.GetPlainArgument(2);
   if (extra.empty()) return {};
-  return "one target at most, but \"" + extra + "\" follows \"" + arguments.GetPlainArgument(1) +
-         "\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
+  return "one target at most, but " + platform::QuotedInput(extra) + " follows " +
+         platform::QuotedInput(arguments.GetPlainArgument(1)) +
+         " (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
 }
 
 }  // namespace veltrum::mainwindow::exports

@@ -291,12 +291,14 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
   const std::string first = ReadFile(folder_ / "FIRST.CSV");
   // A line the import cannot read is left out and told with its number, and the run
-  // ends with 1: no row is left out without a word.
-  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  // ends with 1: no row is left out without a word. The field is quoted with what would
+  // clear the terminal escaped.
+  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",\x1b[2Jmany,1,2023/11/14 22:13:20,0,0,0\r\n");
   const Outcome bad = RunVeltrum({"--export=" + folder_ / "bad-again.csv", folder_ / "BAD.CSV"});
   EXPECT_EQ(bad.ExitCode, 1);
   EXPECT_EQ(bad.Errors, "veltrum: warning: " + folder_ / "BAD.CSV" +
-                            ": line 6 could not be read and was left out: the size \"many\" is not a number of bytes\n");
+                            ": line 6 could not be read and was left out: the size \"\\x1b[2Jmany\" is not a number "
+                            "of bytes\n");
   EXPECT_NE(ReadFile(folder_ / "bad-again.csv").find(root + "/sub/b."), std::string::npos);
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
