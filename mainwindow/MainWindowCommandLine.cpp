@@ -44,10 +44,14 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
                                        }));
   if (!target.Found) {
     // Told as a failed scan is: the window must not look as if it scanned something.
+    // What stops the target being read (a path too long, an image the user may not
+    // read) when that is known.
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
+    const QString reason = !target.Refusal.empty() ? QString::fromStdString(target.Refusal)
+                           : missing                ? T("Not found")
+                                                    : T("Not a folder, dump or CSV file");
     lblStatus->setText(QStringLiteral("%1: %2 [%3]")
-                           .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"),
-                                formatting::ShownInput(QString::fromStdString(argument))));
+                           .arg(T("Error"), reason, formatting::ShownInput(QString::fromStdString(argument))));
     return;
   }
   if (target.Type == exports::DT_PORTABLE) {

@@ -88,6 +88,14 @@ void TNTFS_FILES::ProcessSlowSource() {
     DoSlowMode();
     return;
   }
+  // A block device here was not read as an NTFS volume: say what stopped it.
+  if (kind == platform::FileKind::BlockDevice) {
+    const platform::BlockDeviceState device = platform::ProbeBlockDevice(path);
+    const std::string reason = device.openError != 0 ? std::strerror(device.openError)
+                               : device.size == 0    ? "the device holds no data (nothing is attached to it)"
+                                                     : "it holds no NTFS file system";
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + reason);
+  }
   if (kind != platform::FileKind::Regular)
     throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " + std::string(platform::DescribeKind(kind)));
   if (!EndsWithCsv(FSource))

@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -456,6 +458,39 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, 0, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
+}
+
+// Targets that cannot be read say why: a block device with no disk behind its driver
+// or one the user may not read, a path longer than the system takes, and a misspelt
+// switch, which must not open the window as if no export had been asked for.
+TEST_F(UnattendedProcess, TargetsThatCannotBeReadSayWhy) {
+  const std::string root = SmallTree();
+  std::string longPath = root;
+  while (longPath.size() <= PATH_MAX) longPath += "/.";
+  Outcome run = RunVeltrum({"--export=" + folder_ / "long.csv", longPath});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Errors.find(": the path is too long (" + std::to_string(longPath.size()) + " bytes; the system reads "
+                            "paths of up to " + std::to_string(PATH_MAX) + ")\n"),
+            std::string::npos)
+      << run.Errors;
+  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+
+  run = RunVeltrum({"--exprot=" + folder_ / "x.csv", root});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Errors,
+            "veltrum: unknown switch \"--exprot\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum "
+            "--help)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "x.csv"));
+
+  // A device number of the experimental range: a node no driver answers.
+  const std::string device = folder_ / "nodisk";
+  if (::mknod(device.c_str(), S_IFBLK | 0600, makedev(250, 0)) != 0) return;  // no right to make device nodes
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": No such device or address\n");
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, 0, RunAs::Unprivileged);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": Permission denied\n");
 }
 
 // Folders the user may not read: the export is written with what could be read, ends
