@@ -132,7 +132,8 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !HasExtension(path, ".csv") &&
       !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
-    target.Refusal = path + ": " + std::strerror(errno);
+    const int error = errno;
+    target.Refusal = platform::ShownInput(path) + ": " + std::strerror(error);
     return target;
   }
   if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {
