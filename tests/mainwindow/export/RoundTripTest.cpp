@@ -49,12 +49,18 @@ void BuildAwkwardTree(const std::string& root) {
   ::link((root + "/plain/a.TXT").c_str(), (root + "/quote \"q\"/link.txt").c_str());
 }
 
-TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
-  TempFolder folder;
+// The awkward tree made at folder/tree, scanned.
+std::unique_ptr<scan::TNTFS_FILES> ScannedAwkwardTree(const TempFolder& folder) {
   const std::string root = folder / "tree";
   ::mkdir(root.c_str(), 0755);
   BuildAwkwardTree(root);
-  const auto engine = ScanFolder(root);
+  return ScanFolder(root);
+}
+
+TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
+  TempFolder folder;
+  const std::string root = folder / "tree";
+  const auto engine = ScannedAwkwardTree(folder);
   const scan::TNTFS_FILES* engines[] = {engine.get()};
 
   for (const TTreeSort sort : {TTreeSort::ByName, TTreeSort::BySize}) {
@@ -178,10 +184,7 @@ std::vector<ListedRow> ListedRows(const std::string& csv) {
 // the end of a cut file are not in it to be counted.
 TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   TempFolder folder;
-  const std::string root = folder / "tree";
-  ::mkdir(root.c_str(), 0755);
-  BuildAwkwardTree(root);
-  const auto engine = ScanFolder(root);
+  const auto engine = ScannedAwkwardTree(folder);
   const scan::TNTFS_FILES* engines[] = {engine.get()};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TFilesCsvOptions options;
