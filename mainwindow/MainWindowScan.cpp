@@ -90,7 +90,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
-        MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file), TMsgDlgType::mtError, mbOK);
+        MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file), TMsgDlgType::mtError,
+                   mbOK);
         return false;
       }
       path = NativePath(file);
@@ -361,7 +362,8 @@ void TfrmVeltrumMain::ShowUnreadFolders() {
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
     // One a line, whole: escaped but not shortened.
-    for (const std::u16string& path : engine->UnreadFolders) paths << formatting::ShownInput(path, std::string_view::npos);
+    for (const std::u16string& path : engine->UnreadFolders)
+      paths << formatting::ShownInput(path, std::string_view::npos);
   }
   if (allNamed) return;  // the status line names them all
   const QString message =

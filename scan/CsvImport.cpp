@@ -158,7 +158,8 @@ class CsvImport {
   void ReadPhysicalLine(std::string_view line, std::int64_t number, bool ended, detail::CsvDamage& damage) {
     if (IsBlank(line)) return;
     if (!ended) {
-      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short", detail::RowsHeld(line));
+      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short",
+                     detail::RowsHeld(line));
       return;
     }
     const LineOutcome outcome = ReadLine(line);
@@ -471,7 +472,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " + platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " +
+                     platform::DescribeDataFileFailure(failure, errno));
   const double total = file.size > 0 ? static_cast<double>(file.size) : 1.0;
 
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
@@ -499,7 +501,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     const std::int64_t first = lineNumber + 1;
     lineNumber = first + std::count(line.begin(), line.end(), '\n');
     if (reader.LineTooLong()) {
-      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize), detail::RowsHeld(line));
+      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize),
+                     detail::RowsHeld(line));
     } else {
       import.ReadLogicalLine(line, first, reader.LineEnded(), damage);
     }

@@ -87,7 +87,8 @@ class FolderScan {
       // stands alone when the first name fills a record by itself.
       const std::size_t cut = path.rfind(u'/', kMaxNameUnits);
       if (cut == std::u16string_view::npos || parts.size() == kMostLeadingParts) {
-        throw EScanError("The folder path is too long to be scanned: " + platform::QuotedInput(platform::EncodeFileName(path)));
+        throw EScanError("The folder path is too long to be scanned: " +
+                         platform::QuotedInput(platform::EncodeFileName(path)));
       }
       parts.push_back(path.substr(0, cut == 0 ? 1 : cut));
       path.remove_prefix(cut + 1);

@@ -80,7 +80,8 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open file " + platform::QuotedInput(path) + ". " + platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError("Cannot open file " + platform::QuotedInput(path) + ". " +
+                     platform::DescribeDataFileFailure(failure, errno));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }

@@ -97,7 +97,8 @@ void TNTFS_FILES::ProcessSlowSource() {
     throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + reason);
   }
   if (kind != platform::FileKind::Regular)
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " + std::string(platform::DescribeKind(kind)));
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " +
+                     std::string(platform::DescribeKind(kind)));
   if (!EndsWithCsv(FSource))
     throw EScanError("Cannot scan " + platform::QuotedInput(path) +
                      ": it is a file that holds no NTFS volume, table dump or CSV export");

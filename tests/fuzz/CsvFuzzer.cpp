@@ -131,7 +131,8 @@ std::size_t Damage(const std::uint8_t* data, std::size_t size, std::string& text
     }
     // One damage per place.
     const bool taken = std::any_of(edits.begin(), edits.end(), [&](const Edit& e) {
-      return edit.at < e.at + std::max<std::size_t>(e.erase, 1) && e.at < edit.at + std::max<std::size_t>(edit.erase, 1);
+      const std::size_t end = e.at + std::max<std::size_t>(e.erase, 1);
+      return edit.at < end && e.at < edit.at + std::max<std::size_t>(edit.erase, 1);
     });
     if (!taken) edits.push_back(edit);
   }

@@ -293,7 +293,8 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
 }
 
 // The rows and totals of an export, dates aside (removing a file dates its folder anew).
-std::map<std::string, exports::testing::TreeEntry> WithoutDates(std::map<std::string, exports::testing::TreeEntry> tree) {
+using TreeEntries = std::map<std::string, exports::testing::TreeEntry>;
+TreeEntries WithoutDates(TreeEntries tree) {
   for (auto& [path, entry] : tree) entry.Modified.clear();
   return tree;
 }
