@@ -47,11 +47,12 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
     // What stops the target being read (a path too long, an image the user may not
     // read) when that is known.
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
-    const QString reason = !target.Refusal.empty() ? QString::fromStdString(target.Refusal)
-                           : missing                ? T("Not found")
-                                                    : T("Not a folder, dump or CSV file");
-    lblStatus->setText(QStringLiteral("%1: %2 [%3]")
-                           .arg(T("Error"), reason, formatting::ShownInput(QString::fromStdString(argument))));
+    StatusLine().Show([reason = !target.Refusal.empty() ? QString::fromStdString(target.Refusal)
+                                : missing                ? T("Not found")
+                                                         : T("Not a folder, dump or CSV file"),
+                       named = formatting::ShownInput(QString::fromStdString(argument))] {
+      return QStringLiteral("%1: %2 [%3]").arg(T("Error"), reason, named);
+    });
     return;
   }
   if (target.Type == exports::DT_PORTABLE) {

@@ -192,10 +192,9 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   treemap::TTreemapDrawing drawing;
   {
     TBusyDepth busy(busyDepth_);
-    const QString status = lblStatus->text();
     const int position = scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
-    lblStatus->setText(status);
+    StatusLine().Refresh();
     scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, FileName);
@@ -244,7 +243,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
-    lblStatus->setText(T("Drawing treemap") + QStringLiteral("..."));
+    StatusLine().ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
     scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };

@@ -11,6 +11,7 @@
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
+//   - LocalTime.h        the clock and the local time zone
 //   - MappedFile.h       a read-only memory mapping of a whole file
 //   - AlignedBuffer.h    buffers aligned for direct I/O
 //   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
@@ -47,6 +48,7 @@
 #include "platform/Folders.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Launcher.h"
+#include "platform/LocalTime.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/MimeApps.h"
