@@ -12,6 +12,9 @@ namespace veltrum::platform {
 
 // The most characters a quoted value shows; a path of that length is still read whole.
 inline constexpr std::size_t kShownInputLength = 160;
+// The most a path the program found itself shows (the longest path Linux takes): a
+// warning that names folders is read whole, however deep they lie.
+inline constexpr std::size_t kShownPathLength = 4096;
 
 // The text with every control character (C0, DEL and C1) and every character that
 // turns a line or the writing direction (U+2028, U+2029, the bidirectional embeddings,

@@ -186,7 +186,7 @@ class FolderScan {
     const std::size_t named = std::min(unread.size(), TNTFS_FILES::kUnreadFoldersNamed);
     for (std::size_t i = 0; i < named; ++i) {
       if (i > 0) text += ", ";
-      text += platform::ShownInput(platform::EncodeFileName(unread[i]));
+      text += platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength);
     }
     if (unread.size() > named) text += " and " + std::to_string(unread.size() - named) + " more";
     engine_.AddWarning(std::move(text));
