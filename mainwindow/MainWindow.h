@@ -155,6 +155,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void StartFolderMonitorsAfterPicture();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
   void recomputeAfterRemovals();
+  // Runs a refresh still due after removals now, so that what an export writes as
+  // totals agrees with the rows it leaves out.
+  void SettlePendingRemovals();
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
   void restartElevated();
   void onRunElevatedToggled();

@@ -13,6 +13,7 @@
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "scan/CommandLineSwitches.h"
 #include "platform/Files.h"
 #include "scan/Drives.h"
@@ -45,10 +46,14 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
                                        }));
   if (!chosen.Found) {
     // Told as a failed scan is: the window must not look as if it scanned something.
+    // What stops the target being read (a path too long, an image the user may not
+    // read) when that is known.
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
-    StatusLine().Show([missing, named = QString::fromStdString(argument)] {
-      return QStringLiteral("%1: %2 [%3]")
-          .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"), named);
+    StatusLine().Show([reason = !target.Refusal.empty() ? QString::fromStdString(target.Refusal)
+                                : missing                ? T("Not found")
+                                                         : T("Not a folder, dump or CSV file"),
+                       named = formatting::ShownInput(QString::fromStdString(argument))] {
+      return QStringLiteral("%1: %2 [%3]").arg(T("Error"), reason, named);
     });
     return;
   }

@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
 
 namespace veltrum::mainwindow {
@@ -53,7 +54,7 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {
     const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             QFile::decodeName(QByteArray::fromStdString(fileName));
+                             formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(fileName)));
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
@@ -83,7 +84,7 @@ void TfrmVeltrumMain::dumpFileTable() {
   panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
   panTop->setEnabled(true);
-  const QString fileName = QFile::decodeName(QByteArray::fromStdString(result.FileName));
+  const QString fileName = formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(result.FileName)));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
       StatusLine().Show([] { return T("MFT dump complete"); });

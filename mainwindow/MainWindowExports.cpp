@@ -24,6 +24,7 @@
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
@@ -80,7 +81,7 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {
     const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             QFile::decodeName(QByteArray::fromStdString(fileName));
+                             formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(fileName)));
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
@@ -90,9 +91,12 @@ bool TfrmVeltrumMain::ExportingFolderTree() const { return pageTabs->currentWidg
 
 void TfrmVeltrumMain::exportResults() {
   if (!actExport->isEnabled()) return;
+  SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated);
+  std::vector<const scan::TNTFS_FILES*> engines;
+  for (const auto& engine : m) engines.push_back(engine.get());
+  const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
@@ -113,6 +117,7 @@ void TfrmVeltrumMain::exportResults() {
 
 void TfrmVeltrumMain::exportFileTypes() {
   if (!actExportFileTypes->isEnabled()) return;
+  SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   std::vector<const scan::TNTFS_FILES*> engines;
@@ -166,6 +171,7 @@ void TfrmVeltrumMain::exportTreemapImage() {
 
 void TfrmVeltrumMain::exportVisibleTree() {
   if (!actExport->isEnabled()) return;
+  SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
   std::vector<grid::PGridNode> selection;

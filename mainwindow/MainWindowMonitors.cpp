@@ -111,6 +111,10 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
   }
 }
 
+void TfrmVeltrumMain::SettlePendingRemovals() {
+  if (timRefreshTree->isActive()) recomputeAfterRemovals();
+}
+
 void TfrmVeltrumMain::recomputeAfterRemovals() {
   timRefreshTree->stop();
   if (Busy()) return;

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
@@ -51,7 +52,9 @@ QStringList TfrmVeltrumMain::UnreadFolderPaths(bool& allNamed) const {
   for (const auto& engine : m) {
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
-    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
+    // One a line, whole: escaped but not shortened.
+    for (const std::u16string& path : engine->UnreadFolders)
+      paths << formatting::ShownInput(path, std::string_view::npos);
   }
   return paths;
 }

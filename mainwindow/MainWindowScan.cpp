@@ -26,6 +26,7 @@
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
@@ -84,7 +85,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
       if (!QFileInfo(file).isFile()) {
-        MessageDlg(T("File not found") + QStringLiteral(": ") + file, TMsgDlgType::mtError, mbOK);
+        MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file), TMsgDlgType::mtError,
+                   mbOK);
         return false;
       }
       path = NativePath(file);
@@ -191,7 +193,7 @@ void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
   scanWarnings_.clear();
   for (auto& engine : fresh.Engines) {
     if (!engine) continue;
-    const QString source = QString::fromStdU16String(engine->FSource);
+    const QString source = formatting::ShownInput(engine->FSource);
     if (engine->WasError) {
       anyFailed = true;
       StatusLine().Show([message = engine->ErrorMEssage, source] {

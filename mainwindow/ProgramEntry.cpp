@@ -27,6 +27,7 @@
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
+#include "platform/ShownInput.h"
 #include "platform/FileLock.h"
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"
@@ -177,6 +178,12 @@ int RunProgram(int argc, char** argv) {
   if (exports::AsksForHelp(switches)) {
     std::fputs(exports::UsageText().c_str(), stdout);
     return 0;
+  }
+  // A misspelt switch is told, in either mode: "--exprot=x.csv DIR" must not open the
+  // window as if the export had not been asked for.
+  if (const std::string unknown = exports::UnknownSwitchError(switches); !unknown.empty()) {
+    std::fprintf(stderr, "veltrum: %s\n", platform::TerminalLine(unknown).c_str());
+    return exports::kExitNoTarget;
   }
   platform::InitDebugLog();
   platform::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";

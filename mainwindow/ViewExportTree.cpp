@@ -1,11 +1,23 @@
 #include "mainwindow/ViewExportTree.h"
 
 #include "mainwindow/TreeLoading.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 
-TViewExportTree::TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated)
-    : tree_(tree), sortedByAllocated_(sortedByAllocated) {}
+TViewExportTree::TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated,
+                                 std::span<const scan::TNTFS_FILES* const> engines)
+    : tree_(tree), sortedByAllocated_(sortedByAllocated) {
+  for (std::size_t target = 0; target < engines.size(); ++target) {
+    if (engines[target] == nullptr) continue;
+    for (const scan::PMFT_RECORD root : engines[target]->Roots()) targetOfRoot_.emplace(root, target);
+  }
+}
+
+std::size_t TViewExportTree::TargetOf(const exports::TExportNode& topLevel) const {
+  const auto found = targetOfRoot_.find(topLevel.Record);
+  return found == targetOfRoot_.end() ? 0 : found->second;
+}
 
 exports::TExportNode TViewExportTree::NodeOf(grid::PGridNode node) const {
   const TTreeNodeData* data = NodeData(tree_, node);
@@ -42,14 +54,14 @@ std::vector<exports::TExportNode> TViewExportTree::Selection() const {
     if (below) continue;
     lastTaken = node;
     const exports::TExportNode exported = NodeOf(node);
-    if (exported.Record == nullptr || exported.Record->Deleted) continue;
+    if (exported.Record == nullptr || scan::IsRemoved(*exported.Record)) continue;
     if (!exported.Group) {
       selection.push_back(exported);
       continue;
     }
     Children(exported, files);
     for (const exports::TExportNode& file : files) {
-      if (!file.Record->Deleted) selection.push_back(file);
+      if (!scan::IsRemoved(*file.Record)) selection.push_back(file);
     }
   }
   return selection;

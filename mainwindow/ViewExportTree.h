@@ -4,21 +4,28 @@
 // their files).
 #pragma once
 
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "mainwindow/export/ExportTree.h"
+#include "scan/NtfsFiles.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
 
 class TViewExportTree final : public exports::TExportTree {
  public:
-  // sortedByAllocated: the view is sorted by its allocated-size column.
-  TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated);
+  // sortedByAllocated: the view is sorted by its allocated-size column. engines: the
+  // scan targets in order, which tell the roots of one target from another's (none:
+  // every root of one target).
+  TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated,
+                  std::span<const scan::TNTFS_FILES* const> engines = {});
 
   std::vector<exports::TExportNode> TopLevel() const override;
   void Children(const exports::TExportNode& node, std::vector<exports::TExportNode>& children) const override;
   bool SortedByAllocated() const override { return sortedByAllocated_; }
+  std::size_t TargetOf(const exports::TExportNode& topLevel) const override;
 
   exports::TExportNode NodeOf(grid::PGridNode node) const;
   // The selected nodes in displayed order, none below another one and none deleted; a
@@ -28,6 +35,7 @@ class TViewExportTree final : public exports::TExportTree {
  private:
   grid::TBaseGridTree& tree_;
   bool sortedByAllocated_;
+  std::unordered_map<const scan::TMFT_RECORD*, std::size_t> targetOfRoot_;
 };
 
 }  // namespace veltrum::mainwindow

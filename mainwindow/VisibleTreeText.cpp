@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mainwindow/TreeLoading.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 bool IsFolderNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
   const TTreeNodeData* data = NodeData(tree, node);
   return data != nullptr && data->MFTRecord != nullptr && scan::IsFolder(*data->MFTRecord);
+}
+
+// What was removed since the scan has no line, nor has anything below it.
+bool IsRemovedNode(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* data = NodeData(tree, node);
+  return data != nullptr && data->MFTRecord != nullptr && scan::IsRemoved(*data->MFTRecord);
 }
 
 }  // namespace
@@ -34,7 +41,7 @@ void AppendVisibleBranch(grid::TBaseGridTree& tree, grid::PGridNode node, const 
   while (!pending.empty()) {
     grid::PGridNode current = pending.back();
     pending.pop_back();
-    if (current == nullptr) continue;
+    if (current == nullptr || IsRemovedNode(tree, current)) continue;
     text += VisibleNodeLine(tree, current, format);
     if (!IsFolderNode(tree, current) || !tree.Expanded(current)) continue;
     grid::PGridNode child = tree.GetFirstChildNoInit(current);
@@ -53,6 +60,7 @@ QString VisibleTreeText(grid::TBaseGridTree& tree, std::span<const grid::PGridNo
   QString text;
   if (!selection.empty()) {
     for (grid::PGridNode node : selection) {
+      if (IsRemovedNode(tree, node)) continue;
       if (IsFolderNode(tree, node)) AppendVisibleBranch(tree, node, format, text);
       else text += VisibleNodeLine(tree, node, format);
     }
@@ -64,7 +72,7 @@ QString VisibleTreeText(grid::TBaseGridTree& tree, std::span<const grid::PGridNo
   }
   for (grid::PGridNode node = tree.GetFirstChildNoInit(tree.RootNode()); node != nullptr;
        node = tree.GetNextSiblingNoInit(node)) {
-    text += VisibleNodeLine(tree, node, format);
+    if (!IsRemovedNode(tree, node)) text += VisibleNodeLine(tree, node, format);
   }
   return text;
 }

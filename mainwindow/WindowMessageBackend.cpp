@@ -52,6 +52,8 @@ class QtBackend final : public TMessageDialogBackend {
   int MessageBoxOrDialog(const TMessageRequest& request) override {
     QMessageBox box(BoxIcon(request.Icon), request.Caption, request.Content, BoxButtons(request.CommonButtons),
                     request.Owner);
+    // Messages quote names and paths: a name that looks like markup is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     // The buttons in the interface language, as every other text of the program.
     const std::pair<QMessageBox::StandardButton, QString> captions[] = {
         {QMessageBox::Ok, l10n::Translate(QStringLiteral("OK"))},

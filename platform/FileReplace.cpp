@@ -5,14 +5,17 @@
 
 #include "platform/DataFile.h"
 #include "platform/Files.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::platform {
 
 namespace {
 
-bool IsStream(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
+bool IsStreamKind(FileKind kind) { return kind == FileKind::CharacterDevice || kind == FileKind::Fifo; }
 
 }  // namespace
+
+std::string ReplaceFailure::Text() const { return action + " " + ShownInput(path) + ": " + reason; }
 
 FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, StreamTargets streams)
     : path_(std::move(path)), target_(path_), bufferSize_(bufferSize) {
@@ -34,12 +37,16 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     }
   }
   const FileFacts old = StatusOf(target_);
-  if (streamsWanted && IsStream(old.kind)) {
+  if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
     return;
   }
   if (old.kind != FileKind::Missing && old.kind != FileKind::Regular) {
     failure_ = {"Cannot create", path_, "it is " + std::string(DescribeKind(old.kind))};
+    return;
+  }
+  if (old.kind == FileKind::Regular && IsReadOnlyFile(target_)) {
+    failure_ = {"Cannot replace", path_, "the file is read-only"};
     return;
   }
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
@@ -106,6 +113,11 @@ ReplaceFailure FileReplacement::Commit() {
   else if (!RenamePath(temporary_, target_)) Fail("Cannot replace", errno);
   else committed_ = true;
   return failure_;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const FileFacts facts = StatusOf(path);
+  return facts.kind != FileKind::Missing && ((facts.mode & 0200) == 0 || !IsWritable(path));
 }
 
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes) {

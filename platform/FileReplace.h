@@ -20,15 +20,16 @@ struct ReplaceFailure {
   std::string path;    // the file asked for
   std::string reason;  // the system's reason
   explicit operator bool() const { return !action.empty(); }
-  // "Cannot write /out/a.csv: No space left on device"
-  std::string Text() const { return action + " " + path + ": " + reason; }
+  // "Cannot write /out/a.csv: No space left on device", the path as messages show it.
+  std::string Text() const;
 };
 
 // A replacement written in pieces, for files too large to hold in memory (exports,
 // dumps). Only a regular file (or a path that does not exist yet) is replaced; a
 // symbolic link is written through to its target when that is a regular file; a
-// folder, device node, FIFO or socket is refused, never renamed over. An existing file
-// keeps its permission bits; a new one gets 0666 less the umask.
+// folder, device node, FIFO or socket is refused, never renamed over, and so is a file
+// marked read-only (IsReadOnlyFile): "Cannot replace PATH: the file is read-only". An
+// existing file keeps its permission bits; a new one gets 0666 less the umask.
 //
 // With StreamTargets::WrittenInto (exports), a stream is written into as it comes,
 // never replaced: the path "-" (standard output), a character device (/dev/null) or a
@@ -55,6 +56,8 @@ class FileReplacement {
 
   const ReplaceFailure& Failure() const { return failure_; }
   const std::string& Path() const { return path_; }
+  // Written into as a stream (standard output, a device, a FIFO), not replaced.
+  bool IsStream() const { return stream_; }
 
  private:
   bool Fail(std::string_view action, int error);
@@ -72,6 +75,12 @@ class FileReplacement {
   bool committed_ = false;
   bool stream_ = false;  // written into directly: no temporary file, no sync, no rename
 };
+
+// The path (after links) names an existing file marked read-only: its owner-write bit
+// is clear, or this process may not write it. The bit counts for root too, whose access
+// checks ignore it: a user who marked a file read-only meant it to stay. Every writer
+// of whole files (exports, dumps, settings) keeps to this one rule.
+bool IsReadOnlyFile(const std::string& path);
 
 // Replaces the file's contents in one go.
 ReplaceFailure ReplaceFileContents(const std::string& path, std::string_view bytes);

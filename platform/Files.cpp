@@ -1,7 +1,9 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,19 @@ std::string AbsolutePath(const std::string& path) {
 bool IsReadable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 bool MayWriteFolder(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+BlockDeviceState ProbeBlockDevice(const std::string& path) {
+  BlockDeviceState state;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    state.openError = errno;
+    return state;
+  }
+  std::uint64_t bytes = 0;
+  if (::ioctl(fd.Get(), BLKGETSIZE64, &bytes) == 0) state.size = bytes;
+  return state;
+}
+
+bool IsWritable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 

@@ -42,6 +42,17 @@ std::string AbsolutePath(const std::string& path);
 bool IsReadable(const std::string& path);
 // The caller may make and rename files in the folder (access W_OK and X_OK).
 bool MayWriteFolder(const std::string& folder);
+// The caller may write the path, judged by its effective ids (faccessat W_OK).
+bool IsWritable(const std::string& path);
+// A block device as a reader finds it: opened for reading (and closed at once), else
+// errno (EACCES for a device the user may not read, ENXIO for one whose driver has no
+// disk behind it), and how many bytes it holds (0 for a loop device with nothing
+// attached, a drive without its medium).
+struct BlockDeviceState {
+  int openError = 0;
+  std::uint64_t size = 0;
+};
+BlockDeviceState ProbeBlockDevice(const std::string& path);
 
 // rename(2); false with errno set.
 bool RenamePath(const std::string& from, const std::string& to);

@@ -10,6 +10,7 @@
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - DebugLog.h         the --debug log file
+//   - ShownInput.h       outside text as messages show it: controls escaped, shortened
 //   - LocalTime.h        the clock and the local time zone
 //   - MappedFile.h       a read-only memory mapping of a whole file
 //   - AlignedBuffer.h    buffers aligned for direct I/O
@@ -55,6 +56,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
+#include "platform/ShownInput.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"

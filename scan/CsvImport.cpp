@@ -1,20 +1,28 @@
 // The CSV re-import: rebuilds folder and file records from a file of the CSV export,
 // made here ("/" paths) or on Windows ("\" paths below drive letters or servers).
 //
-// Line 1 is skipped; every later line whose first column is a quoted path is a data
-// line: path, size, allocated size, modified date, attributes and, for folders (a path
-// ending in the separator), the file and folder counts; further columns are ignored.
-// Folders missing from the file are made from the paths; they carry no date. A file
-// path's final "." is the export's mark of a file name without a dot and is dropped.
-// The separator is decided per file from its first data line, so a Linux name holding
-// "\" is not split. Folder paths match as the listing's source compared its names:
-// exactly in a "/" listing (Linux names differ by case), and, in a "\" listing of
+// Line 1 names the columns; every later line whose first column is a quoted path is a
+// data line: path, size, allocated size, modified date, attributes and, for folders (a
+// path ending in the separator), the file and folder counts; further columns are
+// ignored. Folders missing from the file are made from the paths; they carry no date. A
+// file path's final "." is the export's mark of a file name without a dot and is
+// dropped. The separator is decided per file from its first data line, so a Linux name
+// holding "\" is not split. Folder paths match as the listing's source compared its
+// names: exactly in a "/" listing (Linux names differ by case), and, in a "\" listing of
 // Windows, without regard to case once the exact name is not found.
 //
 // Dates are written in local time and stored in UTC, as every other source stores them;
 // an empty date is a record without one. Any line the export writes reads back, however
-// long; a data line that cannot be read (or an invalid date) ends the import as a failure
-// naming the line, so nothing is left out without a word.
+// long, with names that hold quotes, separators or line breaks. A damaged line is left
+// out and counted, never read as something else: a path that is not absolute (its
+// opening quote lost), a quote out of place or more columns than the header names (a
+// quote or a line break lost, rows run together), a quoted path that runs on into what
+// are plainly further rows, a size or date that is no size or date, a last line without
+// its line end (the file was cut short), a line that is no row but holds a row's columns
+// (the header among them: a row that ran into it is gone).
+// A damaged stretch of several lines is read again line by line, so the rows a stray
+// quote swallowed come back. The warning names the lines (CsvDamage.h); the import fails
+// only when nothing could be read.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -25,13 +33,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/FileNames.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNames.h"
+#include "platform/ShownInput.h"
 #include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/CsvDamage.h"
 #include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan {
@@ -57,6 +67,31 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// Rooted at "/", at a drive ("C:", "C:\") or at a server ("\\server"): every path the
+// export writes is. A path without its root has lost the opening quote before it.
+bool IsAbsolutePath(std::u16string_view path) {
+  if (path.empty()) return false;
+  if (path.front() == u'/') return true;
+  if (path.size() >= 3 && path[0] == u'\\' && path[1] == u'\\') return true;
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':' &&
+         (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// What became of one line.
+struct LineOutcome {
+  enum Kind { Made, Ignored, Refused } kind;
+  std::string reason;  // why a row was refused
+};
+
+LineOutcome Refused(std::string reason) { return {LineOutcome::Refused, std::move(reason)}; }
+
 struct FolderKey {
   PMFT_RECORD parent = nullptr;
   std::u16string name;
@@ -75,53 +110,132 @@ class CsvImport {
   // its root: every record is numbered in the order made, from the root's number on.
   explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, RecordSink::kRootRecNo) {}
 
-  // One line after the first: false when it is not a data line or is refused
-  // (Refusal() then says why).
-  bool ParseCSVLine(std::string_view line) {
-    dateFailed_ = false;
-    refusal_.clear();
+  // The first line names the columns: a row with more has taken in the next row. A
+  // header with fewer than the export's seven (or none) allows seven; one that a row ran
+  // into counts its own columns only.
+  void SetHeader(std::string_view header) {
+    CsvFieldReader fields(header.substr(0, detail::FirstRowPosition(header)));
+    while (!fields.AtEnd()) fields.Next();
+    maxColumns_ = std::max(fields.Count(), kExportColumns);
+  }
+
+  // A logical line (a quoted field may hold line breaks) beginning on line `first` of
+  // the file; ended: it ended in a line break. A refused row goes to damage. A refused
+  // line of several lines is read again line by line: a quote out of place there makes
+  // one line of many rows, and those rows are plainly rows of their own.
+  void ReadLogicalLine(std::string_view line, std::int64_t first, bool ended, detail::CsvDamage& damage) {
+    const bool several = line.find('\n') != std::string_view::npos;
+    if (!several) {
+      ReadPhysicalLine(line, first, ended, damage);
+      return;
+    }
+    if (ended) {
+      LineOutcome outcome = ReadLine(line);
+      if (outcome.kind != LineOutcome::Refused) return;
+      platform::DebugLog("LoadFromCSV - lines from " + std::to_string(first) + " read one by one: " + outcome.reason);
+    }
+    std::int64_t number = first;
+    for (std::size_t at = 0;; ++number) {
+      const std::size_t lineBreak = line.find('\n', at);
+      const bool last = lineBreak == std::string_view::npos;
+      ReadPhysicalLine(WithoutCarriageReturn(line.substr(at, last ? std::string_view::npos : lineBreak - at)), number,
+                       ended || !last, damage);
+      if (last) break;
+      at = lineBreak + 1;
+    }
+  }
+
+  bool HasFolders() const { return !exact_.empty(); }
+  bool HasFiles() const { return hasFiles_; }
+  std::int64_t Files() const { return files_; }
+  std::int64_t Folders() const { return folders_; }
+  std::size_t FilledInPlace() const { return filledInPlace_; }
+
+ private:
+  static constexpr std::size_t kExportColumns = 7;  // path, size, allocated, date, attributes, files, folders
+  static constexpr std::size_t kLeastColumns = 5;   // a row's columns up to its attributes
+
+  void ReadPhysicalLine(std::string_view line, std::int64_t number, bool ended, detail::CsvDamage& damage) {
+    if (IsBlank(line)) return;
+    if (!ended) {
+      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short",
+                     detail::RowsHeld(line));
+      return;
+    }
+    const LineOutcome outcome = ReadLine(line);
+    if (outcome.kind == LineOutcome::Refused) damage.LeftOut(number, outcome.reason, detail::RowsHeld(line));
+  }
+
+  // One line after the first: a record made, no data line (ignored), or a refused row,
+  // for which nothing is made.
+  LineOutcome ReadLine(std::string_view line) {
     // Column 1, the path: quoted (a doubled quote inside stands for one), or, in the
     // old form, the text from the second character up to the next quote.
     std::string_view rest;
     std::string_view pathText;
     CsvFieldReader quoted(line);
-    if (!line.empty() && line.front() == '"') {
-      if (line.find('"', 1) == std::string_view::npos) {
-        refusal_ = "the path has no closing quote";
-        return false;
-      }
+    const bool quotedPath = line.front() == '"';
+    if (quotedPath) {
+      if (line.find('"', 1) == std::string_view::npos) return Refused("the path has no closing quote");
       pathText = quoted.Next();
     } else {
       const std::size_t quote = line.find('"', 1);
-      if (line.empty() || quote == std::string_view::npos) return false;
+      if (quote == std::string_view::npos || quote == 1) return NoDataLine(line);
       pathText = line.substr(1, quote - 1);
       rest = line.substr(std::min(line.size(), quote + 2));
     }
     std::u16string path = platform::DecodeFileName(pathText);
-    CsvFieldReader plain(rest);
-    CsvFieldReader& fields = line.front() == '"' ? quoted : plain;
-    if (path.empty()) return false;
+    if (path.empty()) return NoDataLine(line);
+    if (!IsAbsolutePath(path)) return Refused("the path " + platform::QuotedInput(pathText) + " is not absolute");
+    // A line break in a name is rare; one with a row's columns before it is a path whose
+    // closing quote was lost, running on into the next rows.
+    if (const std::size_t lineBreak = pathText.rfind('\n');
+        lineBreak != std::string_view::npos && detail::CountRowTails(pathText.substr(0, lineBreak)) > 0)
+      return Refused("the path runs on into the rows below it (a quote is missing)");
     if (separator_ == 0) DetectSeparator(path);
+    const bool folder = path.back() == separator_;
 
+    CsvFieldReader plain(rest);
+    CsvFieldReader& fields = quotedPath ? quoted : plain;
     TMFT_RECORD values{};
+    std::string problem = ReadValues(fields, folder, values);
+    // The shape of the line counts before its values: a quote out of place or columns
+    // beyond the header's are rows run together, whatever their fields read as.
+    while (!fields.AtEnd()) fields.Next();
+    const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
+    if (fields.Malformed()) return Refused("a quote is out of place (a quote or a line break is missing)");
+    if (columns > maxColumns_)
+      return Refused("the row has " + std::to_string(columns) + " columns, more than the header's " +
+                     std::to_string(maxColumns_) + " (rows run together: a line break is missing)");
+    if (columns < kLeastColumns) return Refused("the row ends after its " + std::to_string(columns) + " columns");
+    if (!problem.empty()) return Refused(std::move(problem));
+    Place(std::move(path), folder, values);
+    return {LineOutcome::Made, {}};
+  }
+
+  // A line without a quoted path: ignored (an empty line, a second header), unless it
+  // holds a row's columns, when it is a row that lost its quotes.
+  static LineOutcome NoDataLine(std::string_view line) {
+    if (detail::CountRowTails(line) == 0) return {LineOutcome::Ignored, {}};
+    return Refused("the line holds a row's columns but no quoted path");
+  }
+
+  // Columns 2 to 5 (and 6 and 7 of a folder) into values; the first problem found, or
+  // empty. A field is valid only until the next one is read (an unquoted field lives
+  // in the reader), so each is parsed before the next is taken.
+  static std::string ReadValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
+    std::string problem;
     // A size that is negative or no number at all would be taken as a huge or a zero
-    // size: the line is refused instead.
-    // A field is valid only until the next one is read (an unquoted field lives in the
-    // reader), so each is parsed before the next is taken.
+    // size: the row is refused instead.
     const std::string_view size = fields.Next();
     const std::optional<std::uint64_t> sizeValue = detail::ParseCsvSize(size);
-    if (!sizeValue) {
-      refusal_ = "the size \"" + std::string(size) + "\" is not a number of bytes";
-      return false;
-    }
+    if (!sizeValue) problem = "the size " + platform::QuotedInput(size) + " is not a number of bytes";
     const std::string_view allocated = fields.Next();
     const std::optional<std::uint64_t> allocatedValue = detail::ParseCsvSize(allocated);
-    if (!allocatedValue) {
-      refusal_ = "the size \"" + std::string(allocated) + "\" is not a number of bytes";
-      return false;
-    }
-    values.FileSize = *sizeValue;
-    values.AllocSize = *allocatedValue;
+    if (!allocatedValue && problem.empty())
+      problem = "the size " + platform::QuotedInput(allocated) + " is not a number of bytes";
+    values.FileSize = sizeValue.value_or(0);
+    values.AllocSize = allocatedValue.value_or(0);
     values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
     double modified = 0;
     const std::string_view date = fields.Next();
@@ -129,25 +243,30 @@ class CsvImport {
       modified = 0;  // the export's form of a record without a date
     } else if (detail::ParseCsvDate(date, modified)) {
       modified = LocalToUTC(modified);
-    } else {
-      dateFailed_ = true;
-      engine_.FCancelled = true;
+    } else if (problem.empty()) {
+      problem = "the date " + platform::QuotedInput(date) + " is not valid";
     }
     values.ModifiedDate = modified;  // the record is packed: no reference into it
     values.DOSAttrib = static_cast<std::uint32_t>(ToInt32(detail::ParseCsvInt64(fields.Next())));
-
-    const bool folder = path.back() == separator_;
     if (folder) {
-      if (path.size() > 1) path.pop_back();  // the root "/" keeps its name
       values.FileRecFlags = kRecordIsFolder;
       values.SubFoldersNumFiles = ToInt32(detail::ParseCsvInt64(fields.Next()));
       values.SubFoldersNumDirs = ToInt32(detail::ParseCsvInt64(fields.Next()));
+    }
+    return problem;
+  }
+
+  // Makes the record of a row read whole (or fills the folder first made for a path
+  // below it) and hangs it below its folder.
+  void Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
+    if (folder) {
+      if (path.size() > 1) path.pop_back();  // the root "/" keeps its name
       // A folder first made for a path below it is filled in place, not made twice.
       if (PMFT_RECORD made = FindMadeFolder(path)) {
         Fill(*made, values);
         made_.erase(made);
         ++folders_;
-        return true;
+        return;
       }
     } else {
       engine_.CSVHasFilesFlag = true;
@@ -186,18 +305,8 @@ class CsvImport {
       sink_.AddFile(record, parent);
       ++files_;
     }
-    return true;
   }
 
-  bool DateFailed() const { return dateFailed_; }
-  const std::string& Refusal() const { return refusal_; }
-  bool HasFolders() const { return !exact_.empty(); }
-  bool HasFiles() const { return hasFiles_; }
-  std::int64_t Files() const { return files_; }
-  std::int64_t Folders() const { return folders_; }
-  std::size_t FilledInPlace() const { return filledInPlace_; }
-
- private:
   void DetectSeparator(std::u16string_view path) {
     if (path.front() == u'/') {
       separator_ = u'/';
@@ -335,8 +444,7 @@ class CsvImport {
   char16_t separator_ = 0;
   std::int64_t files_ = 0;
   std::int64_t folders_ = 0;
-  bool dateFailed_ = false;
-  std::string refusal_;
+  std::size_t maxColumns_ = kExportColumns;
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
   // Folders by parent and name (exact, and folded through the upper-case table), so a
@@ -364,35 +472,40 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open " + path + ": " + platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " +
+                     platform::DescribeDataFileFailure(failure, errno));
   const double total = file.size > 0 ? static_cast<double>(file.size) : 1.0;
 
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
-    if (!got) throw EScanError("Cannot read " + path + ": " + ErrorText(errno));
+    if (!got) throw EScanError("Cannot read " + platform::QuotedInput(path) + ": " + ErrorText(errno));
     return *got;
   });
   std::string_view line;
-  reader.NextLine(line);  // the first line is never data
-
   CsvImport import(*this);
-  bool lastDateFailed = false;
+  std::int64_t lineNumber = 0;  // the last line of the file read so far
+  detail::CsvDamage damage;
+  if (reader.NextLine(line)) {
+    import.SetHeader(line);  // the first line is never data
+    lineNumber = 1 + std::count(line.begin(), line.end(), '\n');
+    // A header never holds a row's columns: one that does lost its line end, and the
+    // rows run into it are gone.
+    if (const std::size_t rows = std::max(detail::CountRowStarts(line), detail::CountRowTails(line)); rows > 0)
+      damage.LeftOut(1, "the first line, which names the columns, holds rows too (a line break is missing)", rows);
+  }
+
   int lastPercent = -1;
-  std::int64_t lineNumber = 1;  // the header
   FCsvFailure.clear();
+  CsvRowsLeftOut = 0;
   while (reader.NextLine(line)) {
-    ++lineNumber;
+    const std::int64_t first = lineNumber + 1;
+    lineNumber = first + std::count(line.begin(), line.end(), '\n');
     if (reader.LineTooLong()) {
-      FCsvFailure = "line " + std::to_string(lineNumber) + " is longer than " + MiB(detail::CsvLineReader::kMaxLineSize);
-      break;
+      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize),
+                     detail::RowsHeld(line));
+    } else {
+      import.ReadLogicalLine(line, first, reader.LineEnded(), damage);
     }
-    import.ParseCSVLine(line);
-    if (!import.Refusal().empty()) {
-      FCsvFailure = "line " + std::to_string(lineNumber) + ": " + import.Refusal();
-      break;
-    }
-    lastDateFailed = import.DateFailed();
-    if (lastDateFailed) FCsvFailure = "line " + std::to_string(lineNumber) + ": the date is not valid";
     // Reported when the percentage moves, not per line: a file of millions of lines
     // would otherwise relay millions of calls to the user interface.
     const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
@@ -408,14 +521,17 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
              " folder lines filled folders first made from paths below them");
   }
   csvHasFilesFlag = import.HasFiles();
-  if (!FCsvFailure.empty()) DebugLog("LoadFromCSV - " + FCsvFailure);
+  CsvRowsLeftOut = damage.Rows();
 
   if (!import.HasFolders()) {
     RecordSink(*this).AddRoot(u" ");
-    if (FCsvFailure.empty()) FCsvFailure = "it holds no file or folder lines";
+    FCsvFailure = damage.Empty() ? std::string("it holds no file or folder lines") : damage.Warning();
+    DebugLog("LoadFromCSV - " + FCsvFailure);
     return false;
   }
-  return FCsvFailure.empty();
+  // What could be read is kept; what could not is told and counted.
+  if (!damage.Empty()) AddWarning(damage.Warning());
+  return true;
 }
 
 }  // namespace veltrum::scan

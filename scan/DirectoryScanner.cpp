@@ -47,6 +47,7 @@
 #include "platform/Mounts.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/detail/DirectoryScan.h"
@@ -99,7 +100,8 @@ class FolderScan {
       // stands alone when the first name fills a record by itself.
       const std::size_t cut = path.rfind(u'/', kMaxNameUnits);
       if (cut == std::u16string_view::npos || parts.size() == kMostLeadingParts) {
-        throw EScanError("The folder path is too long to be scanned: " + platform::EncodeFileName(path));
+        throw EScanError("The folder path is too long to be scanned: " +
+                         platform::QuotedInput(platform::EncodeFileName(path)));
       }
       parts.push_back(path.substr(0, cut == 0 ? 1 : cut));
       path.remove_prefix(cut + 1);
@@ -224,7 +226,7 @@ class FolderScan {
     const std::size_t named = std::min(unread.size(), TNTFS_FILES::kUnreadFoldersNamed);
     for (std::size_t i = 0; i < named; ++i) {
       if (i > 0) text += ", ";
-      text += platform::EncodeFileName(unread[i]);
+      text += platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength);
     }
     if (unread.size() > named) text += " and " + std::to_string(unread.size() - named) + " more";
     engine_.AddWarning(std::move(text));
@@ -350,13 +352,13 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   if (!rootFd) {
     // Not one entry could be read: that is a failed scan, not an empty folder.
     DebugLog("SlowScanFolder - " + rootPath + ": cannot open: " + ErrorText(error));
-    throw EScanError("Cannot open the folder \"" + rootPath + "\": " + ErrorText(error));
+    throw EScanError("Cannot open the folder " + platform::QuotedInput(rootPath) + ": " + ErrorText(error));
   } else if (const std::string type = platform::FileSystemTypeOfFolder(rootFd.Get());
              platform::IsPseudoFileSystem(type)) {
     // Its entries are the kernel's views, not files that take space: an empty result
     // would read as an empty folder, so the target is refused.
     DebugLog("SlowScanFolder - " + rootPath + " is on the pseudo file system " + type + ", not scanned");
-    throw EScanError("Cannot scan \"" + rootPath + "\": it is a " + type +
+    throw EScanError("Cannot scan " + platform::QuotedInput(rootPath) + ": it is a " + type +
                      " pseudo file system, which holds no files on a disk");
   } else {
     FolderWalker::Options options;

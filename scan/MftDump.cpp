@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/HexText.h"
@@ -62,7 +63,7 @@ char16_t DriveLetterOf(std::uint8_t letter) { return letter >= 'A' && letter <= 
 
 [[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
   DebugLog("Dump " + path + " refused: " + std::string(reason));
-  throw EScanError("Cannot read the dump \"" + path + "\": " + std::string(reason));
+  throw EScanError("Cannot read the dump " + platform::QuotedInput(path) + ": " + std::string(reason));
 }
 
 void Write(std::ostream& dest, const void* data, std::size_t size) {
@@ -76,7 +77,8 @@ TMftDumpFile::TMftDumpFile(const std::string& path) {
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
       failure != platform::DataFileFailure::None)
-    throw EScanError("Cannot open file \"" + path + "\". " + platform::DescribeDataFileFailure(failure, errno));
+    throw EScanError("Cannot open file " + platform::QuotedInput(path) + ". " +
+                     platform::DescribeDataFileFailure(failure, errno));
   fd_ = std::move(file.fd);
   size_ = file.size;
 }

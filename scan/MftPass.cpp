@@ -11,6 +11,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
@@ -73,16 +74,26 @@ void TNTFS_FILES::ProcessSlowSource() {
   // A name that is no local path may still name a portable device or a folder on one.
   const bool deviceName = kind == platform::FileKind::Missing && FMTPDevMan;
   if (kind == platform::FileKind::Missing && !deviceName)
-    throw EScanError("Cannot scan \"" + path + "\": " + std::strerror(errno));
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + std::strerror(errno));
   if (kind == platform::FileKind::Folder || deviceName) {
     DebugLog("ProcessMFTRecordStart - DoSlowMode");
     DoSlowMode();
     return;
   }
+  // A block device here was not read as an NTFS volume: say what stopped it.
+  if (kind == platform::FileKind::BlockDevice) {
+    const platform::BlockDeviceState device = platform::ProbeBlockDevice(path);
+    const std::string reason = device.openError != 0 ? std::strerror(device.openError)
+                               : device.size == 0    ? "the device holds no data (nothing is attached to it)"
+                                                     : "it holds no NTFS file system";
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + reason);
+  }
   if (kind != platform::FileKind::Regular)
-    throw EScanError("Cannot scan \"" + path + "\": it is " + std::string(platform::DescribeKind(kind)));
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " +
+                     std::string(platform::DescribeKind(kind)));
   if (!EndsWithCsv(FSource))
-    throw EScanError("Cannot scan \"" + path + "\": it is a file that holds no NTFS volume, table dump or CSV export");
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) +
+                     ": it is a file that holds no NTFS volume, table dump or CSV export");
   if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
     WasError = true;
     SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")

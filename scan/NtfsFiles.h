@@ -408,10 +408,15 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- CSV re-import
   // (CsvImport.cpp)
 
+  // False when nothing could be read (FCsvFailure says why). Lines it could not read
+  // are left out, counted and told as a warning.
   bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
   bool CSVHasFilesFlag = false;  // the imported CSV held file lines
-  // Why LoadFromCSV returned false ("line 12: the date is not valid"); empty otherwise.
+  // Why LoadFromCSV returned false ("it holds no file or folder lines"); empty otherwise.
   std::string FCsvFailure;
+  // The rows of the damaged lines the import left out (a line of rows run together
+  // counts each).
+  std::uint64_t CsvRowsLeftOut = 0;
 
   // ---------------------------------------------------------------- Portable devices
   // (PortableScanner.cpp)

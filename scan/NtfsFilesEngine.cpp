@@ -13,6 +13,7 @@
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "scan/MftDumpFile.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
@@ -148,13 +149,13 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
     FTableReader = std::make_shared<TVolumeTableReader>(FVolumeHandle);
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not open volume " + name + ", error: " + e.what());
-    throw EScanError("Could not open volume " + name + ", Error: " + e.what());
+    throw EScanError("Could not open volume " + platform::QuotedInput(name) + ", Error: " + e.what());
   }
   try {
     FVolumeHandle->LoadVolumeData();
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not get volume data for " + name + ", error: " + e.what());
-    throw EScanError("Could not get volume data for " + name + ", Error: " + e.what());
+    throw EScanError("Could not get volume data for " + platform::QuotedInput(name) + ", Error: " + e.what());
   }
   const platform::NtfsVolumeData& v = FVolumeHandle->VolumeData();
   FVolData = {v.VolumeSerialNumber, v.NumberSectors, v.TotalClusters, v.FreeClusters, v.TotalReserved,

@@ -17,6 +17,7 @@
 #include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 
@@ -223,7 +224,8 @@ bool TNTFS_FILES::ScanPortableDevice() {
     if (mtpid.empty()) return false;
     DeviceCloser closer(*FMTPDevice);
     while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
-    if (parentid.empty()) throw EScanError("The folder " + Utf8Text(FSource) + " was not found on the portable device");
+    if (parentid.empty())
+      throw EScanError("The folder " + platform::QuotedInput(Utf8Text(FSource)) + " was not found on the portable device");
     DebugLog("DoSlowMode - SlowScanFolder");
     DebugLog("SlowScanFolderMTP start");
     DeviceScan scan(*this, *FMTPDevice);

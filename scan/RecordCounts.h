@@ -10,6 +10,9 @@
 //   counts in sizes but not in allocated sizes: its bytes are read through every name,
 //   its clusters are taken once.
 // - A deleted record counts for nothing in its folder; what lies below it still does.
+// - A record removed since the scan (outside the program, as its folder monitor saw, or
+//   by the program's own delete) is struck out in the views and is no row or line of
+//   any export: IsRemoved. Its subtree is marked with it.
 // - A file counts one file; a folder one folder, except in a folders-only CSV import,
 //   where no folder count is known.
 // - A row shows its subtree totals; a further name its own sizes (it counts nowhere, so
@@ -35,6 +38,9 @@ inline std::uint64_t CountedSize(const TMFT_RECORD& record) { return FieldValue(
 inline std::uint64_t CountedAllocated(const TMFT_RECORD& record) {
   return IsUncountedName(record) ? 0 : FieldValue(record.AllocSize);
 }
+
+// Whether the record was removed since the scan.
+inline bool IsRemoved(const TMFT_RECORD& record) { return record.Deleted; }
 
 // What a record adds to its parent folder's totals by itself (not what lies below it).
 struct TOwnCounts {
@@ -65,7 +71,7 @@ inline TOwnCounts OwnCounts(bool folder, bool uncountedName, std::uint64_t size,
 }
 
 inline TOwnCounts OwnCounts(const TMFT_RECORD& record, bool foldersOnly) {
-  if (record.Deleted) return {};
+  if (IsRemoved(record)) return {};
   return OwnCounts(IsFolder(record), IsUncountedName(record), CountedSize(record), FieldValue(record.AllocSize),
                    foldersOnly);
 }
@@ -101,7 +107,7 @@ inline std::uint64_t ShownTotal(const TMFT_RECORD& record, bool allocated) {
 // Whether a record takes a cell of the treemap laid out by sizes or allocated sizes: a
 // deleted one no longer counts in its folder, a further name takes no clusters of its own.
 inline bool TakesTreemapSpace(const TMFT_RECORD& record, std::uint64_t size, bool allocated) {
-  return !record.Deleted && size != 0 && !(allocated && IsUncountedName(record));
+  return !IsRemoved(record) && size != 0 && !(allocated && IsUncountedName(record));
 }
 
 // Gives a grouping record the totals of the folder's own files (counts, sizes and

@@ -41,11 +41,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     Fail(failure.action, failure.path, failure.reason);
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-  const platform::FileFacts facts = platform::StatusOf(path);
-  return facts.kind != platform::FileKind::Missing && (facts.mode & 0200) == 0;
-}
-
 std::optional<double> FileAgeDays(const std::string& path) {
   const platform::FileFacts facts = platform::StatusOf(path);
   if (facts.kind == platform::FileKind::Missing) return std::nullopt;

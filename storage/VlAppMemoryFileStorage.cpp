@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/FileNames.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/VcFileUtils.h"
@@ -74,7 +75,7 @@ std::u16string TVlCustomAppMemoryFileStorage::ComputeFullFileName() {
 
 void TVlCustomAppMemoryFileStorage::RefreshFullFileName() {
   FFullFileName = ComputeFullFileName();
-  FPhysicalReadOnly = !FFullFileName.empty() && detail::IsReadOnlyFile(OsName(FFullFileName));
+  FPhysicalReadOnly = !FFullFileName.empty() && platform::IsReadOnlyFile(OsName(FFullFileName));
 }
 
 void TVlCustomAppMemoryFileStorage::AssignFileName(std::u16string_view value) {
@@ -119,7 +120,7 @@ void TVlCustomAppMemoryFileStorage::Reload() {
   if (IsUpdating()) return;
   FFileLoaded = true;
   const std::string osName = OsName(FFullFileName);
-  FPhysicalReadOnly = !FFullFileName.empty() && detail::IsReadOnlyFile(osName);
+  FPhysicalReadOnly = !FFullFileName.empty() && platform::IsReadOnlyFile(osName);
   if (const std::optional<double> age = detail::FileAgeDays(osName)) FFileAge = *age;
   FUnreadable = false;
   if (FFullFileName.empty() || !IsExistingFile(FFullFileName)) {
@@ -167,7 +168,7 @@ void TVlCustomAppMemoryFileStorage::Flush() {
 void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   if (FFullFileName.empty() || ReadOnly() || !ContentChanged()) return;
   // The rename would replace a file made read-only since it was loaded: look again.
-  if (detail::IsReadOnlyFile(OsName(FFullFileName))) {
+  if (platform::IsReadOnlyFile(OsName(FFullFileName))) {
     FPhysicalReadOnly = true;
     return;
   }

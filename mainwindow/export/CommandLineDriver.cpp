@@ -3,12 +3,14 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "mainwindow/export/ExportFile.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -70,6 +72,13 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   std::string path = WithoutTrailingSlash(plainArgument);
   if (path.empty()) return target;
   const platform::FileKind kind = platform::KindOf(path);
+  if (kind == platform::FileKind::Missing && errno == ENAMETOOLONG) {
+    // Longer than the system takes a path (or with a name longer than a name may be):
+    // said so, not "no scannable target".
+    target.Refusal = platform::ShownInput(path) + ": the path is too long (" + std::to_string(path.size()) +
+                     " bytes; the system reads paths of up to " + std::to_string(PATH_MAX) + ")";
+    return target;
+  }
   // A place given relative to the current folder ("./") is named from the root once,
   // here, so records, exports and the drive match all see the path it is; a name that
   // is nothing on disk may be a device path and stays as given.
@@ -123,7 +132,8 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
   if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !HasExtension(path, ".csv") &&
       !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
-    target.Refusal = path + ": " + std::strerror(errno);
+    const int error = errno;
+    target.Refusal = platform::ShownInput(path) + ": " + std::strerror(error);
     return target;
   }
   if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {

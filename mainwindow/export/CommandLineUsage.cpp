@@ -1,6 +1,11 @@
 #include "mainwindow/export/CommandLineUsage.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
 #include "mainwindow/export/CommandLineDriver.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -56,11 +61,35 @@ bool AsksForHelp(const scan::CommandLineSwitches& arguments) {
   return false;
 }
 
+std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments) {
+  // Every switch the program reads: the export switches, the debug log, elevation and
+  // the drive lists an elevated restart is handed, and help.
+  static constexpr std::string_view kKnown[] = {
+      "export",         "exportfiletypes",     "filter",         "filterexclude", "exportfolders",
+      "exportfiles",    "sortby",              "sortbyfiletypes", "exportmftrecno", "exportalldates",
+      "exportallsizes", "exportsplitfilename", "exportdrivecapacity", "exportpercentofparent",
+      "exportmaxdepth", "dumpmftfile",         "debug",          "admin",         "runningas",
+      "substlist",      "networklist",         "help"};
+  for (const std::string& argument : arguments.GetSwitchArguments()) {
+    const std::string_view name = std::string_view(argument).substr(2, argument.find('=') - 2);
+    const bool known = std::any_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view switchName) {
+      return std::equal(name.begin(), name.end(), switchName.begin(), switchName.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    });
+    if (!known) {
+      return "unknown switch " + platform::QuotedInput("--" + std::string(name)) +
+             " (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
+    }
+  }
+  return {};
+}
+
 std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments) {
   const std::string extra = arguments.GetPlainArgument(2);
   if (extra.empty()) return {};
-  return "one target at most, but \"" + extra + "\" follows \"" + arguments.GetPlainArgument(1) +
-         "\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
+  return "one target at most, but " + platform::QuotedInput(extra) + " follows " +
+         platform::QuotedInput(arguments.GetPlainArgument(1)) +
+         " (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
 }
 
 }  // namespace veltrum::mainwindow::exports

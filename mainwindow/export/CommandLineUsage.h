@@ -19,4 +19,8 @@ bool AsksForHelp(const scan::CommandLineSwitches& arguments);
 // The error line for plain arguments beyond the one target; empty when there are none.
 std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments);
 
+// The error line for the first switch the program does not know ("--exprot=x.csv" is
+// a misspelt export, not a window to open); empty when every switch is known.
+std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments);
+
 }  // namespace veltrum::mainwindow::exports

@@ -18,6 +18,10 @@ void CommitExport(platform::FileReplacement& file) {
   if (const platform::ReplaceFailure failure = file.Commit()) throw EExportError(failure.Text());
 }
 
+void WriteByteOrderMark(platform::FileReplacement& file) {
+  if (!file.IsStream()) WriteExport(file, "\xEF\xBB\xBF");
+}
+
 void MakeFolderOf(std::string_view fileName) {
   platform::MakeFolders(platform::FolderOf(fileName));
 }

@@ -18,6 +18,9 @@ namespace veltrum::mainwindow::exports {
 void CheckExport(const platform::FileReplacement& file);
 void WriteExport(platform::FileReplacement& file, std::string_view bytes);
 void CommitExport(platform::FileReplacement& file);
+// The UTF-8 byte-order mark a CSV file begins with; a stream gets none, so that the
+// tools reading it (cut, awk, grep) see the first field as it is.
+void WriteByteOrderMark(platform::FileReplacement& file);
 
 // Creates the folder of fileName with every missing parent; a failure is left to the
 // file's creation to report.

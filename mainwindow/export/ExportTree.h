@@ -7,6 +7,7 @@
 // only, while the records stay alive.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "scan/MftRecord.h"
@@ -30,6 +31,9 @@ class TExportTree {
   // The folder tree sorted by its allocated-size column: shares of the parent compare
   // allocated sizes.
   virtual bool SortedByAllocated() const = 0;
+  // Which scan target a top-level node is a root of (a listing may hold several roots):
+  // equal numbers for the roots of one target. One target unless a tree says otherwise.
+  virtual std::size_t TargetOf(const TExportNode& /*topLevel*/) const { return 0; }
 };
 
 }  // namespace veltrum::mainwindow::exports

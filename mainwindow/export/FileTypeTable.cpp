@@ -30,8 +30,8 @@ void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, co
   for (const scan::TNTFS_FILES* engine : engines) {
     if (engine == nullptr) continue;
     for (const scan::PMFT_RECORD record : engine->FFileList) {
-      // A file deleted since the scan takes no space any more.
-      if (record == nullptr || record->Deleted || scan::IsFolder(*record)) continue;
+      // A file removed since the scan takes no space any more.
+      if (record == nullptr || scan::IsRemoved(*record) || scan::IsFolder(*record)) continue;
       if (filters != nullptr && !filters->Accepts(*record)) continue;
       TFileTypeRow& row = byKey[ExtensionKey(scan::RecordName(*record))];
       row.Size += scan::CountedSize(*record);

@@ -54,7 +54,7 @@ std::string FileTypesCsvHeader() {
 void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
   platform::FileReplacement file(fileName, kWriteBuffer, platform::StreamTargets::WrittenInto);
-  WriteExport(file, "\xEF\xBB\xBF");
+  WriteByteOrderMark(file);
   WriteExport(file, FileTypesCsvHeader());
   WriteExport(file, "\r\n");
   std::string line;

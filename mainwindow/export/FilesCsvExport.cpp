@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <utility>
 
 #include "localisation/TextCatalog.h"
@@ -9,12 +10,12 @@
 #include "mainwindow/export/detail/FilesCsvRows.h"
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
 
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Writes the rows of one export file: the branches of the view below each start node.
 // Paths are built along the walk, each from its folder's path and its own name, so a
@@ -40,7 +41,10 @@ class TBranchWriter {
     while (!stack.empty()) {
       const Pending current = stack.back();
       stack.pop_back();
-      if (current.node.Record == nullptr || (maxDepth_ > 0 && current.depth > maxDepth_)) continue;
+      // What was removed since the scan is no row, nor is anything below it.
+      if (current.node.Record == nullptr || scan::IsRemoved(*current.node.Record) ||
+          (maxDepth_ > 0 && current.depth > maxDepth_))
+        continue;
       EnterNode(current.node, current.depth);
       WriteRows(current.node);
       // A grouping node is a folder record but no folder to descend: its files were
@@ -55,7 +59,7 @@ class TBranchWriter {
 
   // One selected node that is no folder: its row.
   void Row(const TExportNode& node) {
-    if (node.Record == nullptr) return;
+    if (node.Record == nullptr || scan::IsRemoved(*node.Record)) return;
     EnterNode(node, 0);
     WriteRows(node);
   }
@@ -89,6 +93,7 @@ class TBranchWriter {
     }
     tree_.Children(node, groupFiles_);
     for (const TExportNode& fileNode : groupFiles_) {
+      if (scan::IsRemoved(*fileNode.Record)) continue;
       filePath_ = path_;
       AppendName(filePath_, *fileNode.Record);
       WriteRow(fileNode, filePath_);
@@ -122,7 +127,7 @@ class TBranchWriter {
 };
 
 void WriteHeader(platform::FileReplacement& file, const TFilesCsvOptions& options) {
-  WriteExport(file, kByteOrderMark);
+  WriteByteOrderMark(file);
   WriteExport(file, FilesCsvHeader(options));
   WriteExport(file, "\r\n");
 }
@@ -160,14 +165,25 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
                                                TExportedView view, const std::string& fileName,
                                                const TFilesCsvOptions& options) {
   std::vector<std::string> written;
-  // Without a selection the folder tree writes one file per top-level node; the file
-  // list and any selection write one file.
+  // Without a selection the folder tree writes one file per scan target, with every
+  // root the target has (a listing may hold several), the targets in the order of their
+  // first roots; the file list and any selection write one file.
   std::vector<std::vector<TExportNode>> perFile;
   const std::vector<TExportNode> top = selection.empty() ? tree.TopLevel() : std::vector<TExportNode>();
   if (!selection.empty()) {
     perFile.emplace_back(selection.begin(), selection.end());
   } else if (view == TExportedView::FolderTree) {
-    for (const TExportNode& root : top) perFile.push_back({root});
+    std::vector<std::size_t> targets;
+    for (const TExportNode& root : top) {
+      const std::size_t target = tree.TargetOf(root);
+      const auto known = std::find(targets.begin(), targets.end(), target);
+      if (known == targets.end()) {
+        targets.push_back(target);
+        perFile.push_back({root});
+      } else {
+        perFile[static_cast<std::size_t>(known - targets.begin())].push_back(root);
+      }
+    }
     if (perFile.empty()) perFile.emplace_back();  // an empty tree still gives the header
   } else {
     perFile.push_back(top);

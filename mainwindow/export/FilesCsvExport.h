@@ -2,11 +2,11 @@
 // order the view shows them, with the optional column groups of an unattended run.
 //
 // The format is a contract with the scan library's CSV re-import: UTF-8 with a byte-
-// order mark, CR LF line ends, a header line, then per row the quoted full path (a
-// folder's ending in "/", a file name without a dot, or ending in one, followed by
-// "."), size, allocated size ("0" in front for a record not counted), modified date
-// "yyyy/mm/dd HH:nn:ss" in local time with the regional separators, attributes, files
-// and folders. Fields are quoted as RFC 4180 says (see CsvText.h).
+// order mark (none in a stream), CR LF line ends, a header line, then per row the
+// quoted full path (a folder's ending in "/", a file name without a dot, or ending in
+// one, followed by "."), size, allocated size ("0" in front for a record not counted),
+// modified date "yyyy/mm/dd HH:nn:ss" in local time with the regional separators,
+// attributes, files and folders. Fields are quoted as RFC 4180 says (see CsvText.h).
 //
 // The walk keeps its own stack: a folder chain of any depth costs no call depth.
 #pragma once
@@ -23,8 +23,8 @@
 
 namespace veltrum::mainwindow::exports {
 
-// Which view is exported: without a selection the folder tree writes one file per
-// top-level node, the file list one file of all its nodes.
+// Which view is exported: without a selection the folder tree writes one file per scan
+// target (with every root it has), the file list one file of all its nodes.
 enum class TExportedView { FolderTree, FileList };
 
 struct TFilesCsvOptions {

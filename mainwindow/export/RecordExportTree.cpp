@@ -20,10 +20,18 @@ TTreeSort TreeSortFromSwitch(int sortby) {
 }
 
 TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort) : sort_(sort) {
-  for (const scan::TNTFS_FILES* engine : engines) {
-    if (engine == nullptr) continue;
-    for (const scan::PMFT_RECORD root : engine->Roots()) roots_.push_back(root);
+  for (std::size_t target = 0; target < engines.size(); ++target) {
+    if (engines[target] == nullptr) continue;
+    for (const scan::PMFT_RECORD root : engines[target]->Roots()) {
+      roots_.push_back(root);
+      targetOfRoot_.emplace(root, target);
+    }
   }
+}
+
+std::size_t TRecordExportTree::TargetOf(const TExportNode& topLevel) const {
+  const auto found = targetOfRoot_.find(topLevel.Record);
+  return found == targetOfRoot_.end() ? 0 : found->second;
 }
 
 TRecordExportTree::~TRecordExportTree() = default;

@@ -11,17 +11,14 @@
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
 
-// One line of standard error, whatever a name in it holds.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  return text;
-}
+// One line of standard error, whatever a name in it holds: no byte of it can break the
+// line or reach the terminal as a control sequence.
+std::string OneLine(std::string_view text) { return platform::TerminalLine(text); }
 
 }  // namespace
 
@@ -76,7 +73,8 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     const std::vector<std::u16string>& unread = engine_->UnreadFolders;
     if (unread.size() > scan::TNTFS_FILES::kUnreadFoldersNamed) {
       for (const std::u16string& folder : unread)
-        warnings_.push_back(target.Path + ": could not read " + platform::EncodeFileName(folder));
+        warnings_.push_back(target.Path + ": could not read " +
+                            platform::ShownInput(platform::EncodeFileName(folder), std::string_view::npos));
     }
     engine_->CalculateDirSizes(true, target.Type == DT_CSVFILE);
   } catch (const std::exception& error) {

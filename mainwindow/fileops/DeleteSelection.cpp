@@ -1,6 +1,5 @@
 #include "mainwindow/fileops/DeleteSelection.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,12 +7,14 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "platform/DayCount.h"
 #include "platform/Files.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
+using formatting::ShownInput;
 using l10n::Translate;
 
 std::u16string WithoutTrailingSeparator(std::u16string path) {
@@ -39,7 +40,7 @@ QString Listing(const std::vector<QString>& lines, std::size_t shown) {
 
 std::vector<QString> PathsOf(std::span<const SelectionEntry> entries) {
   std::vector<QString> paths;
-  for (const SelectionEntry& entry : entries) paths.push_back(QString::fromStdU16String(entry.path));
+  for (const SelectionEntry& entry : entries) paths.push_back(ShownInput(entry.path));
   return paths;
 }
 
@@ -52,13 +53,13 @@ std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool
     if (toTrash) {
       std::string reason;
       if (!disposal.MoveToTrash(path, reason)) {
-        failures.push_back(QString::fromStdU16String(entry.path) + QStringLiteral(": ") +
+        failures.push_back(ShownInput(entry.path) + QStringLiteral(": ") +
                            QString::fromStdString(reason));
       }
       continue;
     }
     for (const platform::DeletionFailure& failure : disposal.Delete(path)) {
-      failures.push_back(QFile::decodeName(QByteArray::fromStdString(failure.path)) + QStringLiteral(": ") +
+      failures.push_back(QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
                          QString::fromStdString(failure.reason));
     }
   }
@@ -71,7 +72,7 @@ std::vector<QString> ListingDifferences(std::span<const SelectionEntry> entries,
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const QString reason = i < listing.items.size() ? ListingDifference(listing.items[i], NativePath(entries[i].path))
                                                     : Translate(QStringLiteral("not in the listing"));
-    if (!reason.isEmpty()) lines.push_back(QString::fromStdU16String(entries[i].path) + QStringLiteral(": ") + reason);
+    if (!reason.isEmpty()) lines.push_back(ShownInput(entries[i].path) + QStringLiteral(": ") + reason);
   }
   return lines;
 }
@@ -131,7 +132,7 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
   const std::vector<std::u16string> refused = ProtectedEntries(entries, scanRoots, disposal);
   if (!refused.empty()) {
     std::vector<QString> lines;
-    for (const std::u16string& path : refused) lines.push_back(QString::fromStdU16String(path));
+    for (const std::u16string& path : refused) lines.push_back(ShownInput(path));
     const QString lead = Translate(QStringLiteral(
         "Nothing was deleted: a scanned folder, a mount point or an item that cannot be examined is never deleted."));
     dialogs.ReportError(lead + QLatin1Char('\n') + Listing(lines, kFailuresNamedInReport));
@@ -144,12 +145,13 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
       const QString lead = Translate(QStringLiteral(
           "Nothing was deleted: these rows come from the listing %1, and what lies at their paths on this disk is "
           "not what the listing shows:"));
-      dialogs.ReportError(lead.arg(listing->name) + QLatin1Char('\n') + Listing(differences, kFailuresNamedInReport));
+      dialogs.ReportError(lead.arg(ShownInput(listing->name)) + QLatin1Char('\n') +
+                          Listing(differences, kFailuresNamedInReport));
       return DeleteOutcome::Refused;
     }
     question = Translate(QStringLiteral("These rows come from the listing %1; the items at their paths on this disk "
                                         "match it and would be deleted."))
-                   .arg(listing->name) +
+                   .arg(ShownInput(listing->name)) +
                QStringLiteral("\n\n") + question;
   }
   if (!dialogs.Confirm(question, !toTrash)) return DeleteOutcome::Declined;

@@ -1,6 +1,7 @@
 #include "mainwindow/fileops/FileCommands.h"
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
 
 namespace veltrum::mainwindow {
@@ -20,7 +21,7 @@ bool AskBeforeOpening(std::size_t count, OpenedWindows what, CommandDialogs& dia
 // A desktop without the program a command needs makes the command do nothing; the user
 // is told so, once per command, with the first item it failed for.
 void ReportNotStarted(CommandDialogs& dialogs, const QString& failure, const std::u16string& path) {
-  dialogs.ReportError(failure.arg(QString::fromStdU16String(path)));
+  dialogs.ReportError(failure.arg(formatting::ShownInput(path)));
 }
 
 }  // namespace

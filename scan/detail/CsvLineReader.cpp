@@ -36,6 +36,7 @@ bool CsvLineReader::Fill() {
 
 bool CsvLineReader::NextLine(std::string_view& line) {
   tooLong_ = false;
+  ended_ = false;
   while (skipToLineEnd_) {
     const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
     if (found) {
@@ -71,6 +72,7 @@ bool CsvLineReader::NextLine(std::string_view& line) {
     if (i < end_) {
       lineEnd = i;
       next = i + 1;
+      ended_ = true;
       break;
     }
     scanned = end_ - begin_;
@@ -85,6 +87,7 @@ bool CsvLineReader::NextLine(std::string_view& line) {
       // An unbalanced quote: the line ends at its own first line break.
       lineEnd = begin_ + firstBreak;
       next = lineEnd + 1;
+      ended_ = true;
     } else {
       lineEnd = end_;
       next = end_;
@@ -115,6 +118,7 @@ bool CsvLineReader::NextLine(std::string_view& line) {
 
 std::string_view CsvFieldReader::Next() {
   if (done_) return {};
+  ++count_;
   if (!rest_.empty() && rest_.front() == '"') {
     // A quoted field: find its closing quote, noting doubled quotes on the way.
     bool doubled = false;
@@ -139,6 +143,9 @@ std::string_view CsvFieldReader::Next() {
     }
     const std::size_t separator = i < rest_.size() ? rest_.find(separator_, i + 1)
                                                    : std::string_view::npos;
+    // After the closing quote comes the separator or the line's end, nothing else.
+    if (i >= rest_.size()) malformed_ = true;
+    else if (separator == std::string_view::npos ? i + 1 != rest_.size() : separator != i + 1) malformed_ = true;
     if (separator == std::string_view::npos) {
       done_ = true;
       rest_ = {};
@@ -149,6 +156,7 @@ std::string_view CsvFieldReader::Next() {
   }
   const std::size_t separator = rest_.find(separator_);
   std::string_view field = rest_.substr(0, separator);
+  if (field.find('"') != std::string_view::npos) malformed_ = true;
   if (separator == std::string_view::npos) {
     done_ = true;
     rest_ = {};
@@ -192,6 +200,89 @@ std::optional<std::uint64_t> ParseCsvSize(std::string_view text) {
       return std::nullopt;
   }
   return value;
+}
+
+namespace {
+
+std::size_t DigitsAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end - at;
+}
+
+// The length of the row's columns from size to attributes starting at `at` (just after
+// a separator), 0 when they are not there.
+std::size_t RowTailAt(std::string_view text, std::size_t at) {
+  const std::size_t start = at;
+  for (int size = 0; size < 2; ++size) {
+    const std::size_t digits = DigitsAt(text, at);
+    if (digits == 0 || at + digits >= text.size() || text[at + digits] != ',') return 0;
+    at += digits + 1;
+  }
+  // The date: none, or the export's 19 characters, in quotes when its separators hold a
+  // comma.
+  if (at < text.size() && text[at] != ',') {
+    const bool quoted = text[at] == '"';
+    const std::size_t length = 19 + (quoted ? 2 : 0);
+    double day = 0;
+    if (at + length > text.size() || !ParseCsvDate(text.substr(at + (quoted ? 1 : 0), 19), day)) return 0;
+    at += length;
+  }
+  if (at >= text.size() || text[at] != ',') return 0;
+  ++at;
+  const std::size_t digits = DigitsAt(text, at);
+  return digits == 0 ? 0 : at + digits - start;
+}
+
+}  // namespace
+
+namespace {
+
+// The separator before the first row's columns from `from` on, and their length.
+std::size_t FindRowTail(std::string_view text, std::size_t from, std::size_t& length) {
+  for (std::size_t comma = text.find(',', from); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
+    length = RowTailAt(text, comma + 1);
+    if (length > 0) return comma;
+  }
+  return std::string_view::npos;
+}
+
+// The quote that begins a row from `from` on.
+std::size_t FindRowStart(std::string_view text, std::size_t from) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto rootAt = [&](std::size_t at) {
+    if (at >= text.size()) return false;
+    if (text[at] == '/') return true;
+    if (at + 1 >= text.size()) return false;
+    return (text[at] == '\\' && text[at + 1] == '\\') || (isLetter(text[at]) && text[at + 1] == ':');
+  };
+  for (std::size_t quote = text.find('"', from); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
+    if ((quote == 0 || text[quote - 1] != ',') && rootAt(quote + 1)) return quote;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t CountRowTails(std::string_view text) {
+  std::size_t tails = 0;
+  std::size_t length = 0;
+  for (std::size_t at = FindRowTail(text, 0, length); at != std::string_view::npos;
+       at = FindRowTail(text, at + 1 + length, length)) {
+    ++tails;
+  }
+  return tails;
+}
+
+std::size_t CountRowStarts(std::string_view text) {
+  std::size_t starts = 0;
+  for (std::size_t at = FindRowStart(text, 0); at != std::string_view::npos; at = FindRowStart(text, at + 1)) ++starts;
+  return starts;
+}
+
+std::size_t FirstRowPosition(std::string_view text) {
+  std::size_t length = 0;
+  return std::min(FindRowStart(text, 0), FindRowTail(text, 0, length));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // (LineTooLong). Whatever the bytes, it neither crashes nor grows past that bound.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,10 @@ class CsvLineReader {
   // only the line's start, and the rest was skipped.
   bool LineTooLong() const { return tooLong_; }
 
+  // The line NextLine just gave ended in a line break; false for a last line the input
+  // ends in (every row the export writes ends in one, so that line was cut short).
+  bool LineEnded() const { return ended_; }
+
   // Bytes of the input consumed so far, line ends included.
   std::uint64_t BytesConsumed() const { return consumed_; }
 
@@ -55,6 +60,7 @@ class CsvLineReader {
   bool firstLine_ = true;
   bool skipToLineEnd_ = false;
   bool tooLong_ = false;
+  bool ended_ = false;
   std::uint64_t consumed_ = 0;
 };
 
@@ -72,12 +78,45 @@ class CsvFieldReader {
   // The next field, unquoted; empty once the line is used up.
   std::string_view Next();
 
+  // The fields read so far.
+  std::size_t Count() const { return count_; }
+
+  // A field read so far broke the quoting the export keeps to: text between a closing
+  // quote and the next separator, a quoted field without its closing quote, or a quote
+  // inside a field that does not begin with one. Such a line has lost a quote or a line
+  // break (two rows run together: "...,32\"/next/row\",...").
+  bool Malformed() const { return malformed_; }
+
  private:
   std::string_view rest_;
   char separator_;
   bool done_ = false;
+  bool malformed_ = false;
+  std::size_t count_ = 0;
   std::string unquoted_;
 };
+
+// How many rows' columns the text holds: each place where a separator is followed by a
+// size, a second size (an allocated size), a date as the export writes it or none, and
+// attributes (",10,4096,2021/05/03 12:00:00,32"). A line that is no row, or a field,
+// holding one is a row gone astray.
+std::size_t CountRowTails(std::string_view text);
+
+// How many rows start in the text: a quote and a path's root ("/", "C:" or "\\\\")
+// where no separator comes before it (a column such as ROOT follows one, and no name
+// holds "\"/").
+std::size_t CountRowStarts(std::string_view text);
+
+// Where the first row starts or its columns begin in the text; npos when nowhere.
+std::size_t FirstRowPosition(std::string_view text);
+
+// How many rows a damaged stretch of text held: as many as start or end in it, at least
+// one, so that a row whose columns are damaged too still counts.
+inline std::size_t RowsHeld(std::string_view text) {
+  const std::size_t starts = CountRowStarts(text);
+  const std::size_t tails = CountRowTails(text);
+  return std::max<std::size_t>({1, starts, tails});
+}
 
 // The integer forms of the columns: optional blanks, an optional sign, decimal digits
 // and nothing else; 0 when the text is anything else or out of range.

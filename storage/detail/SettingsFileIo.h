@@ -22,10 +22,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // its permission bits; a new one gets 0666 less the umask.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// The file exists and its owner-write bit is clear. Root's access(W_OK) would ignore
-// the bit, so the mode itself decides.
-bool IsReadOnlyFile(const std::string& path);
-
 // Last modification time as a day count since 1899-12-30 UTC; empty when unknown.
 std::optional<double> FileAgeDays(const std::string& path);
 

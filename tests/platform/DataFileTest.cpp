@@ -1,5 +1,6 @@
 // Files read as data and replaced whole: only regular files are read, only regular
-// files (or new paths) are replaced, links are followed to a regular target only.
+// files (or new paths) are replaced, links are followed to a regular target only, and a
+// file marked read-only is never replaced.
 #include "platform/DataFile.h"
 
 #include <sys/stat.h>
@@ -76,6 +77,25 @@ TEST_F(DataFiles, ReplacementWritesThroughLinksToRegularFilesOnly) {
   EXPECT_EQ(Contents(Path("new")), "fresh");
   // Nothing but the files made here is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
+}
+
+// A file marked read-only stays as it is, whoever runs the program (root's access
+// checks ignore the mode, the rule does not), also reached through a link.
+TEST_F(DataFiles, AReadOnlyFileIsNotReplaced) {
+  std::ofstream(Path("kept")) << "old";
+  ::chmod(Path("kept").c_str(), 0444);
+  fs::create_symlink(Path("kept"), Path("link"));
+  for (const char* name : {"kept", "link"}) {
+    const ReplaceFailure failure = ReplaceFileContents(Path(name), "new");
+    EXPECT_EQ(failure.Text(), "Cannot replace " + Path(name) + ": the file is read-only");
+    FileReplacement streamed(Path(name), 16, StreamTargets::WrittenInto);
+    EXPECT_FALSE(streamed.Write("new"));
+    EXPECT_EQ(streamed.Commit().Text(), failure.Text());
+  }
+  EXPECT_TRUE(IsReadOnlyFile(Path("kept")));
+  EXPECT_FALSE(IsReadOnlyFile(Path("missing")));
+  EXPECT_EQ(Contents(Path("kept")), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no temporary file left";
 }
 
 }  // namespace

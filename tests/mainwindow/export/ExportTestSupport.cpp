@@ -43,9 +43,11 @@ PMFT_RECORD RecordStore::File(PMFT_RECORD parent, std::u16string_view name, std:
   return record;
 }
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(bool inMemory) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrum-export-XXXXXX";
+  std::string folder = base && *base ? base : "/tmp";
+  if (inMemory && std::filesystem::is_directory("/dev/shm")) folder = "/dev/shm";
+  std::string pattern = folder + "/veltrum-export-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back(0);
   if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -27,10 +27,12 @@ class RecordStore {
   std::uint64_t next_ = 5;
 };
 
-// A fresh folder under $TMPDIR, removed with everything below it afterwards.
+// A fresh folder under $TMPDIR, removed with everything below it afterwards. inMemory:
+// under /dev/shm where there is one, for tests that write many small files (an
+// export's sync then costs nothing).
 class TempFolder {
  public:
-  TempFolder();
+  explicit TempFolder(bool inMemory = false);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

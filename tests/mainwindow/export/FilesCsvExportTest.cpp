@@ -202,7 +202,9 @@ TEST(FilesCsvExport, SelectionsAndTheFileList) {
             (std::vector<std::string>{"/r/c.1", "/r/a.1"}));
 }
 
-TEST(FilesCsvExport, TwoRootsGiveTwoFilesAndAnEmptyTreeAHeader) {
+// Two scan targets give two files; one target whose listing holds several roots (two
+// drives) gives one file with every root, as the listing was, not only the first.
+TEST(FilesCsvExport, OneFilePerTargetWithEveryRootAndAnEmptyTreeAHeader) {
   SmallTree first;
   GroupedTree second;
   const scan::TNTFS_FILES* engines[] = {second.store.engine.get(), first.store.engine.get()};
@@ -213,6 +215,15 @@ TEST(FilesCsvExport, TwoRootsGiveTwoFilesAndAnEmptyTreeAHeader) {
   ASSERT_EQ(files, (std::vector<std::string>{folder / "out.csv", folder / "out_1.csv"}));
   EXPECT_EQ(PathsOf(ReadFile(files[0])).front(), "/data/") << "roots in the tree's order";
   EXPECT_EQ(PathsOf(ReadFile(files[1])).front(), "/r/");
+
+  RecordStore drives;
+  drives.File(drives.Folder(nullptr, u"D:"), u"d.txt", 2, 4096);
+  drives.File(drives.Folder(nullptr, u"C:"), u"c.txt", 1, 4096);
+  drives.Finish();
+  const scan::TNTFS_FILES* listing[] = {drives.engine.get()};
+  const TRecordExportTree twoRoots(listing, TTreeSort::ByName);
+  EXPECT_EQ(PathsOf(ExportToString(twoRoots, TFilesCsvOptions{})),
+            (std::vector<std::string>{"C:/", "C:/c.txt", "D:/", "D:/d.txt"}));
 
   const TRecordExportTree empty({}, TTreeSort::ByName);
   EXPECT_EQ(ExportToString(empty, TFilesCsvOptions{}), kHeader + "\r\n");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "mainwindow/export/FilesCsvExport.h"
@@ -48,12 +49,18 @@ void BuildAwkwardTree(const std::string& root) {
   ::link((root + "/plain/a.TXT").c_str(), (root + "/quote \"q\"/link.txt").c_str());
 }
 
-TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
-  TempFolder folder;
+// The awkward tree made at folder/tree, scanned.
+std::unique_ptr<scan::TNTFS_FILES> ScannedAwkwardTree(const TempFolder& folder) {
   const std::string root = folder / "tree";
   ::mkdir(root.c_str(), 0755);
   BuildAwkwardTree(root);
-  const auto engine = ScanFolder(root);
+  return ScanFolder(root);
+}
+
+TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
+  TempFolder folder;
+  const std::string root = folder / "tree";
+  const auto engine = ScannedAwkwardTree(folder);
   const scan::TNTFS_FILES* engines[] = {engine.get()};
 
   for (const TTreeSort sort : {TTreeSort::ByName, TTreeSort::BySize}) {
@@ -140,6 +147,101 @@ TEST(CsvRoundTrip, RowsOfADeepTreeReadBack) {
   const auto imported = ImportCsv(folder / "deep.csv");
   EXPECT_EQ(imported->FFileList.size(), store.engine->FFileList.size() + 1);  // and "/" above
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/deep"), TreeOf(*store.engine));
+}
+
+
+// The rows of a well-formed listing after its header: the path field as written (with
+// its "/" or "." suffix) and where its line ends in the text.
+struct ListedRow {
+  std::string path;
+  std::size_t end;
+};
+std::vector<ListedRow> ListedRows(const std::string& csv) {
+  std::vector<ListedRow> rows;
+  bool quoted = false;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < csv.size(); ++i) {
+    if (csv[i] == '"') quoted = !quoted;
+    if (csv[i] != '\n' || quoted) continue;
+    const std::string_view line(csv.data() + begin, i + 1 - begin);
+    if (begin > 0 && line.size() > 1 && line.front() == '"') {
+      std::string path;
+      for (std::size_t k = 1; k < line.size(); ++k) {
+        if (line[k] == '"' && (k + 1 >= line.size() || line[k + 1] != '"')) break;
+        path.push_back(line[k]);
+        if (line[k] == '"') ++k;
+      }
+      rows.push_back({path, i + 1});
+    }
+    begin = i + 1;
+  }
+  return rows;
+}
+
+// An awkward listing damaged in every way a file loses or gains a quote, a line break or
+// its end, one damage at a time: each row of the clean listing is in the export of what
+// was read back, or counted among the rows the warning says were left out. Rows after
+// the end of a cut file are not in it to be counted.
+TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
+  TempFolder folder;
+  const auto engine = ScannedAwkwardTree(folder);
+  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const TRecordExportTree tree(engines, TTreeSort::ByName);
+  TFilesCsvOptions options;
+  options.CommandLineMode = true;  // quoted columns after the path: the split names
+  options.Switches.ExportSplitFileName = true;
+  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "clean.csv", options);
+  const std::string clean = testing::ReadFile(folder / "clean.csv");
+  const std::vector<ListedRow> rows = ListedRows(clean);
+  ASSERT_EQ(rows.size(), 27u);
+  const TempFolder scratch(true);
+
+  struct Damage {
+    std::string what;
+    std::string text;
+    std::size_t checkable;  // rows ending up to here can be checked
+  };
+  std::vector<Damage> damages;
+  constexpr std::size_t kAll = std::string::npos;
+  for (std::size_t at = clean.find('"'), n = 0; at != std::string::npos; at = clean.find('"', at + 1), ++n) {
+    damages.push_back({"quote " + std::to_string(n) + " lost", std::string(clean).erase(at, 1), kAll});
+  }
+  for (std::size_t at = 3; at < clean.size(); at += 5) {
+    damages.push_back({"a quote put in at " + std::to_string(at), std::string(clean).insert(at, 1, '"'), kAll});
+  }
+  for (std::size_t at = clean.find("\r\n"); at != std::string::npos; at = clean.find("\r\n", at + 2)) {
+    damages.push_back({"line break at " + std::to_string(at) + " lost", std::string(clean).erase(at, 2), kAll});
+    damages.push_back({"LF at " + std::to_string(at) + " lost", std::string(clean).erase(at + 1, 1), kAll});
+  }
+  for (std::size_t at = 0; at < clean.size(); at += 7) {
+    damages.push_back({"cut at " + std::to_string(at), clean.substr(0, at), at});
+  }
+
+  for (const Damage& damage : damages) {
+    testing::WriteFile(scratch / "damaged.csv", damage.text);
+    scan::TNTFS_FILES read(scan::TSlowSource{platform::DecodeFileName(scratch / "damaged.csv")}, false);
+    read.ProcessMFTRecords(true);
+    std::set<std::string> again;
+    if (!read.WasError) {
+      read.CalculateDirSizes(true, true);
+      const scan::TNTFS_FILES* readEngines[] = {&read};
+      const TRecordExportTree readTree(readEngines, TTreeSort::ByName);
+      ExportFilesAndFolders(readTree, {}, TExportedView::FolderTree, scratch / "again.csv", TFilesCsvOptions{});
+      for (const ListedRow& row : ListedRows(testing::ReadFile(scratch / "again.csv"))) again.insert(row.path);
+    }
+    std::uint64_t missing = 0;
+    std::string missed;
+    for (const ListedRow& row : rows) {
+      if (row.end <= damage.checkable && !again.count(row.path)) {
+        ++missing;
+        missed += "\n  " + row.path;
+      }
+    }
+    EXPECT_LE(missing, read.CsvRowsLeftOut) << damage.what << ", missing:" << missed;
+    if (read.CsvRowsLeftOut > 0) {
+      EXPECT_TRUE(read.WasError || !read.Warnings.empty()) << damage.what;
+    }
+  }
 }
 
 }  // namespace

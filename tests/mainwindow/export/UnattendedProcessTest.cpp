@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -167,15 +169,27 @@ TEST_F(UnattendedProcess, ExactBytesOfBothExportsWithDateAndTimeInTheName) {
 }
 
 // Timing a run or chaining it to another tool: the export goes to standard output, a
-// character device or a pipe as it is written, with the same bytes a file gets.
+// character device or a pipe as it is written, with the bytes a file gets but for the
+// byte-order mark, which would make the first field "\ufeffFile Name" to cut or awk.
 TEST_F(UnattendedProcess, ExportsStreamToStandardOutputDevicesAndPipes) {
   const std::string root = SmallTree();
-  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "file.csv", root}).ExitCode, 0);
-  const std::string bytes = ReadFile(folder_ / "file.csv");
+  ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "file.csv", "--exportfiletypes=" + folder_ / "types.csv", root})
+                .ExitCode,
+            0);
+  const std::string mark = "\xEF\xBB\xBF";
+  std::string bytes = ReadFile(folder_ / "file.csv");
+  std::string typeBytes = ReadFile(folder_ / "types.csv");
+  ASSERT_EQ(bytes.substr(0, 3), mark) << "a file keeps its mark";
+  ASSERT_EQ(typeBytes.substr(0, 3), mark);
+  bytes.erase(0, 3);
+  typeBytes.erase(0, 3);
 
   Outcome run = RunVeltrum({"--export=-", root});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Output, bytes);
+  run = RunVeltrum({"--exportfiletypes=-", root});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Output, typeBytes);
 
   run = RunVeltrum({"--export=/dev/null", "--exportfiletypes=/dev/null", root});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors;
@@ -278,12 +292,16 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   ASSERT_EQ(RunVeltrum({"--export=" + folder_ / "first.csv", root}).ExitCode, 0);
   ::rename((folder_ / "first.csv").c_str(), (folder_ / "FIRST.CSV").c_str());
   const std::string first = ReadFile(folder_ / "FIRST.CSV");
-  // A line the import cannot read fails the run with its number: no row is left out
-  // without a word.
-  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",many,1,2023/11/14 22:13:20,0,0,0\r\n");
+  // A line the import cannot read is left out and told with its number, and the run
+  // ends with 1: no row is left out without a word. The field is quoted with what would
+  // clear the terminal escaped.
+  WriteFile(folder_ / "BAD.CSV", first + "\"" + root + "/odd\",\x1b[2Jmany,1,2023/11/14 22:13:20,0,0,0\r\n");
   const Outcome bad = RunVeltrum({"--export=" + folder_ / "bad-again.csv", folder_ / "BAD.CSV"});
   EXPECT_EQ(bad.ExitCode, 1);
-  EXPECT_NE(bad.Errors.find("line 6: the size \"many\" is not a number of bytes"), std::string::npos) << bad.Errors;
+  EXPECT_EQ(bad.Errors, "veltrum: warning: " + folder_ / "BAD.CSV" +
+                            ": line 6 could not be read and was left out: the size \"\\x1b[2Jmany\" is not a number "
+                            "of bytes\n");
+  EXPECT_NE(ReadFile(folder_ / "bad-again.csv").find(root + "/sub/b."), std::string::npos);
   const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "FIRST.CSV"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Errors, "");
@@ -294,9 +312,9 @@ TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
   EXPECT_EQ(again.size() - again.find(rows), rows.size());
 }
 
-// A listing with several roots (a file-list export of three drives) exports every root,
-// each in a file of its own as the folder tree's top-level nodes always are, and the
-// file types' shares are of the whole (they once reached 300 %).
+// A listing with several roots (a file-list export of three drives) exports every root
+// into the one file asked for, as the listing held them (once only the first root was in
+// it), and the file types' shares are of the whole (they once reached 300 %).
 TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfTheWhole) {
   std::string listing = "\xEF\xBB\xBF" "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n";
   for (const char* drive : {"C", "D", "E"}) {
@@ -306,12 +324,10 @@ TEST_F(UnattendedProcess, AListingWithSeveralRootsExportsEveryRootAndSharesOfThe
   const Outcome run = RunVeltrum({"--export=" + folder_ / "out/tree.csv", "--exportfiletypes=" + folder_ / "types.csv",
                                   folder_ / "drives.csv"});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv", "tree_1.csv", "tree_2.csv"}));
-  const char* names[] = {"tree.csv", "tree_1.csv", "tree_2.csv"};
-  const char* drives[] = {"C", "D", "E"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string rows = ReadFile(folder_ / ("out/" + std::string(names[i])));
-    EXPECT_NE(rows.find("\"" + std::string(drives[i]) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
+  EXPECT_EQ(FilesIn(folder_ / "out"), (std::vector<std::string>{"tree.csv"}));
+  const std::string rows = ReadFile(folder_ / "out/tree.csv");
+  for (const char* drive : {"C", "D", "E"}) {
+    EXPECT_NE(rows.find("\"" + std::string(drive) + ":/x.txt\",10,4096,"), std::string::npos) << rows;
   }
   const std::string types = ReadFile(folder_ / "types.csv");
   EXPECT_NE(types.find("\".txt\",\"plain text document\",100.000,30,12288,3"), std::string::npos) << types;
@@ -392,6 +408,21 @@ TEST_F(UnattendedProcess, FailuresEndWithACodeAndOneLineAndLeaveNoPartialFile) {
   EXPECT_EQ(ReadFile(folder_ / "taken"), "");
 }
 
+// An export the user marked read-only is kept as it is, for root too: the run says
+// why and ends with 1.
+TEST_F(UnattendedProcess, AReadOnlyExportIsNotReplaced) {
+  const std::string root = SmallTree();
+  const std::string report = folder_ / "kept/report.csv";
+  ::mkdir((folder_ / "kept").c_str(), 0755);
+  WriteFile(report, "kept");
+  ::chmod(report.c_str(), 0444);
+  const Outcome run = RunVeltrum({"--export=" + report, root});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: Cannot replace " + report + ": the file is read-only\n");
+  EXPECT_EQ(ReadFile(report), "kept");
+  EXPECT_EQ(FilesIn(folder_ / "kept"), std::vector<std::string>{"report.csv"});
+}
+
 TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainly) {
   // Help: on standard output, with or without other arguments, exit 0.
   for (const std::vector<std::string>& arguments :
@@ -427,6 +458,39 @@ TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainl
   run = RunVeltrum({"--export=" + folder_ / "img.csv", image}, 0, RunAs::Unprivileged);
   EXPECT_EQ(run.ExitCode, 1) << run.Errors;
   EXPECT_EQ(run.Errors, "veltrum: " + image + ": Permission denied\n");
+}
+
+// Targets that cannot be read say why: a block device with no disk behind its driver
+// or one the user may not read, a path longer than the system takes, and a misspelt
+// switch, which must not open the window as if no export had been asked for.
+TEST_F(UnattendedProcess, TargetsThatCannotBeReadSayWhy) {
+  const std::string root = SmallTree();
+  std::string longPath = root;
+  while (longPath.size() <= PATH_MAX) longPath += "/.";
+  Outcome run = RunVeltrum({"--export=" + folder_ / "long.csv", longPath});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Errors.find(": the path is too long (" + std::to_string(longPath.size()) + " bytes; the system reads "
+                            "paths of up to " + std::to_string(PATH_MAX) + ")\n"),
+            std::string::npos)
+      << run.Errors;
+  EXPECT_EQ(LineCount(run.Errors), 1) << run.Errors;
+
+  run = RunVeltrum({"--exprot=" + folder_ / "x.csv", root});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Errors,
+            "veltrum: unknown switch \"--exprot\" (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum "
+            "--help)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "x.csv"));
+
+  // A device number of the experimental range: a node no driver answers.
+  const std::string device = folder_ / "nodisk";
+  if (::mknod(device.c_str(), S_IFBLK | 0600, makedev(250, 0)) != 0) return;  // no right to make device nodes
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": No such device or address\n");
+  run = RunVeltrum({"--export=" + folder_ / "dev.csv", device}, 0, RunAs::Unprivileged);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: " + device + ": Cannot scan \"" + device + "\": Permission denied\n");
 }
 
 // Folders the user may not read: the export is written with what could be read, ends

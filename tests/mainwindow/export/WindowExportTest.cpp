@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -289,6 +290,81 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   window_->vst->SetSelected(node("/d3"), true);
   window_->actExportVisible->trigger();
   EXPECT_EQ(clipboard_[4], QStringLiteral("%1      %2/d3\r\n").arg(QStringLiteral("60"), 20).arg(first));
+}
+
+// The rows and totals of an export, dates aside (removing a file dates its folder anew).
+using TreeEntries = std::map<std::string, exports::testing::TreeEntry>;
+TreeEntries WithoutDates(TreeEntries tree) {
+  for (auto& [path, entry] : tree) entry.Modified.clear();
+  return tree;
+}
+
+// What is gone since the scan (a file removed outside the program, which the monitor
+// strikes out, and a folder moved to the Trash from the program) is in no export from
+// the window: the tree's and the file list's CSV and the clipboard hold what a fresh
+// scan would, rows and totals alike, even before the totals' refresh has run.
+TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
+  test::MakeFixtureTree(Path("tree"), 8);
+  Load({Path("tree")});
+  window_->TreeLoaded = true;
+  window_->pageTabs->setCurrentWidget(window_->tsFiles);  // the file list is built now
+  window_->pageTabs->setCurrentWidget(window_->tsTree);
+  window_->StartFolderMonitors();
+  std::filesystem::remove(Path("tree/d2/f1"));
+  std::filesystem::remove_all(Path("tree/d5"));
+  const auto fresh = exports::testing::ScanFolder(Path("tree"));
+  const auto expected = WithoutDates(exports::testing::TreeOf(*fresh));
+  const std::string rootSize = std::to_string(expected.at(Path("tree")).Size);
+  window_->CurrentDrive = QString::fromStdString(Path("tree"));
+  auto u16 = [](const std::string& path) { return QString::fromStdString(path).toStdU16String(); };
+  window_->OnFolderRemoved(u16(Path("tree/d2")), u"f1");
+  window_->OnFolderRemoved(u16(Path("tree")), u"d5");
+
+  chosen_ = QString::fromStdString(Path("tree.csv"));
+  window_->actExport->trigger();
+  const std::string rows = ReadFile(Path("tree.csv"));
+  EXPECT_NE(rows.find("\"" + Path("tree") + "/\"," + rootSize + ","), std::string::npos) << rows;
+  const auto tree = exports::testing::ImportCsv(Path("tree.csv"));
+  EXPECT_EQ(WithoutDates(exports::testing::ImportedTreeBelow(*tree, Path("tree"))), expected);
+
+  window_->actDisplayBytes->setChecked(true);
+  const auto root = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
+  window_->vst->SetExpanded(root, true);
+  window_->vst->SetExpanded(FindNodeByPath(*window_->vst, u16(Path("tree/d2"))), true);
+  window_->actExportVisible->trigger();
+  ASSERT_EQ(clipboard_.size(), 1u);
+  const QString text = clipboard_[0];
+  EXPECT_FALSE(text.contains(QStringLiteral("/d5"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral(" f1\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(rootSize).rightJustified(20, QLatin1Char(' '))))
+      << text.toStdString();
+
+  window_->pageTabs->setCurrentWidget(window_->tsFiles);
+  chosen_ = QString::fromStdString(Path("files.csv"));
+  window_->actExport->trigger();
+  const std::string files = ReadFile(Path("files.csv"));
+  EXPECT_EQ(files.find("/d5/"), std::string::npos) << files;
+  EXPECT_EQ(files.find("/d2/f1"), std::string::npos) << files;
+  EXPECT_NE(files.find("/d2/f0"), std::string::npos) << files;
+}
+
+// A listing that holds several roots (two drives of a Windows export) is exported from
+// the window into one file with every root, as it was read.
+TEST_F(WindowExportTest, AListingWithTwoRootsExportsBoth) {
+  exports::testing::WriteFile(Path("drives.csv"),
+                              "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                              "\"C:\\a.txt\",10,4096,2023/11/14 22:13:20,32,0,0\r\n"
+                              "\"D:\\b.txt\",20,4096,2023/11/14 22:13:20,32,0,0\r\n");
+  window_->m.push_back(exports::testing::ImportCsv(Path("drives.csv")));
+  window_->LoadTree();
+  window_->actExport->setEnabled(true);
+  EXPECT_EQ(window_->vst->TopLevelCount(), 2);
+  chosen_ = QString::fromStdString(Path("again.csv"));
+  window_->actExport->trigger();
+  EXPECT_FALSE(std::filesystem::exists(Path("again_1.csv")));
+  const std::string again = ReadFile(Path("again.csv"));
+  EXPECT_NE(again.find("\"C:/a.txt\",10,"), std::string::npos) << again;
+  EXPECT_NE(again.find("\"D:/b.txt\",20,"), std::string::npos) << again;
 }
 
 TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {

@@ -386,6 +386,18 @@ TEST_F(WindowScanTest, TargetThatCannotBeReadGivesAnErrorAndEmptyViews) {
   EXPECT_TRUE(window_->btnScan->isEnabled());
 }
 
+// A name quoted in the status line shows what a terminal or label would act on as
+// escapes, and a long one shortened: never the raw bytes.
+TEST_F(WindowScanTest, TheStatusLineShowsNamesEscaped) {
+  const std::string name = "gone\x1b]0;title\x07" + std::string(300, 'n');
+  ScanFolderEntry(Folder() + "/" + name);
+  const QString status = window_->lblStatus->text();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Error: "))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("gone\\x1b]0;title\\x07nnn"))) << status.toStdString();
+  EXPECT_FALSE(status.contains(QChar(0x1b)) || status.contains(QChar(0x07))) << status.toStdString();
+  EXPECT_LT(status.size(), 600) << status.toStdString();
+}
+
 // Folders that could not be read are marked in the tree, the totals above them shown as
 // lower bounds, the first few named in the status line and all of them listed behind
 // the details of one warning.

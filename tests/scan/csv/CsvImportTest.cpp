@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <random>
@@ -114,11 +115,11 @@ TEST(CsvImport, BuildsRecordsFromPaths) {
        "/:5<0/ l:6<5/ x.:7<6 a.b:8<6 dir.:9<6/ "},
       {"lines without a quote are ignored", kHeader + "no quote here\r\n\r\nX\r\n" + Line("C:\\f"), true,
        "C::5<0/ f:6<5 "},
-      {"month 13 stops after the line", kHeader + Line("C:\\a", "1,1,2021/13/03 12:00:00,32") + Line("C:\\b"),
-       false, "C::5<0/ a:6<5 "},
-      {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", false,
-       "C::5<0/ a:6<5 b:7<5 "},
-      {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", false, "C::5<0/ a:6<5 "},
+      // Damaged lines are left out (and told, below); the import reads on.
+      {"month 13 leaves its row out", kHeader + Line("C:\\a", "1,1,2021/13/03 12:00:00,32") + Line("C:\\b"),
+       true, "C::5<0/ b:6<5 "},
+      {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", true, "C::5<0/ a:6<5 "},
+      {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", true, "C::5<0/ a:6<5 "},
       {"an empty date is no date", kHeader + Line("C:\\a", "1,1,,32"), true, "C::5<0/ a:6<5 "},
   };
   for (const Case& c : cases) {
@@ -158,28 +159,120 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
   EXPECT_EQ(import.percents.back(), 100);
 }
 
-// A line that cannot be read fails the import with its number and reason, never a row
-// silently left out: a size that is negative or no number would read as a huge or a
-// zero size.
-TEST(CsvImport, AnUnreadableLineFailsWithItsNumber) {
+// A row whose fields cannot be read is left out and told with its line number and
+// reason, and the rest is read: a size that is negative or no number would read as a
+// huge or a zero size.
+TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
   const struct {
     std::string line;
-    std::string failure;
+    std::string reason;
   } cases[] = {
-      {Line("/d/negative", "-100,0," + kDate + ",32"), "line 3: the size \"-100\" is not a number of bytes"},
-      {Line("/d/word", "ten,0," + kDate + ",32"), "line 3: the size \"ten\" is not a number of bytes"},
-      {Line("/d/regional", "1.234,0," + kDate + ",32"), "line 3: the size \"1.234\" is not a number of bytes"},
-      {Line("/d/allocated", "10,-1," + kDate + ",32"), "line 3: the size \"-1\" is not a number of bytes"},
+      {Line("/d/negative", "-100,0," + kDate + ",32"), "the size \"-100\" is not a number of bytes"},
+      {Line("/d/word", "ten,0," + kDate + ",32"), "the size \"ten\" is not a number of bytes"},
+      {Line("/d/regional", "1.234,0," + kDate + ",32"), "the size \"1.234\" is not a number of bytes"},
+      {Line("/d/allocated", "10,-1," + kDate + ",32"), "the size \"-1\" is not a number of bytes"},
       {Line("/d/huge", "18446744073709551616,0," + kDate + ",32"),
-       "line 3: the size \"18446744073709551616\" is not a number of bytes"},
-      {"\"/d/unclosed,1,1," + kDate + ",32\r\n", "line 3: the path has no closing quote"},
+       "the size \"18446744073709551616\" is not a number of bytes"},
+      {Line("/d/month", "1,1,2021/13/03 12:00:00,32"), "the date \"2021/13/03 12:00:00\" is not valid"},
+      {"\"/d/unclosed,1,1," + kDate + ",32\r\n", "the path has no closing quote"},
+      {Line("/d/short", "10,4096"), "the row ends after its 3 columns"},
+      // A field quoted back to the user shows what a terminal would act on escaped.
+      {Line("/d/escape", "\x1b]0;title\x07\x1b[2J,0," + kDate + ",32"),
+       "the size \"\\x1b]0;title\\x07\\x1b[2J\" is not a number of bytes"},
   };
   for (const auto& c : cases) {
     CsvFile file(kHeader + Line("/d/a") + c.line + Line("/d/b"));
     TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
     engine.ProcessMFTRecords(true);
-    EXPECT_TRUE(engine.WasError) << c.line;
-    EXPECT_EQ(engine.ErrorMEssage, "Failed to import CSV file, " + c.failure);
+    EXPECT_FALSE(engine.WasError) << c.line;
+    EXPECT_EQ(engine.Warnings, std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
+    EXPECT_EQ(Shape(engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 ") << c.line;
+    EXPECT_EQ(engine.CsvRowsLeftOut, 1u);
+  }
+}
+
+// A listing of a folder and five files (lines[n] is line n + 1: the header, then one
+// row per line 2 to 7), damaged as files get damaged: each damaged line is told with its
+// number and left out, counting the rows it holds; every other row is read, also the
+// rows a stray quote ran into one line.
+TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
+  const auto listing = [](const std::function<void(std::vector<std::string>&)>& damage,
+                          const std::string& extraHeader = "", const std::string& extraColumns = "") {
+    std::vector<std::string> lines = {kHeader.substr(0, kHeader.size() - 2) + extraHeader + "\r\n",
+                                      Line("/d/", "0,0," + kDate + ",16,5,0" + extraColumns)};
+    for (int i = 1; i <= 5; ++i) {
+      lines.push_back(Line("/d/r" + std::to_string(i) + ".txt", "10,4096," + kDate + ",32,0,0" + extraColumns));
+    }
+    damage(lines);
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+  };
+  const auto dropFirst = [](std::string& line, char c) { line.erase(line.find(c), 1); };
+  const auto dropSecondQuote = [](std::string& line) { line.erase(line.find('"', 1), 1); };
+  const auto dropLineEnd = [](std::string& line) { line.resize(line.size() - 2); };
+  const struct {
+    const char* title;
+    std::string text;
+    const char* files;  // the files read
+    std::string warning;
+    std::uint64_t rowsLeftOut;
+  } cases[] = {
+      {"an opening quote lost", listing([&](auto& lines) { dropFirst(lines[3], '"'); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the path \"d/r2.txt\" is not absolute", 1},
+      {"an opening and a later closing quote lost: the rows between them are read",
+       listing([&](auto& lines) {
+         dropFirst(lines[2], '"');
+         dropSecondQuote(lines[5]);
+       }),
+       "r2 r3 r5",
+       "2 lines could not be read and were left out (lines 3, 6); line 3: the path \"d/r1.txt\" is not absolute", 2},
+      {"a closing and the next opening quote lost: a path runs on into the next row",
+       listing([&](auto& lines) {
+         dropSecondQuote(lines[2]);
+         dropFirst(lines[3], '"');
+       }),
+       "r3 r4 r5", "2 lines could not be read and were left out (lines 3, 4); line 3: the path has no closing quote",
+       2},
+      {"a line break lost: two rows run together", listing([&](auto& lines) { dropLineEnd(lines[3]); }),
+       "r1 r4 r5",
+       "line 4 could not be read and was left out (it holds 2 rows): a quote is out of place (a quote or a line "
+       "break is missing)",
+       2},
+      {"a line break lost after a quoted column: more columns than the header names",
+       listing([&](auto& lines) { dropLineEnd(lines[3]); }, ",NOTE", ",\"n\""), "r1 r4 r5",
+       "line 4 could not be read and was left out (it holds 2 rows): the row has 15 columns, more than the header's 8 "
+       "(rows run together: a line break is missing)",
+       2},
+      {"both quotes of a path lost",
+       listing([&](auto& lines) { lines[4].erase(std::remove(lines[4].begin(), lines[4].end(), '"'), lines[4].end()); }),
+       "r1 r2 r4 r5", "line 5 could not be read and was left out: the line holds a row's columns but no quoted path",
+       1},
+      {"the header's line end lost: a file row ran into it",
+       listing([&](auto& lines) {
+         std::swap(lines[1], lines[2]);
+         dropLineEnd(lines[0]);
+       }),
+       "r2 r3 r4 r5",
+       "line 1 could not be read and was left out: the first line, which names the columns, holds rows too (a line "
+       "break is missing)",
+       1},
+      {"the last line end lost: the file was cut", listing([&](auto& lines) { dropLineEnd(lines[6]); }),
+       "r1 r2 r3 r4",
+       "line 7 could not be read and was left out: the file ends inside this line: it has no line end, so it was cut "
+       "short",
+       1},
+  };
+  for (const auto& c : cases) {
+    Import import = Load(c.text);
+    EXPECT_TRUE(import.result) << c.title;
+    std::string files;
+    for (const TMFT_RECORD* r : import.engine->FFileList) {
+      if (!IsFolder(*r)) files += (files.empty() ? "" : " ") + platform::EncodeFileName(RecordName(*r)).substr(0, 2);
+    }
+    EXPECT_EQ(files, c.files) << c.title;
+    EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{c.warning}) << c.title;
+    EXPECT_EQ(import.engine->CsvRowsLeftOut, c.rowsLeftOut) << c.title;
   }
 }
 
@@ -249,13 +342,15 @@ TEST(CsvImport, DeepPathImportsInLinearTime) {
   EXPECT_EQ(Value(import.engine->FFileList[kDepth]->SubFoldersNumFiles), 1);
 }
 
-TEST(CsvImport, FailureNamesTheLineAndTheReason) {
+// A file from which nothing can be read fails the import and says why.
+TEST(CsvImport, FailureNamesTheReason) {
   const struct {
     std::string text;
     const char* message;
   } cases[] = {
-      {kHeader + Line("/a") + Line("/b", "1,1,2021/13/03 12:00:00,32"), "Failed to import CSV file, line 3: the date is not valid"},
       {kHeader, "Failed to import CSV file, it holds no file or folder lines"},
+      {kHeader + "/d/a\",1,1," + kDate + ",32\r\n",
+       "Failed to import CSV file, line 2 could not be read and was left out: the path \"d/a\" is not absolute"},
   };
   for (const auto& c : cases) {
     CsvFile file(c.text);

@@ -76,9 +76,50 @@ TEST(CsvFieldReader, ReadsQuotedAndPlainFields) {
   EXPECT_EQ(fields.Next(), "x");
   EXPECT_TRUE(fields.AtEnd());
   EXPECT_EQ(fields.Next(), "");
+  EXPECT_EQ(fields.Count(), 4u);
+  EXPECT_FALSE(fields.Malformed());
   CsvFieldReader unterminated("\"abc");
   EXPECT_EQ(unterminated.Next(), "abc");
   EXPECT_TRUE(unterminated.AtEnd());
+  EXPECT_TRUE(unterminated.Malformed());
+}
+
+// What the export never writes, and a line that lost a quote or a line break shows.
+TEST(CsvFieldReader, TellsQuotesOutOfPlace) {
+  const struct {
+    const char* line;
+    bool malformed;
+  } cases[] = {
+      {"\"a\",\"\",\"b\"\"\"", false},
+      {"\"a\"x,1", true},             // text after a closing quote
+      {"\"a\",32\"/next\",1", true},   // two rows run together
+      {"\"a\" ,1", true},
+      {"\"a\"", false},
+  };
+  for (const auto& c : cases) {
+    CsvFieldReader fields(c.line);
+    while (!fields.AtEnd()) fields.Next();
+    EXPECT_EQ(fields.Malformed(), c.malformed) << c.line;
+  }
+}
+
+TEST(CsvRowTails, CountTheColumnsOfRows) {
+  const struct {
+    const char* text;
+    std::size_t tails;
+  } cases[] = {
+      {"/d/a,10,4096,2021/05/03 12:00:00,32", 1},
+      {"\"/d/a\",10,04096,,32,0,0\"/d/b\",7,0,\"2021,05,03 12:00:00\",1", 2},
+      {"report,10,20,2021", 0},
+      {"a name, with commas", 0},
+      {",1,2,2021/13/03 12:00:00,5", 0},  // no date
+      {",1,2,,", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CountRowTails(c.text), c.tails) << c.text;
+  // Where rows start: a quote before a path's root, but not a column after a separator.
+  EXPECT_EQ(CountRowStarts("\"/d/a\",1,\"/\",\"C:\"\r\"C:\\x\",2\"\"\\\\s\\h\""), 3u);
+  EXPECT_EQ(RowsHeld("\"/d/a\",1,1,2021/0\"/d/b\",1,1,2021/05/03 12:00:00,32"), 2u);
+  EXPECT_EQ(RowsHeld("garbage"), 1u);
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {

@@ -149,7 +149,7 @@ TEST_F(FolderDeviceScan, UnknownNamesAndPathsAreReported) {
   // No device and no folder of that name: the scan fails naming it, never "0 files".
   EXPECT_ANY_THROW(Scan(u"Phone", Devices()));
   EXPECT_EQ(ErrorOf(u"Cam\\Storage1\\nothing", Devices()),
-            "The folder Cam\\Storage1\\nothing was not found on the portable device");
+            "The folder \"Cam\\Storage1\\nothing\" was not found on the portable device");
 }
 
 struct MemoryScan : ::testing::Test {

@@ -408,16 +408,17 @@ std::string DescribeUnread(const TNTFS_FILES& engine, const std::string& root) {
 }
 
 // Unreadable folders stay empty, the scan goes on, and the user is told how many were
-// left out and which.
+// left out and which, by whole paths however long their names.
 TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
   TempFolder tree;
+  const std::string closed(200, 'c');
   testing::MakeFolder(tree.Path(), "open");
-  for (const char* folder : {"closed", "open/shut"}) {
+  for (const std::string& folder : {closed, std::string("open/shut")}) {
     testing::MakeFolder(tree.Path(), folder);
-    testing::WriteFile(tree.Path(), std::string(folder) + "/secret", 5);
+    testing::WriteFile(tree.Path(), folder + "/secret", 5);
   }
   testing::WriteFile(tree.Path(), "open/visible", 5);
-  ::chmod((tree.Path() + "/closed").c_str(), 0);
+  ::chmod((tree.Path() + "/" + closed).c_str(), 0);
   ::chmod((tree.Path() + "/open/shut").c_str(), 0);
   const auto report = ReportWithoutRoot([&] {
     auto engine = Scan(tree.Path(), 2);
@@ -426,11 +427,11 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
     const std::vector<std::string>& warnings = engine->Warnings;
     const std::string told = "Could not read 2 folders; what they hold was left out: ";
     const bool named = warnings.size() == 1 && warnings[0].starts_with(told) &&
-                       warnings[0].find(tree.Path() + "/closed") != std::string::npos &&
+                       warnings[0].find(tree.Path() + "/" + closed) != std::string::npos &&
                        warnings[0].find(tree.Path() + "/open/shut") != std::string::npos;
     return std::string(listed ? "listed" : "not listed") + (named ? " named" : " not named: " + warnings.front());
   });
-  ::chmod((tree.Path() + "/closed").c_str(), 0755);
+  ::chmod((tree.Path() + "/" + closed).c_str(), 0755);
   ::chmod((tree.Path() + "/open/shut").c_str(), 0755);
   if (!report) GTEST_SKIP() << "cannot drop root privileges";
   EXPECT_EQ(*report, "listed named");
