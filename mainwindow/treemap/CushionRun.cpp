@@ -73,6 +73,9 @@ void RowScalar(const TCushionRow& row, int from, int count, bool pairs, const TC
 // So a group is stored in place only while at least two more pixels of the row follow
 // it; the row's last groups go through a spare buffer, of which the row's own pixels are
 // copied. In pairs mode a group computes even columns only and stores each value twice.
+// The two widths are two texts of the same steps: the instruction set a function may use
+// is fixed per function, and the compilers refuse to inline wider intrinsics into one
+// shared template.
 
 #define VELTRUM_AVX2 __attribute__((target("avx2")))
 #define VELTRUM_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline

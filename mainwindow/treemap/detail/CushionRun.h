@@ -1,8 +1,9 @@
 // The pixel kernel of cushion shading: one row of a cell, from the light term to 24-bit
 // pixels written straight into the scan line. It comes in a scalar build that runs
-// everywhere and an 8-lane AVX2 build for processors that have it; both do the same
-// float operations in the same order (no fused multiply-add), so they give the same
-// pixels. DrawCushion (CushionShader.h) decides the rows and the cell's darker edge.
+// everywhere and 8-lane (AVX2) and 16-lane (AVX-512) builds for processors that have
+// them; all do the same float operations in the same order (no fused multiply-add), so
+// they give the same pixels. DrawCushion (CushionShader.h) decides the rows and the
+// cell's darker edge.
 #pragma once
 
 #include <cstdint>
