@@ -83,7 +83,7 @@ struct Scene {
   double Layout() const {
     FreeTreemapCache(tree, pool);
     return Seconds([&] {
-      TTreemapPaintContext context{tree, pool, {}, nullptr, LabelMetricsForPpi(96, true), false, {}, {}, {}};
+      TTreemapPaintContext context{tree, pool, {}, nullptr, LabelMetricsForPpi(96, true), false, {}};
       context.ColorOf = [&](std::u16string_view name) { return colors.GetExtColor(name); };
       DrawTreemapNodes(context, true, tree.FirstTopLevel(), DrawingRect(4, kHdWidth - 4, 4, kHdHeight - 4), 0.18f,
                        0.91f, {});

@@ -6,7 +6,10 @@ namespace veltrum::mainwindow::treemap {
 
 TTreemapItem TTreemapTree::ItemOf(PTreemapNode node, bool useAllocated) const {
   const scan::TMFT_RECORD* record = Record(node);
-  return {node, record, IsGroupingNode(node), record != nullptr ? scan::SubtreeTotal(*record, useAllocated) : 0};
+  TTreemapItem item{node, record, IsGroupingNode(node), false,
+                    record != nullptr ? scan::SubtreeTotal(*record, useAllocated) : 0};
+  item.HasChildren = HasChildren(item);
+  return item;
 }
 
 bool TTreemapTree::HasChildren(const TTreemapItem& item) const {
