@@ -8,6 +8,7 @@
 // Reads the records' Children lists (built by the engine's totals); never changes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,15 +35,22 @@ template <typename Visit>
 void ForEachFolderRow(const scan::TMFT_RECORD& folder, bool grouping, Visit&& visit) {
   if (folder.Children == nullptr) return;
   const scan::TRecordList& children = *folder.Children;
+  // The first pass reads records that lie anywhere in memory: each is asked for a few
+  // children ahead of its turn.
+  constexpr std::size_t kAhead = 8;
+  const auto first = [&children](std::size_t i) {
+    if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead]);
+    return children[i];
+  };
   if (grouping) {
-    for (scan::PMFT_RECORD child : children) {
-      if (!scan::IsFolder(*child)) visit(TFolderRow{child, false});
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (scan::PMFT_RECORD child = first(i); !scan::IsFolder(*child)) visit(TFolderRow{child, false});
     }
     return;
   }
   if (!scan::IsFolder(folder)) return;
-  for (scan::PMFT_RECORD child : children) {
-    if (scan::IsFolder(*child)) visit(TFolderRow{child, false});
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (scan::PMFT_RECORD child = first(i); scan::IsFolder(*child)) visit(TFolderRow{child, false});
   }
   if (scan::FieldValue(folder.ThisFolderNumFiles) > kMaxDirectFiles) {
     visit(TFolderRow{const_cast<scan::PMFT_RECORD>(&folder), true});

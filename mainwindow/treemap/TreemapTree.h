@@ -52,6 +52,10 @@ class TTreemapTree {
   // setter rather than a reference, since the folder tree keeps it in packed node data.
   virtual TctRectangle* TreemapRect(PTreemapNode node) const = 0;
   virtual void SetTreemapRect(PTreemapNode node, TctRectangle* rect) = 0;
+
+ protected:
+  // The cell of a node whose record was read already.
+  TTreemapItem ItemOf(PTreemapNode node, const scan::TMFT_RECORD* record, bool useAllocated) const;
 };
 
 // The node's cache block, taken from the pool when it has none yet.
