@@ -25,10 +25,6 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, QString>> titles) {
-  for (const auto& [column, title] : titles) grid->SetColumnText(column, title);
-}
-
 // The build date, "yyyy/mm/dd" with the locale's date separator.
 QString BuildDateText() {
   const QDate built = QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
@@ -50,8 +46,24 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   SetCaptionsOfMenus();
   SetCaptionsOfPanels();
   SetCaptionsOfPages();
-  // The scan-target list rebuilds its fixed entries here once it exists.
-  if (refreshTargets) RefreshDriveList();
+  if (!refreshTargets) {
+    // The window as it starts, or with no target: nothing done, nothing measured.
+    StatusLine().Show([] { return T("Ready..."); });
+    for (QLabel* value : {lblDrive, lblDriveSerial, lblTotalSpace, lblSpaceUsed, lblSpaceUsedPerc, lblSpaceFree,
+                          lblSpaceFreePerc}) {
+      value->setText(T("n/a"));
+    }
+    return;
+  }
+  // A language switch: the same window in the new words. The target list rebuilds its
+  // fixed entries keeping the selection; what the window shows is made again from its
+  // state, so the target, the figures, the status and the views stay as they were.
+  RefreshDriveList();
+  StatusLine().Refresh();
+  UpdateDriveInfo();
+  UpdateTreeSelectionStatus();
+  UpdateFilesStatus();
+  UpdateFilesSelectionStatus();
 }
 
 void TfrmVeltrumMain::SetCaptionsOfMenus() {
@@ -118,24 +130,15 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
   lblSelect->setText(T("Select:"));
   btnScan->setText(T("Scan"));
   btnCancel->setText(T("Cancel"));
-  lblStatus->setText(T("Ready..."));
   lblSelection->setText(T("Selection:"));
   lblTotal_Space->setText(T("Total Space:"));
   lblSpace_Used->setText(T("Space Used:"));
   lblSpace_Free->setText(T("Space Free:"));
-  for (QLabel* value : {lblDrive, lblDriveSerial, lblTotalSpace, lblSpaceUsed, lblSpaceUsedPerc, lblSpaceFree,
-                        lblSpaceFreePerc}) {
-    value->setText(T("n/a"));
-  }
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {
   pageTabs->setTabText(pageTabs->indexOf(tsTree), T("Tree View"));
-  SetTitles(vst, {{0, T("Folder")},
-                  // xgettext:no-c-format
-                  {1, T("% of Parent")},
-                  {2, T("Size")}, {3, T("Files")}, {4, T("Modified")}, {5, T("Attributes")}, {6, T("Folders")},
-                  {7, T("Items")}, {8, T("Allocated")}});
+  CaptionColumns(*vst, T);
   pageTabs->setTabText(pageTabs->indexOf(tsFiles), T("File View"));
   lblFileSearchFilter->setText(T("File Search Filter:"));
   btnClear->setText(T("Clear"));
@@ -146,7 +149,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   lblMaxFilesToDisplay->setText(T("Max files to display:"));
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
-  for (const TFileListColumn& column : FileListColumns()) vstFiles->SetColumnText(column.Id, T(column.Title));
+  CaptionColumns(*vstFiles, T);
   vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   pageTabs->setTabText(pageTabs->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
@@ -161,8 +164,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
                     QLatin1Char(' ') + T("This needs read access to the drive's device."));
   lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
                       "written by an earlier export can be scanned as well."));
-  SetTitles(vstExt, {{0, T("File Type")}, {1, T("Size")}, {2, T("Files")}, {3, T("Percent")}, {4, T("Extension")},
-                     {6, T("Allocated")}});
+  CaptionColumns(*vstExt, T);
   cbShowFolders->setText(T("Folders"));
 }
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 #include "mainwindow/ElevationChoice.h"
@@ -22,8 +23,11 @@
 #include "components/PngIconList.h"
 #include "components/VlGradient.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
+#include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/DesktopSeams.h"
@@ -45,7 +49,6 @@ namespace veltrum::mainwindow {
 namespace {
 
 constexpr auto kProductCaption = "Veltrum v4.05";
-constexpr auto kPlatformSuffix = " x64";
 
 QString ExceptionText(const std::exception_ptr& error) {
   return QString::fromStdString(toolkit::UnhandledErrorText(error));
@@ -77,6 +80,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectTreemapCommands();
   ConnectDesktopCommands();
   ConnectViewCommands();
+  ConnectCommandStates();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -128,12 +132,13 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     ApplyTreeFontHeight();
     mayReadVolumes_ = IsRunningAsAdmin(true);
     UpdateWarningBar();
-    setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
+    // The version and the machine the program was built for, as the system names it.
+    setWindowTitle(QString::fromLatin1(kProductCaption) + u' ' + QString::fromUtf8(BuildMachine()));
     lblVeltrum->setText(windowTitle());
     aboutTitle->setText(windowTitle());
-    vst->SetSort(2, true);
+    vst->SetSort(tree_column::Size, true);
     vstFiles->SetSort(list_column::Size, true);
-    vstExt->SetSort(1, true);
+    vstExt->SetSort(ext_column::Size, true);
     pageTabs->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);
@@ -250,10 +255,18 @@ void TfrmVeltrumMain::onResized() {
   // The designed widths are upper bounds: the bar's own margins come on top of them, so
   // fixed widths adding up to the window's would hold it wider than itself, and each
   // resize would widen it again. The panels elide what does not fit.
+  FitTopPanelTo(width());
   const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
   const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
     panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+}
+
+// Before the window takes a width: a narrow one takes its width from the top panel's
+// program panel, then from the target list.
+void TfrmVeltrumMain::FitTopPanelTo(int windowWidth) {
+  brandPanel->setMaximumWidth(std::max(brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
+  cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
@@ -278,6 +291,7 @@ void TfrmVeltrumMain::FitWindowToScreen() {
   const QRect frame = frameGeometry();
   const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
   if (fitted == frame) return;
+  FitTopPanelTo(width() - (frame.width() - fitted.width()));
   resize(size() - (frame.size() - fitted.size()));
   move(fitted.topLeft());
 }
@@ -301,6 +315,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (TellUnavailableCommand(*key, widget)) return true;
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
@@ -318,8 +333,8 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !DesktopSeams().WebPage->empty())
+        DesktopSeams().Launcher->OpenWebPage(*DesktopSeams().WebPage);
       return false;
     default:
       return false;

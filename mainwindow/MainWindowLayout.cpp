@@ -26,8 +26,12 @@
 #include "components/VlGradient.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FilterEdit.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/ProductBuild.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
@@ -48,6 +52,10 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
+// The narrowest window: half of a common screen. The panels' labels elide below their
+// designed widths so that everything still fits.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 250;
 constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 
 // Keeps a background widget (a gradient) filling its host, below the host's controls.
@@ -84,6 +92,17 @@ TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElided
   return label;
 }
 
+// The product's web page as a link, elided where the panel is narrow; hidden where there
+// is none.
+QLabel* NewWebLink(QWidget* parent, const QString& objectName) {
+  const std::string_view address = WebPageLinkText(*DesktopSeams().WebPage);
+  QLabel* link = NewElidedLabel(parent, objectName, TElidedLabel::TElision::End,
+                                QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
+  link->setCursor(Qt::PointingHandCursor);
+  link->setVisible(!address.empty());
+  return link;
+}
+
 // The program's picture: our own large drive image.
 QPixmap ProgramImage(int size) {
   const QImage drive = components::ArtImage(QStringLiteral("hard-drive-large"));
@@ -93,26 +112,6 @@ QPixmap ProgramImage(int size) {
 QWidget* FixedHeight(QWidget* widget, int height) {
   widget->setFixedHeight(height);
   return widget;
-}
-
-// A date column wide enough for a whole date and time in the user's format, seconds
-// included, in the view's font: a designed width that is too narrow for them grows.
-void FitDateColumn(TTreeGridView& view, int column) {
-  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
-  constexpr int kCellPadding = 12;
-  const QString widest = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
-  const int needed = view.fontMetrics().horizontalAdvance(widest) + 2 * view.TextMargin() + kCellPadding;
-  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
-}
-
-// The file list's columns as their table describes them (titles come with the captions).
-void AddFileListColumns(TTreeGridView& view) {
-  for (const TFileListColumn& column : FileListColumns()) {
-    grid::TGridTreeColumn& added = *view.Header().Columns().Add();
-    if (column.Collapsible) added.SetMinWidth(0);
-    added.SetWidth(column.Width);
-    added.SetAlignment(column.Alignment);
-  }
 }
 
 }  // namespace
@@ -138,7 +137,7 @@ void TfrmVeltrumMain::BuildLayout() {
   mainMenu->setObjectName(QStringLiteral("MainMenu1"));
   form->setMenuBar(mainMenu);
   form->addWidget(central);
-  setMinimumSize(960, 250);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(1264, 741);
   // Centred on the screen unless a stored placement applies on the first show.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -168,10 +167,10 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive = new TTargetComboBox(scanPanel);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
-  cbDrive->setMinimumWidth(300);
-  // Long mount points must not widen the window: the list shows them in its drop-down.
+  // Long mount points must not widen the window: the list shows them in its drop-down,
+  // and the closed list elides its target.
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  cbDrive->setMinimumContentsLength(20);
+  cbDrive->setMinimumContentsLength(8);
   btnScan = new QPushButton(QStringLiteral("Scan"), scanPanel);
   btnScan->setObjectName(QStringLiteral("btnScan"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), scanPanel);
@@ -182,25 +181,34 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   scanProgress->setMaximumHeight(14);
   lblStatus = NewElidedLabel(scanPanel, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
                              QStringLiteral("Ready..."));
-  // The status line takes the width of the columns above it and never widens them: a
-  // long line would push the Scan button from under the pointer.
+  // The status line takes the width up to the drive-space figures and never widens the
+  // columns above it: a long line would push the Scan button from under the pointer.
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblStatusDetails = NewLabel(scanPanel, QStringLiteral("lblStatusDetails"));
+  lblStatusDetails->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setSpacing(6);
+  statusRow->addWidget(lblStatus, 1);
+  statusRow->addWidget(lblStatusDetails);
   lblFontSize = NewLabel(scanPanel, QStringLiteral("lblFontSize"));
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
   grid->addWidget(cbDrive, 0, 1);
+  // Cancel takes the place of Scan while a scan runs.
   grid->addWidget(btnScan, 0, 2);
-  grid->addWidget(btnCancel, 0, 3);
+  grid->addWidget(btnCancel, 0, 2);
   grid->addWidget(scanProgress, 1, 1);
-  grid->addWidget(lblStatus, 2, 1, 1, 3);
+  grid->addLayout(statusRow, 2, 1, 1, 3);
 
-  grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
-  grid->setColumnStretch(4, 1);
+  grid->addLayout(BuildDriveSpaceGrid(), 0, 4, 4, 1);
+  grid->setColumnStretch(3, 1);  // width to spare goes to the status line
   row->addWidget(scanPanel, 1);
 
   brandPanel = new QWidget(panTop);
   brandPanel->setObjectName(QStringLiteral("Panel2"));
-  brandPanel->setFixedWidth(kRightPanelWidth);
+  // Its designed width, given up first when the window is narrow: its labels elide.
+  brandPanel->setMaximumWidth(kRightPanelWidth);
   brandGradient = new components::TVlGradient(brandPanel);
   brandGradient->setObjectName(QStringLiteral("VlGradient1"));
   brandGradient->SetStartColor(toolkit::clWhite);
@@ -215,12 +223,14 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
   brandFont.setBold(true);
   lblVeltrum->setFont(brandFont);
-  lblWebSite = NewLabel(brandPanel, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
-  lblWebSite->setCursor(Qt::PointingHandCursor);
+  lblWebSite = NewWebLink(brandPanel, QStringLiteral("lblWebSite"));
   brand->addWidget(imVeltrum, 0, 0, 2, 1);
   brand->addWidget(lblVeltrum, 0, 1);
   brand->addWidget(lblWebSite, 1, 1);
   brand->setColumnStretch(1, 1);
+  // Asks for the designed width, and takes less when there is less.
+  brand->addItem(new QSpacerItem(kRightPanelWidth - 16, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 0, 1,
+                 2);
   row->addWidget(brandPanel);
   return panTop;
 }
@@ -316,14 +326,15 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spTreemap->setObjectName(QStringLiteral("spTreemap"));
   spExt = new QSplitter(Qt::Horizontal, spTreemap);
   spExt->setObjectName(QStringLiteral("spExt"));
-  vst = new TTreeGridView({300, 90, 90, 70, 150, 80, 70, 70, 90}, spExt);
-  FitDateColumn(*vst, tree_column::Modified);
+  vst = new TTreeGridView(spExt);
+  AddDesignedColumns(*vst, ColumnLayouts(FolderTreeColumns()));
   vst->setObjectName(QStringLiteral("vst"));
   panExt = new toolkit::TVlPanel(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
   auto* ext = new QVBoxLayout(panExt);
   ext->setContentsMargins(0, 0, 0, 0);
-  vstExt = new TTreeGridView({130, 80, 60, 60, 70, 25, 80}, panExt);
+  vstExt = new TTreeGridView(panExt);
+  AddDesignedColumns(*vstExt, ColumnLayouts(FileTypeColumns()));
   vstExt->setObjectName(QStringLiteral("vstExt"));
   ext->addWidget(vstExt);
   spExt->addWidget(vst);
@@ -356,6 +367,8 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   treemap->addWidget(pbTreemap, 1);
   spTreemap->addWidget(spExt);
   spTreemap->addWidget(panTreemap);
+  // Until the stored sizes are in place the tree takes every change of height; then the
+  // map shares in it (restoreWindowState).
   spTreemap->setStretchFactor(0, 1);
   spTreemap->setSizes({741 - kTreemapHeight, kTreemapHeight});
   fill->addWidget(spTreemap);
@@ -385,16 +398,19 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   panSearch = FixedHeight(new QWidget(tsFiles), kSearchPanelHeight);
   auto* row = new QHBoxLayout(panSearch);
   row->setContentsMargins(6, 2, 6, 2);
-  lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
+  // In a narrow window the two labels of the row give up their width first.
+  lblFileSearchFilter = NewElidedLabel(panSearch, QStringLiteral("lblFileSearchFilter"), TElidedLabel::TElision::End);
   edFileSearch = new TFilterEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
+  edFileSearch->setMinimumWidth(150);  // room for a search term however narrow the window
   rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));
   rbMatchFilename->setChecked(true);
   rbMatchPath = new toolkit::TVlRadioButton(panSearch);
   rbMatchPath->setObjectName(QStringLiteral("rbMatchPath"));
   btnClear = new QPushButton(panSearch);
-  lblMaxFilesToDisplay = NewLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"));
+  lblMaxFilesToDisplay =
+      NewElidedLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"), TElidedLabel::TElision::End);
   cbMaxFiles = new QComboBox(panSearch);
   cbMaxFiles->setObjectName(QStringLiteral("cbMaxFiles"));
   cbShowFolders = new toolkit::TVlCheckBox(panSearch);
@@ -408,9 +424,8 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   row->addWidget(lblMaxFilesToDisplay);
   row->addWidget(cbMaxFiles);
   row->addWidget(cbShowFolders);
-  vstFiles = new TTreeGridView({}, tsFiles);
-  AddFileListColumns(*vstFiles);
-  FitDateColumn(*vstFiles, list_column::Modified);
+  vstFiles = new TTreeGridView(tsFiles);
+  AddDesignedColumns(*vstFiles, ColumnLayouts(FileListColumns()));
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));
@@ -443,8 +458,7 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   heading->addWidget(aboutTitle, 1);
   about->addLayout(heading);
   aboutVersionDate = NewLabel(panAbout, QStringLiteral("lblVersionDate2"));
-  aboutWebSite = NewLabel(panAbout, QStringLiteral("Label8"), QStringLiteral("veltrum.example.org"));
-  aboutWebSite->setCursor(Qt::PointingHandCursor);
+  aboutWebSite = NewWebLink(panAbout, QStringLiteral("Label8"));
   about->addWidget(aboutVersionDate);
   about->addWidget(aboutWebSite);
   QFont headingFont = font();

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QLayout>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -18,7 +19,9 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
@@ -36,9 +39,6 @@ struct GridPrefix {
 };
 constexpr GridPrefix kGrids[] = {
     {&TfrmVeltrumMain::vst, "col"}, {&TfrmVeltrumMain::vstFiles, "filescol"}, {&TfrmVeltrumMain::vstExt, "extcol"}};
-
-constexpr int kSwatchColumn = 5;
-constexpr int kSwatchWidth = 25;
 
 void SetSecondPane(QSplitter* splitter, int size) {
   const QList<int> sizes = splitter->sizes();
@@ -82,16 +82,30 @@ void TfrmVeltrumMain::SaveSettings() {
   appStoreINI_->Flush();
 }
 
+// The designed widths were made for another font: in the views' font a title, or a whole
+// date and time (seconds included), widens a column too narrow for it. Stored widths and
+// places then win; a column without a stored place (or with one out of range) stays
+// where it is. A fixed column (the swatch) always gets its designed width.
 void TfrmVeltrumMain::RestoreColumnLayout() {
+  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
+  const QFont font = lblFontSize->font();
+  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
+  FitColumnToText(*vst, tree_column::Modified, font, widestDate);
+  FitColumnToText(*vstFiles, list_column::Modified, font, widestDate);
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = this->*entry.grid;
+    FitColumnTitles(*grid, font);
+    std::vector<int> places;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
       grid->SetColumnWidth(i, settings_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));
-      const int position = settings_->ReadInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
-      if (position >= 0 && position < grid->ColumnCount()) grid->SetColumnPosition(i, position);
+      const int place = settings_->ReadInteger(Key(entry.prefix, i, "pos"), -1);
+      places.push_back(place < grid->ColumnCount() ? place : -1);
+    }
+    MoveColumns(*grid, places);
+    for (const TViewColumn& column : grid->DesignedColumns()) {
+      if (column.Sizing == TColumnSizing::Fixed) grid->SetColumnWidth(column.Id, MulDiv(column.Width, CurrentPPI, 96));
     }
   }
-  vstExt->SetColumnWidth(kSwatchColumn, MulDiv(kSwatchWidth, CurrentPPI, 96));
 }
 
 void TfrmVeltrumMain::SaveColumnLayout() {
@@ -141,6 +155,7 @@ void TfrmVeltrumMain::RestoreViewOptions() {
 void TfrmVeltrumMain::RestoreWindowSize() {
   const int storedWidth = settings_->ReadInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
   const int storedHeight = settings_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
+  FitTopPanelTo(MulDiv(storedWidth, CurrentPPI, 96));
   resize(std::max(minimumWidth(), MulDiv(storedWidth, CurrentPPI, 96)),
          std::max(minimumHeight(), MulDiv(storedHeight, CurrentPPI, 96)));
   FitWindowToScreen();  // again once the window manager's frame is known (FormShow)
@@ -160,16 +175,20 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.WriteInteger(u"gradientenabled", GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(TreeRowHeight, CurrentPPI, 96);
-  // The form storage set the panels' sizes; the splitters hold them.
+  RestoreWindowSize();
+  // The form storage set the panels' sizes; the splitters hold them, in the window at
+  // the size it takes. From now on the map shares in the height the window gains or
+  // loses (until now the tree took all of it, so the designed height held).
+  if (layout() != nullptr) layout()->activate();
   SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
   SetSecondPane(spExt, static_cast<toolkit::TVlPanel*>(panExt)->Width());
+  spTreemap->setStretchFactor(1, 1);
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
     grid->SetHeaderFont(lblFontSize->font());
     grid->SetRowHeight(rowHeight);
   }
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
-  RestoreWindowSize();
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);

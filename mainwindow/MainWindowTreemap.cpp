@@ -210,11 +210,10 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
         return true;
       };
     }
-    const QString status = lblStatus->text();
     const int position = scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
-    lblStatus->setText(status);
+    StatusLine().Refresh();
     scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, FileName);
@@ -263,7 +262,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
-    lblStatus->setText(T("Drawing treemap") + QStringLiteral("..."));
+    StatusLine().ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
     scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -61,6 +62,18 @@ class WindowDesktop : public test::WindowTest {
     auto window = MakeWindow();
     window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
     window->btnScan->click();
+    window->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
+    return window;
+  }
+  std::string NotesTree() { return Folder() + "/tree"; }
+  // A window with the scan of a folder whose one file, notes.txt, is selected.
+  std::unique_ptr<TfrmVeltrumMain> WindowWithNotesSelected() {
+    veltrum::testing::WriteText(NotesTree() + "/notes.txt", "one");
+    auto window = WindowWithScanOf(NotesTree());
+    const grid::PGridNode node =
+        FindNodeByPath(*window->vst, QString::fromStdString(NotesTree() + "/notes.txt").toStdU16String());
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) window->vst->SetSelected(node, true);
     return window;
   }
 };
@@ -323,12 +336,8 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   const std::string empty = Folder() + "/empty";
   ScopedEnvironment dataHome("XDG_DATA_HOME", empty + "/data"), dataDirs("XDG_DATA_DIRS", empty + "/system");
   ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
-  const std::string tree = Folder() + "/tree";
-  veltrum::testing::WriteText(tree + "/notes.txt", "one");
-  const auto window = WindowWithScanOf(tree);
-  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
-  ASSERT_NE(node, nullptr);
-  window->vst->SetSelected(node, true);
+  const std::string tree = NotesTree();
+  const auto window = WindowWithNotesSelected();
   launcher_.terminal = false;
 
   QStringList shown;
@@ -359,15 +368,73 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
 }
 
-// A control's help request (F1 on a tree with a help context) opens the help page's
-// section through the desktop's launcher.
-TEST_F(WindowDesktop, ApplicationHelpOpensTheHelpPage) {
-  InstallProgramHelp();
-  EXPECT_TRUE(toolkit::ShowApplicationHelp(7));
+// A command's state and its reason are decided once: with no terminal installed, "Open
+// Terminal Here" is disabled with the same reason in the main menu as in the context
+// menu; once one is installed, both offer it.
+TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
+  const auto window = WindowWithNotesSelected();
+  struct Shown {
+    bool Enabled = true;
+    QString Reason;
+  };
+  const QString terminal = window->actCommandPromptHere->text();
+  const auto inContextMenu = [&] {
+    Shown shown;
+    seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+      for (const QAction* action : menu.actions())
+        if (action->text() == terminal) shown = {action->isEnabled(), action->toolTip()};
+      return nullptr;
+    };
+    InstallDesktopSeams();
+    window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+    return shown;
+  };
+  const auto inMainMenu = [&] {
+    emit window->fileMenu->aboutToShow();  // as when the user opens it
+    return Shown{window->actCommandPromptHere->isEnabled(), window->actCommandPromptHere->toolTip()};
+  };
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a terminal installed" : "no terminal");
+    launcher_.terminal = installed;
+    const Shown main = inMainMenu();
+    const Shown context = inContextMenu();
+    EXPECT_EQ(main.Enabled, installed);
+    EXPECT_EQ(context.Enabled, installed);
+    EXPECT_EQ(main.Reason, context.Reason);
+    EXPECT_EQ(main.Reason.contains(QStringLiteral("No terminal")), !installed) << main.Reason.toStdString();
+  }
+  EXPECT_TRUE(window->fileMenu->toolTipsVisible());
+}
+
+// F1 on a view opens the manual installed with the program at the view's section,
+// through the desktop's launcher; a build with a help address opens that page at the
+// same section instead.
+TEST_F(WindowDesktop, F1OnAViewOpensTheManualAtItsSection) {
+  const std::string manual = VELTRUM_MANUAL_FILE;
+  InstallProgramHelp(manual, "");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (TTreeGridView* view : {window->vst, window->vstFiles, window->vstExt}) QTest::keyClick(view, Qt::Key_F1);
+  InstallProgramHelp(manual, "https://help.veltrum.test/manual");
+  QTest::keyClick(window->vst, Qt::Key_F1);
   toolkit::SetApplicationHelpHandler(nullptr);
-  EXPECT_FALSE(toolkit::ShowApplicationHelp(7));
-  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {"https://veltrum.example.org/help/#context-7"}, ""}}));
-  EXPECT_EQ(ProgramHelpPage(0), "https://veltrum.example.org/help/");
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"document", {manual, "the-folder-tree"}, ""},
+                                                {"document", {manual, "the-file-list"}, ""},
+                                                {"document", {manual, "the-file-types"}, ""},
+                                                {"web", {"https://help.veltrum.test/manual#the-folder-tree"}, ""}}));
+}
+
+// Every section help opens is a heading of the manual the build made from the README.
+TEST(ProgramManual, HoldsEverySectionHelpOpens) {
+  QFile file(QStringLiteral(VELTRUM_MANUAL_FILE));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << VELTRUM_MANUAL_FILE;
+  const QByteArray manual = file.readAll();
+  EXPECT_TRUE(manual.startsWith("<!DOCTYPE html>"));
+  for (const THelpSection& section : HelpSections())
+    EXPECT_TRUE(manual.contains(QByteArray("id=\"") + section.Anchor + "\"")) << section.Anchor;
+  EXPECT_EQ(HelpSectionOf(hcFolderTree), "the-folder-tree");
+  EXPECT_EQ(HelpSectionOf(4711), "");
 }
 
 }  // namespace
