@@ -43,7 +43,9 @@ declare -A bench_seconds=() bench_peak=()
 bench_loads=""
 
 # measure NAME COMMAND... : runs COMMAND once (output discarded) and records its wall
-# time and peak RSS under NAME. A failing run stops the benchmark.
+# time and peak RSS under NAME. A failing run stops the benchmark. The stop moment is
+# COMMAND's exit, which /usr/bin/time waits for while the shell sleeps: nothing of the
+# script runs beside the measured process.
 measure() {
   local name=$1 start end rss_file
   shift

@@ -12,6 +12,10 @@
 # dirscan: <entries> entries, veltrum <s> s, du <s> s, ncdu <s> s, gdu <s> s, limit <s> s,
 #   vs-gdu <x>, vs-du <x>, vs-limit <x>, gdu2 <x>, <bytes> bytes/entry, cold vs-limit <x>,
 #   load <median> (<min>-<max>)
+# Stop moment: each contender's exit, which measure() (common.sh) sees by waiting for the
+# process under /usr/bin/time: the shell sleeps until then, so timing costs the measured
+# process nothing; the wall time includes the start of /usr/bin/time itself (about a
+# millisecond), alike for every contender.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

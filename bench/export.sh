@@ -5,6 +5,10 @@
 # several rounds, and the time to re-import the CSV. Medians; the ratios are medians of
 # the per-round ratios (peer / veltrum). Last line:
 # export: <rows> rows, veltrum <s> s, gdu <s> s, ncdu <s> s, vs-gdu <x>, vs-ncdu <x>, reimport <s> s, <MB/s> MB/s written, load <l>
+# Stop moment: each contender's exit, which measure() (common.sh) sees by waiting for the
+# process under /usr/bin/time: the shell sleeps until then, so timing costs the measured
+# process nothing; the wall time includes the start of /usr/bin/time itself (about a
+# millisecond), alike for every contender.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

@@ -4,6 +4,9 @@
 # and std::sort of (size, index) keys of the same records, in turn for several rounds.
 # Targets: top1000 <= 2x peer, all <= 1.5x peer. Last line:
 # filelist: <records> records, top1000 <s> s, all <s> s, path-filter <s> s, peer-top1000 <s> s, peer-all <s> s
+# Stop moment: the program reads the monotonic clock (std::chrono::steady_clock) before
+# and after each step it times, in its own process; a read costs some tens of
+# nanoseconds, and the script only waits, asleep, for the program's figures.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

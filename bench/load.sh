@@ -9,6 +9,10 @@
 # and the load average the rounds ran under:
 # load: <records> records, tree <s> s, sort <s> s, reselect <s> s, peer <s> s, <bytes> bytes/record,
 #   tree-vs-peer <x>, peak RSS <MB> MB, load <median> (<min>-<max>)
+# Stop moment: the program reads the monotonic clock (std::chrono::steady_clock) before
+# and after each step it times, in its own process; a read costs some tens of
+# nanoseconds, and the script only waits, asleep, for the program's figures (under
+# /usr/bin/time, which reads its peak memory when it exits).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

@@ -13,6 +13,11 @@
 # mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s, vs-ntfsls <x>,
 #   vs-icat <x>, <bytes> bytes/record, vs-icat-2m <x>, us/record-250k <x>, us/record-1m <x>,
 #   us/record-2m <x>, cold vs-icat <x>, cold vs-icat-2m <x>, load <median> (<min>-<max>)
+# Stop moment: each contender's exit, which measure() (common.sh) sees by waiting for the
+# process under /usr/bin/time: the shell sleeps until then, so timing costs the measured
+# process nothing; the wall time includes the start of /usr/bin/time itself (about a
+# millisecond), alike for every contender. The per-record figures use the pass's own
+# seconds, which mft_bench reads from the monotonic clock around the pass.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

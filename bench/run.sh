@@ -2,6 +2,7 @@
 # Runs one benchmark: bench/run.sh NAME. Each benchmark is bench/NAME.sh; it builds
 # what it needs, measures Veltrum against its peers in the same run and prints one
 # summary line last.
+# It measures nothing itself: it replaces itself with the named script (exec).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 name=${1:?usage: bench/run.sh NAME}

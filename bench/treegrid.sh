@@ -12,6 +12,9 @@
 # per-round ratios):
 # treegrid: <nodes> nodes, add <s> s, sort <s> s, walk <s> s, <bytes> bytes/node, re-sort <s> s,
 #   sort-vs-vector <x>, resort-vs-vector <x>, walk-vs-vector <x>, load <median> (<min>-<max>)
+# Stop moment: the program reads the monotonic clock (std::chrono::steady_clock) before
+# and after each step it times, in its own process; a read costs some tens of
+# nanoseconds, and the script only waits, asleep, for the program's figures.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

@@ -6,6 +6,9 @@
 # rounds. Targets: GetNodeAt <= 2 us, FullExpand <= 0.5 s and faster than expandAll.
 # Prints last:
 # treeinput: <nodes> nodes, getnodeat <us> us, fullexpand <s> s, fullcollapse <s> s, qtreeview getnodeat <us> us, expandall <s> s
+# Stop moment: the program reads the monotonic clock (std::chrono::steady_clock) before
+# and after each step it times, in its own process; a read costs some tens of
+# nanoseconds, and the script only waits, asleep, for the program's figures.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

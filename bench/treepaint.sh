@@ -5,6 +5,9 @@
 # same rows, measured in the same process in alternating rounds. Targets: one
 # viewport <= 8 ms, vs-qtreeview (peer scroll time / ours) >= 1.5. Prints last:
 # treepaint: <nodes> nodes, paint <ms> ms, scroll <ms> ms/page, qtreeview paint <ms> ms, scroll <ms> ms/page, vs-qtreeview <ratio>
+# Stop moment: the program reads the monotonic clock (std::chrono::steady_clock) before
+# and after each step it times, in its own process; a read costs some tens of
+# nanoseconds, and the script only waits, asleep, for the program's figures.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

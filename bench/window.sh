@@ -6,12 +6,22 @@
 #   bench/run.sh window          the generated tree (1,040,000 files in 53,050 folders,
 #                                made once under bench/cache/)
 #   bench/run.sh window FOLDER   any folder (/usr)
-# Veltrum writes the moment a new treemap is on screen into its debug log with
-# milliseconds ("Treemap shown"); the last such moment before the window settles (a
-# redraw after a late resize counts) ends its run. QDirStat logs the moment it has read
-# the tree. Every launch is a first start in a home of its own. Peak memory is the
-# process's high-water mark (VmHWM) when it has finished. Needs qdirstat, Xvfb and openbox
+# Every launch is a first start in a home of its own. Peak memory is the process's
+# high-water mark (VmHWM) when it has finished. Needs qdirstat, Xvfb and openbox
 # (scripts/install-deps.sh). Times are medians, ratios medians of the per-round ratios.
+#
+# Stop moments. Each run starts at the launch; where it ends:
+#   Veltrum     the moment its debug log stamps (with milliseconds) "Treemap shown": the
+#               last such stamp before the window settles, so a redraw after a late
+#               resize counts.
+#   QDirStat    the moment its own log stamps "Reading finished" for its process id.
+#   unattended  the process's exit, which the shell's wait sees (common.sh, measure).
+# The two windows' moments are read from the stamps the programs write themselves, so
+# how soon the script notices them does not change the figures: the script looks at the
+# logs once every 250 ms (a subshell, one awk and a sleep each time: 12 short processes
+# a second, where a 20 ms loop of grep | tail | cut started 150 and slowed both
+# windows), and once a second while it waits for Veltrum's window to settle. The
+# unattended run is waited for without any polling.
 # Last line:
 # window: <entries> entries, veltrum <s> s, qdirstat <s> s, unattended <s> s,
 #   vs-qdirstat <x>, vs-unattended <x>, peak MiB <M> (qdirstat <Q>), load <median> (<min>-<max>)
@@ -72,16 +82,16 @@ session_for() {
 # Epoch milliseconds of a local "yyyy-mm-dd hh:mm:ss.zzz" stamp.
 epoch_ms() { date -d "$1" +%s%3N; }
 
-# wait_for_line PID COMMAND... : runs COMMAND every 20 ms until it prints a stamp or the
-# process ends (then fails). Prints the stamp.
+# wait_for_line PID COMMAND... : runs COMMAND every 250 ms until it prints a stamp or the
+# process ends (then fails), for at most ten minutes. Prints the stamp.
 wait_for_line() {
   local pid=$1 stamp=""
   shift
-  for _ in $(seq 30000); do
+  for _ in $(seq 2400); do
     stamp=$("$@" || true)
     [[ -n $stamp ]] && { echo "$stamp"; return 0; }
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.02
+    sleep 0.25
   done
   return 1
 }
@@ -101,12 +111,24 @@ finish() {
 }
 
 # QDirStat's log is shared by every run of the user (and rotated): its lines carry the
-# process id.
+# process id, and start with the stamp.
+user=$(id -un)
 qdirstat_finished() {
-  grep -h "\[$1\] .*Reading finished" /tmp/qdirstat-"$(id -un)"/qdirstat*.* 2>/dev/null | tail -1 | cut -c1-23
+  local pid=$1
+  # The process id and the message in one line: "[PID] ... Reading finished".
+  local logs=(/tmp/qdirstat-"$user"/qdirstat*.*)
+  [[ -e ${logs[0]} ]] || return 0
+  awk -v tag="[$pid] " 'index($0, tag) && /Reading finished/ { stamp = substr($0, 1, 23) }
+    END { if (stamp != "") print stamp }' "${logs[@]}" 2>/dev/null
 }
 
-last_treemap_shown() { grep -ho 'Treemap shown .*' "$1"/.config/Veltrum3/DebugLogs/*.log 2>/dev/null | tail -1 | cut -c15-; }
+# Veltrum's lines hold "Treemap shown yyyy-mm-dd hh:mm:ss.zzz".
+last_treemap_shown() {
+  local logs=("$1"/.config/Veltrum3/DebugLogs/*.log)
+  [[ -e ${logs[0]} ]] || return 0
+  awk '{ at = index($0, "Treemap shown ") } at { stamp = substr($0, at + 14, 23) }
+    END { if (stamp != "") print stamp }' "${logs[@]}" 2>/dev/null
+}
 
 run_window() {
   local home start pid stamp settled peak

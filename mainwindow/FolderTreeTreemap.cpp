@@ -59,14 +59,15 @@ void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool 
   const scan::TMFT_RECORD* folder = item.Record;
   if (data != nullptr) folder = item.Grouping ? data->ParentMFTRecord : data->MFTRecord;
   if (folder == nullptr) return;
-  FolderRows(*folder, item.Grouping, rows_);
-  for (const TFolderRow& row : rows_) {
+  // Each row's record is read while it is at hand: its size, whether it takes space and
+  // whether it holds rows, so nothing comes back to it for this layout.
+  ForEachFolderRow(*folder, item.Grouping, [&children, useAllocated](const TFolderRow& row) {
     // A grouping cell counts the folder's own files, its direct totals.
     const std::uint64_t size = row.Grouping ? scan::OwnFilesTotal(*row.Record, useAllocated)
                                             : scan::SubtreeTotal(*row.Record, useAllocated);
     if (scan::TakesTreemapSpace(*row.Record, size, useAllocated))
-      children.push_back({nullptr, row.Record, row.Grouping, size});
-  }
+      children.push_back({nullptr, row.Record, row.Grouping, HasRows(*row.Record, row.Grouping), size});
+  });
 }
 
 TctRectangle* TFolderTreeTreemap::TreemapRect(PTreemapNode node) const {

@@ -34,7 +34,6 @@ class TFolderTreeTreemap : public treemap::TTreemapTree {
 
  private:
   grid::TBaseGridTree& tree_;
-  mutable std::vector<TFolderRow> rows_;  // scratch of GatherChildren
 };
 
 }  // namespace veltrum::mainwindow

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -293,6 +294,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
                    bool Grey = false);
   void BuildFileTypes();
+  // BuildFileTypes in two steps: the totals per extension, counted on another thread
+  // (the caller keeps the window busy, so no command changes the records meanwhile,
+  // until it has them), then ExtSizes, the treemap's size ranks and the table from them.
+  std::future<exports::TFileTypeTable> CountFileTypes() const;
+  void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void FreeTreemapCache();
   void UpdateZoomButtons();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <future>
 #include <unordered_set>
 #include <vector>
 
@@ -107,11 +108,22 @@ void TfrmVeltrumMain::FreeExtSizes() {
   TreemapColors.SetExtSizesTop12({});
 }
 
-void TfrmVeltrumMain::BuildFileTypes() {
-  FreeExtSizes();
+void TfrmVeltrumMain::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
+
+std::future<exports::TFileTypeTable> TfrmVeltrumMain::CountFileTypes() const {
   std::vector<const scan::TNTFS_FILES*> engines;
   for (const auto& engine : m) engines.push_back(engine.get());
-  ExtSizes.Build(engines, nullptr, TViewExportTree(*vst, false).TopLevel());
+  // The roots come from the folder tree here; the worker reads only the records.
+  return std::async(std::launch::async, [engines = std::move(engines), roots = TViewExportTree(*vst, false).TopLevel()] {
+    exports::TFileTypeTable table;
+    table.Build(engines, nullptr, roots);
+    return table;
+  });
+}
+
+void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
+  FreeExtSizes();
+  ExtSizes = std::move(totals);
   std::vector<std::u16string> top;
   for (const std::string& key : ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
   TreemapColors.SetExtSizesTop12(top);

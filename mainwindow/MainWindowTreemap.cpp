@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <chrono>
+#include <future>
+
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
@@ -177,14 +180,19 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
   if (action == treemap::TTreemapDrawAction::Nothing) return;
-  if (RebuildFileTypes) BuildFileTypes();
-  if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) return;
+  if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
+    BuildFileTypes();
+    return;
+  }
   if (!forFile) {
     LastTreemapWidth = Width;
     LastTreemapHeight = Height;
   }
   PaintBox(pbTreemap).SetPicture({});
 
+  // Before the request, whose colour hook refers to it. No command runs while the main
+  // thread waits for it, also on the way out of an exception.
+  std::future<exports::TFileTypeTable> fileTypes;
   treemap::TTreemapDrawRequest request;
   request.Width = Width;
   request.Height = Height;
@@ -198,8 +206,19 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   treemap::TTreemapDrawing drawing;
   {
     TBusyDepth busy(busyDepth_);
+    // The file types are counted on another thread while the map is laid out; the map
+    // is painted once their size ranks, its colours, are known.
+    if (RebuildFileTypes) {
+      fileTypes = CountFileTypes();
+      request.ColorsReady = [this, &fileTypes](bool wait) {
+        if (!wait && fileTypes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        ShowFileTypes(fileTypes.get());
+        return true;
+      };
+    }
     const int position = scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
+    if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
     StatusLine().Refresh();
     scanProgress->setValue(position);
   }

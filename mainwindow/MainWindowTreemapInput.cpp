@@ -72,13 +72,10 @@ grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int
 grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) {
   inFreeSpace = false;
   if (TreemapRoot) return TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
-  for (const auto& engine : m) {
-    if (!engine) continue;
-    for (const scan::PMFT_RECORD record : engine->Roots()) {
-      const auto root = TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, record));
-      if (!root) continue;
-      if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
-    }
+  // The top-level nodes are the engines' roots in their order (LoadTree): walking them
+  // spares every pointer move a pass over the engines' file lists.
+  for (grid::PGridNode root = vst->GetFirstChildNoInit(vst->RootNode()); root; root = vst->GetNextSiblingNoInit(root)) {
+    if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
   }
   return nullptr;
 }

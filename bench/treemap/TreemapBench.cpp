@@ -83,7 +83,7 @@ struct Scene {
   double Layout() const {
     FreeTreemapCache(tree, pool);
     return Seconds([&] {
-      TTreemapPaintContext context{tree, pool, {}, nullptr, LabelMetricsForPpi(96, true), false, {}, {}, {}};
+      TTreemapPaintContext context{tree, pool, {}, nullptr, LabelMetricsForPpi(96, true), false, {}};
       context.ColorOf = [&](std::u16string_view name) { return colors.GetExtColor(name); };
       DrawTreemapNodes(context, true, tree.FirstTopLevel(), DrawingRect(4, kHdWidth - 4, 4, kHdHeight - 4), 0.18f,
                        0.91f, {});
@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   const Scene scene{tree, pool, colors, static_cast<std::int64_t>(records.Count())};
 
   QImage big(k8kWidth, k8kHeight, QImage::Format_BGR888);
+  big.fill(Qt::black);  // its pages exist before the first round: no contender pays their first touch
   const TctRectangle cell = DrawingRect(0, k8kWidth, 0, k8kHeight);
   TctRectangle ridge{};
   AddRidge(ridge, cell, 0.18f);

@@ -14,25 +14,7 @@ bool HasRows(const scan::TMFT_RECORD& record, bool grouping) {
 
 void FolderRows(const scan::TMFT_RECORD& folder, bool grouping, std::vector<TFolderRow>& rows) {
   rows.clear();
-  if (folder.Children == nullptr) return;
-  const scan::TRecordList& children = *folder.Children;
-  if (grouping) {
-    for (scan::PMFT_RECORD child : children) {
-      if (!scan::IsFolder(*child)) rows.push_back({child, false});
-    }
-    return;
-  }
-  if (!scan::IsFolder(folder)) return;
-  for (scan::PMFT_RECORD child : children) {
-    if (scan::IsFolder(*child)) rows.push_back({child, false});
-  }
-  if (scan::FieldValue(folder.ThisFolderNumFiles) > kMaxDirectFiles) {
-    rows.push_back({const_cast<scan::PMFT_RECORD>(&folder), true});
-    return;
-  }
-  for (scan::PMFT_RECORD child : children) {
-    if (!scan::IsFolder(*child)) rows.push_back({child, false});
-  }
+  ForEachFolderRow(folder, grouping, [&rows](const TFolderRow& row) { rows.push_back(row); });
 }
 
 std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& folder) {

@@ -8,6 +8,7 @@
 // Reads the records' Children lists (built by the engine's totals); never changes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,39 @@ struct TFolderRow {
 
 // Whether the row has rows below it: a folder with entries, or a grouping row.
 bool HasRows(const scan::TMFT_RECORD& record, bool grouping);
+
+// Calls visit(row) for each row below a folder's row (grouping false) or below its
+// grouping row (true), in order: one pass over the folder's children, a second only
+// for a folder with at most kMaxDirectFiles files of its own.
+template <typename Visit>
+void ForEachFolderRow(const scan::TMFT_RECORD& folder, bool grouping, Visit&& visit) {
+  if (folder.Children == nullptr) return;
+  const scan::TRecordList& children = *folder.Children;
+  // The first pass reads records that lie anywhere in memory: each is asked for a few
+  // children ahead of its turn.
+  constexpr std::size_t kAhead = 8;
+  const auto first = [&children](std::size_t i) {
+    if (i + kAhead < children.size()) __builtin_prefetch(children[i + kAhead]);
+    return children[i];
+  };
+  if (grouping) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (scan::PMFT_RECORD child = first(i); !scan::IsFolder(*child)) visit(TFolderRow{child, false});
+    }
+    return;
+  }
+  if (!scan::IsFolder(folder)) return;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (scan::PMFT_RECORD child = first(i); scan::IsFolder(*child)) visit(TFolderRow{child, false});
+  }
+  if (scan::FieldValue(folder.ThisFolderNumFiles) > kMaxDirectFiles) {
+    visit(TFolderRow{const_cast<scan::PMFT_RECORD>(&folder), true});
+    return;
+  }
+  for (scan::PMFT_RECORD child : children) {
+    if (!scan::IsFolder(*child)) visit(TFolderRow{child, false});
+  }
+}
 
 // The rows below a folder's row (grouping false) or below its grouping row (true).
 void FolderRows(const scan::TMFT_RECORD& folder, bool grouping, std::vector<TFolderRow>& rows);

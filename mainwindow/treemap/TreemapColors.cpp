@@ -74,14 +74,14 @@ TTM_FILEEXTENSIONS DefaultTreemapExtensionLists() {
 QString TreemapColorKey(int entry) { return QStringLiteral("color%1").arg(entry); }
 QString TreemapExtensionListKey(int n) { return QStringLiteral("tmfileextensions%1").arg(n); }
 
-std::u16string ExtColorKey(std::u16string_view name) {
+std::u16string ExtColorKey(std::u16string_view name) { return std::u16string(TExtColorKey(name).View()); }
+
+TExtColorKey::TExtColorKey(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos || name.size() - dot > kMaxExtColorKeyLength) return {};
-  std::u16string key(name.substr(dot));
-  for (char16_t& c : key) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (dot == std::u16string_view::npos || name.size() - dot > kMaxExtColorKeyLength) return;
+  for (const char16_t c : name.substr(dot)) {
+    Units[Length++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
   }
-  return key;
 }
 
 TTreemapColors::TTreemapColors()
@@ -113,8 +113,9 @@ void TTreemapColors::SetExtSizesTop12(std::span<const std::u16string> largestFir
 }
 
 void TTreemapColors::ResetColorCache() {
-  GFC_LastExt_.assign(1, u'*');  // (not a literal: GCC 12 misreports its copy)
+  GFC_LastExt_.reset();
   GFC_LastResult_ = 0;
+  entryOfKey_.clear();
 }
 
 int TTreemapColors::FixedListOf(std::u16string_view key) const {
@@ -122,22 +123,28 @@ int TTreemapColors::FixedListOf(std::u16string_view key) const {
   return found == ExtColorsFixed_.end() ? -1 : found->second;
 }
 
-TColor TTreemapColors::GetExtColor(std::u16string_view name) {
-  std::u16string key = ExtColorKey(name);
-  if (key == GFC_LastExt_) return GFC_LastResult_;
-  int entry = kOtherFilesEntry;
+std::size_t TTreemapColors::TKeyHash::operator()(const TExtColorKey& key) const noexcept {
+  return std::hash<std::u16string_view>()(key.View());
+}
+
+int TTreemapColors::EntryOf(std::u16string_view key) const {
   if (bColorBySize) {
     for (int i = 0; i < kSizeRankedTypes; ++i) {
-      if (ExtSizesTop12_[i] == key) {
-        entry = i;
-        break;
-      }
+      if (ExtSizesTop12_[i] == key) return i;
     }
-  } else if (const int list = FixedListOf(key); list >= 0) {
-    entry = list;
+    return kOtherFilesEntry;
   }
-  GFC_LastExt_ = std::move(key);
-  GFC_LastResult_ = tm_pallete[entry];
+  const int list = FixedListOf(key);
+  return list >= 0 ? list : kOtherFilesEntry;
+}
+
+TColor TTreemapColors::GetExtColor(std::u16string_view name) {
+  const TExtColorKey key(name);
+  if (GFC_LastExt_ == key) return GFC_LastResult_;
+  const auto [found, added] = entryOfKey_.try_emplace(key, 0);
+  if (added) found->second = static_cast<std::uint8_t>(EntryOf(key.View()));
+  GFC_LastExt_ = key;
+  GFC_LastResult_ = tm_pallete[found->second];
   return GFC_LastResult_;
 }
 

@@ -1,11 +1,14 @@
 // The treemap's 13-colour palette, the extension lists tied to its entries, the two
-// colouring modes and GetExtColor with its one-entry cache. The file-type table uses the
-// same lookup for its swatches, so a type has one colour in both places.
+// colouring modes and GetExtColor with its one-entry cache, backed by the palette entry
+// of every extension met since the last reset. The file-type table uses the same
+// lookup for its swatches, so a type has one colour in both places.
 #pragma once
 
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +44,15 @@ inline constexpr char kTreemapColorBySizeKey[] = "treemapcolorbysize";
 // lowered; empty without a dot or when longer than 15 characters.
 std::u16string ExtColorKey(std::u16string_view name);
 
+// The same key held in place, so a lookup per treemap cell allocates nothing.
+struct TExtColorKey {
+  std::array<char16_t, kMaxExtColorKeyLength> Units{};  // zero past Length
+  std::uint8_t Length = 0;
+  explicit TExtColorKey(std::u16string_view name);
+  std::u16string_view View() const { return {Units.data(), Length}; }
+  bool operator==(const TExtColorKey&) const = default;
+};
+
 class TTreemapColors {
  public:
   TTreemapColors();
@@ -64,10 +76,19 @@ class TTreemapColors {
   int FixedListOf(std::u16string_view key) const;
 
  private:
+  // The palette entry of a key under the current ranks, lists and mode.
+  int EntryOf(std::u16string_view key) const;
+
+  struct TKeyHash {
+    std::size_t operator()(const TExtColorKey& key) const noexcept;
+  };
   std::unordered_map<std::u16string, int> ExtColorsFixed_;  // case-folded key -> list
   std::array<std::u16string, kSizeRankedTypes> ExtSizesTop12_;
-  std::u16string GFC_LastExt_ = u"*";  // no key equals "*"
+  std::optional<TExtColorKey> GFC_LastExt_;  // none: the cache is empty
   TColor GFC_LastResult_ = 0;
+  // Entries rather than colours: they hold as long as the ranks, lists and mode do,
+  // which all empty the caches when they change.
+  std::unordered_map<TExtColorKey, std::uint8_t, TKeyHash> entryOfKey_;
 };
 
 }  // namespace veltrum::mainwindow::treemap

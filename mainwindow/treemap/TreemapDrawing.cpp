@@ -140,7 +140,7 @@ TTreemapDrawing DrawTreemapImage(const TTreemapDrawRequest& request, TTreemapTre
   labels.setPen(toolkit::ToQColor(kTreemapLabelColor));
   labels.setBrush(Qt::NoBrush);
   TTreemapPaintContext context{tree, pool, Bitmap24Of(bitmap), request.Labels.ShowNames ? &labels : nullptr,
-                               request.Labels, request.UseAllocated, request.Shading, {}, {}};
+                               request.Labels, request.UseAllocated, request.Shading};
   // The free-space cell keeps the normal palette and light, also in a grey image.
   if (arrangement.tm_totalspace != 0) DrawFreeSpaceCell(context, arrangement, otherFiles);
   if (request.Grey) {
@@ -148,6 +148,7 @@ TTreemapDrawing DrawTreemapImage(const TTreemapDrawRequest& request, TTreemapTre
     context.ColorOf = [](std::u16string_view) { return kGreyCell; };
   } else {
     context.ColorOf = [&colors](std::u16string_view name) { return colors.GetExtColor(name); };
+    context.ColorsReady = request.ColorsReady;
   }
 
   if (request.ZoomRoot != nullptr) {
@@ -159,6 +160,7 @@ TTreemapDrawing DrawTreemapImage(const TTreemapDrawRequest& request, TTreemapTre
       if (request.Targets[i].Root != nullptr) DrawTarget(context, request, i, arrangement.Targets[i]);
     }
   }
+  FinishPainting(context);
   labels.end();
   drawing.Bitmap = std::move(bitmap);
   return drawing;

@@ -18,6 +18,7 @@
 #include "mainwindow/treemap/CushionShader.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/treemap/TreemapColors.h"
+#include "mainwindow/treemap/TreemapPainter.h"
 #include "mainwindow/treemap/TreemapTree.h"
 
 namespace veltrum::mainwindow::treemap {
@@ -73,6 +74,10 @@ struct TTreemapDrawRequest {
   std::function<void(std::size_t target)> OnLargeTarget;
   // During such a drawing, after each cell: records passed so far and the target's count.
   std::function<void(std::int64_t count, std::int64_t total)> OnCountedStep;
+  // Nil, or whether the palette's size ranks are known yet (with wait: once they are):
+  // until then the drawing lays its cells out and paints them afterwards, so the ranks
+  // may be worked out on another thread meanwhile.
+  TColorsReady ColorsReady;
 };
 
 struct TTreemapDrawing {

@@ -56,8 +56,8 @@ void DrawFolderFrame(QPainter& painter, const TctRectangle& d) {
   LineTo(painter, x2, y1, x1, y1, light);
 }
 
-void DrawLeaf(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, const TctRectangle& d,
-              const TctRectangle& coefficients) {
+void PaintLeaf(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, const TctRectangle& d,
+               const TctRectangle& coefficients) {
   DrawCushion(context.Bitmap, d, coefficients, context.ColorOf(scan::RecordName(record)), context.Shading);
   const TLabelMetrics& m = context.Metrics;
   if (context.Labels == nullptr || !m.ShowNames) return;
@@ -66,29 +66,76 @@ void DrawLeaf(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, co
   }
 }
 
-// Lays the folder's children out and queues them, first child on top of the stack.
-void EnterFolder(TTreemapPaintContext& context, const TPendingCell& cell, const TctRectangle& coefficients, float f,
-                 std::vector<TTreemapItem>& children, std::vector<TPendingCell>& pending) {
-  const TctRectangle& d = cell.DrawRect;
-  bool band = false;
-  TreemapContentRect(d, cell.Item.Grouping, context.Metrics, band);
-  if (band && context.Labels != nullptr) {
-    const float w = d[kX2] - d[kX1];
-    DrawLabel(*context.Labels, Trunc(d[kX1]) + 4, Trunc(d[kY1]), Trunc(d[kX1] + w - 2),
-              Trunc(d[kY1] + static_cast<float>(context.Metrics.TextHeight)), NameOf(*cell.Item.Record));
-    DrawFolderFrame(*context.Labels, d);
+// The label band and frame of a folder cell that reserved one (labels are drawn).
+void PaintFolderBand(TTreemapPaintContext& context, const scan::TMFT_RECORD& record, const TctRectangle& d) {
+  const float w = d[kX2] - d[kX1];
+  DrawLabel(*context.Labels, Trunc(d[kX1]) + 4, Trunc(d[kY1]), Trunc(d[kX1] + w - 2),
+            Trunc(d[kY1] + static_cast<float>(context.Metrics.TextHeight)), NameOf(record));
+  DrawFolderFrame(*context.Labels, d);
+}
+
+void PaintNow(TTreemapPaintContext& context, const TPaintStep& step) {
+  if (step.Leaf) {
+    PaintLeaf(context, *step.Record, step.Rect, step.Coefficients);
+  } else {
+    PaintFolderBand(context, *step.Record, step.Rect);
   }
-  LayOutChildren(context.Tree, context.Pool, cell.Item, d, context.Metrics, context.UseAllocated, context.Scratch,
-                 children);
-  for (std::size_t i = children.size(); i-- > 0;) {
-    const TctRectangle childRect = RoundedDrawingRect(context.Scratch.Rects[i]);
-    pending.push_back({children[i], childRect, cell.H * f, coefficients, false});
+}
+
+void PaintWaiting(TTreemapPaintContext& context) {
+  context.ColorsReady = nullptr;
+  for (const TPaintStep& step : context.Waiting) PaintNow(context, step);
+  context.Waiting = {};
+}
+
+// Paints the step, or holds it back while the colours are unknown; whether they are
+// known is asked again every so many steps, and once as many are held back as a few
+// megabytes take, the drawing waits for them.
+void Paint(TTreemapPaintContext& context, const TPaintStep& step) {
+  constexpr std::size_t kAskEvery = 256;
+  constexpr std::size_t kMostWaiting = std::size_t{1} << 16;
+  if (context.ColorsReady) {
+    const std::size_t waiting = context.Waiting.size();
+    if (waiting % kAskEvery != 0 || !context.ColorsReady(waiting >= kMostWaiting)) {
+      context.Waiting.push_back(step);
+      return;
+    }
+    PaintWaiting(context);
   }
+  PaintNow(context, step);
 }
 
 // Whether a drawing rectangle covers at least one pixel each way: a smaller cell is not
 // drawn, nor is anything inside it.
 bool Drawn(const TctRectangle& d) { return !(d[kX2] - d[kX1] < 1 || d[kY2] - d[kY1] < 1); }
+
+// What a counted drawing passes over in a cell it does not draw: the records below it.
+std::int64_t RecordsBelow(const scan::TMFT_RECORD& record) {
+  return scan::FieldValue(record.SubFoldersNumFiles) + scan::FieldValue(record.SubFoldersNumDirs);
+}
+
+// Lays the folder's children out and stacks those of at least one pixel, first child on
+// top; the counter passes over the others at once.
+void EnterFolder(TTreemapPaintContext& context, const TPendingCell& cell, const TctRectangle& coefficients, float f,
+                 std::vector<TTreemapItem>& children, std::vector<TPendingCell>& pending, TDrawCounter* counter) {
+  const TctRectangle& d = cell.DrawRect;
+  bool band = false;
+  TreemapContentRect(d, cell.Item.Grouping, context.Metrics, band);
+  if (band && context.Labels != nullptr) Paint(context, {cell.Item.Record, d, {}, false});
+  LayOutChildren(context.Tree, context.Pool, cell.Item, d, context.Metrics, context.UseAllocated, context.Scratch,
+                 children);
+  bool passedOver = false;
+  for (std::size_t i = children.size(); i-- > 0;) {
+    const TctRectangle childRect = RoundedDrawingRect(context.Scratch.Rects[i]);
+    if (Drawn(childRect)) {
+      pending.push_back({children[i], childRect, cell.H * f, coefficients, false});
+    } else if (counter != nullptr && !children[i].Grouping) {
+      counter->Count += RecordsBelow(*children[i].Record);
+      passedOver = true;
+    }
+  }
+  if (passedOver && counter->Step) counter->Step(counter->Count);
+}
 
 }  // namespace
 
@@ -112,33 +159,38 @@ void KeepRectsOfNewChildren(TTreemapTree& tree, TTreemapRectPool& pool, PTreemap
   LayOutChildren(tree, pool, tree.ItemOf(node, useAllocated), drawRect, labels, useAllocated, scratch, children);
 }
 
+void FinishPainting(TTreemapPaintContext& context) {
+  if (!context.ColorsReady) return;
+  context.ColorsReady(true);
+  PaintWaiting(context);
+}
+
 void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
                       float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter) {
-  std::vector<TPendingCell> pending{
-      {context.Tree.ItemOf(node, context.UseAllocated), drawRect, h, parentCoefficients, top}};
+  const TTreemapItem item = context.Tree.ItemOf(node, context.UseAllocated);
+  if (!Drawn(drawRect)) {
+    if (counter != nullptr && !item.Grouping) {
+      counter->Count += RecordsBelow(*item.Record);
+      if (counter->Step) counter->Step(counter->Count);
+    }
+    return;
+  }
+  std::vector<TPendingCell> pending{{item, drawRect, h, parentCoefficients, top}};
   std::vector<TTreemapItem> children;
   while (!pending.empty()) {
     const TPendingCell cell = pending.back();
     pending.pop_back();
     const TctRectangle& d = cell.DrawRect;
     const scan::TMFT_RECORD& record = *cell.Item.Record;
-    const bool grouping = cell.Item.Grouping;
-    if (!Drawn(d)) {
-      if (counter != nullptr && !grouping) {
-        counter->Count += scan::FieldValue(record.SubFoldersNumFiles) + scan::FieldValue(record.SubFoldersNumDirs);
-        if (counter->Step) counter->Step(counter->Count);
-      }
-      continue;
-    }
     TctRectangle coefficients = cell.Coefficients;
     if (!cell.Top) AddRidge(coefficients, d, cell.H);
-    if (!context.Tree.HasChildren(cell.Item)) {
-      DrawLeaf(context, record, d, coefficients);
+    if (!cell.Item.HasChildren) {
+      Paint(context, {&record, d, coefficients, true});
     } else {
-      if (counter != nullptr && !grouping) {
+      if (counter != nullptr && !cell.Item.Grouping) {
         counter->Count += scan::FieldValue(record.ThisFolderNumFiles) + scan::FieldValue(record.ThisFolderNumDirs);
       }
-      EnterFolder(context, cell, coefficients, f, children, pending);
+      EnterFolder(context, cell, coefficients, f, children, pending, counter);
     }
     if (counter != nullptr && counter->Step) counter->Step(counter->Count);
   }

@@ -1,6 +1,9 @@
 // DrawTreemapNodes: draws one node's cell and its whole subtree into the bitmap — leaves
 // as cushions in their type's colour, folders as their children's layout under a label
-// band and frame. The walk keeps its own stack: folder depth is unbounded.
+// band and frame. The walk keeps its own stack: folder depth is unbounded. Cells under a
+// pixel are neither stacked nor entered. While the colours are still being worked out
+// (the file-type totals on another thread), the walk lays the cells out and holds their
+// painting back, to paint it in the same order once they are known.
 #pragma once
 
 #include <QFont>
@@ -19,6 +22,17 @@ class QPainter;
 namespace veltrum::mainwindow::treemap {
 
 using TColorOfName = std::function<toolkit::TColor(std::u16string_view name)>;
+// Whether the colours ColorOf gives are known yet; with wait, blocks until they are.
+using TColorsReady = std::function<bool(bool wait)>;
+
+// A leaf's cushion and label, or a folder's label band and frame, held back until the
+// colours are known.
+struct TPaintStep {
+  const scan::TMFT_RECORD* Record = nullptr;
+  TctRectangle Rect;          // drawing reading
+  TctRectangle Coefficients;  // a leaf's cushion
+  bool Leaf = false;
+};
 
 // Everything one drawing shares between its cells.
 struct TTreemapPaintContext {
@@ -29,8 +43,10 @@ struct TTreemapPaintContext {
   TLabelMetrics Metrics;
   bool UseAllocated = false;
   TShadingValues Shading;
-  TColorOfName ColorOf;
-  TLayoutScratch Scratch;
+  TColorOfName ColorOf{};
+  TColorsReady ColorsReady{};  // nil: the colours are known
+  TLayoutScratch Scratch{};
+  std::vector<TPaintStep> Waiting{};  // painting held back, in order
 };
 
 // The record counter of a counted drawing: skipped subtrees add their records, entered
@@ -45,6 +61,9 @@ struct TDrawCounter {
 // parent's coefficients; the top cell of a drawing gets no ridge of its own.
 void DrawTreemapNodes(TTreemapPaintContext& context, bool top, PTreemapNode node, const TctRectangle& drawRect,
                       float h, float f, const TctRectangle& parentCoefficients, TDrawCounter* counter = nullptr);
+
+// Paints whatever waits for the colours, once they are known (waiting for them).
+void FinishPainting(TTreemapPaintContext& context);
 
 // The layout of a folder cell's children as a drawing makes it, from the cell's drawing
 // rectangle: children gets the cells in layout order, scratch.Rects their rectangles,

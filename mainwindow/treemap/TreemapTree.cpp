@@ -5,8 +5,14 @@
 namespace veltrum::mainwindow::treemap {
 
 TTreemapItem TTreemapTree::ItemOf(PTreemapNode node, bool useAllocated) const {
-  const scan::TMFT_RECORD* record = Record(node);
-  return {node, record, IsGroupingNode(node), record != nullptr ? scan::SubtreeTotal(*record, useAllocated) : 0};
+  return ItemOf(node, Record(node), useAllocated);
+}
+
+TTreemapItem TTreemapTree::ItemOf(PTreemapNode node, const scan::TMFT_RECORD* record, bool useAllocated) const {
+  TTreemapItem item{node, record, IsGroupingNode(node), false,
+                    record != nullptr ? scan::SubtreeTotal(*record, useAllocated) : 0};
+  item.HasChildren = HasChildren(item);
+  return item;
 }
 
 bool TTreemapTree::HasChildren(const TTreemapItem& item) const {
@@ -17,10 +23,17 @@ void TTreemapTree::GatherChildren(const TTreemapItem& item, bool useAllocated,
                                   std::vector<TTreemapItem>& children) const {
   children.clear();
   if (item.Node == nullptr) return;
+  // The records lie anywhere in memory: all of them are asked for first, then read.
   for (PTreemapNode child = FirstChild(item.Node); child != nullptr; child = NextSibling(child)) {
-    const TTreemapItem cell = ItemOf(child, useAllocated);
-    if (cell.Record != nullptr && scan::TakesTreemapSpace(*cell.Record, cell.Size, useAllocated)) children.push_back(cell);
+    const scan::TMFT_RECORD* record = Record(child);
+    __builtin_prefetch(record);
+    children.push_back({child, record});
   }
+  std::erase_if(children, [&](TTreemapItem& cell) {
+    if (cell.Record == nullptr) return true;
+    cell = ItemOf(cell.Node, cell.Record, useAllocated);
+    return !scan::TakesTreemapSpace(*cell.Record, cell.Size, useAllocated);
+  });
 }
 
 TctRectangle& EnsureTreemapRect(TTreemapTree& tree, TTreemapRectPool& pool, PTreemapNode node) {

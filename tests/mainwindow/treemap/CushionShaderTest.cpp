@@ -1,10 +1,17 @@
 // Shading values worked out by hand from the lighting formula, the darker last row and
-// column, fast drawing's pixel pairs, and clipping at the bitmap's edges.
+// column, fast drawing's pixel pairs, clipping at the bitmap's edges, every vector build
+// of the row kernel against the scalar one, and the float shading against the same
+// formula with its Newton step in double precision.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "mainwindow/treemap/CushionShader.h"
+#include "mainwindow/treemap/detail/CushionRun.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {
@@ -102,6 +109,103 @@ TEST(DrawCushion, ClipsToTheBitmap) {
   other.fill(Qt::black);
   DrawCushion(other, DrawingRect(0, 4, 0, 4), {}, 0x808080, Flat());
   EXPECT_EQ(other.pixel(1, 1), qRgb(0, 0, 0));
+}
+
+// Rows of steep and gentle cushions at every width up to a few vector groups and beyond,
+// from even and odd columns, in both modes: each build writes the scalar build's bytes
+// and not one byte more. Adjacent columns of a steep cushion differ by several units,
+// so a lane off by one column shows.
+TEST(CushionKernels, EveryBuildWritesTheScalarPixels) {
+  const std::vector<TCushionKernel> kernels = CushionKernels();
+  ASSERT_STREQ(kernels.back().Name, "scalar");
+  const TShadingValues shading;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr int kGuard = 64;
+  for (const TCushionKernel& kernel : kernels) {
+    for (const float height : {0.18f, 4.0f, nan}) {
+      for (const int from : {0, 3, 1000}) {
+        for (int width = 1; width <= 100; width += width < 70 ? 1 : 29) {
+          for (const bool pairs : {false, true}) {
+            TctRectangle s{};
+            AddRidge(s, DrawingRect(static_cast<float>(from), static_cast<float>(from + width), 0, 9), height);
+            TCushionRow row;
+            row.S1x = s[kS1x];
+            row.S2x = s[kS2x];
+            row.D = 1.3f;
+            row.Ey = 0.2f * shading.tm_Ly + shading.tm_Lz;
+            row.Lx = shading.tm_Lx;
+            row.Is = shading.tm_Is;
+            row.Ia = shading.tm_Ia;
+            row.Brightness = shading.tm_BrightNum / shading.tm_BrightDiv;
+            row.Edge = width % 3 == 0 ? 0.8f : 1.0f;
+            const TCushionColor color{220, 114, 18};
+            std::vector<std::uint8_t> built(3 * width + kGuard, 0xA5), scalar(built);
+            kernel.Shade(row, from, width, pairs, color, built.data());
+            kernels.back().Shade(row, from, width, pairs, color, scalar.data());
+            ASSERT_EQ(built, scalar) << kernel.Name << " height " << height << " from " << from << " width " << width
+                                     << (pairs ? " pairs" : "");
+            ASSERT_EQ(built[3 * width], 0xA5);  // nothing past the row
+          }
+        }
+      }
+    }
+  }
+}
+
+// The shading as the look was first made: the same formula with the Newton step of the
+// inverse square root in double precision.
+std::uint8_t DoubleStepChannel(const TctRectangle& s, int x, int y, bool lastColumn, bool lastRow, float edge,
+                               float channel, const TShadingValues& v) {
+  const double ny = -(2.0 * s[kS2y] * (y + 0.5) + s[kS1y]);
+  const auto d = static_cast<float>(ny * ny + 1.0);
+  const float ey = static_cast<float>(ny) * v.tm_Ly + v.tm_Lz;
+  const float nx = -(2 * s[kS2x] * (static_cast<float>(x) + 0.5f) + s[kS1x]);
+  const float q = nx * nx + d;
+  const double r0 = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<std::uint32_t>(q) >> 1));
+  const auto r = static_cast<float>(r0 * (1.5 - 0.5 * static_cast<double>(q) * r0 * r0));
+  float c = std::min(1.0f, (nx * v.tm_Lx + ey) * r);
+  if (lastColumn || lastRow) c *= edge;
+  const float intensity = (v.tm_Is * c + v.tm_Ia) * (v.tm_BrightNum / v.tm_BrightDiv);
+  return static_cast<std::uint8_t>(static_cast<int>(std::min(std::max(channel * intensity, 0.0f), 255.0f)));
+}
+
+TEST(DrawCushion, FloatShadingIsWithinOneUnitOfTheDoubleStep) {
+  struct Case {
+    TctRectangle Cell;
+    float Height;
+    toolkit::TColor Color;
+  };
+  TShadingValues exact;
+  exact.tm_FastDraw = false;
+  int compared = 0, differing = 0;
+  for (const Case& c : {Case{DrawingRect(0, 300, 0, 200), 0.18f, 0x808080}, Case{DrawingRect(5, 61, 3, 40), 0.5f, 0xE0E0E0},
+                        Case{DrawingRect(10, 17, 50, 57), 2.0f, 0x1272DC}, Case{DrawingRect(100, 101, 7, 8), 0.18f, 0xFFFFFF}}) {
+    QImage image = Blank(320, 220);
+    TctRectangle s{};
+    AddRidge(s, DrawingRect(0, 300, 0, 200), 0.18f);  // the parent's ridge
+    AddRidge(s, c.Cell, c.Height);
+    DrawCushion(image, c.Cell, s, c.Color, exact);
+    const int ix1 = static_cast<int>(c.Cell[kX1] + 0.5f), ix2 = static_cast<int>(c.Cell[kX2] - 0.5f);
+    const int iy1 = static_cast<int>(c.Cell[kY1] + 0.5f), iy2 = static_cast<int>(c.Cell[kY2] - 0.5f);
+    const float edge = ix2 - ix1 > 4 && iy2 - iy1 > 4 ? 0.8f : 1.0f;
+    for (int y = iy1; y <= iy2; ++y) {
+      for (int x = ix1; x <= ix2; ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        const int channels[3][2] = {{qRed(pixel), static_cast<int>(toolkit::GetRValue(c.Color))},
+                                    {qGreen(pixel), static_cast<int>(toolkit::GetGValue(c.Color))},
+                                    {qBlue(pixel), static_cast<int>(toolkit::GetBValue(c.Color))}};
+        for (const auto& [drawn, channel] : channels) {
+          const int reference =
+              DoubleStepChannel(s, x, y, x == ix2, y == iy2, edge, static_cast<float>(channel), exact);
+          ASSERT_LE(std::abs(drawn - reference), 1) << x << "," << y;
+          ++compared;
+          differing += drawn != reference;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 150000);
+  EXPECT_LT(differing, compared / 100);  // a rounding apart, now and then
 }
 
 }  // namespace

@@ -67,9 +67,14 @@ TEST(GetExtColor, BySizeRankAndCache) {
   EXPECT_NE(colors.GetExtColor(u"c.log"), 0x123456);
   colors.ResetColorCache();
   EXPECT_EQ(colors.GetExtColor(u"c.log"), 0x123456);
-  // A new ranking empties the cache too.
-  colors.SetExtSizesTop12(std::vector<std::u16string>{u".txt"});
+  // A new ranking empties the cache too, for every extension met before, not only the last.
+  colors.GetExtColor(u"disk.iso");
+  colors.SetExtSizesTop12(std::vector<std::u16string>{u".txt", u".iso"});
   EXPECT_EQ(colors.GetExtColor(u"c.log"), colors.tm_pallete[12]);
+  EXPECT_EQ(colors.GetExtColor(u"disk.iso"), colors.tm_pallete[1]);
+  colors.bColorBySize = false;
+  colors.LoadFixedExtColors();
+  EXPECT_EQ(colors.GetExtColor(u"disk.iso"), colors.tm_pallete[9]);  // the disc images' list
 }
 
 }  // namespace

@@ -269,6 +269,45 @@ TEST(DrawTreemapImage, EachRecordIsReadOncePerDrawing) {
   EXPECT_EQ(most, 1);
 }
 
+// Colours that come late (the size ranks counted on another thread) give the picture the
+// final colours give at once: the drawing lays its cells out meanwhile and paints them
+// afterwards, in the same order. Until the hook says ready the colours here are wrong,
+// so a cell painted early would show.
+TEST(DrawTreemapImage, ColoursThatComeLatePaintTheSamePicture) {
+  Drawn d;
+  scan::PMFT_RECORD root = d.records.Folder(u"/", nullptr);
+  const char16_t* kinds[] = {u".mp3", u".jpg", u".txt", u".iso", u""};
+  for (int i = 0; i < 700; ++i) {
+    scan::PMFT_RECORD folder = i % 100 == 0 ? d.records.Folder(u"d", root) : root;
+    d.records.File(u"f" + std::u16string(kinds[i % 5]), folder, 1000 + 37 * i);
+  }
+  d.records.Total();
+  d.roots = {root};
+  d.Build();
+  const std::vector<std::u16string> ranks = {u".iso", u".txt", u"", u".jpg", u".mp3"};
+  d.colors.SetExtSizesTop12(ranks);
+  TTreemapDrawRequest request = d.Request(1000, 600);
+  d.colors.bColorBySize = true;
+  const QImage atOnce = d.Draw(request).Bitmap;
+  // Ready at the first question, after some 500 cells were laid out, only when waited for.
+  for (const int refusals : {0, 2, 1000000}) {
+    d.colors.bColorBySize = false;
+    d.colors.ResetColorCache();
+    int asked = 0;
+    bool waited = false;
+    request.ColorsReady = [&](bool wait) {
+      if (!wait && asked++ < refusals) return false;
+      waited = wait;
+      d.colors.bColorBySize = true;
+      d.colors.ResetColorCache();
+      return true;
+    };
+    FreeTreemapCache(*d.tree, d.pool);
+    EXPECT_EQ(d.Draw(request).Bitmap, atOnce) << refusals;
+    EXPECT_EQ(waited, refusals > 2) << refusals;  // asked as it goes; waits only at the end
+  }
+}
+
 TEST(DrawTreemapImage, DeepChainAndZoom) {
   Drawn d;
   scan::PMFT_RECORD folder = d.records.Folder(u"/", nullptr);
