@@ -49,7 +49,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
     // What stops the target being read (a path too long, an image the user may not
     // read) when that is known.
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
-    StatusLine().Show([reason = !target.Refusal.empty() ? QString::fromStdString(target.Refusal)
+    StatusLine().Show([reason = !chosen.Refusal.empty() ? QString::fromStdString(chosen.Refusal)
                                 : missing                ? T("Not found")
                                                          : T("Not a folder, dump or CSV file"),
                        named = formatting::ShownInput(QString::fromStdString(argument))] {
