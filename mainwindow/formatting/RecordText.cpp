@@ -6,20 +6,19 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/DayCount.h"
+
 namespace veltrum::mainwindow::formatting {
 namespace {
 
 constexpr qint64 kMsPerDay = 86'400'000;
-// Day counts of 0001-01-01 and 9999-12-31 (the calendar the dates are written in).
-constexpr double kFirstDay = -693593.0;
-constexpr double kLastDay = 2958465.0;
 
 QDate DayZero() { return QDate(1899, 12, 30); }
 
 // The whole part counts days from day zero; the fraction is the time of day, also for
 // dates before day zero (-1.25 is 1899-12-29 06:00).
 std::optional<QDateTime> DayCountToDateTime(double days, const QTimeZone& zone) {
-  if (!std::isfinite(days) || days < kFirstDay || days >= kLastDay + 1) return std::nullopt;
+  if (!platform::HasCalendarForm(days)) return std::nullopt;
   const double whole = std::trunc(days);
   qint64 ms = std::llround(std::fabs(days - whole) * static_cast<double>(kMsPerDay));
   if (ms >= kMsPerDay) ms = kMsPerDay - 1;
@@ -68,7 +67,7 @@ double UTCToLocalDateTime(double utc) {
   const QDateTime local = moment->toLocalTime();
   if (!local.isValid() || !local.date().isValid()) return 0;
   const double result = DateTimeToDayCount(local);
-  return result >= kFirstDay && result < kLastDay + 1 ? result : 0;
+  return platform::HasCalendarForm(result) ? result : 0;
 }
 
 QString FormatRecordDate(double utc, const QLocale& locale) {

@@ -3,6 +3,7 @@
 // name is a prefix of its sibling's.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/DayCount.h"
@@ -56,6 +57,30 @@ TEST(DayCount, CivilDatesAndTheEpoch) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day) + kUnixEpochDay, c.dayCount) << c.year << "-" << c.month << "-" << c.day;
+}
+
+// One range for every reader of a day count: the time of day counts away from zero, so
+// everything whose whole part is a day from 0001-01-01 to 9999-12-31 has a calendar form.
+TEST(DayCount, CalendarFormRange) {
+  const struct {
+    double dayCount;
+    bool inRange;
+  } cases[] = {
+      {-693593.0, true},       // 0001-01-01 00:00
+      {-693593.5, true},       // 0001-01-01 12:00
+      {-693593.99999, true},   // 0001-01-01 just before midnight
+      {-693594.0, false},      // 0000-12-31
+      {-693594.5, false},
+      {2958465.0, true},       // 9999-12-31 00:00
+      {2958465.99999, true},   // 9999-12-31 just before midnight
+      {2958466.0, false},      // 10000-01-01
+      {0.0, true},
+      {-1.25, true},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+      {std::numeric_limits<double>::infinity(), false},
+      {-std::numeric_limits<double>::infinity(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasCalendarForm(c.dayCount), c.inRange) << c.dayCount;
 }
 
 }  // namespace
