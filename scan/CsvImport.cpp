@@ -33,6 +33,7 @@
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvLineReader.h"
+#include "platform/ErrorText.h"
 
 namespace veltrum::scan {
 
@@ -73,7 +74,7 @@ class CsvImport {
  public:
   // A listing may hold several top folders (one per drive or server), so no record is
   // its root: every record is numbered in the order made, from the root's number on.
-  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, RecordSink::kRootRecNo) {}
+  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, kRootFolderRecNo) {}
 
   // One line after the first: false when it is not a data line or is refused
   // (Refusal() then says why).
@@ -351,7 +352,7 @@ class CsvImport {
   bool cacheValid_ = false;
 };
 
-std::string ErrorText(int error) { return std::strerror(error); }
+using platform::ErrorText;
 
 std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 

@@ -18,6 +18,7 @@
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::scan {
 
@@ -31,11 +32,7 @@ constexpr std::uint64_t kChunkRecords = 512;
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
 constexpr std::uint64_t kRecordBytesExpected = 220;
 
-bool EndsWithCsv(std::u16string_view path) {
-  if (path.size() < 4) return false;
-  std::u16string_view tail = path.substr(path.size() - 4);
-  return tail[0] == u'.' && (tail[1] | 0x20) == u'c' && (tail[2] | 0x20) == u's' && (tail[3] | 0x20) == u'v';
-}
+bool EndsWithCsv(std::u16string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/DayCount.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
@@ -81,6 +82,32 @@ TEST(DayCount, CalendarFormRange) {
       {-std::numeric_limits<double>::infinity(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(HasCalendarForm(c.dayCount), c.inRange) << c.dayCount;
+}
+
+// Switch names, filter words and the ".csv" test compare ASCII letters only: other
+// letters never fold, and a unit that is not a letter compares as itself.
+TEST(AsciiText, CaseOfAsciiLettersOnly) {
+  const struct {
+    std::u16string_view text;
+    std::string_view word;
+    bool equal;
+  } cases[] = {
+      {u"folders", "FOLDERS", true}, {u"FoLdEr", "folder", true},  {u"folder", "folders", false},
+      {u"\u00e9", "\xc3\xa9", false},   {u"-setLanguage", "-SETLANGUAGE", true}, {u"", "", true},
+      {u"[", "{", false},            {u"@", "`", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsIgnoringAsciiCase(c.text, c.word), c.equal);
+    const std::string narrow(c.text.begin(), c.text.end());
+    if (c.text.empty() || c.text[0] < 0x80) {
+      EXPECT_EQ(EqualsIgnoringAsciiCase(narrow, c.word), c.equal);
+    }
+  }
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase(u"/data/Export.CSV", ".csv"));
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase(std::string_view("a.Csv"), ".csv"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase(u"csv", ".csv"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase(std::string_view("/data/export.csvx"), ".csv"));
+  EXPECT_EQ(UpperAscii("ab\xc3\xa9z.1"), "AB\xc3\xa9Z.1");
 }
 
 }  // namespace
