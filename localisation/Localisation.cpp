@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -61,9 +62,8 @@ void InitLocalisation(const LocalisationOptions& options) {
   gSharedFileLocator->Analyze(executable);
   QString localeFolder = options.localeFolder;
   if (localeFolder.isEmpty()) {
-    const auto slash = executable.rfind('/');
-    const std::string folder = slash == std::string::npos ? platform::ExecutableFolder()
-                                                          : executable.substr(0, slash);
+    const std::string folder = executable.find('/') == std::string::npos ? platform::ExecutableFolder()
+                                                                         : std::string(platform::FolderOf(executable));
     localeFolder = QFile::decodeName(QByteArray::fromStdString(platform::JoinPath(folder, "locale")));
   }
   gDefaultCatalogInstance = std::make_unique<TTextCatalogInstance>(*gSharedFileLocator, localeFolder);

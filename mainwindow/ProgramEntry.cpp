@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DevicePaths.h"
@@ -32,13 +31,14 @@
 #include "platform/DebugLog.h"
 #include "scan/Filters.h"
 #include "storage/VlAppIniStorage.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 constexpr std::u16string_view kSection = u"frmVeltrumMain";
 
-bool EqualsIgnoringCase(const std::string& text, const char* word) { return strcasecmp(text.c_str(), word) == 0; }
+using platform::EqualsIgnoringAsciiCase;
 
 std::string JoinedSwitches(const scan::CommandLineSwitches& switches) {
   std::string joined;
@@ -106,8 +106,8 @@ int RunWindow(int argc, char** argv, const scan::CommandLineSwitches& switches, 
 TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches) {
   const std::vector<std::string>& arguments = switches.Arguments();
   if (arguments.empty()) return {};
-  if (EqualsIgnoringCase(arguments[0], "-uninstall")) return {TOneShotVerb::Uninstall, {}};
-  if (EqualsIgnoringCase(arguments[0], "-setlanguage") && arguments.size() > 1 && !arguments[1].empty()) {
+  if (EqualsIgnoringAsciiCase(arguments[0], "-uninstall")) return {TOneShotVerb::Uninstall, {}};
+  if (EqualsIgnoringAsciiCase(arguments[0], "-setlanguage") && arguments.size() > 1 && !arguments[1].empty()) {
     return {TOneShotVerb::SetLanguage, arguments[1]};
   }
   return {};

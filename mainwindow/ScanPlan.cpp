@@ -1,13 +1,13 @@
 #include "mainwindow/ScanPlan.h"
 
+#include "platform/AsciiText.h"
+
 namespace veltrum::mainwindow {
 
 namespace {
 QString Native(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
 
-bool EndsWithCsv(const std::string& path) {
-  return path.size() >= 4 && QString::fromUtf8(path.substr(path.size() - 4)).compare(u".csv", Qt::CaseInsensitive) == 0;
-}
+bool EndsWithCsv(const std::string& path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 }  // namespace
 
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,

@@ -4,6 +4,7 @@
 
 #include "scan/Drives.h"
 #include "scan/Portable.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow {
 
@@ -100,8 +101,7 @@ int FindDeviceTarget(std::span<const TScanTarget> targets, const QString& device
 }
 
 int FindDriveTarget(std::span<const TScanTarget> targets, const std::string& path) {
-  std::string root = path;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string_view root = platform::WithoutTrailingSlashes(path);
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (IsDrive(targets[i]) && targets[i].RootPath == root) return static_cast<int>(i);
   }

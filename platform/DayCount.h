@@ -23,4 +23,15 @@ constexpr std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned
 
 static_assert(DaysFromCivil(1899, 12, 30) == -kUnixEpochDay);
 
+// 0001-01-01 and 9999-12-31, the first and last day a date has a calendar form for.
+inline constexpr std::int64_t kFirstCalendarDay = DaysFromCivil(1, 1, 1) + kUnixEpochDay;
+inline constexpr std::int64_t kLastCalendarDay = DaysFromCivil(9999, 12, 31) + kUnixEpochDay;
+
+// Whether a day count names a moment from 0001-01-01 00:00 to 9999-12-31 23:59:59.999.
+// The time of day counts away from zero, so -693593.5 is 0001-01-01 12:00: the whole
+// part decides the day. False for NaN and the infinities.
+constexpr bool HasCalendarForm(double dayCount) {
+  return dayCount > static_cast<double>(kFirstCalendarDay - 1) && dayCount < static_cast<double>(kLastCalendarDay + 1);
+}
+
 }  // namespace veltrum::platform

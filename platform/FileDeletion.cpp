@@ -10,6 +10,7 @@
 
 #include "platform/Folders.h"
 #include "platform/UniqueFd.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -186,16 +187,12 @@ std::string NamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string WithoutTrailingSeparators(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 }  // namespace
 
 std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
   std::vector<DeletionFailure> failures;
-  const std::string path = WithoutTrailingSeparators(givenPath);
+  const std::string path(WithoutTrailingSlashes(givenPath));
   const std::string name = NamePart(path);
   if (path.empty() || path == "/" || name.empty() || name == "." || name == "..") {
     failures.push_back({givenPath, "not a path that can be deleted"});
@@ -219,7 +216,7 @@ std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
 }
 
 bool IsMountPoint(const std::string& givenPath) {
-  const std::string path = WithoutTrailingSeparators(givenPath);
+  const std::string path(WithoutTrailingSlashes(givenPath));
   if (path == "/") return true;
   const MountIdentity item = IdentityAt(AT_FDCWD, path.c_str());
   const MountIdentity parent = IdentityAt(AT_FDCWD, ParentPart(path).c_str());

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/DataFile.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -72,7 +73,7 @@ std::string AbsolutePath(const std::string& path) {
   std::filesystem::path full(path);
   if (full.is_relative()) full = std::filesystem::current_path(error) / full;
   std::string tidy = full.lexically_normal().string();
-  while (tidy.size() > 1 && tidy.back() == '/') tidy.pop_back();
+  tidy.resize(WithoutTrailingSlashes(tidy).size());
   return tidy;
 }
 

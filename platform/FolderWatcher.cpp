@@ -57,7 +57,7 @@ FolderWatcher::FolderWatcher(std::string folder, std::uint32_t kinds, bool subtr
       mask_(KernelMask(kinds, subtree)), queue_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
       wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), buffer_(64 * 1024) {
   if (!queue_ || !wake_) throw std::system_error(errno, std::generic_category(), "inotify");
-  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  folder_.resize(WithoutTrailingSlashes(folder_).size());
 }
 
 std::string FolderWatcher::FullPath(const std::string& relative) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -24,36 +25,30 @@ std::string HomeFolder() {
   return home.empty() ? std::string("/tmp") : home;
 }
 
-std::string WithoutTrailingSeparator(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 }  // namespace
 
 std::string ExecutableFolder() {
   const std::string path = ExecutablePath();
   if (path.empty()) return ".";
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
+  return std::string(FolderOf(path));
 }
 
-std::string UserRuntimeFolder() { return WithoutTrailingSeparator(AbsoluteEnvironment("XDG_RUNTIME_DIR")); }
+std::string UserRuntimeFolder() { return std::string(WithoutTrailingSlashes(AbsoluteEnvironment("XDG_RUNTIME_DIR"))); }
 
 std::string TemporaryFolder() {
   const std::string folder = AbsoluteEnvironment("TMPDIR");
-  return folder.empty() ? std::string("/tmp") : WithoutTrailingSeparator(folder);
+  return folder.empty() ? std::string("/tmp") : std::string(WithoutTrailingSlashes(folder));
 }
 
 std::string UserConfigFolder() {
   std::string folder = AbsoluteEnvironment("XDG_CONFIG_HOME");
-  return WithoutTrailingSeparator(folder.empty() ? JoinPath(HomeFolder(), ".config") : folder);
+  return std::string(WithoutTrailingSlashes(folder.empty() ? JoinPath(HomeFolder(), ".config") : folder));
 }
 
 std::string UserDataFolder() {
   std::string folder = AbsoluteEnvironment("XDG_DATA_HOME");
-  return WithoutTrailingSeparator(folder.empty() ? JoinPath(HomeFolder(), ".local/share") : folder);
+  return std::string(WithoutTrailingSlashes(folder.empty() ? JoinPath(HomeFolder(), ".local/share") : folder));
 }
 
 bool MakeFolders(std::string_view path) {

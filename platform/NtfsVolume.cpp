@@ -5,6 +5,8 @@
 #include "platform/NtfsVolume.h"
 
 #include "platform/Mounts.h"
+#include "platform/PathParts.h"
+#include "platform/ErrorText.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -40,8 +42,6 @@ T Le(std::span<const std::uint8_t> bytes, std::size_t offset) {
 bool InBounds(std::size_t offset, std::size_t length, std::size_t size) {
   return offset <= size && length <= size - offset;
 }
-
-std::string ErrorText(int error) { return std::strerror(error); }
 
 [[noreturn]] void BadVolume(const std::string& why) {
   throw NtfsVolumeError(NtfsVolumeError::Kind::VolumeData, why);
@@ -499,7 +499,7 @@ std::optional<std::string> ResolveNtfsSource(const std::string& path, std::strin
   if (::stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) && HasNtfsBootSector(path))
     return path;
   std::string mountPoint = path;
-  while (mountPoint.size() > 1 && mountPoint.back() == '/') mountPoint.pop_back();
+  mountPoint.resize(WithoutTrailingSlashes(mountPoint).size());
   return NtfsDeviceOfMountPoint(mountPoint, mountinfoText);
 }
 

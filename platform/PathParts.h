@@ -27,6 +27,14 @@ constexpr bool IsPathOrBelow(std::basic_string_view<Char> path, std::basic_strin
 
 }  // namespace path_parts
 
+// The path without the slashes that end it, "/" kept: "/a/b//" gives "/a/b".
+constexpr std::string_view WithoutTrailingSlashes(std::string_view path) {
+  return path_parts::WithoutTrailingSlashes(path);
+}
+constexpr std::u16string_view WithoutTrailingSlashes(std::u16string_view path) {
+  return path_parts::WithoutTrailingSlashes(path);
+}
+
 // The folder a path names its last part in: "/a/b" and "/a/b/" give "/a", "/a" gives
 // "/", "/" gives "/", a bare name gives "." (the working folder), like dirname(1).
 constexpr std::string_view FolderOf(std::string_view path) {

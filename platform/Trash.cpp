@@ -14,6 +14,7 @@
 #include "platform/LocalTime.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -33,18 +34,12 @@ bool DeviceOf(const std::string& path, dev_t& device) {
   return true;
 }
 
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // The mount point above `folder` (an absolute path without links): the highest folder
 // on the same device.
 std::string TopFolderOf(const std::string& folder, dev_t device) {
   std::string top = folder;
   while (top != "/") {
-    const std::string parent = ParentOf(top);
+    const std::string parent(FolderOf(top));
     dev_t parentDevice = 0;
     if (!DeviceOf(parent, parentDevice) || parentDevice != device) break;
     top = parent;
@@ -67,7 +62,7 @@ bool PrepareTrash(const std::string& folder) {
 bool DeviceOfFolderToBe(std::string folder, dev_t& device) {
   while (!DeviceOf(folder, device)) {
     if (folder == "/" || folder.empty() || folder.front() != '/') return false;
-    folder = ParentOf(folder);
+    folder = FolderOf(folder);
   }
   return true;
 }
@@ -145,11 +140,10 @@ std::string ReserveName(const TrashPlace& place, const std::string& name, const 
 
 TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFolder, const std::string& deletionDate) {
   TrashResult result;
-  std::string path = givenPath;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string path(WithoutTrailingSlashes(givenPath));
   const std::string name = path.substr(path.find_last_of('/') + 1);
   errno = 0;
-  const std::string parent = ResolvedPath(ParentOf(path));
+  const std::string parent = ResolvedPath(std::string(FolderOf(path)));
   dev_t device = 0;
   if (name.empty() || name == "." || name == ".." || parent.empty() || !DeviceOf(path, device)) {
     result.reason = path + ": " + (errno != 0 ? std::strerror(errno) : "not an item");

@@ -1,18 +1,12 @@
 #include "scan/CommandLineSwitches.h"
 
 #include "platform/Process.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::scan {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using platform::EqualsIgnoringAsciiCase;
 
 }  // namespace
 
@@ -29,7 +23,7 @@ std::string CommandLineSwitches::GetSwitchValue(std::string_view name, std::stri
     const std::string_view body = std::string_view(argument).substr(2);
     const std::size_t equals = body.find('=');
     const std::string_view switchName = body.substr(0, equals);
-    if (!EqualsIgnoringCase(switchName, name)) continue;
+    if (!EqualsIgnoringAsciiCase(switchName, name)) continue;
     return equals == std::string_view::npos ? std::string("1") : std::string(body.substr(equals + 1));
   }
   return std::string(fallback);

@@ -43,6 +43,7 @@
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvDamage.h"
 #include "scan/detail/CsvLineReader.h"
+#include "platform/ErrorText.h"
 
 namespace veltrum::scan {
 
@@ -108,7 +109,7 @@ class CsvImport {
  public:
   // A listing may hold several top folders (one per drive or server), so no record is
   // its root: every record is numbered in the order made, from the root's number on.
-  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, RecordSink::kRootRecNo) {}
+  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, kRootFolderRecNo) {}
 
   // The first line names the columns: a row with more has taken in the next row. A
   // header with fewer than the export's seven (or none) allows seven; one that a row ran
@@ -459,7 +460,7 @@ class CsvImport {
   bool cacheValid_ = false;
 };
 
-std::string ErrorText(int error) { return std::strerror(error); }
+using platform::ErrorText;
 
 std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 

@@ -55,6 +55,8 @@
 #include "scan/detail/FolderWalker.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
+#include "platform/PathParts.h"
+#include "platform/ErrorText.h"
 
 namespace veltrum::scan {
 
@@ -62,13 +64,7 @@ using platform::DebugLog;
 namespace detail {
 namespace {
 
-// The source without its trailing separators; the file-system root stays "/".
-std::u16string WithoutTrailingSeparator(std::u16string path) {
-  while (path.size() > 1 && path.back() == u'/') path.pop_back();
-  return path;
-}
-
-std::string ErrorText(int error) { return std::strerror(error); }
+using platform::ErrorText;
 
 // Record memory kept faulted in ahead of the listing threads: what they fill in some
 // tens of milliseconds. Given back at the end of the walk, before the totals add their
@@ -91,7 +87,7 @@ class FolderScan {
   }
 
   static constexpr std::size_t kMaxNameUnits = 255;
-  static constexpr std::size_t kMostLeadingParts = RecordSink::kFirstEntryRecNo - RecordSink::kRootRecNo - 1;
+  static constexpr std::size_t kMostLeadingParts = RecordSink::kFirstEntryRecNo - kRootFolderRecNo - 1;
 
   static std::vector<std::u16string_view> SplitRootPath(std::u16string_view path) {
     std::vector<std::u16string_view> parts;
@@ -333,7 +329,7 @@ class FolderScan {
 unsigned DefaultScanWorkers() { return std::min(platform::UsableProcessorCount() - 1, 8u); }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
-  engine.FSource = WithoutTrailingSeparator(engine.FSource);
+  engine.FSource = platform::WithoutTrailingSlashes(engine.FSource);
   const std::string rootPath = platform::EncodeFileName(engine.FSource);
   int error = 0;
   // The root is opened as named (a link given as the target is followed); nothing

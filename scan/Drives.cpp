@@ -1,4 +1,5 @@
 #include "scan/Drives.h"
+#include "platform/PathParts.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,10 +11,7 @@ using platform::MountEntry;
 
 // Mount points are compared without a trailing separator ("/media/usb/" is
 // "/media/usb"); the root stays "/".
-std::string_view WithoutTrailingSlash(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  return path;
-}
+using platform::WithoutTrailingSlashes;
 
 bool IsUnder(std::string_view path, std::string_view folder) {
   return path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
@@ -63,7 +61,7 @@ void ParseOneSwitch(const CommandLineSwitches& switches, std::string_view name, 
     // A "*" before the "=" ends an entry that had no "=" (a value beginning with "*"
     // included): the value is malformed from there on.
     if (drive.empty() || target.empty() || drive.find('*') != std::string::npos) break;
-    roots.emplace_back(WithoutTrailingSlash(drive));
+    roots.emplace_back(WithoutTrailingSlashes(drive));
     targets.push_back(target);
   }
 }
@@ -123,7 +121,7 @@ TDriveTable::TDriveTable(std::vector<MountEntry> mounts, std::string sysRoot) : 
 TDriveTable TDriveTable::Current() { return TDriveTable(platform::ReadMountInfo()); }
 
 const TDriveTable::Drive* TDriveTable::Find(std::string_view mountPoint) const {
-  mountPoint = WithoutTrailingSlash(mountPoint);
+  mountPoint = WithoutTrailingSlashes(mountPoint);
   // A later mount on the same point hides the earlier ones.
   for (auto it = drives_.rbegin(); it != drives_.rend(); ++it) {
     if (it->mount.mountPoint == mountPoint) return &*it;

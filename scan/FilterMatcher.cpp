@@ -141,7 +141,6 @@ bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool p
 bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters) { return Match(record, filters, true); }
 
 namespace {
-bool HasCalendarForm(double date) { return date > -693594.0 && date < 2958466.0; }
 double OffsetDaysAt(double utcDate) {
   const auto second = static_cast<std::int64_t>(std::floor((utcDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0));
   return static_cast<double>(platform::UtcOffsetAt(second)) / 86400.0;
@@ -149,12 +148,12 @@ double OffsetDaysAt(double utcDate) {
 }  // namespace
 
 double UTCToLocal(double utcDate) {
-  if (!HasCalendarForm(utcDate)) return utcDate;
+  if (!platform::HasCalendarForm(utcDate)) return utcDate;
   return utcDate + OffsetDaysAt(utcDate);
 }
 
 double LocalToUTC(double localDate) {
-  if (!HasCalendarForm(localDate)) return localDate;
+  if (!platform::HasCalendarForm(localDate)) return localDate;
   // The offset at the local time read as UTC is at most one change away from the right
   // one; a second step lands on a moment whose offset gives this local time back.
   const double guess = localDate - OffsetDaysAt(localDate);

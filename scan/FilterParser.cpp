@@ -11,6 +11,7 @@
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::scan {
 namespace {
@@ -27,7 +28,7 @@ u16string_view Trim(u16string_view text) {
   return text;
 }
 
-char16_t AsciiUpper(char16_t unit) { return (unit >= u'a' && unit <= u'z') ? char16_t(unit - 32) : unit; }
+using platform::AsciiUpper;
 
 bool StartsWithIgnoringCase(u16string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -37,9 +38,7 @@ bool StartsWithIgnoringCase(u16string_view text, std::string_view prefix) {
   return true;
 }
 
-bool EqualsIgnoringCase(u16string_view text, std::string_view word) {
-  return text.size() == word.size() && StartsWithIgnoringCase(text, word);
-}
+using platform::EqualsIgnoringAsciiCase;
 
 // Copy(text, position, count) with 0-based position: never reads past the end.
 u16string_view Part(u16string_view text, std::size_t position, std::size_t count) {
@@ -257,10 +256,10 @@ bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterL
     return false;
   }
   if (op == foEqual) {
-    if (EqualsIgnoringCase(rest, "FOLDER") || EqualsIgnoringCase(rest, "FOLDERS")) {
+    if (EqualsIgnoringAsciiCase(rest, "FOLDER") || EqualsIgnoringAsciiCase(rest, "FOLDERS")) {
       item.foldersonly = true;
       rest = {};
-    } else if (EqualsIgnoringCase(rest, "FILE") || EqualsIgnoringCase(rest, "FILES")) {
+    } else if (EqualsIgnoringAsciiCase(rest, "FILE") || EqualsIgnoringAsciiCase(rest, "FILES")) {
       item.filesonly = true;
       rest = {};
     }

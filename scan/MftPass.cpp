@@ -19,6 +19,7 @@
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::scan {
 
@@ -26,18 +27,13 @@ using platform::DebugLog;
 namespace {
 
 constexpr std::uint64_t kNotFound = 1;
-constexpr std::uint64_t kRootRecord = 5;
 constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
 constexpr std::uint64_t kRecordBytesExpected = 200;
 
-bool EndsWithCsv(std::u16string_view path) {
-  if (path.size() < 4) return false;
-  std::u16string_view tail = path.substr(path.size() - 4);
-  return tail[0] == u'.' && (tail[1] | 0x20) == u'c' && (tail[2] | 0x20) == u's' && (tail[3] | 0x20) == u'v';
-}
+bool EndsWithCsv(std::u16string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
 
@@ -262,8 +258,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   // Base references beyond what was read name records not known (a cancelled pass).
   FBaseRecordsKnownBelow = recordsRead;
   ProcessOutOfSequenceRecords();
-  if (!NameRootAfterTarget() && recordsRead > kRootRecord)
-    NoteDamagedRecord(kRootRecord, "the root folder's record holds no folder in use");
+  if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
+    NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
   CleanUpAfterPass(true, true);
   // The decoder thread has ended: what it noted is complete and visible here.

@@ -17,6 +17,9 @@
 
 namespace veltrum::scan {
 
+// The record number of a volume's root folder; the other scanners number their root alike.
+inline constexpr std::uint64_t kRootFolderRecNo = 5;
+
 #pragma pack(push, 1)
 
 // One decoded mapping pair. Offset: the absolute logical cluster for the first run of an

@@ -280,7 +280,7 @@ class TNTFS_FILES {
   // in FFreemeList). False: nothing was kept; the caller frees the record's data.
   bool AddMFTRecord(PMFT_RECORD record, std::uint64_t recNo, bool isCopy, bool& disposeLater);
   // Not one of the reserved records 0 to 23 other than the root 5.
-  static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == 5; }
+  static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == kRootFolderRecNo; }
 
   // The name the table's root folder (record 5, named ".") is given: the mount point
   // or device path of a live volume. Empty: FDriveLetter followed by ":" (a dump made

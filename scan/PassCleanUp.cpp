@@ -23,7 +23,6 @@ namespace veltrum::scan {
 using platform::DebugLog;
 namespace {
 
-constexpr std::uint64_t kRootRecord = 5;
 constexpr std::size_t kRecordsPerCleanUpThread = std::size_t(1) << 16;
 constexpr unsigned kMostCleanUpThreads = 8;
 
@@ -106,7 +105,7 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
   if (!knownCapacity) impossibleSizes = false;  // nothing to hold the sizes against
   const std::uint64_t capacity = knownCapacity.value_or(0);
   if (!impossibleSizes && !orphans) return;
-  const std::int32_t rootPosition = SearchDirRec(kRootRecord);
+  const std::int32_t rootPosition = SearchDirRec(kRootFolderRecNo);
   const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
 
   // Decide first, free afterwards: freeing while deciding would leave the records below

@@ -20,8 +20,6 @@
 namespace veltrum::scan {
 namespace {
 
-constexpr std::uint64_t kRootRecord = 5;
-
 bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
 
 }  // namespace
@@ -68,7 +66,7 @@ void TNTFS_FILES::NameAfterTarget(TMFT_RECORD& record) {
 bool TNTFS_FILES::NameRootAfterTarget() {
   // Whatever record 5 says (zeroed, so only a placeholder stands for it, or with a
   // damaged parent reference, so it kept its "." name), the root is the target.
-  const std::int32_t position = SearchDirRec(kRootRecord);
+  const std::int32_t position = SearchDirRec(kRootFolderRecNo);
   if (position < 0 || FDirList[position] == nullptr) return false;
   TMFT_RECORD& root = *FDirList[position];
   NameAfterTarget(root);
@@ -159,11 +157,11 @@ void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) 
   const PMFT_RECORD parent = p >= 0 ? FDirList[p] : nullptr;
   if (parent == &folder) {
     if (RecordName(folder) == u".") NameAfterTarget(folder);
-  } else if (folder.RecNo == kRootRecord) {
+  } else if (folder.RecNo == kRootFolderRecNo) {
     // The root stays the top of the tree whatever its parent reference says.
   } else if (parent != nullptr) {
     folder.ParentMFTRec = parent;
-  } else if (p < 0 && r.RecNo != kRootRecord && r.ParentRec != 0) {
+  } else if (p < 0 && r.RecNo != kRootFolderRecNo && r.ParentRec != 0) {
     folder.ParentMFTRec = MakeParentPlaceholder(r.ParentRec & kRecordNumberMask, folder.RecNo);
   }
 }

@@ -32,12 +32,12 @@ PMFT_RECORD RecordSink::AddRoot(std::span<const std::u16string_view> pathParts, 
   for (std::size_t i = 0; i + 1 < pathParts.size(); ++i) {
     PMFT_RECORD part = NewMFTRecord();
     SetRecordName(*part, pathParts[i]);
-    above = AddFolderRecord(part, kRootRecNo + 1 + i, above);
+    above = AddFolderRecord(part, kRootFolderRecNo + 1 + i, above);
   }
   PMFT_RECORD root = NewMFTRecord();
   root->ModifiedDate = modified;
   SetRecordName(*root, pathParts.back());
-  return AddFolderRecord(root, kRootRecNo, above);
+  return AddFolderRecord(root, kRootFolderRecNo, above);
 }
 
 PMFT_RECORD RecordSink::AddFolder(PMFT_RECORD record, PMFT_RECORD parent) {

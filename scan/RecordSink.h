@@ -32,7 +32,6 @@ namespace veltrum::scan {
 
 class RecordSink {
  public:
-  static constexpr std::uint64_t kRootRecNo = 5;
   static constexpr std::uint64_t kFirstEntryRecNo = 24;
 
   // Numbers the records added after the root from firstRecNo on.

@@ -2,8 +2,6 @@
 #include "storage/VlAppStorage.h"
 
 #include <QLocale>
-#include <QTimeZone>
-#include <cmath>
 
 #include "platform/DebugLog.h"
 #include "storage/VlAppSubStorages.h"
@@ -42,24 +40,6 @@ QString FormatOf(const QString& date, const QString& time) { return date + u' ' 
 
 }  // namespace
 
-namespace detail {
-
-const QDate kDayZero(1899, 12, 30);
-
-QDateTime FromDayCount(TDateTime value) {
-  const double days = std::trunc(value);
-  const double fraction = std::fabs(value - days);
-  const qint64 msecs = qint64(std::llround(fraction * 86400000.0));
-  return QDateTime(kDayZero.addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
-}
-
-TDateTime ToDayCount(const QDateTime& when) {
-  const qint64 days = kDayZero.daysTo(when.date());
-  const double fraction = when.time().msecsSinceStartOfDay() / 86400000.0;
-  return days >= 0 ? double(days) + fraction : double(days) - fraction;
-}
-
-}  // namespace detail
 using detail::FromDayCount;
 using detail::ToDayCount;
 

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Mounts.h"
 #include "platform/ShownInput.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -21,8 +22,7 @@ bool HasExtension(const std::string& path, std::string_view extension) {
 }
 
 std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+  return std::string(platform::WithoutTrailingSlashes(path));
 }
 
 // The position of the handed-over root that holds path (the longest), -1 when none.

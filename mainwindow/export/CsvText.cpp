@@ -103,7 +103,7 @@ void AppendDigits(std::string& out, int value, int width) {
 void AppendLocalCsvDate(std::string& out, double localDate, const TCsvLocale& locale) {
   // Outside the years 1..9999 a date has no four-digit form; such a date is a damaged
   // record's, and the first valid day stands in for it.
-  if (!(localDate > -693593.0 && localDate < 2958466.0)) localDate = -693593.0;
+  if (!platform::HasCalendarForm(localDate)) localDate = static_cast<double>(platform::kFirstCalendarDay);
   // The time of day counts away from zero on either side of 1899-12-30; it is cut to
   // the second after rounding to the millisecond, as the day-count form is decoded.
   const double whole = std::trunc(localDate);

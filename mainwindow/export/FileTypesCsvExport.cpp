@@ -5,6 +5,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/ExportFile.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -16,13 +17,7 @@ bool IsValidExtLength(std::string_view extension) {
   return units >= 1 && units < 16;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
-  return upper;
-}
+using platform::UpperAscii;
 
 }  // namespace
 

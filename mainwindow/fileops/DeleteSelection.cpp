@@ -10,17 +10,13 @@
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/DayCount.h"
 #include "platform/Files.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 using formatting::ShownInput;
 using l10n::Translate;
-
-std::u16string WithoutTrailingSeparator(std::u16string path) {
-  while (path.size() > 1 && path.back() == u'/') path.pop_back();
-  return path;
-}
 
 // `path` is `root` or a folder above it.
 bool HoldsOrIs(const std::u16string& path, const std::u16string& root) {
@@ -116,9 +112,9 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
                                              platform::FileDisposal& disposal) {
   std::vector<std::u16string> refused;
   for (const SelectionEntry& entry : entries) {
-    const std::u16string path = WithoutTrailingSeparator(entry.path);
+    const std::u16string path(platform::WithoutTrailingSlashes(entry.path));
     const bool holdsRoot = std::any_of(scanRoots.begin(), scanRoots.end(), [&](const std::u16string& root) {
-      return HoldsOrIs(path, WithoutTrailingSeparator(root));
+      return HoldsOrIs(path, std::u16string(platform::WithoutTrailingSlashes(root)));
     });
     if (path.empty() || holdsRoot || disposal.IsMountPoint(NativePath(path))) refused.push_back(entry.path);
   }

@@ -1,37 +1,15 @@
 #include "mainwindow/formatting/RecordText.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <cmath>
 #include <optional>
 
+#include "platform/DayCount.h"
+#include "storage/utils/DayCountDateTime.h"
+
 namespace veltrum::mainwindow::formatting {
 namespace {
-
-constexpr qint64 kMsPerDay = 86'400'000;
-// Day counts of 0001-01-01 and 9999-12-31 (the calendar the dates are written in).
-constexpr double kFirstDay = -693593.0;
-constexpr double kLastDay = 2958465.0;
-
-QDate DayZero() { return QDate(1899, 12, 30); }
-
-// The whole part counts days from day zero; the fraction is the time of day, also for
-// dates before day zero (-1.25 is 1899-12-29 06:00).
-std::optional<QDateTime> DayCountToDateTime(double days, const QTimeZone& zone) {
-  if (!std::isfinite(days) || days < kFirstDay || days >= kLastDay + 1) return std::nullopt;
-  const double whole = std::trunc(days);
-  qint64 ms = std::llround(std::fabs(days - whole) * static_cast<double>(kMsPerDay));
-  if (ms >= kMsPerDay) ms = kMsPerDay - 1;
-  const QDate date = DayZero().addDays(static_cast<qint64>(whole));
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), zone);
-}
-
-double DateTimeToDayCount(const QDateTime& moment) {
-  const auto days = static_cast<double>(DayZero().daysTo(moment.date()));
-  const double time = moment.time().msecsSinceStartOfDay() / static_cast<double>(kMsPerDay);
-  return days >= 0 ? days + time : days - time;
-}
 
 // The locale's long time without the zone: the views show local wall time.
 QString LongTimeWithoutZone(const QLocale& locale) {
@@ -63,18 +41,18 @@ QString AttribToStr(std::uint32_t attributes) {
 }
 
 double UTCToLocalDateTime(double utc) {
-  const std::optional<QDateTime> moment = DayCountToDateTime(utc, QTimeZone::utc());
+  const std::optional<QDateTime> moment = storage::DayCountToDateTime(utc, Qt::UTC);
   if (!moment || !moment->isValid()) return 0;
   const QDateTime local = moment->toLocalTime();
   if (!local.isValid() || !local.date().isValid()) return 0;
-  const double result = DateTimeToDayCount(local);
-  return result >= kFirstDay && result < kLastDay + 1 ? result : 0;
+  const double result = storage::DateTimeToDayCount(local);
+  return platform::HasCalendarForm(result) ? result : 0;
 }
 
 QString FormatRecordDate(double utc, const QLocale& locale) {
   const double local = UTCToLocalDateTime(utc);
   if (std::trunc(local) == 0) return {};
-  const std::optional<QDateTime> moment = DayCountToDateTime(local, QTimeZone::utc());
+  const std::optional<QDateTime> moment = storage::DayCountToDateTime(local, Qt::UTC);
   if (!moment) return {};
   return locale.toString(moment->date(), QLocale::ShortFormat) + u' ' +
          locale.toString(moment->time(), LongTimeWithoutZone(locale));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Launcher.h"
+#include "storage/utils/DayCountDateTime.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -63,7 +64,7 @@ bool AnnouncesUpdate(const UpdateReply& reply, const QString& ownVersion) {
          platform::IsWebPageUrl(reply.infoUrl.trimmed().toStdString());
 }
 
-int DayNumber(const QDate& date) { return static_cast<int>(QDate(1899, 12, 30).daysTo(date)); }
+int DayNumber(const QDate& date) { return static_cast<int>(storage::DayCountOfDate(date)); }
 
 bool ShouldCheckForUpdates(bool optionOn, bool force, int lastCheckDay, int today) {
   if (force) return true;

@@ -131,8 +131,7 @@ std::string EscapeXml(const std::string& text) {
 // The folders that writing `file` (relative to the data folder) would create, the
 // data folder itself as ".".
 void AddMissingFolders(const std::string& dataFolder, const std::string& file, std::set<std::string>& created) {
-  for (std::string relative = file; relative.find('/') != std::string::npos;) {
-    relative.erase(relative.rfind('/'));
+  for (std::string relative(FolderOf(file)); relative != "." && relative != "/"; relative = FolderOf(relative)) {
     if (KindOf(JoinPath(dataFolder, relative)) == FileKind::Missing) created.insert(relative);
   }
   if (KindOf(dataFolder) == FileKind::Missing) created.insert(".");

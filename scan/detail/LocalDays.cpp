@@ -14,9 +14,6 @@ namespace {
 constexpr auto kUnixEpochDay = static_cast<double>(platform::kUnixEpochDay);
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kMillisecondsPerDay = kSecondsPerDay * 1000;
-// Day counts from year 1 to year 9999, the range a date-time holds.
-constexpr double kFirstDay = -693593.0;
-constexpr double kLastDay = 2958466.0;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t quotient = a / b;
@@ -58,9 +55,11 @@ std::int64_t CachedOffset(std::int64_t utcMilliseconds) {
 }  // namespace
 
 std::int32_t LocalDayOfUtc(double utcDate) {
-  if (!(utcDate >= kFirstDay && utcDate <= kLastDay)) {  // also NaN
+  constexpr auto kFirstDay = static_cast<std::int32_t>(platform::kFirstCalendarDay);
+  constexpr auto kLastDay = static_cast<std::int32_t>(platform::kLastCalendarDay);
+  if (!platform::HasCalendarForm(utcDate)) {
     if (std::isnan(utcDate)) return 0;
-    return utcDate < kFirstDay ? static_cast<std::int32_t>(kFirstDay) : static_cast<std::int32_t>(kLastDay);
+    return utcDate < 0 ? kFirstDay : kLastDay;
   }
   // Whole milliseconds, so that a time stored as a day fraction (0.99999999 of a second
   // before midnight after rounding) lands on the day it was written for.

@@ -4,9 +4,12 @@
 
 #include <QDateTime>
 
+#include "storage/utils/DayCountDateTime.h"
+
 namespace veltrum::storage::detail {
 
-QDateTime FromDayCount(double value);
-double ToDayCount(const QDateTime& when);
+// An invalid date-time for a count with no calendar form.
+inline QDateTime FromDayCount(double value) { return DayCountToDateTime(value, Qt::LocalTime).value_or(QDateTime()); }
+inline double ToDayCount(const QDateTime& when) { return DateTimeToDayCount(when); }
 
 }  // namespace veltrum::storage::detail

@@ -1,9 +1,9 @@
 #include "storage/utils/Exceptions.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/FileNames.h"
+#include "platform/ErrorText.h"
 
 namespace veltrum::storage {
 
@@ -14,10 +14,7 @@ Exception::Exception(std::string_view utf8Message)
     : FMessage(platform::DecodeFileName(utf8Message)), FWhat(utf8Message) {}
 
 std::u16string SystemErrorText(int errorCode) {
-  char buffer[256];
-  // The GNU strerror_r returns the text, which may or may not lie in the buffer.
-  const char* text = strerror_r(errorCode, buffer, sizeof buffer);
-  return platform::DecodeFileName(text != nullptr ? text : "");
+  return platform::DecodeFileName(platform::ErrorText(errorCode));
 }
 
 EOSError::EOSError(int errorCode) : Exception(SystemErrorText(errorCode)), FErrorCode(errorCode) {}

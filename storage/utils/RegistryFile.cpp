@@ -10,6 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Folders.h"
 #include "storage/utils/VcStrings.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::storage::detail {
 namespace {
@@ -71,7 +72,7 @@ constexpr std::uint64_t kMaxRegistryFileBytes = std::uint64_t(16) << 20;
 
 // The companion lock file's path, its folder made first so the lock can be taken.
 std::string PreparedLockPath(const std::string& fileName) {
-  platform::MakeFolders(fileName.substr(0, fileName.rfind('/')));
+  platform::MakeFolders(platform::FolderOf(fileName));
   return fileName + ".lock";
 }
 

@@ -13,6 +13,7 @@
 //   VcSysInfo.h         system folders (XDG) and locale code page
 #pragma once
 
+#include "storage/utils/DayCountDateTime.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"

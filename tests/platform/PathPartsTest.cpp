@@ -3,8 +3,10 @@
 // name is a prefix of its sibling's.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/DayCount.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
@@ -56,6 +58,56 @@ TEST(DayCount, CivilDatesAndTheEpoch) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day) + kUnixEpochDay, c.dayCount) << c.year << "-" << c.month << "-" << c.day;
+}
+
+// One range for every reader of a day count: the time of day counts away from zero, so
+// everything whose whole part is a day from 0001-01-01 to 9999-12-31 has a calendar form.
+TEST(DayCount, CalendarFormRange) {
+  const struct {
+    double dayCount;
+    bool inRange;
+  } cases[] = {
+      {-693593.0, true},       // 0001-01-01 00:00
+      {-693593.5, true},       // 0001-01-01 12:00
+      {-693593.99999, true},   // 0001-01-01 just before midnight
+      {-693594.0, false},      // 0000-12-31
+      {-693594.5, false},
+      {2958465.0, true},       // 9999-12-31 00:00
+      {2958465.99999, true},   // 9999-12-31 just before midnight
+      {2958466.0, false},      // 10000-01-01
+      {0.0, true},
+      {-1.25, true},
+      {std::numeric_limits<double>::quiet_NaN(), false},
+      {std::numeric_limits<double>::infinity(), false},
+      {-std::numeric_limits<double>::infinity(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasCalendarForm(c.dayCount), c.inRange) << c.dayCount;
+}
+
+// Switch names, filter words and the ".csv" test compare ASCII letters only: other
+// letters never fold, and a unit that is not a letter compares as itself.
+TEST(AsciiText, CaseOfAsciiLettersOnly) {
+  const struct {
+    std::u16string_view text;
+    std::string_view word;
+    bool equal;
+  } cases[] = {
+      {u"folders", "FOLDERS", true}, {u"FoLdEr", "folder", true},  {u"folder", "folders", false},
+      {u"\u00e9", "\xc3\xa9", false},   {u"-setLanguage", "-SETLANGUAGE", true}, {u"", "", true},
+      {u"[", "{", false},            {u"@", "`", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsIgnoringAsciiCase(c.text, c.word), c.equal);
+    const std::string narrow(c.text.begin(), c.text.end());
+    if (c.text.empty() || c.text[0] < 0x80) {
+      EXPECT_EQ(EqualsIgnoringAsciiCase(narrow, c.word), c.equal);
+    }
+  }
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase(u"/data/Export.CSV", ".csv"));
+  EXPECT_TRUE(EndsWithIgnoringAsciiCase(std::string_view("a.Csv"), ".csv"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase(u"csv", ".csv"));
+  EXPECT_FALSE(EndsWithIgnoringAsciiCase(std::string_view("/data/export.csvx"), ".csv"));
+  EXPECT_EQ(UpperAscii("ab\xc3\xa9z.1"), "AB\xc3\xa9Z.1");
 }
 
 }  // namespace

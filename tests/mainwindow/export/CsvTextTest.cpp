@@ -43,6 +43,9 @@ TEST(CsvText, DatesHaveFixedDigitsAndRegionalSeparators) {
            {-1.25, "1899/12/29 06:00:00"},                       // the time counts away from zero
            {2.0 + 86399.9996 / 86400.0, "1900/01/01 23:59:59"},  // cut to the second, never 24:00
            {1e300, "0001/01/01 00:00:00"},                       // a damaged date still has four digits
+           {2958466.0, "0001/01/01 00:00:00"},                   // 10000-01-01 has no four-digit year
+           {2958465.75, "9999/12/31 18:00:00"},
+           {-693593.5, "0001/01/01 12:00:00"},                   // the first day's time of day is kept
        }) {
     EXPECT_EQ(FormatLocalCsvDate(c.day, slash), c.expected) << c.day;
   }

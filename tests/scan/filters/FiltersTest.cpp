@@ -447,7 +447,8 @@ TEST(LocalDays, CachedConversionAgreesWithTheCLibrary) {
     }
   }
   EXPECT_EQ(LocalDayOf(std::nan("")), 0);
-  EXPECT_EQ(LocalDayOf(1e300), 2958466);
+  EXPECT_EQ(LocalDayOf(1e300), 2958465);  // clamped to 9999-12-31, the last day a filter date can name
+  EXPECT_EQ(LocalDayOf(-1e300), -693593);
 }
 
 TEST(FilterText, WildcardMatch) {

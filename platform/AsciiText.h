@@ -1,0 +1,45 @@
+// Case-insensitive comparison of the ASCII letters only: switch names, filter words and
+// file extensions are ASCII, and folding other letters would depend on the locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrum::platform {
+
+template <class Char>
+constexpr Char AsciiUpper(Char c) {
+  return c >= Char('a') && c <= Char('z') ? Char(c - (Char('a') - Char('A'))) : c;
+}
+
+// Whether `text` is `word` but for the case of ASCII letters; `word` is ASCII.
+template <class Char>
+constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (AsciiUpper(text[i]) != static_cast<Char>(AsciiUpper(word[i]))) return false;
+  }
+  return true;
+}
+constexpr bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view word) {
+  return EqualsIgnoringAsciiCase<char>(text, word);
+}
+constexpr bool EqualsIgnoringAsciiCase(std::u16string_view text, std::string_view word) {
+  return EqualsIgnoringAsciiCase<char16_t>(text, word);
+}
+
+// Whether `text` ends in `suffix` but for the case of ASCII letters (".CSV" ends in ".csv").
+constexpr bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+constexpr bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+inline std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+}  // namespace veltrum::platform
