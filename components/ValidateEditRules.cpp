@@ -49,10 +49,26 @@ bool UsesDecimalPlaces(TVlValidateEditDisplayFormat format) {
   }
 }
 
+bool IsFloatFormat(TVlValidateEditDisplayFormat format) {
+  switch (format) {
+    case dfCurrency:
+    case dfFloat:
+    case dfFloatGeneral:
+    case dfPercent:
+    case dfDecimal:
+    case dfFloatFixed:
+    case dfBcd:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current,
                       bool loading) {
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   static const QString kDigits = QStringLiteral("0123456789");
+  if (IsFloatFormat(format)) return kDigits + decimalSeparator;
   switch (format) {
     case dfAlphabetic:
       return kLetters;
@@ -71,23 +87,15 @@ QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparato
       return kDigits;
     case dfScientific:
       return kDigits + QStringLiteral("Ee") + decimalSeparator;
-    case dfCurrency:
-    case dfFloat:
-    case dfFloatGeneral:
-    case dfPercent:
-    case dfDecimal:
-    case dfFloatFixed:
-    case dfBcd:
-      return kDigits + decimalSeparator;
     case dfCustom:
       return {};
     case dfNone:
       return loading ? current : QString();
     case dfCheckChars:
     case dfNonCheckChars:
+    default:  // the float formats, answered above
       return current;
   }
-  return current;
 }
 
 namespace {
@@ -160,6 +168,10 @@ bool IsScientificChar(const TCharRules& rules, const QString& text, QChar key, i
 bool IsValidCharFor(const TCharRules& rules, const QString& text, QChar& key, int position) {
   if (rules.keypadDecimalForced) key = rules.decimalSeparator;
   const bool inCheckChars = rules.checkChars.contains(key);
+  if (IsFloatFormat(rules.format) && rules.format != dfCurrency) {
+    if (inCheckChars) return key != rules.decimalSeparator || !text.contains(rules.decimalSeparator);
+    return (key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1);
+  }
   switch (rules.format) {
     case dfAlphabetic:
       return key.isLetter();
@@ -182,20 +194,13 @@ bool IsValidCharFor(const TCharRules& rules, const QString& text, QChar& key, in
     case dfInteger:
       return inCheckChars ||
              ((key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1));
-    case dfFloat:
-    case dfFloatGeneral:
-    case dfPercent:
-    case dfDecimal:
-    case dfFloatFixed:
-    case dfBcd:
-      if (inCheckChars) return key != rules.decimalSeparator || !text.contains(rules.decimalSeparator);
-      return (key == QLatin1Char('+') || key == QLatin1Char('-')) && SignAllowed(rules, text, key, position, 1);
     case dfCurrency:
       return IsCurrencyChar(rules, text, key, position);
     case dfScientific:
       return IsScientificChar(rules, text, key, position);
+    default:  // the other float formats, answered above
+      return false;
   }
-  return false;
 }
 
 QString MakeValidFor(const TCharRules& rules, const QString& text) {

@@ -41,6 +41,9 @@ bool IsNumericFormat(TVlValidateEditDisplayFormat format);
 int FormatBase(TVlValidateEditDisplayFormat format);
 // The formats whose DecimalPlaces count.
 bool UsesDecimalPlaces(TVlValidateEditDisplayFormat format);
+// The formats that hold a decimal number: digits, one decimal separator and a sign
+// (currency, float, general, percent, decimal, fixed, BCD).
+bool IsFloatFormat(TVlValidateEditDisplayFormat format);
 
 // The check characters for a format; `current` stays for the formats that keep theirs.
 QString CheckCharsFor(TVlValidateEditDisplayFormat format, QChar decimalSeparator, const QString& current,

@@ -30,21 +30,6 @@ double ScientificValue(const QString& text) {
   return FilteredFloat(text.left(e)) * std::pow(10.0, FilteredFloat(exponent));
 }
 
-bool IsFloatFormat(TVlValidateEditDisplayFormat format) {
-  switch (format) {
-    case dfCurrency:
-    case dfFloat:
-    case dfFloatGeneral:
-    case dfPercent:
-    case dfDecimal:
-    case dfFloatFixed:
-    case dfBcd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Towards zero, held inside the 64-bit range (a bound may be any double).
 std::int64_t Truncated(double value) {
   if (std::isnan(value)) return 0;

@@ -64,7 +64,7 @@ constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
     // xgettext:no-c-format
     {{tree_column::Percent, l10n::TranslatedLater("% of Parent"), 1, 81, taRightJustify, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
-       return formatting::FormatPercent(PercentOfParent(cell.Tree, cell.Node, format.AllocatedSort), format.Locale);
+       return formatting::FormatPercent(PercentOfParent(cell.Data, cell.Parent, format.AllocatedSort), format.Locale);
      },
      Total, nullptr},
     {{tree_column::Size, l10n::TranslatedLater("Size"), 2, 90, taRightJustify, Normal, false},

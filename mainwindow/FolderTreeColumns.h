@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewColumns.h"
 #include "scan/MftRecord.h"
-#include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
 
@@ -25,9 +24,8 @@ inline constexpr int Name = 0, Percent = 1, Size = 2, Files = 3, Modified = 4, A
 
 // One node of the folder tree as its cells see it.
 struct TFolderCell {
-  grid::TBaseGridTree& Tree;
-  grid::PGridNode Node;
-  const TTreeNodeData& Data;  // with a record
+  const TTreeNodeData& Data;     // with a record
+  const TTreeNodeData* Parent;   // the parent node's data; nil when it has none
 };
 
 struct TFolderTreeColumn : TViewColumn {

@@ -18,7 +18,7 @@
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/FolderTreeRows.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 

@@ -13,7 +13,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapPainter.h"
 #include "scan/RecordCounts.h"

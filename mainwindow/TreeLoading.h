@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "mainwindow/treemap/TreemapRect.h"
+#include "mainwindow/TreeNodeData.h"
 #include "scan/MftRecord.h"
 #include "treegrid/BaseGridTree.h"
 
@@ -27,19 +27,6 @@ class TNTFS_FILES;
 }
 
 namespace veltrum::mainwindow {
-
-#pragma pack(push, 1)
-// The data of every node of the folder tree and the file list.
-struct TTreeNodeData {
-  std::uint8_t GroupFlag;            // 1: the node groups its folder's own files
-  double MaxModifiedDate;            // the record's date; a grouping node's newest file date
-  std::int32_t Level;                // a target's root is 1; a grouping node has its folder's level
-  scan::PMFT_RECORD ParentMFTRecord; // the record's parent; a grouping node's folder
-  scan::PMFT_RECORD MFTRecord;       // the record shown; a grouping node's own grouping record
-  treemap::TctRectangle* TreemapRect;  // the treemap's cached rectangle, owned by the treemap
-};
-#pragma pack(pop)
-static_assert(sizeof(TTreeNodeData) == 37);
 
 // The grouping records of the loaded tree with their nodes (entry i of Records is shown
 // by entry i of Nodes). A grouping record is a copy of its folder's record that counts

@@ -51,16 +51,14 @@ bool IsScanRoot(const TTreeNodeData& data) {
   return data.MFTRecord != nullptr && data.MFTRecord->ParentMFTRec == nullptr && data.GroupFlag == 0;
 }
 
-float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allocated) {
-  const TTreeNodeData* data = NodeData(tree, node);
-  if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) return 0.0f;
-  const scan::TMFT_RECORD* parent = data->ParentMFTRecord;
+float PercentOfParent(const TTreeNodeData& data, const TTreeNodeData* parentData, bool allocated) {
+  if (data.MFTRecord == nullptr || data.MFTRecord->Deleted) return 0.0f;
+  const scan::TMFT_RECORD* parent = data.ParentMFTRecord;
   if (parent == nullptr) return 100.0f;
-  const TTreeNodeData* parentData = NodeData(tree, node->Parent);
   const bool underGrouping = parentData != nullptr && parentData->GroupFlag != 0;
   const std::uint64_t whole =
       underGrouping ? scan::OwnFilesTotal(*parent, allocated) : scan::SubtreeTotal(*parent, allocated);
-  return Share(scan::ShownTotal(*data->MFTRecord, allocated), whole);
+  return Share(scan::ShownTotal(*data.MFTRecord, allocated), whole);
 }
 
 float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* root, bool allocated) {
@@ -68,50 +66,42 @@ float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* r
   return Share(scan::ShownTotal(record, allocated), scan::SubtreeTotal(*root, allocated));
 }
 
-QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format) {
-  const TTreeNodeData* data = NodeData(tree, node);
+QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format) {
   const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
-  if (data == nullptr || data->MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size()))
-    return {};
-  return columns[static_cast<std::size_t>(column)].Text(TFolderCell{tree, node, *data}, format);
+  if (cell.Data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return {};
+  return columns[static_cast<std::size_t>(column)].Text(cell, format);
 }
 
-QString FolderTreeRowHint(grid::TBaseGridTree& tree, grid::PGridNode node) {
-  const TTreeNodeData* data = NodeData(tree, node);
-  if (data == nullptr || data->MFTRecord == nullptr || data->GroupFlag || !scan::IsMountPoint(*data->MFTRecord))
-    return {};
+QString FolderTreeRowHint(const TTreeNodeData& data) {
+  if (data.MFTRecord == nullptr || data.GroupFlag || !scan::IsMountPoint(*data.MFTRecord)) return {};
   return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
 }
 
-int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column) {
-  const TTreeNodeData* left = NodeData(tree, a);
-  const TTreeNodeData* right = NodeData(tree, b);
-  if (left == nullptr || right == nullptr || left->MFTRecord == nullptr || right->MFTRecord == nullptr) return 0;
+int CompareFolderNodes(const TTreeNodeData& left, const TTreeNodeData& right, int column) {
+  if (left.MFTRecord == nullptr || right.MFTRecord == nullptr) return 0;
   int result = 0;
   const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
   if (column >= 0 && column < static_cast<int>(columns.size())) {
     const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
     if (sorted.SortKey) {
-      result = Order(sorted.SortKey(*left->MFTRecord), sorted.SortKey(*right->MFTRecord));
+      result = Order(sorted.SortKey(*left.MFTRecord), sorted.SortKey(*right.MFTRecord));
     } else if (sorted.Compare) {
-      result = sorted.Compare(*left, *right);
+      result = sorted.Compare(left, right);
     }
   }
   if (result != 0) return result;
   // By name: grouping nodes after their sibling folders.
-  if (left->GroupFlag) return 1;
-  if (right->GroupFlag) return -1;
-  return static_cast<int>(scan::CompareNamesUpcase(left->MFTRecord->Filename, right->MFTRecord->Filename));
+  if (left.GroupFlag) return 1;
+  if (right.GroupFlag) return -1;
+  return static_cast<int>(scan::CompareNamesUpcase(left.MFTRecord->Filename, right.MFTRecord->Filename));
 }
 
-bool FolderNodeSortKey(grid::TBaseGridTree& tree, grid::PGridNode node, int column, std::uint64_t& key) {
-  const TTreeNodeData* data = NodeData(tree, node);
+bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key) {
   const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
-  if (data == nullptr || data->MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size()))
-    return false;
+  if (data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return false;
   const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
   if (!sorted.SortKey) return false;
-  key = sorted.SortKey(*data->MFTRecord);
+  key = sorted.SortKey(*data.MFTRecord);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // What the rows of the folder tree and the file list show, as values and texts, and
 // the order their columns sort in. No painting and no widgets: the window's draw
 // handlers and the tests read the same texts. The columns are the tables in
-// FolderTreeColumns.h and FileListColumns.h.
+// FolderTreeColumns.h and FileListColumns.h. The rules read records and node data
+// alone; FolderTreeRows.h asks them of a tree-grid's nodes.
 #pragma once
 
 #include <QLocale>
@@ -11,19 +12,18 @@
 
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
-#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/Color.h"
 #include "scan/MftRecord.h"
 #include "scan/RecordCounts.h"
-#include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
 
 // Share of the parent folder: of its own files below a grouping node, else of its whole
 // subtree; allocated sizes when the tree is sorted by "Allocated". A root shows 100, a
-// deleted record 0.
-float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allocated);
+// deleted record 0. parent: the parent node's data, nil when it has none.
+float PercentOfParent(const TTreeNodeData& data, const TTreeNodeData* parent, bool allocated);
 // Share of the first target's root.
 float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* root, bool allocated);
 
@@ -38,10 +38,11 @@ struct TCellFormat {
 
 // The text of a folder-tree cell (column 0: a root's full path, a grouping node's
 // "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
-QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format);
+// Empty without a record or for a column that does not exist.
+QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format);
 // The hint of a folder-tree row: what its marks mean where the cells cannot say it
 // (a mount point was not entered); empty for every other row.
-QString FolderTreeRowHint(grid::TBaseGridTree& tree, grid::PGridNode node);
+QString FolderTreeRowHint(const TTreeNodeData& data);
 // The size of a row, with "≥" where what it holds was not all read.
 QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 // The allocated size of a row, with "≥" where what it holds was not all read; a
@@ -50,10 +51,11 @@ QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& fo
 
 // The order of two folder-tree nodes before the sort direction applies: grouping nodes
 // after folders by name, dates, then fixed record fields, ties by name.
-int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column);
+// 0 when either has no record.
+int CompareFolderNodes(const TTreeNodeData& a, const TTreeNodeData& b, int column);
 // The key CompareFolderNodes orders a numeric column by, so large lists sort on keys and
 // compare only equal keys; false for the name and date columns, which have none.
-bool FolderNodeSortKey(grid::TBaseGridTree& tree, grid::PGridNode node, int column, std::uint64_t& key);
+bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key);
 // The order of two file-list records: tree order by name in column 0 (records of
 // different targets by their targets' names), else the column's field, ties in tree
 // order.

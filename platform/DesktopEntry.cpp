@@ -140,9 +140,9 @@ std::vector<std::string> CommandFor(const std::vector<std::string>& arguments, c
 
 }  // namespace
 
-DesktopEntry ParseDesktopEntry(std::string_view text) {
-  DesktopEntry entry;
-  bool inGroup = false;
+void ForEachKey(std::string_view text,
+                const std::function<void(std::string_view group, std::string_view key, std::string_view value)>& take) {
+  std::string_view group;
   std::size_t start = 0;
   while (start <= text.size()) {
     auto end = text.find('\n', start);
@@ -151,15 +151,21 @@ DesktopEntry ParseDesktopEntry(std::string_view text) {
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
-      inGroup = line == "[Desktop Entry]";
+      const bool closed = line.size() >= 2 && line.back() == ']';
+      group = closed ? line.substr(1, line.size() - 2) : line;
       continue;
     }
     const auto equals = line.find('=');
-    if (!inGroup || equals == std::string_view::npos) continue;
-    const std::string_view key = TrimKeyFileText(line.substr(0, equals));
-    if (key.find('[') != std::string_view::npos) continue;
-    Assign(entry, key, TrimKeyFileText(line.substr(equals + 1)));
+    if (equals != std::string_view::npos)
+      take(group, TrimKeyFileText(line.substr(0, equals)), TrimKeyFileText(line.substr(equals + 1)));
   }
+}
+
+DesktopEntry ParseDesktopEntry(std::string_view text) {
+  DesktopEntry entry;
+  ForEachKey(text, [&](std::string_view group, std::string_view key, std::string_view value) {
+    if (group == "Desktop Entry" && key.find('[') == std::string_view::npos) Assign(entry, key, value);
+  });
   return entry;
 }
 

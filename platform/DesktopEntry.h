@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ inline constexpr std::uint64_t kMaxKeyFileBytes = 4u << 20;
 
 // A key file's line or value without the blanks around it.
 std::string_view TrimKeyFileText(std::string_view text);
+// Calls take(group, key, value) for every "key=value" line of a key file, key and value
+// trimmed; blank lines and "#" comments are skipped. A line starting with "[" opens a
+// group named by what its brackets hold; one without its "]" opens a group no name
+// matches, so the keys below a damaged header belong to no group that is read.
+void ForEachKey(std::string_view text,
+                const std::function<void(std::string_view group, std::string_view key, std::string_view value)>& take);
 // Reads and parses a desktop file; nothing when it cannot be read.
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path, const std::string& id);
 

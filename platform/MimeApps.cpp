@@ -27,26 +27,6 @@ std::vector<std::string> SplitBy(std::string_view value, char separator) {
   return items;
 }
 
-// Calls `take(group, key, value)` for every key line of an ini-style text.
-template <typename Take>
-void ForEachKey(std::string_view text, Take take) {
-  std::string_view group;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = TrimKeyFileText(text.substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      group = line.substr(1, line.size() - 2);
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (equals != std::string_view::npos) take(group, TrimKeyFileText(line.substr(0, equals)), TrimKeyFileText(line.substr(equals + 1)));
-  }
-}
-
 std::string ReadText(const std::string& path) {
   std::string text;
   if (ReadDataFile(path, text, kMaxKeyFileBytes) != DataFileFailure::None) return {};

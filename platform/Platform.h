@@ -1,6 +1,7 @@
 // What the platform library offers (veltrum_platform): the operating-system services
 // the rest of the system stands on, the Linux way. No Qt here.
 //   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
+//   - PathParts.h        paths split and compared as text: FolderOf, IsPathOrBelow
 //   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
 //   - UniqueFd.h         an owned file descriptor
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
@@ -12,11 +13,13 @@
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
 //   - LocalTime.h        the clock and the local time zone
+//   - DayCount.h         record dates as day counts: the epoch and the calendar maths
 //   - MappedFile.h       a read-only memory mapping of a whole file
 //   - AlignedBuffer.h    buffers aligned for direct I/O
 //   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
 //   - DirectoryReader.h  folders read with getdents64 and statx, links not followed
 //   - Mounts.h           the mount table, file-system kinds, disk sizes
+//   - MountTableWatch.h  the mount table's changes reported on the UI thread
 //   - MainThread.h       the user-interface thread as layers without a toolkit see it
 //   - PortableDevices.h  portable devices (libmtp) behind a replaceable device manager
 //   - FolderPortableDevices.h  folders presented as portable devices (tests)
@@ -33,6 +36,7 @@
 
 #include "platform/AlignedBuffer.h"
 #include "platform/DataFile.h"
+#include "platform/DayCount.h"
 #include "platform/DebugLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
@@ -52,8 +56,10 @@
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/MimeApps.h"
+#include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
+#include "platform/PathParts.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"

@@ -1,15 +1,10 @@
 // The CSV re-import: rebuilds folder and file records from a file of the CSV export,
 // made here ("/" paths) or on Windows ("\" paths below drive letters or servers).
 //
-// Line 1 names the columns; every later line whose first column is a quoted path is a
-// data line: path, size, allocated size, modified date, attributes and, for folders (a
-// path ending in the separator), the file and folder counts; further columns are
-// ignored. Folders missing from the file are made from the paths; they carry no date. A
-// file path's final "." is the export's mark of a file name without a dot and is
-// dropped. The separator is decided per file from its first data line, so a Linux name
-// holding "\" is not split. Folder paths match as the listing's source compared its
-// names: exactly in a "/" listing (Linux names differ by case), and, in a "\" listing of
-// Windows, without regard to case once the exact name is not found.
+// The lines it reads and how it reads them are written down once, in docs/FORMATS.md
+// ("CSV export of files and folders", re-import); change the export with it. Folders
+// missing from the file carry no date; a "/" listing matches folder names exactly,
+// since Linux names may differ only by case.
 //
 // Dates are written in local time and stored in UTC, as every other source stores them;
 // an empty date is a record without one. Any line the export writes reads back, however

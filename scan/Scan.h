@@ -3,6 +3,8 @@
 //                     image, a table dump, a folder tree, a CSV export), owning every
 //                     record of its scan, with the pass, folder totals and dump writer
 //   - MftRecord.h     TMFT_RECORD and the record routines: paths, tree-order comparers
+//   - RecordCounts.h  what a record counts for in totals, rows and groupings
+//   - HardLinkList.h  the further names (hard links) one decoded table record brings
 //   - RecordSink.h    how a source that makes its own records hands them to an engine:
 //                     the root, numbering, parent links, the lists and their indexes
 //   - UpcaseTable.h   the process-wide upper-case table names fold through
@@ -10,6 +12,7 @@
 //   - MftDumpFile.h   the dump file's trailer layout
 //   - Filters.h       the search-filter language: parse and match records
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
+//   - ScanSourceChoice.h  whether a named place is read raw (NTFS) or folder by folder
 //   - CommandLineSwitches.h  --name=value switches and plain arguments
 //   - Portable.h      portable devices: manager, devices, content, objects
 //   - FolderMon.h     TFolderMon, a folder's changes reported on the UI thread
@@ -21,12 +24,15 @@
 #include "scan/Drives.h"
 #include "scan/Filters.h"
 #include "scan/FolderMon.h"
+#include "scan/HardLinkList.h"
 #include "scan/MftDumpFile.h"
 #include "scan/MftRecord.h"
 #include "scan/NtfsFiles.h"
 #include "scan/Portable.h"
+#include "scan/RecordCounts.h"
 #include "scan/RecordSink.h"
 #include "scan/ScanError.h"
+#include "scan/ScanSourceChoice.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"
 #include "scan/UsbNotify.h"

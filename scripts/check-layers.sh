@@ -24,8 +24,12 @@
 # when a library links one listed below its own row, so a new link is a decision the
 # document records and no link points up.
 #
-# Prints one line per offending include (file:line: include: reasons) or table row and
-# exits 1 when there is any. Tests, benchmarks and tools are not checked: tests may reach
+# A library that offers one header listing all it offers (its list header, below) must
+# list every public header of its folder there: an #include of it and a "//   - Name.h"
+# line saying what it holds, so a new header is a line in the list.
+#
+# Prints one line per offending include (file:line: include: reasons), table row or
+# missing list entry and exits 1 when there is any. Tests, benchmarks and tools are not checked: tests may reach
 # a library's detail/ headers on purpose.
 set -euo pipefail
 
@@ -53,6 +57,10 @@ for name in unistd.h fcntl.h dirent.h poll.h sched.h spawn.h pthread.h semaphore
             execinfo.h langinfo.h filesystem fstream libmtp.h libudev.h; do
   os_headers[$name]=1
 done
+
+# The list headers: each names every public header of its library (not detail/, not a
+# sub-library's), an #include and a comment line each.
+readonly list_headers=(platform/Platform.h scan/Scan.h)
 
 # Qt's class headers (<QString>, <QtCore/QString>) and its lower-case ones (<qdrawutil.h>).
 readonly qt_header='^(Q[A-Za-z0-9_]*|Qt[A-Za-z]+/.+|q[a-z0-9_]+\.h)$'
@@ -328,12 +336,39 @@ check_table() {
   ((failures == 0))
 }
 
+# Reports each public header of a list header's library that the list leaves out.
+check_lists() {
+  local root=$1 list header library status=0 text
+  for list in "${list_headers[@]}"; do
+    [[ -f $root/$list ]] || continue
+    owner_of "$list"
+    library=$owner
+    IFS= read -r -d '' text <"$root/$list" || true
+    while IFS= read -r header; do
+      header=${header#"$root/"}
+      [[ $header != "$list" && $header != */detail/* ]] || continue
+      owner_of "$header"
+      [[ $owner == "$library" ]] || continue
+      if [[ $text != *"#include \"$header\""* ]]; then
+        echo "$list: does not #include \"$header\", a public header of its library"
+        status=1
+      fi
+      if [[ ! $text =~ //\ +-\ +${header##*/} ]]; then
+        echo "$list: has no \"//   - ${header##*/}\" line saying what the header holds"
+        status=1
+      fi
+    done < <(find "$root/${list%/*}" -name '*.h' | LC_ALL=C sort)
+  done
+  return $status
+}
+
 check_tree() {
   local root=$1 failures=0 line file number text delim name from joined
   local include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
   owner_cache=()
   read_libraries "$root"
   check_table "$root" || failures=$((failures + 1))
+  check_lists "$root" || failures=$((failures + 1))
   local -a folders=()
   for name in "${!folder_library[@]}"; do
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
@@ -397,6 +432,9 @@ write_sound_tree() {
   put scan/Scan.cpp '#include "scan/Scan.h"' '#include "scan/detail/Pool.h"' '#include "platform/Files.h"' \
     '#include <cstdint>' '#include <immintrin.h>'
   put scan/detail/Pool.cpp '#include "scan/detail/Pool.h"'
+  put scan/detail/Pool.h '#pragma once'
+  put scan/Scan.h '// What scan/ offers:' '//   - Records.h  the records' '#pragma once' '#include "scan/Records.h"'
+  put scan/Records.h '#pragma once'
   put storage/utils/Utils.cpp '#include "storage/utils/detail/Reg.h"' '#include "Version.h"' '#include <QString>'
   put storage/utils/Version.h.in '#define VERSION "@VERSION@"'
   put storage/Store.cpp '#include "platform/toolkit/FormInterface.h"' '#include "storage/detail/Codec.h"' \
@@ -459,6 +497,8 @@ self_test() {
     [os-folder]='operating-system header|plant mainwindow/Main.cpp "#include <sys/stat.h>"'
     [os-clock]='operating-system header|plant storage/utils/Utils.cpp "#include <ctime>"'
     [os-service-library]='operating-system header|plant mainwindow/export/Csv.cpp "#include <libudev.h>"'
+    [header-not-included-by-list]='does not #include "scan/Records.h"|swap scan/Scan.h "#include \"scan/Records.h\"" ""'
+    [header-not-described-by-list]='no "//   - Records.h" line|swap scan/Scan.h "//   - Records.h  the records" "//"'
     [link-not-in-table]='the table says platform/ and|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform veltrum_storage_utils)"'
     [qt-not-in-table]='and Qt Core in scan/CMakeLists.txt|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform Qt6::Core)"'
     [table-link-not-built]='the table says platform/ storage/utils/|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}storage/utils/${bq} | |"'

@@ -921,10 +921,11 @@ class TBaseGridTree : public QAbstractScrollArea {
                             bool DragPending);
   void StartDrawSelection(int X, int Y, Qt::KeyboardModifiers Shift);
   bool HandleDrawSelection(int X, int Y);
-  bool CollectSelectedNodesLTR(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
-                               const QRect& OldRect, const QRect& NewRect);
-  bool CollectSelectedNodesRTL(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
-                               const QRect& OldRect, const QRect& NewRect);
+  // Selects or unselects the nodes whose label the band left or entered between OldRect
+  // and NewRect; true when any changed. The main column's reading direction decides
+  // which side a label's text starts on.
+  bool CollectSelectedNodes(bool LeftToRight, int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
+                            const QRect& OldRect, const QRect& NewRect);
   bool IsCheckboxSyncedWithSelection(PGridNode Node) const;
 
   // Mouse input (MouseInput.cpp, MouseButtons.cpp, AutoScroll.cpp, WheelPanning.cpp).
@@ -1010,6 +1011,14 @@ class TBaseGridTree : public QAbstractScrollArea {
   bool ToggleAnimationStep(int Step, int StepSize, TToggleAnimationData& Data);
   void MoveAnimationArea(const QRect& Area, TToggleScrollMode Mode, int N, bool FirstStep);
   void AnimateToggle(TToggleAnimationData& Data);
+  // ToggleNode's steps (Toggling.cpp): collapse or expand the node as its events allow,
+  // then bring ranges, scroll position and painting up to date.
+  struct TToggleOutcome;
+  TToggleOutcome CollapseForToggle(PGridNode Node, bool Animate, int ClientH);
+  TToggleOutcome ExpandForToggle(PGridNode Node, bool Animate, int ClientH);
+  void EndToggling(PGridNode Node, bool WasToggling);
+  void UpdateAfterToggle(PGridNode Node, TToggleOutcome& Outcome);
+  bool ScrollAfterToggle(PGridNode Node, const TToggleOutcome& Outcome);
   void PrepareCollapseAnimation(TToggleAnimationData& Data, const QRect& R, int H, int T, int D, bool& Full);
   void PrepareExpandAnimation(TToggleAnimationData& Data, const QRect& R, int H, int D, bool A, bool B, bool C,
                               bool Fits);

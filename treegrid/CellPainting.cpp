@@ -14,7 +14,7 @@ namespace veltrum::grid {
 namespace {
 
 // A rectangle over R in the brush colour with a one-pixel border in the pen colour,
-// its corners rounded by `radius` (the original canvas's RoundRect).
+// its corners rounded by `radius` (an ellipse of that width and height at each corner).
 void FrameAndFill(QPainter& canvas, const QRect& R, const QColor& fill, const QColor& border, int radius) {
   if (R.isEmpty()) return;
   canvas.save();

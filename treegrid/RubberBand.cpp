@@ -17,6 +17,35 @@ bool LabelInRect(const QRect& R, int TextLeft, int TextRight, int NodeTop, int N
   return TextRight >= R.left() && R.right() >= TextLeft && RowInRect(R, NodeTop, NodeBottom);
 }
 
+// A label's extent on its row, right edge exclusive.
+struct TLabelSpan {
+  int Left;
+  int Right;
+};
+
+// All the room from the edge a label's text starts at to the far bound of its column;
+// sign is 1 where the text runs rightwards from textEdge, -1 where it runs leftwards.
+TLabelSpan WholeRoom(int sign, int textEdge, int bound) {
+  return sign > 0 ? TLabelSpan{textEdge, bound} : TLabelSpan{bound, textEdge};
+}
+
+// Where a label `width` wide lies in that room: against its text edge when left-justified
+// (a right-to-left column mirrors that, so the text edge is the right one there),
+// centred, or against the bound; a label as wide as the room takes all of it.
+TLabelSpan PlaceLabel(int sign, int textEdge, int bound, int width, TAlignment alignment) {
+  TLabelSpan span = WholeRoom(sign, textEdge, bound);
+  if (width >= sign * (bound - textEdge)) return span;
+  if (alignment == taLeftJustify) {
+    (sign > 0 ? span.Right : span.Left) = textEdge + sign * width;
+  } else if (alignment == taCenter) {
+    span.Left = (textEdge + bound - width) / 2;
+    span.Right = span.Left + width;
+  } else {
+    (sign > 0 ? span.Left : span.Right) = bound - sign * width;
+  }
+  return span;
+}
+
 // QRect's right/bottom are inclusive; the band works with exclusive edges.
 QRect Normalised(const QRect& R) {
   const int left = std::min(R.left(), R.left() + R.width());
@@ -78,9 +107,8 @@ bool TBaseGridTree::HandleDrawSelection(int X, int Y) {
     nodeLeft = column.Left();
     nodeRight = nodeLeft + column.Width();
   }
-  const bool changed = bidi == bdLeftToRight
-                           ? CollectSelectedNodesLTR(main, nodeLeft, nodeRight, alignment, oldRect, newRect)
-                           : CollectSelectedNodesRTL(main, nodeLeft, nodeRight, alignment, oldRect, newRect);
+  const bool changed =
+      CollectSelectedNodes(bidi == bdLeftToRight, main, nodeLeft, nodeRight, alignment, oldRect, newRect);
   if (!changed) return false;
   PackSelection();
   if (FTempNodeCount > 0) {
@@ -96,150 +124,87 @@ bool TBaseGridTree::HandleDrawSelection(int X, int Y) {
 }
 
 
-bool TBaseGridTree::CollectSelectedNodesLTR(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
-                                            const QRect& OldRect, const QRect& NewRect) {
+bool TBaseGridTree::CollectSelectedNodes(bool LeftToRight, int MainColumn, int NodeLeft, int NodeRight,
+                                         TAlignment Alignment, const QRect& OldRect, const QRect& NewRect) {
   const bool toggle = FDrawSelShiftState & Qt::ControlModifier;
-  auto applyBand = [this, toggle](PGridNode node, bool inOld, bool inNew) {
-    if (inOld == inNew) return false;
-    if (toggle ? node->Has(vsSelected) : !inNew)
-      InternalRemoveFromSelection(node);
-    else
-      InternalCacheNode(node);
-    return true;
-  };
-  const bool wholeRows = HasSel(toSimpleDrawSelection) || HasSel(toFullRowSelect);
+  const bool wholeRows = HasSel(toSimpleDrawSelection) || (LeftToRight && HasSel(toFullRowSelect));
   const bool columns = FHeader->UseColumns();
-  const int totalWidth = columns ? FHeader->Columns().TotalWidth() : 0;
+  const int totalWidth = columns && LeftToRight ? FHeader->Columns().TotalWidth() : 0;
+  const int sign = LeftToRight ? 1 : -1;
   const int maxBottom = std::max(OldRect.bottom(), NewRect.bottom());
   int nodeTop = 0;
   PGridNode run = GetNodeAt(0, std::min(OldRect.top(), NewRect.top()), false, nodeTop);
   if (!run) return false;
   int level = static_cast<int>(GetNodeLevel(run));
-  int textLeft = NodeLeft + GetOffset(ofsLabel, run);
+  // Where the row's label starts before its check box and images: the left edge of the
+  // label in a left-to-right column, the right edge of the indented row in a
+  // right-to-left one, whose check box and images come first.
+  int indentEdge = LeftToRight ? NodeLeft + GetOffset(ofsLabel, run)
+                               : NodeRight - (FMargin + (level + (Has(toShowRoot) ? 1 : 0)) * FIndent);
+  auto textEdgeOf = [&](PGridNode node) {
+    if (LeftToRight) return indentEdge;
+    int edge = indentEdge;
+    if (HasMisc(toCheckSupport) && FStateImages && node->CheckType != ctNone)
+      edge -= FStateImages->Width() + FImagesMargin;
+    edge -= GetNodeImageSize(node, ikNormal, MainColumn, false).width() +
+            (HasNodeImage(node, ikNormal, MainColumn) ? ScaledPixels(2) : 0);
+    if (FStateImages || OnGetImageIndexEx)
+      edge -= GetNodeImageSize(node, ikState, MainColumn, false).width() +
+              (HasNodeImage(node, ikState, MainColumn) ? ScaledPixels(2) : 0);
+    return edge;
+  };
+  // How far the label may reach: its column's far side, or on into the empty cells
+  // beside it that read in the same direction.
+  auto labelBoundOf = [&](PGridNode node) {
+    int bound = LeftToRight ? NodeRight : NodeLeft;
+    if (!columns || !HasAuto(toAutoSpanColumns) || MainColumn == NoColumn) return bound;
+    const TGridTreeColumns& cols = FHeader->Columns();
+    auto beside = [&](TColumnIndex c) {
+      return LeftToRight ? cols.GetNextVisibleColumn(c) : cols.GetPreviousVisibleColumn(c);
+    };
+    for (TColumnIndex c = beside(MainColumn);
+         c != NoColumn && (cols[c].BiDiMode() == bdLeftToRight) == LeftToRight && IsCellEmpty(node, c); c = beside(c))
+      bound = LeftToRight ? cols[c].Left() + cols[c].Width() : cols[c].Left();
+    return bound;
+  };
   bool changed = false;
   while (run) {
     const int nodeBottom = nodeTop + static_cast<int>(OwnRowHeight(run));
+    const int textEdge = textEdgeOf(run);
     bool inOld, inNew;
     if (wholeRows) {
       auto in = [&](const QRect& R) {
-        return R.top() < nodeBottom && nodeTop < R.bottom() && textLeft < R.right() &&
-               (!columns || R.left() < totalWidth);
+        return RowInRect(R, nodeTop, nodeBottom) &&
+               (!LeftToRight || (textEdge < R.right() && (!columns || R.left() < totalWidth)));
       };
       inOld = in(OldRect);
       inNew = in(NewRect);
     } else {
-      int bound = NodeRight;
-      if (columns && HasAuto(toAutoSpanColumns) && MainColumn != NoColumn) {
-        const TGridTreeColumns& cols = FHeader->Columns();
-        for (TColumnIndex next = cols.GetNextVisibleColumn(MainColumn);
-             next != NoColumn && cols[next].BiDiMode() == bdLeftToRight && IsCellEmpty(run, next);
-             next = cols.GetNextVisibleColumn(next))
-          bound = cols[next].Left() + cols[next].Width();
-      }
-      int left = textLeft;
-      int right = bound;
-      if (textLeft < OldRect.left() || textLeft < NewRect.left() || Alignment != taLeftJustify) {
-        const int textWidth = DoGetNodeWidth(run, MainColumn, nullptr);
-        if (textWidth < bound - textLeft) {
-          if (Alignment == taLeftJustify) {
-            right = textLeft + textWidth;
-          } else if (Alignment == taCenter) {
-            left = (textLeft + bound - textWidth) / 2;
-            right = left + textWidth;
-          } else {
-            left = bound - textWidth;
-          }
-        }
-      }
-      inOld = LabelInRect(OldRect, left, right, nodeTop, nodeBottom);
-      inNew = LabelInRect(NewRect, left, right, nodeTop, nodeBottom);
+      const int bound = labelBoundOf(run);
+      // The label's width is measured only where the band's side reaches into the text or
+      // the label does not start at its text edge; otherwise the whole room is as good.
+      const bool bandReachesText = LeftToRight ? textEdge < OldRect.left() || textEdge < NewRect.left()
+                                               : textEdge > OldRect.right() || textEdge > NewRect.right();
+      const TLabelSpan span =
+          bandReachesText || Alignment != taLeftJustify
+              ? PlaceLabel(sign, textEdge, bound, DoGetNodeWidth(run, MainColumn, nullptr), Alignment)
+              : WholeRoom(sign, textEdge, bound);
+      inOld = LabelInRect(OldRect, span.Left, span.Right, nodeTop, nodeBottom);
+      inNew = LabelInRect(NewRect, span.Left, span.Right, nodeTop, nodeBottom);
     }
-    changed |= applyBand(run, inOld, inNew);
+    if (inOld != inNew) {
+      if (toggle ? run->Has(vsSelected) : !inNew)
+        InternalRemoveFromSelection(run);
+      else
+        InternalCacheNode(run);
+      changed = true;
+    }
     nodeTop = nodeBottom;
     if (nodeTop > maxBottom) break;
     PGridNode next = GetNextVisibleNoInit(run, true);
     if (!next) break;
     const int nextLevel = static_cast<int>(GetNodeLevel(next));
-    textLeft += FIndent * (nextLevel - level);
-    level = nextLevel;
-    run = next;
-  }
-  return changed;
-}
-
-bool TBaseGridTree::CollectSelectedNodesRTL(int MainColumn, int NodeLeft, int NodeRight, TAlignment Alignment,
-                                            const QRect& OldRect, const QRect& NewRect) {
-  // Measured from the right; the alignment is mirrored first.
-  if (Alignment == taLeftJustify)
-    Alignment = taRightJustify;
-  else if (Alignment == taRightJustify)
-    Alignment = taLeftJustify;
-  const bool toggle = FDrawSelShiftState & Qt::ControlModifier;
-  auto applyBand = [this, toggle](PGridNode node, bool inOld, bool inNew) {
-    if (inOld == inNew) return false;
-    if (toggle ? node->Has(vsSelected) : !inNew)
-      InternalRemoveFromSelection(node);
-    else
-      InternalCacheNode(node);
-    return true;
-  };
-  const bool columns = FHeader->UseColumns();
-  const int maxBottom = std::max(OldRect.bottom(), NewRect.bottom());
-  int nodeTop = 0;
-  PGridNode run = GetNodeAt(0, std::min(OldRect.top(), NewRect.top()), false, nodeTop);
-  if (!run) return false;
-  int level = static_cast<int>(GetNodeLevel(run));
-  int currentRight = NodeRight - (FMargin + (level + (Has(toShowRoot) ? 1 : 0)) * FIndent);
-  bool changed = false;
-  while (run) {
-    const int nodeBottom = nodeTop + static_cast<int>(OwnRowHeight(run));
-    int textRight = currentRight;
-    if (HasMisc(toCheckSupport) && FStateImages && run->CheckType != ctNone)
-      textRight -= FStateImages->Width() + FImagesMargin;
-    textRight -= GetNodeImageSize(run, ikNormal, MainColumn, false).width() +
-                 (HasNodeImage(run, ikNormal, MainColumn) ? ScaledPixels(2) : 0);
-    if (FStateImages || OnGetImageIndexEx)
-      textRight -= GetNodeImageSize(run, ikState, MainColumn, false).width() +
-                   (HasNodeImage(run, ikState, MainColumn) ? ScaledPixels(2) : 0);
-    bool inOld, inNew;
-    if (HasSel(toSimpleDrawSelection)) {
-      inOld = RowInRect(OldRect, nodeTop, nodeBottom);
-      inNew = RowInRect(NewRect, nodeTop, nodeBottom);
-    } else {
-      int bound = NodeLeft;
-      if (columns && HasAuto(toAutoSpanColumns) && MainColumn != NoColumn) {
-        const TGridTreeColumns& cols = FHeader->Columns();
-        for (TColumnIndex previous = cols.GetPreviousVisibleColumn(MainColumn);
-             previous != NoColumn && cols[previous].BiDiMode() != bdLeftToRight && IsCellEmpty(run, previous);
-             previous = cols.GetPreviousVisibleColumn(previous))
-          bound = cols[previous].Left();
-      }
-      int left = bound;
-      int right = textRight;
-      if (textRight > OldRect.right() || textRight > NewRect.right() || Alignment != taRightJustify) {
-        const int textWidth = DoGetNodeWidth(run, MainColumn, nullptr);
-        if (textWidth < textRight - bound) {
-          if (Alignment == taLeftJustify) {
-            left = bound;
-            right = bound + textWidth;
-          } else if (Alignment == taCenter) {
-            left = (textRight + bound - textWidth) / 2;
-            right = left + textWidth;
-          } else {
-            left = textRight - textWidth;
-          }
-        }
-      }
-      inOld = LabelInRect(OldRect, left, right, nodeTop, nodeBottom);
-      inNew = LabelInRect(NewRect, left, right, nodeTop, nodeBottom);
-    }
-    changed |= applyBand(run, inOld, inNew);
-    nodeTop = nodeBottom;
-    if (nodeTop > maxBottom) break;
-    PGridNode next = GetNextVisibleNoInit(run, true);
-    if (!next) break;
-    const int nextLevel = static_cast<int>(GetNodeLevel(next));
-    currentRight -= FIndent * (nextLevel - level);
+    indentEdge += sign * FIndent * (nextLevel - level);
     level = nextLevel;
     run = next;
   }

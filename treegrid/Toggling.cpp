@@ -19,104 +19,120 @@ struct TExpandLayout {
 
 }  // namespace
 
+// What one toggle did, for the updates after it.
+struct TBaseGridTree::TToggleOutcome {
+  bool Allowed = false;    // the collapsing or expanding event let it happen
+  bool Full = false;       // the whole tree is to be repainted, not only below the node
+  bool Expanded = false;   // the node was expanded and has children
+  int CollapseDelta = 0;   // minus the children's height of a collapse
+  TExpandLayout Layout;    // the layout before an expansion
+};
+
 void TBaseGridTree::ToggleNode(PGridNode Node) {
   if (!Node || Node == FRoot || Node->Has(vsToggling | vsDeleting)) return;
   StopCacheValidation(true);
   const bool wasToggling = FStates & tsToggling;
   DoStateChange(tsToggling);
   Node->States |= vsToggling;
-  bool allowed = false;
-  bool full = false;
-  bool expandedNow = false;
-  TExpandLayout layout;
-  int collapseDelta = 0;  // minus the children's height of a collapse
   const bool animate = FUpdateCount == 0 && (FOptions->AnimationOptions() & toAnimatedToggle) && HandleAllocated();
+  TToggleOutcome outcome;
   try {
-    const int CH = ClientHeight();
-    if (Node->Has(vsExpanded)) {
-      allowed = DoCollapsing(Node);
-      if (allowed) {
-        const int H = static_cast<int>(NodeHeight(Node));
-        const int T = static_cast<int>(Node->TotalHeight);
-        const int D = H - T;
-        collapseDelta = D;
-        if (animate && !(FStates & tsCollapsing)) {
-          if (FStates & tsHint) DoStateChange(0, tsHint);
-          const QRect R = GetDisplayRect(Node, NoColumn, false);
-          TToggleAnimationData data;
-          data.R1 = R;
-          PrepareCollapseAnimation(data, R, H, T, D, full);
-          if (data.R1.top() < CH) AnimateToggle(data);
-        }
-        ChangeTotalHeight(Node, OwnRowHeight(Node), false);
-        if (FullyVisible(Node)) FVisibleCount -= CountVisibleDescendants(Node);
-        Node->States &= ~vsExpanded;
-        DoCollapsed(Node);
-        if (HasAuto(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
-          DeleteChildren(Node, false);
-          Node->States |= vsHasChildren;
-        }
-      }
-    } else {
-      allowed = DoExpanding(Node);
-      if (allowed) {
-        InitIfNeeded(Node);
-        InitChildrenIfNeeded(Node);
-        if (Node->ChildCount > 0) {
-          int D = 0;
-          for (PGridNode child = Node->FirstChild; child; child = child->NextSibling)
-            if (child->Has(vsVisible)) {
-              MeasureItemHeight(nullptr, child);
-              D += static_cast<int>(child->TotalHeight);
-            }
-          layout.D = D;
-          const int H = static_cast<int>(NodeHeight(Node));
-          if (Has(toChildrenAbove) || FUpdateCount == 0) {
-            const QRect R = HandleAllocated() ? GetDisplayRect(Node, NoColumn, false) : QRect();
-            layout.Fits = H + D <= CH;
-            if (Has(toChildrenAbove)) {
-              layout.A = layout.Fits && static_cast<int>(FRangeY) >= CH;
-              layout.B = R.top() - D >= 0;
-              layout.C = R.top() + R.height() <= CH;
-            } else {
-              layout.A = layout.Fits;
-              layout.B = R.top() + R.height() + D <= CH;
-            }
-            if (FUpdateCount == 0) {
-              if (animate && R.top() < CH && !(FStates & (tsExpanding | tsPainting))) {
-                if (FStates & tsHint) DoStateChange(0, tsHint);
-                TToggleAnimationData data;
-                data.R1 = QRect(QPoint(R.left(), R.top()), QPoint(R.right(), CH - 1));
-                PrepareExpandAnimation(data, R, H, D, layout.A, layout.B, layout.C, layout.Fits);
-                if (data.R1.top() <= CH) AnimateToggle(data);
-              }
-              if (HasAuto(toAutoSort)) Sort(Node, FHeader->SortColumn(), FHeader->SortDirection(), false);
-            }
-          }
-          Node->States |= vsExpanded;
-          ChangeTotalHeight(Node, D, true);
-          if (FullyVisible(Node)) FVisibleCount += CountVisibleDescendants(Node);
-          expandedNow = true;
-          DoExpanded(Node);
-        }
-      }
-    }
+    const int clientH = ClientHeight();
+    outcome = Node->Has(vsExpanded) ? CollapseForToggle(Node, animate, clientH)
+                                    : ExpandForToggle(Node, animate, clientH);
   } catch (...) {
-    Node->States &= ~vsToggling;
-    if (!wasToggling) DoStateChange(0, tsToggling);
+    EndToggling(Node, wasToggling);
     throw;
   }
+  EndToggling(Node, wasToggling);
+  if (outcome.Allowed) UpdateAfterToggle(Node, outcome);
+}
+
+void TBaseGridTree::EndToggling(PGridNode Node, bool WasToggling) {
   Node->States &= ~vsToggling;
-  if (!wasToggling) DoStateChange(0, tsToggling);
-  if (!allowed) return;
+  if (!WasToggling) DoStateChange(0, tsToggling);
+}
+
+// Hides the node's children (animated where asked), and frees them when the tree frees
+// collapsed children.
+TBaseGridTree::TToggleOutcome TBaseGridTree::CollapseForToggle(PGridNode Node, bool Animate, int ClientH) {
+  TToggleOutcome outcome;
+  outcome.Allowed = DoCollapsing(Node);
+  if (!outcome.Allowed) return outcome;
+  const int H = static_cast<int>(NodeHeight(Node));
+  const int T = static_cast<int>(Node->TotalHeight);
+  const int D = H - T;
+  outcome.CollapseDelta = D;
+  if (Animate && !(FStates & tsCollapsing)) {
+    if (FStates & tsHint) DoStateChange(0, tsHint);
+    const QRect R = GetDisplayRect(Node, NoColumn, false);
+    TToggleAnimationData data;
+    data.R1 = R;
+    PrepareCollapseAnimation(data, R, H, T, D, outcome.Full);
+    if (data.R1.top() < ClientH) AnimateToggle(data);
+  }
+  ChangeTotalHeight(Node, OwnRowHeight(Node), false);
+  if (FullyVisible(Node)) FVisibleCount -= CountVisibleDescendants(Node);
+  Node->States &= ~vsExpanded;
+  DoCollapsed(Node);
+  if (HasAuto(toAutoFreeOnCollapse) && Node->ChildCount > 0) {
+    DeleteChildren(Node, false);
+    Node->States |= vsHasChildren;
+  }
+  return outcome;
+}
+
+// Shows the node's children: measures them, notes where they will fit (for the scroll
+// afterwards), animates where asked and sorts them when the tree sorts itself.
+TBaseGridTree::TToggleOutcome TBaseGridTree::ExpandForToggle(PGridNode Node, bool Animate, int ClientH) {
+  TToggleOutcome outcome;
+  outcome.Allowed = DoExpanding(Node);
+  if (!outcome.Allowed) return outcome;
+  InitIfNeeded(Node);
+  InitChildrenIfNeeded(Node);
+  if (Node->ChildCount == 0) return outcome;
+  TExpandLayout& layout = outcome.Layout;
+  int D = 0;
+  for (PGridNode child = Node->FirstChild; child; child = child->NextSibling)
+    if (child->Has(vsVisible)) {
+      MeasureItemHeight(nullptr, child);
+      D += static_cast<int>(child->TotalHeight);
+    }
+  layout.D = D;
+  const int H = static_cast<int>(NodeHeight(Node));
+  if (Has(toChildrenAbove) || FUpdateCount == 0) {
+    const QRect R = HandleAllocated() ? GetDisplayRect(Node, NoColumn, false) : QRect();
+    layout.Fits = H + D <= ClientH;
+    if (Has(toChildrenAbove)) {
+      layout.A = layout.Fits && static_cast<int>(FRangeY) >= ClientH;
+      layout.B = R.top() - D >= 0;
+      layout.C = R.top() + R.height() <= ClientH;
+    } else {
+      layout.A = layout.Fits;
+      layout.B = R.top() + R.height() + D <= ClientH;
+    }
+    if (FUpdateCount == 0) {
+      if (Animate && R.top() < ClientH && !(FStates & (tsExpanding | tsPainting))) {
+        if (FStates & tsHint) DoStateChange(0, tsHint);
+        TToggleAnimationData data;
+        data.R1 = QRect(QPoint(R.left(), R.top()), QPoint(R.right(), ClientH - 1));
+        PrepareExpandAnimation(data, R, H, D, layout.A, layout.B, layout.C, layout.Fits);
+        if (data.R1.top() <= ClientH) AnimateToggle(data);
+      }
+      if (HasAuto(toAutoSort)) Sort(Node, FHeader->SortColumn(), FHeader->SortDirection(), false);
+    }
+  }
+  Node->States |= vsExpanded;
+  ChangeTotalHeight(Node, D, true);
+  if (FullyVisible(Node)) FVisibleCount += CountVisibleDescendants(Node);
+  outcome.Expanded = true;
+  DoExpanded(Node);
+  return outcome;
+}
+
+// The ranges, scroll bars, scroll position and repaint after an allowed toggle.
+void TBaseGridTree::UpdateAfterToggle(PGridNode Node, TToggleOutcome& Outcome) {
   MarkCacheStale();
-  // Without a window the horizontal range is not needed (it would initialise rows).
-  auto updateRanges = [this] {
-    if (HandleAllocated())
-      UpdateRanges();
-    else
-      UpdateVerticalRange();
-  };
   if (FUpdateCount > 0) {
     // Inside a batch only the vertical range follows at once; closing the batch updates
     // the scroll bars (a full expand toggles every folder of the tree).
@@ -129,35 +145,46 @@ void TBaseGridTree::ToggleNode(PGridNode Node) {
     InvalidateNode(Node);
     return;
   }
-  updateRanges();
+  // Without a window the horizontal range is not needed (it would initialise rows).
+  if (HandleAllocated())
+    UpdateRanges();
+  else
+    UpdateVerticalRange();
   UpdateScrollBars(true);
-  if (HandleAllocated() && !(FStates & (tsExpanding | tsPainting))) {
-    const bool autoScroll = HasAuto(toAutoScrollOnExpand);
-    if (expandedNow && (autoScroll || Has(toChildrenAbove))) {
-      if (Has(toChildrenAbove)) {
-        full = true;
-        if ((layout.A && layout.B && layout.C) || !autoScroll)
-          SetOffsetY(FOffsetY - layout.D);
-        else if (layout.Fits && layout.C)
-          SetOffsetY(FOffsetY - GetDisplayRect(GetFirstVisible(Node, true, false), NoColumn, false).top());
-        else
-          SetBottomNode(Node);
-      } else if (layout.A) {
-        full = ScrollIntoView(GetLastVisible(Node, true, false), false, false);
-      } else {
-        SetTopNode(Node);
-        full = true;
-      }
-    } else if (Has(toChildrenAbove)) {
-      SetOffsetY(FOffsetY - collapseDelta);
-      full = true;
-    }
-  }
-  if (full)
+  if (HandleAllocated() && !(FStates & (tsExpanding | tsPainting)) && ScrollAfterToggle(Node, Outcome))
+    Outcome.Full = true;
+  if (Outcome.Full)
     InvalidateTree();
   else
     InvalidateToBottom(Node);
   DebugVerify();
+}
+
+// Scrolls so that an expanded node's children show (above it or below it, as the tree
+// places them), or keeps the rows above a collapsed node's children in place; true when
+// the whole tree is to be repainted.
+bool TBaseGridTree::ScrollAfterToggle(PGridNode Node, const TToggleOutcome& Outcome) {
+  const TExpandLayout& layout = Outcome.Layout;
+  const bool autoScroll = HasAuto(toAutoScrollOnExpand);
+  if (Outcome.Expanded && (autoScroll || Has(toChildrenAbove))) {
+    if (Has(toChildrenAbove)) {
+      if ((layout.A && layout.B && layout.C) || !autoScroll)
+        SetOffsetY(FOffsetY - layout.D);
+      else if (layout.Fits && layout.C)
+        SetOffsetY(FOffsetY - GetDisplayRect(GetFirstVisible(Node, true, false), NoColumn, false).top());
+      else
+        SetBottomNode(Node);
+      return true;
+    }
+    if (layout.A) return ScrollIntoView(GetLastVisible(Node, true, false), false, false);
+    SetTopNode(Node);
+    return true;
+  }
+  if (Has(toChildrenAbove)) {
+    SetOffsetY(FOffsetY - Outcome.CollapseDelta);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace veltrum::grid

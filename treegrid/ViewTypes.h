@@ -143,9 +143,9 @@ struct TGTPaintInfo {
   void PlaceContentAndImages();
 };
 
-// Edges of a rectangle as the original toolkit stores them (right and bottom
-// exclusive): QRect's right() and bottom() are inclusive, so code that reasons in
-// edges uses these.
+// Edges of a rectangle with right and bottom exclusive, so that neighbouring cells
+// share an edge value: QRect's right() and bottom() are inclusive, so code that
+// reasons in edges uses these.
 inline int RightEdge(const QRect& r) { return r.x() + r.width(); }
 inline int BottomEdge(const QRect& r) { return r.y() + r.height(); }
 inline QRect RectFromEdges(int left, int top, int right, int bottom) {

@@ -1,12 +1,9 @@
 // The CSV export of files and folders: one row per folder and file of a view, in the
 // order the view shows them, with the optional column groups of an unattended run.
 //
-// The format is a contract with the scan library's CSV re-import: UTF-8 with a byte-
-// order mark (none in a stream), CR LF line ends, a header line, then per row the
-// quoted full path (a folder's ending in "/", a file name without a dot, or ending in
-// one, followed by "."), size, allocated size ("0" in front for a record not counted),
-// modified date "yyyy/mm/dd HH:nn:ss" in local time with the regional separators,
-// attributes, files and folders. Fields are quoted as RFC 4180 says (see CsvText.h).
+// The scan library's CSV re-import reads these files back: the format both keep to is
+// written down once, in docs/FORMATS.md ("CSV export of files and folders"); change it
+// there and in scan/CsvImport.cpp together. Field text and quoting are in CsvText.h.
 //
 // The walk keeps its own stack: a folder chain of any depth costs no call depth.
 #pragma once

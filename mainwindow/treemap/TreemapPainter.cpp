@@ -34,7 +34,7 @@ void DrawLabel(QPainter& painter, int left, int top, int right, int bottom, cons
 }
 
 // A pixel line from (x1, y1) toward (x2, y2), horizontal or vertical, without its end
-// point (the way the original line drawing leaves the end for the next segment).
+// point, so consecutive segments of a frame meet without painting a corner twice.
 void LineTo(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& color) {
   if (x1 == x2 && y1 != y2) {
     const int from = y1 < y2 ? y1 : y2 + 1;

@@ -1,7 +1,7 @@
 // The canvas glue the widget code paints with: a QPainter plus the few drawing calls
-// the original canvas offered that QPainter spells differently (filling with a TColor
-// resolved against the widget's palette, one-pixel pattern brushes, text extents, a
-// greyscale copy of an image and the system beep).
+// the widgets share that QPainter spells differently or not at all (filling with a
+// TColor resolved against the widget's palette, one-pixel pattern brushes, text
+// extents, a greyscale copy of an image and the system beep).
 #pragma once
 
 #include "platform/toolkit/Color.h"
@@ -26,7 +26,7 @@ using TPatternRows = std::array<std::uint16_t, 8>;
 // An opaque 8x8 pattern brush; its pixels are painted in `line` and `gap`.
 QBrush PatternBrush(const TPatternRows& rows, const QColor& line, const QColor& gap);
 
-// Fills `rect` (right and bottom exclusive, as the original canvas) with `color`.
+// Fills `rect` with `color`; an empty rectangle paints nothing.
 inline void FillRect(QPainter& canvas, const QRect& rect, const QColor& color) {
   if (rect.isEmpty()) return;
   canvas.fillRect(rect, color);
@@ -37,8 +37,9 @@ inline int TextWidth(const QFontMetrics& metrics, const QString& text) {
   return metrics.horizontalAdvance(text);
 }
 
-// A rectangle given by its edges (exclusive right and bottom), as the original
-// toolkit's TRect; Qt's own QRect(QPoint, QPoint) takes inclusive corners.
+// A rectangle given by its edges (exclusive right and bottom), the way the layout code
+// reasons about neighbouring cells that share an edge; Qt's own QRect(QPoint, QPoint)
+// takes inclusive corners.
 constexpr QRect EdgeRect(int left, int top, int right, int bottom) {
   return QRect(left, top, right - left, bottom - top);
 }

@@ -40,7 +40,7 @@
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/FolderTreeRows.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {

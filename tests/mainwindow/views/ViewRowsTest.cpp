@@ -10,7 +10,7 @@
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewPainting.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/FolderTreeRows.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -20,6 +20,16 @@ TEST(MimeApps, ParsesTheThreeGroups) {
   EXPECT_EQ(list.removed.at("text/plain"), (Ids{"d.desktop"}));
 }
 
+// A header that lost its "]" still ends the group above it, as in a desktop entry: the
+// keys below it are no default's.
+TEST(MimeApps, KeysBelowAnUnclosedHeaderBelongToNoGroup) {
+  const MimeAppsList list =
+      ParseMimeAppsList("[Default Applications]\ntext/plain=a.desktop\n[Added Associations\ntext/html=b.desktop\n");
+  EXPECT_EQ(list.defaults.size(), 1u);
+  EXPECT_FALSE(list.defaults.contains("text/html"));
+  EXPECT_TRUE(list.added.empty());
+}
+
 // The user's lists beat the system's: the user's default comes first, an association
 // the user removed disappears, applications without a desktop file are left out.
 TEST(MimeApps, OrdersAndFiltersByTheFolders) {
