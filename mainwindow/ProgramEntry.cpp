@@ -17,7 +17,9 @@
 #include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramHelp.h"
+#if VELTRUM_SCREEN_CHECK
 #include "mainwindow/ScreenCheck.h"
+#endif
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -80,7 +82,9 @@ int RunWindow(int argc, char** argv) {
   InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+#if VELTRUM_SCREEN_CHECK
   StartScreenCheck(window);
+#endif
   window.show();
   return application.exec();
 }

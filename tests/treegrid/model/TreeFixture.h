@@ -12,9 +12,9 @@
 namespace veltrum::grid::testing {
 
 // A draw tree with the program's automatic options: no toAutoSort.
-class ProgramTree : public TGridDrawTree {
+class UnsortedDrawTree : public TGridDrawTree {
  public:
-  ProgramTree() { TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort); }
+  UnsortedDrawTree() { TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort); }
 };
 
 class NamedTree {

@@ -18,12 +18,10 @@ std::uint32_t At(const QByteArray& bytes, int offset) {
   return v;
 }
 
-const QByteArray kHeader = QByteArray::fromHex("452056005400030020004620");
-
 TEST(TreeStream, GoldenLayouts) {
   TGridDrawTree empty;
   QByteArray bytes = SavedBytes(empty);
-  EXPECT_EQ(bytes, kHeader + QByteArray::fromHex("00000000"));
+  EXPECT_EQ(bytes, kStreamHeader + QByteArray::fromHex("00000000"));
   LoadBytes(empty, bytes);
   EXPECT_TRUE(empty.IsEmpty());
 
