@@ -10,7 +10,7 @@
 
 # configure_test_tree [cmake options...]
 configure_test_tree() {
-  scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_WERROR=ON "$@"
+  scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
 }
 
 # configure_sanitizer_tree [cmake options...]
@@ -18,11 +18,11 @@ configure_sanitizer_tree() {
   # -O1 keeps the fuzzers quick and the build short; asserts stay on.
   scripts/build.sh build-san -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DVELTRUM_SANITIZE=ON -DVELTRUM_FUZZ=ON \
-    -DVELTRUM_WERROR=OFF "$@"
+    -DVELTRUM_WERROR=OFF -DVELTRUM_UNITY_TESTS=ON "$@"
 }
 
 # configure_tsan_tree [cmake options...]
 configure_tsan_tree() {
   scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DVELTRUM_TSAN=ON -DVELTRUM_WERROR=ON "$@"
+    -DVELTRUM_TSAN=ON -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
 }
