@@ -7,6 +7,7 @@
 namespace veltrum::grid {
 namespace {
 
+using testing::kStreamHeader;
 using testing::LoadBytes;
 using testing::NamedTree;
 using testing::SavedBytes;
