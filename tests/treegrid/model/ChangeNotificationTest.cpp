@@ -144,8 +144,8 @@ TEST(ChangeNotification, UnbalancedEndUpdateIsHarmless) {
 }
 
 TEST(ChangeNotification, StateChangeFiresOnlyForRealChanges) {
+  int fired = 0;  // outlives the tree, whose destructor reports a last state change
   TGridDrawTree tree;
-  int fired = 0;
   tree.OnStateChange = [&](TBaseGridTree*, TGridTreeStates, TGridTreeStates) { ++fired; };
   tree.DoStateChange(tsHint);
   EXPECT_EQ(fired, 1);
