@@ -16,9 +16,10 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 configure_sanitizer_tree
+# (the table decoder's libFuzzer target is labelled too; scripts/fuzz.sh runs it)
 cmake --build build-san --target sanitized_tests fuzz_targets
 (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -L sanitize --output-on-failure -j"$jobs")
+  ctest -L sanitize -LE fuzz --output-on-failure -j"$jobs")
 
 configure_test_tree
 cmake --build build
