@@ -51,6 +51,25 @@ function(veltrum_stage_headers target)
     PRIVATE ${private_root})
 endfunction()
 
+# veltrum_header_library(<target> HEADERS <headers...> [DEPS <libs...>])
+# A few headers of the current folder offered on their own, to libraries that must not
+# link the folder's whole library: only the listed headers (named from this folder) are
+# staged in the header library's include folder.
+function(veltrum_header_library target)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(header IN LISTS ARG_HEADERS)
+    get_filename_component(staged_folder ${root}/${folder}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${staged_folder})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${folder}/${header} SYMBOLIC)
+  endforeach()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${root})
+  target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+endfunction()
+
 # veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>] [EXPOSED <headers...>])
 # Without SOURCES the library takes every .cpp file of its folder (not of sub-folders
 # that build libraries of their own). Headers are included by their path from the
@@ -137,6 +156,16 @@ function(veltrum_test_suite target)
   if(ARG_SANITIZE)
     add_dependencies(sanitized_tests ${target})
   endif()
+endfunction()
+
+# veltrum_ship_beside(<target> <maker target> <file>)
+# Places a file the build makes (by <maker target>) beside <target>'s executable, where
+# the program finds its own files.
+function(veltrum_ship_beside target maker file)
+  add_dependencies(${target} ${maker})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} $<TARGET_FILE_DIR:${target}>/${name})
 endfunction()
 
 # Adds every sub-folder of the current folder that has a CMakeLists.txt, so parallel

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QGuiApplication>
 
+#include "mainwindow/ProductBuild.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "mainwindow/update/UpdateReply.h"
 #include "platform/Process.h"
@@ -34,6 +35,7 @@ TDesktopSeams WithDefaults(TDesktopSeams seams) {
     };
   }
   if (!seams.UpdateEndpoint) seams.UpdateEndpoint = DefaultUpdateEndpoint();
+  if (!seams.WebPage) seams.WebPage = std::string(ProductWebPage());
   if (!seams.Today) seams.Today = [] { return DayNumber(QDate::currentDate()); };
   if (!seams.RegisterExplorerMenu) seams.RegisterExplorerMenu = &platform::RegisterExplorerMenu;
   if (!seams.RunMenu) seams.RunMenu = &ExecMenu;

@@ -1,6 +1,6 @@
 // Where the window's commands meet the desktop: the launcher (files, file manager,
 // terminal, web pages, programs), the Trash and deletion, the HTTP client of the
-// update check and its address, today's day, the desktop-integration files, the
+// update check and its address, the product's web page, today's day, the desktop-integration files, the
 // context menu's modal run and the clipboard. The desktop's own services unless a test
 // installs replacements, so no test starts a program, opens a menu or asks the network.
 // UI thread only.
@@ -20,15 +20,14 @@
 
 namespace veltrum::mainwindow {
 
-// The product's web page, opened by the about links.
-inline constexpr char kProductWebPage[] = "https://veltrum.example.org/";
-
 struct TDesktopSeams {
   platform::Launcher* Launcher = nullptr;      // not owned; nullptr: the desktop's launcher
   platform::FileDisposal* Disposal = nullptr;  // not owned; nullptr: the Trash and deletion
   std::function<std::unique_ptr<platform::HttpClient>()> MakeHttpClient;  // empty: the network
   // nullopt: the build's address; an empty address: none, so no update check.
   std::optional<QString> UpdateEndpoint;
+  // The product's web page the window links to; nullopt: the build's; empty: no link.
+  std::optional<std::string> WebPage;
   std::function<int()> Today;                                             // empty: today's day number
   // Writes (install) or removes the desktop entry and the dump MIME type.
   std::function<bool(bool install, std::string& error)> RegisterExplorerMenu;

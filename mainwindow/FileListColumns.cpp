@@ -5,6 +5,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/RecordText.h"
+#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -12,40 +13,51 @@ namespace {
 using scan::FieldValue;
 using scan::TMFT_RECORD;
 
+using grid::taLeftJustify;
+using grid::taRightJustify;
+using enum TColumnSizing;
+
+std::uint64_t Total(const TMFT_RECORD& record) { return scan::SubtreeTotal(record, false); }
+
+int ByDateThenName(const TMFT_RECORD& a, const TMFT_RECORD& b) {
+  const double l = FieldValue(a.ModifiedDate), r = FieldValue(b.ModifiedDate);
+  if (l != r) return l > r ? 1 : -1;
+  return static_cast<int>(scan::CompareNamesUpcase(a.Filename, b.Filename));
+}
+
 constexpr std::array<TFileListColumn, 6> kColumns = {{
-    {list_column::Name, l10n::TranslatedLater("File Name"), 420, grid::taLeftJustify, false,
+    {{list_column::Name, l10n::TranslatedLater("File Name"), 0, 530, taLeftJustify, Normal, true},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return QString::fromStdU16String(scan::GetFullPath(&record));
-     }},
-    {list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 110, grid::taRightJustify, false,
+     },
+     nullptr, nullptr},
+    {{list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 1, 110, taRightJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD* root, const TCellFormat& format) {
        return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
-     }},
-    {list_column::Size, l10n::TranslatedLater("Size"), 90, grid::taRightJustify, false,
+     },
+     Total, nullptr},
+    {{list_column::Size, l10n::TranslatedLater("Size"), 2, 100, taRightJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return SizeCellText(record, format);
-     }},
-    {list_column::Modified, l10n::TranslatedLater("Modified"), 150, grid::taLeftJustify, false,
+     },
+     Total, nullptr},
+    {{list_column::Modified, l10n::TranslatedLater("Modified"), 4, 140, taLeftJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
-     }},
-    {list_column::Attributes, l10n::TranslatedLater("Attributes"), 80, grid::taLeftJustify, true,
+     },
+     nullptr, ByDateThenName},
+    {{list_column::Attributes, l10n::TranslatedLater("Attributes"), 5, 68, taLeftJustify, Collapsible, true},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return formatting::AttribToStr(FieldValue(record.DOSAttrib));
-     }},
-    {list_column::Allocated, l10n::TranslatedLater("Allocated"), 90, grid::taRightJustify, false,
+     },
+     [](const TMFT_RECORD& record) -> std::uint64_t { return FieldValue(record.DOSAttrib); }, nullptr},
+    {{list_column::Allocated, l10n::TranslatedLater("Allocated"), 3, 100, taRightJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return AllocatedCellText(record, format);
-     }},
+     },
+     [](const TMFT_RECORD& record) { return scan::SubtreeTotal(record, true); }, nullptr},
 }};
-
-constexpr bool IdsArePlaces() {
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    if (kColumns[i].Id != static_cast<int>(i)) return false;
-  }
-  return true;
-}
-static_assert(IdsArePlaces(), "a column's id is its place: the stored column settings are keyed by it");
+static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keyed by them), positions a permutation");
 
 }  // namespace
 

@@ -1,19 +1,16 @@
-// The file list's columns, one row each: what the header says, how wide the column is
-// made, which side its text keeps to, and the text a record shows in it. The window's
-// layout, its captions and the row texts all read this table, so a column is added,
-// moved or retitled here alone.
-//
-// A column's id is its place in the table, and the stored column settings (width and
-// position per column number) are keyed by it: reordering the rows changes what stored
-// settings mean.
+// The file list's columns, one row each (ViewColumns.h): title, designed place and
+// width, side, the text a record shows in the column and the order the column sorts in.
+// The window's layout, captions, settings, painting and sort all read this table, so a
+// column is added or moved here alone.
 #pragma once
 
 #include <QString>
 
+#include <cstdint>
 #include <span>
 
 #include "scan/MftRecord.h"
-#include "treegrid/ViewTypes.h"
+#include "mainwindow/ViewColumns.h"
 
 namespace veltrum::mainwindow {
 
@@ -23,15 +20,15 @@ namespace list_column {
 inline constexpr int Name = 0, Percent = 1, Size = 2, Modified = 3, Attributes = 4, Allocated = 5;
 }
 
-struct TFileListColumn {
-  int Id;
-  const char* Title;  // English, translated where the header is captioned (the percentages'
-                      // title follows the scan root: of the drive or of a folder)
-  int Width;          // designed width at 96 pixels per inch
-  grid::TAlignment Alignment;
-  bool Collapsible;  // may be narrowed to nothing (the attributes), else keeps the grid's minimum
+// The percentages' title follows the scan root (of the drive or of a folder): the
+// window sets it over the table's.
+struct TFileListColumn : TViewColumn {
   // The cell's text; `root` is the first target's root (for the share of the drive).
   QString (*Text)(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* root, const TCellFormat& format);
+  // The order before ties go by tree order: an unsigned key of the record, or where the
+  // column has none (nullptr) a comparison of the two records; neither: tree order alone.
+  std::uint64_t (*SortKey)(const scan::TMFT_RECORD& record);
+  int (*Compare)(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b);
 };
 
 // Every column, in id order.

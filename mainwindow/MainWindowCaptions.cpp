@@ -25,10 +25,6 @@ namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-void SetTitles(TTreeGridView* grid, std::initializer_list<std::pair<int, QString>> titles) {
-  for (const auto& [column, title] : titles) grid->SetColumnText(column, title);
-}
-
 // The build date, "yyyy/mm/dd" with the locale's date separator.
 QString BuildDateText() {
   const QDate built = QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
@@ -131,11 +127,7 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {
   pageTabs->setTabText(pageTabs->indexOf(tsTree), T("Tree View"));
-  SetTitles(vst, {{0, T("Folder")},
-                  // xgettext:no-c-format
-                  {1, T("% of Parent")},
-                  {2, T("Size")}, {3, T("Files")}, {4, T("Modified")}, {5, T("Attributes")}, {6, T("Folders")},
-                  {7, T("Items")}, {8, T("Allocated")}});
+  CaptionColumns(*vst, T);
   pageTabs->setTabText(pageTabs->indexOf(tsFiles), T("File View"));
   lblFileSearchFilter->setText(T("File Search Filter:"));
   btnClear->setText(T("Clear"));
@@ -146,7 +138,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   lblMaxFilesToDisplay->setText(T("Max files to display:"));
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
-  for (const TFileListColumn& column : FileListColumns()) vstFiles->SetColumnText(column.Id, T(column.Title));
+  CaptionColumns(*vstFiles, T);
   vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
   pageTabs->setTabText(pageTabs->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
@@ -161,8 +153,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
                     QLatin1Char(' ') + T("This needs read access to the drive's device."));
   lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
                       "written by an earlier export can be scanned as well."));
-  SetTitles(vstExt, {{0, T("File Type")}, {1, T("Size")}, {2, T("Files")}, {3, T("Percent")}, {4, T("Extension")},
-                     {6, T("Allocated")}});
+  CaptionColumns(*vstExt, T);
   cbShowFolders->setText(T("Folders"));
 }
 

@@ -22,8 +22,11 @@
 #include "components/PngIconList.h"
 #include "components/VlGradient.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
+#include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/DesktopSeams.h"
@@ -45,7 +48,6 @@ namespace veltrum::mainwindow {
 namespace {
 
 constexpr auto kProductCaption = "Veltrum v4.05";
-constexpr auto kPlatformSuffix = " x64";
 
 QString ExceptionText(const std::exception_ptr& error) {
   return QString::fromStdString(toolkit::UnhandledErrorText(error));
@@ -128,12 +130,13 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     ApplyTreeFontHeight();
     mayReadVolumes_ = IsRunningAsAdmin(true);
     UpdateWarningBar();
-    setWindowTitle(QString::fromLatin1(kProductCaption) + QString::fromLatin1(kPlatformSuffix));
+    // The version and the machine the program was built for, as the system names it.
+    setWindowTitle(QString::fromLatin1(kProductCaption) + u' ' + QString::fromUtf8(BuildMachine()));
     lblVeltrum->setText(windowTitle());
     aboutTitle->setText(windowTitle());
-    vst->SetSort(2, true);
+    vst->SetSort(tree_column::Size, true);
     vstFiles->SetSort(list_column::Size, true);
-    vstExt->SetSort(1, true);
+    vstExt->SetSort(ext_column::Size, true);
     pageTabs->setCurrentWidget(tsTree);
     if (Startup().CommandLineMode) {
       fstore_->SetActive(false);
@@ -318,8 +321,8 @@ bool TfrmVeltrumMain::AboutLinkEvent(QLabel* link, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        DesktopSeams().Launcher->OpenWebPage(kProductWebPage);
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !DesktopSeams().WebPage->empty())
+        DesktopSeams().Launcher->OpenWebPage(*DesktopSeams().WebPage);
       return false;
     default:
       return false;

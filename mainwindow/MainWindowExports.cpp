@@ -9,6 +9,8 @@
 #include <QTabWidget>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
@@ -31,8 +33,6 @@ namespace veltrum::mainwindow {
 namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-constexpr int kAllocatedColumn = 8;  // the folder tree's Allocated column
 
 // The hour-glass for the scope of a command.
 class TWaitCursor {
@@ -92,7 +92,7 @@ void TfrmVeltrumMain::exportResults() {
   if (!actExport->isEnabled()) return;
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  const TViewExportTree tree(view, folderTree && view.SortColumn() == kAllocatedColumn);
+  const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
@@ -123,9 +123,12 @@ void TfrmVeltrumMain::exportFileTypes() {
   const std::vector<exports::TExportNode> roots = tree.TopLevel();
   exports::TFileTypeTable table;
   table.Build(engines, nullptr, roots);
-  // The table's current order: size, allocated size, else extension.
+  // The table's current order, as far as the export has it: size, allocated size, else extension.
+  const std::span<const TFileTypeColumn> columns = FileTypeColumns();
   const int column = vstExt->SortColumn();
-  table.SortForExport(column == 1 ? 1 : column == 6 ? 2 : 0);
+  table.SortForExport(column >= 0 && column < static_cast<int>(columns.size())
+                          ? columns[static_cast<std::size_t>(column)].ExportOrder
+                          : 0);
   try {
     const TWaitCursor wait;
     exports::TMimeFileTypeNames names;

@@ -161,6 +161,11 @@ void TfrmVeltrumMain::GetLargestFiles() {
   UpdateFilesStatus();
   // Ending the batch sorts the list by the header's column and direction.
   vstFiles->EndUpdate();
+  const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated};
+  FitNumberColumns(*vstFiles, lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TTreeNodeData* data = NodeData(*vstFiles, node);
+    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, rootmft, format) : QString();
+  });
   Got100Files = true;
   actScan->setEnabled(!ScanInProgress);
   UpdateFilesSelectionStatus();
@@ -244,6 +249,11 @@ void TfrmVeltrumMain::ClearViewState() {
 
 void TfrmVeltrumMain::ViewsLoaded() {
   TreeLoaded = true;
+  // The numbers of the rows a scan shows fit their columns ("1,438,862", not "…38,862").
+  const TCellFormat format{SizeFormat(), QLocale(), vst->SortColumn() == tree_column::Allocated};
+  FitNumberColumns(*vst, lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    return FolderTreeCellText(*vst, node, column, format);
+  });
   if (pageTabs->currentWidget() == tsFiles) GetLargestFiles();
 }
 

@@ -3,6 +3,7 @@
 // the timer fills, its sort, its menu and the command that selects a type's files.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -13,10 +14,12 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ExtNodeData.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewExportTree.h"
+#include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -32,7 +35,6 @@ namespace veltrum::mainwindow {
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-enum TExtColumn { kTypeName = 0, kSize = 1, kFiles = 2, kPercent = 3, kExtension = 4, kSwatch = 5, kAllocated = 6 };
 constexpr int kSwatchOverlap = 6;  // the swatch reaches this far left into the cell's indent
 
 TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
@@ -44,8 +46,6 @@ QString ExtText(const TExtNodeData& row) {
 }
 
 bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
-
-int CompareValues(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The swatch: one cushion in the type's colour with a ridge per axis.
 QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
@@ -64,19 +64,6 @@ QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
 }  // namespace
 
 void TfrmVeltrumMain::ConnectFileTypeTable() {
-  // Placed from the left, so each move leaves the columns already placed where they are.
-  const int columnAt[] = {kSwatch, kExtension, kTypeName, kPercent, kSize, kAllocated, kFiles};
-  for (int position = 0; position < vstExt->ColumnCount(); ++position)
-    vstExt->SetColumnPosition(columnAt[position], position);
-  for (int column = 0; column < vstExt->ColumnCount(); ++column) {
-    grid::TGridTreeColumn& header = vstExt->Header().Columns()[column];
-    const bool right = column == kSize || column == kFiles || column == kPercent || column == kAllocated;
-    header.SetAlignment(right ? grid::taRightJustify : grid::taLeftJustify);
-  }
-  grid::TGridTreeColumn& swatch = vstExt->Header().Columns()[kSwatch];
-  swatch.SetMinWidth(25);
-  swatch.SetMaxWidth(1000);
-  swatch.SetOptions(swatch.Options() & ~(grid::coResizable | grid::coDraggable));
   grid::TGridTreeOptions& options = vstExt->TreeOptions();
   options.SetSelectionOptions((options.SelectionOptions() | grid::toFullRowSelect) & ~grid::toMultiSelect);
   options.SetPaintOptions(options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot));
@@ -146,6 +133,11 @@ void TfrmVeltrumMain::BuildFileTypes() {
   }
   vstExt->EndUpdate();
   vstExt->SortTree(vstExt->SortColumn(), vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  const TCellFormat format{SizeFormat(), QLocale(), false};
+  FitNumberColumns(*vstExt, lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TExtNodeData* row = ExtData(*vstExt, node);
+    return row ? FileTypeCellText(*row, column, format) : QString();
+  });
 }
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
@@ -160,23 +152,18 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
   if (!row) return;
   QPainter& canvas = *info.Canvas;
   const QRect r = info.ContentRect;
-  const formatting::TSizeFormat sizeFormat{};
   const QString ext = ExtText(*row);
   const int index = fass.IndexOf(ext);
-  const auto drawRight = [&](const QString& text) { DrawCellText(canvas, r, text, true, false); };
   switch (info.Column) {
-    case kTypeName:
+    case ext_column::TypeName:
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       if (fass.Fetched(index)) {
         DrawCellText(canvas, r, fass.Description(index), false, false);
       } else if (ext.isEmpty()) {
         DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
       }
-      break;
-    case kSize: drawRight(formatting::FormatSize(row->Size, sizeFormat)); break;
-    case kFiles: drawRight(formatting::FormatCount(static_cast<double>(row->Count))); break;
-    case kAllocated: drawRight(formatting::FormatSize(row->Allocated, sizeFormat)); break;
-    case kPercent: {
+      return;
+    case ext_column::Percent: {
       const toolkit::TColor bar = DarkAppearance ? formatting::ScaleLuminance(0x808080, 0.7) : 0xFFD4CD - 0x3030;
       const QRect cell = info.CellRect;
       const int width = static_cast<int>(std::trunc(cell.width() * row->Percent / 100));
@@ -186,10 +173,9 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRect(cell.adjusted(0, 0, -1, -1));
       canvas.restore();
-      drawRight(formatting::FormatPercent(row->Percent));
       break;
     }
-    case kExtension: {
+    case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = TreeRowHeight;
       DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
@@ -199,53 +185,48 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
         const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
         (large ? fass.LargeIcon(index) : fass.SmallIcon(index)).paint(&canvas, place);
       }
-      break;
+      return;
     }
-    case kSwatch: {
+    case ext_column::Swatch: {
       const toolkit::TColor color = TreemapColors.GetExtColor(ext.toStdU16String());
       canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
                        Swatch(r.width() + kSwatchOverlap, r.height(), color, true));
-      break;
+      return;
     }
     default: break;
   }
+  const TCellFormat format{SizeFormat(), QLocale(), false};
+  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify, false);
 }
 
 int TfrmVeltrumMain::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
   TExtNodeData* left = ExtData(*vstExt, a);
   TExtNodeData* right = ExtData(*vstExt, b);
-  if (!left || !right) return 0;
-  switch (column) {
-    case kTypeName: {
-      const auto name = [this](TExtNodeData& row) {
-        if (row.Description.Length) return QString::fromUtf8(row.Description.View().data(), row.Description.Length);
-        const int index = fass.IndexOf(ExtText(row));
-        if (fass.Fetched(index) && !fass.Description(index).isEmpty()) {
-          row.Description.Assign(fass.Description(index).toStdString());
-          return fass.Description(index);
-        }
-        return ExtText(row);
-      };
-      return QString::compare(name(*left).toUpper(), name(*right).toUpper(), Qt::CaseSensitive);
+  const std::span<const TFileTypeColumn> columns = FileTypeColumns();
+  if (!left || !right || column < 0 || column >= static_cast<int>(columns.size())) return 0;
+  const TFileTypeColumn& sorted = columns[static_cast<std::size_t>(column)];
+  if (!sorted.Compare) return 0;
+  if (column == ext_column::TypeName) {
+    // A row keeps its type name from the first sort by it.
+    for (TExtNodeData* row : {left, right}) {
+      if (row->Description.Length) continue;
+      const int index = fass.IndexOf(ExtText(*row));
+      if (fass.Fetched(index) && !fass.Description(index).isEmpty())
+        row->Description.Assign(fass.Description(index).toStdString());
     }
-    case kSize:
-    case kPercent: return CompareValues(left->Size, right->Size);
-    case kFiles: return CompareValues(left->Count, right->Count);
-    case kAllocated: return CompareValues(left->Allocated, right->Allocated);
-    case kExtension: return left->Ext.View() <= right->Ext.View() ? -1 : 1;
-    default: return 0;
   }
+  return sorted.Compare(*left, *right);
 }
 
 void TfrmVeltrumMain::sortFileTypes(int column) {
-  if (column == kSwatch) return;
-  if (column == vstExt->SortColumn()) {
-    vstExt->SetSort(column, !vstExt->SortDescending());
-  } else {
-    vstExt->SetSort(column, !(column == kTypeName || column == kExtension));
-  }
+  const std::span<const TFileTypeColumn> columns = FileTypeColumns();
+  if (column < 0 || column >= static_cast<int>(columns.size()) || !columns[static_cast<std::size_t>(column)].Compare)
+    return;
+  const bool descending =
+      column == vstExt->SortColumn() ? !vstExt->SortDescending() : !SortsAscendingFirst(*vstExt, column);
+  vstExt->SetSort(column, descending);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (column == kTypeName) {
+  if (column == ext_column::TypeName) {
     bool queued = false;
     for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
       const QString ext = ExtText(*ExtData(*vstExt, node));

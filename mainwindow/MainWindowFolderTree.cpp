@@ -141,14 +141,8 @@ void TfrmVeltrumMain::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
 // A click on the sort column flips the direction; another column sorts ascending
 // (names and attributes) or descending (sizes, counts, dates).
 void TfrmVeltrumMain::sortView(TTreeGridView& view, int column) {
-  const bool files = &view == vstFiles;
-  bool descending = true;
-  if (column == view.SortColumn()) {
-    descending = !view.SortDescending();
-  } else {
-    const int attributes = files ? list_column::Attributes : tree_column::Attributes;
-    descending = !(column == 0 || column == attributes);
-  }
+  const bool descending =
+      column == view.SortColumn() ? !view.SortDescending() : !SortsAscendingFirst(view, column);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // One sort: the header's own re-sorts wait for the batch, whose end sorts once.
   view.BeginUpdate();

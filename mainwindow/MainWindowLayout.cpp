@@ -26,8 +26,12 @@
 #include "components/VlGradient.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FilterEdit.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/ProductBuild.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
@@ -75,6 +79,15 @@ QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text
   return label;
 }
 
+// The product's web page as a link; hidden where there is none.
+QLabel* NewWebLink(QWidget* parent, const QString& objectName) {
+  const std::string_view address = WebPageLinkText(*DesktopSeams().WebPage);
+  QLabel* link = NewLabel(parent, objectName, QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
+  link->setCursor(Qt::PointingHandCursor);
+  link->setVisible(!address.empty());
+  return link;
+}
+
 // A label for a path or a status line: elided, so its text never widens the window.
 TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElidedLabel::TElision elision,
                              const QString& text = {}, int keepCharacters = 0) {
@@ -93,26 +106,6 @@ QPixmap ProgramImage(int size) {
 QWidget* FixedHeight(QWidget* widget, int height) {
   widget->setFixedHeight(height);
   return widget;
-}
-
-// A date column wide enough for a whole date and time in the user's format, seconds
-// included, in the view's font: a designed width that is too narrow for them grows.
-void FitDateColumn(TTreeGridView& view, int column) {
-  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
-  constexpr int kCellPadding = 12;
-  const QString widest = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
-  const int needed = view.fontMetrics().horizontalAdvance(widest) + 2 * view.TextMargin() + kCellPadding;
-  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
-}
-
-// The file list's columns as their table describes them (titles come with the captions).
-void AddFileListColumns(TTreeGridView& view) {
-  for (const TFileListColumn& column : FileListColumns()) {
-    grid::TGridTreeColumn& added = *view.Header().Columns().Add();
-    if (column.Collapsible) added.SetMinWidth(0);
-    added.SetWidth(column.Width);
-    added.SetAlignment(column.Alignment);
-  }
 }
 
 }  // namespace
@@ -215,8 +208,7 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   brandFont.setPointSizeF(brandFont.pointSizeF() * 1.6);
   brandFont.setBold(true);
   lblVeltrum->setFont(brandFont);
-  lblWebSite = NewLabel(brandPanel, QStringLiteral("lblWebSite"), QStringLiteral("veltrum.example.org"));
-  lblWebSite->setCursor(Qt::PointingHandCursor);
+  lblWebSite = NewWebLink(brandPanel, QStringLiteral("lblWebSite"));
   brand->addWidget(imVeltrum, 0, 0, 2, 1);
   brand->addWidget(lblVeltrum, 0, 1);
   brand->addWidget(lblWebSite, 1, 1);
@@ -316,14 +308,15 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spTreemap->setObjectName(QStringLiteral("spTreemap"));
   spExt = new QSplitter(Qt::Horizontal, spTreemap);
   spExt->setObjectName(QStringLiteral("spExt"));
-  vst = new TTreeGridView({300, 90, 90, 70, 150, 80, 70, 70, 90}, spExt);
-  FitDateColumn(*vst, tree_column::Modified);
+  vst = new TTreeGridView(spExt);
+  AddDesignedColumns(*vst, ColumnLayouts(FolderTreeColumns()));
   vst->setObjectName(QStringLiteral("vst"));
   panExt = new toolkit::TVlPanel(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
   auto* ext = new QVBoxLayout(panExt);
   ext->setContentsMargins(0, 0, 0, 0);
-  vstExt = new TTreeGridView({130, 80, 60, 60, 70, 25, 80}, panExt);
+  vstExt = new TTreeGridView(panExt);
+  AddDesignedColumns(*vstExt, ColumnLayouts(FileTypeColumns()));
   vstExt->setObjectName(QStringLiteral("vstExt"));
   ext->addWidget(vstExt);
   spExt->addWidget(vst);
@@ -408,9 +401,8 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   row->addWidget(lblMaxFilesToDisplay);
   row->addWidget(cbMaxFiles);
   row->addWidget(cbShowFolders);
-  vstFiles = new TTreeGridView({}, tsFiles);
-  AddFileListColumns(*vstFiles);
-  FitDateColumn(*vstFiles, list_column::Modified);
+  vstFiles = new TTreeGridView(tsFiles);
+  AddDesignedColumns(*vstFiles, ColumnLayouts(FileListColumns()));
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));
@@ -443,8 +435,7 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   heading->addWidget(aboutTitle, 1);
   about->addLayout(heading);
   aboutVersionDate = NewLabel(panAbout, QStringLiteral("lblVersionDate2"));
-  aboutWebSite = NewLabel(panAbout, QStringLiteral("Label8"), QStringLiteral("veltrum.example.org"));
-  aboutWebSite->setCursor(Qt::PointingHandCursor);
+  aboutWebSite = NewWebLink(panAbout, QStringLiteral("Label8"));
   about->addWidget(aboutVersionDate);
   about->addWidget(aboutWebSite);
   QFont headingFont = font();

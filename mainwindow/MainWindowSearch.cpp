@@ -1,7 +1,7 @@
 // The search controls above the file list: a pause of 500 ms after the last edit
 // rebuilds the list (a running build is stopped rather than waited for), the Clear
 // button, and the marks of the matched parts of each listed name. Also where the views'
-// handlers and commands are connected when the window is made.
+// handlers, commands and help contexts are connected when the window is made.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,18 +13,16 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MatchHighlight.h"
+#include "mainwindow/ProgramHelp.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "platform/toolkit/ApplicationHelp.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 #include "treegrid/GridTreeOptions.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-void AlignRight(TTreeGridView& view, std::initializer_list<int> columns) {
-  for (const int column : columns) view.Header().Columns()[column].SetAlignment(grid::taRightJustify);
-}
 
 void SetViewOptions(TTreeGridView& view, bool tree) {
   grid::TGridTreeOptions& options = view.TreeOptions();
@@ -42,9 +40,15 @@ void SetViewOptions(TTreeGridView& view, bool tree) {
 void TfrmVeltrumMain::ConnectViewCommands() {
   SetViewOptions(*vst, true);
   SetViewOptions(*vstFiles, false);
-  AlignRight(*vst, {1, 2, 3, 6, 7, 8});
-  vst->Header().Columns()[5].SetMinWidth(0);
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  // F1 on a view opens the manual at the view's section; its rows have none of their own.
+  toolkit::SetHelpContext(*this, hcMainWindow);
+  const std::pair<TTreeGridView*, THelpContext> helped[] = {
+      {vst, hcFolderTree}, {vstFiles, hcFileList}, {vstExt, hcFileTypes}};
+  for (const auto& [view, context] : helped) {
+    toolkit::SetHelpContext(*view, context);
+    view->OnGetHelpContext = [](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, int&) {};
+  }
   InstallTreeDrawing();
   InstallFileListHandlers();
   connect(actSelectParent, &QAction::triggered, this, &TfrmVeltrumMain::selectParent);

@@ -18,7 +18,9 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
@@ -36,9 +38,6 @@ struct GridPrefix {
 };
 constexpr GridPrefix kGrids[] = {
     {&TfrmVeltrumMain::vst, "col"}, {&TfrmVeltrumMain::vstFiles, "filescol"}, {&TfrmVeltrumMain::vstExt, "extcol"}};
-
-constexpr int kSwatchColumn = 5;
-constexpr int kSwatchWidth = 25;
 
 void SetSecondPane(QSplitter* splitter, int size) {
   const QList<int> sizes = splitter->sizes();
@@ -82,16 +81,30 @@ void TfrmVeltrumMain::SaveSettings() {
   appStoreINI_->Flush();
 }
 
+// The designed widths were made for another font: in the views' font a title, or a whole
+// date and time (seconds included), widens a column too narrow for it. Stored widths and
+// places then win; a column without a stored place (or with one out of range) stays
+// where it is. A fixed column (the swatch) always gets its designed width.
 void TfrmVeltrumMain::RestoreColumnLayout() {
+  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
+  const QFont font = lblFontSize->font();
+  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
+  FitColumnToText(*vst, tree_column::Modified, font, widestDate);
+  FitColumnToText(*vstFiles, list_column::Modified, font, widestDate);
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = this->*entry.grid;
+    FitColumnTitles(*grid, font);
+    std::vector<int> places;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
       grid->SetColumnWidth(i, settings_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));
-      const int position = settings_->ReadInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
-      if (position >= 0 && position < grid->ColumnCount()) grid->SetColumnPosition(i, position);
+      const int place = settings_->ReadInteger(Key(entry.prefix, i, "pos"), -1);
+      places.push_back(place < grid->ColumnCount() ? place : -1);
+    }
+    MoveColumns(*grid, places);
+    for (const TViewColumn& column : grid->DesignedColumns()) {
+      if (column.Sizing == TColumnSizing::Fixed) grid->SetColumnWidth(column.Id, MulDiv(column.Width, CurrentPPI, 96));
     }
   }
-  vstExt->SetColumnWidth(kSwatchColumn, MulDiv(kSwatchWidth, CurrentPPI, 96));
 }
 
 void TfrmVeltrumMain::SaveColumnLayout() {

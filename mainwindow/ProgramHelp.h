@@ -1,16 +1,41 @@
-// The program's help: the help page of the product's web site, opened through the
-// desktop seam's launcher. The controls reach it through the toolkit's application
-// help (F1 on a tree that gives a help context); a context picks its section.
+// The program's help: the manual installed beside the program (manual.html, made from
+// the README at build time), or the build's help address where it names one, opened
+// through the desktop seam's launcher at the section of a help context. The window's
+// form and views carry the contexts; F1 on a view reaches them through the toolkit's
+// application help.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace veltrum::mainwindow {
 
-// The address of the help page, with "#context-N" for a context other than 0.
-std::string ProgramHelpPage(int HelpContext);
+// The help contexts of the program's form and views.
+enum THelpContext : int {
+  hcMainWindow = 100,
+  hcFolderTree = 110,
+  hcFileList = 120,
+  hcFileTypes = 130,
+};
 
-// Makes the help page the application's help for the whole process (at start-up).
+struct THelpSection {
+  int Context;
+  const char* Anchor;  // the id of the manual's heading (its README heading as a slug)
+};
+
+// Every context with its section of the manual.
+std::span<const THelpSection> HelpSections();
+
+// The section of a context; empty for a context without one (the manual's start).
+std::string HelpSectionOf(int HelpContext);
+
+// The manual installed with the running program.
+std::string ProgramManualPath();
+
+// Makes help open `helpAddress` (an http or https page) at the context's section, or
+// without one the manual at `manualPath`; for the whole process (at start-up).
+void InstallProgramHelp(const std::string& manualPath, const std::string& helpAddress);
+// The same with the program's manual and the build's help address.
 void InstallProgramHelp();
 
 }  // namespace veltrum::mainwindow

@@ -119,6 +119,7 @@ class TScreenCheck : public QObject {
     if (verb == u"row") return Row(rest.section(u' ', 0, 0), rest.section(u' ', 1));
     if (verb == u"compare") return Compare(rest.section(u' ', 0, 0), rest.section(u' ', 1));
     if (verb == u"clipped") return Clipped();
+    if (verb == u"elided") return Elided();
     if (verb == u"treemap") return Treemap(rest);
     if (verb == u"types") return Types();
     if (verb == u"windows") return Windows();
@@ -197,6 +198,16 @@ class TScreenCheck : public QObject {
             {QStringLiteral("box"), RectJson(comparison.Box)},
             {QStringLiteral("where"), QJsonArray::fromStringList(comparison.Where)},
             {QStringLiteral("covering"), QJsonArray::fromStringList(comparison.Covering)}};
+  }
+
+  QJsonObject Elided() const {
+    QJsonArray cells;
+    for (TTreeGridView* view : {window_.vst, window_.vstFiles, window_.vstExt}) {
+      if (!view->isVisible()) continue;
+      for (const QString& text : ElidedTexts(*view->viewport()))
+        cells << QJsonObject{{QStringLiteral("view"), view->objectName()}, {QStringLiteral("text"), text}};
+    }
+    return {{QStringLiteral("cells"), cells}};
   }
 
   QJsonObject Clipped() const {

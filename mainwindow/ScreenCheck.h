@@ -18,6 +18,7 @@
 //   compare FOLDER NAME        the X server's picture of the window against a fresh
 //                              render; differing pictures are saved in FOLDER
 //   clipped                    cell texts the views cut off instead of eliding them
+//   elided                     cell texts the views shorten with an ellipsis
 //   treemap PATH               the cell of PATH in the map as drawn now
 //   types                      the rows of the file-type table
 //   windows                    the program's other visible windows (menus, hints,

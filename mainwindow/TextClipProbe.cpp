@@ -76,14 +76,19 @@ class TRecordingDevice final : public QPaintDevice {
   mutable TTextRecorder recorder_;
 };
 
+std::vector<TClippedText> DrawnTexts(QWidget& widget) {
+  TRecordingDevice device(widget);
+  widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  return std::move(device.Recorder().Runs);
+}
+
 }  // namespace
 
 std::vector<TClippedText> ClippedTexts(QWidget& widget) {
-  TRecordingDevice device(widget);
-  widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  std::vector<TClippedText> runs = DrawnTexts(widget);
   const qreal right = widget.width();
   std::vector<TClippedText> clipped;
-  for (TClippedText& run : device.Recorder().Runs) {
+  for (TClippedText& run : runs) {
     // A clip at the widget's own edge is the view's scrolling, not the cell's width.
     const bool atLeftEdge = run.Clip.left() <= kTolerance;
     const bool atRightEdge = run.Clip.right() >= right - kTolerance;
@@ -95,6 +100,14 @@ std::vector<TClippedText> ClippedTexts(QWidget& widget) {
     }
   }
   return clipped;
+}
+
+std::vector<QString> ElidedTexts(QWidget& widget) {
+  std::vector<QString> elided;
+  for (const TClippedText& run : DrawnTexts(widget)) {
+    if (run.Text.contains(u'\u2026')) elided.push_back(run.Text);
+  }
+  return elided;
 }
 
 }  // namespace veltrum::mainwindow

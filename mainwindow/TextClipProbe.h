@@ -3,7 +3,7 @@
 // that starts left of its clip lost its leading characters (",442,719" for 1,442,719); one
 // that runs past its clip on the right was cut hard. Cuts at the widget's own edges (a
 // column scrolled half out of view) are the view's business and not reported. Used by
-// the screen-check seam only.
+// the screen-check seam only, which also asks for the texts shortened with an ellipsis.
 #pragma once
 
 #include <QRectF>
@@ -23,5 +23,8 @@ struct TClippedText {
 };
 
 std::vector<TClippedText> ClippedTexts(QWidget& widget);
+
+// The texts the widget's painting draws shortened with an ellipsis ("…38,862").
+std::vector<QString> ElidedTexts(QWidget& widget);
 
 }  // namespace veltrum::mainwindow

@@ -6,8 +6,7 @@
 
 namespace veltrum::mainwindow {
 
-TTreeGridView::TTreeGridView(std::initializer_list<int> widths, QWidget* parent) : grid::TGridDrawTree(parent) {
-  for (const int width : widths) Header().Columns().Add()->SetWidth(width);
+TTreeGridView::TTreeGridView(QWidget* parent) : grid::TGridDrawTree(parent) {
   Header().SetOptions(Header().Options() | grid::hoVisible);
 }
 

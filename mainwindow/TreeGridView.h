@@ -1,12 +1,13 @@
 // The tree-grid of each of the window's three views (folder tree, file list, file-type
-// table): the painted tree-grid with a visible header of the designed columns, and the
-// few calls the window makes on it (column titles and layout for the settings, sort
-// state, row height, header font, selection colour, grid lines). What the views draw in
-// their cells comes with the views themselves.
+// table): the painted tree-grid with a visible header of its column table's columns,
+// and the few calls the window makes on it (the table's layout, column titles, widths
+// and places for the settings, sort state, row height, header font, selection colour,
+// grid lines). What the views draw in their cells comes with the views themselves.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
+#include "mainwindow/ViewColumns.h"
 #include "platform/toolkit/Color.h"
 #include "treegrid/GridDrawTree.h"
 
@@ -14,8 +15,12 @@ namespace veltrum::mainwindow {
 
 class TTreeGridView : public grid::TGridDrawTree {
  public:
-  // One column per designed width.
-  TTreeGridView(std::initializer_list<int> widths, QWidget* parent = nullptr);
+  // Without columns: AddDesignedColumns gives the view its table's.
+  explicit TTreeGridView(QWidget* parent = nullptr);
+
+  // The layout of the view's column table, one row per column in id order.
+  const std::vector<TViewColumn>& DesignedColumns() const { return designed_; }
+  void SetDesignedColumns(std::vector<TViewColumn> columns) { designed_ = std::move(columns); }
 
   int ColumnCount() const;
   QString ColumnText(int column) const;
@@ -37,6 +42,9 @@ class TTreeGridView : public grid::TGridDrawTree {
   toolkit::TColor SelectionColor() const;
   void SetHorizontalGridLines(bool shown);
   int TopLevelCount() const { return static_cast<int>(RootNodeCount()); }
+
+ private:
+  std::vector<TViewColumn> designed_;
 };
 
 }  // namespace veltrum::mainwindow

@@ -16,22 +16,8 @@ float Share(std::uint64_t part, std::uint64_t whole) {
 }
 
 int Order(std::uint64_t a, std::uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
-int Order(double a, double b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 QString Parenthesised(const QString& text) { return QStringLiteral("(") + text + QStringLiteral(")"); }
-
-QString Name(const scan::TMFT_RECORD& record) {
-  const std::u16string_view name = scan::RecordName(record);
-  return QString(reinterpret_cast<const QChar*>(name.data()), static_cast<qsizetype>(name.size()));
-}
-
-QString FullPath(const scan::TMFT_RECORD& record) { return QString::fromStdU16String(scan::GetFullPath(&record)); }
-
-QString GroupingText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
-  const std::int32_t files = FieldValue(record.ThisFolderNumFiles);
-  const QString phrase = l10n::Translate(files == 1 ? QStringLiteral("file in") : QStringLiteral("files in"));
-  return QStringLiteral("[%1 %2 %3]").arg(formatting::FormatCount(files, format.Locale), phrase, FullPath(record));
-}
 
 const scan::TMFT_RECORD* TopAncestor(const scan::TMFT_RECORD* record) {
   // Bounded like the engine's own parent walks: a looping chain cannot hang the sort.
@@ -45,18 +31,6 @@ int CompareByTreeName(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b) {
   } catch (const scan::EScanError&) {
     // Records of two targets share no folder: the targets' names decide.
     return scan::CompareNamesUpcase(TopAncestor(&a)->Filename, TopAncestor(&b)->Filename);
-  }
-}
-
-std::uint64_t FolderSortKey(const scan::TMFT_RECORD& r, int column) {
-  switch (column) {
-    case tree_column::Files: return static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles));
-    case tree_column::Attributes: return FieldValue(r.DOSAttrib);
-    case tree_column::Folders: return static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumDirs));
-    case tree_column::Items:
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles))) +
-             static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumDirs));
-    default: return scan::SubtreeTotal(r, column == tree_column::Allocated);
   }
 }
 
@@ -96,80 +70,53 @@ float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* r
 
 QString FolderTreeCellText(grid::TBaseGridTree& tree, grid::PGridNode node, int column, const TCellFormat& format) {
   const TTreeNodeData* data = NodeData(tree, node);
-  if (data == nullptr || data->MFTRecord == nullptr) return {};
-  const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const bool folder = scan::IsFolder(record);
-  switch (column) {
-    case tree_column::Name: {
-      if (data->GroupFlag) return GroupingText(record, format);
-      const QString name = IsScanRoot(*data) ? FullPath(record) : Name(record);
-      return scan::IsNotRead(record) ? name + u' ' + l10n::Translate(QStringLiteral("(could not be read)")) : name;
-    }
-    case tree_column::Percent:
-      return formatting::FormatPercent(PercentOfParent(tree, node, format.AllocatedSort), format.Locale);
-    case tree_column::Size: return SizeCellText(record, format);
-    case tree_column::Files:
-      return folder ? formatting::FormatCount(FieldValue(record.SubFoldersNumFiles), format.Locale) : QString();
-    case tree_column::Folders:
-      return folder ? formatting::FormatCount(FieldValue(record.SubFoldersNumDirs), format.Locale) : QString();
-    case tree_column::Items:
-      return folder ? formatting::FormatCount(static_cast<double>(FieldValue(record.SubFoldersNumFiles)) +
-                                                  FieldValue(record.SubFoldersNumDirs),
-                                              format.Locale)
-                    : QString();
-    case tree_column::Modified:
-      return formatting::FormatRecordDate(data->GroupFlag ? data->MaxModifiedDate : FieldValue(record.ModifiedDate),
-                                          format.Locale);
-    case tree_column::Attributes:
-      return data->GroupFlag || IsScanRoot(*data) ? QString() : formatting::AttribToStr(FieldValue(record.DOSAttrib));
-    case tree_column::Allocated: return AllocatedCellText(record, format);
-    default: return {};
-  }
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (data == nullptr || data->MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size()))
+    return {};
+  return columns[static_cast<std::size_t>(column)].Text(TFolderCell{tree, node, *data}, format);
 }
 
 int CompareFolderNodes(grid::TBaseGridTree& tree, grid::PGridNode a, grid::PGridNode b, int column) {
   const TTreeNodeData* left = NodeData(tree, a);
   const TTreeNodeData* right = NodeData(tree, b);
   if (left == nullptr || right == nullptr || left->MFTRecord == nullptr || right->MFTRecord == nullptr) return 0;
-  const auto byName = [&] {
-    if (left->GroupFlag) return 1;
-    if (right->GroupFlag) return -1;
-    return static_cast<int>(scan::CompareNamesUpcase(left->MFTRecord->Filename, right->MFTRecord->Filename));
-  };
-  if (column == tree_column::Name) return byName();
   int result = 0;
-  if (column == tree_column::Modified) {
-    const double l = left->GroupFlag ? left->MaxModifiedDate : FieldValue(left->MFTRecord->ModifiedDate);
-    const double r = right->GroupFlag ? right->MaxModifiedDate : FieldValue(right->MFTRecord->ModifiedDate);
-    result = Order(l, r);
-  } else {
-    result = Order(FolderSortKey(*left->MFTRecord, column), FolderSortKey(*right->MFTRecord, column));
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (column >= 0 && column < static_cast<int>(columns.size())) {
+    const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
+    if (sorted.SortKey) {
+      result = Order(sorted.SortKey(*left->MFTRecord), sorted.SortKey(*right->MFTRecord));
+    } else if (sorted.Compare) {
+      result = sorted.Compare(*left, *right);
+    }
   }
-  return result != 0 ? result : byName();
+  if (result != 0) return result;
+  // By name: grouping nodes after their sibling folders.
+  if (left->GroupFlag) return 1;
+  if (right->GroupFlag) return -1;
+  return static_cast<int>(scan::CompareNamesUpcase(left->MFTRecord->Filename, right->MFTRecord->Filename));
 }
 
 bool FolderNodeSortKey(grid::TBaseGridTree& tree, grid::PGridNode node, int column, std::uint64_t& key) {
   const TTreeNodeData* data = NodeData(tree, node);
-  if (data == nullptr || data->MFTRecord == nullptr) return false;
-  if (column == tree_column::Name || column == tree_column::Modified) return false;
-  key = FolderSortKey(*data->MFTRecord, column);
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (data == nullptr || data->MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size()))
+    return false;
+  const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
+  if (!sorted.SortKey) return false;
+  key = sorted.SortKey(*data->MFTRecord);
   return true;
 }
 
 int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column) {
   int result = 0;
-  switch (column) {
-    case list_column::Name: return CompareByTreeName(a, b);
-    case list_column::Modified:
-      result = Order(FieldValue(a.ModifiedDate), FieldValue(b.ModifiedDate));
-      return result != 0 ? result : static_cast<int>(scan::CompareNamesUpcase(a.Filename, b.Filename));
-    case list_column::Attributes:
-      result = Order(std::uint64_t{FieldValue(a.DOSAttrib)}, std::uint64_t{FieldValue(b.DOSAttrib)});
-      break;
-    default: {
-      const bool allocated = column == list_column::Allocated;
-      result = Order(scan::SubtreeTotal(a, allocated), scan::SubtreeTotal(b, allocated));
-      break;
+  const std::span<const TFileListColumn> columns = FileListColumns();
+  if (column >= 0 && column < static_cast<int>(columns.size())) {
+    const TFileListColumn& sorted = columns[static_cast<std::size_t>(column)];
+    if (sorted.SortKey) {
+      result = Order(sorted.SortKey(a), sorted.SortKey(b));
+    } else if (sorted.Compare) {
+      result = sorted.Compare(a, b);
     }
   }
   return result != 0 ? result : CompareByTreeName(a, b);

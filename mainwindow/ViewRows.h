@@ -1,10 +1,7 @@
 // What the rows of the folder tree and the file list show, as values and texts, and
 // the order their columns sort in. No painting and no widgets: the window's draw
-// handlers and the tests read the same texts.
-//
-// Folder tree columns: 0 name, 1 % of parent, 2 size, 3 files, 4 modified,
-// 5 attributes, 6 folders, 7 items, 8 allocated. The file list's columns are the table
-// in FileListColumns.h.
+// handlers and the tests read the same texts. The columns are the tables in
+// FolderTreeColumns.h and FileListColumns.h.
 #pragma once
 
 #include <QLocale>
@@ -13,6 +10,7 @@
 #include <cstdint>
 
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/Color.h"
@@ -21,11 +19,6 @@
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
-
-namespace tree_column {
-inline constexpr int Name = 0, Percent = 1, Size = 2, Files = 3, Modified = 4, Attributes = 5, Folders = 6,
-                     Items = 7, Allocated = 8;
-}
 
 // Share of the parent folder: of its own files below a grouping node, else of its whole
 // subtree; allocated sizes when the tree is sorted by "Allocated". A root shows 100, a

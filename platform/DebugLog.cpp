@@ -7,6 +7,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
+#include "platform/LocalTime.h"
 
 namespace veltrum::platform {
 
@@ -26,15 +27,8 @@ LogState& State() {
   return state;
 }
 
-std::tm LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
 void InitLocked(LogState& state) {
-  const std::tm start = LocalNow();
+  const std::tm start = LocalTimeNow();
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &start);
   state.folder = platform::JoinPath(platform::UserConfigFolder(), "Veltrum3/DebugLogs");
@@ -82,7 +76,7 @@ std::string DebugLogFileName() {
 void DebugLog(std::string_view text, int level) noexcept {
   if (!DebugLogEnabled.load(std::memory_order_relaxed)) return;
   try {
-    const std::tm now = LocalNow();
+    const std::tm now = LocalTimeNow();
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &now);
     std::string line = std::string(stamp) + " L" + std::to_string(level) + " ";

@@ -19,6 +19,9 @@ class Launcher {
   virtual bool OpenPath(const std::string& path) = 0;
   // Opens a web page; only http and https addresses are opened, others refused.
   virtual bool OpenWebPage(const std::string& url) = 0;
+  // Opens a local document (a page of the program's own) at a section (a fragment
+  // name; empty: its start) with the desktop's default application.
+  virtual bool OpenDocumentAt(const std::string& path, const std::string& section) = 0;
   // Shows the items in the file manager, selected, in their folder (all of one folder).
   virtual bool ShowItems(const std::vector<std::string>& paths) = 0;
   // Shows the file manager's properties of the items.

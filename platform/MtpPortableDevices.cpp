@@ -153,10 +153,20 @@ ObjectRef ParseObjectId(std::u16string_view id) {
   throw PortableDeviceError("Invalid object identifier: " + text);
 }
 
+// Appended piece by piece: a text put in front of a temporary string is what GCC 12's
+// -Wrestrict misreads as an overlapping copy of 2^63 bytes.
 std::u16string ObjectIdOf(std::uint32_t storage, std::uint32_t handle) {
-  return Ascii("O" + std::to_string(storage) + ":" + std::to_string(handle));
+  std::string id = "O";
+  id += std::to_string(storage);
+  id += ':';
+  id += std::to_string(handle);
+  return Ascii(id);
 }
-std::u16string StorageIdOf(std::uint32_t storage) { return Ascii("S" + std::to_string(storage)); }
+std::u16string StorageIdOf(std::uint32_t storage) {
+  std::string id = "S";
+  id += std::to_string(storage);
+  return Ascii(id);
+}
 
 class MtpSession : public PortableDeviceSession {
  public:

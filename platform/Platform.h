@@ -10,6 +10,7 @@
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - DebugLog.h         the --debug log file
+//   - LocalTime.h        the clock and the local time zone
 //   - MappedFile.h       a read-only memory mapping of a whole file
 //   - AlignedBuffer.h    buffers aligned for direct I/O
 //   - NtfsVolume.h       raw NTFS volumes and images: volume data, $MFT runs, records
@@ -46,6 +47,7 @@
 #include "platform/Folders.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Launcher.h"
+#include "platform/LocalTime.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
 #include "platform/MimeApps.h"

@@ -11,6 +11,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LocalTime.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 
@@ -100,9 +101,7 @@ bool FindTrash(const std::string& parent, dev_t device, const std::string& dataF
 }
 
 std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = LocalTimeNow();
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   return text;
@@ -122,7 +121,8 @@ std::string ReserveName(const TrashPlace& place, const std::string& name, const 
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     std::string candidate = name;
     if (attempt > 1) {
-      const std::string number = "." + std::to_string(attempt);
+      std::string number = ".";
+      number += std::to_string(attempt);
       candidate = dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot);
     }
     if (LinkStatusOf(place.folder + "/files/" + candidate).kind != FileKind::Missing) continue;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/DayCount.h"
+#include "platform/LocalTime.h"
 #include "scan/Filters.h"
 #include "scan/detail/LocalDays.h"
 
@@ -143,7 +144,7 @@ namespace {
 bool HasCalendarForm(double date) { return date > -693594.0 && date < 2958466.0; }
 double OffsetDaysAt(double utcDate) {
   const auto second = static_cast<std::int64_t>(std::floor((utcDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0));
-  return static_cast<double>(detail::UtcOffsetAt(second)) / 86400.0;
+  return static_cast<double>(platform::UtcOffsetAt(second)) / 86400.0;
 }
 }  // namespace
 

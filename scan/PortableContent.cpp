@@ -102,10 +102,13 @@ std::u16string TDeviceContent::CreateFolder(std::u16string_view parentID, std::u
 }
 
 std::u16string TDeviceContent::GetPath(TDeviceObject* deviceObject) {
+  std::vector<std::u16string> names;  // from the object up
+  for (; deviceObject && deviceObject->ID() != kDeviceObjectID; deviceObject = deviceObject->Parent())
+    names.push_back(deviceObject->FileName());
   std::u16string path;
-  while (deviceObject && deviceObject->ID() != kDeviceObjectID) {
-    path.insert(0, u"\\" + deviceObject->FileName());
-    deviceObject = deviceObject->Parent();
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    path += u'\\';
+    path += *name;
   }
   return path;
 }

@@ -10,6 +10,14 @@ constexpr std::u16string_view kOldDefaultRoot = u"Software\\%COMPANY_NAME%\\%APP
 
 bool IsCountName(std::u16string_view name) { return SameText(name, u"Count"); }
 
+// A path from the store's root. Appended, not prefixed: a text put in front of a
+// temporary string is what GCC 12's -Wrestrict misreads as an overlapping copy.
+std::u16string Rooted(std::u16string_view path) {
+  std::u16string rooted = u"\\";
+  rooted += path;
+  return rooted;
+}
+
 }  // namespace
 
 TVlAppRegistryStorage::TVlAppRegistryStorage(QObject* owner)
@@ -59,7 +67,7 @@ void TVlAppRegistryStorage::EnumFolderNames(std::u16string_view path, std::vecto
   if (!RegistryEnumKeyNames(FRegHKEY, AbsoluteKeyPath(path), keys)) return;
   for (const std::u16string& name : keys) {
     // A list counts as a value, not as a folder.
-    if (reportListAsValue && ListStored(u"\\" + NormalizePaths({path, name}))) continue;
+    if (reportListAsValue && ListStored(Rooted(NormalizePaths({path, name})))) continue;
     names.push_back(name);
   }
 }
@@ -100,7 +108,7 @@ bool TVlAppRegistryStorage::PhysicalValueStored(std::u16string_view path) {
 }
 
 void TVlAppRegistryStorage::PhysicalDeleteValue(std::u16string_view path) {
-  if (!ValueStored(std::u16string(u"\\") + std::u16string(path))) return;
+  if (!ValueStored(Rooted(path))) return;
   std::u16string key, name;
   SplitKeyPath(path, key, name);
   RegistryDeleteValue(FRegHKEY, key, name);

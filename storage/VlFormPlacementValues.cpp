@@ -87,7 +87,12 @@ TWindowState StateOfShowCommand(int32_t showCmd, TWindowState fallback) {
 
 std::u16string GetDesktopSizeSuffix(const IVlForm& form) {
   const QSize desktop = form.DesktopSize();
-  return u"(" + Number(desktop.width()) + u"x" + Number(desktop.height()) + u")";
+  std::u16string suffix = u"(";
+  suffix += Number(desktop.width());
+  suffix += u'x';
+  suffix += Number(desktop.height());
+  suffix += u')';
+  return suffix;
 }
 
 std::u16string ReadPlacementValue(const IVlForm& form, TVlCustomAppStorage& storage,

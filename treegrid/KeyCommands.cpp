@@ -118,6 +118,7 @@ void TBaseGridTree::AskForHelp() {
   const TColumnIndex column = std::max<TColumnIndex>(FFocusedColumn, 0);
   for (PGridNode run = FFocusedNode; run && run != FRoot && context == 0; run = run->Parent)
     OnGetHelpContext(this, run, column, context);
+  if (context == 0) context = toolkit::HelpContextOf(*this);
   if (context != 0) ShowHelp(context);
 }
 

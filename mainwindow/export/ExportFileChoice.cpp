@@ -14,10 +14,7 @@ std::string SuggestedExportName(std::string_view prefix, std::string_view extens
 }
 
 std::string SuggestedExportName(std::string_view prefix, std::string_view extension) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return SuggestedExportName(prefix, extension, local);
+  return SuggestedExportName(prefix, extension, platform::LocalTimeNow());
 }
 
 std::optional<std::string> ChooseExportFile(const std::string& suggested, const TFileChoiceSeams& seams) {

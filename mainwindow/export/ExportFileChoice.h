@@ -4,11 +4,12 @@
 // boxes and tests pass answers.
 #pragma once
 
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/LocalTime.h"
 
 namespace veltrum::mainwindow::exports {
 

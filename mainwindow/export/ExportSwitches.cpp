@@ -86,12 +86,7 @@ std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local) {
   return result;
 }
 
-std::string ExpandDateTimeMacros(std::string_view name) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return ExpandDateTimeMacros(name, local);
-}
+std::string ExpandDateTimeMacros(std::string_view name) { return ExpandDateTimeMacros(name, platform::LocalTimeNow()); }
 
 std::string_view FileExtension(std::string_view name) {
   const std::size_t slash = name.rfind('/');

@@ -8,10 +8,10 @@
 // conversion (on when the number is not 0; "00" and any word are off).
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
+#include "platform/LocalTime.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/Filters.h"
 

@@ -65,7 +65,10 @@ void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const s
     AppendCsvField(line, names.TypeName(row.Ext), true);
     line.push_back(',');
     AppendCsvField(line, FormatCsvFixed(row.Percent, 3, locale), false);
-    line += "," + std::to_string(row.Size) + "," + std::to_string(row.Allocated) + "," + std::to_string(row.Count);
+    for (const std::uint64_t number : {row.Size, row.Allocated, static_cast<std::uint64_t>(row.Count)}) {
+      line.push_back(',');
+      line += std::to_string(number);
+    }
     line += "\r\n";
     WriteExport(file, line);
   }

@@ -38,6 +38,12 @@ bool SystemLauncher::OpenWebPage(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
 
+bool SystemLauncher::OpenDocumentAt(const std::string& path, const std::string& section) {
+  QUrl url = QUrl::fromLocalFile(LocalName(path));
+  if (!section.empty()) url.setFragment(QString::fromStdString(section));
+  return QDesktopServices::openUrl(url);
+}
+
 bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::string>& paths) {
   if (!bus_.isConnected() || paths.empty()) return false;
   QStringList uris;

@@ -18,6 +18,7 @@ class SystemLauncher : public Launcher {
 
   bool OpenPath(const std::string& path) override;
   bool OpenWebPage(const std::string& url) override;
+  bool OpenDocumentAt(const std::string& path, const std::string& section) override;
   bool ShowItems(const std::vector<std::string>& paths) override;
   bool ShowItemProperties(const std::vector<std::string>& paths) override;
   bool OpenTerminal(const std::string& folder) override;

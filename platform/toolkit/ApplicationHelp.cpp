@@ -1,5 +1,8 @@
 #include "platform/toolkit/ApplicationHelp.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include "platform/DebugLog.h"
 
 #include <string>
@@ -8,6 +11,8 @@
 namespace veltrum::toolkit {
 
 namespace {
+
+constexpr char kHelpContextProperty[] = "HelpContext";
 
 TApplicationHelpHandler& InstalledHandler() {
   static TApplicationHelpHandler handler;
@@ -24,6 +29,16 @@ bool ShowApplicationHelp(int HelpContext) {
     return false;
   }
   return InstalledHandler()(HelpContext);
+}
+
+void SetHelpContext(QWidget& control, int HelpContext) { control.setProperty(kHelpContextProperty, HelpContext); }
+
+int HelpContextOf(const QWidget& control) {
+  for (const QWidget* run = &control; run != nullptr; run = run->parentWidget()) {
+    const int context = run->property(kHelpContextProperty).toInt();
+    if (context != 0) return context;
+  }
+  return 0;
 }
 
 }  // namespace veltrum::toolkit

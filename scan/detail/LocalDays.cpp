@@ -1,13 +1,12 @@
 #include "scan/detail/LocalDays.h"
 
-#include <time.h>
-
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "platform/DayCount.h"
+#include "platform/LocalTime.h"
 
 namespace veltrum::scan::detail {
 namespace {
@@ -47,23 +46,16 @@ std::int64_t CachedOffset(std::int64_t utcMilliseconds) {
   OffsetCache::Slot& slot = cache.slots[static_cast<std::size_t>(utcDay) % cache.slots.size()];
   if (slot.utcDay == utcDay) return slot.offset;
   const std::int64_t start = utcDay * kSecondsPerDay;
-  const std::int64_t atStart = UtcOffsetAt(start);
-  if (atStart == UtcOffsetAt(start + kSecondsPerDay - 1)) {
+  const std::int64_t atStart = platform::UtcOffsetAt(start);
+  if (atStart == platform::UtcOffsetAt(start + kSecondsPerDay - 1)) {
     slot.utcDay = utcDay;
     slot.offset = atStart;
     return atStart;
   }
-  return UtcOffsetAt(FloorDiv(utcMilliseconds, 1000));
+  return platform::UtcOffsetAt(FloorDiv(utcMilliseconds, 1000));
 }
 
 }  // namespace
-
-std::int64_t UtcOffsetAt(std::int64_t utcSecond) {
-  const time_t time = static_cast<time_t>(utcSecond);
-  struct tm local {};
-  if (localtime_r(&time, &local) == nullptr) return 0;
-  return local.tm_gmtoff;
-}
 
 std::int32_t LocalDayOfUtc(double utcDate) {
   if (!(utcDate >= kFirstDay && utcDate <= kLastDay)) {  // also NaN
@@ -79,13 +71,13 @@ std::int32_t LocalDayOfUtc(double utcDate) {
 }
 
 std::int32_t LocalToday() {
-  const std::int64_t now = static_cast<std::int64_t>(time(nullptr));
-  return static_cast<std::int32_t>(FloorDiv(now + UtcOffsetAt(now), kSecondsPerDay) +
+  const std::int64_t now = platform::UnixTimeNow();
+  return static_cast<std::int32_t>(FloorDiv(now + platform::UtcOffsetAt(now), kSecondsPerDay) +
                                    static_cast<std::int64_t>(kUnixEpochDay));
 }
 
 void RefreshLocalTimeZone() {
-  tzset();
+  platform::RereadTimeZone();
   zoneGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 

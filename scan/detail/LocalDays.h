@@ -10,9 +10,6 @@
 
 namespace veltrum::scan::detail {
 
-// Local time minus UTC, in seconds, at a UTC second (0 when the C library cannot tell).
-std::int64_t UtcOffsetAt(std::int64_t utcSecond);
-
 // Whole local days since 1899-12-30 of a UTC day-count date.
 std::int32_t LocalDayOfUtc(double utcDate);
 

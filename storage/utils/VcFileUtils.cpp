@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
-#include <ctime>
 #include <vector>
 
 #include "platform/DirectoryReader.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/LocalTime.h"
 #include "platform/Process.h"
 #include "platform/Trash.h"
 #include "storage/utils/Exceptions.h"
@@ -33,12 +33,9 @@ std::size_t ExtensionPoint(std::u16string_view path) {
   return point == std::u16string_view::npos || point < start ? std::u16string_view::npos : point;
 }
 
-double SecondsToDateTime(std::time_t seconds) {
+double SecondsToDateTime(std::int64_t seconds) {
   // Local time, as the designed runtime's file age and "now" give it.
-  struct tm local {};
-  localtime_r(&seconds, &local);
-  const std::time_t asUtc = timegm(&local);
-  return platform::UnixTimeToDayCount(asUtc, 0);
+  return platform::UnixTimeToDayCount(seconds + platform::UtcOffsetAt(seconds), 0);
 }
 
 }  // namespace
@@ -198,9 +195,9 @@ std::u16string GetModulePath() {
 double FileDateTimeOrZero(std::u16string_view FileName) {
   const platform::FileFacts facts = StatPath(FileName);
   if (facts.kind == platform::FileKind::Missing) return 0;
-  return SecondsToDateTime(std::time_t(facts.modifiedSeconds));
+  return SecondsToDateTime(facts.modifiedSeconds);
 }
 
-double NowAsDateTime() { return SecondsToDateTime(std::time(nullptr)); }
+double NowAsDateTime() { return SecondsToDateTime(platform::UnixTimeNow()); }
 
 }  // namespace veltrum::storage

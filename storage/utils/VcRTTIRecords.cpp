@@ -133,7 +133,11 @@ Registry& Records() {
 }
 
 std::string Key(char category, const void* address, const char* name = "") {
-  return std::string(1, category) + std::to_string(reinterpret_cast<uintptr_t>(address)) + ':' + name;
+  std::string key(1, category);
+  key += std::to_string(reinterpret_cast<uintptr_t>(address));
+  key += ':';
+  key += name;
+  return key;
 }
 
 // The element type of a Q_FLAG set: its single-bit keys as an enumeration.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -359,15 +360,35 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
 }
 
-// A control's help request (F1 on a tree with a help context) opens the help page's
-// section through the desktop's launcher.
-TEST_F(WindowDesktop, ApplicationHelpOpensTheHelpPage) {
-  InstallProgramHelp();
-  EXPECT_TRUE(toolkit::ShowApplicationHelp(7));
+// F1 on a view opens the manual installed with the program at the view's section,
+// through the desktop's launcher; a build with a help address opens that page at the
+// same section instead.
+TEST_F(WindowDesktop, F1OnAViewOpensTheManualAtItsSection) {
+  const std::string manual = VELTRUM_MANUAL_FILE;
+  InstallProgramHelp(manual, "");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (TTreeGridView* view : {window->vst, window->vstFiles, window->vstExt}) QTest::keyClick(view, Qt::Key_F1);
+  InstallProgramHelp(manual, "https://help.veltrum.test/manual");
+  QTest::keyClick(window->vst, Qt::Key_F1);
   toolkit::SetApplicationHelpHandler(nullptr);
-  EXPECT_FALSE(toolkit::ShowApplicationHelp(7));
-  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {"https://veltrum.example.org/help/#context-7"}, ""}}));
-  EXPECT_EQ(ProgramHelpPage(0), "https://veltrum.example.org/help/");
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"document", {manual, "the-folder-tree"}, ""},
+                                                {"document", {manual, "the-file-list"}, ""},
+                                                {"document", {manual, "the-file-types"}, ""},
+                                                {"web", {"https://help.veltrum.test/manual#the-folder-tree"}, ""}}));
+}
+
+// Every section help opens is a heading of the manual the build made from the README.
+TEST(ProgramManual, HoldsEverySectionHelpOpens) {
+  QFile file(QStringLiteral(VELTRUM_MANUAL_FILE));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << VELTRUM_MANUAL_FILE;
+  const QByteArray manual = file.readAll();
+  EXPECT_TRUE(manual.startsWith("<!DOCTYPE html>"));
+  for (const THelpSection& section : HelpSections())
+    EXPECT_TRUE(manual.contains(QByteArray("id=\"") + section.Anchor + "\"")) << section.Anchor;
+  EXPECT_EQ(HelpSectionOf(hcFolderTree), "the-folder-tree");
+  EXPECT_EQ(HelpSectionOf(4711), "");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -219,13 +220,51 @@ std::vector<TCase> Cases() {
       {"ColumnMoved", ScanData,
        {scanned,
         {"size column moved", [](TScreenSession& s) {
-           // "Size" (column 2) dropped on the right half of "Files" (column 3), its neighbour.
+           // "Size" (column 2) dropped on the right half of "Allocated" (column 8), its neighbour.
            const QRect size = HeaderCell(s, QStringLiteral("vst"), 2);
-           const QRect files = HeaderCell(s, QStringLiteral("vst"), 3);
-           s.Drag(size.center(), QPoint(files.right() - 8, files.center().y()));
+           const QRect allocated = HeaderCell(s, QStringLiteral("vst"), 8);
+           s.Drag(size.center(), QPoint(allocated.right() - 8, allocated.center().y()));
          },
          [](TScreenSession& s) {
-           EXPECT_GT(HeaderCell(s, QStringLiteral("vst"), 2).left(), HeaderCell(s, QStringLiteral("vst"), 3).left());
+           EXPECT_GT(HeaderCell(s, QStringLiteral("vst"), 2).left(), HeaderCell(s, QStringLiteral("vst"), 8).left());
+         }}}},
+
+      {"DesignedColumnOrder", ScanData,
+       {{"scanned", {}, [](TScreenSession& s) {
+           // Folder, % of Parent, Size, Allocated, Items, Files, Folders, Modified, Attributes.
+           std::vector<int> columns = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+           std::stable_sort(columns.begin(), columns.end(), [&s](int a, int b) {
+             return HeaderCell(s, QStringLiteral("vst"), a).left() < HeaderCell(s, QStringLiteral("vst"), b).left();
+           });
+           EXPECT_EQ(columns, (std::vector<int>{0, 1, 2, 8, 7, 3, 6, 4, 5}));
+         }},
+        {"file view", [](TScreenSession& s) { ClickTab(s, 1); },
+         [](TScreenSession& s) {
+           // File Name, Percent of Drive, Size, Allocated, Modified, Attributes.
+           std::vector<int> columns = {0, 1, 2, 3, 4, 5};
+           std::stable_sort(columns.begin(), columns.end(), [&s](int a, int b) {
+             return HeaderCell(s, QStringLiteral("vstFiles"), a).left() <
+                    HeaderCell(s, QStringLiteral("vstFiles"), b).left();
+           });
+           EXPECT_EQ(columns, (std::vector<int>{0, 1, 2, 5, 3, 4}));
+         }}}},
+
+      {"NumbersFitTheirColumnsAfterAScan",
+       [](TScreenSession& s) {
+         // Files and Items narrowed, Folders widened by the user; the type table's Files narrowed.
+         WriteSettings(s, QStringLiteral("col3width=20\ncol7width=20\ncol6width=200\nextcol2width=20\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, [](TScreenSession& s) {
+           const QJsonObject elided = s.Ask(QStringLiteral("elided"));
+           ASSERT_TRUE(elided.contains(QStringLiteral("cells")));
+           for (const QJsonValue& cell : elided[QStringLiteral("cells")].toArray()) {
+             const QString text = cell[QStringLiteral("text")].toString();
+             EXPECT_FALSE(text.startsWith(u'\u2026') && text.size() > 1 && text[1].isDigit())
+                 << "a number is cut short in " << cell[QStringLiteral("view")].toString().toStdString() << ": "
+                 << text.toStdString();
+           }
+           EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 6).width(), 200) << "the user's wider column";
          }}}},
 
       {"LongTargetPathKeepsTheLayout", [](TScreenSession&) { return QStringList{}; },

@@ -29,6 +29,7 @@
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
@@ -149,6 +150,34 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(window_->vst->Selected(again));
   EXPECT_TRUE(window_->vst->VisiblePath(again));
+}
+
+// After a scan every number the views show at first fits its column ("2,912", not
+// "…912"), and a column the user made wider stays as wide.
+TEST_F(WindowScanTest, NumberColumnsFitTheirNumbersAfterAScan) {
+  ASSERT_GT(test::MakeFixtureTree(Tree(), 1000), 2500);
+  TTreeGridView& tree = *window_->vst;
+  TTreeGridView& types = *window_->vstExt;
+  for (const int column : {tree_column::Size, tree_column::Files, tree_column::Folders, tree_column::Allocated})
+    tree.SetColumnWidth(column, 14);
+  tree.SetColumnWidth(tree_column::Items, 300);
+  types.SetColumnWidth(ext_column::Files, 14);
+  ScanFolderEntry(Tree());
+  ASSERT_TRUE(window_->TreeLoaded);
+  const auto fits = [](TTreeGridView& view, int column, const QString& text) {
+    return view.ColumnWidth(column) > view.fontMetrics().horizontalAdvance(text) + 2 * view.TextMargin();
+  };
+  const TCellFormat format{window_->SizeFormat(), QLocale(), false};
+  const grid::PGridNode root = tree.GetFirstChildNoInit(tree.RootNode());
+  for (const int column : {tree_column::Size, tree_column::Files, tree_column::Folders, tree_column::Allocated}) {
+    const QString text = FolderTreeCellText(tree, root, column, format);
+    EXPECT_TRUE(fits(tree, column, text)) << column << ": " << text.toStdString() << " in " << tree.ColumnWidth(column);
+  }
+  EXPECT_EQ(tree.ColumnWidth(tree_column::Items), 300);
+  const grid::PGridNode firstType = types.GetFirstNoInit();
+  ASSERT_NE(firstType, nullptr);
+  EXPECT_TRUE(fits(types, ext_column::Files,
+                   FileTypeCellText(*types.GetNodeData<TExtNodeData>(firstType), ext_column::Files, format)));
 }
 
 TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBeep) {

@@ -6,6 +6,7 @@
 
 #include "../treemap/RecordFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewPainting.h"
@@ -64,9 +65,8 @@ class ViewRows : public ::testing::Test {
 
   RecordFixture fixture_;
   scan::PMFT_RECORD root_, big_, small_, one_, hardLink_, gone_;
-  std::unique_ptr<TTreeGridView> owned_ = (test::Application(), std::make_unique<TTreeGridView>(
-                                              std::initializer_list<int>{100, 80, 80, 60, 120, 60, 60, 60, 80}));
-  TTreeGridView& view_ = *owned_;
+  std::unique_ptr<TTreeGridView> owned_ = (test::Application(), std::make_unique<TTreeGridView>());
+  TTreeGridView& view_ = (AddDesignedColumns(*owned_, ColumnLayouts(FolderTreeColumns())), *owned_);
   TFileNodes fileNodes_;
   TCellFormat format_;
 };
@@ -174,6 +174,30 @@ TEST_F(ViewRows, SortKeysAgreeWithTheComparison) {
   std::uint64_t key = 0;
   EXPECT_FALSE(FolderNodeSortKey(view_, nodes.front(), tree_column::Name, key));
   EXPECT_FALSE(FolderNodeSortKey(view_, nodes.front(), tree_column::Modified, key));
+}
+
+// The file-type table's numbers follow the display unit and locale as the other views'.
+TEST(FileTypeRows, CellTexts) {
+  TExtNodeData row{};
+  row.Ext.Assign(".iso");
+  row.Size = 3'000'000;
+  row.Allocated = 3'002'368;
+  row.Count = 1234;
+  row.Percent = 37.5f;
+  TCellFormat dynamic;
+  dynamic.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  TCellFormat bytes = dynamic;
+  bytes.Size.Unit = formatting::TDisplayUnit::Bytes;
+  const struct {
+    int column;
+    const TCellFormat& format;
+    const char* text;
+  } cases[] = {{ext_column::Size, dynamic, "2.9 MB"},       {ext_column::Size, bytes, "3,000,000"},
+               {ext_column::Allocated, bytes, "3,002,368"}, {ext_column::Files, bytes, "1,234"},
+               {ext_column::Percent, bytes, "37.5 %"},      {ext_column::Extension, bytes, ".iso"},
+               {ext_column::TypeName, bytes, ""},           {ext_column::Swatch, bytes, ""},
+               {7, bytes, ""}};
+  for (const auto& c : cases) EXPECT_EQ(FileTypeCellText(row, c.column, c.format), c.text) << c.column;
 }
 
 }  // namespace

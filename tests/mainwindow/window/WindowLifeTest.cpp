@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <sys/utsname.h>
+
 #include <new>
 #include <stdexcept>
 
@@ -258,19 +260,38 @@ TEST_F(WindowLife, TheWindowSpeaksTheDesktopsWords) {
   EXPECT_EQ(window->actWindowsContextMenu->text(), QStringLiteral("Folder context menu"));
 }
 
-TEST_F(WindowLife, AboutLinksUnderlineOnHoverAndOpenOnlyTheWebPage) {
-  const auto window = MakeWindow();
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QEvent enter(QEvent::Enter);
-  QApplication::sendEvent(window->lblWebSite, &enter);
-  EXPECT_TRUE(window->lblWebSite->font().underline());
-  QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(window->lblWebSite, &leave);
-  EXPECT_FALSE(window->lblWebSite->font().underline());
-  QTest::mouseClick(window->lblWebSite, Qt::LeftButton);
+// The header and the about page link to the product's web page where the build names
+// one (underlined under the pointer, a click opens it), and show no link without one.
+// The version label names the machine as the system does.
+TEST_F(WindowLife, WebLinksOnlyForAWebPageAndTheMachineInTheVersion) {
   using Call = veltrum::testing::RecordingLauncher::Call;
-  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {kProductWebPage}, ""}}));
+  for (const std::string page : {"", "https://veltrum.test/"}) {
+    SCOPED_TRACE(page);
+    seams_.WebPage = page;
+    InstallDesktopSeams();
+    launcher_.calls.clear();
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (QLabel* link : {window->lblWebSite, window->aboutWebSite}) {
+      EXPECT_EQ(link->isHidden(), page.empty());
+      EXPECT_EQ(link->text(), page.empty() ? QString() : QStringLiteral("veltrum.test"));
+    }
+    if (page.empty()) continue;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window->lblWebSite, &enter);
+    EXPECT_TRUE(window->lblWebSite->font().underline());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window->lblWebSite, &leave);
+    EXPECT_FALSE(window->lblWebSite->font().underline());
+    QTest::mouseClick(window->lblWebSite, Qt::LeftButton);
+    EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"web", {page}, ""}}));
+  }
+  utsname system{};
+  ASSERT_EQ(uname(&system), 0);
+  const auto window = MakeWindow();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Veltrum v4.05 ") + QString::fromLatin1(system.machine));
+  EXPECT_EQ(window->lblVeltrum->text(), window->windowTitle());
 }
 
 TEST(DisabledImages, ListsDrawDisabledImagesInGreyKeepingTransparency) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
@@ -145,7 +146,7 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_EQ(window->TreeFontHeight, 12);
   EXPECT_EQ(window->TreeRowHeight, 30);
-  EXPECT_EQ(window->vst->ColumnWidth(0), 300);
+  EXPECT_EQ(window->vst->ColumnWidth(0), 227);  // the designed width
   EXPECT_EQ(window->vst->ColumnWidth(1), 123);
   EXPECT_EQ(window->cbMaxFiles->currentIndex(), 0);  // a non-numeric limit reads as "ALL"
   EXPECT_EQ(window->TreeDecimals, 1);
@@ -168,53 +169,118 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   EXPECT_EQ(ValueOf(ini, u"tmfileextensions2"), "mkv");
 }
 
-TEST_F(WindowSettings, FileListColumnsAsDesignedAndTheirStoredWidthsAndPlaces) {
-  struct Column {
-    const char* title;
-    int width;
-    grid::TAlignment alignment;
-    int minWidth;
-  };
-  const Column designed[] = {
-      {"File Name", 420, grid::taLeftJustify, 10},  {"Percent of Drive", 110, grid::taRightJustify, 10},
-      {"Size", 90, grid::taRightJustify, 10},       {"Modified", 150, grid::taLeftJustify, 10},
-      {"Attributes", 80, grid::taLeftJustify, 0},   {"Allocated", 90, grid::taRightJustify, 10}};
-  {
-    const auto window = MakeWindow();
-    TTreeGridView& files = *window->vstFiles;
-    ASSERT_EQ(files.ColumnCount(), 6);
-    for (int i = 0; i < 6; ++i) {
-      SCOPED_TRACE(i);
-      const grid::TGridTreeColumn& column = files.Header().Columns()[i];
-      EXPECT_EQ(files.ColumnText(i), QString::fromUtf8(designed[i].title));
-      if (i == list_column::Modified) {
-        // Grown where the font needs it: a whole date and time shows, seconds included.
-        const QString date = formatting::FormatRecordDate(46384.999);
-        EXPECT_GE(files.ColumnWidth(i), designed[i].width);
-        EXPECT_GT(files.ColumnWidth(i), files.fontMetrics().horizontalAdvance(date) + 2 * files.TextMargin());
-      } else {
-        EXPECT_EQ(files.ColumnWidth(i), designed[i].width);
-      }
-      EXPECT_EQ(files.ColumnPosition(i), i);
-      EXPECT_EQ(column.Alignment(), designed[i].alignment);
-      EXPECT_EQ(column.MinWidth(), designed[i].minWidth);
-    }
-    window->close();
-  }
-  // Stored settings are keyed by column number: a user's layout reads back in place.
-  WriteIni("[frmVeltrumMain]\nfilescol3width=55\nfilescol3pos=0\nfilescol5width=140\n");
+struct DesignedColumn {
+  const char* title;
+  int width;
+  int position;  // from the left
+  grid::TAlignment alignment;
+  int minWidth;
+};
+constexpr grid::TAlignment kLeft = grid::taLeftJustify, kRight = grid::taRightJustify;
+
+// Each view's columns by index, as designed.
+std::vector<std::pair<const char*, std::vector<DesignedColumn>>> DesignedViews() {
+  return {{"vst",
+           {{"Folder", 227, 0, kLeft, 10},
+            {"% of Parent", 81, 1, kRight, 10},
+            {"Size", 90, 2, kRight, 10},
+            {"Files", 70, 5, kRight, 10},
+            {"Modified", 140, 7, kLeft, 10},
+            {"Attributes", 70, 8, kLeft, 0},
+            {"Folders", 60, 6, kRight, 10},
+            {"Items", 60, 4, kRight, 10},
+            {"Allocated", 90, 3, kRight, 10}}},
+          {"vstFiles",
+           {{"File Name", 530, 0, kLeft, 10},
+            {"Percent of Drive", 110, 1, kRight, 10},
+            {"Size", 100, 2, kRight, 10},
+            {"Modified", 140, 4, kLeft, 10},
+            {"Attributes", 68, 5, kLeft, 0},
+            {"Allocated", 100, 3, kRight, 10}}},
+          {"vstExt",
+           {{"File Type", 101, 2, kLeft, 10},
+            {"Size", 74, 4, kRight, 10},
+            {"Files", 62, 6, kRight, 10},
+            {"Percent", 59, 3, kRight, 10},
+            {"Extension", 70, 1, kLeft, 10},
+            {"", 25, 0, kLeft, 25},
+            {"Allocated", 74, 5, kRight, 10}}}};
+}
+
+TEST_F(WindowSettings, ViewColumnsStartAsDesigned) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_EQ(window->vstFiles->ColumnWidth(3), 55);
-  EXPECT_EQ(window->vstFiles->ColumnPosition(3), 0);
-  EXPECT_EQ(window->vstFiles->ColumnWidth(5), 140);
-  EXPECT_EQ(window->vstFiles->ColumnText(3), QStringLiteral("Modified"));
-  window->close();
-  const std::string ini = ReadIni();
-  EXPECT_EQ(ValueOf(ini, u"filescol3width"), "55");
-  EXPECT_EQ(ValueOf(ini, u"filescol3pos"), "0");
-  EXPECT_EQ(ValueOf(ini, u"filescol0width"), "420");
+  for (const auto& [name, designed] : DesignedViews()) {
+    const TTreeGridView& view = *window->findChild<TTreeGridView*>(QString::fromLatin1(name));
+    ASSERT_EQ(view.ColumnCount(), static_cast<int>(designed.size())) << name;
+    for (int i = 0; i < view.ColumnCount(); ++i) {
+      SCOPED_TRACE(std::string(name) + " column " + std::to_string(i));
+      const DesignedColumn& expected = designed[static_cast<std::size_t>(i)];
+      const grid::TGridTreeColumn& column = view.Header().Columns()[i];
+      EXPECT_EQ(view.ColumnText(i), QString::fromUtf8(expected.title));
+      EXPECT_EQ(view.ColumnPosition(i), expected.position);
+      // The designed width, grown where the views' font needs more for the title or, in
+      // a date column, for a whole date and time, seconds included.
+      const QFont font = window->lblFontSize->font();
+      const QString date = formatting::FormatRecordDate(46384.999);
+      const bool dates = view.ColumnText(i) == QStringLiteral("Modified");
+      EXPECT_EQ(view.ColumnWidth(i), std::max({expected.width, *expected.title ? ColumnWidthFor(view, font, view.ColumnText(i)) : 0,
+                                               dates ? ColumnWidthFor(view, font, date) : 0}));
+      EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(dates ? date : view.ColumnText(i)) +
+                                         2 * view.TextMargin());
+      EXPECT_EQ(column.Alignment(), expected.alignment);
+      EXPECT_EQ(column.MinWidth(), expected.minWidth);
+    }
+  }
+}
+
+// Stored settings are keyed by column number and win over the designed layout: a single
+// stored place moves its column, and a whole stored arrangement (also the index order an
+// older settings file holds) comes back exactly.
+TEST_F(WindowSettings, StoredColumnWidthsAndPlacesWin) {
+  const std::vector<int> designed = {0, 1, 2, 5, 7, 8, 6, 4, 3};
+  const std::vector<int> scrambled = {4, 0, 8, 1, 7, 2, 6, 3, 5};
+  const struct {
+    std::string keys;
+    std::vector<int> treePlaces;  // empty: as designed
+  } cases[] = {{"filescol3width=55\nfilescol3pos=0\nfilescol5width=140\n", {}},
+               {"col0pos=0\ncol1pos=1\ncol2pos=2\ncol3pos=3\ncol4pos=4\ncol5pos=5\ncol6pos=6\ncol7pos=7\ncol8pos=8\n",
+                {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+               {"col0pos=4\ncol1pos=0\ncol2pos=8\ncol3pos=1\ncol4pos=7\ncol5pos=2\ncol6pos=6\ncol7pos=3\ncol8pos=5\n",
+                scrambled},
+               {"col3pos=99\ncol4pos=-1\n", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    WriteIni("[frmVeltrumMain]\n" + c.keys);
+    {
+      const auto window = MakeWindow();
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      std::vector<int> places;
+      for (int i = 0; i < window->vst->ColumnCount(); ++i) places.push_back(window->vst->ColumnPosition(i));
+      EXPECT_EQ(places, c.treePlaces.empty() ? designed : c.treePlaces);
+      if (c.keys.starts_with("filescol")) {
+        EXPECT_EQ(window->vstFiles->ColumnWidth(3), 55);
+        EXPECT_EQ(window->vstFiles->ColumnPosition(3), 0);
+        EXPECT_EQ(window->vstFiles->ColumnWidth(5), 140);
+        EXPECT_EQ(window->vstFiles->ColumnText(3), QStringLiteral("Modified"));
+      }
+      window->close();
+    }
+    // What was restored is what the next start finds.
+    const std::string ini = ReadIni();
+    for (int i = 0; i < 9; ++i) {
+      const std::u16string key = u"col" + QString::number(i).toStdU16String() + u"pos";
+      const int expected = (c.treePlaces.empty() ? designed : c.treePlaces)[static_cast<std::size_t>(i)];
+      EXPECT_EQ(ValueOf(ini, key.c_str()), std::to_string(expected)) << i;
+    }
+    if (c.keys.starts_with("filescol")) {
+      EXPECT_EQ(ValueOf(ini, u"filescol3width"), "55");
+      EXPECT_EQ(ValueOf(ini, u"filescol3pos"), "0");
+      EXPECT_EQ(ValueOf(ini, u"filescol0width"), "530");
+    }
+  }
 }
 
 TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {

@@ -93,6 +93,9 @@ class RecordingLauncher : public platform::Launcher {
 
   bool OpenPath(const std::string& path) override { return Record("open", {path}); }
   bool OpenWebPage(const std::string& url) override { return Record("web", {url}); }
+  bool OpenDocumentAt(const std::string& path, const std::string& section) override {
+    return Record("document", {path, section});
+  }
   bool ShowItems(const std::vector<std::string>& paths) override { return Record("show", paths); }
   bool ShowItemProperties(const std::vector<std::string>& paths) override { return Record("properties", paths); }
   bool OpenTerminal(const std::string& folder) override { return Record("terminal", {}, folder); }

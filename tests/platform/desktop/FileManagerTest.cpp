@@ -61,10 +61,14 @@ TEST(FileManager, OnlyWebPagesAreOpenedAsUrls) {
   EXPECT_FALSE(launcher.OpenWebPage("javascript:alert(1)"));
   EXPECT_FALSE(launcher.OpenWebPage("/usr/bin/xterm"));
   EXPECT_TRUE(launcher.OpenPath("/data/x y.txt"));
+  EXPECT_TRUE(launcher.OpenDocumentAt("/opt/veltrum/manual #1.html", "the-file-list"));
   ASSERT_EQ(web.urls.size(), 1);
   EXPECT_EQ(web.urls[0].toString(), QStringLiteral("https://example.org/news?a=1"));
-  ASSERT_EQ(local.urls.size(), 1);
+  ASSERT_EQ(local.urls.size(), 2);
   EXPECT_EQ(local.urls[0].toLocalFile(), QStringLiteral("/data/x y.txt"));
+  // A document opens at its section; a "#" in its name stays part of the name.
+  EXPECT_EQ(local.urls[1].toLocalFile(), QStringLiteral("/opt/veltrum/manual #1.html"));
+  EXPECT_EQ(local.urls[1].fragment(), QStringLiteral("the-file-list"));
 }
 
 TEST(FileManager, WebPageUrlsAreHttpOrHttpsWithAHost) {

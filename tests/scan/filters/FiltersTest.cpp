@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordTree.h"
+#include "platform/LocalTime.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/LocalDays.h"
 
@@ -416,7 +417,7 @@ TEST_F(FilterMatching, TodayMinusDaysInEveryTimeZone) {
   for (const char* zoneName : {"America/New_York", "Asia/Tokyo"}) {
     ScopedTimeZone zone(zoneName);
     const std::int32_t today = CurrentFilterLocale().Today;
-    const double offsetDays = static_cast<double>(detail::UtcOffsetAt(time(nullptr))) / 86400.0;
+    const double offsetDays = static_cast<double>(platform::UtcOffsetAt(platform::UnixTimeNow())) / 86400.0;
     // Local noon of today - 7 and today - 6, as UTC dates.
     PMFT_RECORD weekAgo = tree_.Add(nullptr, u"old", false, 0, 0, today - 7 + 0.5 - offsetDays);
     PMFT_RECORD sixDays = tree_.Add(nullptr, u"new", false, 0, 0, today - 6 + 0.5 - offsetDays);

@@ -1,7 +1,12 @@
 // Path and file routines over real temporary folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include "TempFolder.h"
+#include "platform/LocalTime.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcFileUtils.h"
 
@@ -95,6 +100,32 @@ TEST(FileRoutines, HistoryBackupRotatesNumberedCopies) {
   WriteFile(file, "v5");
   FileHistoryBackup(file, u"", 3, NowAsDateTime() - 1, true);
   EXPECT_EQ(ReadFile(temp / "settings.~001~"), "v4");
+}
+
+// A file's date is its local wall-clock time, east and west of UTC alike.
+TEST(FileRoutines, FileDateIsTheLocalWallClock) {
+  TempFolder temp;
+  WriteFile(temp / "file", "x");
+  const std::string path = temp.Path() + "/file";
+  const timespec written[2] = {{1709164800, 0}, {1709164800, 0}};  // 2024-02-29 00:00:00 UTC
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), written, 0), 0);
+  const char* previous = std::getenv("TZ");
+  const std::string kept = previous != nullptr ? previous : "";
+  const struct {
+    const char* zone;
+    double expected;
+  } cases[] = {
+      {"UTC0", 45351.0},
+      {"JST-9", 45351.0 + 9.0 / 24},   // 09:00 on the 29th
+      {"EST5", 45350.0 + 19.0 / 24},   // 19:00 on the 28th
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    platform::RereadTimeZone();
+    EXPECT_NEAR(FileDateTimeOrZero(temp / "file"), c.expected, 1e-9) << c.zone;
+  }
+  previous != nullptr ? setenv("TZ", kept.c_str(), 1) : unsetenv("TZ");
+  platform::RereadTimeZone();
 }
 
 TEST(FileRoutines, TempFolderKeepsItsSeparator) {

@@ -111,14 +111,20 @@ TEST_F(Keyboard, CtrlASelectsAllVisibleOnlyWithMultiSelect) {
   EXPECT_EQ(types.SelectedCount(), 0u);
 }
 
-// F1 asks the focused node, then its parents, for a help context and opens the
-// application's help with the first one given.
+// F1 asks the focused node, then its parents, for a help context; without one it takes
+// the first context of the tree and its parent controls, and opens the application's
+// help with it. Without a handler F1 asks nothing.
 TEST_F(Keyboard, F1OpensTheApplicationHelpForTheNodesContext) {
   std::vector<int> opened;
   toolkit::SetApplicationHelpHandler([&](int context) {
     opened.push_back(context);
     return true;
   });
+  QWidget form;
+  toolkit::SetHelpContext(form, 9);
+  tree.setParent(&form);
+  tree.show();
+  ShowAt(form, 500, 300);
   PGridNode child = tree.GetFirstChild(Row(0));
   std::vector<PGridNode> asked;
   tree.OnGetHelpContext = [&](TBaseGridTree*, PGridNode node, TColumnIndex, int& context) {
@@ -128,10 +134,19 @@ TEST_F(Keyboard, F1OpensTheApplicationHelpForTheNodesContext) {
   tree.SetFocusedNode(child);
   Key(Qt::Key_F1);
   tree.OnGetHelpContext = [](TBaseGridTree*, PGridNode, TColumnIndex, int&) {};
-  Key(Qt::Key_F1);  // no context: no help
+  Key(Qt::Key_F1);  // no node's context: the form's
+  toolkit::SetHelpContext(tree, 7);
+  Key(Qt::Key_F1);  // the tree's own before its form's
+  toolkit::SetHelpContext(tree, 0);
+  toolkit::SetHelpContext(form, 0);
+  Key(Qt::Key_F1);  // no context anywhere: no help
+  tree.OnGetHelpContext = nullptr;
+  toolkit::SetHelpContext(tree, 7);
+  Key(Qt::Key_F1);  // no handler: F1 is not the tree's
+  tree.setParent(nullptr);
   toolkit::SetApplicationHelpHandler(nullptr);
   EXPECT_EQ(asked, (std::vector<PGridNode>{child, Row(0)}));
-  EXPECT_EQ(opened, (std::vector<int>{42}));
+  EXPECT_EQ(opened, (std::vector<int>{42, 9, 7}));
 }
 
 TEST_F(Keyboard, TabLeavesTheTreeUnlessWantTabs) {

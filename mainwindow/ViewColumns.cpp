@@ -1,0 +1,101 @@
+#include "mainwindow/ViewColumns.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+#include "mainwindow/TreeGridView.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr int kSwatchMaxWidth = 1000;
+// Room beside the text margins: the column's own margin, the grid line and a little air.
+constexpr int kCellPadding = 12;
+// Enough rows to meet every width a number takes; a list of all files is not walked whole.
+constexpr std::size_t kMeasuredRows = 1000;
+
+}  // namespace
+
+void AddDesignedColumns(TTreeGridView& view, std::vector<TViewColumn> columns) {
+  std::vector<int> positions;
+  for (const TViewColumn& designed : columns) {
+    grid::TGridTreeColumn& column = *view.Header().Columns().Add();
+    column.SetWidth(designed.Width);
+    column.SetAlignment(designed.Alignment);
+    if (designed.Sizing == TColumnSizing::Collapsible) column.SetMinWidth(0);
+    if (designed.Sizing == TColumnSizing::Fixed) {
+      column.SetMinWidth(designed.Width);
+      column.SetMaxWidth(kSwatchMaxWidth);
+      column.SetOptions(column.Options() & ~(grid::coResizable | grid::coDraggable));
+    }
+    positions.push_back(designed.Position);
+  }
+  MoveColumns(view, positions);
+  view.SetDesignedColumns(std::move(columns));
+}
+
+void MoveColumns(TTreeGridView& view, const std::vector<int>& places) {
+  std::vector<int> moved;
+  for (int column = 0; column < std::min(view.ColumnCount(), static_cast<int>(places.size())); ++column) {
+    if (places[static_cast<std::size_t>(column)] >= 0) moved.push_back(column);
+  }
+  std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
+    return places[static_cast<std::size_t>(a)] < places[static_cast<std::size_t>(b)];
+  });
+  // Each move leaves the columns already placed to its left where they are.
+  for (const int column : moved) view.SetColumnPosition(column, places[static_cast<std::size_t>(column)]);
+}
+
+void CaptionColumns(TTreeGridView& view, QString (*translate)(const char*)) {
+  for (const TViewColumn& column : view.DesignedColumns()) {
+    view.SetColumnText(column.Id, column.Title != nullptr ? translate(column.Title) : QString());
+  }
+}
+
+int ColumnWidthFor(const TTreeGridView& view, const QFont& font, const QString& text) {
+  return QFontMetrics(font).horizontalAdvance(text) + 2 * view.TextMargin() + kCellPadding;
+}
+
+void FitColumnToText(TTreeGridView& view, int column, const QFont& font, const QString& text) {
+  const int needed = ColumnWidthFor(view, font, text);
+  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
+}
+
+void FitColumnTitles(TTreeGridView& view, const QFont& font) {
+  for (const TViewColumn& column : view.DesignedColumns()) {
+    if (column.Sizing != TColumnSizing::Fixed) FitColumnToText(view, column.Id, font, view.ColumnText(column.Id));
+  }
+}
+
+void FitNumberColumns(TTreeGridView& view, const QFont& font,
+                      const std::function<QString(grid::PGridNode node, int column)>& cellText) {
+  std::vector<grid::PGridNode> rows;
+  for (grid::PGridNode node = view.GetFirstNoInit(); node && rows.size() < kMeasuredRows;
+       node = view.GetNextNoInit(node))
+    rows.push_back(node);
+  for (const TViewColumn& column : view.DesignedColumns()) {
+    if (column.Alignment != grid::taRightJustify || column.Sizing == TColumnSizing::Fixed) continue;
+    QString widest;
+    int widestWidth = -1;
+    for (const grid::PGridNode row : rows) {
+      const QString text = cellText(row, column.Id);
+      const int width = QFontMetrics(font).horizontalAdvance(text);
+      if (width > widestWidth) {
+        widest = text;
+        widestWidth = width;
+      }
+    }
+    FitColumnToText(view, column.Id, font, widest);
+  }
+}
+
+bool SortsAscendingFirst(const TTreeGridView& view, int column) {
+  const std::vector<TViewColumn>& columns = view.DesignedColumns();
+  return column >= 0 && column < static_cast<int>(columns.size()) &&
+         columns[static_cast<std::size_t>(column)].AscendingFirst;
+}
+
+}  // namespace veltrum::mainwindow

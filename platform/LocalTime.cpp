@@ -1,0 +1,23 @@
+#include "platform/LocalTime.h"
+
+namespace veltrum::platform {
+
+std::int64_t UnixTimeNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::int64_t UtcOffsetAt(std::int64_t unixSeconds) {
+  const auto time = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  if (localtime_r(&time, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void RereadTimeZone() { tzset(); }
+
+}  // namespace veltrum::platform
