@@ -11,7 +11,8 @@ namespace veltrum::mainwindow {
 std::u16string_view DialogFolderKey(TDialogFileKind kind) {
   switch (kind) {
     case TDialogFileKind::Csv: return u"LastFolderCsv";
-    case TDialogFileKind::MftDump: return u"LastFolderMft";
+    case TDialogFileKind::MftDump:
+    case TDialogFileKind::MftDumpOrImage: return u"LastFolderMft";
     case TDialogFileKind::TreemapImage: return u"LastFolderPng";
   }
   return u"LastFolderCsv";
@@ -32,6 +33,9 @@ QString DialogFilter(TDialogFileKind kind) {
              Translate(QStringLiteral("All Files")) + QStringLiteral(" (*)");
     case TDialogFileKind::MftDump:
       return MftDialogFilter(Translate(QStringLiteral("MFT dump files")), Translate(QStringLiteral("All Files")));
+    case TDialogFileKind::MftDumpOrImage:
+      return DumpOrImageDialogFilter(Translate(QStringLiteral("MFT dumps and NTFS images")),
+                                     Translate(QStringLiteral("All Files")));
     case TDialogFileKind::TreemapImage:
       return Translate(QStringLiteral("PNG images")) + QStringLiteral(" (*.png *.PNG)");
   }

@@ -11,7 +11,8 @@
 
 namespace veltrum::mainwindow {
 
-enum class TDialogFileKind { Csv, MftDump, TreemapImage };
+// MftDumpOrImage: a dump or an NTFS image to scan; it shares the dumps' folder.
+enum class TDialogFileKind { Csv, MftDump, MftDumpOrImage, TreemapImage };
 
 // The settings key of the kind's last folder.
 std::u16string_view DialogFolderKey(TDialogFileKind kind);

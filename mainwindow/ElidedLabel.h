@@ -1,7 +1,8 @@
 // A one-line label for text of any length (paths, status lines): it shows what fits,
 // with an ellipsis where the rest was left out, and never asks its layout for more than
 // a few characters' width, so a long text never widens the window. Given room it still
-// shows the whole text: its preferred width is the text's. text() stays the whole text.
+// shows the whole text: its preferred width is the text's. text() stays the whole text,
+// and while part of it is left out the whole text is the label's tooltip.
 #pragma once
 
 #include <QLabel>
@@ -22,6 +23,7 @@ class TElidedLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   Qt::TextElideMode mode_;

@@ -9,6 +9,7 @@
 //   MainWindowLanguage.cpp  the language command
 //   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
 //   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowCommandStates.cpp  whether each command can run now, alike in every menu
 //   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
@@ -33,6 +34,7 @@
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FolderTreeTreemap.h"
@@ -55,6 +57,7 @@ class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -123,7 +126,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // (MainWindowCommandLine.cpp). Unattended runs go without a window.
   void ProcessCommandLine();
 
-  // ---- The road of one scan (MainWindowScan.cpp, MainWindowTargets.cpp,
+  // ---- The road of one scan (MainWindowScan.cpp, MainWindowResults.cpp, MainWindowTargets.cpp,
   // MainWindowTree.cpp) ----
   // Who asked for the scan decides how a target that needs a choice is resolved.
   enum class TScanSender { Action, Button, CommandLine, Drop };
@@ -182,8 +185,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // so. Tests hand in their own.
   std::function<bool()> ShiftHeldNow;
   scan::TShiftBeep ShiftBeep;
-  // The warnings of the last scan (partial results), with their target.
-  QStringList ScanWarnings;
+  // The status line under the scan controls (lblStatus and its details link).
+  TStatusLine& StatusLine() { return *statusLine_; }
+  // The warnings of the status line whole, with every folder the scans could not read.
+  void ShowStatusWarnings();
 
   // Every action with its name, for the shortcut table and the tests.
   std::vector<QAction*> Actions() const;
@@ -221,7 +226,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
          *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
          *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *aboutVersionDate = nullptr,
          *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
-         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr;
+         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr,
+         *lblStatusDetails = nullptr;
   QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
   QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
               *btnDismiss = nullptr, *btnClear = nullptr;
@@ -334,6 +340,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void openNewInstance();
   void OpenInNewInstance();
+  // Why a command cannot run now, empty when it can (MainWindowCommandStates.cpp): the
+  // one rule the main menu, the context menus and the command's key show.
+  QString CommandUnavailable(const QAction* action) const;
+  // Every such command's enabled state and reason (its tooltip) as the rule says now.
+  void ShowCommandStates();
+  // A key of a command that cannot run now (with the keyboard focus on `focus`): the
+  // reason is told; false when the key is no such command's.
+  bool TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus);
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
@@ -426,6 +440,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onActivated();
   void onResized();
   void FitWindowToScreen();
+  void FitTopPanelTo(int windowWidth);
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();
@@ -441,17 +456,35 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
+  // The engines of a scan under way with what the window keeps of them. The results
+  // shown stay in m until these have been read without a failure, so a target that
+  // fails leaves the views, the drive-space panel and the target list as they were.
+  struct TFreshScan {
+    std::vector<std::unique_ptr<scan::TNTFS_FILES>> Engines;
+    std::vector<QString> ListingNames;
+    std::vector<TDiskSizeInfo> Sizes;
+    QString CurrentDrive, WhatToWatch;
+    bool PercentOfFolder = false;
+    bool WasCsvFile = false;
+  };
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
-  bool CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile);
+  void CreateEngines(std::span<const TScanTarget> targets, TFreshScan& fresh);
   void EnterScanningState();
   void ScanFinished();
   void ClearScanResults();
-  bool RunScanThreads(bool wasCsvFile);
-  void ReportFailedTargets(bool& anyFailed);
+  void RunScanThreads(TFreshScan& fresh);
+  void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
+  // The fresh results replace those shown; the target list's entry is remembered.
+  void AdoptResults(TFreshScan& fresh);
+  // After a failure: the entry of the results shown is selected again, and they are
+  // watched again.
+  void KeepShownResults();
   void LoadResults(std::int64_t elapsedMs);
+  void StartKeyboardAtTheResults();
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
+  QStringList UnreadFolderPaths(bool& allNamed) const;
   void ShowScanProgress(const TCombinedProgress& progress);
   TScanTargetSources DefaultTargetSources() const;
   void InstallTreeDrawing();
@@ -469,6 +502,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool fitOnFirstExpose_ = false;  // the frame is fitted to the screen once it is known
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
+  std::unique_ptr<TStatusLine> statusLine_;
+  TFreshScan* scanning_ = nullptr;            // the scan under way, for Cancel
+  std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
+  std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
   bool monitorsAwaitPicture_ = false;
 
@@ -500,10 +537,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ConnectDesktopCommands();
   void ConnectDropTargets();
   void RunOwnMenuCommand(int id);
-  // The action behind an own entry of the context menu (nullptr: new instances), and
-  // why it cannot run now (empty when it can).
+  // The action behind an own entry of the context menu (nullptr: new instances).
   QAction* MenuCommandAction(int id) const;
-  QString MenuCommandUnavailable(int id) const;
+  // The commands that need loaded results.
+  std::vector<QAction*> ResultsCommands() const;
+  void ConnectCommandStates();
+  bool resultsCommandsEnabled_ = false;  // a scan has been loaded
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;

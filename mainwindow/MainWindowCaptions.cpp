@@ -46,8 +46,24 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   SetCaptionsOfMenus();
   SetCaptionsOfPanels();
   SetCaptionsOfPages();
-  // The scan-target list rebuilds its fixed entries here once it exists.
-  if (refreshTargets) RefreshDriveList();
+  if (!refreshTargets) {
+    // The window as it starts, or with no target: nothing done, nothing measured.
+    StatusLine().Show([] { return T("Ready..."); });
+    for (QLabel* value : {lblDrive, lblDriveSerial, lblTotalSpace, lblSpaceUsed, lblSpaceUsedPerc, lblSpaceFree,
+                          lblSpaceFreePerc}) {
+      value->setText(T("n/a"));
+    }
+    return;
+  }
+  // A language switch: the same window in the new words. The target list rebuilds its
+  // fixed entries keeping the selection; what the window shows is made again from its
+  // state, so the target, the figures, the status and the views stay as they were.
+  RefreshDriveList();
+  StatusLine().Refresh();
+  UpdateDriveInfo();
+  UpdateTreeSelectionStatus();
+  UpdateFilesStatus();
+  UpdateFilesSelectionStatus();
 }
 
 void TfrmVeltrumMain::SetCaptionsOfMenus() {
@@ -114,15 +130,10 @@ void TfrmVeltrumMain::SetCaptionsOfPanels() {
   lblSelect->setText(T("Select:"));
   btnScan->setText(T("Scan"));
   btnCancel->setText(T("Cancel"));
-  lblStatus->setText(T("Ready..."));
   lblSelection->setText(T("Selection:"));
   lblTotal_Space->setText(T("Total Space:"));
   lblSpace_Used->setText(T("Space Used:"));
   lblSpace_Free->setText(T("Space Free:"));
-  for (QLabel* value : {lblDrive, lblDriveSerial, lblTotalSpace, lblSpaceUsed, lblSpaceUsedPerc, lblSpaceFree,
-                        lblSpaceFreePerc}) {
-    value->setText(T("n/a"));
-  }
 }
 
 void TfrmVeltrumMain::SetCaptionsOfPages() {

@@ -44,9 +44,10 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument) {
   if (!target.Found) {
     // Told as a failed scan is: the window must not look as if it scanned something.
     const bool missing = platform::KindOf(argument) == platform::FileKind::Missing;
-    lblStatus->setText(QStringLiteral("%1: %2 [%3]")
-                           .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"),
-                                QString::fromStdString(argument)));
+    StatusLine().Show([missing, named = QString::fromStdString(argument)] {
+      return QStringLiteral("%1: %2 [%3]")
+          .arg(T("Error"), missing ? T("Not found") : T("Not a folder, dump or CSV file"), named);
+    });
     return;
   }
   if (target.Type == exports::DT_PORTABLE) {

@@ -39,7 +39,8 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
     const QAction* action = MenuCommandAction(id);
     return action ? action->text() : DefaultMenuCaption(id);
   };
-  request.unavailable = [this](int id) { return MenuCommandUnavailable(id); };
+  ShowCommandStates();  // the window's own actions say the same as this menu
+  request.unavailable = [this](int id) { return CommandUnavailable(MenuCommandAction(id)); };
   std::vector<platform::DesktopEntry> applications;
   try {
     const platform::MimeAppsIndex index(platform::XdgFoldersFromEnvironment());
@@ -74,16 +75,6 @@ QAction* TfrmVeltrumMain::MenuCommandAction(int id) const {
   }
 }
 
-QString TfrmVeltrumMain::MenuCommandUnavailable(int id) const {
-  const QAction* action = MenuCommandAction(id);
-  if (action && !action->isEnabled()) {
-    if (id == kMenuUnzoom) return l10n::Translate(QStringLiteral("The treemap is not zoomed."));
-    return l10n::Translate(QStringLiteral("Available once the scan results are loaded."));
-  }
-  if (id == kMenuCommandPromptHere && !DesktopSeams().Launcher->HasTerminal())
-    return l10n::Translate(QStringLiteral("No terminal program is installed (x-terminal-emulator)."));
-  return {};
-}
 
 void TfrmVeltrumMain::RunOwnMenuCommand(int id) {
   if (id == kMenuNewInstance) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 #include "mainwindow/ElevationChoice.h"
@@ -79,6 +80,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   ConnectTreemapCommands();
   ConnectDesktopCommands();
   ConnectViewCommands();
+  ConnectCommandStates();
   lblFontSize->setFont(font());
   pImages = new components::TPngIconList(this, 16, 16);
   components::FillSmallImages(*pImages);
@@ -253,10 +255,18 @@ void TfrmVeltrumMain::onResized() {
   // The designed widths are upper bounds: the bar's own margins come on top of them, so
   // fixed widths adding up to the window's would hold it wider than itself, and each
   // resize would widen it again. The panels elide what does not fit.
+  FitTopPanelTo(width());
   const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
   const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
     panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+}
+
+// Before the window takes a width: a narrow one takes its width from the top panel's
+// program panel, then from the target list.
+void TfrmVeltrumMain::FitTopPanelTo(int windowWidth) {
+  brandPanel->setMaximumWidth(std::max(brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
+  cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
@@ -281,6 +291,7 @@ void TfrmVeltrumMain::FitWindowToScreen() {
   const QRect frame = frameGeometry();
   const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
   if (fitted == frame) return;
+  FitTopPanelTo(width() - (frame.width() - fitted.width()));
   resize(size() - (frame.size() - fitted.size()));
   move(fitted.topLeft());
 }
@@ -304,6 +315,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (TellUnavailableCommand(*key, widget)) return true;
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key

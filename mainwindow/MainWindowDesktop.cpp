@@ -14,6 +14,10 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectDesktopCommands() {
   connect(actOpen, &QAction::triggered, this, &TfrmVeltrumMain::openSelection);
+  // Return opens the selected rows while a view has the keyboard, and nowhere else: in
+  // the target list, a button or a closing dialog it means something else.
+  actOpen->setShortcutContext(Qt::WidgetShortcut);
+  for (TTreeGridView* view : {vst, vstFiles}) view->addAction(actOpen);
   connect(actProperties, &QAction::triggered, this, &TfrmVeltrumMain::showProperties);
   connect(actCopyPath, &QAction::triggered, this, &TfrmVeltrumMain::copyPaths);
   connect(actCommandPromptHere, &QAction::triggered, this, &TfrmVeltrumMain::openTerminalHere);

@@ -59,7 +59,7 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
     if (!throttle.ShouldShow(percent, scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
     scanProgress->setValue(std::clamp(percent, 0, scanProgress->maximum()));
-    lblStatus->setText(exports::DumpProgressText(percent, done, total));
+    StatusLine().Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
     QCoreApplication::processEvents();
   };
   return seams;
@@ -79,7 +79,6 @@ void TfrmVeltrumMain::dumpFileTable() {
   }
   exports::TDumpProgressThrottle throttle;
   const exports::TDumpSeams seams = DumpSeams(device, throttle);
-  const QString waiting = T("Please wait while the MFT is dumped...");
   scanProgress->setValue(0);
   panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
@@ -87,7 +86,7 @@ void TfrmVeltrumMain::dumpFileTable() {
   const QString fileName = QFile::decodeName(QByteArray::fromStdString(result.FileName));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
-      lblStatus->setText(T("MFT dump complete"));
+      StatusLine().Show([] { return T("MFT dump complete"); });
       MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
@@ -98,12 +97,12 @@ void TfrmVeltrumMain::dumpFileTable() {
       MessageDlg(T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::Declined:
-      lblStatus->setText(T("MFT dump cancelled"));
+      StatusLine().Show([] { return T("MFT dump cancelled"); });
       break;
     case exports::TDumpOutcome::Cancelled:
       break;
     case exports::TDumpOutcome::Failed:
-      lblStatus->setText(waiting);
+      StatusLine().Show([] { return T("Please wait while the MFT is dumped..."); });
       MessageDlg(QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
       break;
   }

@@ -13,6 +13,7 @@
 namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::chooseLanguage() {
+  if (Busy()) return;  // the target list is rebuilt: not under a scan
   TfrmSelectLanguage dialog(this);
   dialog.SetupLanguages(Startup().InterfaceLanguage, Startup().LocaleFolder);
   if (RunModalDialog(dialog) != QDialog::Accepted) return;

@@ -52,6 +52,10 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
+// The narrowest window: half of a common screen. The panels' labels elide below their
+// designed widths so that everything still fits.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 250;
 constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 
 // Keeps a background widget (a gradient) filling its host, below the host's controls.
@@ -79,15 +83,6 @@ QLabel* NewLabel(QWidget* parent, const QString& objectName, const QString& text
   return label;
 }
 
-// The product's web page as a link; hidden where there is none.
-QLabel* NewWebLink(QWidget* parent, const QString& objectName) {
-  const std::string_view address = WebPageLinkText(*DesktopSeams().WebPage);
-  QLabel* link = NewLabel(parent, objectName, QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
-  link->setCursor(Qt::PointingHandCursor);
-  link->setVisible(!address.empty());
-  return link;
-}
-
 // A label for a path or a status line: elided, so its text never widens the window.
 TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElidedLabel::TElision elision,
                              const QString& text = {}, int keepCharacters = 0) {
@@ -95,6 +90,17 @@ TElidedLabel* NewElidedLabel(QWidget* parent, const QString& objectName, TElided
   label->setObjectName(objectName);
   label->setText(text);
   return label;
+}
+
+// The product's web page as a link, elided where the panel is narrow; hidden where there
+// is none.
+QLabel* NewWebLink(QWidget* parent, const QString& objectName) {
+  const std::string_view address = WebPageLinkText(*DesktopSeams().WebPage);
+  QLabel* link = NewElidedLabel(parent, objectName, TElidedLabel::TElision::End,
+                                QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())));
+  link->setCursor(Qt::PointingHandCursor);
+  link->setVisible(!address.empty());
+  return link;
 }
 
 // The program's picture: our own large drive image.
@@ -131,7 +137,7 @@ void TfrmVeltrumMain::BuildLayout() {
   mainMenu->setObjectName(QStringLiteral("MainMenu1"));
   form->setMenuBar(mainMenu);
   form->addWidget(central);
-  setMinimumSize(960, 250);
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
   resize(1264, 741);
   // Centred on the screen unless a stored placement applies on the first show.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -161,10 +167,10 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   cbDrive = new TTargetComboBox(scanPanel);
   cbDrive->setObjectName(QStringLiteral("cbDrive"));
   cbDrive->setEditable(false);
-  cbDrive->setMinimumWidth(300);
-  // Long mount points must not widen the window: the list shows them in its drop-down.
+  // Long mount points must not widen the window: the list shows them in its drop-down,
+  // and the closed list elides its target.
   cbDrive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  cbDrive->setMinimumContentsLength(20);
+  cbDrive->setMinimumContentsLength(8);
   btnScan = new QPushButton(QStringLiteral("Scan"), scanPanel);
   btnScan->setObjectName(QStringLiteral("btnScan"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), scanPanel);
@@ -175,25 +181,34 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   scanProgress->setMaximumHeight(14);
   lblStatus = NewElidedLabel(scanPanel, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
                              QStringLiteral("Ready..."));
-  // The status line takes the width of the columns above it and never widens them: a
-  // long line would push the Scan button from under the pointer.
+  // The status line takes the width up to the drive-space figures and never widens the
+  // columns above it: a long line would push the Scan button from under the pointer.
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblStatusDetails = NewLabel(scanPanel, QStringLiteral("lblStatusDetails"));
+  lblStatusDetails->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setSpacing(6);
+  statusRow->addWidget(lblStatus, 1);
+  statusRow->addWidget(lblStatusDetails);
   lblFontSize = NewLabel(scanPanel, QStringLiteral("lblFontSize"));
   lblFontSize->setVisible(false);
   grid->addWidget(lblSelect, 0, 0);
   grid->addWidget(cbDrive, 0, 1);
+  // Cancel takes the place of Scan while a scan runs.
   grid->addWidget(btnScan, 0, 2);
-  grid->addWidget(btnCancel, 0, 3);
+  grid->addWidget(btnCancel, 0, 2);
   grid->addWidget(scanProgress, 1, 1);
-  grid->addWidget(lblStatus, 2, 1, 1, 3);
+  grid->addLayout(statusRow, 2, 1, 1, 3);
 
-  grid->addLayout(BuildDriveSpaceGrid(), 0, 5, 4, 1);
-  grid->setColumnStretch(4, 1);
+  grid->addLayout(BuildDriveSpaceGrid(), 0, 4, 4, 1);
+  grid->setColumnStretch(3, 1);  // width to spare goes to the status line
   row->addWidget(scanPanel, 1);
 
   brandPanel = new QWidget(panTop);
   brandPanel->setObjectName(QStringLiteral("Panel2"));
-  brandPanel->setFixedWidth(kRightPanelWidth);
+  // Its designed width, given up first when the window is narrow: its labels elide.
+  brandPanel->setMaximumWidth(kRightPanelWidth);
   brandGradient = new components::TVlGradient(brandPanel);
   brandGradient->setObjectName(QStringLiteral("VlGradient1"));
   brandGradient->SetStartColor(toolkit::clWhite);
@@ -213,6 +228,9 @@ QWidget* TfrmVeltrumMain::BuildTopPanel() {
   brand->addWidget(lblVeltrum, 0, 1);
   brand->addWidget(lblWebSite, 1, 1);
   brand->setColumnStretch(1, 1);
+  // Asks for the designed width, and takes less when there is less.
+  brand->addItem(new QSpacerItem(kRightPanelWidth - 16, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 0, 1,
+                 2);
   row->addWidget(brandPanel);
   return panTop;
 }
@@ -349,6 +367,8 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   treemap->addWidget(pbTreemap, 1);
   spTreemap->addWidget(spExt);
   spTreemap->addWidget(panTreemap);
+  // Until the stored sizes are in place the tree takes every change of height; then the
+  // map shares in it (restoreWindowState).
   spTreemap->setStretchFactor(0, 1);
   spTreemap->setSizes({741 - kTreemapHeight, kTreemapHeight});
   fill->addWidget(spTreemap);
@@ -378,16 +398,19 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   panSearch = FixedHeight(new QWidget(tsFiles), kSearchPanelHeight);
   auto* row = new QHBoxLayout(panSearch);
   row->setContentsMargins(6, 2, 6, 2);
-  lblFileSearchFilter = NewLabel(panSearch, QStringLiteral("lblFileSearchFilter"));
+  // In a narrow window the two labels of the row give up their width first.
+  lblFileSearchFilter = NewElidedLabel(panSearch, QStringLiteral("lblFileSearchFilter"), TElidedLabel::TElision::End);
   edFileSearch = new TFilterEdit(panSearch);
   edFileSearch->setObjectName(QStringLiteral("edFileSearch"));
+  edFileSearch->setMinimumWidth(150);  // room for a search term however narrow the window
   rbMatchFilename = new toolkit::TVlRadioButton(panSearch);
   rbMatchFilename->setObjectName(QStringLiteral("rbMatchFilename"));
   rbMatchFilename->setChecked(true);
   rbMatchPath = new toolkit::TVlRadioButton(panSearch);
   rbMatchPath->setObjectName(QStringLiteral("rbMatchPath"));
   btnClear = new QPushButton(panSearch);
-  lblMaxFilesToDisplay = NewLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"));
+  lblMaxFilesToDisplay =
+      NewElidedLabel(panSearch, QStringLiteral("lblMaxFilesToDisplay"), TElidedLabel::TElision::End);
   cbMaxFiles = new QComboBox(panSearch);
   cbMaxFiles->setObjectName(QStringLiteral("cbMaxFiles"));
   cbShowFolders = new toolkit::TVlCheckBox(panSearch);

@@ -81,9 +81,8 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     Monitors.push_back(std::move(monitor));
   }
   if (capped) {
-    lblStatus->setText(lblStatus->text() + QStringLiteral(" - ") +
-                       l10n::Translate(QStringLiteral("changes below the top folders are not followed (too few "
-                                                      "folder watches left)")));
+    StatusLine().AddWarning(
+        {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
   }
   enginesToRecompute_.assign(m.size(), false);
 }

@@ -50,6 +50,18 @@ std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi) {
   return {MulDiv(400, ppi, 96), MulDiv(windowWidth - 700, ppi, 96), MulDiv(300, ppi, 96)};
 }
 
+int BrandPanelWidth(int windowWidth) {
+  constexpr int kDesignedWidth = 392;
+  constexpr int kDesignedWindowWidth = 1264;
+  return std::clamp(windowWidth - (kDesignedWindowWidth - kDesignedWidth), 0, kDesignedWidth);
+}
+
+int TargetListMinimumWidth(int windowWidth) {
+  constexpr int kDesignedWidth = 300;
+  constexpr int kRoomyWindowWidth = 1000;
+  return windowWidth >= kRoomyWindowWidth ? kDesignedWidth : 0;
+}
+
 QString LanguageCaption(const QString& word, const QString& code, const QString& englishName) {
   return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + englishName).trimmed() +
          QLatin1Char(')');
@@ -63,6 +75,11 @@ QString DisplayTbCaption(const QString& tbTranslated, const QString& tbSource, c
 
 QString MftDialogFilter(const QString& dumpFilesName, const QString& allFilesName) {
   return dumpFilesName + QStringLiteral(" (*.MFT *.mft);;") + allFilesName + QStringLiteral(" (*)");
+}
+
+QString DumpOrImageDialogFilter(const QString& dumpsAndImagesName, const QString& allFilesName) {
+  return dumpsAndImagesName + QStringLiteral(" (*.MFT *.mft *.IMG *.img *.RAW *.raw *.dd *.ntfs *.bin);;") +
+         allFilesName + QStringLiteral(" (*)");
 }
 
 }  // namespace veltrum::mainwindow

@@ -41,6 +41,16 @@ QRect FitFrameToScreen(const QRect& frame, const QRect& available);
 // The three panel widths of the file list's status bar.
 std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi);
 
+// The top panel in a window narrower than designed. The program panel may be at most
+// so wide: its designed width in a window of the designed width or wider; a narrower
+// window takes its width from this panel first (down to the panel's own minimum, which
+// its layout keeps).
+int BrandPanelWidth(int windowWidth);
+// The target list keeps its designed width as long as the window has room for it
+// beside the rest of the panel at their narrowest; below, it may narrow too (0: to its
+// own minimum). A long target shown elsewhere in the panel never narrows it.
+int TargetListMinimumWidth(int windowWidth);
+
 // "Language... (de German)": the word, the code and the English name, trimmed.
 QString LanguageCaption(const QString& word, const QString& code, const QString& englishName);
 
@@ -50,5 +60,8 @@ QString DisplayTbCaption(const QString& tbTranslated, const QString& tbSource, c
 
 // A file-dialog filter for MFT dumps in Qt's syntax.
 QString MftDialogFilter(const QString& dumpFilesName, const QString& allFilesName);
+// The filter of the dialog that opens a dump or an NTFS image to scan (which of the two
+// a file is, its first bytes tell, not its name).
+QString DumpOrImageDialogFilter(const QString& dumpsAndImagesName, const QString& allFilesName);
 
 }  // namespace veltrum::mainwindow

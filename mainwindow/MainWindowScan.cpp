@@ -81,10 +81,9 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
     case DT_CSVFILE: {
       if (sender == TScanSender::Drop || sender == TScanSender::CommandLine) {
         path = NativePath(DragDropFilename);
-        CurrentDrive = DragDropFilename;
         return !path.empty();
       }
-      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDump : TDialogFileKind::Csv;
+      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDumpOrImage : TDialogFileKind::Csv;
       const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
@@ -114,9 +113,8 @@ void TfrmVeltrumMain::EnterScanningState() {
   if (btnRestart) btnRestart->setEnabled(false);
   if (panSearch) panSearch->setEnabled(false);
   actScan->setEnabled(false);
-  ScanWarnings.clear();
+  actLanguage->setEnabled(false);
   QCoreApplication::processEvents();
-  ClearScanResults();
 }
 
 void TfrmVeltrumMain::ScanFinished() {
@@ -128,6 +126,7 @@ void TfrmVeltrumMain::ScanFinished() {
   if (btnRestart) btnRestart->setEnabled(true);
   if (panSearch) panSearch->setEnabled(true);
   actScan->setEnabled(true);
+  actLanguage->setEnabled(true);
   ScanInProgress = false;
   const bool zoom = actShowTreemap->isChecked() && vst->TopLevelCount() > 0;
   actZoom->setEnabled(zoom);
@@ -158,7 +157,8 @@ void TfrmVeltrumMain::ClearScanResults() {
 }
 
 void TfrmVeltrumMain::cancelScan() {
-  for (const auto& engine : m) {
+  if (scanning_ == nullptr) return;
+  for (const auto& engine : scanning_->Engines) {
     if (engine) engine->CancelProcess();
   }
 }
@@ -180,66 +180,72 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
     scanProgress->setMaximum(progress.Percent);
   }
   progressThrottle_.Shown(now);
-  const QLocale locale;
-  lblStatus->setText(QStringLiteral("%1 (%2: %3  %4: %5)")
-                         .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(progress.Folders)),
-                              T("Files"), locale.toString(static_cast<qlonglong>(progress.Files))));
+  StatusLine().Show([folders = progress.Folders, files = progress.Files] {
+    const QLocale locale;
+    return QStringLiteral("%1 (%2: %3  %4: %5)")
+        .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(folders)), T("Files"),
+             locale.toString(static_cast<qlonglong>(files)));
+  });
 }
 
-// Steps 10 to 13: sizes, threads, the wait. False when nothing could run.
-bool TfrmVeltrumMain::RunScanThreads(bool wasCsvFile) {
+// Steps 11 to 13: the threads and the wait.
+void TfrmVeltrumMain::RunScanThreads(TFreshScan& fresh) {
   std::vector<scan::TNTFS_FILES*> engines;
-  for (const auto& engine : m) engines.push_back(engine.get());
+  for (const auto& engine : fresh.Engines) engines.push_back(engine.get());
   progressThrottle_ = {};
-  TScanThreads threads(engines, wasCsvFile);
+  TScanThreads threads(engines, fresh.WasCsvFile);
   threads.RunAndWait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
-  return true;
 }
 
 // Step 14: every failed target's error; its engine is freed. Warnings of partial
 // results are gathered beside them.
-void TfrmVeltrumMain::ReportFailedTargets(bool& anyFailed) {
+void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
   anyFailed = false;
-  for (auto& engine : m) {
+  scanWarnings_.clear();
+  for (auto& engine : fresh.Engines) {
     if (!engine) continue;
     const QString source = QString::fromStdU16String(engine->FSource);
     if (engine->WasError) {
       anyFailed = true;
-      lblStatus->setText(QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(engine->ErrorMEssage.c_str()), source));
+      StatusLine().Show([message = engine->ErrorMEssage, source] {
+        return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
+      });
       engine.reset();
       continue;
     }
-    for (const std::string& warning : engine->Warnings)
-      ScanWarnings << QStringLiteral("%1 [%2]").arg(T(warning.c_str()), source);
+    for (const std::string& warning : engine->Warnings) scanWarnings_.push_back({warning, source});
   }
-  for (std::size_t i = 0; i < m.size() && i < ds.size(); ++i) {
-    if (!m[i] || m[i]->FFileList.empty() || !m[i]->FFileList.front()) continue;
-    ds[i].usedspace = scan::SubtreeTotal(*m[i]->FFileList.front(), true);
+  for (std::size_t i = 0; i < fresh.Engines.size() && i < fresh.Sizes.size(); ++i) {
+    const auto& engine = fresh.Engines[i];
+    if (!engine || engine->FFileList.empty() || !engine->FFileList.front()) continue;
+    fresh.Sizes[i].usedspace = scan::SubtreeTotal(*engine->FFileList.front(), true);
   }
-  UpdateDriveInfo();
 }
 
 // Steps 17 to 23: the tree, its sort, the status and the monitors.
 void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   scanProgress->setValue(100);
-  lblStatus->setText(T("Loading tree..."));
+  StatusLine().ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
   scanProgress->setValue(100);
   rootmft = !m.empty() && m.front() && !m.front()->FFileList.empty() ? m.front()->FFileList.front() : nullptr;
   UpdateDriveInfo();
-  QString status = QStringLiteral("%1 %2 %3")
-                       .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
-  if (!m.empty() && m.front() && m.front()->FCancelled.load()) status += QStringLiteral(" (%1)").arg(T("cancelled"));
-  if (!ScanWarnings.isEmpty()) status += QStringLiteral(" - ") + ScanWarnings.join(QStringLiteral("; "));
-  lblStatus->setText(status);
+  const bool cancelled = !m.empty() && m.front() && m.front()->FCancelled.load();
+  StatusLine().Show(
+      [elapsedMs, cancelled] {
+        QString status = QStringLiteral("%1 %2 %3")
+                             .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+        if (cancelled) status += QStringLiteral(" (%1)").arg(T("cancelled"));
+        return status;
+      },
+      scanWarnings_);
   ScanInProgress = false;
   DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
-  for (QAction* action : {actExportTreemap, actCopyPath, actExplorerHere, actCommandPromptHere, actDeleteRecycle,
-                          actDeleteNoRecycle, actExport, actExportVisible, actExportFileTypes})
-    action->setEnabled(true);
+  resultsCommandsEnabled_ = true;  // from now on, as long as the window lives
+  ShowCommandStates();
   ViewsLoaded();
 }
 
@@ -262,35 +268,34 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
   return targets;
 }
 
-// Steps 7 and 8: one engine per target, with its size record.
-bool TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, bool& wasCsvFile) {
+// Steps 7 to 10: one engine per target, with its size record.
+void TfrmVeltrumMain::CreateEngines(std::span<const TScanTarget> targets, TFreshScan& fresh) {
   // Here, on the UI thread: no scan thread ever asks the keyboard.
   const bool shiftHeld = ShiftHeldNow && ShiftHeldNow();
-  wasCsvFile = false;
+  fresh.WhatToWatch = WhatToWatch;
   for (const TScanTarget& target : targets) {
     TScanPlan plan = PlanScan(target.Type, target.RootPath, target.Device, VolumeAccess);
     if (auto* slow = std::get_if<scan::TSlowSource>(&plan.Source)) slow->Devices = PortableDevices;
-    CurrentDrive = plan.CurrentDrive;
-    if (!plan.KeepWhatToWatch) WhatToWatch = plan.WhatToWatch;
+    fresh.CurrentDrive = plan.CurrentDrive;
+    if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
     const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
-    ListingNames.push_back(listing ? plan.CurrentDrive : QString());
-    m.push_back(std::visit(
+    fresh.ListingNames.push_back(listing ? plan.CurrentDrive : QString());
+    fresh.Engines.push_back(std::visit(
         [&](const auto& source) { return std::make_unique<scan::TNTFS_FILES>(source, shiftHeld, ShiftBeep); },
         plan.Source));
+    scan::TNTFS_FILES& engine = *fresh.Engines.back();
     const bool isDrive = target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE;
     if (targets.size() == 1) {
-      m.back()->FShowMaxModifiedDate = ShowMaxModifiedDate;
-      wasCsvFile = plan.WasCsvFile;
+      engine.FShowMaxModifiedDate = ShowMaxModifiedDate;
+      fresh.WasCsvFile = plan.WasCsvFile;
     } else if (isDrive) {
-      m.back()->index = static_cast<std::int32_t>(m.size() - 1);
+      engine.index = static_cast<std::int32_t>(fresh.Engines.size() - 1);
     }
-    ds.push_back(TargetSizeInfo(target, target.RootPath));
+    fresh.Sizes.push_back(TargetSizeInfo(target, target.RootPath));
   }
-  percentOfFolder_ = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
+  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
   });
-  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
-  return !m.empty();
 }
 
 void TfrmVeltrumMain::startScan(TScanSender sender) {
@@ -324,28 +329,40 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   }
   if (targets.empty()) {
     ReselectPaths(*vst, visible, selection);
+    KeepShownResults();
     return;
   }
   ScanInProgress = true;
   EnterScanningState();
   bool loaded = false;
+  bool adopted = false;
+  TFreshScan fresh;
+  scanning_ = &fresh;
   try {
-    bool wasCsvFile = false;
-    CreateEngines(targets, wasCsvFile);
+    CreateEngines(targets, fresh);
     QElapsedTimer elapsed;
     elapsed.start();
     btnCancel->setEnabled(true);
-    UpdateDriveInfo();
-    RunScanThreads(wasCsvFile);
+    RunScanThreads(fresh);
     bool anyFailed = false;
-    ReportFailedTargets(anyFailed);
-    if (!anyFailed) LoadResults(elapsed.elapsed());
-    loaded = !anyFailed;
+    ReportFailedTargets(fresh, anyFailed);
+    if (!anyFailed) {
+      scanning_ = nullptr;
+      AdoptResults(fresh);
+      adopted = true;
+      LoadResults(elapsed.elapsed());
+      loaded = true;
+    }
   } catch (const std::exception& error) {
-    lblStatus->setText(QStringLiteral("%1: %2").arg(T("Error"), T(error.what())));
+    StatusLine().Show([message = std::string(error.what())] {
+      return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
+    });
   }
+  scanning_ = nullptr;
   ScanFinished();
+  if (!adopted) KeepShownResults();
   ReselectPaths(*vst, visible, selection);
+  if (loaded) StartKeyboardAtTheResults();
   if (closePending_) {
     QTimer::singleShot(0, this, &QWidget::close);
   } else if (loaded) {
@@ -354,13 +371,8 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
 }
 
 void TfrmVeltrumMain::ShowUnreadFolders() {
-  QStringList paths;
   bool allNamed = true;
-  for (const auto& engine : m) {
-    if (!engine) continue;
-    allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
-    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
-  }
+  const QStringList paths = UnreadFolderPaths(allNamed);
   if (allNamed) return;  // the status line names them all
   const QString message =
       T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
@@ -377,6 +389,7 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
   connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });
   connect(btnCancel, &QPushButton::clicked, this, &TfrmVeltrumMain::cancelScan);
+  connect(lblStatusDetails, &QLabel::linkActivated, this, &TfrmVeltrumMain::ShowStatusWarnings);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::onTargetSelected);
   connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
   connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });

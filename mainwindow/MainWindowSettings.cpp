@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QLayout>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -154,6 +155,7 @@ void TfrmVeltrumMain::RestoreViewOptions() {
 void TfrmVeltrumMain::RestoreWindowSize() {
   const int storedWidth = settings_->ReadInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
   const int storedHeight = settings_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
+  FitTopPanelTo(MulDiv(storedWidth, CurrentPPI, 96));
   resize(std::max(minimumWidth(), MulDiv(storedWidth, CurrentPPI, 96)),
          std::max(minimumHeight(), MulDiv(storedHeight, CurrentPPI, 96)));
   FitWindowToScreen();  // again once the window manager's frame is known (FormShow)
@@ -173,16 +175,20 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.WriteInteger(u"gradientenabled", GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(TreeRowHeight, CurrentPPI, 96);
-  // The form storage set the panels' sizes; the splitters hold them.
+  RestoreWindowSize();
+  // The form storage set the panels' sizes; the splitters hold them, in the window at
+  // the size it takes. From now on the map shares in the height the window gains or
+  // loses (until now the tree took all of it, so the designed height held).
+  if (layout() != nullptr) layout()->activate();
   SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
   SetSecondPane(spExt, static_cast<toolkit::TVlPanel*>(panExt)->Width());
+  spTreemap->setStretchFactor(1, 1);
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
     grid->SetHeaderFont(lblFontSize->font());
     grid->SetRowHeight(rowHeight);
   }
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
-  RestoreWindowSize();
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);

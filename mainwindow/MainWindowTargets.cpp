@@ -58,9 +58,9 @@ void TfrmVeltrumMain::RefreshDriveList() {
     FillDriveList();
     return;
   }
-  const QString text = selected->Text;
+  const TScanTarget kept = *selected;
   FillDriveList();
-  SelectTargetByCode(FindTargetByText(ScanTargets, text));
+  SelectTargetByCode(FindSameTarget(ScanTargets, kept));
 }
 
 void TfrmVeltrumMain::SelectTargetByCode(int index) {
@@ -75,7 +75,11 @@ void TfrmVeltrumMain::onTargetSelected(int index) {
   const TScanTarget& target = ScanTargets[static_cast<std::size_t>(index)];
   const bool fixedEntry = target.Type == DT_FOLDER || target.Type == DT_MULTIPLE || target.Type == DT_MFTFILE ||
                           target.Type == DT_CSVFILE;
-  if (fixedEntry || actAutoScan->isChecked()) startScan(TScanSender::Button);
+  if (!fixedEntry && !actAutoScan->isChecked()) return;
+  // Once the list's key or click has been handled: Return chooses the entry while the
+  // list is still open, and what the toolkit does with that key afterwards must find
+  // the window as it was, not the results of a scan run in between.
+  QMetaObject::invokeMethod(this, [this] { startScan(TScanSender::Button); }, Qt::QueuedConnection);
 }
 
 void TfrmVeltrumMain::SelectFixedTarget(TScanTargetType type) {

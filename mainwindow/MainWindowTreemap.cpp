@@ -60,7 +60,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
   timTreemapResize->setSingleShot(true);
   timTreemapResize->setInterval(kResizeSettleMs);
-  connect(timTreemapResize, &QTimer::timeout, this, [this] { DrawTreemap(false, false); });
+  // The selection frames were left out while the timer ran; a size that came back to the
+  // drawn one draws no new picture, so the frames are painted here.
+  connect(timTreemapResize, &QTimer::timeout, this, [this] {
+    DrawTreemap(false, false);
+    pbTreemap->update();
+  });
 
   TTreemapPaintBox& box = PaintBox(pbTreemap);
   box.PopupMenu = puTreeOptions;
@@ -192,10 +197,9 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   treemap::TTreemapDrawing drawing;
   {
     TBusyDepth busy(busyDepth_);
-    const QString status = lblStatus->text();
     const int position = scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
-    lblStatus->setText(status);
+    StatusLine().Refresh();
     scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, FileName);
@@ -244,7 +248,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
-    lblStatus->setText(T("Drawing treemap") + QStringLiteral("..."));
+    StatusLine().ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
     scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };

@@ -21,8 +21,14 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
     return plan;
   }
   if (type == DT_MFTFILE) {
-    plan.Source = scan::TDumpSource{path};
     plan.CurrentDrive = Native(path);
+    // The entry opens NTFS images as well as table dumps: a boot sector tells an image
+    // (a dump begins with its first table record).
+    if (access.NtfsVolumeOf && access.NtfsVolumeOf(path) == path) {
+      plan.Source = scan::TVolumeSource{path, plan.CurrentDrive.toStdU16String(), 0};
+      return plan;
+    }
+    plan.Source = scan::TDumpSource{path};
     plan.KeepWhatToWatch = true;
     return plan;
   }

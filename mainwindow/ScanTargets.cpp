@@ -75,6 +75,14 @@ int FindTargetByText(std::span<const TScanTarget> targets, const QString& text) 
   return -1;
 }
 
+int FindSameTarget(std::span<const TScanTarget> targets, const TScanTarget& target) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].Type == target.Type && targets[i].RootPath == target.RootPath && targets[i].Device == target.Device)
+      return static_cast<int>(i);
+  }
+  return FindTargetByText(targets, target.Text);
+}
+
 int FindTargetByType(std::span<const TScanTarget> targets, TScanTargetType type) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (targets[i].Type == type) return static_cast<int>(i);

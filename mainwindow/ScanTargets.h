@@ -81,6 +81,11 @@ int DefaultTargetIndex(std::span<const TScanTarget> targets);
 // The first entry whose text equals text without regard to case; -1 when none.
 int FindTargetByText(std::span<const TScanTarget> targets, const QString& text);
 
+// The entry that stands for the same target as `target` in a rebuilt list: the same
+// kind with the same root or device (a fixed entry: the same kind), whatever its text
+// says now (a language switch renames the fixed entries); else the same text; -1.
+int FindSameTarget(std::span<const TScanTarget> targets, const TScanTarget& target);
+
 // The first entry of the given type; -1 when none.
 int FindTargetByType(std::span<const TScanTarget> targets, TScanTargetType type);
 

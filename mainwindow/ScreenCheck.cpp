@@ -13,8 +13,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,6 +29,8 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TextClipProbe.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "scan/MftRecord.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
@@ -67,6 +71,30 @@ QJsonArray MenuEntries(const QWidget& widget) {
         {QStringLiteral("global"), RectJson(GlobalRect(widget, place))}};
   }
   return entries;
+}
+
+// Where a tree view stands: sort, scroll offset, the current row and the selection (rows
+// by full path), and whether it has the keyboard focus.
+QJsonObject TreeViewState(TTreeGridView& tree) {
+  auto pathOf = [&tree](grid::PGridNode node) {
+    const TTreeNodeData* data = node ? NodeData(tree, node) : nullptr;
+    return data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString();
+  };
+  QJsonArray selected;
+  for (grid::PGridNode node : tree.GetSortedSelection(false)) selected << pathOf(node);
+  return {{QStringLiteral("sort"), QJsonArray{tree.SortColumn(), tree.SortDescending()}},
+          {QStringLiteral("offset"), tree.OffsetY()},
+          {QStringLiteral("focused"), pathOf(tree.FocusedNode())},
+          {QStringLiteral("selected"), selected},
+          {QStringLiteral("focus"), tree.hasFocus()}};
+}
+
+// The panels of a status bar in order, with what each shows.
+QJsonArray StatusPanels(const QStatusBar& bar) {
+  QJsonArray panels;
+  for (const TElidedLabel* panel : bar.findChildren<TElidedLabel*>(Qt::FindDirectChildrenOnly))
+    panels << QJsonObject{{QStringLiteral("text"), panel->text()}, {QStringLiteral("shown"), panel->ShownText()}};
+  return panels;
 }
 
 QWidget* FindWidget(const QString& name) {
@@ -157,7 +185,8 @@ class TScreenCheck : public QObject {
                        {QStringLiteral("visible"), widget->isVisible()},
                        {QStringLiteral("global"), RectJson(GlobalRect(*widget, widget->rect()))},
                        {QStringLiteral("text"), widget->property("text").toString()},
-                       {QStringLiteral("shown"), ShownText(*widget)}};
+                       {QStringLiteral("shown"), ShownText(*widget)},
+                       {QStringLiteral("enabled"), widget->isEnabled()}};
     if (const auto* pages = qobject_cast<const QTabWidget*>(widget)) {
       QJsonArray tabs;
       for (int i = 0; i < pages->count(); ++i)
@@ -174,7 +203,9 @@ class TScreenCheck : public QObject {
         cells << QJsonArray{left, top, column.Has(grid::coVisible) ? column.Width() : 0, tree->Header().Height()};
       }
       answer[QStringLiteral("header")] = cells;
+      answer[QStringLiteral("tree")] = TreeViewState(const_cast<TTreeGridView&>(*tree));
     }
+    if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) answer[QStringLiteral("panels")] = StatusPanels(*bar);
     if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty())
       answer[QStringLiteral("entries")] = entries;
     return answer;
@@ -264,10 +295,16 @@ class TScreenCheck : public QObject {
                                  {QStringLiteral("global"), RectJson(GlobalRect(*button, button->rect()))}};
       }
       const auto* box = qobject_cast<const QMessageBox*>(top);
+      QString text = box ? box->text() : top->property("text").toString();
+      if (const auto* label = qobject_cast<const QLabel*>(top); label && Qt::mightBeRichText(text)) {
+        QTextDocument markup;  // a hint written as markup: what it reads
+        markup.setHtml(text);
+        text = markup.toPlainText();
+      }
       windows << QJsonObject{{QStringLiteral("class"), QString::fromLatin1(top->metaObject()->className())},
                              {QStringLiteral("name"), top->objectName()},
                              {QStringLiteral("title"), top->windowTitle()},
-                             {QStringLiteral("text"), box ? box->text() : top->property("text").toString()},
+                             {QStringLiteral("text"), text},
                              {QStringLiteral("global"), RectJson(top->frameGeometry())},
                              {QStringLiteral("buttons"), buttons},
                              {QStringLiteral("entries"), MenuEntries(*top)}};

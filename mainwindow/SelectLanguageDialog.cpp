@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/LocaleFolders.h"
@@ -70,6 +72,9 @@ TfrmSelectLanguage::TfrmSelectLanguage(QWidget* owner) : QDialog(owner) {
   btnOK = new QPushButton(this);
   btnCancel = new QPushButton(this);
   btnOK->setDefault(true);
+  for (const auto& [widget, name] : {std::pair<QWidget*, const char*>{lblLanguage, "lblLanguage"},
+                                     {cbLanguage, "cbLanguage"}, {btnOK, "btnOK"}, {btnCancel, "btnCancel"}})
+    widget->setObjectName(QLatin1String(name));
   auto* column = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   row->addWidget(lblLanguage);

@@ -3,6 +3,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace veltrum::mainwindow {
 
 TTargetComboBox::TTargetComboBox(QWidget* parent) : QComboBox(parent) {
@@ -22,6 +24,12 @@ QString TTargetComboBox::ShownText() const {
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
   const QString text = shownTarget_.isEmpty() ? currentText() : shownTarget_;
   return fontMetrics().elidedText(text, Qt::ElideMiddle, field.width() - 2);
+}
+
+QSize TTargetComboBox::sizeHint() const {
+  constexpr int kDesignedWidth = 300;
+  const QSize hint = QComboBox::sizeHint();
+  return {std::max(hint.width(), kDesignedWidth), hint.height()};
 }
 
 void TTargetComboBox::paintEvent(QPaintEvent*) {

@@ -1,7 +1,8 @@
 // The scan-target list. An entry that asks for its target when chosen (a folder, a dump
 // or a CSV file) shows, once scanned, the target it stood for instead of its own text;
 // the entry keeps its text, so choosing it again asks again. Long targets lose their
-// middle, so the list never widens.
+// middle, so the list never widens: it asks for its designed width and takes less in a
+// narrow window.
 #pragma once
 
 #include <QComboBox>
@@ -16,6 +17,7 @@ class TTargetComboBox : public QComboBox {
   void SetShownTarget(const QString& target);
   // The text the closed list shows now.
   QString ShownText() const;
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

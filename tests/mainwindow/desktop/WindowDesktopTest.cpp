@@ -62,6 +62,18 @@ class WindowDesktop : public test::WindowTest {
     auto window = MakeWindow();
     window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
     window->btnScan->click();
+    window->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
+    return window;
+  }
+  std::string NotesTree() { return Folder() + "/tree"; }
+  // A window with the scan of a folder whose one file, notes.txt, is selected.
+  std::unique_ptr<TfrmVeltrumMain> WindowWithNotesSelected() {
+    veltrum::testing::WriteText(NotesTree() + "/notes.txt", "one");
+    auto window = WindowWithScanOf(NotesTree());
+    const grid::PGridNode node =
+        FindNodeByPath(*window->vst, QString::fromStdString(NotesTree() + "/notes.txt").toStdU16String());
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) window->vst->SetSelected(node, true);
     return window;
   }
 };
@@ -324,12 +336,8 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   const std::string empty = Folder() + "/empty";
   ScopedEnvironment dataHome("XDG_DATA_HOME", empty + "/data"), dataDirs("XDG_DATA_DIRS", empty + "/system");
   ScopedEnvironment configHome("XDG_CONFIG_HOME", empty + "/config"), configDirs("XDG_CONFIG_DIRS", empty + "/xdg");
-  const std::string tree = Folder() + "/tree";
-  veltrum::testing::WriteText(tree + "/notes.txt", "one");
-  const auto window = WindowWithScanOf(tree);
-  grid::PGridNode node = FindNodeByPath(*window->vst, QString::fromStdString(tree + "/notes.txt").toStdU16String());
-  ASSERT_NE(node, nullptr);
-  window->vst->SetSelected(node, true);
+  const std::string tree = NotesTree();
+  const auto window = WindowWithNotesSelected();
   launcher_.terminal = false;
 
   QStringList shown;
@@ -358,6 +366,44 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
   EXPECT_FALSE(terminalEnabled);
   EXPECT_TRUE(terminalReason.contains(QStringLiteral("terminal"))) << terminalReason.toStdString();
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"open", {tree + "/notes.txt"}, ""}}));
+}
+
+// A command's state and its reason are decided once: with no terminal installed, "Open
+// Terminal Here" is disabled with the same reason in the main menu as in the context
+// menu; once one is installed, both offer it.
+TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
+  const auto window = WindowWithNotesSelected();
+  struct Shown {
+    bool Enabled = true;
+    QString Reason;
+  };
+  const QString terminal = window->actCommandPromptHere->text();
+  const auto inContextMenu = [&] {
+    Shown shown;
+    seams_.RunMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+      for (const QAction* action : menu.actions())
+        if (action->text() == terminal) shown = {action->isEnabled(), action->toolTip()};
+      return nullptr;
+    };
+    InstallDesktopSeams();
+    window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+    return shown;
+  };
+  const auto inMainMenu = [&] {
+    emit window->fileMenu->aboutToShow();  // as when the user opens it
+    return Shown{window->actCommandPromptHere->isEnabled(), window->actCommandPromptHere->toolTip()};
+  };
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a terminal installed" : "no terminal");
+    launcher_.terminal = installed;
+    const Shown main = inMainMenu();
+    const Shown context = inContextMenu();
+    EXPECT_EQ(main.Enabled, installed);
+    EXPECT_EQ(context.Enabled, installed);
+    EXPECT_EQ(main.Reason, context.Reason);
+    EXPECT_EQ(main.Reason.contains(QStringLiteral("No terminal")), !installed) << main.Reason.toStdString();
+  }
+  EXPECT_TRUE(window->fileMenu->toolTipsVisible());
 }
 
 // F1 on a view opens the manual installed with the program at the view's section,

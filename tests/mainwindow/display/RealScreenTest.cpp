@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "ScreenSession.h"
+#include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
 namespace {
 
@@ -120,6 +124,9 @@ void WriteSettings(TScreenSession& s, const QString& keys) {
 
 QJsonObject State(TScreenSession& s) { return s.Ask(QStringLiteral("state")); }
 
+// The status line's whole text (State's "status" is what it shows).
+QString StatusText(TScreenSession& s) { return s.Ask(QStringLiteral("widget lblStatus"))[QStringLiteral("text")].toString(); }
+
 // Whether shown is whole, or whole but for a middle left out for an ellipsis.
 bool ShowsWithEllipsis(const QString& shown, const QString& whole) {
   const qsizetype ellipsis = shown.indexOf(u'\u2026');
@@ -153,6 +160,106 @@ void ExpectBigFileGone(TScreenSession& s) {
       << "the treemap still draws it";
 }
 
+
+// ---- The window as a whole: languages, targets, status texts, size, keyboard ----------
+
+QJsonObject TreeState(TScreenSession& s) {
+  return s.Ask(QStringLiteral("widget vst"))[QStringLiteral("tree")].toObject();
+}
+
+// The catalogues built beside the executable, where the session's copy finds them.
+void ShareShippedLanguages(TScreenSession& s) {
+  const QString shipped = QFileInfo(QStringLiteral(VELTRUM_EXECUTABLE)).absolutePath() + QStringLiteral("/locale");
+  ASSERT_TRUE(QFile::link(shipped, s.Folder() + QStringLiteral("/locale")));
+}
+
+// Options -> Language, the entry whose name begins with `letter`, OK.
+void ChooseLanguage(TScreenSession& s, const QString& letter) {
+  ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actLanguage"));
+  ClickWidget(s, QStringLiteral("cbLanguage"));
+  s.Key(letter + QStringLiteral(" Return"));
+  ClickWidget(s, QStringLiteral("btnOK"));
+}
+
+// Folders enough to scroll the tree: many/d01 .. many/d60 with a file each.
+void AddManyFolders(TScreenSession& s) {
+  for (int i = 1; i <= 60; ++i) {
+    const QString folder = s.Data() + QStringLiteral("/many/d%1").arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/f.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100 * i, 'x'));
+  }
+}
+
+std::string Json(const QJsonObject& object) { return QJsonDocument(object).toJson().toStdString(); }
+
+// What a language switch must keep: the target shown, the space figures, the view.
+QJsonObject KeptState(TScreenSession& s) {
+  QJsonObject kept = TreeState(s);
+  kept.remove(QStringLiteral("focus"));
+  kept[QStringLiteral("target")] = State(s)[QStringLiteral("target")];
+  for (const char* name : {"lblSpaceUsed", "lblDriveSerial"})
+    kept[QLatin1String(name)] = s.Ask(QStringLiteral("widget ") + QLatin1String(name))[QStringLiteral("text")];
+  return kept;
+}
+
+// An NTFS image with a folder of photos, readable by the program.
+QString WriteNtfsImage(TScreenSession& s) {
+  const QString image = s.Folder() + QStringLiteral("/volume.img");
+  const std::string path = image.toStdString();
+  veltrum::testing::NtfsImageWriter::Format(path, {.Bytes = 16ull << 20});
+  {
+    veltrum::testing::NtfsImageWriter writer(path);
+    const std::uint64_t photos = writer.Folder(veltrum::testing::NtfsImageWriter::kRoot, u"photos");
+    writer.File(photos, u"holiday.jpg", 300'000);
+    writer.Close();
+  }
+  TScreenSession::Share(image);
+  return image;
+}
+
+// The dump entry of the target list (the last but one), then the file typed into the
+// dialog it opens.
+void OpenThroughTheDumpEntry(TScreenSession& s, const QString& file) {
+  ClickWidget(s, QStringLiteral("cbDrive"));
+  s.Key(QStringLiteral("End Up Return"));
+  s.Type(file);
+  s.Key(QStringLiteral("Return"));
+}
+
+bool TypesHold(TScreenSession& s, const QString& ext) {
+  for (const QJsonValue& row : s.Ask(QStringLiteral("types"))[QStringLiteral("rows")].toArray())
+    if (row[QStringLiteral("ext")].toString() == ext) return true;
+  return false;
+}
+
+QRect ClientRect(TScreenSession& s) {
+  const QJsonArray r = s.Ask(QStringLiteral("geometry"))[QStringLiteral("client")].toArray();
+  return QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+}
+
+// After a scan the target's root row is the current one and the tree has the keyboard.
+void ExpectRootRowCurrent(TScreenSession& s) {
+  const QJsonObject tree = TreeState(s);
+  EXPECT_EQ(tree[QStringLiteral("focused")].toString(), s.Data());
+  EXPECT_TRUE(tree[QStringLiteral("focus")].toBool()) << "the tree does not have the keyboard";
+}
+
+// The status line's whole text is readable: shown whole, or as the tooltip on it.
+void ExpectStatusReadWhole(TScreenSession& s) {
+  const QJsonObject status = s.Ask(QStringLiteral("widget lblStatus"));
+  const QString whole = status[QStringLiteral("text")].toString();
+  if (status[QStringLiteral("shown")].toString() == whole) return;
+  s.Hover(s.WidgetRect(QStringLiteral("lblStatus")).center());
+  s.Pause(900);
+  const std::vector<QJsonObject> tips = Windows(s, QStringLiteral("QTipLabel"));
+  ASSERT_EQ(tips.size(), 1u) << "the cut status has no tooltip: " << whole.toStdString();
+  // The same characters, wherever the tip breaks its lines.
+  const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  EXPECT_EQ(letters(tips.front()[QStringLiteral("text")].toString()), letters(whole));
+}
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -163,6 +270,8 @@ std::vector<TCase> Cases() {
                       }};
   // Shared by the steps of one case that compare a place before and after.
   auto remembered = std::make_shared<QRect>();
+  auto keptBefore = std::make_shared<QJsonObject>();
+  auto image = std::make_shared<QString>();
   return {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
@@ -370,6 +479,123 @@ std::vector<TCase> Cases() {
          ExpectMessageBox, kUnderABox},
         {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}},
        true},
+
+      {"LanguageSwitchKeepsTheView",
+       [](TScreenSession& s) {
+         ShareShippedLanguages(s);
+         AddManyFolders(s);
+         return ScanData(s);
+       },
+       {{"arranged", [](TScreenSession& s) {
+           s.Click(HeaderCell(s, QStringLiteral("vst"), 0).center());  // by name
+           ClickRow(s, s.Data() + QStringLiteral("/many"));
+           s.Key(QStringLiteral("Right End"));  // opened, and down to its last folder
+         },
+         [keptBefore](TScreenSession& s) {
+           EXPECT_NE(TreeState(s)[QStringLiteral("offset")].toInt(), 0) << "the tree did not scroll";
+           *keptBefore = KeptState(s);
+         }},
+        {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("g")); },
+         [keptBefore](TScreenSession& s) {
+           EXPECT_EQ(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("text")].toString(),
+                     QStringLiteral("Durchsuchen"));
+           EXPECT_EQ(Json(KeptState(s)), Json(*keptBefore));
+           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Suche abgeschlossen"))) << StatusText(s).toStdString();
+         }},
+        {"scanned again", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); },
+         [keptBefore](TScreenSession& s) {
+           EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
+           EXPECT_TRUE(s.Ask(QStringLiteral("row vst ") + s.Data())[QStringLiteral("found")].toBool())
+               << "another target was scanned";
+           EXPECT_EQ(State(s)[QStringLiteral("target")].toString(), (*keptBefore)[QStringLiteral("target")].toString());
+         }},
+        {"English again", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("e")); },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Scan complete"))) << StatusText(s).toStdString();
+           const QJsonArray panels = s.Ask(QStringLiteral("widget sbTree"))[QStringLiteral("panels")].toArray();
+           ASSERT_FALSE(panels.isEmpty());
+           EXPECT_TRUE(panels[0][QStringLiteral("text")].toString().startsWith(QStringLiteral("Selected Files")))
+               << panels[0][QStringLiteral("text")].toString().toStdString();
+         }}}},
+
+      {"NtfsImageThroughTheTargetList",
+       [image](TScreenSession& s) {
+         *image = WriteNtfsImage(s);
+         QFile notes(s.Folder() + QStringLiteral("/notes.txt"));
+         EXPECT_TRUE(notes.open(QIODevice::WriteOnly));
+         notes.write(QByteArray(4096, 'n'));
+         notes.close();
+         TScreenSession::Share(notes.fileName());
+         return ScanData(s);
+       },
+       {scanned,
+        {"image opened", [image](TScreenSession& s) { OpenThroughTheDumpEntry(s, *image); },
+         [image](TScreenSession& s) {
+           EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
+           EXPECT_TRUE(TypesHold(s, QStringLiteral(".jpg"))) << "the image's files are not shown";
+           EXPECT_TRUE(ShowsWithEllipsis(State(s)[QStringLiteral("target")].toString(), *image));
+         }},
+        {"neither a dump nor an image", [](TScreenSession& s) {
+           OpenThroughTheDumpEntry(s, s.Folder() + QStringLiteral("/notes.txt"));
+         },
+         [image](TScreenSession& s) {
+           EXPECT_TRUE(StatusText(s).contains(QStringLiteral("notes.txt"))) << StatusText(s).toStdString();
+           EXPECT_TRUE(TypesHold(s, QStringLiteral(".jpg"))) << "the previous results are gone";
+           EXPECT_TRUE(ShowsWithEllipsis(State(s)[QStringLiteral("target")].toString(), *image));
+           EXPECT_EQ(s.Ask(QStringLiteral("widget lblDriveSerial"))[QStringLiteral("text")].toString(), *image);
+           ExpectStatusReadWhole(s);
+         }}}},
+
+      {"StatusTextsReadWhole",
+       [](TScreenSession& s) {
+         // A folder the program may not read, with a name as long as an archive's.
+         const QString locked = s.Data() + u'/' + QString(150, u'q');
+         EXPECT_TRUE(QDir().mkpath(locked));
+         QFile::setPermissions(locked, QFileDevice::Permissions());
+         return ScanData(s);
+       },
+       {{"scanned", {}, [](TScreenSession& s) {
+           EXPECT_TRUE(StatusText(s).contains(QString(150, u'q'))) << StatusText(s).toStdString();
+           // The line (with its link to the details) reaches the drive-space figures.
+           EXPECT_GE(s.WidgetRect(QStringLiteral("lblStatusDetails")).right() + 30,
+                     s.WidgetRect(QStringLiteral("lblSelection")).left());
+           ExpectStatusReadWhole(s);
+         }},
+        {"warnings read", [](TScreenSession& s) { ClickWidget(s, QStringLiteral("lblStatusDetails")); },
+         [](TScreenSession& s) {
+           const std::vector<QJsonObject> boxes = Windows(s, QStringLiteral("QMessageBox"));
+           ASSERT_EQ(boxes.size(), 1u);
+           EXPECT_TRUE(boxes.front()[QStringLiteral("text")].toString().contains(QString(150, u'q')));
+         },
+         kUnderABox},
+        {"closed", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}},
+       true},
+
+      {"NarrowWindow",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("FormWidth=800\nFormHeight=600\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, [remembered](TScreenSession& s) {
+           EXPECT_LE(ClientRect(s).width(), 800);
+           *remembered = s.WidgetRect(QStringLiteral("panTreemap"));
+         }},
+        {"taller", [](TScreenSession& s) { s.ResizeWindow({800, 900}); },
+         [remembered](TScreenSession& s) {
+           EXPECT_GE(ClientRect(s).height(), 850);
+           // Of 300 pixels more the map takes its part, as the tree does.
+           EXPECT_GE(s.WidgetRect(QStringLiteral("panTreemap")).height(), remembered->height() + 60);
+         }},
+        {"file view", [](TScreenSession& s) { ClickTab(s, 1); }}}},
+
+      {"KeyboardAfterScan", ScanData,
+       {{"scanned", {}, ExpectRootRowCurrent},
+        {"scanned from the keyboard", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); }, ExpectRootRowCurrent},
+        {"down a row", [](TScreenSession& s) { s.Key(QStringLiteral("Down")); },
+         [](TScreenSession& s) {
+           const QString focused = TreeState(s)[QStringLiteral("focused")].toString();
+           EXPECT_TRUE(focused.startsWith(s.Data() + u'/')) << focused.toStdString();
+         }}}},
   };
 }
 

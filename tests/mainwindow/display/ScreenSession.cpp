@@ -264,6 +264,18 @@ void TScreenSession::Key(const QString& keys) {
   Pause(300);
 }
 
+void TScreenSession::Type(const QString& text) {
+  Xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("20"),
+           text});
+  Pause(300);
+}
+
+void TScreenSession::ResizeWindow(QSize size) {
+  const QString window = Ask(QStringLiteral("geometry"))[QStringLiteral("window")].toString();
+  Xdotool({QStringLiteral("windowsize"), window, QString::number(size.width()), QString::number(size.height())});
+  Pause(300);
+}
+
 void TScreenSession::Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
 
 double TScreenSession::ProcessorSeconds() const {

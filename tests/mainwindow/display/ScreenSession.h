@@ -72,6 +72,10 @@ class TScreenSession {
   void Hover(QPoint global);
   void Drag(QPoint from, QPoint to);
   void Key(const QString& keys);
+  // Types text as a person does, character by character.
+  void Type(const QString& text);
+  // Sizes the program's window through the window manager, as dragging its frame does.
+  void ResizeWindow(QSize size);
   void Pause(int ms);
 
   // The invariants after a step; each returns what is wrong, empty when nothing is.

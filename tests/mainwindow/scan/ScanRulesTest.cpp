@@ -156,6 +156,11 @@ TEST(ScanPlan, EachTargetTakesItsEngine) {
   plan = PlanScan(DT_MFTFILE, "/tmp/c.mft", {}, access);
   EXPECT_TRUE(std::holds_alternative<scan::TDumpSource>(plan.Source));
   EXPECT_TRUE(plan.KeepWhatToWatch);
+  // The dump entry opens an NTFS image too: its boot sector, not its name, tells it.
+  plan = PlanScan(DT_MFTFILE, "/images/disk.img", {}, access);
+  ASSERT_TRUE(std::holds_alternative<scan::TVolumeSource>(plan.Source));
+  EXPECT_EQ(std::get<scan::TVolumeSource>(plan.Source).Device, "/images/disk.img");
+  EXPECT_TRUE(plan.WhatToWatch.isEmpty());
   plan = PlanScan(DT_DEVICE, {}, QStringLiteral("Phone"), access);
   EXPECT_EQ(std::get<scan::TSlowSource>(plan.Source).Path, u"Phone");
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());

@@ -312,7 +312,7 @@ TEST_F(WindowScanTest, CancelKeepsWhatWasRead) {
   test::MakeFixtureTree(Tree(), 3000);
   QTimer canceller;
   QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
-    if (!window_->m.empty() && window_->btnCancel->isEnabled()) {
+    if (window_->btnCancel->isEnabled()) {  // the engines are made
       window_->btnCancel->click();
       canceller.stop();
     }

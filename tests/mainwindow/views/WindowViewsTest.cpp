@@ -54,6 +54,7 @@ class WindowViews : public test::WindowTest {
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
     window_->startScan(TfrmVeltrumMain::TScanSender::Button);
     ASSERT_TRUE(window_->TreeLoaded);
+    window_->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
   }
   TTreeGridView& Tree() { return *window_->vst; }
   TTreeGridView& Files() { return *window_->vstFiles; }

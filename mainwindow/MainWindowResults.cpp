@@ -1,0 +1,68 @@
+// What the window does with a scan's results: the fresh ones replace those shown, or,
+// when a target failed, those shown stay with their target-list entry; the keyboard
+// starts at the new results; the warnings of the status line, read whole.
+#include <QTabWidget>
+
+#include "mainwindow/FileListColumns.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/TreeGridView.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
+  ClearScanResults();
+  m = std::move(fresh.Engines);
+  ListingNames = std::move(fresh.ListingNames);
+  ds = std::move(fresh.Sizes);
+  CurrentDrive = fresh.CurrentDrive;
+  WhatToWatch = fresh.WhatToWatch;
+  percentOfFolder_ = fresh.PercentOfFolder;
+  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
+  if (const TScanTarget* entry = SelectedTarget()) resultsEntry_ = *entry;
+  UpdateDriveInfo();
+}
+
+void TfrmVeltrumMain::KeepShownResults() {
+  if (resultsEntry_) SelectTargetByCode(FindSameTarget(ScanTargets, *resultsEntry_));
+  UpdateDriveInfo();
+  if (TreeLoaded) StartFolderMonitors();
+}
+
+// The row a rescan selected again, else the first target's root row, is the current
+// row, selected so it shows; the tree takes the keyboard when its page is shown (the
+// file list's page gives it to the search box). The arrow keys so work at once.
+void TfrmVeltrumMain::StartKeyboardAtTheResults() {
+  grid::PGridNode current = vst->GetFirstSelected();
+  if (current == nullptr) {
+    current = vst->GetFirstChild(vst->RootNode());
+    if (current == nullptr) return;
+    vst->SetSelected(current, true);
+  }
+  vst->SetFocusedNode(current);
+  if (pageTabs->currentWidget() == tsTree) vst->setFocus();
+}
+
+// Every folder the loaded scans could not read; allNamed: the status line names them all.
+QStringList TfrmVeltrumMain::UnreadFolderPaths(bool& allNamed) const {
+  QStringList paths;
+  allNamed = true;
+  for (const auto& engine : m) {
+    if (!engine) continue;
+    allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
+    for (const std::u16string& path : engine->UnreadFolders) paths << QString::fromStdU16String(path);
+  }
+  return paths;
+}
+
+void TfrmVeltrumMain::ShowStatusWarnings() {
+  QStringList lines;
+  for (const TStatusWarning& warning : StatusLine().Warnings()) lines << StatusWarningText(warning);
+  if (lines.isEmpty()) return;
+  bool allNamed = true;
+  const QStringList unread = UnreadFolderPaths(allNamed);
+  ShowMessageDialog(this, lines.join(u'\n'), unread.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
+}
+
+}  // namespace veltrum::mainwindow
