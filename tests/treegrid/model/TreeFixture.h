@@ -67,7 +67,10 @@ class NamedTree {
   template <typename Step>
   std::string Walk(PGridNode first, Step step) const {
     std::string out;
-    for (PGridNode n = first; n; n = step(n)) out += (out.empty() ? "" : ",") + Name(n);
+    for (PGridNode n = first; n; n = step(n)) {
+      if (!out.empty()) out += ',';
+      out += Name(n);
+    }
     return out;
   }
 
