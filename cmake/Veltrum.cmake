@@ -90,6 +90,12 @@ function(veltrum_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
 endfunction()
 
+# The suites' sources compiled in batches of one object each: the headers and the test
+# framework's templates are compiled once a batch instead of once a file, which more than
+# halves the time the suites take to build. The checks' trees turn it on
+# (scripts/trees.sh); off, a change to one test file rebuilds that file alone.
+option(VELTRUM_UNITY_TESTS "Compile each suite's sources in merged batches" OFF)
+
 if(VELTRUM_TESTS AND NOT TARGET sanitized_tests)
   add_custom_target(sanitized_tests)
 endif()
@@ -112,6 +118,9 @@ function(veltrum_test_suite target)
     list(APPEND labels sanitize)
   endif()
   add_executable(${target} ${ARG_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
+  if(VELTRUM_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
   # Tests may reach a library's detail/ headers: they test the parts, not only the whole.
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -79,6 +79,8 @@ class TFileContentsClipboardFormat : public TCustomAnsiStringClipboardFormat {
   TFileContentsClipboardFormat() { formatEtc_.lindex = 0; }
   std::uint16_t GetClipboardFormat() const override { return FileContentsClipboardFormatId(); }
   const std::string& Data() const { return data_; }
+  // Beside the data object's SetData, not instead of it.
+  using TCustomAnsiStringClipboardFormat::SetData;
   void SetData(std::string value) { data_ = std::move(value); }
 };
 

@@ -17,7 +17,9 @@
 #include "mainwindow/LocalisationMessages.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ProgramHelp.h"
+#if VELTRUM_SCREEN_CHECK
 #include "mainwindow/ScreenCheck.h"
+#endif
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -96,7 +98,9 @@ int RunWindow(int argc, char** argv, const scan::CommandLineSwitches& switches, 
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
   window.TakeOverStartedScan(std::move(startupScan));
+#if VELTRUM_SCREEN_CHECK
   StartScreenCheck(window);
+#endif
   window.show();
   return application.exec();
 }

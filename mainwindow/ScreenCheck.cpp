@@ -130,12 +130,28 @@ class TScreenCheck : public QObject {
     for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
       const QString question = QString::fromUtf8(pending_.left(end)).trimmed();
       pending_.remove(0, end + 1);
-      const QByteArray answer = QJsonDocument(Answer(question)).toJson(QJsonDocument::Compact);
-      std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout);
-      std::fputc('\n', stdout);
-      std::fflush(stdout);
+      if (question == u"sync") {
+        AnswerAfterInput();
+      } else {
+        WriteAnswer(Answer(question));
+      }
     }
     notifier_.setEnabled(true);
+  }
+
+  // Input sent through the X server before this question has reached the window when the
+  // answer comes: the round trip puts its events in the queue, and the answer waits for
+  // the next pass of the event loop, which delivers them first (a dialog's loop as well).
+  void AnswerAfterInput() {
+    QGuiApplication::sync();
+    QTimer::singleShot(0, this, [this] { WriteAnswer({{QStringLiteral("synced"), true}}); });
+  }
+
+  static void WriteAnswer(const QJsonObject& answer) {
+    const QByteArray text = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
   }
 
   QJsonObject Answer(const QString& question) {

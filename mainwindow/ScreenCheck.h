@@ -1,5 +1,7 @@
-// A seam for the real-screen tests, out of the user's way: only when the environment
-// holds VELTRUM_SCREEN_CHECK=1 does the program read questions from standard input, one
+// A seam for the real-screen tests, out of the user's way: it is compiled only into builds
+// made for the tests (the CMake option VELTRUM_SCREEN_CHECK, on with VELTRUM_TESTS), and
+// even there only when the environment holds VELTRUM_SCREEN_CHECK=1 does the program read
+// questions from standard input, one
 // per line, and answer each with one line of JSON on standard output. The answers say
 // what the X server shows of the window against a fresh render of the same widgets,
 // where widgets and rows are, which cell texts are cut, what the file-type table holds

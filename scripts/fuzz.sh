@@ -1,47 +1,73 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan/UBSan) and runs them all at once, each for
-# a bounded time from its checked-in seed corpus: scripts/fuzz.sh [seconds per target].
+# Builds the libFuzzer targets (clang, ASan/UBSan, in the sanitizer tree the decoders'
+# suites also use) and runs each from its checked-in seed corpus for the same processor
+# time on any machine: scripts/fuzz.sh [seconds per target, default 40].
+#
+# Targets run in turns, as many at once as the machine has cores, so each has a core of
+# its own for its whole time: 8 targets take 4 turns on 2 cores and 1 turn on 8, and
+# every target executes about as many inputs either way.
 # A finding (crash, sanitizer report, leak, timeout) fails the run; its reproducer is
-# kept in build-fuzz/findings/.
+# kept in build-san/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/trees.sh
 
-seconds=${1:-60}
-scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELTRUM_FUZZ=ON -DVELTRUM_WERROR=OFF
-cmake --build build-fuzz --target fuzz_targets -j"$(nproc)"
+seconds=${1:-40}
+tree=build-san
+configure_sanitizer_tree
+cmake --build "$tree" --target fuzz_targets
 
-findings=build-fuzz/findings
-rm -rf "$findings" build-fuzz/work
+findings=$tree/findings
+rm -rf "$findings" "$tree/fuzz-work"
 mkdir -p "$findings"
-pids=()
-names=()
-for corpus in tests/fuzz/corpus/*/; do
-  name=$(basename "$corpus")
-  binary=$(find build-fuzz -type f -name "$name" -perm -u+x | head -n 1)
-  if [[ -z "$binary" ]]; then
-    echo "fuzz: no binary for $name" >&2
-    exit 1
+
+# run_target NAME: one target for its time; its log is $tree/fuzz-work/NAME.log.
+run_target() {
+  local name=$1 binary work
+  binary=$(find "$tree" -type f -name "$name" -perm -u+x | head -n 1)
+  if [[ -z $binary ]]; then
+    echo "fuzz: no binary for $name" >"$tree/fuzz-work/$name.log"
+    return 1
   fi
   # New inputs go to a scratch corpus; the checked-in seeds stay as they are.
-  work=build-fuzz/work/$name
+  work=$tree/fuzz-work/$name
   mkdir -p "$work"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
-    -artifact_prefix="$findings/$name-" -print_final_stats=1 "$work" "$corpus" \
-    >"build-fuzz/$name.log" 2>&1 &
-  pids+=($!)
-  names+=("$name")
-done
+    -artifact_prefix="$findings/$name-" -print_final_stats=1 "$work" "tests/fuzz/corpus/$name" \
+    >"$tree/fuzz-work/$name.log" 2>&1
+}
 
+mkdir -p "$tree/fuzz-work"
+names=()
+for corpus in tests/fuzz/corpus/*/; do names+=("$(basename "$corpus")"); done
+cores=$(nproc)
 failed=0
-for i in "${!pids[@]}"; do
-  if wait "${pids[$i]}"; then
-    echo "fuzz: ${names[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${names[$i]}.log" || true)"
+report() {
+  local name=$1 status=$2 log=$tree/fuzz-work/$1.log
+  if ((status == 0)); then
+    echo "fuzz: $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" || true)"
   else
-    echo "fuzz: ${names[$i]} found a fault:" >&2
-    tail -n 40 "build-fuzz/${names[$i]}.log" >&2
+    echo "fuzz: $name found a fault:" >&2
+    tail -n 40 "$log" >&2
     failed=1
   fi
+}
+declare -A running=()
+for name in "${names[@]}"; do
+  # A free core first: wait for any running target to end.
+  while ((${#running[@]} >= cores)); do
+    local_status=0
+    wait -n -p ended "${!running[@]}" || local_status=$?
+    report "${running[$ended]}" "$local_status"
+    unset "running[$ended]"
+  done
+  run_target "$name" &
+  running[$!]=$name
+done
+for pid in "${!running[@]}"; do
+  local_status=0
+  wait "$pid" || local_status=$?
+  report "${running[$pid]}" "$local_status"
 done
 exit $failed

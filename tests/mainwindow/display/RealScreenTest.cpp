@@ -152,13 +152,23 @@ void ExpectMessageBox(TScreenSession& s) {
 }
 
 // After a removal the file-type table and the treemap follow the new totals.
-void ExpectBigFileGone(TScreenSession& s) {
-  for (const QJsonValue& row : s.Ask(QStringLiteral("types"))[QStringLiteral("rows")].toArray())
-    EXPECT_NE(row[QStringLiteral("ext")].toString(), QStringLiteral(".iso")) << "the file-type table still counts it";
+bool TypesCountBigFile(TScreenSession& s) {
+  const QJsonArray rows = s.Ask(QStringLiteral("types"))[QStringLiteral("rows")].toArray();
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const QJsonValue& row) { return row[QStringLiteral("ext")].toString() == u".iso"; });
+}
+
+bool TreemapDrawsBigFile(TScreenSession& s) {
   const QJsonObject map = s.Ask(QStringLiteral("treemap ") + s.Data() + QStringLiteral("/big.iso"));
   const QJsonArray cell = map[QStringLiteral("cell")].toArray();
-  EXPECT_TRUE(cell.isEmpty() || cell[2].toDouble() * cell[3].toDouble() < 1.0)
-      << "the treemap still draws it";
+  return !cell.isEmpty() && cell[2].toDouble() * cell[3].toDouble() >= 1.0;
+}
+
+bool BigFileGone(TScreenSession& s) { return !TypesCountBigFile(s) && !TreemapDrawsBigFile(s); }
+
+void ExpectBigFileGone(TScreenSession& s) {
+  EXPECT_FALSE(TypesCountBigFile(s)) << "the file-type table still counts it";
+  EXPECT_FALSE(TreemapDrawsBigFile(s)) << "the treemap still draws it";
 }
 
 
@@ -253,7 +263,7 @@ void ExpectStatusReadWhole(TScreenSession& s) {
   const QString whole = status[QStringLiteral("text")].toString();
   if (status[QStringLiteral("shown")].toString() == whole) return;
   s.Hover(s.WidgetRect(QStringLiteral("lblStatus")).center());
-  s.Pause(900);
+  s.WaitFor([&] { return !Windows(s, QStringLiteral("QTipLabel")).empty(); });
   const std::vector<QJsonObject> tips = Windows(s, QStringLiteral("QTipLabel"));
   ASSERT_EQ(tips.size(), 1u) << "the cut status has no tooltip: " << whole.toStdString();
   // The same characters, wherever the tip breaks its lines.
@@ -306,7 +316,9 @@ std::vector<TCase> Cases() {
        {scanned,
         {"removed outside", [](TScreenSession& s) {
            ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/big.iso")));
-           s.Pause(500);  // the monitor's report and the refresh timer
+           // The monitor's report comes on its own thread, then the refresh timer runs.
+           s.WaitFor([&] { return !s.Ask(QStringLiteral("state"))[QStringLiteral("timers")].toArray().isEmpty() ||
+                                  BigFileGone(s); });
          },
          ExpectBigFileGone}}},
 
@@ -421,14 +433,15 @@ std::vector<TCase> Cases() {
        {scanned,
         {"pointer rests on the map", [](TScreenSession& s) {
            s.Hover(s.WidgetRect(QStringLiteral("pbTreemap")).center());
-           s.Pause(700);
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QTipLabel")).empty(); });
          },
          [](TScreenSession& s) { EXPECT_EQ(Windows(s, QStringLiteral("QTipLabel")).size(), 1u); }},
         {"menu opened on another cell", [](TScreenSession& s) {
            // Another cell's hint is due 100 ms after the pointer arrives, with the menu open.
            const QRect map = s.WidgetRect(QStringLiteral("pbTreemap"));
            s.Click(QPoint(map.left() + map.width() * 97 / 100, map.top() + map.height() / 3), 3);
-           s.Pause(300);
+           // The hint's timer is one of the window's: the step's settling outlasts it.
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QMenu")).empty(); });
          },
          [](TScreenSession& s) {
            EXPECT_EQ(Windows(s, QStringLiteral("QMenu")).size(), 1u);

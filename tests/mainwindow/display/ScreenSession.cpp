@@ -19,6 +19,8 @@ namespace {
 constexpr int kStartMs = 30000;
 constexpr int kAnswerMs = 20000;
 constexpr int kSettleMs = 30000;
+// How often a wait for a condition asks again.
+constexpr int kPollMs = 50;
 constexpr int kRestMs = 2000;
 constexpr int kRestSampleMs = 200;
 // Processor time the program may use while nothing happens, in the 2 s at rest.
@@ -158,7 +160,7 @@ bool TScreenSession::Start(const QStringList& arguments) {
       WaitSettled();
       return true;
     }
-    Pause(50);
+    QThread::msleep(kPollMs);
   }
   error_ = QStringLiteral("the window did not come up; see ") + root.filePath(QStringLiteral("program.log"));
   return false;
@@ -166,7 +168,8 @@ bool TScreenSession::Start(const QStringList& arguments) {
 
 bool TScreenSession::Quit() {
   Key(QStringLiteral("alt+F4"));
-  const bool ended = program_.waitForFinished(kStartMs);
+  // It may have ended while the key was being confirmed.
+  const bool ended = program_.state() == QProcess::NotRunning || program_.waitForFinished(kStartMs);
   if (!ended) program_.kill();
   return ended && program_.exitStatus() == QProcess::NormalExit;
 }
@@ -191,7 +194,7 @@ void TScreenSession::WaitSettled() {
     if (state.contains(QStringLiteral("error"))) return;
     const bool idle = !state[QStringLiteral("busy")].toBool() && state[QStringLiteral("timers")].toArray().isEmpty();
     settled = idle ? settled + 1 : 0;
-    Pause(100);
+    QThread::msleep(kPollMs);
   }
 }
 
@@ -241,12 +244,12 @@ void TScreenSession::MovePointer(QPoint global) {
 void TScreenSession::Click(QPoint global, int button) {
   MovePointer(global);
   Xdotool({QStringLiteral("click"), QString::number(button)});
-  Pause(300);  // the click reaches the program through the X server, the questions do not
+  Sync();  // the click reaches the program through the X server, the questions do not
 }
 
 void TScreenSession::Hover(QPoint global) {
   MovePointer(global);
-  Pause(300);
+  Sync();
 }
 
 void TScreenSession::Drag(QPoint from, QPoint to) {
@@ -256,30 +259,48 @@ void TScreenSession::Drag(QPoint from, QPoint to) {
   constexpr int kSteps = 8;
   for (int step = 1; step <= kSteps; ++step) {
     MovePointer(from + (to - from) * step / kSteps);
-    Pause(40);
+    Sync();
   }
   Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-  Pause(300);
+  Sync();
 }
 
 void TScreenSession::Key(const QString& keys) {
   Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(u' '));
-  Pause(300);
+  Sync();
 }
 
 void TScreenSession::Type(const QString& text) {
   Xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("20"),
            text});
-  Pause(300);
+  Sync();
 }
 
 void TScreenSession::ResizeWindow(QSize size) {
-  const QString window = Ask(QStringLiteral("geometry"))[QStringLiteral("window")].toString();
+  const QJsonObject geometry = Ask(QStringLiteral("geometry"));
+  const QString window = geometry[QStringLiteral("window")].toString();
+  const auto clientSize = [this] { return RectOf(Ask(QStringLiteral("geometry"))[QStringLiteral("client")]).size(); };
+  const QSize before = clientSize();
   Xdotool({QStringLiteral("windowsize"), window, QString::number(size.width()), QString::number(size.height())});
-  Pause(300);
+  // The window manager answers with a configure event; a size it refuses (below the
+  // window's minimum) shows as some other new size.
+  WaitFor([&] {
+    const QSize now = clientSize();
+    return now == size || now != before;
+  }, 5000);
+  Sync();
 }
 
-void TScreenSession::Pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+void TScreenSession::Sync() { Ask(QStringLiteral("sync")); }
+
+bool TScreenSession::WaitFor(const std::function<bool()>& condition, int deadlineMs) {
+  const QDeadlineTimer deadline(deadlineMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(kPollMs);
+  }
+  return true;
+}
 
 double TScreenSession::ProcessorSeconds() const {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(program_.processId()));
@@ -303,7 +324,7 @@ QString TScreenSession::AtRestFault() {
   if (!available.contains(frame))
     faults << QStringLiteral("the window %1 exceeds the available screen %2").arg(Text(frame), Text(available));
   for (int waited = 0; waited < kRestMs; waited += kRestSampleMs) {
-    Pause(kRestSampleMs);
+    QThread::msleep(kRestSampleMs);
     const QRect now = RectOf(Ask(QStringLiteral("geometry"))[QStringLiteral("frame")]);
     if (now != frame) {
       faults << QStringLiteral("the window moved from %1 to %2 at rest").arg(Text(frame), Text(now));

@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "XSession.h"
@@ -62,6 +63,10 @@ class TScreenSession {
   QJsonObject Ask(const QString& question);
   // Waits until no scan or drawing runs and none of the window's timers is armed.
   void WaitSettled();
+  // Waits until the window has taken in the input sent so far.
+  void Sync();
+  // Asks until the condition holds; false when it did not within the deadline.
+  bool WaitFor(const std::function<bool()>& condition, int deadlineMs = 20000);
 
   // The global rectangle of a widget by object name (null when not found).
   QRect WidgetRect(const QString& name);
@@ -79,7 +84,6 @@ class TScreenSession {
   void Type(const QString& text);
   // Sizes the program's window through the window manager, as dragging its frame does.
   void ResizeWindow(QSize size);
-  void Pause(int ms);
 
   // The invariants after a step; each returns what is wrong, empty when nothing is.
   // The window's frame stays put for 2 s and lies within the screen's available

@@ -106,9 +106,9 @@ TEST_F(CheckTree, SpaceWithoutCheckSupportIsASearchKey) {
 
 // ---- Header ---------------------------------------------------------------------------
 
-class HeaderTree : public TGridDrawTree {
+class RoutingHeaderTree : public TGridDrawTree {
  public:
-  HeaderTree() {
+  RoutingHeaderTree() {
     Header().SetOptions(hoColumnResize | hoVisible | hoAutoColumnPopupMenu | hoDblClickResize);
     for (int i = 0; i < 3; ++i) {
       TGridTreeColumn* column = Header().Columns().Add();
@@ -123,7 +123,7 @@ class HeaderTree : public TGridDrawTree {
 };
 
 TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
-  HeaderTree tree;
+  RoutingHeaderTree tree;
   std::vector<std::pair<TColumnIndex, bool>> changes;
   tree.OnColumnVisibilityChanged = [&](TBaseGridTree*, TColumnIndex column, bool visible) {
     changes.emplace_back(column, visible);
@@ -146,14 +146,14 @@ TEST(HeaderInput, RightClickShowsTheColumnMenuWhichHidesAColumn) {
 }
 
 TEST(HeaderInput, WithoutTheOptionARightClickShowsNoMenu) {
-  HeaderTree tree;
+  RoutingHeaderTree tree;
   tree.Header().SetOptions(tree.Header().Options() & ~hoAutoColumnPopupMenu);
   QTest::mouseClick(tree.Window(), Qt::RightButton, {}, tree.At(150));
   EXPECT_EQ(tree.AutoColumnMenu(), nullptr);
 }
 
 TEST(HeaderInput, LeftClickTogglesAColumnCheckBoxWithoutCheckEvents) {
-  HeaderTree tree;
+  RoutingHeaderTree tree;
   tree.Header().SetOptions(tree.Header().Options() | hoShowImages);
   TGridTreeColumn& column = tree.Header().Columns()[1];
   column.SetCheckBox(true);
@@ -175,7 +175,7 @@ TEST(HeaderInput, LeftClickTogglesAColumnCheckBoxWithoutCheckEvents) {
 }
 
 TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {
-  HeaderTree tree;
+  RoutingHeaderTree tree;
   TGridTreeColumn& fixed = tree.Header().Columns()[0];
   fixed.SetOptions(fixed.Options() | coFixed);
   const QPoint edge(100, 20);
@@ -190,7 +190,7 @@ TEST(HeaderInput, PressOnTheFixedAreasEdgeInTheRowsTracksTheColumn) {
 }
 
 TEST(HeaderInput, TheFixedAreasEdgeShowsTheSplitCursorInTheRows) {
-  HeaderTree tree;
+  RoutingHeaderTree tree;
   TGridTreeColumn& fixed = tree.Header().Columns()[0];
   fixed.SetOptions(fixed.Options() | coFixed);
   QTest::mouseMove(tree.viewport(), QPoint(100, 20));
@@ -279,9 +279,9 @@ struct TreeData {
   QByteArray stream;
 };
 
-class DropTree : public TGridDrawTree {
+class RoutingDropTree : public TGridDrawTree {
  public:
-  DropTree() {
+  RoutingDropTree() {
     SetNodeDataSize(sizeof(int));
     TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort);
     OnLoadNode = [](TBaseGridTree* tree, PGridNode node, QIODevice& stream) {
@@ -302,7 +302,7 @@ class DropTree : public TGridDrawTree {
 
 TEST(DroppedTreeData, InsertedAfterTheTargetInStreamOrder) {
   TreeData data;
-  DropTree tree;
+  RoutingDropTree tree;
   dragdrop::TMimeDataObject object({{TreeGlobals().TreeDataFormat, data.Block(data.stream.size())}});
   std::uint32_t effect = 1;  // copy
   EXPECT_TRUE(tree.ProcessDrop(&object, tree.GetFirst(), effect, amInsertAfter));
@@ -330,7 +330,7 @@ TEST(DroppedTreeData, RefusalsAndBadBlocks) {
                         Case{"count beyond the block", size + 1, amAddChildLast, false, false, true, 0},
                         Case{"copy refused", size, amAddChildLast, false, true, true, 0},
                         Case{"half the stream", size / 2, amAddChildLast, false, false, false, 2}}) {
-    DropTree tree;
+    RoutingDropTree tree;
     if (c.readOnly) tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toReadOnly);
     if (c.refuseCopy) tree.OnNodeCopying = [](TBaseGridTree*, PGridNode, PGridNode, bool& allowed) { allowed = false; };
     dragdrop::TMimeDataObject object({{TreeGlobals().TreeDataFormat, data.Block(c.count)}});
@@ -343,7 +343,7 @@ TEST(DroppedTreeData, RefusalsAndBadBlocks) {
 
 TEST(DroppedTreeData, ADropOnTheWindowReachesOnDragDropThroughTheDragManager) {
   TreeData data;
-  DropTree tree;
+  RoutingDropTree tree;
   Show(tree, 300, 200);
   tree.OnDragOver = [](TBaseGridTree*, QObject*, Qt::KeyboardModifiers, TDragState, QPoint, TDropMode,
                        std::uint32_t&, bool& accept) { accept = true; };
@@ -403,8 +403,8 @@ TEST(DragManager, MadeWhenTheWindowIsAndOfferedToTheOwnerFirst) {
 }
 
 TEST(DroppedTreeData, AMoveInsideTheProcessRelocatesTheSourceNodes) {
-  DropTree source;
-  DropTree target;
+  RoutingDropTree source;
+  RoutingDropTree target;
   source.SetSelected(source.GetFirst(), true);
   source.GetFirst()->States |= vsCutOrCopy;
   std::vector<std::byte> reference(16);

@@ -10,7 +10,7 @@ namespace veltrum::grid {
 namespace {
 
 using testing::NamedTree;
-using testing::ProgramTree;
+using testing::UnsortedDrawTree;
 
 class Selection : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class Selection : public ::testing::Test {
       return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
     }));
   }
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   NamedTree names;
   std::vector<PGridNode> added;
   std::vector<PGridNode> changes;

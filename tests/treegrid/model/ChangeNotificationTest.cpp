@@ -41,14 +41,12 @@ bool WaitUntil(Condition condition, int milliseconds = 10000) {
 TEST(ChangeNotification, BurstWithChangeDelayGivesOneOnChange) {
   TGridDrawTree tree;
   tree.winId();  // the delay needs a window
-  // Gaps well inside the delay, so a slow machine still sees one burst.
   tree.SetChangeDelay(300);
   PGridNode nodes[3] = {tree.AddChild(nullptr), tree.AddChild(nullptr), tree.AddChild(nullptr)};
   Recorder r(tree);
-  for (PGridNode n : nodes) {
-    tree.Change(n);
-    QTest::qWait(20);
-  }
+  // Back to back, without running the event loop: a busy machine cannot stretch the
+  // burst past the delay.
+  for (PGridNode n : nodes) tree.Change(n);
   EXPECT_TRUE(r.changes.empty());
   EXPECT_TRUE(tree.TreeStates() & tsChangePending);
   // Wait for the delay to run out, within a generous deadline.
@@ -144,8 +142,8 @@ TEST(ChangeNotification, UnbalancedEndUpdateIsHarmless) {
 }
 
 TEST(ChangeNotification, StateChangeFiresOnlyForRealChanges) {
+  int fired = 0;  // outlives the tree, whose destructor reports a last state change
   TGridDrawTree tree;
-  int fired = 0;
   tree.OnStateChange = [&](TBaseGridTree*, TGridTreeStates, TGridTreeStates) { ++fired; };
   tree.DoStateChange(tsHint);
   EXPECT_EQ(fired, 1);

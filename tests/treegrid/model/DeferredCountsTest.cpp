@@ -10,7 +10,7 @@
 namespace veltrum::grid {
 namespace {
 
-using testing::ProgramTree;
+using testing::UnsortedDrawTree;
 
 std::vector<PGridNode> AddChain(TBaseGridTree& tree, PGridNode top, int depth) {
   std::vector<PGridNode> chain;
@@ -21,7 +21,7 @@ std::vector<PGridNode> AddChain(TBaseGridTree& tree, PGridNode top, int depth) {
 
 TEST(DeferredCounts, DeepChainLoadsWithoutClimbingAndEndsExact) {
   constexpr int kDepth = 100'000;
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   tree.BeginUpdate();
   const std::vector<PGridNode> chain = AddChain(tree, nullptr, kDepth);
   // No climb per node: the root has heard of its own child only.
@@ -36,7 +36,7 @@ TEST(DeferredCounts, DeepChainLoadsWithoutClimbingAndEndsExact) {
 }
 
 TEST(DeferredCounts, EveryReaderInsideABatchSeesExactCounts) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode keep = tree.AddChild(nullptr);
   tree.BeginUpdate();
   const std::vector<PGridNode> chain = AddChain(tree, nullptr, 6);

@@ -151,7 +151,7 @@ TEST_F(States, FullExpandThenFullCollapse) {
 }
 
 TEST(StatesFullCollapse, KeepsExpandedNodesAfterTheLastVisibleRow) {
-  testing::ProgramTree tree;
+  testing::UnsortedDrawTree tree;
   NamedTree t(tree);
   t.Build("Q(Q1),P(A(A1),B)");
   tree.SetExpanded(t["P"], false);  // A stays expanded below the last visible row P

@@ -10,7 +10,7 @@ namespace veltrum::grid {
 namespace {
 
 using testing::NamedTree;
-using testing::ProgramTree;
+using testing::UnsortedDrawTree;
 
 TEST(TreeStructure, NewTreeIsEmpty) {
   TGridDrawTree tree;
@@ -151,7 +151,7 @@ TEST(TreeStructure, ClearFreesChildrenFirstAndLastSiblingFirst) {
 }
 
 TEST(TreeStructure, OnFreeNodeOnlyForTouchedOrInitialisedNodes) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode touched = tree.AddChild(nullptr);
   tree.GetNodeData(touched);
   tree.AddChild(nullptr);  // never touched, never initialised
@@ -162,7 +162,7 @@ TEST(TreeStructure, OnFreeNodeOnlyForTouchedOrInitialisedNodes) {
 }
 
 TEST(TreeStructure, SetChildCount) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode node = tree.AddChild(nullptr);
   tree.AddChild(node);
   tree.AddChild(node);
@@ -188,7 +188,7 @@ TEST(TreeStructure, SetChildCount) {
 }
 
 TEST(TreeStructure, DeleteSelectedNodesRenumbersOncePerRun) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   NamedTree t(tree);
   t.Build("A(A1,A2,A3,A4),B(B1),C");
   tree.TreeOptions().SetSelectionOptions(toMultiSelect);
@@ -207,7 +207,7 @@ TEST(TreeStructure, DeleteSelectedNodesRenumbersOncePerRun) {
 }
 
 TEST(TreeStructure, SetChildCountMeasuresVariableHeights) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions() | toVariableNodeHeight);
   std::vector<PGridNode> initialised;
   tree.OnInitNode = [&](TBaseGridTree* sender, PGridNode, PGridNode node, TGridNodeInitStates&) {
@@ -304,7 +304,7 @@ TEST(TreeStructure, DeepChainsNeedNoRecursion) {
 // ---- Initialisation on first use -------------------------------------------------------
 
 TEST(NodeInitialisation, ChildrenOnDemand) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode node = tree.AddChild(nullptr);
   tree.SetHasChildren(node, true);
   EXPECT_EQ(tree.GetFirstChild(node), nullptr);  // no handler: nothing asked
@@ -327,7 +327,7 @@ TEST(NodeInitialisation, ChildrenOnDemand) {
 }
 
 TEST(NodeInitialisation, InitialStatesFromTheHandler) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode parent = tree.AddChild(nullptr);
   PGridNode other = tree.AddChild(nullptr);
   tree.OnInitChildren = [](TBaseGridTree*, PGridNode, std::uint32_t& count) { count = 1; };
@@ -355,7 +355,7 @@ TEST(NodeInitialisation, InitialStatesFromTheHandler) {
 }
 
 TEST(NodeInitialisation, ExceptionInOnInitNodeLeavesNodeInitialised) {
-  ProgramTree tree;
+  UnsortedDrawTree tree;
   PGridNode node = tree.AddChild(nullptr);
   int calls = 0;
   tree.OnInitNode = [&](TBaseGridTree*, PGridNode, PGridNode, TGridNodeInitStates&) {

@@ -12,9 +12,9 @@
 namespace veltrum::grid::testing {
 
 // A draw tree with the program's automatic options: no toAutoSort.
-class ProgramTree : public TGridDrawTree {
+class UnsortedDrawTree : public TGridDrawTree {
  public:
-  ProgramTree() { TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort); }
+  UnsortedDrawTree() { TreeOptions().SetAutoOptions(TreeOptions().AutoOptions() & ~toAutoSort); }
 };
 
 class NamedTree {
@@ -67,7 +67,10 @@ class NamedTree {
   template <typename Step>
   std::string Walk(PGridNode first, Step step) const {
     std::string out;
-    for (PGridNode n = first; n; n = step(n)) out += (out.empty() ? "" : ",") + Name(n);
+    for (PGridNode n = first; n; n = step(n)) {
+      if (!out.empty()) out += ',';
+      out += Name(n);
+    }
     return out;
   }
 

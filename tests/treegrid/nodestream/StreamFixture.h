@@ -9,6 +9,9 @@
 
 namespace veltrum::grid::testing {
 
+// The first bytes of every saved tree stream.
+inline const QByteArray kStreamHeader = QByteArray::fromHex("452056005400030020004620");
+
 inline QByteArray SavedBytes(TBaseGridTree& tree, PGridNode node = nullptr) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

@@ -10,6 +10,7 @@
 namespace veltrum::grid {
 namespace {
 
+using testing::kStreamHeader;
 using testing::LoadBytes;
 using testing::NamedTree;
 using testing::SavedBytes;
@@ -19,8 +20,6 @@ QByteArray Le32(std::int32_t v) {
   for (int i = 0; i < 4; ++i) out.append(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
   return out;
 }
-
-const QByteArray kHeader = QByteArray::fromHex("452056005400030020004620");
 
 QByteArray BaseRecord(std::uint32_t children) {
   return Le32(static_cast<std::int32_t>(children)) + Le32(18) + Le32(vsVisible) + QByteArray(3, '\0') + Le32(0);
@@ -44,18 +43,18 @@ TEST(TreeStreamCorrupt, HeaderFaults) {
     QByteArray bytes;
     int code;
   };
-  QByteArray version4 = kHeader;
+  QByteArray version4 = kStreamHeader;
   version4[6] = 4;
-  QByteArray version0 = kHeader;
+  QByteArray version0 = kStreamHeader;
   version0[6] = 0;
-  QByteArray foreign = kHeader;
+  QByteArray foreign = kStreamHeader;
   foreign[0] = 'X';
   const Case cases[] = {
-      {kHeader.left(11), 2004},
+      {kStreamHeader.left(11), 2004},
       {version4 + Le32(0), 2003},
       {version0 + Le32(0), 2003},
       {foreign + Le32(0), 2002},
-      {kHeader.left(12) + QByteArray(2, '\0'), 2004},  // a short count
+      {kStreamHeader.left(12) + QByteArray(2, '\0'), 2004},  // a short count
   };
   for (const Case& c : cases) ExpectRejected(c.bytes, c.code);
 
@@ -67,7 +66,7 @@ TEST(TreeStreamCorrupt, HeaderFaults) {
 }
 
 TEST(TreeStreamCorrupt, ChunkFaults) {
-  const QByteArray one = kHeader + Le32(1);
+  const QByteArray one = kStreamHeader + Le32(1);
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -94,7 +93,7 @@ TEST(TreeStreamCorrupt, UnknownChunksAndShortUserReadsAreSkipped) {
   // A node with a caption-like chunk of 5 bytes and a user chunk its handler half reads.
   const QByteArray node = Le32(2) + Le32(19) + BaseRecord(0) + Le32(3) + Le32(5) + "abcde" + Le32(4) + Le32(4) +
                           "wxyz";
-  const QByteArray bytes = kHeader + Le32(2) + Le32(1) + Le32(node.size()) + node + Le32(1) + Le32(node.size()) + node;
+  const QByteArray bytes = kStreamHeader + Le32(2) + Le32(1) + Le32(node.size()) + node + Le32(1) + Le32(node.size()) + node;
   TGridDrawTree tree;
   int loads = 0;
   tree.OnLoadNode = [&](TBaseGridTree*, PGridNode, QIODevice& stream) {
@@ -118,7 +117,7 @@ TEST(TreeStreamCorrupt, DeepNestingIsReadWithoutRecursion) {
     inner = sizes[level];
   }
   body.reserve(depth * 35 + 16);
-  body += kHeader + Le32(1);
+  body += kStreamHeader + Le32(1);
   for (int level = 0; level < depth; ++level)
     body += Le32(1) + Le32(sizes[level]) + Le32(2) + Le32(sizes[level] - 8) + BaseRecord(level + 1 < depth ? 1 : 0);
   ExpectRejected(body, 2002);  // deeper than the reader accepts, yet no crash
@@ -126,7 +125,7 @@ TEST(TreeStreamCorrupt, DeepNestingIsReadWithoutRecursion) {
   // Within the bound the chain loads.
   TGridDrawTree tree;
   const int shallow = 5000;
-  QByteArray ok = kHeader + Le32(1);
+  QByteArray ok = kStreamHeader + Le32(1);
   for (int level = 0; level < shallow; ++level) {
     const int size = 27 + (shallow - 1 - level) * 35;
     ok += Le32(1) + Le32(size) + Le32(2) + Le32(size - 8) + BaseRecord(level + 1 < shallow ? 1 : 0);

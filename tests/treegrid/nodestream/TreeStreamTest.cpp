@@ -7,6 +7,7 @@
 namespace veltrum::grid {
 namespace {
 
+using testing::kStreamHeader;
 using testing::LoadBytes;
 using testing::NamedTree;
 using testing::SavedBytes;
@@ -18,12 +19,10 @@ std::uint32_t At(const QByteArray& bytes, int offset) {
   return v;
 }
 
-const QByteArray kHeader = QByteArray::fromHex("452056005400030020004620");
-
 TEST(TreeStream, GoldenLayouts) {
   TGridDrawTree empty;
   QByteArray bytes = SavedBytes(empty);
-  EXPECT_EQ(bytes, kHeader + QByteArray::fromHex("00000000"));
+  EXPECT_EQ(bytes, kStreamHeader + QByteArray::fromHex("00000000"));
   LoadBytes(empty, bytes);
   EXPECT_TRUE(empty.IsEmpty());
 

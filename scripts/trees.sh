@@ -1,0 +1,28 @@
+# The build trees the checks use, each configured in one place. Sourced, not run.
+#
+#   build       gcc, warnings as errors, the optimisation users get (Release) with debug
+#               information: every program and every suite.
+#   build-san   clang with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's
+#               coverage: the suites that decode untrusted bytes and the libFuzzer targets
+#               share its objects, so the decoders are compiled once for both.
+#   build-tsan  gcc with ThreadSanitizer: the suites whose threads share values.
+# Ninja follows the machine's cores (its default), so a 2-core machine is not oversubscribed.
+
+# configure_test_tree [cmake options...]
+configure_test_tree() {
+  scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
+}
+
+# configure_sanitizer_tree [cmake options...]
+configure_sanitizer_tree() {
+  # -O1 keeps the fuzzers quick and the build short; asserts stay on.
+  scripts/build.sh build-san -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DVELTRUM_SANITIZE=ON -DVELTRUM_FUZZ=ON \
+    -DVELTRUM_WERROR=OFF -DVELTRUM_UNITY_TESTS=ON "$@"
+}
+
+# configure_tsan_tree [cmake options...]
+configure_tsan_tree() {
+  scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DVELTRUM_TSAN=ON -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
+}
