@@ -122,6 +122,11 @@ function(veltrum_test_suite target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
+  # GCC 12 at -O3 takes string concatenations, which test code is full of, for copies
+  # that overlap (a known false report); the product's code keeps the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   # Tests may reach a library's detail/ headers: they test the parts, not only the whole.
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)

@@ -111,7 +111,10 @@ std::string ShownInput(std::string_view text, std::size_t maxLength) {
 }
 
 std::string QuotedInput(std::string_view text, std::size_t maxLength) {
-  return "\"" + ShownInput(text, maxLength) + "\"";
+  std::string quoted = ShownInput(text, maxLength);
+  quoted.insert(quoted.begin(), '"');
+  quoted.push_back('"');
+  return quoted;
 }
 
 }  // namespace veltrum::platform
