@@ -526,7 +526,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
-  bool fitOnFirstExpose_ = false;  // the frame is fitted to the screen once it is known
+  bool fitUntilFramed_ = false;  // the frame is fitted to the screen until it is known
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;

@@ -199,7 +199,7 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
   // The frame the window manager adds is known once the window is first exposed.
-  fitOnFirstExpose_ = true;
+  fitUntilFramed_ = true;
   UpdateDriveInfo();
   UpdateWarningPanel();
   RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
@@ -279,10 +279,12 @@ void TfrmVeltrumMain::FitWindowToScreen() {
 
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   // The application's filter sees the native window's events too.
-  if (fitOnFirstExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
-      windowHandle()->isExposed()) {
-    fitOnFirstExpose_ = false;
+  // The window manager may draw its frame after the first expose: the window is fitted
+  // again as it moves into its frame, until the frame is known.
+  if (fitUntilFramed_ && watched == windowHandle() &&
+      ((event->type() == QEvent::Expose && windowHandle()->isExposed()) || event->type() == QEvent::Move)) {
     FitWindowToScreen();
+    if (frameGeometry() != geometry()) fitUntilFramed_ = false;
     return false;
   }
   auto* widget = qobject_cast<QWidget*>(watched);

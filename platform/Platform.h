@@ -2,6 +2,8 @@
 // the rest of the system stands on, the Linux way. No Qt here.
 //   - FileNames.h        lossless UTF-8 <-> UTF-16 file names
 //   - PathParts.h        paths split and compared as text: FolderOf, IsPathOrBelow
+//   - AsciiText.h        ASCII-only case folding and comparison (switches, extensions)
+//   - ErrorText.h        the system's text for an errno value, safe on any thread
 //   - Folders.h          the executable's folder, XDG folders, MakeFolders, JoinPath
 //   - UniqueFd.h         an owned file descriptor
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
@@ -35,11 +37,13 @@
 #pragma once
 
 #include "platform/AlignedBuffer.h"
+#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/DayCount.h"
 #include "platform/DebugLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/Elevation.h"
 #include "platform/FileDeletion.h"
 #include "platform/FileDisposal.h"
