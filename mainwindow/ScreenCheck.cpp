@@ -182,6 +182,9 @@ class TScreenCheck : public QObject {
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
             {QStringLiteral("target"), ShownText(*window_.cbDrive)},
             {QStringLiteral("page"), window_.pageTabs->currentIndex()},
+            // Some window of the program has the keyboard (none while the window manager
+            // moves it from a closed box back to the window).
+            {QStringLiteral("keyboard"), QApplication::activeWindow() != nullptr},
             {QStringLiteral("timers"), timers}};
   }
 
@@ -321,6 +324,7 @@ class TScreenCheck : public QObject {
       windows << QJsonObject{{QStringLiteral("class"), QString::fromLatin1(top->metaObject()->className())},
                              {QStringLiteral("name"), top->objectName()},
                              {QStringLiteral("title"), top->windowTitle()},
+                             {QStringLiteral("active"), top->isActiveWindow()},
                              {QStringLiteral("text"), text},
                              {QStringLiteral("global"), RectJson(top->frameGeometry())},
                              {QStringLiteral("buttons"), buttons},

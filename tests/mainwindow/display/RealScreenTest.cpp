@@ -71,6 +71,8 @@ void PrintTo(const TCase& c, std::ostream* out) { *out << c.Name; }
 QPoint Centre(const QRect& rect) { return rect.center(); }
 
 void ClickWidget(TScreenSession& s, const QString& name, int button = 1) {
+  // A widget of a window that is still opening shows up once it is mapped.
+  s.WaitFor([&] { return !s.WidgetRect(name).isNull(); });
   const QRect rect = s.WidgetRect(name);
   ASSERT_FALSE(rect.isNull()) << "no widget " << name.toStdString();
   s.Click(Centre(rect), button);
@@ -96,6 +98,7 @@ void ClickRow(TScreenSession& s, const QString& path, int button = 1) {
 }
 
 void ClickButton(TScreenSession& s, const QString& text) {
+  s.WaitFor([&] { return !s.ButtonRect(text).isNull(); });
   const QRect button = s.ButtonRect(text);
   ASSERT_FALSE(button.isNull()) << "no button " << text.toStdString();
   s.Click(Centre(button));
@@ -143,6 +146,13 @@ std::vector<QJsonObject> Windows(TScreenSession& s, const QString& className) {
     if (window[QStringLiteral("class")].toString() == className) found.push_back(window.toObject());
   }
   return found;
+}
+
+// Whether a window other than the main window (a dialog, a picker) has the keyboard.
+bool ADialogIsActive(TScreenSession& s) {
+  const QJsonArray windows = s.Ask(QStringLiteral("windows"))[QStringLiteral("windows")].toArray();
+  return std::any_of(windows.begin(), windows.end(),
+                     [](const QJsonValue& window) { return window[QStringLiteral("active")].toBool(); });
 }
 
 void ExpectMessageBox(TScreenSession& s) {
@@ -235,6 +245,8 @@ QString WriteNtfsImage(TScreenSession& s) {
 void OpenThroughTheDumpEntry(TScreenSession& s, const QString& file) {
   ClickWidget(s, QStringLiteral("cbDrive"));
   s.Key(QStringLiteral("End Up Return"));
+  // The keys go where the window manager puts the focus: to the picker once it has it.
+  ASSERT_TRUE(s.WaitFor([&] { return ADialogIsActive(s); })) << "the file picker did not take the keyboard";
   s.Type(file);
   s.Key(QStringLiteral("Return"));
 }

@@ -265,12 +265,18 @@ void TScreenSession::Drag(QPoint from, QPoint to) {
   Sync();
 }
 
+void TScreenSession::WaitForKeyboard() {
+  WaitFor([this] { return Ask(QStringLiteral("state"))[QStringLiteral("keyboard")].toBool(); }, 5000);
+}
+
 void TScreenSession::Key(const QString& keys) {
+  WaitForKeyboard();
   Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(u' '));
   Sync();
 }
 
 void TScreenSession::Type(const QString& text) {
+  WaitForKeyboard();
   Xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"), QStringLiteral("20"),
            text});
   Sync();

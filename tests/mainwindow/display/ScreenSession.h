@@ -99,6 +99,9 @@ class TScreenSession {
 
  private:
   bool Xdotool(const QStringList& arguments);
+  // Keys go to the window that has the keyboard: waits (briefly) until one of the
+  // program's windows has it.
+  void WaitForKeyboard();
   void MovePointer(QPoint global);
   double ProcessorSeconds() const;
 
