@@ -21,7 +21,7 @@ using scan::testing::FindAttribute;
 using scan::testing::Get16;
 using scan::testing::ToldLosses;
 
-std::unique_ptr<scan::TNTFS_FILES> ScanImage(const std::string& image) {
+std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true, false);
@@ -72,7 +72,7 @@ struct DamageCase {
 
 TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   const std::string image = SmallImage("damage-table-source", {});
-  const auto cleanEngine = ScanImage(image);
+  const auto cleanEngine = ScanDamagedImage(image);
   ASSERT_TRUE(cleanEngine->Warnings.empty()) << cleanEngine->Warnings.front();
   const std::map<std::string, EngineEntry> clean = EngineEntries(*cleanEngine);
   Records records;
@@ -107,7 +107,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
        1},
       {"base reference to an earlier unused record",
        [unused](const Records& r) {
-         return Edits{{r.at("alpha/beta"), [unused](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
+         return Edits{{r.at("alpha/beta"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
        },
        1},
       {"base reference to itself",
@@ -118,7 +118,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
        1},
       {"base reference to a later unused record",
        [unused](const Records&) {
-         return Edits{{11, [unused](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
+         return Edits{{11, [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
        },
        1},
       {"resident value longer than its attribute",
@@ -150,7 +150,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto engine = ScanImage(CopyWithEditedRecords(image, "damage-table", c.edits(records)));
+    const auto engine = ScanDamagedImage(CopyWithEditedRecords(image, "damage-table", c.edits(records)));
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
     const std::map<std::string, EngineEntry> damaged = EngineEntries(*engine);
     const std::uint64_t told = ToldLosses(engine->Warnings);
@@ -163,7 +163,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
 // Record 0 is read like any other record: the table's own row has the dates the volume
 // gave it (once it always showed 1601/01/01).
 TEST(NtfsDamage, TheTablesOwnRowHasItsDates) {
-  const auto engine = ScanImage(SmallImage("table-dates", {}));
+  const auto engine = ScanDamagedImage(SmallImage("table-dates", {}));
   const auto dates = [&](std::uint64_t record) {
     const scan::TMFT_RECORD& r = *engine->FFileList.at(engine->FindFileListIndex(record));
     return std::array<double, 3>{r.ModifiedDate, r.CreatedDate, r.LastAccessDate};
