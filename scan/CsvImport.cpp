@@ -143,8 +143,8 @@ class CsvImport {
 
   bool HasFolders() const { return !exact_.empty(); }
   bool HasFiles() const { return hasFiles_; }
-  std::int64_t Files() const { return files_; }
-  std::int64_t Folders() const { return folders_; }
+  // Reports the rows taken so far, with the share of the file read as a percentage.
+  void ReportProgress(int percent) { sink_.ReportProgress(percent); }
   std::size_t FilledInPlace() const { return filledInPlace_; }
 
  private:
@@ -261,7 +261,7 @@ class CsvImport {
       if (PMFT_RECORD made = FindMadeFolder(path)) {
         Fill(*made, values);
         made_.erase(made);
-        ++folders_;
+        sink_.CountFolder();
         return;
       }
     } else {
@@ -296,10 +296,10 @@ class CsvImport {
     if (folder) {
       sink_.AddFolder(record, parent);
       Remember(parent, NameOf(path), record);
-      ++folders_;
+      sink_.CountFolder();
     } else {
       sink_.AddFile(record, parent);
-      ++files_;
+      sink_.CountFile();
     }
   }
 
@@ -438,8 +438,6 @@ class CsvImport {
   TNTFS_FILES& engine_;
   RecordSink sink_;
   char16_t separator_ = 0;
-  std::int64_t files_ = 0;
-  std::int64_t folders_ = 0;
   std::size_t maxColumns_ = kExportColumns;
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
@@ -505,13 +503,13 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     // Reported when the percentage moves, not per line: a file of millions of lines
     // would otherwise relay millions of calls to the user interface.
     const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
-    if (OnProgress && percent != lastPercent) {
+    if (percent != lastPercent) {
       lastPercent = percent;
-      OnProgress(index, percent, import.Files(), import.Folders());
+      import.ReportProgress(percent);
     }
     if (FCancelled) break;
   }
-  if (OnProgress) OnProgress(index, lastPercent < 0 ? 0 : lastPercent, import.Files(), import.Folders());
+  import.ReportProgress(lastPercent < 0 ? 0 : lastPercent);
   if (import.FilledInPlace() > 0) {
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");

@@ -30,13 +30,12 @@
 // sysfs, ...) is not listed at all. A folder that cannot be opened or read stays empty
 // (or keeps what was read) and the scan goes on; a folder that may be read but not
 // searched keeps its entries by name and kind, without sizes.
-// Such folders are marked in their records (kRecordNotRead, and kRecordHoldsUnread
+// Such folders are marked by the record sink (kRecordNotRead, and kRecordHoldsUnread
 // above them), listed in the engine's UnreadFolders, counted and named in a warning,
 // and detailed in the debug log.
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -127,7 +126,7 @@ class FolderScan {
       if (step.walked) {
         CloseFrame();
         walker.Forget(step.job);
-        Report();
+        sink_.ReportProgress();
         continue;
       }
       if (step.folder != rootPosition_ && engine_.FCancelled.load(std::memory_order_relaxed)) break;
@@ -146,7 +145,7 @@ class FolderScan {
           if (entry.child) subFolders.push_back({entry.child, position, 0.0, false});
           // A sub-folder listed by name only: nothing of it could be read. (Only such
           // listings are asked: a record is memory another core wrote.)
-          if (listing.unstated != 0 && entry.folder && IsNotRead(*entry.record)) unread_.push_back(position);
+          if (listing.unstated != 0 && entry.folder && IsNotRead(*entry.record)) sink_.MarkUnread(position);
         }
       } catch (...) {
         settle();
@@ -154,8 +153,8 @@ class FolderScan {
       }
       settle();
       if (subFolders.empty()) {
-        progress_ += step.share;
-        Report();
+        sink_.AddDone(step.share);
+        sink_.ReportProgress();
         continue;
       }
       const double share = step.share / static_cast<double>(subFolders.size());
@@ -180,21 +179,8 @@ class FolderScan {
   void IndexAppended() { sink_.NumberAppended(); }
 
   // Folders whose content is (partly) unknown, once the records are linked: marked,
-  // named for the warning, and every folder above them told that its totals are lower
-  // bounds. The walk up stops at the first folder told already, since all above it were
-  // told with it.
-  void MarkUnread() {
-    for (const std::uint32_t position : unread_) {
-      PMFT_RECORD folder = engine_.FFileList[position];
-      folder->FileFlags |= kRecordNotRead;
-      engine_.UnreadFolders.push_back(GetFullPath(folder));
-      for (PMFT_RECORD up = folder->ParentMFTRec; up && (up->FileFlags & kRecordHoldsUnread) == 0;
-           up = up->ParentMFTRec) {
-        up->FileFlags |= kRecordHoldsUnread;
-      }
-    }
-    unread_.clear();
-  }
+  // named for the warning, and the folders above them told.
+  void MarkUnread() { sink_.ApplyUnreadMarks(); }
 
   // The folders that could not be read completely, once their paths can be built.
   void LogProblems() {
@@ -212,7 +198,7 @@ class FolderScan {
   }
 
   void ReportFinal() {
-    Report(100);
+    sink_.ReportProgress(100);
     const std::vector<std::u16string>& unread = engine_.UnreadFolders;
     if (unread.empty()) return;
     // The first few are named here; the window lists them all.
@@ -284,34 +270,24 @@ class FolderScan {
     ++listing.taken;  // the engine's now
     AddToFrame(entry, furtherName);
     if (entry.folder) {
-      ++folders_;
+      sink_.CountFolder();
     } else {
-      ++files_;
+      sink_.CountFile();
     }
     return position;
   }
 
   void NoteProblems(const FolderListing& listing, std::uint32_t folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0 && listing.unstated == 0) return;
-    if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) unread_.push_back(folder);
+    if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) sink_.MarkUnread(folder);
     problems_.push_back(
         {folder, listing.openError, listing.readError, listing.vanished, listing.unstated, listing.statError});
-  }
-
-  void Report(int percent = -1) {
-    if (!engine_.OnProgress) return;
-    if (percent < 0) percent = static_cast<int>(std::trunc(progress_ * 100.0));
-    engine_.OnProgress(engine_.index, percent, files_, folders_);
   }
 
   TNTFS_FILES& engine_;
   RecordSink sink_;
   std::uint32_t rootPosition_ = 0;
   std::vector<Problem> problems_;
-  std::vector<std::uint32_t> unread_;  // FFileList positions of folders not read whole
-  std::int32_t folders_ = 0;
-  std::int32_t files_ = 0;
-  double progress_ = 0.0;
   std::unordered_set<std::uint64_t> linkedInodes_;
   std::vector<Frame> frames_;
   bool totalsAddedUp_ = false;

@@ -173,14 +173,16 @@ static_assert(kMostTotalsThreads < kNoLinker);
 
 // What one share of the per-record pass found.
 struct TShareFindings {
-  std::vector<PMFT_RECORD> listed;  // records with a Children list
-  bool fileParent = false;          // some record hangs below a file (a damaged table)
+  std::vector<PMFT_RECORD> listed;   // records with a Children list
+  std::vector<PMFT_RECORD> notRead;  // records not read whole
+  bool fileParent = false;           // some record hangs below a file (a damaged table)
 };
 
 // Resets, corrects and sets the own amounts of the records in [from, to), and notes
 // for each one with a parent the thread of `threads` that will link it (in linkers,
 // when given: sized for the list, kNoLinker throughout). Reads other records only for
-// flags no share writes.
+// flags no share writes. The lower-bound marks above unread records are made afresh
+// from the notRead found, so a mark goes once what fell short is read whole or gone.
 void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size_t to, const TTotalsInput& in,
                   TLinkers* linkers, unsigned threads, TShareFindings& found) {
   for (std::size_t i = from; i < to; ++i) {
@@ -192,6 +194,8 @@ void PrepareShare(std::span<const PMFT_RECORD> list, std::size_t from, std::size
     }
     p->AllocSize = p->AllocSize * in.a / in.b;
     if (!IsFolder(*p)) SetFileTotals(*p);
+    p->FileFlags &= ~kRecordHoldsUnread;
+    if (IsNotRead(*p)) found.notRead.push_back(p);
     const TLinkNote note = LinkNoteOf(p);
     if (note.kind == ELink::None) continue;
     if (!IsFolder(*note.parent)) found.fileParent = true;
@@ -309,7 +313,10 @@ void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
     PrepareShare(FFileList, from, to, in, sharedLinking ? &linkers : nullptr, threads, found[t]);
   });
   bool fileParent = false;
-  for (const TShareFindings& share : found) fileParent = fileParent || share.fileParent;
+  for (const TShareFindings& share : found) {
+    fileParent = fileParent || share.fileParent;
+    detail::MarkHoldersOfUnread(share.notRead);
+  }
   std::vector<PMFT_RECORD> listed;
   if (reset) {
     for (const TShareFindings& share : found) listed.insert(listed.end(), share.listed.begin(), share.listed.end());

@@ -11,7 +11,6 @@
 // opened is skipped during the lookup and its error is reported only when no device
 // matched; a path naming no object on the device is an error, not an empty scan; and
 // the device is released when the scan ends, since one opener at a time may hold it.
-#include <cmath>
 #include <optional>
 
 #include "platform/FileNames.h"
@@ -86,7 +85,7 @@ class DeviceScan {
       Step step = std::move(stack.back());
       stack.pop_back();
       if (!step.record) {
-        Report();
+        sink_.ReportProgress();
         continue;
       }
       if (engine_.FCancelled.load(std::memory_order_relaxed)) break;
@@ -98,11 +97,11 @@ class DeviceScan {
         if (PMFT_RECORD folder = TakeObject(values, step.record)) subFolders.push_back({folder, id, 0.0});
       }
       if (subFolders.empty()) {
-        progress_ += step.share;
-        Report();
+        sink_.AddDone(step.share);
+        sink_.ReportProgress();
         continue;
       }
-      Report();
+      sink_.ReportProgress();
       const double share = step.share / static_cast<double>(subFolders.size());
       for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
         stack.push_back({nullptr, {}, 0.0});
@@ -111,7 +110,7 @@ class DeviceScan {
     }
   }
 
-  void ReportFinal() { Report(100); }
+  void ReportFinal() { sink_.ReportProgress(100); }
 
  private:
   // Makes the record of one object; returns it when it is a folder to descend into.
@@ -132,7 +131,7 @@ class DeviceScan {
     const bool folder = type && (*type == ContentTypeToGuid(ctFolder) || *type == ContentTypeToGuid(ctFunctionalObject));
     if (folder) {
       sink_.AddFolder(record, parent);
-      ++folders_;
+      sink_.CountFolder();
       return record;
     }
     std::uint64_t size = 0;
@@ -143,22 +142,13 @@ class DeviceScan {
     record->FileSize = size;
     record->AllocSize = size;
     sink_.AddFile(record, parent);
-    if (++files_ % 100 == 0) Report();
+    if (sink_.CountFile() % 100 == 0) sink_.ReportProgress();
     return nullptr;
-  }
-
-  void Report(int percent = -1) {
-    if (!engine_.OnProgress) return;
-    if (percent < 0) percent = static_cast<int>(std::trunc(progress_ * 100.0));
-    engine_.OnProgress(engine_.index, percent, files_, folders_);
   }
 
   TNTFS_FILES& engine_;
   TDevice& device_;
   RecordSink sink_;
-  std::int32_t folders_ = 0;
-  std::int32_t files_ = 0;
-  double progress_ = 0.0;
 };
 
 }  // namespace

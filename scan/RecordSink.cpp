@@ -1,10 +1,12 @@
-// The record sink's steps: numbering, linking to the parent, and adding to the file and
-// folder lists with their indexes.
+// The record sink's steps: numbering, linking to the parent, adding to the file and
+// folder lists with their indexes, progress and unread marks.
 #include "scan/RecordSink.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "scan/detail/FolderSums.h"
 #include "scan/detail/Shares.h"
 
 namespace veltrum::scan {
@@ -108,6 +110,25 @@ void RecordSink::NumberAppended() {
   nextRecNo_ = firstAppendedRecNo_ + appended;
   std::vector<std::uint32_t>().swap(parents_);
   std::vector<std::uint32_t>().swap(folderPositions_);
+}
+
+void RecordSink::ReportProgress() { ReportProgress(static_cast<int>(std::trunc(done_ * 100.0))); }
+
+void RecordSink::ReportProgress(int percent) {
+  if (engine_.OnProgress) engine_.OnProgress(engine_.index, percent, files_, folders_);
+}
+
+void RecordSink::ApplyUnreadMarks() {
+  std::vector<PMFT_RECORD> folders;
+  folders.reserve(unread_.size());
+  for (const std::uint32_t position : unread_) {
+    PMFT_RECORD folder = engine_.FFileList[position];
+    folder->FileFlags |= kRecordNotRead;
+    engine_.UnreadFolders.push_back(GetFullPath(folder));
+    folders.push_back(folder);
+  }
+  unread_.clear();
+  detail::MarkHoldersOfUnread(folders);
 }
 
 }  // namespace veltrum::scan

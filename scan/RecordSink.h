@@ -7,7 +7,14 @@
 //     from 5 for a listing without a single root);
 //   - it is linked to its parent folder, by pointer and by number;
 //   - it is appended to the file list, a folder to the folder list too, and indexed
-//     under its number when that number has no entry yet.
+//     under its number when that number has no entry yet;
+//   - it counts the files and folders taken and the share of the source done, and
+//     reports them through the engine's OnProgress, so every source shows the same
+//     figures;
+//   - it marks the folders that could not be read whole (kRecordNotRead) and names
+//     them in the engine's UnreadFolders; the folders above them are told by the
+//     totals (MarkHoldersOfUnread, scan/detail/FolderSums.h), which also clear the mark
+//     when what fell short is gone or read again.
 //
 // Threading: one thread feeds a sink, the one that runs the scan and so owns the
 // engine's store until the scan ends. Records may be made on other threads (the folder
@@ -91,6 +98,26 @@ class RecordSink {
   // Any other add does it first.
   void NumberAppended();
 
+  // Progress: the files and folders taken (each returns the count so far), and the
+  // share of the whole source done, from 0 to 1.
+  std::int64_t CountFile() { return ++files_; }
+  std::int64_t CountFolder() { return ++folders_; }
+  void AddDone(double share) { done_ += share; }
+  std::int64_t Files() const { return files_; }
+  std::int64_t Folders() const { return folders_; }
+  // Tells the engine's OnProgress the counts, with the share done as a percentage, or
+  // with percent when the source measures it otherwise.
+  void ReportProgress();
+  void ReportProgress(int percent);
+
+  // The folder at a position of FFileList could not be read whole: what it holds, or
+  // its size, is unknown. Marked once its path can be built, by ApplyUnreadMarks.
+  void MarkUnread(std::uint32_t position) { unread_.push_back(position); }
+  // Marks the folders MarkUnread noted, names them in the engine's UnreadFolders and
+  // tells every folder above them that its totals are lower bounds. Their records are
+  // numbered and linked (NumberAppended first when they came by Append).
+  void ApplyUnreadMarks();
+
  private:
   PMFT_RECORD AddFolderRecord(PMFT_RECORD record, std::uint64_t recNo, PMFT_RECORD parent);
   void StartAppending();
@@ -117,6 +144,10 @@ class RecordSink {
   std::vector<std::uint32_t> parents_;
   std::vector<std::uint32_t> folderPositions_;
   bool numberedByCaller_ = false;  // the records appended came by AppendNumbered
+  std::int64_t files_ = 0;
+  std::int64_t folders_ = 0;
+  double done_ = 0.0;
+  std::vector<std::uint32_t> unread_;  // FFileList positions of folders not read whole
 };
 
 }  // namespace veltrum::scan

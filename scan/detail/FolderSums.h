@@ -93,4 +93,18 @@ inline void ApplySubtree(TMFT_RECORD& folder, const SubtreeSum& sum, bool showNe
   if (showNewest && sum.dated && sum.newest > folder.ModifiedDate) folder.ModifiedDate = sum.newest;
 }
 
+// Tells every folder above the records not read whole (kRecordNotRead) that its totals
+// are lower bounds (kRecordHoldsUnread). A removed record no longer counts, so it tells
+// nobody. The walk up stops at the first folder told already, as all above it were told
+// with it; that also ends it on a parent chain that loops.
+inline void MarkHoldersOfUnread(std::span<const PMFT_RECORD> notRead) {
+  for (const PMFT_RECORD record : notRead) {
+    if (IsRemoved(*record)) continue;
+    for (PMFT_RECORD up = record->ParentMFTRec; up && (up->FileFlags & kRecordHoldsUnread) == 0;
+         up = up->ParentMFTRec) {
+      up->FileFlags |= kRecordHoldsUnread;
+    }
+  }
+}
+
 }  // namespace veltrum::scan::detail

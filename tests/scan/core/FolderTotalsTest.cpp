@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scan/NtfsFiles.h"
+#include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
 
@@ -45,6 +46,47 @@ TEST(FolderTotals, HardLinkedFileCountsOnceInAllocation) {
   s.engine.CalculateDirSizes(true, false);
   EXPECT_EQ(FieldValue(c->SubFoldersTotSize), 2097152u);
   EXPECT_EQ(FieldValue(c->Children)->size(), 2u);
+}
+
+// A folder the sink marked unread makes every folder above it a lower bound; once it is
+// read whole again (its record without the mark), or removed, the totals clear the
+// mark all the way up, and a sibling still unread keeps its own chain marked.
+TEST(FolderTotals, LowerBoundMarksFollowTheUnreadFolders) {
+  enum class Then { ReadWhole, Removed };
+  for (const Then then : {Then::ReadWhole, Then::Removed}) {
+    Store s;
+    PMFT_RECORD a = s.Folder(u"a", s.root);
+    PMFT_RECORD b = s.Folder(u"b", a);
+    PMFT_RECORD c = s.Folder(u"c", s.root);
+    PMFT_RECORD d = s.Folder(u"d", c);
+    const auto positionOf = [&](PMFT_RECORD record) {
+      return static_cast<std::uint32_t>(std::find(s.engine.FFileList.begin(), s.engine.FFileList.end(), record) -
+                                        s.engine.FFileList.begin());
+    };
+    RecordSink sink(s.engine);
+    sink.MarkUnread(positionOf(b));
+    sink.MarkUnread(positionOf(d));
+    sink.ApplyUnreadMarks();
+    s.engine.CalculateDirSizes(true, false);
+    for (PMFT_RECORD marked : {s.root, a, b, c, d}) EXPECT_TRUE(TotalsAreLowerBound(*marked));
+    EXPECT_EQ(s.engine.UnreadFolders, (std::vector<std::u16string>{u"/a/b", u"/c/d"}));
+
+    if (then == Then::ReadWhole) {
+      b->FileFlags &= ~kRecordNotRead;
+    } else {
+      b->Deleted = true;
+    }
+    s.engine.CalculateDirSizes(true, false);
+    EXPECT_FALSE(TotalsAreLowerBound(*a)) << static_cast<int>(then);
+    if (then == Then::ReadWhole) {
+      EXPECT_FALSE(TotalsAreLowerBound(*b));
+    }
+    for (PMFT_RECORD marked : {s.root, c, d}) EXPECT_TRUE(TotalsAreLowerBound(*marked));
+
+    d->FileFlags &= ~kRecordNotRead;
+    s.engine.CalculateDirSizes(true, false);
+    for (PMFT_RECORD cleared : {s.root, c, d}) EXPECT_FALSE(TotalsAreLowerBound(*cleared));
+  }
 }
 
 TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
