@@ -45,17 +45,15 @@ const TSwitchRow kSwitches[] = {
     {"networklist", S::Hidden, C::Text, "", {}, "", ""},
 };
 
+// Built by appending: GCC 12 reports a false overlap for a short literal + string at -O3.
 std::string Spelling(const TSwitchRow& row) {
-  std::string spelling = row.ShortForm.empty() ? "" : std::string(row.ShortForm) + ", ";
-  if (row.Conversion == C::Verb) {
-    spelling += "-" + std::string(row.Name);
-    return row.Value.empty() ? spelling : spelling + " " + std::string(row.Value);
-  }
-  spelling += "--" + std::string(row.Name);
-  if (row.Conversion == C::OnUnlessZero || row.Conversion == C::OnWhenNonZero) {
-    return spelling + (row.Default == "0" ? "=1" : "=0");  // what changes the flag
-  }
-  return row.Value.empty() ? spelling : spelling + "=" + std::string(row.Value);
+  std::string spelling;
+  if (!row.ShortForm.empty()) spelling.append(row.ShortForm).append(", ");
+  const bool flag = row.Conversion == C::OnUnlessZero || row.Conversion == C::OnWhenNonZero;
+  spelling.append(row.Conversion == C::Verb ? "-" : "--").append(row.Name);
+  if (flag) return spelling.append(row.Default == "0" ? "=1" : "=0");  // what changes the flag
+  if (!row.Value.empty()) spelling.append(row.Conversion == C::Verb ? " " : "=").append(row.Value);
+  return spelling;
 }
 
 }  // namespace
@@ -63,9 +61,10 @@ std::string Spelling(const TSwitchRow& row) {
 std::span<const TSwitchRow> SwitchTable() { return kSwitches; }
 
 std::string UsageLine(const TSwitchRow& row) {
-  std::string spelling = Spelling(row);
-  spelling.resize(std::max(kUsageColumn, spelling.size() + 1), ' ');
-  return "  " + spelling + std::string(row.Help) + "\n";
+  std::string line = "  ";
+  line.append(Spelling(row));
+  line.resize(std::max(kUsageColumn + 2, line.size() + 1), ' ');
+  return line.append(row.Help).append("\n");
 }
 
 const TSwitchRow* FindSwitch(std::string_view name) {
