@@ -14,7 +14,7 @@
 #include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"
 #include "mainwindow/formatting/ShownText.h"
-#include "scan/CommandLineSwitches.h"
+#include "mainwindow/StartupValues.h"
 #include "platform/Files.h"
 #include "scan/Drives.h"
 
@@ -30,7 +30,7 @@ void TfrmVeltrumMain::ProcessCommandLine() {
   // the user's view away.
   if (commandLineProcessed_ || Busy()) return;
   commandLineProcessed_ = true;
-  ScanCommandLineTarget(scan::ProcessCommandLine().GetPlainArgument(1), std::move(startupScan_));
+  ScanCommandLineTarget(Startup().Switches.Target, std::move(startupScan_));
 }
 
 void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::unique_ptr<TStartedScan> started) {

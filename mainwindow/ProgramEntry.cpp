@@ -74,15 +74,15 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switc
 // The command-line target's scan starts first, before the application and the window
 // are made: the window takes it over and shows its progress once it shows. The keyboard
 // cannot be asked yet, so the engines are made as without Shift.
-std::unique_ptr<TStartedScan> StartStartupScan(const scan::CommandLineSwitches& switches,
+std::unique_ptr<TStartedScan> StartStartupScan(const exports::TExportSwitches& switches,
                                                const TEarlySettings& settings) {
   TEngineOptions options;
   options.ShowMaxModifiedDate = settings.ShowMaxModifiedDate;
-  return StartCommandLineScan(switches.GetPlainArgument(1), options);
+  return StartCommandLineScan(switches.Target, options);
 }
 
-int RunWindow(int argc, char** argv, const scan::CommandLineSwitches& switches, const TEarlySettings& settings) {
-  std::unique_ptr<TStartedScan> startupScan = StartStartupScan(switches, settings);
+int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
+  std::unique_ptr<TStartedScan> startupScan = StartStartupScan(Startup().Switches, settings);
   platform::DebugLog("Creating lock file");
   // Marks a running window; nothing decides on it, so a second instance starts as well.
   // Unattended runs take none: they write nothing in the settings folder.
@@ -229,14 +229,14 @@ int RunProgram(int argc, char** argv) {
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
                                   switches.GetSwitchValue("admin", "")};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {
-    if (const std::optional<int> code = RestartElevated(switches.GetPlainArgument(1))) return *code;
+    if (const std::optional<int> code = RestartElevated(startup.Switches.Target)) return *code;
   }
   if (!startup.CommandLineMode && !DisplayAvailable()) {
     std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
     return 1;
   }
   const int code =
-      startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv, switches, *early);
+      startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv, *early);
   platform::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;

@@ -1,13 +1,22 @@
 #include "mainwindow/export/CommandLineUsage.h"
 
-#include <algorithm>
-#include <cctype>
-#include <iterator>
-
 #include "mainwindow/export/CommandLineDriver.h"
+#include "mainwindow/export/SwitchTable.h"
 #include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow::exports {
+
+namespace {
+
+std::string UsageLines(TSwitchSection section) {
+  std::string lines;
+  for (const TSwitchRow& row : SwitchTable()) {
+    if (row.Section == section) lines += UsageLine(row);
+  }
+  return lines;
+}
+
+}  // namespace
 
 std::string UsageText() {
   return "Usage: veltrum [TARGET]\n"
@@ -22,30 +31,11 @@ std::string UsageText() {
          "  a .mft dump or a .csv export      read back\n"
          "  a portable-device path            read from the device\n"
          "\n"
-         "Export switches (an unattended run, no window):\n"
-         "  --export=FILE              CSV of files and folders; %d and %t stand for date and time\n"
-         "  --exportfiletypes=FILE     CSV of the space per file type\n"
-         "  --filter=TEXT              include only what the search filter matches\n"
-         "  --filterexclude=TEXT       leave out what the search filter matches\n"
-         "  --exportfolders=0          no folder rows\n"
-         "  --exportfiles=0            no file rows\n"
-         "  --sortby=N                 folders: 1 by size, 2 by allocated size, else by name\n"
-         "  --sortbyfiletypes=N        file types: 1 by size (default), 2 by allocated size, else by extension\n"
-         "  --exportmftrecno=1         record-number columns\n"
-         "  --exportalldates=1         last-access and creation dates\n"
-         "  --exportallsizes=1         the folders' own sizes\n"
-         "  --exportsplitfilename=1    root, folder, name and extension columns\n"
-         "  --exportdrivecapacity=1    the drive's capacity\n"
-         "  --exportpercentofparent=1  percent of the parent folder\n"
-         "  --exportmaxdepth=N         levels below each exported row (0: all)\n"
-         "  --dumpmftfile=FILE         save the file table of an NTFS volume (\".mft\" is added)\n"
+         "Export switches (an unattended run, no window):\n" +
+         UsageLines(TSwitchSection::Export) +
          "\n"
-         "Other:\n"
-         "  --debug                    write a debug log\n"
-         "  --admin                    restart with root's rights first\n"
-         "  -setlanguage CODE          store the interface language and end\n"
-         "  -uninstall                 remove the desktop entries and end\n"
-         "  -h, --help                 show this text\n"
+         "Other:\n" +
+         UsageLines(TSwitchSection::Other) +
          "\n"
          "Exit codes of an unattended run:\n"
          "  " + std::to_string(kExitSuccess) + "  success\n"
@@ -62,21 +52,9 @@ bool AsksForHelp(const scan::CommandLineSwitches& arguments) {
 }
 
 std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments) {
-  // Every switch the program reads: the export switches, the debug log, elevation and
-  // the drive lists an elevated restart is handed, and help.
-  static constexpr std::string_view kKnown[] = {
-      "export",         "exportfiletypes",     "filter",         "filterexclude", "exportfolders",
-      "exportfiles",    "sortby",              "sortbyfiletypes", "exportmftrecno", "exportalldates",
-      "exportallsizes", "exportsplitfilename", "exportdrivecapacity", "exportpercentofparent",
-      "exportmaxdepth", "dumpmftfile",         "debug",          "admin",         "runningas",
-      "substlist",      "networklist",         "help"};
   for (const std::string& argument : arguments.GetSwitchArguments()) {
     const std::string_view name = std::string_view(argument).substr(2, argument.find('=') - 2);
-    const bool known = std::any_of(std::begin(kKnown), std::end(kKnown), [&](std::string_view switchName) {
-      return std::equal(name.begin(), name.end(), switchName.begin(), switchName.end(),
-                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    });
-    if (!known) {
+    if (FindSwitch(name) == nullptr) {
       return "unknown switch " + platform::QuotedInput("--" + std::string(name)) +
              " (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
     }
@@ -84,11 +62,11 @@ std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments) {
   return {};
 }
 
-std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments) {
+std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments, std::string_view target) {
   const std::string extra = arguments.GetPlainArgument(2);
   if (extra.empty()) return {};
   return "one target at most, but " + platform::QuotedInput(extra) + " follows " +
-         platform::QuotedInput(arguments.GetPlainArgument(1)) +
+         platform::QuotedInput(target) +
          " (usage: veltrum --export=FILE.csv [SWITCHES] TARGET; see veltrum --help)";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "scan/CommandLineSwitches.h"
 
@@ -17,7 +18,7 @@ std::string UsageText();
 bool AsksForHelp(const scan::CommandLineSwitches& arguments);
 
 // The error line for plain arguments beyond the one target; empty when there are none.
-std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments);
+std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments, std::string_view target);
 
 // The error line for the first switch the program does not know ("--exprot=x.csv" is
 // a misspelt export, not a window to open); empty when every switch is known.

@@ -42,27 +42,30 @@ int SwitchInteger(std::string_view text, int fallback) {
   return value;
 }
 
+namespace {
+
+// Fills the row's field from the switch's text (the row's default when it is absent).
+void Store(const TSwitchRow& row, std::string_view text, TExportSwitches& switches) {
+  if (const auto* member = std::get_if<std::string TExportSwitches::*>(&row.Field)) {
+    switches.**member = std::string(text);
+  } else if (const auto* flag = std::get_if<bool TExportSwitches::*>(&row.Field)) {
+    switches.**flag =
+        row.Conversion == TSwitchConversion::OnUnlessZero ? text != "0" : SwitchInteger(text, 0) != 0;
+  } else if (const auto* number = std::get_if<int TExportSwitches::*>(&row.Field)) {
+    switches.**number = SwitchInteger(text, SwitchInteger(row.Default, 0));
+  }
+}
+
+}  // namespace
+
+TExportSwitches::TExportSwitches() {
+  for (const TSwitchRow& row : SwitchTable()) Store(row, row.Default, *this);
+}
+
 TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches) {
-  auto text = [&](std::string_view name, std::string_view fallback) { return switches.GetSwitchValue(name, fallback); };
-  auto textFlag = [&](std::string_view name) { return text(name, "1") != "0"; };
-  auto numberFlag = [&](std::string_view name) { return SwitchInteger(text(name, "0"), 0) != 0; };
   TExportSwitches result;
-  result.Export = text("export", "");
-  result.ExportFileTypes = text("exportfiletypes", "");
-  result.Filter = text("filter", "");
-  result.FilterExclude = text("filterexclude", "");
-  result.ExportFolders = textFlag("exportfolders");
-  result.ExportFiles = textFlag("exportfiles");
-  result.SortBy = SwitchInteger(text("sortby", "0"), 0);
-  result.SortByFileTypes = SwitchInteger(text("sortbyfiletypes", "1"), 1);
-  result.ExportMftRecNo = numberFlag("exportmftrecno");
-  result.ExportAllDates = numberFlag("exportalldates");
-  result.ExportAllSizes = numberFlag("exportallsizes");
-  result.ExportSplitFileName = numberFlag("exportsplitfilename");
-  result.ExportDriveCapacity = numberFlag("exportdrivecapacity");
-  result.ExportPercentOfParent = text("exportpercentofparent", "0") != "0";
-  result.ExportMaxDepth = SwitchInteger(text("exportmaxdepth", "0"), 0);
-  result.DumpMftFile = text("dumpmftfile", "");
+  result.Target = switches.GetPlainArgument(1);
+  for (const TSwitchRow& row : SwitchTable()) Store(row, switches.GetSwitchValue(row.Name, row.Default), result);
   return result;
 }
 

@@ -1,16 +1,14 @@
-// The command-line switches of the unattended exports and the dump, read once at
-// start-up with their defaults and conversions, and the file-name rules they share.
-// This is the only reader of these switches: the program entry keeps its result for the
-// window's exports, and the unattended run and the dump take it from there.
-//
-// Three flags are text tests (on unless exactly "0", so "00" is on): exportfolders,
-// exportfiles, exportpercentofparent. The other column flags go through the integer
-// conversion (on when the number is not 0; "00" and any word are off).
+// The command-line switches of the unattended exports and the dump, and the target,
+// read once at start-up, and the file-name rules they share. This is the only reader of
+// these switches and of the target: the program entry keeps its result for the window
+// and its exports, and the unattended run and the dump take it from there. Names,
+// defaults and conversions are rows of SwitchTable.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "mainwindow/export/SwitchTable.h"
 #include "platform/LocalTime.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/Filters.h"
@@ -18,21 +16,25 @@
 namespace veltrum::mainwindow::exports {
 
 struct TExportSwitches {
+  // Every field at its switch's default.
+  TExportSwitches();
+
+  std::string Target;           // the first plain argument: what to scan; empty when none
   std::string Export;           // CSV of files and folders; "%d" and "%t" stand for date and time
   std::string ExportFileTypes;  // CSV of the file-type table
   std::string Filter;           // include filter (search-filter language)
   std::string FilterExclude;    // exclude filter
-  bool ExportFolders = true;
-  bool ExportFiles = true;
-  int SortBy = 0;           // folder tree: 1 size, 2 allocated size, else name
-  int SortByFileTypes = 1;  // file types: 1 size, 2 allocated size, else extension
-  bool ExportMftRecNo = false;
-  bool ExportAllDates = false;
-  bool ExportAllSizes = false;
-  bool ExportSplitFileName = false;
-  bool ExportDriveCapacity = false;
-  bool ExportPercentOfParent = false;
-  int ExportMaxDepth = 0;   // deepest level below each exported node; 0 = all
+  bool ExportFolders;
+  bool ExportFiles;
+  int SortBy;           // folder tree: 1 size, 2 allocated size, else name
+  int SortByFileTypes;  // file types: 1 size, 2 allocated size, else extension
+  bool ExportMftRecNo;
+  bool ExportAllDates;
+  bool ExportAllSizes;
+  bool ExportSplitFileName;
+  bool ExportDriveCapacity;
+  bool ExportPercentOfParent;
+  int ExportMaxDepth;       // deepest level below each exported node; 0 = all
   std::string DumpMftFile;  // MFT dump of the target instead of a scan
 
   // An export or dump switch makes command-line mode.

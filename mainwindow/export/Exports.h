@@ -12,6 +12,7 @@
 //   - DumpProgress.h        the dump's progress line and its refresh rule
 //   - ExportFileChoice.h    a window-mode export's file name: dialog and overwrite question
 //   - ExportSwitches.h      the command-line switches, filters and file-name macros
+//   - SwitchTable.h         one row per switch: name, field, default, conversion, help
 //   - CommandLineDriver.h   the target an argument selects and the run order
 //   - UnattendedRun.h       a whole command-line run over engines, with its exit code
 //   - CsvText.h             quoting, dates and numbers of the CSV files
@@ -35,4 +36,5 @@
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/SwitchTable.h"
 #include "mainwindow/export/UnattendedRun.h"

@@ -143,13 +143,13 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   // A file that may not grow further is a failed export with its one line, not a
   // process killed without a word.
   platform::IgnoreFileSizeLimitSignal();
-  if (const std::string extra = ExtraArgumentsError(arguments); !extra.empty()) {
+  if (const std::string extra = ExtraArgumentsError(arguments, switches.Target); !extra.empty()) {
     errors << "veltrum: " << OneLine(extra) << '\n';
     return kExitNoTarget;
   }
   const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
-  std::string argument = arguments.GetPlainArgument(1);
+  std::string argument = switches.Target;
   if (seams.ShellPathToDevicePath) {
     argument = platform::EncodeFileName(seams.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   }
@@ -166,7 +166,7 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
     std::string line = outcome.ErrorLine;
     if (outcome.ExitCode == kExitNoTarget)
       line +=
-          ": " + (arguments.GetPlainArgument(1).empty() ? std::string("none given") : arguments.GetPlainArgument(1));
+          ": " + (switches.Target.empty() ? std::string("none given") : switches.Target);
     line = OneLine(std::move(line));
     errors << "veltrum: " << line << '\n';
     platform::DebugLog("Command line: " + line);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <variant>
 
+#include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/SwitchTable.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -59,6 +63,7 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
     Kind kind;
     std::function<std::string(const TExportSwitches&)> field;
     std::string absent;  // the field without the switch
+    std::string usage;   // its line in --help
   };
   const auto text = [](std::string TExportSwitches::*member) {
     return [member](const TExportSwitches& s) { return s.*member; };
@@ -70,22 +75,38 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
     return [member](const TExportSwitches& s) { return std::to_string(s.*member); };
   };
   const Switch table[] = {
-      {"export", Text, text(&TExportSwitches::Export), ""},
-      {"exportfiletypes", Text, text(&TExportSwitches::ExportFileTypes), ""},
-      {"filter", Text, text(&TExportSwitches::Filter), ""},
-      {"filterexclude", Text, text(&TExportSwitches::FilterExclude), ""},
-      {"exportfolders", OnUnlessZero, flag(&TExportSwitches::ExportFolders), "on"},
-      {"exportfiles", OnUnlessZero, flag(&TExportSwitches::ExportFiles), "on"},
-      {"sortby", Number, number(&TExportSwitches::SortBy), "0"},
-      {"sortbyfiletypes", Number, number(&TExportSwitches::SortByFileTypes), "1"},
-      {"exportmftrecno", OnWhenNonZero, flag(&TExportSwitches::ExportMftRecNo), "off"},
-      {"exportalldates", OnWhenNonZero, flag(&TExportSwitches::ExportAllDates), "off"},
-      {"exportallsizes", OnWhenNonZero, flag(&TExportSwitches::ExportAllSizes), "off"},
-      {"exportsplitfilename", OnWhenNonZero, flag(&TExportSwitches::ExportSplitFileName), "off"},
-      {"exportdrivecapacity", OnWhenNonZero, flag(&TExportSwitches::ExportDriveCapacity), "off"},
-      {"exportpercentofparent", OnUnlessZero, flag(&TExportSwitches::ExportPercentOfParent), "off"},
-      {"exportmaxdepth", Number, number(&TExportSwitches::ExportMaxDepth), "0"},
-      {"dumpmftfile", Text, text(&TExportSwitches::DumpMftFile), ""},
+      {"export", Text, text(&TExportSwitches::Export), "",
+       "  --export=FILE              CSV of files and folders; %d and %t stand for date and time\n"},
+      {"exportfiletypes", Text, text(&TExportSwitches::ExportFileTypes), "",
+       "  --exportfiletypes=FILE     CSV of the space per file type\n"},
+      {"filter", Text, text(&TExportSwitches::Filter), "",
+       "  --filter=TEXT              include only what the search filter matches\n"},
+      {"filterexclude", Text, text(&TExportSwitches::FilterExclude), "",
+       "  --filterexclude=TEXT       leave out what the search filter matches\n"},
+      {"exportfolders", OnUnlessZero, flag(&TExportSwitches::ExportFolders), "on",
+       "  --exportfolders=0          no folder rows\n"},
+      {"exportfiles", OnUnlessZero, flag(&TExportSwitches::ExportFiles), "on",
+       "  --exportfiles=0            no file rows\n"},
+      {"sortby", Number, number(&TExportSwitches::SortBy), "0",
+       "  --sortby=N                 folders: 1 by size, 2 by allocated size, else by name\n"},
+      {"sortbyfiletypes", Number, number(&TExportSwitches::SortByFileTypes), "1",
+       "  --sortbyfiletypes=N        file types: 1 by size (default), 2 by allocated size, else by extension\n"},
+      {"exportmftrecno", OnWhenNonZero, flag(&TExportSwitches::ExportMftRecNo), "off",
+       "  --exportmftrecno=1         record-number columns\n"},
+      {"exportalldates", OnWhenNonZero, flag(&TExportSwitches::ExportAllDates), "off",
+       "  --exportalldates=1         last-access and creation dates\n"},
+      {"exportallsizes", OnWhenNonZero, flag(&TExportSwitches::ExportAllSizes), "off",
+       "  --exportallsizes=1         the folders' own sizes\n"},
+      {"exportsplitfilename", OnWhenNonZero, flag(&TExportSwitches::ExportSplitFileName), "off",
+       "  --exportsplitfilename=1    root, folder, name and extension columns\n"},
+      {"exportdrivecapacity", OnWhenNonZero, flag(&TExportSwitches::ExportDriveCapacity), "off",
+       "  --exportdrivecapacity=1    the drive's capacity\n"},
+      {"exportpercentofparent", OnUnlessZero, flag(&TExportSwitches::ExportPercentOfParent), "off",
+       "  --exportpercentofparent=1  percent of the parent folder\n"},
+      {"exportmaxdepth", Number, number(&TExportSwitches::ExportMaxDepth), "0",
+       "  --exportmaxdepth=N         levels below each exported row (0: all)\n"},
+      {"dumpmftfile", Text, text(&TExportSwitches::DumpMftFile), "",
+       "  --dumpmftfile=FILE         save the file table of an NTFS volume (\".mft\" is added)\n"},
   };
   // The value after the switch name ("" is the bare switch, which reads "1"), and what
   // each kind makes of it; "=" marks the switch's own default.
@@ -114,7 +135,47 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
       }
     }
     EXPECT_EQ(item.field(Read({"/target"})), item.absent) << item.name;
+    EXPECT_EQ(item.field(TExportSwitches()), item.absent) << item.name;
+    EXPECT_NE(UsageText().find(item.usage), std::string::npos) << item.usage;
+    EXPECT_EQ(UnknownSwitchError(scan::CommandLineSwitches({"--" + std::string(item.name) + "=1"})), "");
   }
+  // The program's table has these rows, in this order, with these conversions, and
+  // its usage lines are the ones above.
+  const TSwitchConversion conversions[] = {TSwitchConversion::Text, TSwitchConversion::OnUnlessZero,
+                                           TSwitchConversion::OnWhenNonZero, TSwitchConversion::Number};
+  std::size_t next = 0;
+  for (const TSwitchRow& row : SwitchTable()) {
+    if (std::holds_alternative<std::monostate>(row.Field)) continue;
+    ASSERT_LT(next, std::size(table)) << row.Name;
+    const Switch& item = table[next++];
+    EXPECT_EQ(row.Name, item.name);
+    EXPECT_EQ(row.Conversion, conversions[item.kind]) << item.name;
+    EXPECT_EQ(UsageLine(row), item.usage) << item.name;
+  }
+  EXPECT_EQ(next, std::size(table));
+}
+
+TEST(ExportSwitches, TheTargetIsTheFirstPlainArgument) {
+  EXPECT_EQ(Read({"--export=a.csv", "/first", "--sortby=1", "/second"}).Target, "/first");
+  EXPECT_EQ(Read({"--export=a.csv"}).Target, "");
+}
+
+TEST(ExportSwitches, SwitchesOutsideTheExportsAreKnownAndShown) {
+  // Read by the debug log, elevation and an elevated restart; the hidden ones are never shown.
+  const std::string usage = UsageText();
+  for (const char* name : {"debug", "admin", "help", "runningas", "substlist", "networklist", "DEBUG"}) {
+    EXPECT_EQ(UnknownSwitchError(scan::CommandLineSwitches({std::string("--") + name})), "") << name;
+  }
+  EXPECT_NE(UnknownSwitchError(scan::CommandLineSwitches({"--exprot=x.csv"})), "");
+  EXPECT_NE(UnknownSwitchError(scan::CommandLineSwitches({"--uninstall"})), "");  // a word, not a switch
+  for (const char* line : {"  --debug                    write a debug log\n",
+                           "  --admin                    restart with root's rights first\n",
+                           "  -setlanguage CODE          store the interface language and end\n",
+                           "  -uninstall                 remove the desktop entries and end\n",
+                           "  -h, --help                 show this text\n"}) {
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(usage.find("runningas"), std::string::npos);
 }
 
 TEST(ExportSwitches, IntegerConversion) {
