@@ -257,39 +257,13 @@ class CsvImport {
   void Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
     if (folder) {
       if (path.size() > 1) path.pop_back();  // the root "/" keeps its name
-      // A folder first made for a path below it is filled in place, not made twice.
-      if (PMFT_RECORD made = FindMadeFolder(path)) {
-        Fill(*made, values);
-        made_.erase(made);
-        sink_.CountFolder();
-        return;
-      }
+      if (FillMadeFolder(path, values)) return;
     } else {
       engine_.CSVHasFilesFlag = true;
       hasFiles_ = true;
-      // The export follows a file name without a dot (or ending in one) with ".", so
-      // that the row reads as a file; that dot is no part of the name.
-      if (path.size() > 1 && path.back() == u'.' && path[path.size() - 2] != separator_) path.pop_back();
+      DropExportDot(path);
     }
-
-    PMFT_RECORD parent = nullptr;
-    std::u16string_view parentPath;
-    if (ParentOf(path, parentPath)) {
-      if (cacheValid_ && parentPath == cachePath_) {
-        parent = cacheRecord_;
-      } else {
-        parent = Lookup(parentPath);
-        if (parent) {
-          cachePath_.assign(parentPath);
-          cacheRecord_ = parent;
-          cacheValid_ = true;
-        } else {
-          parent = FindOrCreateCSVFolder(parentPath);
-          cacheValid_ = false;
-        }
-      }
-    }
-
+    PMFT_RECORD parent = ParentRecord(path);
     PMFT_RECORD record = NewMFTRecord();
     Fill(*record, values);
     SetRecordName(*record, NameOf(path));
@@ -301,6 +275,43 @@ class CsvImport {
       sink_.AddFile(record, parent);
       sink_.CountFile();
     }
+  }
+
+  // A folder first made for a path below it is filled in place, not made twice.
+  bool FillMadeFolder(std::u16string_view path, const TMFT_RECORD& values) {
+    PMFT_RECORD made = FindMadeFolder(path);
+    if (!made) return false;
+    Fill(*made, values);
+    made_.erase(made);
+    sink_.CountFolder();
+    return true;
+  }
+
+  // The export follows a file name without a dot (or ending in one) with ".", so that
+  // the row reads as a file; that dot is no part of the name.
+  void DropExportDot(std::u16string& path) const {
+    if (path.size() > 1 && path.back() == u'.' && path[path.size() - 2] != separator_) path.pop_back();
+  }
+
+  // The folder record path lies in, made with its missing ancestors; nil for a top
+  // folder. Rows come folder by folder, so the last parent found is tried first.
+  PMFT_RECORD ParentRecord(std::u16string_view path) {
+    std::u16string_view parentPath;
+    if (!ParentOf(path, parentPath)) return nullptr;
+    if (cacheValid_ && parentPath == cachePath_) return cacheRecord_;
+    if (PMFT_RECORD parent = Lookup(parentPath)) {
+      CacheParent(parentPath, parent);
+      return parent;
+    }
+    PMFT_RECORD made = FindOrCreateCSVFolder(parentPath);
+    cacheValid_ = false;
+    return made;
+  }
+
+  void CacheParent(std::u16string_view path, PMFT_RECORD record) {
+    cachePath_.assign(path);
+    cacheRecord_ = record;
+    cacheValid_ = true;
   }
 
   void DetectSeparator(std::u16string_view path) {
@@ -429,9 +440,7 @@ class CsvImport {
       made_.insert(folder);
       parent = folder;
     }
-    cachePath_.assign(path);
-    cacheRecord_ = parent;
-    cacheValid_ = true;
+    CacheParent(path, parent);
     return parent;
   }
 

@@ -215,78 +215,75 @@ std::int32_t ParseFilterDate(u16string_view text) {
       platform::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + platform::kUnixEpochDay);
 }
 
-bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterLocale& locale) {
-  item.sizeop = 0;
-  item.sizeoptype = 0;
-  item.sizebytes = 0;
-  item.sodate = 0;
-  u16string_view rest = text;
+namespace {
 
-  std::int32_t test = ftFileSize;
+// What a condition compares, taken from its start: the name's or the path's length, the
+// allocated size, or (with "S" or nothing) the size.
+std::int32_t TakeConditionSubject(u16string_view& rest) {
   if (StartsWithIgnoringCase(rest, "NAMELEN")) {
-    test = ftFilenameLen;
     rest.remove_prefix(7);
-  } else if (StartsWithIgnoringCase(rest, "PATHLEN")) {
-    test = ftPathLen;
-    rest.remove_prefix(7);
-  } else if (StartsWithIgnoringCase(rest, "A")) {
-    test = ftAllocSize;
-    rest.remove_prefix(1);
-  } else if (StartsWithIgnoringCase(rest, "S")) {
-    rest.remove_prefix(1);
+    return ftFilenameLen;
   }
+  if (StartsWithIgnoringCase(rest, "PATHLEN")) {
+    rest.remove_prefix(7);
+    return ftPathLen;
+  }
+  if (StartsWithIgnoringCase(rest, "A")) {
+    rest.remove_prefix(1);
+    return ftAllocSize;
+  }
+  if (StartsWithIgnoringCase(rest, "S")) rest.remove_prefix(1);
+  return ftFileSize;
+}
 
-  std::int32_t op = 0;
-  if (rest.starts_with(u"=")) {
-    op = foEqual;
-    rest.remove_prefix(1);
-  } else if (rest.starts_with(u">=")) {
-    op = foGreaterEqual;
-    rest.remove_prefix(2);
-  } else if (rest.starts_with(u"<=")) {
-    op = foLessEqual;
-    rest.remove_prefix(2);
-  } else if (rest.starts_with(u">")) {
-    op = foGreater;
-    rest.remove_prefix(1);
-  } else if (rest.starts_with(u"<")) {
-    op = foLess;
-    rest.remove_prefix(1);
-  } else {
-    return false;
-  }
-  if (op == foEqual) {
-    if (EqualsIgnoringAsciiCase(rest, "FOLDER") || EqualsIgnoringAsciiCase(rest, "FOLDERS")) {
-      item.foldersonly = true;
-      rest = {};
-    } else if (EqualsIgnoringAsciiCase(rest, "FILE") || EqualsIgnoringAsciiCase(rest, "FILES")) {
-      item.filesonly = true;
-      rest = {};
+// The comparison that follows; 0 when there is none, so the text is no condition.
+std::int32_t TakeComparison(u16string_view& rest) {
+  struct Comparison {
+    std::u16string_view sign;
+    std::int32_t op;
+  };
+  // Two-character signs before their one-character starts.
+  static constexpr Comparison kComparisons[] = {
+      {u"=", foEqual}, {u">=", foGreaterEqual}, {u"<=", foLessEqual}, {u">", foGreater}, {u"<", foLess}};
+  for (const Comparison& comparison : kComparisons) {
+    if (rest.starts_with(comparison.sign)) {
+      rest.remove_prefix(comparison.sign.size());
+      return comparison.op;
     }
   }
+  return 0;
+}
 
-  double multiplier = 1;
+// "=folder(s)" and "=file(s)" keep only folders or only files.
+void TakeKindWord(std::int32_t op, u16string_view& rest, TFilterItem& item) {
+  if (op != foEqual) return;
+  if (EqualsIgnoringAsciiCase(rest, "FOLDER") || EqualsIgnoringAsciiCase(rest, "FOLDERS")) {
+    item.foldersonly = true;
+    rest = {};
+  } else if (EqualsIgnoringAsciiCase(rest, "FILE") || EqualsIgnoringAsciiCase(rest, "FILES")) {
+    item.filesonly = true;
+    rest = {};
+  }
+}
+
+// The bytes one unit of the size's suffix stands for ("K", "MB", ...), taken off its end.
+double TakeSizeUnit(u16string_view& rest) {
   if (!rest.empty() && AsciiUpper(rest.back()) == u'B') rest.remove_suffix(1);
-  if (!rest.empty()) {
-    switch (AsciiUpper(rest.back())) {
-      case u'K': multiplier = 1024.0; break;
-      case u'M': multiplier = 1024.0 * 1024; break;
-      case u'G': multiplier = 1024.0 * 1024 * 1024; break;
-      case u'T': multiplier = 1024.0 * 1024 * 1024 * 1024; break;
-      default: break;
-    }
-    if (multiplier != 1) rest.remove_suffix(1);
+  if (rest.empty()) return 1;
+  double multiplier = 1;
+  switch (AsciiUpper(rest.back())) {
+    case u'K': multiplier = 1024.0; break;
+    case u'M': multiplier = 1024.0 * 1024; break;
+    case u'G': multiplier = 1024.0 * 1024 * 1024; break;
+    case u'T': multiplier = 1024.0 * 1024 * 1024 * 1024; break;
+    default: break;
   }
+  if (multiplier != 1) rest.remove_suffix(1);
+  return multiplier;
+}
 
-  double number = 0;
-  if (ReadLocaleNumber(rest, locale.DecimalSeparator, number) && number >= 0) {
-    item.sizeop = op;
-    item.sizeoptype = test;
-    item.sizebytes = RoundToBytes(number * multiplier);
-    return true;
-  }
-
-  std::int64_t day = 0;
+// A day: "today" or a date, then shifted by "+n" or "-n" days; false when it names none.
+bool ReadConditionDay(u16string_view rest, const TFilterLocale& locale, std::int64_t& day) {
   if (StartsWithIgnoringCase(rest, "TODAY")) {
     day = locale.Today;
     rest.remove_prefix(5);
@@ -300,6 +297,31 @@ bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterL
     if (!ReadWholeNumber(rest.substr(1), shift)) shift = 0;
     day += rest.front() == u'-' ? -shift : shift;
   }
+  return true;
+}
+
+}  // namespace
+
+bool ParseFilterCondition(u16string_view text, TFilterItem& item, const TFilterLocale& locale) {
+  item.sizeop = 0;
+  item.sizeoptype = 0;
+  item.sizebytes = 0;
+  item.sodate = 0;
+  u16string_view rest = text;
+  const std::int32_t test = TakeConditionSubject(rest);
+  const std::int32_t op = TakeComparison(rest);
+  if (op == 0) return false;
+  TakeKindWord(op, rest, item);
+  const double multiplier = TakeSizeUnit(rest);
+  double number = 0;
+  if (ReadLocaleNumber(rest, locale.DecimalSeparator, number) && number >= 0) {
+    item.sizeop = op;
+    item.sizeoptype = test;
+    item.sizebytes = RoundToBytes(number * multiplier);
+    return true;
+  }
+  std::int64_t day = 0;
+  if (!ReadConditionDay(rest, locale, day)) return false;
   item.sizeop = op;
   item.sizeoptype = ftModifiedDate;
   // The typed day is a local day, and records are compared by their local day.

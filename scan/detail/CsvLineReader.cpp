@@ -34,136 +34,153 @@ bool CsvLineReader::Fill() {
   return true;
 }
 
+namespace {
+
+// The first line break outside quotes in text from `from` on, or npos. The quote state
+// and the first break of any kind (kept for a line whose quote never closes) carry over
+// from one call to the next, so a line that takes many refills is read in linear time.
+std::size_t FindUnquotedBreak(std::string_view text, std::size_t from, bool& inQuotes, std::size_t& firstBreak) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      inQuotes = !inQuotes;
+    } else if (c == '\n') {
+      if (firstBreak == std::string_view::npos) firstBreak = i;
+      if (!inQuotes) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 bool CsvLineReader::NextLine(std::string_view& line) {
   tooLong_ = false;
   ended_ = false;
+  if (!SkipRestOfLongLine()) return false;
+  LineBounds bounds{};
+  if (!FindLineEnd(bounds)) return false;
+  line = LineUpTo(bounds.end);
+  ConsumeTo(bounds.next);
+  return true;
+}
+
+bool CsvLineReader::SkipRestOfLongLine() {
   while (skipToLineEnd_) {
     const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
     if (found) {
-      const std::size_t at = static_cast<const char*>(found) - buffer_.data();
-      consumed_ += at + 1 - begin_;
-      begin_ = at + 1;
+      ConsumeTo(static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) + 1);
       skipToLineEnd_ = false;
     } else {
-      consumed_ += end_ - begin_;
-      begin_ = end_ = 0;
+      ConsumeTo(end_);
       if (!Fill()) return false;
     }
   }
+  return true;
+}
 
-  std::size_t lineEnd = 0;  // position of the '\n' or the end of the line's bytes
-  std::size_t next = 0;     // where the following line begins
-  // The scan goes on where it stopped before a refill (positions from begin_), so a
-  // line that takes many refills is still read in linear time.
+bool CsvLineReader::FindLineEnd(LineBounds& bounds) {
   bool inQuotes = false;
-  std::size_t firstBreak = std::string_view::npos;
+  std::size_t firstBreak = std::string_view::npos;  // from begin_, as every position here
   std::size_t scanned = 0;
   for (;;) {
-    std::size_t i = begin_ + scanned;
-    for (; i < end_; ++i) {
-      const char c = buffer_[i];
-      if (c == '"') {
-        inQuotes = !inQuotes;
-      } else if (c == '\n') {
-        if (firstBreak == std::string_view::npos) firstBreak = i - begin_;
-        if (!inQuotes) break;
-      }
+    const std::string_view held(buffer_.data() + begin_, end_ - begin_);
+    const std::size_t lineBreak = FindUnquotedBreak(held, scanned, inQuotes, firstBreak);
+    if (lineBreak != std::string_view::npos) {
+      bounds = EndedAtBreak(begin_ + lineBreak);
+      return true;
     }
-    if (i < end_) {
-      lineEnd = i;
-      next = i + 1;
-      ended_ = true;
-      break;
-    }
-    scanned = end_ - begin_;
+    scanned = held.size();
     const bool full = begin_ == 0 && end_ == buffer_.size() && buffer_.size() >= maxLineSize_;
     if (!full && !atEnd_) {
-      // Filling moves the bytes to the buffer's start; the positions are kept from begin_.
-      Fill();
+      Fill();  // moves the bytes to the buffer's start: positions from begin_ still hold
       continue;
     }
     if (begin_ == end_) return false;
     if (inQuotes && firstBreak != std::string_view::npos) {
       // An unbalanced quote: the line ends at its own first line break.
-      lineEnd = begin_ + firstBreak;
-      next = lineEnd + 1;
-      ended_ = true;
+      bounds = EndedAtBreak(begin_ + firstBreak);
     } else {
-      lineEnd = end_;
-      next = end_;
+      bounds = {end_, end_};
       // A physical line longer than the most: keep its start, drop the rest.
       skipToLineEnd_ = full && !atEnd_;
       tooLong_ = full;
     }
-    break;
+    return true;
   }
+}
 
-  std::size_t lineBegin = begin_;
-  std::size_t length = lineEnd - lineBegin;
-  if (length > 0 && buffer_[lineBegin + length - 1] == '\r') {
-    --length;
-  }
+CsvLineReader::LineBounds CsvLineReader::EndedAtBreak(std::size_t lineBreak) {
+  ended_ = true;
+  return {lineBreak, lineBreak + 1};
+}
+
+// The line from begin_ to end without a carriage return before its line break and,
+// for the first line, without a UTF-8 byte-order mark.
+std::string_view CsvLineReader::LineUpTo(std::size_t end) {
+  std::string_view line(buffer_.data() + begin_, end - begin_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (firstLine_) {
     firstLine_ = false;
-    if (length >= 3 && std::memcmp(buffer_.data() + lineBegin, "\xEF\xBB\xBF", 3) == 0) {
-      lineBegin += 3;
-      length -= 3;
-    }
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
   }
-  line = std::string_view(buffer_.data() + lineBegin, length);
+  return line;
+}
+
+void CsvLineReader::ConsumeTo(std::size_t next) {
   consumed_ += next - begin_;
   begin_ = next;
-  return true;
 }
 
 std::string_view CsvFieldReader::Next() {
   if (done_) return {};
   ++count_;
-  if (!rest_.empty() && rest_.front() == '"') {
-    // A quoted field: find its closing quote, noting doubled quotes on the way.
-    bool doubled = false;
-    std::size_t i = 1;
-    for (; i < rest_.size(); ++i) {
-      if (rest_[i] != '"') continue;
-      if (i + 1 < rest_.size() && rest_[i + 1] == '"') {
-        doubled = true;
-        ++i;
-        continue;
-      }
-      break;
-    }
-    std::string_view inner = rest_.substr(1, i - 1);
-    if (doubled) {
-      unquoted_.clear();
-      for (std::size_t k = 0; k < inner.size(); ++k) {
-        unquoted_.push_back(inner[k]);
-        if (inner[k] == '"') ++k;  // the second quote of a pair
-      }
-      inner = unquoted_;
-    }
-    const std::size_t separator = i < rest_.size() ? rest_.find(separator_, i + 1)
-                                                   : std::string_view::npos;
-    // After the closing quote comes the separator or the line's end, nothing else.
-    if (i >= rest_.size()) malformed_ = true;
-    else if (separator == std::string_view::npos ? i + 1 != rest_.size() : separator != i + 1) malformed_ = true;
-    if (separator == std::string_view::npos) {
-      done_ = true;
-      rest_ = {};
-    } else {
-      rest_.remove_prefix(separator + 1);
-    }
-    return inner;
-  }
+  if (!rest_.empty() && rest_.front() == '"') return NextQuoted();
   const std::size_t separator = rest_.find(separator_);
-  std::string_view field = rest_.substr(0, separator);
+  const std::string_view field = rest_.substr(0, separator);
   if (field.find('"') != std::string_view::npos) malformed_ = true;
+  AdvancePast(separator);
+  return field;
+}
+
+// A quoted field: up to its closing quote, with doubled quotes inside made single.
+std::string_view CsvFieldReader::NextQuoted() {
+  bool doubled = false;
+  std::size_t i = 1;
+  for (; i < rest_.size(); ++i) {
+    if (rest_[i] != '"') continue;
+    if (i + 1 < rest_.size() && rest_[i + 1] == '"') {
+      doubled = true;
+      ++i;
+      continue;
+    }
+    break;
+  }
+  std::string_view inner = rest_.substr(1, i - 1);
+  if (doubled) {
+    unquoted_.clear();
+    for (std::size_t k = 0; k < inner.size(); ++k) {
+      unquoted_.push_back(inner[k]);
+      if (inner[k] == '"') ++k;  // the second quote of a pair
+    }
+    inner = unquoted_;
+  }
+  const std::size_t separator = i < rest_.size() ? rest_.find(separator_, i + 1)
+                                                 : std::string_view::npos;
+  // After the closing quote comes the separator or the line's end, nothing else.
+  if (i >= rest_.size()) malformed_ = true;
+  else if (separator == std::string_view::npos ? i + 1 != rest_.size() : separator != i + 1) malformed_ = true;
+  AdvancePast(separator);
+  return inner;
+}
+
+void CsvFieldReader::AdvancePast(std::size_t separator) {
   if (separator == std::string_view::npos) {
     done_ = true;
     rest_ = {};
   } else {
     rest_.remove_prefix(separator + 1);
   }
-  return field;
 }
 
 std::int64_t ParseCsvInt64(std::string_view text) {

@@ -49,7 +49,20 @@ class CsvLineReader {
   std::uint64_t BytesConsumed() const { return consumed_; }
 
  private:
+  // Where a line's bytes end (before its line break) and where the next line begins.
+  struct LineBounds {
+    std::size_t end;
+    std::size_t next;
+  };
+
   bool Fill();
+  // Drops what is left of a line too long to hold; false when the input ends first.
+  bool SkipRestOfLongLine();
+  // The bounds of the line at begin_, refilling as it needs; false when no line is left.
+  bool FindLineEnd(LineBounds& bounds);
+  LineBounds EndedAtBreak(std::size_t lineBreak);
+  std::string_view LineUpTo(std::size_t end);
+  void ConsumeTo(std::size_t next);
 
   Source source_;
   std::size_t maxLineSize_;
@@ -88,6 +101,10 @@ class CsvFieldReader {
   bool Malformed() const { return malformed_; }
 
  private:
+  std::string_view NextQuoted();
+  // Moves past the separator that ends the field just read (npos: the line's end).
+  void AdvancePast(std::size_t separator);
+
   std::string_view rest_;
   char separator_;
   bool done_ = false;

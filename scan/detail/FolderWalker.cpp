@@ -64,6 +64,44 @@ void FreeRecords(FolderListing& listing) noexcept {
   }
 }
 
+// The entry's attribute bits: read-only when no one may write it (known only once
+// stated), hidden for a dot name.
+std::uint32_t AttributesOf(const platform::FileStatus& status, bool stated, std::string_view name) {
+  std::uint32_t attributes = 0;
+  if (platform::IsFolderMode(status.mode)) attributes |= kAttribFolder;
+  if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
+  if ((status.mode & 0222) == 0 && stated) attributes |= kAttribReadOnly;
+  if (name.front() == '.') attributes |= kAttribHidden;
+  return attributes;
+}
+
+// Kind, sizes and dates from the entry's status; an entry that could not be stated
+// is marked not read and carries no dates.
+void FillFromStatus(TMFT_RECORD& record, const platform::FileStatus& status, bool stated, bool allocatedIsSize) {
+  record.FileRecFlags = platform::IsFolderMode(status.mode) ? kRecordIsFolder : 0;
+  record.FileSize = status.size;
+  record.AllocSize = allocatedIsSize ? status.size : status.allocated;
+  record.ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
+  record.LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
+  record.CreatedDate = status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+  if (!stated) {
+    record.FileFlags = kRecordNotRead;
+    record.ModifiedDate = record.LastAccessDate = 0.0;
+  }
+}
+
+// What is left of a listing cut short: its entries without sub-folders to descend
+// into, less the last one when the failure came before it had its name.
+void KeepEntriesRead(FolderListing& listing) noexcept {
+  for (WalkEntry& entry : listing.entries) entry.child = nullptr;
+  if (listing.entries.empty()) return;
+  WalkEntry& last = listing.entries.back();
+  if (!last.record || !last.record->Filename) {
+    if (last.record) DisposeMFTRecord(last.record);
+    listing.entries.pop_back();
+  }
+}
+
 }  // namespace
 
 FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, Options options)
@@ -316,30 +354,16 @@ void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDir
     listing.statError = statError;
   }
   platform::DecodeFileNameTo(name, state.decoded);
+  const bool stated = statError == 0;
   const bool isFolder = platform::IsFolderMode(status.mode);
-  std::uint32_t attributes = 0;
-  if (isFolder) attributes |= kAttribFolder;
-  if (platform::IsLinkMode(status.mode)) attributes |= kAttribSymlink;
-  if ((status.mode & 0222) == 0 && statError == 0) attributes |= kAttribReadOnly;
-  if (name.front() == '.') attributes |= kAttribHidden;
   WalkEntry& entry = listing.entries.emplace_back();  // owns the record from here on
   PMFT_RECORD record = NewMFTRecord();
   entry.record = record;
-  record->FileRecFlags = isFolder ? kRecordIsFolder : 0;
-  record->DOSAttrib = attributes;
-  record->FileSize = status.size;
-  record->AllocSize = options_.allocatedIsSize ? status.size : status.allocated;
-  record->ModifiedDate = platform::UnixTimeToDayCount(status.modifiedSec, status.modifiedNsec);
-  record->LastAccessDate = platform::UnixTimeToDayCount(status.accessSec, status.accessNsec);
-  record->CreatedDate =
-      status.hasCreated ? platform::UnixTimeToDayCount(status.createdSec, status.createdNsec) : 0.0;
+  FillFromStatus(*record, status, stated, options_.allocatedIsSize);
+  record->DOSAttrib = AttributesOf(status, stated, name);
   SetRecordName(*record, state.decoded);
-  if (statError != 0) {
-    record->FileFlags = kRecordNotRead;
-    record->ModifiedDate = record->LastAccessDate = 0.0;
-  }
   // What it shows is the mounted root's; its own folder lies hidden below.
-  const bool mountPoint = isFolder && statError == 0 && (status.device != rootDevice_ || status.mountRoot);
+  const bool mountPoint = isFolder && stated && (status.device != rootDevice_ || status.mountRoot);
   if (mountPoint) record->FileFlags = kRecordMountPoint;
   if (!isFolder) SetFileTotals(*record);
   entry.inode = status.inode;
@@ -348,7 +372,7 @@ void FolderWalker::AddEntry(FolderJob* job, int folderFd, const platform::RawDir
   entry.modified = record->ModifiedDate;
   entry.links = status.links;
   entry.folder = isFolder;
-  if (isFolder && statError == 0 && !mountPoint) {
+  if (isFolder && stated && !mountPoint) {
     auto child = std::make_unique<FolderJob>();
     child->parent = job;
     child->name.assign(name);
@@ -383,14 +407,7 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
   } catch (const std::bad_alloc&) {
     // Out of memory while listing: the folder keeps what was read, without sub-folders.
     listing.readError = ENOMEM;
-    for (WalkEntry& entry : listing.entries) entry.child = nullptr;
-    if (!listing.entries.empty()) {
-      WalkEntry& last = listing.entries.back();
-      if (!last.record || !last.record->Filename) {
-        if (last.record) DisposeMFTRecord(last.record);
-        listing.entries.pop_back();
-      }
-    }
+    KeepEntriesRead(listing);
     children.clear();
   }
 }
