@@ -990,7 +990,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   void AskForHelp();
   // Opens the application help for the context (what the program installed).
   virtual void ShowHelp(int HelpContext);
-  // The incremental search takes the typed text here (a separate piece).
+  // The incremental search takes the typed text here (IncrementalSearch.cpp).
   virtual void HandleIncrementalSearchText(const QString& Text);
   // Expanding and collapsing (Toggling.cpp, ToggleAnimation.cpp).
   enum TToggleScrollMode : std::uint8_t { tsmUp, tsmDown, tsmNone };
@@ -1511,7 +1511,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   // ==== Input routing: check clicks, edit and drag entry points, hints, drops =============
   // (CheckClicks.cpp, EditDragEntryPoints.cpp, HintWindow.cpp, DragManager.cpp, ProcessDrop.cpp)
  public:
-  // Whether Column of Node may be edited in place. The editing piece overrides these;
+  // Whether Column of Node may be edited in place. The in-place editor overrides these;
   // the defaults follow the options and edit nothing.
   virtual bool CanEdit(PGridNode Node, TColumnIndex Column);
   // The delayed edit start (the edit timer, F2).

@@ -13,14 +13,14 @@ QDate DayZero() { return QDate(1899, 12, 30); }
 
 }  // namespace
 
-std::optional<QDateTime> DayCountToDateTime(double dayCount, Qt::TimeSpec spec) {
+std::optional<QDateTime> DayCountToDateTime(double dayCount, Qt::TimeSpec timeSpec) {
   if (!platform::HasCalendarForm(dayCount)) return std::nullopt;
   const double whole = std::trunc(dayCount);
   // Rounded to the millisecond but never up to the next midnight.
   qint64 ms = std::llround(std::fabs(dayCount - whole) * static_cast<double>(kMsPerDay));
   if (ms >= kMsPerDay) ms = kMsPerDay - 1;
   const QDate date = DayZero().addDays(static_cast<qint64>(whole));
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), spec);
+  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), timeSpec);
 }
 
 double DateTimeToDayCount(const QDateTime& moment) {

@@ -10,9 +10,9 @@
 
 namespace veltrum::storage {
 
-// The date-time a day count names, read in `spec` (Qt::UTC or Qt::LocalTime); none for
+// The date-time a day count names, read in `timeSpec` (Qt::UTC or Qt::LocalTime); none for
 // a count with no calendar form (not finite, before year 1 or after 9999).
-std::optional<QDateTime> DayCountToDateTime(double dayCount, Qt::TimeSpec spec);
+std::optional<QDateTime> DayCountToDateTime(double dayCount, Qt::TimeSpec timeSpec);
 
 // The day count of the date-time's own date and wall-clock time.
 double DateTimeToDayCount(const QDateTime& moment);
