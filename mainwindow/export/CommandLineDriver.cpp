@@ -1,7 +1,5 @@
 #include "mainwindow/export/CommandLineDriver.h"
 
-#include <strings.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Mounts.h"
 #include "platform/ShownInput.h"
+#include "platform/AsciiText.h"
 #include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
@@ -18,7 +17,7 @@ namespace {
 
 bool HasExtension(const std::string& path, std::string_view extension) {
   const std::string_view actual = FileExtension(path);
-  return actual.size() == extension.size() && strncasecmp(actual.data(), extension.data(), actual.size()) == 0;
+  return platform::EqualsIgnoringAsciiCase(actual, extension);
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -30,10 +29,8 @@ int HandedOverRootOf(const std::string& path, const std::vector<std::string>& ro
   int best = -1;
   std::size_t bestLength = 0;
   for (std::size_t i = 0; i < roots.size(); ++i) {
-    const std::string root = WithoutTrailingSlash(roots[i]);
-    const bool holds = path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                                        (root == "/" || path[root.size()] == '/'));
-    if (holds && (best < 0 || root.size() > bestLength)) {
+    const std::string_view root = platform::WithoutTrailingSlashes(roots[i]);
+    if (platform::IsPathOrBelow(path, root) && (best < 0 || root.size() > bestLength)) {
       best = static_cast<int>(i);
       bestLength = root.size();
     }
