@@ -264,17 +264,19 @@ std::size_t FindRowTail(std::string_view text, std::size_t from, std::size_t& le
   return std::string_view::npos;
 }
 
+// Whether a path's root ("/", "C:" or "\\\\") begins at `at`.
+bool RootAt(std::string_view text, std::size_t at) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (at >= text.size()) return false;
+  if (text[at] == '/') return true;
+  if (at + 1 >= text.size()) return false;
+  return (text[at] == '\\' && text[at + 1] == '\\') || (isLetter(text[at]) && text[at + 1] == ':');
+}
+
 // The quote that begins a row from `from` on.
 std::size_t FindRowStart(std::string_view text, std::size_t from) {
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  const auto rootAt = [&](std::size_t at) {
-    if (at >= text.size()) return false;
-    if (text[at] == '/') return true;
-    if (at + 1 >= text.size()) return false;
-    return (text[at] == '\\' && text[at + 1] == '\\') || (isLetter(text[at]) && text[at + 1] == ':');
-  };
   for (std::size_t quote = text.find('"', from); quote != std::string_view::npos; quote = text.find('"', quote + 1)) {
-    if ((quote == 0 || text[quote - 1] != ',') && rootAt(quote + 1)) return quote;
+    if ((quote == 0 || text[quote - 1] != ',') && RootAt(text, quote + 1)) return quote;
   }
   return std::string_view::npos;
 }
@@ -292,7 +294,8 @@ std::size_t CountRowTails(std::string_view text) {
 }
 
 std::size_t CountRowStarts(std::string_view text) {
-  std::size_t starts = 0;
+  // A line that begins at a root is a row that lost its opening quote.
+  std::size_t starts = RootAt(text, 0) ? 1 : 0;
   for (std::size_t at = FindRowStart(text, 0); at != std::string_view::npos; at = FindRowStart(text, at + 1)) ++starts;
   return starts;
 }

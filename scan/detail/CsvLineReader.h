@@ -122,6 +122,7 @@ std::size_t CountRowTails(std::string_view text);
 // How many rows start in the text: a quote and a path's root ("/", "C:" or "\\\\")
 // where no separator comes before it (a column such as ROOT follows one, and no name
 // holds "\"/").
+// A text that begins at a root without the quote is a row start too (its quote was lost).
 std::size_t CountRowStarts(std::string_view text);
 
 // Where the first row starts or its columns begin in the text; npos when nowhere.

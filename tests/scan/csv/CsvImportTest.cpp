@@ -239,6 +239,14 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        "line 4 could not be read and was left out (it holds 2 rows): a quote is out of place (a quote or a line "
        "break is missing)",
        2},
+      {"a line break and the opening quote of the first of the two rows lost, and its date broken",
+       listing([&](auto& lines) {
+         dropLineEnd(lines[3]);
+         dropFirst(lines[3], '"');
+         lines[3].insert(lines[3].find(':'), 1, '"');
+       }),
+       "r1 r4 r5", "line 4 could not be read and was left out (it holds 2 rows): the path \"d/r2.txt\" is not absolute",
+       2},
       {"a line break lost after a quoted column: more columns than the header names",
        listing([&](auto& lines) { dropLineEnd(lines[3]); }, ",NOTE", ",\"n\""), "r1 r4 r5",
        "line 4 could not be read and was left out (it holds 2 rows): the row has 15 columns, more than the header's 8 "
