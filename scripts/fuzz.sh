@@ -8,11 +8,17 @@
 # every target executes about as many inputs either way.
 # A finding (crash, sanitizer report, leak, timeout) fails the run; its reproducer is
 # kept in build-san/findings/.
+#
+# The runs start from a fixed seed (VELTRUM_FUZZ_SEED, default 1), so a red run is
+# reproduced by running it again, and a slower machine runs a prefix of what a faster one
+# ran. VELTRUM_FUZZ_SEED=0 lets each target pick its own seed, to explore further; a
+# finding goes into the target's corpus (and a case into its suite) once it is mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/trees.sh
 
 seconds=${1:-40}
+seed=${VELTRUM_FUZZ_SEED:-1}
 tree=build-san
 configure_sanitizer_tree
 cmake --build "$tree" --target fuzz_targets
@@ -33,7 +39,7 @@ run_target() {
   work=$tree/fuzz-work/$name
   mkdir -p "$work"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+    "$binary" -seed="$seed" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$findings/$name-" -print_final_stats=1 "$work" "tests/fuzz/corpus/$name" \
     >"$tree/fuzz-work/$name.log" 2>&1
 }
