@@ -21,8 +21,8 @@ configure_sanitizer_tree() {
     -DVELTRUM_WERROR=OFF -DVELTRUM_UNITY_TESTS=ON "$@"
 }
 
-# configure_tsan_tree [cmake options...]
+# configure_tsan_tree [cmake options...]   (the tree is $TSAN_TREE, default build-tsan)
 configure_tsan_tree() {
-  scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  scripts/build.sh "${TSAN_TREE:-build-tsan}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DVELTRUM_TSAN=ON -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
 }

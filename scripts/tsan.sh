@@ -4,18 +4,13 @@
 # totals and clean-up shared among threads, the folder monitor, and the window's scan
 # threads with their progress. A data race, or any failing test, fails the run.
 #   scripts/tsan.sh [build-dir]      (default build-tsan; JOBS=n limits the build)
-# The tree is configured here (gcc, -O1 -g, ThreadSanitizer), so it may be missing.
+# The tree is configured here (scripts/trees.sh), so it may be missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/trees.sh
 
 build=${1:-build-tsan}
-if [[ -f scripts/trees.sh ]]; then source scripts/trees.sh; fi
-if [[ "$build" == build-tsan ]] && declare -F configure_tsan_tree >/dev/null; then
-  configure_tsan_tree
-else
-  scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DVELTRUM_TSAN=ON -DVELTRUM_TESTS=ON -DVELTRUM_WERROR=ON
-fi
+TSAN_TREE=$build configure_tsan_tree
 
 # Suite and the tests of it that run threads (a gtest filter).
 suites=(

@@ -47,7 +47,9 @@ TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
   EXPECT_GE(seen.back().Files, files) << "the folder scan's files and the table's";
 }
 
-// The window cancels while the threads run: every scan ends, with what it had read.
+// The window cancels while the threads run: every scan ends, with what it had read. The
+// cancel comes right after the start, not at a frame: on a loaded machine the threads
+// may end before the first frame, and a cancel then would cancel nothing.
 TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
   Application();
   QTemporaryDir dir;
@@ -59,12 +61,11 @@ TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
   int frames = 0;
   {
     TScanThreads threads(engines, false);
-    threads.RunAndWait([&](const TCombinedProgress&) {
-      if (frames++ == 0)
-        for (scan::TNTFS_FILES* engine : engines) engine->CancelProcess();
-    });
+    threads.Start();
+    for (scan::TNTFS_FILES* engine : engines) engine->CancelProcess();
+    threads.Wait([&](const TCombinedProgress&) { ++frames; });
   }
-  EXPECT_GE(frames, 2) << "a frame while they ran and one at their end";
+  EXPECT_GE(frames, 1) << "the frame at their end";
   EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
   EXPECT_FALSE(folder.WasError) << folder.ErrorMEssage;
   EXPECT_FALSE(table.FFileList.empty());
