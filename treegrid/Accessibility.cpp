@@ -181,7 +181,19 @@ QString TBaseGridTree::AccessibleNodeText(PGridNode) { return {}; }
 
 void TBaseGridTree::NotifyAccessibility(QAccessible::Event Event) {
   if (!FAccessibleItem) return;
+  // A value change carries the new value; the bridge casts to the event's class.
+  if (Event == QAccessible::ValueChanged) {
+    QAccessibleValueChangeEvent event(this, FAccessibleItem->text(QAccessible::Value));
+    Notifier()(&event);
+    return;
+  }
   QAccessibleEvent event(this, Event);
+  Notifier()(&event);
+}
+
+void TBaseGridTree::NotifyStateChange(QAccessible::State Changed) {
+  if (!FAccessibleItem) return;
+  QAccessibleStateChangeEvent event(this, Changed);
   Notifier()(&event);
 }
 

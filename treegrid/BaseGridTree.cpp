@@ -381,9 +381,25 @@ bool TBaseGridTree::DoExpanding(PGridNode Node) {
   return allowed;
 }
 
+namespace {
+
+QAccessible::State ExpansionStates() {
+  QAccessible::State changed;
+  changed.expanded = changed.collapsed = true;
+  return changed;
+}
+
+QAccessible::State FocusStates() {
+  QAccessible::State changed;
+  changed.focused = changed.selected = true;
+  return changed;
+}
+
+}  // namespace
+
 void TBaseGridTree::DoExpanded(PGridNode Node) {
   if (OnExpanded) OnExpanded(this, Node);
-  NotifyAccessibility(QAccessible::StateChanged);
+  NotifyStateChange(ExpansionStates());
 }
 
 bool TBaseGridTree::DoCollapsing(PGridNode Node) {
@@ -394,7 +410,7 @@ bool TBaseGridTree::DoCollapsing(PGridNode Node) {
 
 void TBaseGridTree::DoCollapsed(PGridNode Node) {
   if (OnCollapsed) OnCollapsed(this, Node);
-  NotifyAccessibility(QAccessible::StateChanged);
+  NotifyStateChange(ExpansionStates());
   // The selection may not vanish into a collapsed subtree when a node must stay selected.
   if (HasSel(toAlwaysSelectNode)) {
     PGridNode first = GetFirstSelected();
@@ -409,10 +425,10 @@ void TBaseGridTree::DoCollapsed(PGridNode Node) {
 
 void TBaseGridTree::DoFocusChanged(PGridNode Node, TColumnIndex Column) {
   if (OnFocusChanged) OnFocusChanged(this, Node, Column);
-  for (QAccessible::Event event : {QAccessible::LocationChanged, QAccessible::NameChanged,
-                                   QAccessible::ValueChanged, QAccessible::StateChanged,
-                                   QAccessible::Selection, QAccessible::Focus})
+  for (QAccessible::Event event : {QAccessible::LocationChanged, QAccessible::NameChanged, QAccessible::ValueChanged})
     NotifyAccessibility(event);
+  NotifyStateChange(FocusStates());
+  for (QAccessible::Event event : {QAccessible::Selection, QAccessible::Focus}) NotifyAccessibility(event);
 }
 
 void TBaseGridTree::DoRemoveFromSelection(PGridNode Node) {

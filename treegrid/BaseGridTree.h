@@ -1711,7 +1711,10 @@ class TBaseGridTree : public QAbstractScrollArea {
 
  protected:
   // The platform's notice for the client object, sent only while an item object exists.
+  // A state change goes through NotifyStateChange, which names the states that changed:
+  // a screen reader's bridge reads them from the event.
   void NotifyAccessibility(QAccessible::Event Event);
+  void NotifyStateChange(QAccessible::State Changed);
   void ReleaseAccessibleObjects();
   QAccessibleInterface* FAccessible = nullptr;
   QAccessibleInterface* FAccessibleItem = nullptr;

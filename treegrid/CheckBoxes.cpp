@@ -41,7 +41,9 @@ bool TBaseGridTree::DoChecking(PGridNode Node, TCheckState& NewState) {
 
 void TBaseGridTree::DoChecked(PGridNode Node) {
   if (OnChecked) OnChecked(this, Node);
-  NotifyAccessibility(QAccessible::StateChanged);
+  QAccessible::State changed;
+  changed.checked = true;
+  NotifyStateChange(changed);
 }
 
 void TBaseGridTree::SetCheckState(PGridNode Node, TCheckState Value) {

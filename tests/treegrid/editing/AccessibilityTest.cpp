@@ -19,11 +19,21 @@ class EventLog {
  public:
   explicit EventLog(QObject* object) {
     previous_ = SetAccessibilityNotifier([this, object](QAccessibleEvent* event) {
-      if (event->object() == object) events.push_back(event->type());
+      if (event->object() != object) return;
+      events.push_back(event->type());
+      // A screen reader's bridge casts these two to their classes and reads them.
+      if (event->type() == QAccessible::StateChanged) {
+        const auto* change = dynamic_cast<QAccessibleStateChangeEvent*>(event);
+        changedStates.push_back(change ? change->changedStates() : QAccessible::State());
+        mistyped += change == nullptr;
+      }
+      if (event->type() == QAccessible::ValueChanged) mistyped += dynamic_cast<QAccessibleValueChangeEvent*>(event) == nullptr;
     });
   }
   ~EventLog() { SetAccessibilityNotifier(std::move(previous_)); }
   std::vector<QAccessible::Event> events;
+  std::vector<QAccessible::State> changedStates;
+  int mistyped = 0;
 
  private:
   TAccessibilityNotifier previous_;
@@ -104,6 +114,12 @@ TEST(Accessibility, TheDefaultProviderShowsRowsAndTheTreeRaisesEvents) {
       QAccessible::LocationChanged, QAccessible::NameChanged,  QAccessible::ValueChanged,
       QAccessible::StateChanged,    QAccessible::Selection,    QAccessible::Focus};
   EXPECT_EQ(log.events, expected);
+  EXPECT_EQ(log.mistyped, 0) << "a state or value change sent as a plain event";
+  ASSERT_EQ(log.changedStates.size(), 4u);
+  EXPECT_TRUE(log.changedStates[0].expanded && log.changedStates[0].collapsed);  // collapse
+  EXPECT_TRUE(log.changedStates[1].expanded && log.changedStates[1].collapsed);  // expand
+  EXPECT_TRUE(log.changedStates[2].checked);
+  EXPECT_TRUE(log.changedStates[3].focused && log.changedStates[3].selected);
   EXPECT_EQ(t.tree.AccessibleItem()->text(QAccessible::Name), "B");  // the item follows the focus
 }
 
