@@ -21,6 +21,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -95,7 +96,7 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
   // The other views' type icons come from the same cache, queued the same way.
   FileTypeIcon = [this](const QString& extension) -> QImage {
     const int index = fass.IndexOf(extension);
-    if (index < 0) QueueExtension(extension.toStdString());
+    if (index < 0) QueueExtension(NativePath(extension));
     return fass.Fetched(index) ? fass.SmallImage(index) : QImage();
   };
   connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::selectFilesOfChosenType);

@@ -1,7 +1,7 @@
 #include "mainwindow/droppedfiles/DroppedFiles.h"
 
-#include <QFile>
 
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 namespace veltrum::mainwindow {
@@ -22,7 +22,7 @@ DropDecision DecideDrop(const QList<QUrl>& urls, bool busy) {
   const DroppedFileKind kind = KindOfDroppedName(path);
   if (kind == DroppedFileKind::None) return {};
   // A folder named "x.csv" is no export; the scan would only fail on it.
-  if (platform::KindOf(QFile::encodeName(path).toStdString()) == platform::FileKind::Folder) return {};
+  if (platform::KindOf(platform::EncodeFileName(path.toStdU16String())) == platform::FileKind::Folder) return {};
   return {kind, path};
 }
 
