@@ -1,8 +1,9 @@
 #include "mainwindow/droppedfiles/DroppedFiles.h"
 
-
+#include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow {
 
@@ -10,9 +11,10 @@ DroppedFileKind KindOfDroppedName(const QString& path) {
   const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   if (dot < 0) return DroppedFileKind::None;
-  const QString extension = name.mid(dot);
-  if (extension.compare(QStringLiteral(".mft"), Qt::CaseInsensitive) == 0) return DroppedFileKind::MftDump;
-  if (extension.compare(QStringLiteral(".csv"), Qt::CaseInsensitive) == 0) return DroppedFileKind::CsvFile;
+  // ASCII letters only, as the scan tells a dump or an export by its name.
+  const std::u16string extension = name.mid(dot).toStdU16String();
+  if (platform::EqualsIgnoringAsciiCase(extension, ".mft")) return DroppedFileKind::MftDump;
+  if (scan::IsCsvExportName(extension)) return DroppedFileKind::CsvFile;
   return DroppedFileKind::None;
 }
 
