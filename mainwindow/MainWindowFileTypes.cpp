@@ -44,7 +44,7 @@ TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }
 
 QString ExtText(const TExtNodeData& row) {
-  return QString::fromUtf8(row.Ext.View().data(), static_cast<qsizetype>(row.Ext.View().size()));
+  return PathFromNative(row.Ext.View());
 }
 
 bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
@@ -154,7 +154,7 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
 }
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
-  const QString text = QString::fromStdString(ext);
+  const QString text = PathFromNative(ext);
   if (fass.IndexOf(text) >= 0 || !ValidExt(text)) return;
   fass.AddExtension(text);
   timFass->start();  // restarted by every new extension: one batch after the last
