@@ -85,23 +85,7 @@ bool TVlExGraphicControl::event(QEvent* event) {
 }
 
 void TVlExGraphicControl::changeEvent(QEvent* event) {
-  switch (event->type()) {
-    case QEvent::EnabledChange:
-      EnabledChanged();
-      break;
-    case QEvent::FontChange:
-      FontChanged();
-      break;
-    case QEvent::PaletteChange:
-      ColorChanged();
-      if (!testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
-      break;
-    case QEvent::WindowTitleChange:
-      TextChanged();
-      break;
-    default:
-      break;
-  }
+  NotifyChange(*event, *this);
   QWidget::changeEvent(event);
 }
 

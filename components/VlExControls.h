@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "components/ControlChanges.h"
 #include "components/Events.h"
 #include "components/VlExHints.h"
 
@@ -13,7 +14,7 @@ namespace veltrum::components {
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
-class TVlExGraphicControl : public QWidget, public IVlExControl {
+class TVlExGraphicControl : public QWidget, public IVlExControl, public TControlChanges {
  public:
   explicit TVlExGraphicControl(QWidget* parent = nullptr);
 
@@ -30,11 +31,7 @@ class TVlExGraphicControl : public QWidget, public IVlExControl {
 
  protected:
   virtual void VisibleChanged() {}
-  virtual void EnabledChanged() {}
-  virtual void ColorChanged() {}
-  virtual void FontChanged() {}
-  virtual void ParentColorChanged();
-  virtual void TextChanged() {}
+  void ParentColorChanged() override;
   // Shows the hint at the point; false refuses it.
   virtual bool HintShow(const QPoint& globalPos);
   virtual void DoMouseEnter();

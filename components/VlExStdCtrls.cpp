@@ -77,20 +77,7 @@ bool TVlExCustomEdit::event(QEvent* event) {
 
 void TVlExCustomEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
-  switch (event->type()) {
-    case QEvent::EnabledChange:
-      EnabledChanged();
-      break;
-    case QEvent::FontChange:
-      FontChanged();
-      break;
-    case QEvent::PaletteChange:
-      ColorChanged();
-      if (!testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
-      break;
-    default:
-      break;
-  }
+  NotifyChange(*event, *this);
 }
 
 void TVlExCustomEdit::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <cstdint>
 
+#include "components/ControlChanges.h"
 #include "components/Events.h"
 #include "components/VlExHints.h"
 
@@ -17,7 +18,7 @@ enum TVlClipboardCommand : std::uint8_t { caCopy = 1, caCut = 2, caPaste = 4, ca
 using TVlClipboardCommands = std::uint8_t;
 inline constexpr TVlClipboardCommands kAllClipboardCommands = caCopy | caCut | caPaste | caClear | caUndo;
 
-class TVlExCustomEdit : public QLineEdit, public IVlExControl {
+class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlChanges {
  public:
   explicit TVlExCustomEdit(QWidget* parent = nullptr);
 
@@ -41,10 +42,7 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl {
   virtual void RunClipboardCommand(TVlClipboardCommand command);
   // Text from a drop or a middle-click paste, inserted at the cursor like a paste.
   virtual void InsertExternalText(const QString& text);
-  virtual void EnabledChanged() {}
-  virtual void FontChanged() {}
-  virtual void ColorChanged() {}
-  virtual void ParentColorChanged();
+  void ParentColorChanged() override;
   virtual void BoundsChanged() {}
   virtual void DoSetFocus() {}
   virtual void DoKillFocus() {}

@@ -4,6 +4,7 @@
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/SimpleClipboardFormat.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 #include <cstring>
 
@@ -39,11 +40,6 @@ void AppendItem(TPIDL& pidl, std::string_view component) {
 void Terminate(TPIDL& pidl) {
   pidl.push_back(std::byte{0});
   pidl.push_back(std::byte{0});
-}
-
-std::u16string FolderPart(const std::u16string& name) {
-  auto slash = name.rfind(u'/');
-  return slash == std::u16string::npos ? std::u16string() : name.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -160,7 +156,7 @@ TPIDL CommonParentPIDL(const TUnicodeStrings& names) {
   if (names.Count() == 0) return {};
   std::vector<TPIDL> folders;
   for (std::int32_t i = 0; i < names.Count(); ++i) {
-    std::u16string folder = FolderPart(names.Get(i));
+    std::u16string folder(platform::FolderWithSlash(names.Get(i)));
     TPIDL pidl = PathToPIDL(folder);
     if (pidl.empty())
       throw EDragDropError("Invalid filename: " + platform::EncodeFileName(folder));

@@ -2,7 +2,6 @@
 #include "localisation/FileLocator.h"
 #include "localisation/detail/StripBlanks.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include "localisation/TextCatalogErrors.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNames.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -142,9 +142,8 @@ std::int64_t TFileLocator::FindSignaturePos(std::string_view signature, std::ist
 void TFileLocator::Analyze(const std::string& executablePath) {
   executablePath_ = executablePath;
   const auto slash = executablePath.rfind('/');
-  basedirectory = QFile::decodeName(
-      QByteArray::fromStdString(slash == std::string::npos ? std::string("./")
-                                                           : executablePath.substr(0, slash + 1)));
+  basedirectory = QString::fromStdU16String(platform::DecodeFileName(
+      slash == std::string::npos ? std::string_view("./") : std::string_view(executablePath).substr(0, slash + 1)));
   filelist.clear();
 
   // Only a regular file is searched: a FIFO in the program's place is never waited on.
@@ -207,7 +206,7 @@ bool TFileLocator::FileExists(const QString& filename) const {
 TMoFile* TFileLocator::GetMoFile(const QString& filename) {
   std::int64_t offset = 0;
   std::int64_t size = 0;
-  std::string path = QFile::encodeName(filename).toStdString();
+  std::string path = platform::EncodeFileName(filename.toStdU16String());
   if (const TEmbeddedFileInfo* info = FindEmbedded(filename); info != nullptr &&
       filename.startsWith(basedirectory, Qt::CaseSensitive)) {
     path = executablePath_;

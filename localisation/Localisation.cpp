@@ -1,6 +1,5 @@
 // The process-wide localisation objects, their start-up and shut-down, the plain entry
 // points and the problem reporter.
-#include <QFile>
 
 #include <cstdio>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNames.h"
 #include "platform/PathParts.h"
 
 namespace veltrum::l10n {
@@ -64,7 +64,7 @@ void InitLocalisation(const LocalisationOptions& options) {
   if (localeFolder.isEmpty()) {
     const std::string folder = executable.find('/') == std::string::npos ? platform::ExecutableFolder()
                                                                          : std::string(platform::FolderOf(executable));
-    localeFolder = QFile::decodeName(QByteArray::fromStdString(platform::JoinPath(folder, "locale")));
+    localeFolder = QString::fromStdU16String(platform::DecodeFileName(platform::JoinPath(folder, "locale")));
   }
   gDefaultCatalogInstance = std::make_unique<TTextCatalogInstance>(*gSharedFileLocator, localeFolder);
   InstallResourceStringHooks(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "mainwindow/fileops/FileCommands.h"
 #include "platform/DebugLog.h"
 #include "scan/Drives.h"
 
@@ -18,11 +19,11 @@ std::vector<exports::TTargetEntry> CommandLineEntries(std::span<const TScanTarge
 TCommandLineScan CommandLineScanOf(const exports::TCommandLineTarget& chosen, std::span<const TScanTarget> targets) {
   if (!chosen.Found) return {};
   if (chosen.Type == exports::DT_PORTABLE) {
-    const int device = FindDeviceTarget(targets, QString::fromStdString(chosen.Path));
+    const int device = FindDeviceTarget(targets, PathFromNative(chosen.Path));
     if (device < 0) return {};
     TScanTarget target = targets[static_cast<std::size_t>(device)];
     target.RootPath = chosen.Path;  // the place on the device
-    target.Device = QString::fromStdString(chosen.Path);
+    target.Device = PathFromNative(chosen.Path);
     return {device, std::move(target)};
   }
   int index = chosen.EntryIndex;
@@ -57,12 +58,12 @@ bool SameScanTargets(std::span<const TScanTarget> a, std::span<const TScanTarget
   });
 }
 
-std::unique_ptr<TStartedScan> StartCommandLineScan(const std::string& argument, const TEngineOptions& options) {
+std::unique_ptr<TStartedScan> StartCommandLineScan(const std::string& argument, const TEngineOptions& options,
+                                                   const scan::TDriveSwitchLists& handedOver) {
   if (argument.empty()) return nullptr;
   // The drives alone: devices and the user's folders join the list with the window, and
   // a command-line target never selects a user folder's entry.
   TScanTargetSources sources;
-  const scan::TDriveSwitchLists& handedOver = scan::ProcessDriveSwitches();
   AddDriveSources(scan::TDriveTable::Current(), handedOver, sources);
   const std::vector<TScanTarget> targets = BuildScanTargets(sources);
   const exports::TCommandLineTarget chosen =

@@ -30,10 +30,12 @@ TCommandLineScan CommandLineScanOf(const exports::TCommandLineTarget& chosen, st
 // Whether two scans read the same places the same way.
 bool SameScanTargets(std::span<const TScanTarget> a, std::span<const TScanTarget> b);
 
-// Starts the scan of argument at once, over the drives of this machine, when it names
-// a folder, a drive, an NTFS volume, a dump or a CSV export; nullptr when it names
-// nothing, names a portable device (the window looks those up), or its engine cannot
-// be made (the window tries again and tells why).
-std::unique_ptr<TStartedScan> StartCommandLineScan(const std::string& argument, const TEngineOptions& options);
+// Starts the scan of argument at once, over the drives of this machine and those a
+// restarting instance handed over, when it names a folder, a drive, an NTFS volume, a
+// dump or a CSV export; nullptr when it names nothing, names a portable device (the
+// window looks those up), or its engine cannot be made (the window tries again and
+// tells why).
+std::unique_ptr<TStartedScan> StartCommandLineScan(const std::string& argument, const TEngineOptions& options,
+                                                   const scan::TDriveSwitchLists& handedOver = {});
 
 }  // namespace veltrum::mainwindow

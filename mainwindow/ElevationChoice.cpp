@@ -10,15 +10,13 @@ namespace veltrum::mainwindow {
 
 bool WantsElevation(const TElevationRequest& request) {
   const bool wish = request.CommandLineMode ? request.DumpRequested : request.RunAsAdminSetting == "TRUE";
-  return request.AdminSwitch == "1" || wish;
+  return request.AdminSwitch || wish;
 }
 
-bool IsRunningAsAdmin(bool checkSwitch, const scan::CommandLineSwitches& switches) {
-  if (checkSwitch && switches.GetSwitchValue("runningas", "") == "1") return true;
+bool IsRunningAsAdmin(bool checkSwitch, const exports::TExportSwitches& switches) {
+  if (checkSwitch && switches.RunningAs) return true;
   return platform::Elevation().CanReadRawVolumes();
 }
-
-bool IsRunningAsAdmin(bool checkSwitch) { return IsRunningAsAdmin(checkSwitch, scan::ProcessCommandLine()); }
 
 std::vector<std::string> RestartArguments(const std::string& target,
                                           const std::vector<std::string>& switchArguments,
@@ -35,10 +33,10 @@ std::vector<std::string> RestartArguments(const std::string& target,
   return arguments;
 }
 
-std::optional<int> RestartElevated(const std::string& target) {
+std::optional<int> RestartElevated(const std::string& target, const std::vector<std::string>& switchArguments) {
   const scan::TDriveTable drives = scan::TDriveTable::Current();
-  const std::vector<std::string> arguments = RestartArguments(
-      target, scan::GetSwitchArguments(), drives.GetSubstDriveList(), drives.GetNetworkDriveList());
+  const std::vector<std::string> arguments =
+      RestartArguments(target, switchArguments, drives.GetSubstDriveList(), drives.GetNetworkDriveList());
   platform::DebugLog("Restarting elevated");
   std::optional<int> code = platform::Elevation().RunElevated(platform::ExecutablePath(), arguments);
   if (!code) platform::DebugLog("The elevated restart was refused or failed; running unelevated");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/CommandLineSwitches.h"
+#include "mainwindow/export/ExportSwitches.h"
 
 namespace veltrum::mainwindow {
 
@@ -20,17 +20,16 @@ struct TElevationRequest {
   std::string RunAsAdminSetting;  // "actRunAsAdmin_Checked" as stored (exact "TRUE" wishes)
   bool CommandLineMode = false;
   bool DumpRequested = false;     // --dumpmftfile given
-  std::string AdminSwitch;        // the value of --admin
+  bool AdminSwitch = false;       // --admin given as "1"
 };
 
-// Whether the run should be elevated: --admin=1 always; in window mode the setting when
+// Whether the run should be elevated: --admin always; in window mode the setting when
 // it reads exactly "TRUE"; in command-line mode only a dump.
 bool WantsElevation(const TElevationRequest& request);
 
 // Whether the process may read raw volumes. With checkSwitch, a process started with
 // --runningas counts as elevated without probing.
-bool IsRunningAsAdmin(bool checkSwitch, const scan::CommandLineSwitches& switches);
-bool IsRunningAsAdmin(bool checkSwitch);
+bool IsRunningAsAdmin(bool checkSwitch, const exports::TExportSwitches& switches);
 
 // The arguments of the elevated copy: the target (when there is one), every switch
 // of this run, --runningas, and the bind and network mounts it might not see.
@@ -39,8 +38,9 @@ std::vector<std::string> RestartArguments(const std::string& target,
                                           const std::vector<std::string>& substList,
                                           const std::vector<std::string>& networkList);
 
-// Starts the elevated copy and waits for it. Its exit code, or nothing when the
-// elevation was refused or failed (the caller then keeps running).
-std::optional<int> RestartElevated(const std::string& target);
+// Starts the elevated copy with this run's switch arguments and waits for it. Its exit
+// code, or nothing when the elevation was refused or failed (the caller then keeps
+// running).
+std::optional<int> RestartElevated(const std::string& target, const std::vector<std::string>& switchArguments);
 
 }  // namespace veltrum::mainwindow

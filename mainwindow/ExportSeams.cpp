@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "mainwindow/ElevationChoice.h"
+#include "mainwindow/StartupValues.h"
 #include "platform/Files.h"
 
 namespace veltrum::mainwindow {
@@ -17,7 +18,7 @@ TExportSeams DesktopExportSeams() {
   };
   seams.SetClipboardText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
   seams.CanReadVolume = [](const std::string& device) {
-    return IsRunningAsAdmin(true) && platform::IsReadable(device);
+    return IsRunningAsAdmin(true, Startup().Switches) && platform::IsReadable(device);
   };
   return seams;
 }

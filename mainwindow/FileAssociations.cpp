@@ -4,19 +4,12 @@
 #include <QPixmap>
 
 #include "components/ComponentArt.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 constexpr int kMaxDescription = 80;
-
-QString UpperAscii(const QString& text) {
-  QString upper = text;
-  for (QChar& c : upper) {
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - ('a' - 'A'));
-  }
-  return upper;
-}
 
 // Our own icon, for types the icon theme has none for (and offscreen, where no theme is
 // loaded).
@@ -40,7 +33,7 @@ TFileTypeInfo MimeFileTypeInfo(const QString& extension) {
 TFileAssociationDetails::TFileAssociationDetails() : Source(MimeFileTypeInfo) {}
 
 void TFileAssociationDetails::AddExtension(const QString& extension) {
-  const QString upper = UpperAscii(extension);
+  const QString upper = QString::fromStdU16String(platform::UpperAscii(extension.toStdU16String()));
   if (upper.trimmed().isEmpty() || IndexOf(upper) >= 0) return;
   FExtensions.append(upper);
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "platform/FileNames.h"
 #include "platform/Folders.h"
 
 namespace veltrum::mainwindow {
@@ -17,7 +18,7 @@ QString LocaleFolderFor(const QString& executableFolder) {
 }
 
 QString ProgramLocaleFolder() {
-  return LocaleFolderFor(QString::fromStdString(platform::ExecutableFolder()));
+  return LocaleFolderFor(QString::fromStdU16String(platform::DecodeFileName(platform::ExecutableFolder())));
 }
 
 QStringList LocaleSubfolders(const QString& localeFolder) {

@@ -40,7 +40,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
   const std::string named =
       platform::EncodeFileName(devices.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   const exports::TCommandLineTarget chosen =
-      exports::SelectCommandLineTarget(named, CommandLineEntries(ScanTargets), scan::ProcessDriveSwitches(),
+      exports::SelectCommandLineTarget(named, CommandLineEntries(ScanTargets), Startup().Switches.HandedOverDrives(),
                                        exports::NativeDevicePathResolver([devices](std::u16string_view path) {
                                          return devices.ResolveDevicePath(path);
                                        }));

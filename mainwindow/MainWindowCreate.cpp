@@ -38,6 +38,7 @@
 #include "platform/MountTableWatch.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNames.h"
 #include "scan/FolderMon.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UsbNotify.h"
@@ -78,7 +79,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
     ReportSettingsError(QString::fromStdU16String(message));
   });
-  appStoreINI_->SetFileName(QString::fromStdString(iniFileName).toStdU16String());
+  appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
   settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
   CreateFormStorage();
   SetupVeltrumTheme(-1);
@@ -115,7 +116,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
     CurrentPPI = 96;
     ApplyTreeFontHeight();
-    mayReadVolumes_ = IsRunningAsAdmin(true);
+    mayReadVolumes_ = IsRunningAsAdmin(true, Startup().Switches);
     UpdateWarningBar();
     // The version and the machine the program was built for, as the system names it.
     setWindowTitle(QString::fromLatin1(kProductCaption) + u' ' + QString::fromUtf8(BuildMachine()));

@@ -2,6 +2,7 @@
 // size record of a scan target.
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/fileops/FileCommands.h"
 
 namespace veltrum::mainwindow {
 
@@ -19,7 +20,7 @@ TDiskSizeInfo TfrmVeltrumMain::TargetSizeInfo(const TScanTarget& target, const s
     case DT_USERFOLDER:
       // A user folder may be a device path; a native path ("/...") never is, and asking
       // the devices about it would open them for nothing.
-      if (!path.empty() && path.front() != '/') return DevicePaths().DeviceSizeInfo(QString::fromStdString(path));
+      if (!path.empty() && path.front() != '/') return DevicePaths().DeviceSizeInfo(PathFromNative(path));
       return GetDiskSizeInfo(path, false);
     default:
       return GetDiskSizeInfo(path, false);

@@ -12,10 +12,13 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StartupValues.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -42,7 +45,7 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
   seams.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
   seams.ShiftBeep = ShiftBeep;
   seams.IsElevated = [this, device] {
-    return device.empty() ? IsRunningAsAdmin(true) : ExportSeams.CanReadVolume(device);
+    return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : ExportSeams.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
     QString chosen =
@@ -50,11 +53,11 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
     if (chosen.isEmpty()) return std::nullopt;
     RememberDialogFolder(TDialogFileKind::MftDump, chosen);
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
-    return QFile::encodeName(chosen).toStdString();
+    return NativePath(chosen);
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {
     const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(fileName)));
+                             QString::fromStdString(platform::ShownInput(fileName));
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
@@ -84,7 +87,7 @@ void TfrmVeltrumMain::dumpFileTable() {
   panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
   panTop->setEnabled(true);
-  const QString fileName = formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(result.FileName)));
+  const QString fileName = QString::fromStdString(platform::ShownInput(result.FileName));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
       StatusLine().Show([] { return T("MFT dump complete"); });

@@ -9,6 +9,8 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/fileops/FileCommands.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -27,7 +29,7 @@ void TfrmVeltrumMain::restartElevated() {
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
   hide();
-  const std::optional<int> code = RestartElevated(CurrentDrive.toStdString());
+  const std::optional<int> code = RestartElevated(NativePath(CurrentDrive), Startup().Switches.SwitchArguments);
   if (code) {
     close();
     return;
@@ -42,7 +44,7 @@ void TfrmVeltrumMain::restartElevated() {
 }
 
 void TfrmVeltrumMain::onRunElevatedToggled() {
-  if (actRunAsAdmin->isChecked() && !IsRunningAsAdmin(true)) btnRestart->click();
+  if (actRunAsAdmin->isChecked() && !IsRunningAsAdmin(true, Startup().Switches)) btnRestart->click();
 }
 
 void TfrmVeltrumMain::UpdateWarningBar() {

@@ -24,8 +24,10 @@
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
+#include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 #include "storage/VlAppIniStorage.h"
@@ -43,8 +45,6 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-std::string LocalFileName(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 }  // namespace
 
@@ -77,11 +77,11 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
     RememberDialogFolder(kind, chosen);
     // The dialog's default extension, for a name without one.
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
-    return LocalFileName(chosen);
+    return NativePath(chosen);
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) {
     const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             formatting::ShownInput(QFile::decodeName(QByteArray::fromStdString(fileName)));
+                             QString::fromStdString(platform::ShownInput(fileName));
     return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
   };
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);

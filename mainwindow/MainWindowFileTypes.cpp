@@ -21,6 +21,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -43,7 +44,7 @@ TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }
 
 QString ExtText(const TExtNodeData& row) {
-  return QString::fromUtf8(row.Ext.View().data(), static_cast<qsizetype>(row.Ext.View().size()));
+  return PathFromNative(row.Ext.View());
 }
 
 bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
@@ -95,7 +96,7 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
   // The other views' type icons come from the same cache, queued the same way.
   FileTypeIcon = [this](const QString& extension) -> QImage {
     const int index = fass.IndexOf(extension);
-    if (index < 0) QueueExtension(extension.toStdString());
+    if (index < 0) QueueExtension(NativePath(extension));
     return fass.Fetched(index) ? fass.SmallImage(index) : QImage();
   };
   connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::selectFilesOfChosenType);
@@ -153,7 +154,7 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
 }
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
-  const QString text = QString::fromStdString(ext);
+  const QString text = PathFromNative(ext);
   if (fass.IndexOf(text) >= 0 || !ValidExt(text)) return;
   fass.AddExtension(text);
   timFass->start();  // restarted by every new extension: one batch after the last

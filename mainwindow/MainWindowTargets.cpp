@@ -21,7 +21,7 @@ QString T(const char* english) { return l10n::Translate(QString::fromUtf8(englis
 
 TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
   TScanTargetSources sources;
-  AddDriveSources(scan::TDriveTable::Current(), scan::ProcessDriveSwitches(), sources);
+  AddDriveSources(scan::TDriveTable::Current(), Startup().Switches.HandedOverDrives(), sources);
   if (Startup().PortableDevicesAvailable) {
     try {
       scan::TDeviceManager devices(PortableDevices);

@@ -25,6 +25,7 @@
 #include "mainwindow/VeltrumApplication.h"
 #include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/UnattendedRun.h"
+#include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/Process.h"
@@ -42,9 +43,9 @@ constexpr std::u16string_view kSection = u"frmVeltrumMain";
 
 using platform::EqualsIgnoringAsciiCase;
 
-std::string JoinedSwitches(const scan::CommandLineSwitches& switches) {
+std::string JoinedSwitches(const exports::TExportSwitches& switches) {
   std::string joined;
-  for (const std::string& argument : switches.GetSwitchArguments()) joined += " \"" + argument + "\"";
+  for (const std::string& argument : switches.SwitchArguments) joined += " \"" + argument + "\"";
   return joined;
 }
 
@@ -57,11 +58,11 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
 
 // An unattended run needs no window and no display: the scan and the exports run on
 // this thread and the process ends with their exit code.
-int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& switches) {
+int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& arguments) {
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
   try {
-    return exports::RunUnattended(Startup().Switches, switches, scan::TDriveTable::Current(),
+    return exports::RunUnattended(Startup().Switches, arguments, scan::TDriveTable::Current(),
                                   UnattendedSeams(platform::SystemPortableDevices()), std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
@@ -78,7 +79,7 @@ std::unique_ptr<TStartedScan> StartStartupScan(const exports::TExportSwitches& s
                                                const TEarlySettings& settings) {
   TEngineOptions options;
   options.ShowMaxModifiedDate = settings.ShowMaxModifiedDate;
-  return StartCommandLineScan(switches.Target, options);
+  return StartCommandLineScan(switches.Target, options, switches.HandedOverDrives());
 }
 
 int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
@@ -129,7 +130,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   });
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   try {
-    store.SetFileName(QString::fromStdString(iniFileName).toStdU16String());
+    store.SetFileName(platform::DecodeFileName(iniFileName));
     const std::u16string section = std::u16string(kSection) + u"\\";
     settings.RunAsAdmin =
         QString::fromStdU16String(store.ReadString(section + u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
@@ -178,19 +179,20 @@ bool DisplayAvailable() {
 }
 
 int RunProgram(int argc, char** argv) {
-  const scan::CommandLineSwitches& switches = scan::ProcessCommandLine();
-  if (exports::AsksForHelp(switches)) {
+  const scan::CommandLineSwitches arguments(platform::ProcessArguments());
+  const exports::TExportSwitches switches = exports::ReadExportSwitches(arguments);
+  if (switches.Help) {
     std::fputs(exports::UsageText().c_str(), stdout);
     return 0;
   }
   // A misspelt switch is told, in either mode: "--exprot=x.csv DIR" must not open the
   // window as if the export had not been asked for.
-  if (const std::string unknown = exports::UnknownSwitchError(switches); !unknown.empty()) {
+  if (const std::string unknown = exports::UnknownSwitchError(arguments); !unknown.empty()) {
     std::fprintf(stderr, "veltrum: %s\n", platform::TerminalLine(unknown).c_str());
     return exports::kExitNoTarget;
   }
   platform::InitDebugLog();
-  platform::DebugLogEnabled = switches.GetSwitchValue("debug", "") == "1";
+  platform::DebugLogEnabled = switches.Debug;
   platform::DebugLog("Veltrum64 4.05 Start");
   platform::DebugLog("Switches:" + JoinedSwitches(switches));
   TStartupValues& startup = Startup();
@@ -198,9 +200,9 @@ int RunProgram(int argc, char** argv) {
   startup.LocaleFolder = localeFolder;
   l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
   ChooseDefaultLanguage(localeFolder);
-  startup.Switches = exports::ReadExportSwitches(switches);
+  startup.Switches = switches;
 
-  const TOneShot verb = OneShotVerbOf(switches);
+  const TOneShot verb = OneShotVerbOf(arguments);
   if (verb.Verb == TOneShotVerb::Uninstall) {
     // Only our own marked files are removed; a failure is told, not hidden.
     std::string error;
@@ -227,16 +229,16 @@ int RunProgram(int argc, char** argv) {
   // The unattended exports filter as the window would: with its stored "Folders" box.
   if (startup.CommandLineMode) scan::ShowFoldersChecked = early->ShowFolders;
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
-                                  switches.GetSwitchValue("admin", "")};
+                                  switches.Admin};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {
-    if (const std::optional<int> code = RestartElevated(startup.Switches.Target)) return *code;
+    if (const std::optional<int> code = RestartElevated(switches.Target, switches.SwitchArguments)) return *code;
   }
   if (!startup.CommandLineMode && !DisplayAvailable()) {
     std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
     return 1;
   }
   const int code =
-      startup.CommandLineMode ? RunCommandLine(argc, argv, switches) : RunWindow(argc, argv, *early);
+      startup.CommandLineMode ? RunCommandLine(argc, argv, arguments) : RunWindow(argc, argv, *early);
   platform::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;

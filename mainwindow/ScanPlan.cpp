@@ -1,14 +1,8 @@
 #include "mainwindow/ScanPlan.h"
 
-#include "platform/AsciiText.h"
+#include "mainwindow/fileops/FileCommands.h"
 
 namespace veltrum::mainwindow {
-
-namespace {
-QString Native(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
-
-bool EndsWithCsv(const std::string& path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
-}  // namespace
 
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
                    const scan::TVolumeAccess& access) {
@@ -19,7 +13,7 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
     return plan;
   }
   if (type == DT_MFTFILE) {
-    plan.CurrentDrive = Native(path);
+    plan.CurrentDrive = PathFromNative(path);
     // The entry opens NTFS images as well as table dumps: a boot sector tells an image
     // (a dump begins with its first table record).
     if (access.NtfsVolumeOf && access.NtfsVolumeOf(path) == path) {
@@ -30,8 +24,8 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
     plan.KeepWhatToWatch = true;
     return plan;
   }
-  plan.CurrentDrive = Native(path);
-  if (type == DT_CSVFILE || EndsWithCsv(path)) {
+  plan.CurrentDrive = PathFromNative(path);
+  if (type == DT_CSVFILE || scan::IsCsvExportName(path)) {
     plan.Source = scan::TSlowSource{plan.CurrentDrive.toStdU16String()};
     plan.WasCsvFile = true;
     return plan;
@@ -44,13 +38,13 @@ TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString&
 }
 
 TDiskSizeInfo GetDiskSizeInfo(const std::string& path, bool isMountPoint) {
-  if (!isMountPoint) return TDiskSizeInfo{Native(path)};
+  if (!isMountPoint) return TDiskSizeInfo{PathFromNative(path)};
   return DriveSizeInfo(path, platform::QueryDiskSpace(path));
 }
 
 TDiskSizeInfo DriveSizeInfo(const std::string& path, const platform::DiskSpace& space) {
   TDiskSizeInfo info;
-  info.itempath = Native(path);
+  info.itempath = PathFromNative(path);
   if (!space.known) return info;
   info.hastotalandfreespace = true;
   info.totalspace = space.total;

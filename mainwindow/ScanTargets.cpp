@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mainwindow/fileops/FileCommands.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
 #include "platform/PathParts.h"
@@ -10,28 +11,26 @@ namespace veltrum::mainwindow {
 
 namespace {
 
-QString Native(const std::string& path) { return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())); }
-
 // A drive's label when the caller has none: the last name of its mount point (desktop
 // mounts are named after the volume label), "/" for the root.
 QString LabelFromMountPoint(const std::string& mountPoint) {
   const auto slash = mountPoint.find_last_of('/');
   if (slash == std::string::npos || slash + 1 >= mountPoint.size()) return QStringLiteral("/");
-  return Native(mountPoint.substr(slash + 1));
+  return PathFromNative(mountPoint.substr(slash + 1));
 }
 
 void AddHandedOver(const std::vector<std::string>& roots, const std::vector<std::string>& targets,
                    TScanTargetType type, std::vector<TScanTarget>& list) {
   for (std::size_t i = 0; i < roots.size() && i < targets.size(); ++i) {
     list.push_back({type, targets[i], {},
-                    QStringLiteral("[%1] (%2)").arg(Native(roots[i]), Native(targets[i]))});
+                    QStringLiteral("[%1] (%2)").arg(PathFromNative(roots[i]), PathFromNative(targets[i]))});
   }
 }
 
 }  // namespace
 
 QString DriveEntryText(const std::string& mountPoint, const QString& label) {
-  return QStringLiteral("[%1] %2").arg(Native(mountPoint), label.isEmpty() ? LabelFromMountPoint(mountPoint) : label);
+  return QStringLiteral("[%1] %2").arg(PathFromNative(mountPoint), label.isEmpty() ? LabelFromMountPoint(mountPoint) : label);
 }
 
 std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources) {
@@ -44,7 +43,7 @@ std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources) {
   AddHandedOver(sources.NetworkRoots, sources.NetworkTargets, DT_NETWORK, list);
   for (const QString& device : sources.DeviceNames) list.push_back({DT_DEVICE, {}, device, device});
   for (const QString& folder : sources.UserFolders) {
-    if (!folder.isEmpty()) list.push_back({DT_USERFOLDER, folder.toStdString(), {}, folder});
+    if (!folder.isEmpty()) list.push_back({DT_USERFOLDER, NativePath(folder), {}, folder});
   }
   const TFixedEntryTexts& fixed = sources.Fixed;
   list.push_back({DT_FOLDER, {}, {}, QStringLiteral("<%1...>").arg(fixed.Folder)});

@@ -12,6 +12,7 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/UserFolders.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -91,7 +92,7 @@ void TfrmSelectMultiple::LoadList(std::span<const TScanTarget> mainTargets) {
   }
   for (const QString& folder : ReadUserFolders(settings_.IniFile())) {
     const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const TScanTarget& t) { return t.Text == folder; });
-    if (!known) AddEntry({DT_USERFOLDER, folder.toStdString(), {}, folder}, wasTicked(folder));
+    if (!known) AddEntry({DT_USERFOLDER, NativePath(folder), {}, folder}, wasTicked(folder));
   }
 }
 
@@ -109,7 +110,7 @@ std::vector<TScanTarget> TfrmSelectMultiple::TickedTargets() const {
 
 void TfrmSelectMultiple::addFolder() {
   const QString folder = ScanPickers().SelectFolder(this, T("Select Folder"), QString());
-  if (!folder.isEmpty()) AddEntry({DT_USERFOLDER, folder.toStdString(), {}, folder}, false);
+  if (!folder.isEmpty()) AddEntry({DT_USERFOLDER, NativePath(folder), {}, folder}, false);
 }
 
 void TfrmSelectMultiple::removeFolder() {

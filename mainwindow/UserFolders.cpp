@@ -1,5 +1,6 @@
 #include "mainwindow/UserFolders.h"
 
+#include "mainwindow/fileops/FileCommands.h"
 #include "storage/MemIniFile.h"
 
 namespace veltrum::mainwindow {
@@ -27,7 +28,7 @@ void WriteUserFolders(storage::TMemIniFile& ini, std::span<const QString> folder
 }
 
 QString ContainmentKey(const TScanTarget& target) {
-  QString key = target.Type == DT_DEVICE ? target.Device : QString::fromStdString(target.RootPath);
+  QString key = target.Type == DT_DEVICE ? target.Device : PathFromNative(target.RootPath);
   // A device path ("Phone\Storage\DCIM") lies inside its device's entry ("Phone").
   if (target.Type == DT_USERFOLDER && !key.startsWith(QLatin1Char('/'))) key.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (!key.endsWith(QLatin1Char('/'))) key += QLatin1Char('/');

@@ -36,10 +36,14 @@ constexpr bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::string_v
   return text.size() >= suffix.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-inline std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = AsciiUpper(c);
+// The text with its ASCII letters upper-cased and every other unit kept.
+template <class Char>
+std::basic_string<Char> UpperAscii(std::basic_string_view<Char> text) {
+  std::basic_string<Char> upper(text);
+  for (Char& c : upper) c = AsciiUpper(c);
   return upper;
 }
+inline std::string UpperAscii(std::string_view text) { return UpperAscii<char>(text); }
+inline std::u16string UpperAscii(std::u16string_view text) { return UpperAscii<char16_t>(text); }
 
 }  // namespace veltrum::platform

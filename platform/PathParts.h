@@ -45,6 +45,14 @@ constexpr std::string_view FolderOf(std::string_view path) {
   return path;
 }
 
+// The path up to and with the "/" before its last part, the form that is compared with a
+// folder written with its separator: "/a/b" gives "/a/", "/a/b/" gives "/a/b/", a bare
+// name gives "".
+constexpr std::u16string_view FolderWithSlash(std::u16string_view path) {
+  const std::size_t slash = path.rfind(u'/');
+  return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
+}
+
 // Whether `path` is `folder` or lies inside it, part by part: "/ab" is not below "/a",
 // every absolute path is below "/", trailing slashes on the folder do not count.
 constexpr bool IsPathOrBelow(std::string_view path, std::string_view folder) {
@@ -52,6 +60,18 @@ constexpr bool IsPathOrBelow(std::string_view path, std::string_view folder) {
 }
 constexpr bool IsPathOrBelow(std::u16string_view path, std::u16string_view folder) {
   return path_parts::IsPathOrBelow(path, folder);
+}
+
+// The longest extension, its dot included, that names a file type: longer ones are parts
+// of names, and the file-type table, its icons, type names and colours leave them out.
+// Counted in UTF-16 units, as records hold names, so a byte of a name that is not UTF-8
+// (one escaped unit, platform/FileNames.h) counts one, and a character beyond the
+// Basic Multilingual Plane two.
+inline constexpr std::size_t kMaxExtensionLength = 15;
+
+// Whether an extension, dot included, has 1 to kMaxExtensionLength units.
+constexpr bool IsValidExtLength(std::u16string_view extension) {
+  return !extension.empty() && extension.size() <= kMaxExtensionLength;
 }
 
 // Whether `path` lies inside `folder` and is not the folder itself.

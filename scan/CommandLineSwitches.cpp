@@ -1,6 +1,5 @@
 #include "scan/CommandLineSwitches.h"
 
-#include "platform/Process.h"
 #include "platform/AsciiText.h"
 
 namespace veltrum::scan {
@@ -45,18 +44,5 @@ std::vector<std::string> CommandLineSwitches::GetSwitchArguments() const {
   }
   return switches;
 }
-
-const CommandLineSwitches& ProcessCommandLine() {
-  static const CommandLineSwitches commandLine(platform::ProcessArguments());
-  return commandLine;
-}
-
-std::string GetSwitchValue(std::string_view name, std::string_view fallback) {
-  return ProcessCommandLine().GetSwitchValue(name, fallback);
-}
-
-std::string GetPlainArgument(int n) { return ProcessCommandLine().GetPlainArgument(n); }
-
-std::vector<std::string> GetSwitchArguments() { return ProcessCommandLine().GetSwitchArguments(); }
 
 }  // namespace veltrum::scan

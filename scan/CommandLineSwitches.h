@@ -2,8 +2,8 @@
 // reads "1") and plain arguments (everything else, including "/paths" and the
 // single-dash words "-uninstall" and "-setlanguage").
 //
-// The free functions read the process's own arguments (/proc/self/cmdline); tests and
-// callers holding an argument vector use CommandLineSwitches directly.
+// The program entry reads the process's arguments into one of these once and turns them
+// into switch values through its switch table; nothing else reads the command line.
 #pragma once
 
 #include <string>
@@ -35,12 +35,5 @@ class CommandLineSwitches {
  private:
   std::vector<std::string> arguments_;
 };
-
-// The running process's arguments (read once, on first use).
-const CommandLineSwitches& ProcessCommandLine();
-
-std::string GetSwitchValue(std::string_view name, std::string_view fallback);
-std::string GetPlainArgument(int n);
-std::vector<std::string> GetSwitchArguments();
 
 }  // namespace veltrum::scan

@@ -50,11 +50,10 @@ void AppendUnique(std::vector<std::string>& list, std::string_view entry) {
   if (std::find(list.begin(), list.end(), entry) == list.end()) list.emplace_back(entry);
 }
 
-void ParseOneSwitch(const CommandLineSwitches& switches, std::string_view name, std::vector<std::string>& roots,
-                    std::vector<std::string>& targets) {
+void ParseOneList(std::string_view text, std::vector<std::string>& roots, std::vector<std::string>& targets) {
   roots.clear();
   targets.clear();
-  std::string value = switches.GetSwitchValue(name, "");
+  std::string value(text);
   for (;;) {
     const std::string drive = CutToken(value, '=');
     const std::string target = CutToken(value, '*');
@@ -76,15 +75,10 @@ std::string CutToken(std::string& source, char separator) {
   return token;
 }
 
-TDriveSwitchLists ParseDriveSwitches(const CommandLineSwitches& switches) {
+TDriveSwitchLists ParseDriveSwitches(std::string_view substList, std::string_view networkList) {
   TDriveSwitchLists lists;
-  ParseOneSwitch(switches, "substlist", lists.SubstDriveRoots, lists.SubstTargets);
-  ParseOneSwitch(switches, "networklist", lists.NetworkDriveRoots, lists.NetworkTargets);
-  return lists;
-}
-
-const TDriveSwitchLists& ProcessDriveSwitches() {
-  static const TDriveSwitchLists lists = ParseDriveSwitches(ProcessCommandLine());
+  ParseOneList(substList, lists.SubstDriveRoots, lists.SubstTargets);
+  ParseOneList(networkList, lists.NetworkDriveRoots, lists.NetworkTargets);
   return lists;
 }
 
@@ -206,7 +200,7 @@ std::string GetDriveFileSystemName(std::string_view mountPoint) {
   return TDriveTable::Current().GetDriveFileSystemName(mountPoint);
 }
 
-void GetDriveList(std::vector<std::string>& list) { list = TDriveTable::Current().GetDriveList(ProcessDriveSwitches()); }
+void GetDriveList(std::vector<std::string>& list) { list = TDriveTable::Current().GetDriveList({}); }
 
 std::string GetSubstTarget(std::string_view mountPoint) { return TDriveTable::Current().GetSubstTarget(mountPoint); }
 

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "platform/Mounts.h"
-#include "scan/CommandLineSwitches.h"
 
 namespace veltrum::scan {
 
@@ -48,12 +47,9 @@ struct TDriveSwitchLists {
   std::vector<std::string> NetworkTargets;
 };
 
-// Reads --substlist and --networklist; parsing stops at the first entry without "="
-// and a target.
-TDriveSwitchLists ParseDriveSwitches(const CommandLineSwitches& switches);
-
-// The process's own handed-over drives, parsed once on first use.
-const TDriveSwitchLists& ProcessDriveSwitches();
+// Parses the values of --substlist and --networklist; parsing stops at the first entry
+// without "=" and a target.
+TDriveSwitchLists ParseDriveSwitches(std::string_view substList, std::string_view networkList);
 
 // A snapshot of the mount table with the answers the drive lists need. Mounts come
 // and go (USB sticks), so the main window takes a fresh snapshot for each rebuild.
@@ -103,7 +99,7 @@ class TDriveTable {
 // The same questions about the running system.
 TDriveKind GetDriveKind(std::string_view mountPoint);
 std::string GetDriveFileSystemName(std::string_view mountPoint);
-void GetDriveList(std::vector<std::string>& list);  // merges ProcessDriveSwitches()
+void GetDriveList(std::vector<std::string>& list);
 std::string GetSubstTarget(std::string_view mountPoint);
 bool IsNotSubstDrive(std::string_view mountPoint);
 std::vector<std::string> GetSubstDriveList();

@@ -13,13 +13,13 @@
 #include "platform/DebugLog.h"
 #include "platform/ShownInput.h"
 #include "scan/MftDumpFile.h"
+#include "scan/ScanSourceChoice.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
-#include "platform/AsciiText.h"
 
 namespace veltrum::scan {
 
@@ -32,8 +32,6 @@ constexpr std::uint64_t kChunkRecords = 512;
 // milliseconds, so that whatever is left unused at the end stays small.
 constexpr std::uint64_t kPrefaultWindow = std::uint64_t(16) << 20;
 constexpr std::uint64_t kRecordBytesExpected = 200;
-
-bool EndsWithCsv(std::u16string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 
 bool PlausibleRecordSize(std::uint32_t size) { return size >= 256 && size <= 65536 && (size & (size - 1)) == 0; }
 
@@ -87,7 +85,7 @@ void TNTFS_FILES::ProcessSlowSource() {
   if (kind != platform::FileKind::Regular)
     throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": it is " +
                      std::string(platform::DescribeKind(kind)));
-  if (!EndsWithCsv(FSource))
+  if (!IsCsvExportName(FSource))
     throw EScanError("Cannot scan " + platform::QuotedInput(path) +
                      ": it is a file that holds no NTFS volume, table dump or CSV export");
   if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/AsciiText.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::scan {
@@ -24,6 +26,11 @@ struct TVolumeAccess {
   // May this process read the device or image raw (read permission on it)?
   std::function<bool(const std::string& device)> MayReadRaw;
 };
+
+// Whether a path names a CSV export, read back instead of scanned: it ends in ".csv",
+// in any case.
+constexpr bool IsCsvExportName(std::string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
+constexpr bool IsCsvExportName(std::u16string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 
 // The running system's answers.
 TVolumeAccess SystemVolumeAccess();

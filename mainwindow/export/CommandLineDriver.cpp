@@ -11,6 +11,7 @@
 #include "platform/ShownInput.h"
 #include "platform/AsciiText.h"
 #include "platform/PathParts.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -102,7 +103,7 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
 
   const bool ntfsVolume =
       kind == platform::FileKind::BlockDevice || (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
-                                                  !HasExtension(path, ".csv") && platform::HasNtfsBootSector(path));
+                                                  !scan::IsCsvExportName(path) && platform::HasNtfsBootSector(path));
   // Only a path that is nothing on disk may be a device path: asking the devices about
   // every folder would open them for nothing.
   const bool device =
@@ -126,14 +127,14 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     }
     return target;
   }
-  if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !HasExtension(path, ".csv") &&
+  if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !scan::IsCsvExportName(path) &&
       !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
     const int error = errno;
     target.Refusal = platform::ShownInput(path) + ": " + std::strerror(error);
     return target;
   }
-  if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || HasExtension(path, ".csv"))) {
+  if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || scan::IsCsvExportName(path))) {
     target.Found = true;
     target.Path = path;
     target.Type = HasExtension(path, ".mft") ? DT_MFTFILE : DT_CSVFILE;

@@ -43,14 +43,6 @@ std::string UsageText() {
          "  " + std::to_string(kExitNoTarget) + "  nothing to scan, or arguments that make no sense\n";
 }
 
-bool AsksForHelp(const scan::CommandLineSwitches& arguments) {
-  if (!arguments.GetSwitchValue("help", "").empty()) return true;
-  for (const std::string& argument : arguments.Arguments()) {
-    if (argument == "-h") return true;
-  }
-  return false;
-}
-
 std::string UnknownSwitchError(const scan::CommandLineSwitches& arguments) {
   for (const std::string& argument : arguments.GetSwitchArguments()) {
     const std::string_view name = std::string_view(argument).substr(2, argument.find('=') - 2);

@@ -14,9 +14,6 @@ namespace veltrum::mainwindow::exports {
 // line break.
 std::string UsageText();
 
-// "--help" (any case) or "-h" anywhere on the command line.
-bool AsksForHelp(const scan::CommandLineSwitches& arguments);
-
 // The error line for plain arguments beyond the one target; empty when there are none.
 std::string ExtraArgumentsError(const scan::CommandLineSwitches& arguments, std::string_view target);
 

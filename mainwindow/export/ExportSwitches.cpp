@@ -1,5 +1,6 @@
 #include "mainwindow/export/ExportSwitches.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -44,16 +45,33 @@ int SwitchInteger(std::string_view text, int fallback) {
 
 namespace {
 
+bool FlagOf(const TSwitchRow& row, std::string_view text) {
+  switch (row.Conversion) {
+    case TSwitchConversion::OnUnlessZero: return text != "0";
+    case TSwitchConversion::OnWhenOne: return text == "1";
+    case TSwitchConversion::OnWhenGiven: return !text.empty();
+    default: return SwitchInteger(text, 0) != 0;
+  }
+}
+
 // Fills the row's field from the switch's text (the row's default when it is absent).
 void Store(const TSwitchRow& row, std::string_view text, TExportSwitches& switches) {
   if (const auto* member = std::get_if<std::string TExportSwitches::*>(&row.Field)) {
     switches.**member = std::string(text);
   } else if (const auto* flag = std::get_if<bool TExportSwitches::*>(&row.Field)) {
-    switches.**flag =
-        row.Conversion == TSwitchConversion::OnUnlessZero ? text != "0" : SwitchInteger(text, 0) != 0;
+    switches.**flag = FlagOf(row, text);
   } else if (const auto* number = std::get_if<int TExportSwitches::*>(&row.Field)) {
     switches.**number = SwitchInteger(text, SwitchInteger(row.Default, 0));
   }
+}
+
+// The switch's text, or "1" when the row's short form is one of the arguments.
+std::string TextOf(const TSwitchRow& row, const scan::CommandLineSwitches& switches) {
+  if (!row.ShortForm.empty()) {
+    const std::vector<std::string>& arguments = switches.Arguments();
+    if (std::find(arguments.begin(), arguments.end(), row.ShortForm) != arguments.end()) return "1";
+  }
+  return switches.GetSwitchValue(row.Name, row.Default);
 }
 
 }  // namespace
@@ -65,7 +83,8 @@ TExportSwitches::TExportSwitches() {
 TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches) {
   TExportSwitches result;
   result.Target = switches.GetPlainArgument(1);
-  for (const TSwitchRow& row : SwitchTable()) Store(row, switches.GetSwitchValue(row.Name, row.Default), result);
+  result.SwitchArguments = switches.GetSwitchArguments();
+  for (const TSwitchRow& row : SwitchTable()) Store(row, TextOf(row, switches), result);
   return result;
 }
 

@@ -1,16 +1,18 @@
-// The command-line switches of the unattended exports and the dump, and the target,
-// read once at start-up, and the file-name rules they share. This is the only reader of
-// these switches and of the target: the program entry keeps its result for the window
-// and its exports, and the unattended run and the dump take it from there. Names,
-// defaults and conversions are rows of SwitchTable.h.
+// The command-line switches and the target, read once at start-up, and the file-name
+// rules of the exports. This is the only reader of the switches and of the target: the
+// program entry keeps its result and hands it to the debug log, the elevation, the
+// window and its exports, the unattended run and the dump. Names, defaults and
+// conversions are rows of SwitchTable.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mainwindow/export/SwitchTable.h"
 #include "platform/LocalTime.h"
 #include "scan/CommandLineSwitches.h"
+#include "scan/Drives.h"
 #include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports {
@@ -36,6 +38,17 @@ struct TExportSwitches {
   bool ExportPercentOfParent;
   int ExportMaxDepth;       // deepest level below each exported node; 0 = all
   std::string DumpMftFile;  // MFT dump of the target instead of a scan
+  bool Debug;               // write the debug log
+  bool Admin;               // restart elevated first
+  bool Help;                // print the usage text and end
+  bool RunningAs;           // this is the elevated copy a restart started
+  std::string SubstList;    // the bind mounts the restarting instance saw ("mount point=target*...")
+  std::string NetworkList;  // its network mounts, alike
+  // Every switch as written, in order: what an elevated copy is started with.
+  std::vector<std::string> SwitchArguments;
+
+  // The drives a restarting instance handed over (SubstList and NetworkList parsed).
+  scan::TDriveSwitchLists HandedOverDrives() const { return scan::ParseDriveSwitches(SubstList, NetworkList); }
 
   // An export or dump switch makes command-line mode.
   bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }

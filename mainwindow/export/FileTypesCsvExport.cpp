@@ -6,23 +6,20 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/export/ExportFile.h"
 #include "platform/AsciiText.h"
+#include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
 
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 
-bool IsValidExtLength(std::string_view extension) {
-  const std::size_t units = QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())).size();
-  return units >= 1 && units < 16;
-}
-
 using platform::UpperAscii;
 
 }  // namespace
 
 std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
-  if (!IsValidExtLength(extension)) return {};
+  if (!platform::IsValidExtLength(platform::DecodeFileName(extension))) return {};
   const std::string key = UpperAscii(extension);
   if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
   static const QMimeDatabase database;

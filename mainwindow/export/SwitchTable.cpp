@@ -35,14 +35,14 @@ const TSwitchRow kSwitches[] = {
     {"exportmaxdepth", S::Export, C::Number, "0", &X::ExportMaxDepth, "N", "levels below each exported row (0: all)"},
     {"dumpmftfile", S::Export, C::Text, "", &X::DumpMftFile, "FILE",
      "save the file table of an NTFS volume (\".mft\" is added)"},
-    {"debug", S::Other, C::Text, "", {}, "", "write a debug log"},
-    {"admin", S::Other, C::Text, "", {}, "", "restart with root's rights first"},
+    {"debug", S::Other, C::OnWhenOne, "", &X::Debug, "", "write a debug log"},
+    {"admin", S::Other, C::OnWhenOne, "", &X::Admin, "", "restart with root's rights first"},
     {"setlanguage", S::Other, C::Verb, "", {}, "CODE", "store the interface language and end"},
     {"uninstall", S::Other, C::Verb, "", {}, "", "remove the desktop entries and end"},
-    {"help", S::Other, C::Text, "", {}, "", "show this text", "-h"},
-    {"runningas", S::Hidden, C::Text, "", {}, "", ""},
-    {"substlist", S::Hidden, C::Text, "", {}, "", ""},
-    {"networklist", S::Hidden, C::Text, "", {}, "", ""},
+    {"help", S::Other, C::OnWhenGiven, "", &X::Help, "", "show this text", "-h"},
+    {"runningas", S::Hidden, C::OnWhenOne, "", &X::RunningAs, "", ""},
+    {"substlist", S::Hidden, C::Text, "", &X::SubstList, "", ""},
+    {"networklist", S::Hidden, C::Text, "", &X::NetworkList, "", ""},
 };
 
 // Built by appending: GCC 12 reports a false overlap for a short literal + string at -O3.

@@ -18,6 +18,8 @@ enum class TSwitchConversion {
   OnUnlessZero,   // on unless exactly "0" ("00" is on)
   OnWhenNonZero,  // on when the integer conversion is not 0 ("00" and any word are off)
   Number,         // the integer conversion; the default for text that is no number
+  OnWhenOne,      // on only when exactly "1", what a bare switch reads
+  OnWhenGiven,    // on when the value is not empty, or the row's short form is given
   Verb,           // a single-dash word ("-uninstall"), not a --switch
 };
 
@@ -27,8 +29,8 @@ enum class TSwitchSection {
   Hidden,  // read, never shown: what an elevated restart is handed
 };
 
-// The field a switch fills; monostate when the code that needs it reads it itself (the
-// debug log, elevation and the drive lists live below or before the exports).
+// The field a switch fills; monostate for the single-dash words, which the program entry
+// reads as a verb and its argument.
 using TSwitchField = std::variant<std::monostate, std::string TExportSwitches::*, bool TExportSwitches::*,
                                   int TExportSwitches::*>;
 
@@ -40,7 +42,7 @@ struct TSwitchRow {
   TSwitchField Field;
   std::string_view Value;     // the usage text's placeholder ("FILE"); flags show the non-default value
   std::string_view Help;      // the usage text's description
-  std::string_view ShortForm = {};  // another spelling shown first ("-h")
+  std::string_view ShortForm = {};  // another spelling, shown first ("-h"); it sets the field on
 };
 
 std::span<const TSwitchRow> SwitchTable();

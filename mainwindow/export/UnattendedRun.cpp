@@ -147,7 +147,7 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
     errors << "veltrum: " << OneLine(extra) << '\n';
     return kExitNoTarget;
   }
-  const scan::TDriveSwitchLists handedOver = scan::ParseDriveSwitches(arguments);
+  const scan::TDriveSwitchLists handedOver = switches.HandedOverDrives();
   const std::vector<TTargetEntry> entries = BuildTargetEntries(drives, handedOver);
   std::string argument = switches.Target;
   if (seams.ShellPathToDevicePath) {

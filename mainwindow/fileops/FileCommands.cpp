@@ -3,16 +3,12 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 using l10n::Translate;
-
-std::u16string FolderPart(const std::u16string& path) {
-  const auto slash = path.find_last_of(u'/');
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-}
 
 bool AskBeforeOpening(std::size_t count, OpenedWindows what, CommandDialogs& dialogs) {
   return count <= kOpenWithoutAsking || dialogs.Confirm(ConfirmOpenText(count, what), false);
@@ -28,6 +24,7 @@ void ReportNotStarted(CommandDialogs& dialogs, const QString& failure, const std
 
 std::string NativePath(const std::u16string& path) { return platform::EncodeFileName(path); }
 std::string NativePath(const QString& path) { return NativePath(path.toStdU16String()); }
+QString PathFromNative(std::string_view path) { return QString::fromStdU16String(platform::DecodeFileName(path)); }
 
 QString CopyPathText(std::span<const SelectionEntry> entries) {
   QString text;
@@ -44,7 +41,7 @@ std::vector<ExploreStep> PlanExplore(std::span<const SelectionEntry> folders, st
     ExploreStep step{folder.path, std::nullopt};
     const std::u16string withSeparator = folder.path.ends_with(u'/') ? folder.path : folder.path + u'/';
     for (const SelectionEntry& item : items) {
-      if (item.path != folder.path && FolderPart(item.path) == withSeparator) {
+      if (item.path != folder.path && platform::FolderWithSlash(item.path) == withSeparator) {
         step.selectItem = item.path;
         break;
       }

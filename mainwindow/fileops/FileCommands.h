@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/fileops/CommandDialogs.h"
@@ -24,6 +25,9 @@ inline constexpr std::size_t kOpenWithoutAsking = 5;
 // The path as the operating system's bytes (lossless; see platform/FileNames.h).
 std::string NativePath(const std::u16string& path);
 std::string NativePath(const QString& path);
+// The other way: the bytes as the window holds a path, each byte that is no UTF-8 as
+// one escaped unit, so that NativePath gives the same bytes back.
+QString PathFromNative(std::string_view path);
 
 // Copy Path: every path followed by CR LF, the last one too.
 QString CopyPathText(std::span<const SelectionEntry> entries);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/DayCount.h"
+#include "platform/PathParts.h"
 #include "storage/utils/DayCountDateTime.h"
 
 namespace veltrum::mainwindow::formatting {
@@ -58,6 +59,8 @@ QString FormatRecordDate(double utc, const QLocale& locale) {
          locale.toString(moment->time(), LongTimeWithoutZone(locale));
 }
 
-bool IsValidExtLength(QStringView extension) { return !extension.isEmpty() && extension.size() < 16; }
+bool IsValidExtLength(QStringView extension) {
+  return platform::IsValidExtLength(std::u16string_view(extension.utf16(), static_cast<std::size_t>(extension.size())));
+}
 
 }  // namespace veltrum::mainwindow::formatting

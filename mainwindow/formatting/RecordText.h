@@ -23,7 +23,7 @@ double UTCToLocalDateTime(double utc);
 // zone name); empty when the local date's whole part is 0.
 QString FormatRecordDate(double utc, const QLocale& locale = QLocale());
 
-// An extension with its leading dot has 1..15 characters.
+// platform::IsValidExtLength for the views' extensions.
 bool IsValidExtLength(QStringView extension);
 
 }  // namespace veltrum::mainwindow::formatting

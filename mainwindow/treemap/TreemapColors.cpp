@@ -78,7 +78,7 @@ std::u16string ExtColorKey(std::u16string_view name) { return std::u16string(TEx
 
 TExtColorKey::TExtColorKey(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos || name.size() - dot > kMaxExtColorKeyLength) return;
+  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(name.substr(dot))) return;
   for (const char16_t c : name.substr(dot)) {
     Units[Length++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
   }

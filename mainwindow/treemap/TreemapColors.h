@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/PathParts.h"
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow::treemap {
@@ -23,7 +24,7 @@ using toolkit::TColor;
 inline constexpr int kTreemapPaletteSize = 13;
 inline constexpr int kOtherFilesEntry = 12;   // every other file, the map's background
 inline constexpr int kSizeRankedTypes = 12;
-inline constexpr int kMaxExtColorKeyLength = 15;  // dot included
+inline constexpr int kMaxExtColorKeyLength = static_cast<int>(platform::kMaxExtensionLength);
 
 using TTM_PALLETE = std::array<TColor, kTreemapPaletteSize>;
 using TTM_FILEEXTENSIONS = std::array<QString, kTreemapPaletteSize>;

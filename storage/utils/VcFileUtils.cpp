@@ -1,7 +1,6 @@
 #include "storage/utils/VcFileUtils.h"
 
 #include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
+#include "platform/PathParts.h"
 #include "platform/Process.h"
 #include "platform/Trash.h"
 #include "storage/utils/Exceptions.h"
@@ -75,9 +75,7 @@ bool PathIsAbsolute(std::u16string_view Path) { return !Path.empty() && Path.fro
 
 bool PathIsUNC(std::u16string_view) { return false; }
 
-std::u16string ExtractFilePath(std::u16string_view FileName) {
-  return std::u16string(FileName.substr(0, NameStart(FileName)));
-}
+std::u16string ExtractFilePath(std::u16string_view FileName) { return std::u16string(platform::FolderWithSlash(FileName)); }
 
 std::u16string ExtractFileName(std::u16string_view FileName) {
   return std::u16string(FileName.substr(NameStart(FileName)));
@@ -185,7 +183,7 @@ bool ForceFolders(std::u16string_view Path) {
 
 std::u16string GetTempFolder() {
   const QString temp = QDir::tempPath();
-  return PathAddSeparator(FromUtf8(QFile::encodeName(temp).toStdString()));
+  return PathAddSeparator(temp.toStdU16String());
 }
 
 std::u16string GetModulePath() {

@@ -24,6 +24,11 @@ TEST(PathParts, FolderOf) {
       {"/caf\xe9/\xff.txt", "/caf\xe9"},
   };
   for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+  // The form kept with its separator, for comparing with "folder/".
+  EXPECT_EQ(FolderWithSlash(u"/a/b"), u"/a/");
+  EXPECT_EQ(FolderWithSlash(u"/a/b/"), u"/a/b/");
+  EXPECT_EQ(FolderWithSlash(u"/x"), u"/");
+  EXPECT_EQ(FolderWithSlash(u"name"), u"");
 }
 
 TEST(PathParts, BelowAFolder) {
@@ -43,6 +48,31 @@ TEST(PathParts, BelowAFolder) {
     EXPECT_EQ(IsStrictlyBelow(c.path, c.folder), c.strictly);
     // A record's name holds the invalid bytes as escaped units: the answer is the same.
     EXPECT_EQ(IsPathOrBelow(DecodeFileName(c.path), DecodeFileName(c.folder)), c.orBelow);
+  }
+}
+
+// One length rule for the views, the file-type export and the colours: UTF-16 units, so
+// a Cyrillic extension counts its letters, not its UTF-8 bytes, and each byte of a name
+// that is not UTF-8 counts one.
+TEST(PathParts, ExtensionLengthInUnits) {
+  const struct {
+    std::string_view bytes;
+    bool valid;
+  } cases[] = {
+      {"", false},
+      {".", true},
+      {".abcdefghijklmn", true},                                            // 15
+      {".abcdefghijklmno", false},                                          // 16
+      {".\xD0\xB0\xD0\xB1\xD0\xB2\xD0\xB3\xD0\xB4\xD0\xB5\xD0\xB6\xD0\xB7\xD0\xB8\xD0\xB9", true},  // 10 letters, 21 bytes
+      {".\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8\xF7\xF6\xF5\xF4\xF3\xF2", true},  // 14 escaped bytes
+      {".\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8\xF7\xF6\xF5\xF4\xF3\xF2\xF1", false},
+      {".\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       true},  // seven pairs: 15 units
+      {".\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "a",
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidExtLength(DecodeFileName(c.bytes)), c.valid) << c.bytes.size() << " bytes";
   }
 }
 
@@ -108,6 +138,7 @@ TEST(AsciiText, CaseOfAsciiLettersOnly) {
   EXPECT_FALSE(EndsWithIgnoringAsciiCase(u"csv", ".csv"));
   EXPECT_FALSE(EndsWithIgnoringAsciiCase(std::string_view("/data/export.csvx"), ".csv"));
   EXPECT_EQ(UpperAscii("ab\xc3\xa9z.1"), "AB\xc3\xa9Z.1");
+  EXPECT_EQ(UpperAscii(u"ab\u00e9z.1\u00ff\xDCE1"), u"AB\u00e9Z.1\u00ff\xDCE1");  // no Latin-1 or escaped byte folds
 }
 
 }  // namespace

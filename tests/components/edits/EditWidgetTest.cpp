@@ -6,7 +6,11 @@
 #include <QEnterEvent>
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 #include "components/VlEdit.h"
+#include "components/VlExControls.h"
 #include "components/VlFixedEditPopUp.h"
 #include "components/VlValidateEdit.h"
 #include "storage/utils/Exceptions.h"
@@ -30,6 +34,47 @@ QList<bool> EnabledItems(QMenu* menu) {
   for (QAction* action : menu->actions())
     if (!action->isSeparator()) states << action->isEnabled();
   return states;
+}
+
+// Counts the operations a control base calls for Qt's change events.
+template <class Base>
+class ChangeCounter : public Base {
+ public:
+  explicit ChangeCounter(QWidget* parent) : Base(parent) {}
+  std::string calls;
+
+ protected:
+  void EnabledChanged() override { calls += 'E'; }
+  void FontChanged() override { calls += 'F'; }
+  void ColorChanged() override { calls += 'C'; }
+  void ParentColorChanged() override { calls += 'P'; }
+  void TextChanged() override { calls += 'T'; }
+};
+
+// The self-painted control and the edit turn the same change events into the same
+// operations; a palette of the control's own is no parent colour change.
+TEST(ControlChangesTest, BothControlBasesCallTheOperationOfEachChange) {
+  QWidget parent;
+  ChangeCounter<TVlExGraphicControl> control(&parent);
+  ChangeCounter<TVlExCustomEdit> edit(&parent);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string calls;
+  } cases[] = {
+      {"disabled", [&] { parent.setEnabled(false); }, "E"},
+      {"parent's font", [&] { parent.setFont(QFont(QStringLiteral("Sans"), 31)); }, "F"},
+      {"parent's palette", [&] { parent.setPalette(QPalette(Qt::darkRed)); }, "CP"},
+      {"title", [&] { control.setWindowTitle(QStringLiteral("t")); edit.setWindowTitle(QStringLiteral("t")); }, "T"},
+      {"own palette", [&] { control.setPalette(QPalette(Qt::blue)); edit.setPalette(QPalette(Qt::blue)); }, "C"},
+  };
+  for (const auto& c : cases) {
+    control.calls.clear();
+    edit.calls.clear();
+    c.change();
+    EXPECT_EQ(control.calls, c.calls) << c.what;
+    EXPECT_EQ(edit.calls, c.calls) << c.what;
+  }
 }
 
 TEST(ClipboardFilterTest, EmptyCommandsBlockEveryShortcutButCopyStillCopiesAlone) {

@@ -48,6 +48,9 @@ TEST(DroppedFiles, TheExtensionIsTheLastOneOfTheName) {
   EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.mft.csv")), DroppedFileKind::CsvFile);
   EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/.mft")), DroppedFileKind::MftDump);
   EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.csvx")), DroppedFileKind::None);
+  // Only ASCII letters fold, as where the scan tells an export by its name: a long s
+  // (U+017F) folds to "s" in Unicode, but "b.c\u017Fv" is no export the scan would read.
+  EXPECT_EQ(KindOfDroppedName(QString::fromStdU16String(u"/a/b.c\u017Fv")), DroppedFileKind::None);
   EXPECT_EQ(static_cast<int>(DroppedFileKind::MftDump), 3);  // the target list's tags
   EXPECT_EQ(static_cast<int>(DroppedFileKind::CsvFile), 4);
 }

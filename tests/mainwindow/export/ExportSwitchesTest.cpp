@@ -55,9 +55,10 @@ TEST(ExportSwitches, TextFlagsAndNumberFlagsReadDifferently) {
 
 // Every switch of the table, each read from the same texts: its own field takes the
 // switch's conversion (text, on unless exactly "0", on when a non-zero number, number
-// with the default for a word), and every other field keeps its default.
+// with the default for a word, on only when exactly "1", on when not empty), and every
+// other field keeps its default.
 TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
-  enum Kind { Text, OnUnlessZero, OnWhenNonZero, Number };
+  enum Kind { Text, OnUnlessZero, OnWhenNonZero, Number, OnWhenOne, OnWhenGiven };
   struct Switch {
     const char* name;
     Kind kind;
@@ -107,6 +108,13 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
        "  --exportmaxdepth=N         levels below each exported row (0: all)\n"},
       {"dumpmftfile", Text, text(&TExportSwitches::DumpMftFile), "",
        "  --dumpmftfile=FILE         save the file table of an NTFS volume (\".mft\" is added)\n"},
+      {"debug", OnWhenOne, flag(&TExportSwitches::Debug), "off", "  --debug                    write a debug log\n"},
+      {"admin", OnWhenOne, flag(&TExportSwitches::Admin), "off",
+       "  --admin                    restart with root's rights first\n"},
+      {"help", OnWhenGiven, flag(&TExportSwitches::Help), "off", "  -h, --help                 show this text\n"},
+      {"runningas", OnWhenOne, flag(&TExportSwitches::RunningAs), "off", ""},  // never shown
+      {"substlist", Text, text(&TExportSwitches::SubstList), "", ""},
+      {"networklist", Text, text(&TExportSwitches::NetworkList), "", ""},
   };
   // The value after the switch name ("" is the bare switch, which reads "1"), and what
   // each kind makes of it; "=" marks the switch's own default.
@@ -116,17 +124,22 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
     const char* asTextFlag;
     const char* asNumberFlag;
     const char* asNumber;
+    const char* asOne;
+    const char* asGiven;
   };
   const Input inputs[] = {
-      {"", "1", "on", "on", "1"},          {"=0", "0", "off", "off", "0"},   {"=00", "00", "on", "off", "0"},
-      {"=abc", "abc", "on", "off", "="},   {"=-2", "-2", "on", "on", "-2"},  {"=", "", "on", "off", "="},
-      {"=+7", "+7", "on", "on", "7"},      {"=7x", "7x", "on", "off", "="},
+      {"", "1", "on", "on", "1", "on", "on"},          {"=0", "0", "off", "off", "0", "off", "on"},
+      {"=00", "00", "on", "off", "0", "off", "on"},    {"=abc", "abc", "on", "off", "=", "off", "on"},
+      {"=-2", "-2", "on", "on", "-2", "off", "on"},    {"=", "", "on", "off", "=", "off", "off"},
+      {"=+7", "+7", "on", "on", "7", "off", "on"},     {"=7x", "7x", "on", "off", "=", "off", "on"},
+      {"=01", "01", "on", "on", "1", "off", "on"},
   };
   for (const Switch& item : table) {
     for (const Input& input : inputs) {
       const std::string argument = std::string("--") + item.name + input.suffix;
       const TExportSwitches s = Read({"/target", argument});
-      const char* expected[] = {input.asText, input.asTextFlag, input.asNumberFlag, input.asNumber};
+      const char* expected[] = {input.asText,   input.asTextFlag, input.asNumberFlag,
+                                input.asNumber, input.asOne,      input.asGiven};
       const std::string want = std::string(expected[item.kind]) == "=" ? item.absent : expected[item.kind];
       EXPECT_EQ(item.field(s), want) << argument;
       for (const Switch& other : table) {
@@ -141,8 +154,9 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
   }
   // The program's table has these rows, in this order, with these conversions, and
   // its usage lines are the ones above.
-  const TSwitchConversion conversions[] = {TSwitchConversion::Text, TSwitchConversion::OnUnlessZero,
-                                           TSwitchConversion::OnWhenNonZero, TSwitchConversion::Number};
+  const TSwitchConversion conversions[] = {TSwitchConversion::Text,          TSwitchConversion::OnUnlessZero,
+                                           TSwitchConversion::OnWhenNonZero, TSwitchConversion::Number,
+                                           TSwitchConversion::OnWhenOne,     TSwitchConversion::OnWhenGiven};
   std::size_t next = 0;
   for (const TSwitchRow& row : SwitchTable()) {
     if (std::holds_alternative<std::monostate>(row.Field)) continue;
@@ -150,7 +164,9 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
     const Switch& item = table[next++];
     EXPECT_EQ(row.Name, item.name);
     EXPECT_EQ(row.Conversion, conversions[item.kind]) << item.name;
-    EXPECT_EQ(UsageLine(row), item.usage) << item.name;
+    if (row.Section != TSwitchSection::Hidden) {
+      EXPECT_EQ(UsageLine(row), item.usage) << item.name;
+    }
   }
   EXPECT_EQ(next, std::size(table));
 }
@@ -158,6 +174,23 @@ TEST(ExportSwitches, EverySwitchReadsItsOwnFieldWithItsConversion) {
 TEST(ExportSwitches, TheTargetIsTheFirstPlainArgument) {
   EXPECT_EQ(Read({"--export=a.csv", "/first", "--sortby=1", "/second"}).Target, "/first");
   EXPECT_EQ(Read({"--export=a.csv"}).Target, "");
+}
+
+TEST(ExportSwitches, WhatTheProgramEntryAndAnElevatedRestartTakeFromTheSameRead) {
+  // "-h" is help's short form; "--help=" asks for nothing.
+  EXPECT_TRUE(Read({"/t", "-h"}).Help);
+  EXPECT_TRUE(Read({"--HELP"}).Help);
+  EXPECT_FALSE(Read({"--help=", "-help", "-H"}).Help);
+  // Every switch as written goes to the elevated copy, the target and words not.
+  EXPECT_EQ(Read({"/t", "--Debug", "--export=a b.csv", "-h", "--x=1=2"}).SwitchArguments,
+            (std::vector<std::string>{"--Debug", "--export=a b.csv", "--x=1=2"}));
+  // The drives the restarting instance saw, parsed from the two lists.
+  const scan::TDriveSwitchLists drives =
+      Read({"--substlist=/mnt/b/=/home/x*", "--networklist=/net=srv:/e*/n2=//h/s"}).HandedOverDrives();
+  EXPECT_EQ(drives.SubstDriveRoots, std::vector<std::string>{"/mnt/b"});
+  EXPECT_EQ(drives.SubstTargets, std::vector<std::string>{"/home/x"});
+  EXPECT_EQ(drives.NetworkDriveRoots, (std::vector<std::string>{"/net", "/n2"}));
+  EXPECT_EQ(drives.NetworkTargets, (std::vector<std::string>{"srv:/e", "//h/s"}));
 }
 
 TEST(ExportSwitches, SwitchesOutsideTheExportsAreKnownAndShown) {

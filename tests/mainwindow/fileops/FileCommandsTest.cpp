@@ -122,6 +122,14 @@ TEST(FileCommands, PathsReachTheSystemAsTheirOriginalBytes) {
   // A name that is no UTF-8 was read with its bytes escaped; it goes back unchanged.
   EXPECT_EQ(NativePath(u"/d/\xDCFF\xDC80x"), std::string("/d/\xFF\x80x"));
   EXPECT_EQ(NativePath(u"/d/\u00E9"), "/d/\xC3\xA9");
+  // The same through the window's strings, both ways: Latin-1 bytes, a cut-off UTF-8
+  // sequence, an encoded surrogate and an overlong slash stay the bytes they were.
+  for (const std::string bytes : {"/d/caf\xE9", "/d/\xE2\x82", "/d/\xED\xA0\x80", "/d/\xC0\xAF", "/d/\xC3\xA9"}) {
+    const QString held = PathFromNative(bytes);
+    EXPECT_EQ(NativePath(held), bytes);
+    EXPECT_EQ(NativePath(held.toStdU16String()), bytes);
+  }
+  EXPECT_EQ(PathFromNative("/d/\xFF"), QString::fromStdU16String(u"/d/\xDCFF"));
 }
 
 }  // namespace

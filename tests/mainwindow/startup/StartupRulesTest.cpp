@@ -21,6 +21,10 @@ scan::CommandLineSwitches Switches(std::vector<std::string> arguments) {
   return scan::CommandLineSwitches(std::move(arguments));
 }
 
+exports::TExportSwitches Read(std::vector<std::string> arguments) {
+  return exports::ReadExportSwitches(Switches(std::move(arguments)));
+}
+
 TEST(SwitchValues, DefaultsAndConversions) {
   const exports::TExportSwitches defaults = exports::ReadExportSwitches(Switches({}));
   EXPECT_TRUE(defaults.ExportFolders);
@@ -128,7 +132,7 @@ TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
   Write("[frmVeltrumMain]\nactRunAsAdmin_Checked=True\nlanguage=fr\n");
   const std::optional<TEarlySettings> stored = ReadEarlySettings(Ini(), QStringLiteral("de"), "pt_BR");
   ASSERT_TRUE(stored);
-  EXPECT_FALSE(WantsElevation({stored->RunAsAdmin, false, false, ""}));  // "True" is not "TRUE"
+  EXPECT_FALSE(WantsElevation({stored->RunAsAdmin, false, false, false}));  // "True" is not "TRUE"
   EXPECT_EQ(stored->Language, QStringLiteral("pt_BR"));
   std::stringstream content;
   content << std::ifstream(Ini()).rdbuf();
@@ -158,7 +162,8 @@ TEST(Elevation, WishMatrix) {
       {"FALSE", true, false, "1", true},  {"FALSE", false, false, "yes", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WantsElevation({c.setting, c.commandLine, c.dump, c.admin}), c.wanted)
+    const bool admin = Read({std::string("--admin=") + c.admin}).Admin;
+    EXPECT_EQ(WantsElevation({c.setting, c.commandLine, c.dump, admin}), c.wanted)
         << c.setting << " " << c.commandLine << " " << c.dump << " " << c.admin;
   }
 }
@@ -185,12 +190,12 @@ class ElevationService : public ::testing::Test {
 };
 
 TEST_F(ElevationService, RunningAsCountsOnlyWhenTheSwitchIsChecked) {
-  EXPECT_FALSE(IsRunningAsAdmin(true, Switches({})));
-  EXPECT_TRUE(IsRunningAsAdmin(true, Switches({"--runningas"})));
-  EXPECT_FALSE(IsRunningAsAdmin(false, Switches({"--runningas"})));
-  EXPECT_FALSE(IsRunningAsAdmin(true, Switches({"--runningas=yes"})));
+  EXPECT_FALSE(IsRunningAsAdmin(true, Read({})));
+  EXPECT_TRUE(IsRunningAsAdmin(true, Read({"--runningas"})));
+  EXPECT_FALSE(IsRunningAsAdmin(false, Read({"--runningas"})));
+  EXPECT_FALSE(IsRunningAsAdmin(true, Read({"--runningas=yes"})));
   fake_.canRead = true;
-  EXPECT_TRUE(IsRunningAsAdmin(false, Switches({})));
+  EXPECT_TRUE(IsRunningAsAdmin(false, Read({})));
 }
 
 TEST_F(ElevationService, RestartPassesAnArgumentVectorAndARefusalKeepsUsRunning) {
@@ -200,13 +205,14 @@ TEST_F(ElevationService, RestartPassesAnArgumentVectorAndARefusalKeepsUsRunning)
   EXPECT_EQ(RestartArguments("", {}, {}, {"/net=srv:/e", "/n2=//h/s"}),
             (std::vector<std::string>{"--runningas", "--networklist=/net=srv:/e*/n2=//h/s"}));
   fake_.answer = std::nullopt;
-  EXPECT_FALSE(RestartElevated("/data"));
+  EXPECT_FALSE(RestartElevated("/data", {"--debug"}));
   ASSERT_FALSE(fake_.arguments.empty());
   EXPECT_EQ(fake_.arguments.front(), "/data");
+  EXPECT_NE(std::find(fake_.arguments.begin(), fake_.arguments.end(), "--debug"), fake_.arguments.end());
   EXPECT_NE(std::find(fake_.arguments.begin(), fake_.arguments.end(), "--runningas"), fake_.arguments.end());
   EXPECT_FALSE(fake_.executable.empty());
   fake_.answer = 0;
-  EXPECT_EQ(RestartElevated(""), 0);
+  EXPECT_EQ(RestartElevated("", {}), 0);
 }
 
 TEST(Elevation, PkexecCarriesTheDisplayThroughEnv) {

@@ -226,8 +226,7 @@ TEST(DriveSwitches, ParseDriveSwitches) {
   };
   for (const Case& c : cases) {
     const std::string value = c.value;
-    const TDriveSwitchLists lists =
-        ParseDriveSwitches(CommandLineSwitches({"--substlist=" + value, "--networklist=" + value}));
+    const TDriveSwitchLists lists = ParseDriveSwitches(value, value);
     EXPECT_EQ(lists.SubstDriveRoots, c.roots) << c.value;
     EXPECT_EQ(lists.SubstTargets, c.targets) << c.value;
     EXPECT_EQ(lists.NetworkDriveRoots, c.roots) << c.value;
@@ -239,8 +238,7 @@ TEST_F(DriveTableTest, DriveListsTravelToARestartedInstance) {
   const TDriveTable table = Table();
   const std::string subst = TDriveTable::JoinDriveSwitchValue(table.GetSubstDriveList());
   const std::string network = TDriveTable::JoinDriveSwitchValue(table.GetNetworkDriveList());
-  const TDriveSwitchLists lists =
-      ParseDriveSwitches(CommandLineSwitches({"--substlist=" + subst, "--networklist=" + network}));
+  const TDriveSwitchLists lists = ParseDriveSwitches(subst, network);
   EXPECT_EQ(lists.SubstDriveRoots, std::vector<std::string>{"/srv/data"});
   EXPECT_EQ(lists.SubstTargets, std::vector<std::string>{"/home/u/data"});
   EXPECT_EQ(lists.NetworkDriveRoots, (std::vector<std::string>{"/mnt/9p", "/mnt/nfs", "/mnt/smb", "/mnt/ssh"}));
