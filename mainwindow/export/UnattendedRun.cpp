@@ -90,6 +90,7 @@ TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
   TFilesCsvOptions options;
   options.CommandLineMode = true;
   options.Switches = switches_;
+  options.FolderSizes = seams_.FolderSizes;
   options.Locale = CurrentCsvLocale();
   try {
     for (std::string& file : ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, fileName, options)) {
@@ -105,7 +106,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   const std::vector<const scan::TNTFS_FILES*> engines = Engines();
   const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
   const std::vector<TExportNode> roots = tree.TopLevel();
-  const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
+  const TExportFilters filters(switches_.Filter, switches_.FilterExclude, seams_.FolderSizes);
   TFileTypeTable table;
   table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);

@@ -39,6 +39,9 @@ class TUnattendedRun final : public TCommandLineSteps {
     std::function<std::u16string(std::u16string_view)> ResolveDevicePath;
     // Where a device target is read (empty: the devices attached to this machine).
     std::shared_ptr<platform::PortableDeviceBackend> Devices;
+    // Whether the filter switches' size comparisons can match folders: the file list's
+    // "Folders" box as the settings store it (not a switch: the program entry reads it).
+    scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);

@@ -70,7 +70,7 @@ TEST(FileTypes, TotalsPerKeyLargestFirst) {
 
 TEST(FileTypes, ExcludedFilesCountNowhere) {
   TypedTree t;
-  const TExportFilters filters("", "logs");
+  const TExportFilters filters("", "logs", scan::TFolderSizes::NeverMatch);
   TFileTypeTable table;
   table.Build(t.engines, &filters, {});
   ASSERT_EQ(table.Rows().size(), 2u);
