@@ -28,8 +28,8 @@ struct TFileListRequest {
   const scan::TFilters_AND* Filters = nullptr;  // nil or empty: every record
   bool PathMode = false;
   bool FoldersToo = false;  // folder records are candidates
-  scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;  // the "Folders" box
   std::size_t Limit = 0;    // 0: all matching records
+  scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;  // the "Folders" box
 };
 
 struct TFileListResult {

@@ -142,7 +142,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
   vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
-  for (const auto& engine : m) lists.push_back(engine ? &engine->FFileList : nullptr);
+  for (const auto& engine : m) lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
   request.Filters = &filters;
   request.PathMode = IsPathMode(text, rbMatchPath->isChecked());

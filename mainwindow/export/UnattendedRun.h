@@ -13,6 +13,7 @@
 
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanSourceChoice.h"
 
@@ -58,11 +59,11 @@ class TUnattendedRun final : public TCommandLineSteps {
 
  private:
   std::unique_ptr<scan::TNTFS_FILES> MakeEngine(const TCommandLineTarget& target) const;
-  std::vector<const scan::TNTFS_FILES*> Engines() const;
+  std::vector<const scan::TFinishedScan*> Engines() const;
 
   TExportSwitches switches_;
   Seams seams_;
-  std::unique_ptr<scan::TNTFS_FILES> engine_;
+  std::unique_ptr<scan::TFinishedScan> result_;  // the scanned target; empty when it failed
   std::vector<std::string> warnings_;
   std::vector<std::string> written_;
 };

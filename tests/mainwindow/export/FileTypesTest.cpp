@@ -44,7 +44,8 @@ struct TypedTree {
     store.File(root, u"name.muchtoolongextension", 1, 1);
     store.Finish();
   }
-  const scan::TNTFS_FILES* engines[1] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
 TEST(FileTypes, TotalsPerKeyLargestFirst) {

@@ -61,7 +61,8 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
   TempFolder folder;
   const std::string root = folder / "tree";
   const auto engine = ScannedAwkwardTree(folder);
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
 
   for (const TTreeSort sort : {TTreeSort::ByName, TTreeSort::BySize}) {
     const TRecordExportTree tree(engines, sort);
@@ -83,8 +84,9 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
   }
 }
 
-std::string ExportOf(const scan::TNTFS_FILES& engine, const std::string& csv) {
-  const scan::TNTFS_FILES* engines[] = {&engine};
+std::string ExportOf(scan::TNTFS_FILES& engine, const std::string& csv) {
+  const scan::TFinishedScan scanned{engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, csv, TFilesCsvOptions{});
   return testing::ReadFile(csv);
@@ -185,7 +187,8 @@ std::vector<ListedRow> ListedRows(const std::string& csv) {
 TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   TempFolder folder;
   const auto engine = ScannedAwkwardTree(folder);
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TFilesCsvOptions options;
   options.CommandLineMode = true;  // quoted columns after the path: the split names
@@ -224,7 +227,8 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
     std::set<std::string> again;
     if (!read.WasError) {
       read.CalculateDirSizes(true, true);
-      const scan::TNTFS_FILES* readEngines[] = {&read};
+      const scan::TFinishedScan readScanned{read};
+      const scan::TFinishedScan* readEngines[] = {&readScanned};
       const TRecordExportTree readTree(readEngines, TTreeSort::ByName);
       ExportFilesAndFolders(readTree, {}, TExportedView::FolderTree, scratch / "again.csv", TFilesCsvOptions{});
       for (const ListedRow& row : ListedRows(testing::ReadFile(scratch / "again.csv"))) again.insert(row.path);
