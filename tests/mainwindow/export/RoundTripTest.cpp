@@ -17,6 +17,7 @@
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -241,8 +242,8 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
         missed += "\n  " + row.path;
       }
     }
-    EXPECT_LE(missing, read.CsvRowsLeftOut) << damage.what << ", missing:" << missed;
-    if (read.CsvRowsLeftOut > 0) {
+    EXPECT_LE(missing, Internals(read).CsvRowsLeftOut) << damage.what << ", missing:" << missed;
+    if (Internals(read).CsvRowsLeftOut > 0) {
       EXPECT_TRUE(read.WasError || !read.Warnings.empty()) << damage.what;
     }
   }
