@@ -1,8 +1,8 @@
 // TFinishedScan: what the window and the exports see of one scan target once its scan
 // has ended: the records with their roots and totals, and what went wrong. It shows
 // nothing of how they were read (sources, indexes, pass state). Read-only, but for
-// adding the totals up again after records were marked removed. The window's views own
-// their engines, so the records they hand out live as long as they do.
+// adding the totals up again after records were marked removed. The scans the window
+// holds own their engines, so the records they hand out live as long as they do.
 //
 // Threads: made on the UI thread after the engine's scan thread has ended; read there,
 // and by workers the UI thread starts and waits for.
@@ -21,7 +21,7 @@ namespace veltrum::scan {
 
 class TFinishedScan {
  public:
-  // Takes over an engine whose scan thread has ended.
+  // Takes over an engine whose scan thread has ended (null: an empty one).
   explicit TFinishedScan(std::unique_ptr<TNTFS_FILES> engine);
   // A view of an engine its caller keeps alive for as long as this view.
   explicit TFinishedScan(TNTFS_FILES& engine);
