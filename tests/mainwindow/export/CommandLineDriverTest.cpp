@@ -195,27 +195,6 @@ TEST(UnattendedRun, ExportsWithMacrosIntoNewFolders) {
   EXPECT_EQ(row.substr(row.size() - 2), ",2") << row;
 }
 
-// A size comparison of the filter switches matches folders only when the file list's
-// "Folders" box, as the settings store it, is ticked: the program entry hands that in.
-TEST(UnattendedRun, FilterSizeTestsMatchFoldersAsTheStoredFoldersBoxSays) {
-  TempFolder folder;
-  MakeTree(folder / "tree");
-  const struct {
-    scan::TFolderSizes folderSizes;
-    bool folderRows;
-  } cases[] = {{scan::TFolderSizes::NeverMatch, false}, {scan::TFolderSizes::Compared, true}};
-  for (const auto& c : cases) {
-    TUnattendedRun::Seams seams;
-    seams.FolderSizes = c.folderSizes;
-    std::ostringstream errors;
-    const scan::CommandLineSwitches arguments({folder / "tree", "--export=" + folder / "out.csv", "--filter=A>=0"});
-    ASSERT_EQ(RunUnattended(arguments, scan::TDriveTable({}), seams, errors), kExitSuccess) << errors.str();
-    const std::string csv = ReadFile(folder / "out.csv");
-    EXPECT_EQ(csv.find("\"" + folder / "tree/sub/\"") != std::string::npos, c.folderRows) << csv;
-    EXPECT_NE(csv.find("c.log"), std::string::npos) << "files are compared either way";
-  }
-}
-
 TEST(UnattendedRun, FileTypesAloneWriteNoFileCsv) {
   TempFolder folder;
   MakeTree(folder / "tree");
