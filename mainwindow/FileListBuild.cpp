@@ -50,7 +50,7 @@ class TTopN {
 bool IsCandidate(const scan::TMFT_RECORD* record, const TFileListRequest& request) {
   if (record == nullptr || (!request.FoldersToo && scan::IsFolder(*record))) return false;
   return request.Filters == nullptr || request.Filters->empty() ||
-         scan::MatchFilters(record, *request.Filters, request.PathMode);
+         scan::MatchFilters(record, *request.Filters, request.PathMode, request.FolderSizes);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct TFileListRequest {
   bool PathMode = false;
   bool FoldersToo = false;  // folder records are candidates
   std::size_t Limit = 0;    // 0: all matching records
+  scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;  // the "Folders" box
 };
 
 struct TFileListResult {

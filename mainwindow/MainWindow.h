@@ -53,6 +53,7 @@
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 #include "scan/Filters.h"
+#include "scan/FinishedScan.h"
 
 class QAction;
 class QActionGroup;
@@ -169,7 +170,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   const TScanTarget* SelectedTarget() const;
 
   std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
-  std::vector<std::unique_ptr<scan::TNTFS_FILES>> m;  // engines of the results, nil for a failed target
+  std::vector<std::unique_ptr<scan::TFinishedScan>> m;  // the results, one per target; nil for a failed one
   // Per engine: the CSV export or dump its records were read back from; empty for a
   // scan of the disk itself.
   std::vector<QString> ListingNames;
@@ -473,11 +474,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
-  // The engines of a scan under way with what the window keeps of them. The results
+  // The results of a scan that has ended with what the window keeps of them. The results
   // shown stay in m until these have been read without a failure, so a target that
   // fails leaves the views, the drive-space panel and the target list as they were.
   struct TFreshScan {
-    std::vector<std::unique_ptr<scan::TNTFS_FILES>> Engines;
+    std::vector<std::unique_ptr<scan::TFinishedScan>> Engines;
     std::vector<QString> ListingNames;
     std::vector<TDiskSizeInfo> Sizes;
     QString CurrentDrive, WhatToWatch;
@@ -530,7 +531,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;
-  TFreshScan* scanning_ = nullptr;            // the scan under way, for Cancel
+  TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
   std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
   std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
   std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted

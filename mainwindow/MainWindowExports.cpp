@@ -94,7 +94,7 @@ void TfrmVeltrumMain::exportResults() {
   SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  std::vector<const scan::TNTFS_FILES*> engines;
+  std::vector<const scan::TFinishedScan*> engines;
   for (const auto& engine : m) engines.push_back(engine.get());
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
@@ -120,7 +120,7 @@ void TfrmVeltrumMain::exportFileTypes() {
   SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
-  std::vector<const scan::TNTFS_FILES*> engines;
+  std::vector<const scan::TFinishedScan*> engines;
   for (const auto& engine : m) {
     if (engine) engines.push_back(engine.get());
   }

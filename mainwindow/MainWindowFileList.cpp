@@ -133,7 +133,6 @@ void TfrmVeltrumMain::GetLargestFiles() {
   QCoreApplication::processEvents();
   std::u16string text = edFileSearch->text().toStdU16String();
   scan::UpperCaseInPlace(text);
-  scan::ShowFoldersChecked = cbShowFolders->isChecked();
   scan::ParseFilters(text, filters, rbMatchPath->isChecked());
   filterschanged = true;
   SetStatusText(sbFiles, 2, T("Loading file list..."));
@@ -143,11 +142,12 @@ void TfrmVeltrumMain::GetLargestFiles() {
   vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
-  for (const auto& engine : m) lists.push_back(engine ? &engine->FFileList : nullptr);
+  for (const auto& engine : m) lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
   request.Filters = &filters;
   request.PathMode = IsPathMode(text, rbMatchPath->isChecked());
   request.FoldersToo = cbShowFolders->isChecked() || HasFoldersOnlyTerm(filters);
+  request.FolderSizes = cbShowFolders->isChecked() ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
   request.Limit = static_cast<std::size_t>(limit);
   const TFileListResult result = CollectFileList(lists, request, [this] {
     QCoreApplication::processEvents();

@@ -171,7 +171,7 @@ std::vector<std::u16string> TfrmVeltrumMain::ScanRoots() const {
     }
   }
   for (const auto& engine : m) {
-    if (engine) roots.push_back(engine->FSource);
+    if (engine) roots.push_back(engine->Source());
   }
   return roots;
 }

@@ -112,7 +112,7 @@ void TfrmVeltrumMain::FreeExtSizes() {
 void TfrmVeltrumMain::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 
 std::future<exports::TFileTypeTable> TfrmVeltrumMain::CountFileTypes() const {
-  std::vector<const scan::TNTFS_FILES*> engines;
+  std::vector<const scan::TFinishedScan*> engines;
   for (const auto& engine : m) engines.push_back(engine.get());
   // The roots come from the folder tree here; the worker reads only the records.
   return std::async(std::launch::async, [engines = std::move(engines), roots = TViewExportTree(*vst, false).TopLevel()] {

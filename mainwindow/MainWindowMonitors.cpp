@@ -66,7 +66,7 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
     monitor->WatchOptions.watchLimit = share;
     monitor->SetMonitorSubFolders(true);
-    monitor->SetFolder(engine ? engine->FSource : std::u16string());
+    monitor->SetFolder(engine ? engine->Source() : std::u16string());
     monitor->SetMonitoredChanges(
         {scan::ctFileName, scan::ctDirName, scan::ctAttr, scan::ctSize, scan::ctLastWriteTime});
     monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
@@ -74,7 +74,7 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     };
     try {
       monitor->Activate();
-      if (engine->FDirList.size() > share) capped = true;
+      if (engine->FolderCount() > share) capped = true;
     } catch (const std::exception&) {
       // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
     }
@@ -100,7 +100,7 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
   for (std::size_t i = 0; i < m.size(); ++i) {
-    if (!m[i] || !platform::IsPathOrBelow(path, m[i]->FSource)) continue;
+    if (!m[i] || !platform::IsPathOrBelow(path, m[i]->Source())) continue;
     grid::PGridNode node = FindNodeByPath(*vst, path);
     if (!node) continue;
     MarkDeleted(*vst, node);
@@ -122,8 +122,8 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
     if (!m[i] || !enginesToRecompute_[i]) continue;
     enginesToRecompute_[i] = false;
     // The lists are built again without the removed entries; nodes not made yet follow them.
-    m[i]->CalculateDirSizes(true, false);
-    if (i < ds.size() && !m[i]->FFileList.empty()) ds[i].usedspace = scan::SubtreeTotal(*m[i]->FFileList.front(), true);
+    m[i]->RecalculateTotals();
+    if (i < ds.size() && m[i]->Root() != nullptr) ds[i].usedspace = m[i]->AllocatedTotal();
   }
   for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *FileNodes.Records[i];

@@ -51,9 +51,9 @@ QStringList TfrmVeltrumMain::UnreadFolderPaths(bool& allNamed) const {
   allNamed = true;
   for (const auto& engine : m) {
     if (!engine) continue;
-    allNamed = allNamed && engine->UnreadFolders.size() <= scan::TNTFS_FILES::kUnreadFoldersNamed;
+    allNamed = allNamed && engine->UnreadFolders().size() <= scan::TFinishedScan::kUnreadFoldersNamed;
     // One a line, whole: escaped but not shortened.
-    for (const std::u16string& path : engine->UnreadFolders)
+    for (const std::u16string& path : engine->UnreadFolders())
       paths << formatting::ShownInput(path, std::string_view::npos);
   }
   return paths;

@@ -155,10 +155,7 @@ void TfrmVeltrumMain::ClearScanResults() {
 }
 
 void TfrmVeltrumMain::cancelScan() {
-  if (scanning_ == nullptr) return;
-  for (const auto& engine : scanning_->Engines) {
-    if (engine) engine->CancelProcess();
-  }
+  if (scanning_ != nullptr) scanning_->Cancel();
 }
 
 void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
@@ -193,21 +190,21 @@ void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
   scanWarnings_.clear();
   for (auto& engine : fresh.Engines) {
     if (!engine) continue;
-    const QString source = formatting::ShownInput(engine->FSource);
-    if (engine->WasError) {
+    const QString source = formatting::ShownInput(engine->Source());
+    if (engine->Failed()) {
       anyFailed = true;
-      StatusLine().Show([message = engine->ErrorMEssage, source] {
+      StatusLine().Show([message = engine->ErrorMessage(), source] {
         return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
       });
       engine.reset();
       continue;
     }
-    for (const std::string& warning : engine->Warnings) scanWarnings_.push_back({warning, source});
+    for (const std::string& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
   }
   for (std::size_t i = 0; i < fresh.Engines.size() && i < fresh.Sizes.size(); ++i) {
     const auto& engine = fresh.Engines[i];
-    if (!engine || engine->FFileList.empty() || !engine->FFileList.front()) continue;
-    fresh.Sizes[i].usedspace = scan::SubtreeTotal(*engine->FFileList.front(), true);
+    if (!engine || engine->Root() == nullptr) continue;
+    fresh.Sizes[i].usedspace = engine->AllocatedTotal();
   }
 }
 
@@ -219,9 +216,9 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
   scanProgress->setValue(100);
-  rootmft = !m.empty() && m.front() && !m.front()->FFileList.empty() ? m.front()->FFileList.front() : nullptr;
+  rootmft = !m.empty() && m.front() ? m.front()->Root() : nullptr;
   UpdateDriveInfo();
-  const bool cancelled = !m.empty() && m.front() && m.front()->FCancelled.load();
+  const bool cancelled = !m.empty() && m.front() && m.front()->Cancelled();
   StatusLine().Show(
       [elapsedMs, cancelled] {
         QString status = QStringLiteral("%1 %2 %3")
@@ -268,10 +265,10 @@ TEngineOptions TfrmVeltrumMain::EngineOptions() const {
   return options;
 }
 
-// Steps 7 and 8 as the window keeps them: the engines and the paths of the last target,
+// Steps 7 and 8 as the window keeps them: the results and the paths of the last target,
 // held apart from the results shown until the scan has succeeded.
 void TfrmVeltrumMain::TakeEngines(TStartedScan& scan, TFreshScan& fresh) {
-  fresh.Engines = scan.TakeEngines();
+  fresh.Engines = scan.TakeResults();
   fresh.WhatToWatch = WhatToWatch;
   for (const TScanPlan& plan : scan.Plans()) {
     fresh.CurrentDrive = plan.CurrentDrive;
@@ -332,7 +329,6 @@ void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewP
   bool loaded = false;
   bool adopted = false;
   TFreshScan fresh;
-  scanning_ = &fresh;
   try {
     // The sizes before any thread runs: a device answers one session at a time. A scan
     // started before the window was built reads no device.
@@ -341,14 +337,15 @@ void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewP
       std::vector<TScanTarget> list(targets.begin(), targets.end());
       started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());
     }
-    TakeEngines(*started, fresh);
+    scanning_ = started.get();
     btnCancel->setEnabled(true);
     progressThrottle_ = {};
     started->Wait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
+    scanning_ = nullptr;
+    TakeEngines(*started, fresh);
     bool anyFailed = false;
     ReportFailedTargets(fresh, anyFailed);
     if (!anyFailed) {
-      scanning_ = nullptr;
       AdoptResults(fresh);
       adopted = true;
       LoadResults(started->ElapsedMs());
@@ -359,8 +356,8 @@ void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewP
       return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
     });
   }
-  started.reset();  // its threads end before the engines they ran
   scanning_ = nullptr;
+  started.reset();  // its threads end before the engines they ran
   ScanFinished();
   if (!adopted) KeepShownResults();
   ReselectPaths(*vst, places.Visible, places.Selected);

@@ -60,7 +60,6 @@ void TfrmVeltrumMain::ConnectViewCommands() {
   connect(edFileSearch, &QLineEdit::textChanged, this, &TfrmVeltrumMain::onSearchTextChanged);
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbMatchFilename, rbMatchPath, cbShowFolders})
     connect(button, &QAbstractButton::clicked, this, &TfrmVeltrumMain::onSearchTextChanged);
-  connect(cbShowFolders, &QAbstractButton::toggled, this, [](bool checked) { scan::ShowFoldersChecked = checked; });
   connect(cbMaxFiles, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::onSearchTextChanged);
   connect(btnClear, &QPushButton::clicked, this, &TfrmVeltrumMain::clearSearch);
 }

@@ -150,8 +150,8 @@ void TfrmVeltrumMain::UpdateZoomButtons() {
   sbUnzoom->setVisible(zoomed);
   actUnzoom->setEnabled(zoomed);
   sbResetTreeExpansion->setVisible(zoomed);
-  if (m.size() == 1 && m.front() && !m.front()->FFileList.empty() && zoomed &&
-      TreemapRoot == TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, m.front()->FFileList.front()))) {
+  if (m.size() == 1 && m.front() && m.front()->Root() != nullptr && zoomed &&
+      TreemapRoot == TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, m.front()->Root()))) {
     sbUnzoom->setVisible(false);
     sbResetTreeExpansion->setVisible(false);
   }
@@ -254,7 +254,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
     for (const scan::PMFT_RECORD root : engineRoots) {
       treemap::TTreemapTarget target;
       target.Root = treemap::FindTargetRootNode(*treemapTree_, root);
-      target.RecordCount = static_cast<std::int64_t>(engine->FFileList.size() / engineRoots.size());
+      target.RecordCount = static_cast<std::int64_t>(engine->Records().size() / engineRoots.size());
       roots << QString::fromStdU16String(scan::GetFullPath(root));
       request.Targets.push_back(target);
     }

@@ -58,12 +58,15 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
 
 // An unattended run needs no window and no display: the scan and the exports run on
 // this thread and the process ends with their exit code.
-int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& arguments) {
+// Its filters read the window's stored "Folders" box, as the window would.
+int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& arguments, const TEarlySettings& settings) {
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
+  exports::TUnattendedRun::Seams seams = UnattendedSeams(platform::SystemPortableDevices());
+  seams.FolderSizes = settings.ShowFolders ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
   try {
-    return exports::RunUnattended(Startup().Switches, arguments, scan::TDriveTable::Current(),
-                                  UnattendedSeams(platform::SystemPortableDevices()), std::cerr);
+    return exports::RunUnattended(Startup().Switches, arguments, scan::TDriveTable::Current(), std::move(seams),
+                                  std::cerr);
   } catch (const std::exception& error) {
     // Out of memory, or a mount table that cannot be read: still one line and a failure.
     std::cerr << "veltrum: " << error.what() << '\n';
@@ -226,8 +229,6 @@ int RunProgram(int argc, char** argv) {
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
 
   startup.CommandLineMode = startup.Switches.CommandLineMode();
-  // The unattended exports filter as the window would: with its stored "Folders" box.
-  if (startup.CommandLineMode) scan::ShowFoldersChecked = early->ShowFolders;
   const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
                                   switches.Admin};
   if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {
@@ -238,7 +239,7 @@ int RunProgram(int argc, char** argv) {
     return 1;
   }
   const int code =
-      startup.CommandLineMode ? RunCommandLine(argc, argv, arguments) : RunWindow(argc, argv, *early);
+      startup.CommandLineMode ? RunCommandLine(argc, argv, arguments, *early) : RunWindow(argc, argv, *early);
   platform::DebugLog("Veltrum terminating");
   l10n::FinishLocalisation();
   return code;

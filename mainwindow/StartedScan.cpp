@@ -32,8 +32,21 @@ TStartedScan::TStartedScan(std::vector<TScanTarget> targets, const TEngineOption
   threads_->Start();
 }
 
+std::vector<std::unique_ptr<scan::TFinishedScan>> TStartedScan::TakeResults() {
+  std::vector<std::unique_ptr<scan::TFinishedScan>> results;
+  for (std::unique_ptr<scan::TNTFS_FILES>& engine : engines_) {
+    results.push_back(std::make_unique<scan::TFinishedScan>(std::move(engine)));
+  }
+  engines_.clear();
+  return results;
+}
+
 TStartedScan::~TStartedScan() {
   // A scan nobody took over (the window never showed): stop it rather than wait for it.
+  Cancel();
+}
+
+void TStartedScan::Cancel() {
   for (const auto& engine : engines_) engine->CancelProcess();
 }
 

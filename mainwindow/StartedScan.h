@@ -15,6 +15,7 @@
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/ScanThread.h"
 #include "platform/PortableDevices.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanSourceChoice.h"
 
@@ -39,6 +40,8 @@ class TStartedScan {
   TStartedScan(std::vector<TScanTarget> targets, const TEngineOptions& options);
   // Cancels the engines still held here and waits for every thread to end.
   ~TStartedScan();
+  // Asks every engine still held here to stop; callable while the threads run.
+  void Cancel();
   TStartedScan(const TStartedScan&) = delete;
   TStartedScan& operator=(const TStartedScan&) = delete;
 
@@ -49,8 +52,8 @@ class TStartedScan {
   std::span<const std::unique_ptr<scan::TNTFS_FILES>> Engines() const { return engines_; }
   // Whether every thread has ended (nobody need have waited).
   bool Finished() const { return threads_->AllTerminated(); }
-  // The engines, handed to their owner once; they must outlive this scan.
-  std::vector<std::unique_ptr<scan::TNTFS_FILES>> TakeEngines() { return std::move(engines_); }
+  // The results, handed to their owner once every thread has ended.
+  std::vector<std::unique_ptr<scan::TFinishedScan>> TakeResults();
   // Returns once every thread has ended; see TScanThreads::Wait.
   void Wait(const TScanThreads::ProgressHandler& onProgress) { threads_->Wait(onProgress); }
   // Since the threads started.

@@ -22,10 +22,6 @@
 #include "scan/MftRecord.h"
 #include "treegrid/BaseGridTree.h"
 
-namespace veltrum::scan {
-class TNTFS_FILES;
-}
-
 namespace veltrum::mainwindow {
 
 // The grouping records of the loaded tree with their nodes (entry i of Records is shown

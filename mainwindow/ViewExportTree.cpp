@@ -6,7 +6,7 @@
 namespace veltrum::mainwindow {
 
 TViewExportTree::TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated,
-                                 std::span<const scan::TNTFS_FILES* const> engines)
+                                 std::span<const scan::TFinishedScan* const> engines)
     : tree_(tree), sortedByAllocated_(sortedByAllocated) {
   for (std::size_t target = 0; target < engines.size(); ++target) {
     if (engines[target] == nullptr) continue;

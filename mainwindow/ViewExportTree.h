@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mainwindow/export/ExportTree.h"
-#include "scan/NtfsFiles.h"
+#include "scan/FinishedScan.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
@@ -20,7 +20,7 @@ class TViewExportTree final : public exports::TExportTree {
   // scan targets in order, which tell the roots of one target from another's (none:
   // every root of one target).
   TViewExportTree(grid::TBaseGridTree& tree, bool sortedByAllocated,
-                  std::span<const scan::TNTFS_FILES* const> engines = {});
+                  std::span<const scan::TFinishedScan* const> engines = {});
 
   std::vector<exports::TExportNode> TopLevel() const override;
   void Children(const exports::TExportNode& node, std::vector<exports::TExportNode>& children) const override;

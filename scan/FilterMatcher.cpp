@@ -12,8 +12,6 @@
 
 namespace veltrum::scan {
 
-std::atomic<bool> ShowFoldersChecked{false};
-
 namespace {
 
 template <typename Number>
@@ -54,12 +52,12 @@ class RecordUnderTest {
   bool built_ = false;
 };
 
-bool MatchComparison(const TFilterItem& item, RecordUnderTest& subject) {
+bool MatchComparison(const TFilterItem& item, RecordUnderTest& subject, TFolderSizes folderSizes) {
   const TMFT_RECORD& record = subject.Record();
   switch (item.sizeoptype) {
     case ftFileSize:
     case ftAllocSize:
-      if (IsFolder(record) && !ShowFoldersChecked.load(std::memory_order_relaxed)) return false;
+      if (folderSizes == TFolderSizes::NeverMatch && IsFolder(record)) return false;
       return Compare<std::uint64_t>(item.sizeoptype == ftFileSize ? record.FileSize : record.AllocSize, item.sizeop,
                                     item.sizebytes);
     case ftModifiedDate:
@@ -113,7 +111,7 @@ bool MatchText(const TFilterItem& item, RecordUnderTest& subject, bool pathMode)
   return OccursInNameOrAncestors(pattern, &subject.Record());
 }
 
-bool Match(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode) {
+bool Match(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode, TFolderSizes folderSizes) {
   if (filters.empty()) return true;
   if (record == nullptr) return false;
   RecordUnderTest subject(*record);
@@ -121,7 +119,7 @@ bool Match(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode
     bool termTrue = false;
     for (const TFilterItem& item : term) {
       const bool result =
-          item.sizeop >= 1 ? MatchComparison(item, subject) : MatchText(item, subject, pathMode);
+          item.sizeop >= 1 ? MatchComparison(item, subject, folderSizes) : MatchText(item, subject, pathMode);
       if (result != item.NOTFlag) {
         termTrue = true;
         break;
@@ -134,11 +132,13 @@ bool Match(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode
 
 }  // namespace
 
-bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode) {
-  return Match(record, filters, pathMode);
+bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode, TFolderSizes folderSizes) {
+  return Match(record, filters, pathMode, folderSizes);
 }
 
-bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters) { return Match(record, filters, true); }
+bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters, TFolderSizes folderSizes) {
+  return Match(record, filters, true, folderSizes);
+}
 
 namespace {
 double OffsetDaysAt(double utcDate) {

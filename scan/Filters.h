@@ -14,11 +14,9 @@
 // which is already local.
 //
 // Parsing and matching take no lock. A parsed filter is read-only while matching, so
-// one thread parses and any one thread matches; the "Folders" check box state is an
-// atomic that any thread may read.
+// one thread parses and any one thread matches.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,10 +85,10 @@ struct TFilterLocale {
 // program sets from the user's environment) and today's local day.
 TFilterLocale CurrentFilterLocale();
 
-// Mirror of the main window's "Folders" check box (cbShowFolders): when false, a size
-// or allocated-size comparison is false for every folder record. The main window stores
-// the box's state here after restoring its settings and whenever it is clicked.
-extern std::atomic<bool> ShowFoldersChecked;
+// Whether a size or allocated-size comparison can be true for a folder record: the file
+// list's "Folders" check box. The window passes the box's state; an unattended export
+// passes the box's stored state. NeverMatch: such a comparison is false for every folder.
+enum class TFolderSizes : bool { NeverMatch, Compared };
 
 // Upper-cases in place through UpcaseTable: the folding names are compared with.
 void UpperCaseInPlace(std::u16string& text);
@@ -106,8 +104,8 @@ void FreeFilters(TFilters_AND& filters);
 // Whether the record matches every AND term (some alternative of each). Path mode
 // matches patterns against the full path, or against the names of the record and its
 // ancestors; the path is built at most once per call, and only when a pattern needs it.
-bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode);
-bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters);
+bool MatchFilters(const TMFT_RECORD* record, const TFilters_AND& filters, bool pathMode, TFolderSizes folderSizes);
+bool MatchFiltersPath(const TMFT_RECORD* record, const TFilters_AND& filters, TFolderSizes folderSizes);
 
 // True when the alternative is a comparison, which is stored in item (a keyword
 // =FOLDERS / =FILES sets its flag and still answers false).

@@ -85,6 +85,15 @@ struct TOutOfSequenceRecord {
 };
 
 class TNTFS_FILES {
+  // The record sink keeps the record-number indexes; the decoder thread reads the volume's
+  // geometry.
+  friend class RecordSink;
+  friend class TNTFS_ProcessThread;
+  // Tests and benchmarks build and check the private state directly
+  // (tests/scan/support/EngineInternals.h).
+  template <typename Engine>
+  friend class TEngineInternals;
+
  public:
   // ---------------------------------------------------------------- Construction
   // (NtfsFilesEngine.cpp; the empty-store constructor and the destructor: RecordStore.cpp)
@@ -124,9 +133,12 @@ class TNTFS_FILES {
                       std::uint64_t& bytesRead);
   void CloseSource();
 
+  bool FShiftHeld = false;                // Shift was held when the engine was made
+  std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
+
+ private:
   std::uint32_t FBytesPerCluster = 4096;  // allocation unit of the source (free-space query)
   bool FSlowMode = false;
-  bool FShiftHeld = false;                // Shift was held when the engine was made
   std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
   std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
   // The table reads of the open volume (the pass's chunks, ReadMFTRecord); empty when
@@ -141,9 +153,7 @@ class TNTFS_FILES {
   char16_t FVOLDATADRIVELETTER = 0;       // letter byte of a VOLDATA2 trailer
   bool FMFTExtentsAvailable = false;
   std::vector<TMFT_EXTENTS> FMFTExtents;
-  std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
 
- private:
   void InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep);
   void InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep);
   void ResetScanState(bool slow, const TShiftBeep& beep);
@@ -187,14 +197,16 @@ class TNTFS_FILES {
   std::int64_t ProgressDirCount() const { return FDirListCount.load(std::memory_order_relaxed); }
   std::int64_t ProgressOOSCount() const { return FOOSFileListCount.load(std::memory_order_relaxed); }
 
-  // Record numbers at or above this are never given index entries (a table pass sets it
-  // to the table's record count; numbers beyond the table come only from damaged
-  // records). The index arrays never grow past it.
-  std::uint64_t FRecNoLimit = kMaxIndexedRecNo;
   static constexpr std::uint64_t kMaxIndexedRecNo = 0x7FFF0000;
 
   TRecordList FFileList;                     // owns every record; entry 0 is the root
   TRecordList FDirList;                      // folders and parent placeholders
+
+ private:
+  // Record numbers at or above this are never given index entries (a table pass sets it
+  // to the table's record count; numbers beyond the table come only from damaged
+  // records). The index arrays never grow past it.
+  std::uint64_t FRecNoLimit = kMaxIndexedRecNo;
   std::vector<std::int32_t> FFileListIndex;  // record number -> 1 + position, 0 = none
   std::vector<std::int32_t> FDirListIndex;
   std::vector<TOutOfSequenceRecord> FOOSFileList;
@@ -204,7 +216,6 @@ class TNTFS_FILES {
   // Records still without size, by base record number (several per number).
   std::multimap<std::uint64_t, PMFT_RECORD> FBaseFileList;
 
- private:
   std::atomic<std::int64_t> FFileListCount{0};
   std::atomic<std::int64_t> FDirListCount{0};
   std::atomic<std::int64_t> FOOSFileListCount{0};
@@ -282,12 +293,12 @@ class TNTFS_FILES {
   // Not one of the reserved records 0 to 23 other than the root 5.
   static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == kRootFolderRecNo; }
 
+ private:
   // The name the table's root folder (record 5, named ".") is given: the mount point
   // or device path of a live volume. Empty: FDriveLetter followed by ":" (a dump made
   // on Windows).
   std::u16string FRootName;
 
- private:
   // A folder record: completes its placeholder (or, for an extension record, the folder
   // it belongs to) or makes a new entry, linked to its parent.
   bool PlaceFolder(PMFT_RECORD r);
@@ -385,11 +396,12 @@ class TNTFS_FILES {
   // (MftDump.cpp)
 
   void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
+
+ private:
   // The records a dump's table should hold (0 for other sources): a pass that reads
   // fewer tells that the dump ends early.
   std::uint64_t FDumpTableRecords = 0;
 
- private:
   // The reader side of the constructor for a dump: opens it and takes its trailer.
   void OpenDumpSource(const TDumpSource& source);
   // Refuses (EScanError) a dump too short for one record or not starting with one.
@@ -412,12 +424,15 @@ class TNTFS_FILES {
   // are left out, counted and told as a warning.
   bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
   bool CSVHasFilesFlag = false;  // the imported CSV held file lines
+
+ private:
   // Why LoadFromCSV returned false ("it holds no file or folder lines"); empty otherwise.
   std::string FCsvFailure;
   // The rows of the damaged lines the import left out (a line of rows run together
   // counts each).
   std::uint64_t CsvRowsLeftOut = 0;
 
+ public:
   // ---------------------------------------------------------------- Portable devices
   // (PortableScanner.cpp)
 
@@ -426,12 +441,12 @@ class TNTFS_FILES {
   // stay empty when no device matches, parentid when the path names no object.
   void GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16string& mtpid, std::u16string& parentid);
 
+ private:
   std::unique_ptr<TDeviceManager> FMTPDevMan;  // empty when no device lookup is made
   TDevice* FMTPDevice = nullptr;               // the device the scan reads (FMTPDevMan's)
   std::u16string FMTPDeviceID;
   std::u16string FMTPFriendlyName;             // the device's name when a device is read
 
- private:
   void InitDeviceManager(const TSlowSource& source);
   // The device scan behind DoSlowMode; false when the source names no attached device.
   bool ScanPortableDevice();

@@ -2,6 +2,8 @@
 //   - NtfsFiles.h     TNTFS_FILES, the engine: one per scan target (an NTFS volume or
 //                     image, a table dump, a folder tree, a CSV export), owning every
 //                     record of its scan, with the pass, folder totals and dump writer
+//   - FinishedScan.h  TFinishedScan, the read-only view of a scan that has ended: its
+//                     records, roots, totals, error and warnings
 //   - MftRecord.h     TMFT_RECORD and the record routines: paths, tree-order comparers
 //   - RecordCounts.h  what a record counts for in totals, rows and groupings
 //   - HardLinkList.h  the further names (hard links) one decoded table record brings
@@ -23,6 +25,7 @@
 #include "scan/CommandLineSwitches.h"
 #include "scan/Drives.h"
 #include "scan/Filters.h"
+#include "scan/FinishedScan.h"
 #include "scan/FolderMon.h"
 #include "scan/HardLinkList.h"
 #include "scan/MftDumpFile.h"

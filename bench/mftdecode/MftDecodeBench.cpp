@@ -17,6 +17,7 @@
 
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 using namespace veltrum::scan;
 using namespace veltrum::scan::testing;
@@ -91,16 +92,16 @@ int main(int argc, char** argv) {
   for (double* seconds : {&coldSeconds, &warmSeconds}) {
     std::memcpy(table.data(), pristine.data(), pristine.size());
     TNTFS_FILES engine;
-    engine.FVolData.BytesPerFileRecordSegment = kRecordSize;
-    engine.FVolData.BytesPerCluster = 4096;
-    engine.FRecNoLimit = records;
+    Internals(engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
+    Internals(engine).FVolData.BytesPerCluster = 4096;
+    Internals(engine).FRecNoLimit = records;
     engine.NumMFTRecords = static_cast<std::int32_t>(records);
     THardLinkList links;
     TMFT_RECORD target{};
     const auto start = std::chrono::steady_clock::now();
     engine.FFileList.reserve(records);
-    engine.FFileListIndex.assign(records, 0);
-    engine.FDirListIndex.assign(records, 0);
+    Internals(engine).FFileListIndex.assign(records, 0);
+    Internals(engine).FDirListIndex.assign(records, 0);
     for (std::size_t n = 0; n < records; ++n) {
       const std::span<std::uint8_t> raw(table.data() + n * kRecordSize, kRecordSize);
       if (engine.DecodeMFTRecord(raw, target, n, links, false, false, false)) {

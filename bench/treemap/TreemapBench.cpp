@@ -112,10 +112,11 @@ class TBorrowedEngine {
   ~TBorrowedEngine() { engine_.FFileList.clear(); }
   TBorrowedEngine(const TBorrowedEngine&) = delete;
   TBorrowedEngine& operator=(const TBorrowedEngine&) = delete;
-  const veltrum::scan::TNTFS_FILES* Engine() const { return &engine_; }
+  const veltrum::scan::TFinishedScan* Scan() const { return &scan_; }
 
  private:
   veltrum::scan::TNTFS_FILES engine_;
+  veltrum::scan::TFinishedScan scan_{engine_};
 };
 
 }  // namespace
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
   exact.tm_FastDraw = false;
 
   const TBorrowedEngine engine(root);
-  const veltrum::scan::TNTFS_FILES* engines[] = {engine.Engine()};
+  const veltrum::scan::TFinishedScan* engines[] = {engine.Scan()};
   std::vector<double> shade, fill, naive, ratio, layout, hd, uhd, types;
   for (int round = 0; round < rounds; ++round) {
     shade.push_back(Megapixels(Seconds([&] { DrawCushion(big, cell, ridge, 0x808080, exact); })));

@@ -18,7 +18,8 @@ void ParseExportFilter(std::string_view text, scan::TFilters_AND& filters) {
 
 }  // namespace
 
-TExportFilters::TExportFilters(std::string_view include, std::string_view exclude) {
+TExportFilters::TExportFilters(std::string_view include, std::string_view exclude, scan::TFolderSizes folderSizes)
+    : folderSizes_(folderSizes) {
   ParseExportFilter(include, include_);
   ParseExportFilter(exclude, exclude_);
 }
@@ -29,8 +30,8 @@ TExportFilters::~TExportFilters() {
 }
 
 bool TExportFilters::Accepts(const scan::TMFT_RECORD& record) const {
-  if (!include_.empty() && !scan::MatchFilters(&record, include_, true)) return false;
-  return exclude_.empty() || !scan::MatchFilters(&record, exclude_, true);
+  if (!include_.empty() && !scan::MatchFilters(&record, include_, true, folderSizes_)) return false;
+  return exclude_.empty() || !scan::MatchFilters(&record, exclude_, true, folderSizes_);
 }
 
 int SwitchInteger(std::string_view text, int fallback) {

@@ -57,10 +57,11 @@ struct TExportSwitches {
 TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches);
 
 // The filter and filterexclude switches parsed as the unattended exports use them
-// (upper-cased, wildcard patterns wrapped in "*"), released with the object.
+// (upper-cased, wildcard patterns wrapped in "*"), released with the object. folderSizes:
+// whether their size comparisons can match folders (the stored "Folders" box).
 class TExportFilters {
  public:
-  TExportFilters(std::string_view include, std::string_view exclude);
+  TExportFilters(std::string_view include, std::string_view exclude, scan::TFolderSizes folderSizes);
   ~TExportFilters();
   TExportFilters(const TExportFilters&) = delete;
   TExportFilters& operator=(const TExportFilters&) = delete;
@@ -73,6 +74,7 @@ class TExportFilters {
 
  private:
   scan::TFilters_AND include_;
+  scan::TFolderSizes folderSizes_;
   scan::TFilters_AND exclude_;
 };
 

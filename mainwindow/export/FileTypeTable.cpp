@@ -23,13 +23,13 @@ std::string ExtensionKey(std::u16string_view fileName) {
   return platform::EncodeFileName(key);
 }
 
-void TFileTypeTable::Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+void TFileTypeTable::Build(std::span<const scan::TFinishedScan* const> engines, const TExportFilters* filters,
                            std::span<const TExportNode> roots) {
   // Gathered by key, then ordered by size; equal sizes keep the keys' order.
   std::map<std::string, TFileTypeRow> byKey;
-  for (const scan::TNTFS_FILES* engine : engines) {
+  for (const scan::TFinishedScan* engine : engines) {
     if (engine == nullptr) continue;
-    for (const scan::PMFT_RECORD record : engine->FFileList) {
+    for (const scan::PMFT_RECORD record : engine->Records()) {
       // A file removed since the scan takes no space any more.
       if (record == nullptr || scan::IsRemoved(*record) || scan::IsFolder(*record)) continue;
       if (filters != nullptr && !filters->Accepts(*record)) continue;

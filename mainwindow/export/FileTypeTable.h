@@ -16,7 +16,7 @@
 
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/ExportTree.h"
-#include "scan/NtfsFiles.h"
+#include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -38,7 +38,7 @@ class TFileTypeTable {
   // filters accept it (none: every record). roots: the folder tree's top-level nodes,
   // whose sizes together the percentages are of, so that they add up to 100 over
   // several targets or a listing with several roots (none: all 0).
-  void Build(std::span<const scan::TNTFS_FILES* const> engines, const TExportFilters* filters,
+  void Build(std::span<const scan::TFinishedScan* const> engines, const TExportFilters* filters,
              std::span<const TExportNode> roots);
 
   const std::vector<TFileTypeRow>& Rows() const { return rows_; }

@@ -28,6 +28,7 @@ struct TFilesCsvOptions {
   // Unattended runs only: the optional groups, the filters and the folder/file switches.
   bool CommandLineMode = false;
   TExportSwitches Switches;  // exportmaxdepth applies in both modes
+  scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;  // of the filters
   TCsvLocale Locale;
   // The total bytes of the file system holding a root's path; -1 when unknown.
   std::function<std::int64_t(const std::string& path)> DriveCapacity;

@@ -31,7 +31,8 @@ TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAlloc
       sortedByAllocated_(sortedByAllocated),
       quoteDates_(CsvFieldNeedsQuotes(options.Locale.DateSeparator + options.Locale.TimeSeparator)) {
   if (options_.CommandLineMode) {
-    filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude);
+    filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude,
+                                                options_.FolderSizes);
   }
 }
 

@@ -19,7 +19,7 @@ TTreeSort TreeSortFromSwitch(int sortby) {
   return sortby == 1 ? TTreeSort::BySize : sortby == 2 ? TTreeSort::ByAllocated : TTreeSort::ByName;
 }
 
-TRecordExportTree::TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort) : sort_(sort) {
+TRecordExportTree::TRecordExportTree(std::span<const scan::TFinishedScan* const> engines, TTreeSort sort) : sort_(sort) {
   for (std::size_t target = 0; target < engines.size(); ++target) {
     if (engines[target] == nullptr) continue;
     for (const scan::PMFT_RECORD root : engines[target]->Roots()) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "mainwindow/export/ExportTree.h"
-#include "scan/NtfsFiles.h"
+#include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -25,9 +25,9 @@ TTreeSort TreeSortFromSwitch(int sortby);
 
 class TRecordExportTree final : public TExportTree {
  public:
-  // The roots of the engines in order (TNTFS_FILES::Roots, as the window loads them);
+  // The roots of the scans in order (TFinishedScan::Roots, as the window loads them);
   // an engine without records adds none.
-  TRecordExportTree(std::span<const scan::TNTFS_FILES* const> engines, TTreeSort sort);
+  TRecordExportTree(std::span<const scan::TFinishedScan* const> engines, TTreeSort sort);
   ~TRecordExportTree() override;
 
   std::vector<TExportNode> TopLevel() const override;

@@ -54,42 +54,41 @@ std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLine
   return std::visit([](const auto& chosen) { return std::make_unique<scan::TNTFS_FILES>(chosen, false); }, source);
 }
 
-std::vector<const scan::TNTFS_FILES*> TUnattendedRun::Engines() const {
-  if (!engine_) return {};
-  return {engine_.get()};
+std::vector<const scan::TFinishedScan*> TUnattendedRun::Engines() const {
+  if (!result_) return {};
+  return {result_.get()};
 }
 
 TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
+  result_.reset();  // a failed target loads nothing
   try {
-    engine_ = MakeEngine(target);
-    engine_->ProcessMFTRecords(true);
-    if (engine_->WasError) {
-      const std::string error = target.Path + ": " + engine_->ErrorMEssage;
-      engine_.reset();  // a failed target loads nothing
-      return error;
-    }
-    for (const std::string& warning : engine_->Warnings) warnings_.push_back(target.Path + ": " + warning);
+    std::unique_ptr<scan::TNTFS_FILES> engine = MakeEngine(target);
+    engine->ProcessMFTRecords(true);
+    const scan::TFinishedScan scanned(*engine);
+    if (scanned.Failed()) return target.Path + ": " + scanned.ErrorMessage();
+    for (const std::string& warning : scanned.Warnings()) warnings_.push_back(target.Path + ": " + warning);
     // The warning names the first few folders it could not read; a log names them all.
-    const std::vector<std::u16string>& unread = engine_->UnreadFolders;
-    if (unread.size() > scan::TNTFS_FILES::kUnreadFoldersNamed) {
+    const std::vector<std::u16string>& unread = scanned.UnreadFolders();
+    if (unread.size() > scan::TFinishedScan::kUnreadFoldersNamed) {
       for (const std::u16string& folder : unread)
         warnings_.push_back(target.Path + ": could not read " +
                             platform::ShownInput(platform::EncodeFileName(folder), std::string_view::npos));
     }
-    engine_->CalculateDirSizes(true, target.Type == DT_CSVFILE);
+    engine->CalculateDirSizes(true, target.Type == DT_CSVFILE);
+    result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
   } catch (const std::exception& error) {
-    engine_.reset();
     return target.Path + ": " + error.what();
   }
   return {};
 }
 
 TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
-  const std::vector<const scan::TNTFS_FILES*> engines = Engines();
+  const std::vector<const scan::TFinishedScan*> engines = Engines();
   const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
   TFilesCsvOptions options;
   options.CommandLineMode = true;
   options.Switches = switches_;
+  options.FolderSizes = seams_.FolderSizes;
   options.Locale = CurrentCsvLocale();
   try {
     for (std::string& file : ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, fileName, options)) {
@@ -102,10 +101,10 @@ TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
 }
 
 TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
-  const std::vector<const scan::TNTFS_FILES*> engines = Engines();
+  const std::vector<const scan::TFinishedScan*> engines = Engines();
   const TRecordExportTree tree(engines, TreeSortFromSwitch(switches_.SortBy));
   const std::vector<TExportNode> roots = tree.TopLevel();
-  const TExportFilters filters(switches_.Filter, switches_.FilterExclude);
+  const TExportFilters filters(switches_.Filter, switches_.FilterExclude, seams_.FolderSizes);
   TFileTypeTable table;
   table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);

@@ -13,6 +13,7 @@
 
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/ScanSourceChoice.h"
 
@@ -39,6 +40,9 @@ class TUnattendedRun final : public TCommandLineSteps {
     std::function<std::u16string(std::u16string_view)> ResolveDevicePath;
     // Where a device target is read (empty: the devices attached to this machine).
     std::shared_ptr<platform::PortableDeviceBackend> Devices;
+    // Whether the filter switches' size comparisons can match folders: the file list's
+    // "Folders" box as the settings store it (not a switch: the program entry reads it).
+    scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);
@@ -55,11 +59,11 @@ class TUnattendedRun final : public TCommandLineSteps {
 
  private:
   std::unique_ptr<scan::TNTFS_FILES> MakeEngine(const TCommandLineTarget& target) const;
-  std::vector<const scan::TNTFS_FILES*> Engines() const;
+  std::vector<const scan::TFinishedScan*> Engines() const;
 
   TExportSwitches switches_;
   Seams seams_;
-  std::unique_ptr<scan::TNTFS_FILES> engine_;
+  std::unique_ptr<scan::TFinishedScan> result_;  // the scanned target; empty when it failed
   std::vector<std::string> warnings_;
   std::vector<std::string> written_;
 };

@@ -22,6 +22,7 @@
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/scan/support/EngineInternals.h"
 
 using namespace veltrum;
 
@@ -152,7 +153,7 @@ void CheckNothingLostWithoutACount(const std::uint8_t* data, std::size_t size) {
   const std::string path =
       fuzz::WriteInput("damaged.csv", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   scan::TNTFS_FILES engine;
-  engine.FSlowMode = true;
+  Internals(engine).FSlowMode = true;
   engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
   std::set<std::string> read;
   for (const scan::PMFT_RECORD record : engine.FFileList) read.insert(scan::GetFullPathBytes(record));
@@ -160,9 +161,9 @@ void CheckNothingLostWithoutACount(const std::uint8_t* data, std::size_t size) {
   for (const CleanRow& row : Clean().rows) {
     if ((cut == std::string::npos || row.lineEnd + 2 <= cut) && read.count(row.path) == 0) ++missing;
   }
-  if (missing > engine.CsvRowsLeftOut) {
+  if (missing > Internals(engine).CsvRowsLeftOut) {
     std::fprintf(stderr, "%llu rows lost, %llu counted\n", static_cast<unsigned long long>(missing),
-                 static_cast<unsigned long long>(engine.CsvRowsLeftOut));
+                 static_cast<unsigned long long>(Internals(engine).CsvRowsLeftOut));
     std::abort();
   }
 }
@@ -173,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::WriteInput("input.csv", data, size);
   try {
     scan::TNTFS_FILES engine;
-    engine.FSlowMode = true;
+    Internals(engine).FSlowMode = true;
     engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
     engine.CalculateDirSizes(true, true);
     for (const scan::PMFT_RECORD record : engine.FFileList)

@@ -89,7 +89,8 @@ TEST(ExportSync, EveryExportIsSyncedBeforeItReplacesTheTarget) {
   auto* root = store.Folder(nullptr, u"/r");
   store.File(root, u"a.txt", 10, 4096);
   store.Finish();
-  const scan::TNTFS_FILES* engines[] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   testing::TempFolder folder;
   // An existing export is replaced, a new one created: both are synced first.
   testing::WriteFile(folder / "files.csv", "previous");

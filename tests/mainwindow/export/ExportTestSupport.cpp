@@ -10,6 +10,7 @@
 
 #include "mainwindow/export/CsvText.h"
 #include "platform/FileNames.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::mainwindow::exports::testing {
 
@@ -127,7 +128,7 @@ std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << engine->FCsvFailure;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).FCsvFailure;
   engine->CalculateDirSizes(true, true);
   return engine;
 }

@@ -44,7 +44,8 @@ struct TypedTree {
     store.File(root, u"name.muchtoolongextension", 1, 1);
     store.Finish();
   }
-  const scan::TNTFS_FILES* engines[1] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
 TEST(FileTypes, TotalsPerKeyLargestFirst) {
@@ -70,7 +71,7 @@ TEST(FileTypes, TotalsPerKeyLargestFirst) {
 
 TEST(FileTypes, ExcludedFilesCountNowhere) {
   TypedTree t;
-  const TExportFilters filters("", "logs");
+  const TExportFilters filters("", "logs", scan::TFolderSizes::NeverMatch);
   TFileTypeTable table;
   table.Build(t.engines, &filters, {});
   ASSERT_EQ(table.Rows().size(), 2u);

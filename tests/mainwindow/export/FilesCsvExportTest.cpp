@@ -43,7 +43,8 @@ struct SmallTree {
     z->DoNotCountFlag = true;
     store.Finish();
   }
-  const scan::TNTFS_FILES* engines[1] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
 std::string ExportToString(const TExportTree& tree, const TFilesCsvOptions& options,
@@ -111,7 +112,8 @@ TEST(FilesCsvExport, SplitNamesOfDotFilesAndFilesWithoutDot) {
   store.File(root, u".profile", 1, 0);
   store.File(root, u"trailing.", 1, 0);
   store.Finish();
-  const scan::TNTFS_FILES* engines[] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TFilesCsvOptions options;
   options.CommandLineMode = true;
@@ -137,7 +139,8 @@ struct GroupedTree {
     store.File(deep, u"leaf.txt", 1, 1);
     store.Finish();
   }
-  const scan::TNTFS_FILES* engines[1] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
 std::vector<std::string> PathsOf(const std::string& csv) {
@@ -207,7 +210,9 @@ TEST(FilesCsvExport, SelectionsAndTheFileList) {
 TEST(FilesCsvExport, OneFilePerTargetWithEveryRootAndAnEmptyTreeAHeader) {
   SmallTree first;
   GroupedTree second;
-  const scan::TNTFS_FILES* engines[] = {second.store.engine.get(), first.store.engine.get()};
+  const scan::TFinishedScan scanned1{*second.store.engine};
+  const scan::TFinishedScan scanned2{*first.store.engine};
+  const scan::TFinishedScan* engines[] = {&scanned1, &scanned2};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TempFolder folder;
   const std::vector<std::string> files =
@@ -220,7 +225,8 @@ TEST(FilesCsvExport, OneFilePerTargetWithEveryRootAndAnEmptyTreeAHeader) {
   drives.File(drives.Folder(nullptr, u"D:"), u"d.txt", 2, 4096);
   drives.File(drives.Folder(nullptr, u"C:"), u"c.txt", 1, 4096);
   drives.Finish();
-  const scan::TNTFS_FILES* listing[] = {drives.engine.get()};
+  const scan::TFinishedScan listingScanned{*drives.engine};
+  const scan::TFinishedScan* listing[] = {&listingScanned};
   const TRecordExportTree twoRoots(listing, TTreeSort::ByName);
   EXPECT_EQ(PathsOf(ExportToString(twoRoots, TFilesCsvOptions{})),
             (std::vector<std::string>{"C:/", "C:/c.txt", "D:/", "D:/d.txt"}));
@@ -251,7 +257,8 @@ TEST(FilesCsvExport, AChainOfAnyDepthWithoutRecursion) {
   for (int i = 0; i < 100000; ++i) at = store.Folder(at, u"d");
   store.File(at, u"bottom.txt", 7, 8);
   store.Finish();
-  const scan::TNTFS_FILES* engines[] = {store.engine.get()};
+  const scan::TFinishedScan scanned{*store.engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TFilesCsvOptions options;
   options.CommandLineMode = true;

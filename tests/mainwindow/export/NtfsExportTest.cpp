@@ -41,7 +41,8 @@ TEST(NtfsExport, LocalDatesFollowDaylightSavingTime) {
 
 TEST(NtfsExport, TheCsvOfAnImageReadsBackToItsTree) {
   const auto engine = ScanVolume(veltrum::testing::RichNtfsImage().Path);
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::BySize);
   TempFolder folder;
   TFilesCsvOptions options;
@@ -62,7 +63,8 @@ TEST(NtfsExport, AZeroedRootRecordExportsTheWholeTree) {
       {{5, [](std::span<std::uint8_t> record) { std::fill(record.begin(), record.end(), 0); }}});
   const auto engine = ScanVolume(image);
   ASSERT_EQ(engine->Roots(), std::vector<scan::PMFT_RECORD>{engine->FFileList.front()});
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   TempFolder folder;
   ExportFilesAndFolders(TRecordExportTree(engines, TTreeSort::ByName), {}, TExportedView::FolderTree,
                         folder / "image.csv", TFilesCsvOptions{});

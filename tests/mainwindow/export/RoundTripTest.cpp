@@ -17,6 +17,7 @@
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -61,7 +62,8 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
   TempFolder folder;
   const std::string root = folder / "tree";
   const auto engine = ScannedAwkwardTree(folder);
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
 
   for (const TTreeSort sort : {TTreeSort::ByName, TTreeSort::BySize}) {
     const TRecordExportTree tree(engines, sort);
@@ -83,8 +85,9 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
   }
 }
 
-std::string ExportOf(const scan::TNTFS_FILES& engine, const std::string& csv) {
-  const scan::TNTFS_FILES* engines[] = {&engine};
+std::string ExportOf(scan::TNTFS_FILES& engine, const std::string& csv) {
+  const scan::TFinishedScan scanned{engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, csv, TFilesCsvOptions{});
   return testing::ReadFile(csv);
@@ -185,7 +188,8 @@ std::vector<ListedRow> ListedRows(const std::string& csv) {
 TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   TempFolder folder;
   const auto engine = ScannedAwkwardTree(folder);
-  const scan::TNTFS_FILES* engines[] = {engine.get()};
+  const scan::TFinishedScan scanned{*engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
   const TRecordExportTree tree(engines, TTreeSort::ByName);
   TFilesCsvOptions options;
   options.CommandLineMode = true;  // quoted columns after the path: the split names
@@ -224,7 +228,8 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
     std::set<std::string> again;
     if (!read.WasError) {
       read.CalculateDirSizes(true, true);
-      const scan::TNTFS_FILES* readEngines[] = {&read};
+      const scan::TFinishedScan readScanned{read};
+      const scan::TFinishedScan* readEngines[] = {&readScanned};
       const TRecordExportTree readTree(readEngines, TTreeSort::ByName);
       ExportFilesAndFolders(readTree, {}, TExportedView::FolderTree, scratch / "again.csv", TFilesCsvOptions{});
       for (const ListedRow& row : ListedRows(testing::ReadFile(scratch / "again.csv"))) again.insert(row.path);
@@ -237,8 +242,8 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
         missed += "\n  " + row.path;
       }
     }
-    EXPECT_LE(missing, read.CsvRowsLeftOut) << damage.what << ", missing:" << missed;
-    if (read.CsvRowsLeftOut > 0) {
+    EXPECT_LE(missing, Internals(read).CsvRowsLeftOut) << damage.what << ", missing:" << missed;
+    if (Internals(read).CsvRowsLeftOut > 0) {
       EXPECT_TRUE(read.WasError || !read.Warnings.empty()) << damage.what;
     }
   }

@@ -62,7 +62,7 @@ class WindowExportTest : public test::WindowTest {
     for (const std::string& folder : folders) {
       auto engine = test::ScanFolder(folder);
       expected_.push_back(exports::testing::TreeOf(*engine));
-      window_->m.push_back(std::move(engine));
+      window_->m.push_back(std::make_unique<scan::TFinishedScan>(std::move(engine)));
     }
     window_->LoadTree();
     for (QAction* action : {window_->actExport, window_->actExportVisible, window_->actExportFileTypes,
@@ -355,7 +355,7 @@ TEST_F(WindowExportTest, AListingWithTwoRootsExportsBoth) {
                               "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
                               "\"C:\\a.txt\",10,4096,2023/11/14 22:13:20,32,0,0\r\n"
                               "\"D:\\b.txt\",20,4096,2023/11/14 22:13:20,32,0,0\r\n");
-  window_->m.push_back(exports::testing::ImportCsv(Path("drives.csv")));
+  window_->m.push_back(std::make_unique<scan::TFinishedScan>(exports::testing::ImportCsv(Path("drives.csv"))));
   window_->LoadTree();
   window_->actExport->setEnabled(true);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);

@@ -42,6 +42,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "storage/VlAppIniStorage.h"
+#include "tests/support/FinishedScanTestAccess.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -129,9 +130,9 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   // The root and its 1,000 folders have nodes, their files none until they are opened.
   EXPECT_EQ(NodeCount(), 1001u);
   const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
-  EXPECT_EQ(everyRow, window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(everyRow, window_->m[0]->Records().size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->rootmft, window_->m[0]->FFileList.front());
+  EXPECT_EQ(window_->rootmft, window_->m[0]->Root());
   // The file list's percentages are of the folder scanned, and say so.
   EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
@@ -200,12 +201,12 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
     ScanFolderEntry(Tree());
     ASSERT_EQ(window_->m.size(), 1u);
     ASSERT_TRUE(window_->m[0]);
-    EXPECT_EQ(window_->m[0]->FShiftHeld, held);
+    EXPECT_EQ(scan::TFinishedScanTestAccess::Engine(*window_->m[0]).FShiftHeld, held);
     EXPECT_EQ(beeps, held ? 1 : 0);
     EXPECT_EQ(samples, 1);
     // Forced enumeration counts every file's allocation as its size.
     bool allocationIsSize = true;
-    for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+    for (const scan::PMFT_RECORD record : window_->m[0]->Records()) {
       if (!scan::IsFolder(*record) && record->AllocSize != record->FileSize) allocationIsSize = false;
     }
     EXPECT_EQ(allocationIsSize, held);
@@ -220,13 +221,13 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   test::MakeFixtureTree(Folder() + "/other", 5);
   std::unique_ptr<TStartedScan> started = StartCommandLineScan(Tree(), TEngineOptions{});
   ASSERT_TRUE(started);
-  const scan::TNTFS_FILES* engine = started->Engines()[0].get();
+  const scan::TRecordList* records = &started->Engines()[0]->FFileList;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!started->Finished() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no event is handled meanwhile
   window_->ScanCommandLineTarget(Tree(), std::move(started));
   ASSERT_EQ(window_->m.size(), 1u);
-  EXPECT_EQ(window_->m[0].get(), engine) << "scanned again";
+  EXPECT_EQ(&window_->m[0]->Records(), records) << "scanned again";
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
@@ -237,7 +238,7 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   window_->ScanCommandLineTarget(Tree(), std::move(started));
   ASSERT_EQ(window_->m.size(), 1u);
   // The dropped scan's engine is freed first, so the new one may take its address.
-  EXPECT_EQ(QString::fromStdU16String(window_->m[0]->FSource), QString::fromStdString(Tree()));
+  EXPECT_EQ(QString::fromStdU16String(window_->m[0]->Source()), QString::fromStdString(Tree()));
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
 }
@@ -273,10 +274,10 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->m.size(), 1u);
   ASSERT_TRUE(window_->m[0]);
-  EXPECT_FALSE(window_->m[0]->WasError) << window_->m[0]->ErrorMEssage;
+  EXPECT_FALSE(window_->m[0]->Failed()) << window_->m[0]->ErrorMessage();
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
   std::vector<std::u16string> files;
-  for (const scan::PMFT_RECORD record : window_->m[0]->FFileList) {
+  for (const scan::PMFT_RECORD record : window_->m[0]->Records()) {
     if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
   }
   EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
@@ -372,7 +373,7 @@ TEST_F(WindowScanTest, CancelKeepsWhatWasRead) {
   ScanFolderEntry(Tree());
   ASSERT_EQ(window_->m.size(), 1u);
   ASSERT_TRUE(window_->m[0]);
-  EXPECT_TRUE(window_->m[0]->FCancelled.load());
+  EXPECT_TRUE(window_->m[0]->Cancelled());
   EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("(cancelled)"))) << window_->lblStatus->text().toStdString();
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
 }
@@ -523,7 +524,7 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   test::WriteFile(Tree() + "/few/x", 300);
   ScanFolderEntry(Tree());
   ASSERT_EQ(window_->m.size(), 1u);
-  const scan::TMFT_RECORD* root = window_->m[0]->FFileList.front();
+  const scan::TMFT_RECORD* root = window_->m[0]->Root();
   const std::uint64_t before = root->SubFoldersTotSize;
   auto file = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/many/f3").toStdU16String());
   ASSERT_NE(file, nullptr);
@@ -589,11 +590,11 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
 
   // A removal in the second target lowers that target's totals.
-  const scan::TMFT_RECORD* second = window_->m[1]->FFileList.front();
+  const scan::TMFT_RECORD* second = window_->m[1]->Root();
   ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
   std::filesystem::remove(Tree() + "/two/c");
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
-  EXPECT_EQ(scan::FieldValue(window_->m[0]->FFileList.front()->SubFoldersTotSize), 100u);
+  EXPECT_EQ(scan::FieldValue(window_->m[0]->Root()->SubFoldersTotSize), 100u);
 }
 
 TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
@@ -635,7 +636,7 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->m.size(), 1u);
   ASSERT_TRUE(window_->m[0]);
-  EXPECT_FALSE(window_->m[0]->WasError) << window_->m[0]->ErrorMEssage;
+  EXPECT_FALSE(window_->m[0]->Failed()) << window_->m[0]->ErrorMessage();
   EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));

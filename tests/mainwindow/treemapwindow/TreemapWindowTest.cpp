@@ -253,7 +253,7 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
 
   for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
   }
-  EXPECT_EQ(tree.RootNode()->TotalCount - 1, window_->m[0]->FFileList.size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(tree.RootNode()->TotalCount - 1, window_->m[0]->Records().size() + window_->FileNodes.Records.size());
   window_->FreeTreemapCache();
   window_->DrawTreemap(false, true);
   EXPECT_EQ(window_->TreemapPicture(), drawnFromRecords);

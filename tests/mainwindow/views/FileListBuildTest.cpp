@@ -64,7 +64,7 @@ TEST_F(FileListBuild, ListsExactlyWhatTheFilterLanguageMatches) {
     std::set<scan::PMFT_RECORD> expected;
     for (auto* list : {&listA_, &listB_}) {
       for (auto* r : *list) {
-        if (!scan::IsFolder(*r) && scan::MatchFilters(r, filters_, IsPathMode(c.text, c.matchPath))) expected.insert(r);
+        if (!scan::IsFolder(*r) && scan::MatchFilters(r, filters_, IsPathMode(c.text, c.matchPath), scan::TFolderSizes::NeverMatch)) expected.insert(r);
       }
     }
     EXPECT_EQ(std::set<scan::PMFT_RECORD>(result.Records.begin(), result.Records.end()), expected)

@@ -16,6 +16,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
+#include "tests/scan/support/EngineInternals.h"
 
 using namespace veltrum::scan;
 using namespace veltrum::scan::testing;
@@ -76,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TNTFS_FILES engine;
-  engine.FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(recordSize);
-  engine.FVolData.BytesPerCluster = 4096;
-  engine.FVolData.TotalClusters = 1 << 20;
-  engine.FRecNoLimit = kTable;
-  engine.FFileListIndex.assign(kTable, 0);
-  engine.FDirListIndex.assign(kTable, 0);
+  Internals(engine).FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(recordSize);
+  Internals(engine).FVolData.BytesPerCluster = 4096;
+  Internals(engine).FVolData.TotalClusters = 1 << 20;
+  Internals(engine).FRecNoLimit = kTable;
+  Internals(engine).FFileListIndex.assign(kTable, 0);
+  Internals(engine).FDirListIndex.assign(kTable, 0);
   THardLinkList links;
   TMFT_RECORD target{};
   std::vector<TableRecord> table;

@@ -7,6 +7,7 @@
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -302,7 +303,7 @@ TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   PMFT_RECORD loopA = s.Folder(u"la", nullptr);
   PMFT_RECORD loopB = s.Folder(u"lb", loopA);
   loopA->ParentMFTRec = loopB;
-  s.engine.FExFileList[999] = placeholder;
+  Internals(s.engine).FExFileList[999] = placeholder;
   s.engine.RemoveOrphans();
   std::size_t live = 0;
   for (PMFT_RECORD record : s.engine.FFileList) live += record != nullptr;
@@ -315,7 +316,7 @@ TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   std::size_t folders = 0;
   for (PMFT_RECORD record : s.engine.FDirList) folders += record != nullptr;
   EXPECT_EQ(folders, 1u + 256u);
-  EXPECT_TRUE(s.engine.FExFileList.empty());
+  EXPECT_TRUE(Internals(s.engine).FExFileList.empty());
   s.engine.CalculateDirSizes(true, false);  // nil slots are skipped
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 256);
 }

@@ -12,6 +12,7 @@
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -107,8 +108,8 @@ void FinishEngine(TNTFS_FILES& engine) {
   for (std::size_t i = 0; i < engine.FFileList.size(); i += 97) {
     if (engine.FFileList[i] != nullptr) BuildPathTo(engine.FFileList[i], false, path);
   }
-  ASSERT_LE(engine.FFileListIndex.size(), kTableRecords);
-  ASSERT_LE(engine.FDirListIndex.size(), kTableRecords);
+  ASSERT_LE(Internals(engine).FFileListIndex.size(), kTableRecords);
+  ASSERT_LE(Internals(engine).FDirListIndex.size(), kTableRecords);
 }
 
 TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
@@ -116,7 +117,7 @@ TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
   const auto seeds = SeedRecords();
   Mutator mutator(20261212);
   auto engine = MakeTableEngine(kTableRecords);
-  engine->FVolData.TotalClusters = 1 << 20;
+  Internals(*engine).FVolData.TotalClusters = 1 << 20;
   THardLinkList links;
   TMFT_RECORD target{};
   std::size_t decoded = 0;
@@ -136,7 +137,7 @@ TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
     if ((n + 1) % kRecordsPerEngine == 0) {
       FinishEngine(*engine);
       engine = MakeTableEngine(kTableRecords);
-      engine->FVolData.TotalClusters = 1 << 20;
+      Internals(*engine).FVolData.TotalClusters = 1 << 20;
     }
   }
   FinishEngine(*engine);

@@ -9,6 +9,7 @@
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(Decoder, MappingPairs) {
 }
 
 TEST_F(Decoder, RunsOutsideAKnownVolumeAreNotCounted) {
-  engine->FVolData.TotalClusters = 1000;
+  Internals(*engine).FVolData.TotalClusters = 1000;
   ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, true));
   EXPECT_EQ(FieldValue(target.TotDataRunClusters), 10u);
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
@@ -312,9 +313,9 @@ TEST_F(Decoder, ExtensionBeforeItsBaseWaitsForTheSecondPass) {
   EXPECT_FALSE(DecodeAndPlace(*engine,
                               RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentData(1, {{20, 2000}}).Build(),
                               70));
-  ASSERT_EQ(engine->FOOSFileList.size(), 1u);
-  EXPECT_EQ(FieldValue(engine->FOOSFileList[0].RecNo), 70u);
-  EXPECT_EQ(engine->FOOSFileList[0].Bytes.size(), 1024u);
+  ASSERT_EQ(Internals(*engine).FOOSFileList.size(), 1u);
+  EXPECT_EQ(FieldValue(Internals(*engine).FOOSFileList[0].RecNo), 70u);
+  EXPECT_EQ(Internals(*engine).FOOSFileList[0].Bytes.size(), 1024u);
   EXPECT_EQ(engine->ProgressOOSCount(), 1);
   EXPECT_TRUE(DecodeAndPlace(*engine,
                              RecordBuilder()
@@ -326,7 +327,7 @@ TEST_F(Decoder, ExtensionBeforeItsBaseWaitsForTheSecondPass) {
                              80));
   EXPECT_EQ(FieldValue(EntriesOf(*engine, 80)[0]->AllocSize), 10u * 4096);
   engine->ProcessOutOfSequenceRecords();
-  EXPECT_TRUE(engine->FOOSFileList.empty());
+  EXPECT_TRUE(Internals(*engine).FOOSFileList.empty());
   const PMFT_RECORD base = engine->FFileList[engine->FindFileListIndex(80)];
   EXPECT_EQ(FieldValue(base->AllocSize), 30u * 4096);
   EXPECT_EQ(FieldValue(base->TotDataRunClusters), 30u);
@@ -356,7 +357,7 @@ TEST_F(Decoder, ExtensionRecordBringsTheSizeToWaitingEntries) {
 }
 
 TEST_F(Decoder, BaseNumbersFarBeyondTheTableStayBounded) {
-  const std::size_t fileIndex = engine->FFileListIndex.size();
+  const std::size_t fileIndex = Internals(*engine).FFileListIndex.size();
   EXPECT_FALSE(DecodeAndPlace(*engine,
                               RecordBuilder()
                                   .InUse()
@@ -365,8 +366,8 @@ TEST_F(Decoder, BaseNumbersFarBeyondTheTableStayBounded) {
                                   .Build(),
                               30));
   engine->ProcessOutOfSequenceRecords();
-  EXPECT_EQ(engine->FFileListIndex.size(), fileIndex);
-  EXPECT_EQ(engine->FDirListIndex.size(), fileIndex);
+  EXPECT_EQ(Internals(*engine).FFileListIndex.size(), fileIndex);
+  EXPECT_EQ(Internals(*engine).FDirListIndex.size(), fileIndex);
   for (const PMFT_RECORD record : engine->FFileList) EXPECT_EQ(FieldValue(record->ParentMFTRec), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -24,7 +25,7 @@ class Placement : public ::testing::Test {
  protected:
   void SetUp() override {
     InitDefaultUpcaseTable();
-    engine->FRootName = u"/mnt/volume";
+    Internals(*engine).FRootName = u"/mnt/volume";
   }
   std::unique_ptr<TNTFS_FILES> engine = MakeTableEngine();
 };
@@ -44,7 +45,7 @@ TEST_F(Placement, FirstRecordMakesTheRootPlaceholderWhichRecordFiveFills) {
   EXPECT_EQ(FieldValue(root->FileRecFlags), 3);
   // A Windows dump without a root path names it after its drive letter.
   auto dump = MakeTableEngine();
-  dump->FDriveLetter = u'D';
+  Internals(*dump).FDriveLetter = u'D';
   DecodeAndPlace(*dump, FileRecord(5, u"$MFT"), 0);
   DecodeAndPlace(*dump, FolderRecord(5, u"."), 5);
   EXPECT_EQ(RecordName(*dump->FFileList[0]), u"D:");
@@ -107,7 +108,7 @@ TEST_F(Placement, FurtherNamesBecomeUncountedEntries) {
   EXPECT_TRUE(FieldValue(entries[2]->DoNotCountFlag));
   EXPECT_EQ(GetFullPath(entries[1]), u"/mnt/volume/B/f.txt");
   EXPECT_EQ(GetFullPath(entries[2]), u"/mnt/volume/C/g.txt");
-  EXPECT_EQ(engine->FFreemeList.size(), 2u);
+  EXPECT_EQ(Internals(*engine).FFreemeList.size(), 2u);
   engine->FreeRecordsToDispose();
   EXPECT_EQ(RecordName(*entries[2]), u"g.txt");  // the names stayed with the entries
 }
@@ -146,8 +147,8 @@ TEST_F(Placement, UnknownParentsBecomeOrphans) {
   // A parent number far beyond the table: no placeholder, no index growth.
   ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord((1ull << 48) - 1, u"far.txt"), 61));
   ASSERT_TRUE(DecodeAndPlace(*engine, FolderRecord(1000, u"edge"), 62));
-  EXPECT_EQ(engine->FDirListIndex.size(), 1000u);
-  EXPECT_EQ(engine->FFileListIndex.size(), 1000u);
+  EXPECT_EQ(Internals(*engine).FDirListIndex.size(), 1000u);
+  EXPECT_EQ(Internals(*engine).FFileListIndex.size(), 1000u);
   EXPECT_EQ(FieldValue(EntriesOf(*engine, 61).at(0)->ParentMFTRec), nullptr);
   ASSERT_TRUE(DecodeAndPlace(*engine, FileRecord(5, u"kept.txt"), 63));
   engine->RemoveOrphans();
@@ -157,7 +158,7 @@ TEST_F(Placement, UnknownParentsBecomeOrphans) {
   EXPECT_TRUE(EntriesOf(*engine, 500).empty());
   EXPECT_EQ(EntriesOf(*engine, 63).size(), 1u);
   EXPECT_EQ(engine->FDirList[engine->SearchDirRec(500)], nullptr);
-  for (const auto& [key, record] : engine->FExFileList) EXPECT_NE(record, nullptr);
+  for (const auto& [key, record] : Internals(*engine).FExFileList) EXPECT_NE(record, nullptr);
 }
 
 TEST_F(Placement, FolderNamedInAnExtensionRecordKeepsItsFiles) {
@@ -165,7 +166,7 @@ TEST_F(Placement, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   // sits in extension record 61 or, deferred to the second pass, 59.
   for (const std::uint64_t extension : {61u, 59u}) {
     auto fresh = MakeTableEngine();
-    fresh->FRootName = u"/mnt/volume";
+    Internals(*fresh).FRootName = u"/mnt/volume";
     DecodeAndPlace(*fresh, FileRecord(5, u"$MFT"), 0);
     DecodeAndPlace(*fresh, FolderRecord(5, u"."), 5);
     DecodeAndPlace(*fresh, FileRecord(60, u"early.txt"), 40);  // before its folder: a placeholder

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan/RecordSink.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -42,7 +43,7 @@ struct Result {
 // Adds kTree below a root, entries [appendFrom, appendTo) through the fast path.
 Result Feed(int appendFrom, int appendTo, std::uint64_t recNoLimit) {
   TNTFS_FILES engine;
-  engine.FRecNoLimit = recNoLimit;
+  Internals(engine).FRecNoLimit = recNoLimit;
   RecordSink sink(engine);
   const PMFT_RECORD root = sink.AddRoot(u"/data");
   std::vector<PMFT_RECORD> made;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/NtfsFiles.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -15,10 +16,10 @@ PMFT_RECORD Record(std::uint64_t recNo, std::uint64_t base = 0) {
 
 TEST(RecordStore, IndexGrowsAndFirstRecordKeepsItsNumber) {
   TNTFS_FILES engine;
-  engine.FFileListIndex.assign(100, 0);
+  Internals(engine).FFileListIndex.assign(100, 0);
   const PMFT_RECORD first = Record(50000);
   EXPECT_TRUE(engine.AddToFileList(first));
-  EXPECT_EQ(engine.FFileListIndex.size(), 60000u);
+  EXPECT_EQ(Internals(engine).FFileListIndex.size(), 60000u);
   EXPECT_FALSE(engine.AddToFileList(Record(50000)));
   EXPECT_EQ(engine.FindFileListIndex(50000), 0);
   EXPECT_EQ(engine.FFileList.size(), 2u);  // the second stays in the list, unindexed
@@ -35,7 +36,7 @@ TEST(RecordStore, LookupsOutsideTheIndexAnswerMinusOne) {
   engine.AddToDirList(folder);
   EXPECT_EQ(engine.SearchDirRec(5), 0);
   EXPECT_EQ(engine.SearchDirRec(6), -1);
-  EXPECT_EQ(engine.SearchDirRec(engine.FDirListIndex.size()), -1);
+  EXPECT_EQ(engine.SearchDirRec(Internals(engine).FDirListIndex.size()), -1);
   EXPECT_EQ(engine.SearchDirRec(~0ull), -1);
   EXPECT_EQ(engine.FindFileListIndex(1ull << 47), -1);
   EXPECT_EQ(engine.ProgressDirCount(), 1);
@@ -43,13 +44,13 @@ TEST(RecordStore, LookupsOutsideTheIndexAnswerMinusOne) {
 
 TEST(RecordStore, NumbersBeyondTheLimitAreNeverIndexed) {
   TNTFS_FILES engine;
-  engine.FRecNoLimit = 1000;
+  Internals(engine).FRecNoLimit = 1000;
   EXPECT_TRUE(engine.AddToFileList(Record(999)));
-  EXPECT_EQ(engine.FFileListIndex.size(), 1000u);  // grown only up to the limit
+  EXPECT_EQ(Internals(engine).FFileListIndex.size(), 1000u);  // grown only up to the limit
   EXPECT_FALSE(engine.AddToFileList(Record(1000)));
   EXPECT_FALSE(engine.AddToFileList(Record((1ull << 48) - 1)));
   engine.AddToDirList(Record(1ull << 40));
-  EXPECT_LE(engine.FDirListIndex.size(), 1000u);
+  EXPECT_LE(Internals(engine).FDirListIndex.size(), 1000u);
   EXPECT_EQ(engine.SearchDirRec(1ull << 40), -1);
   EXPECT_EQ(engine.FFileList.size(), 3u);  // every record is still owned
   // The folder list owns nothing: free the folder record that is only there.
@@ -75,15 +76,15 @@ TEST(RecordStore, FreeAllRecordsEmptiesTheStore) {
   folder->Children = new TRecordList;
   engine.AddToFileList(folder);
   engine.AddToDirList(folder);
-  engine.FExFileList[5] = folder;
-  engine.FBaseFileList.emplace(5, folder);
-  engine.FFreemeList.push_back(NewMFTRecord());
+  Internals(engine).FExFileList[5] = folder;
+  Internals(engine).FBaseFileList.emplace(5, folder);
+  Internals(engine).FFreemeList.push_back(NewMFTRecord());
   engine.FreeAllRecords();
   EXPECT_TRUE(engine.FFileList.empty());
   EXPECT_TRUE(engine.FDirList.empty());
-  EXPECT_TRUE(engine.FExFileList.empty());
-  EXPECT_TRUE(engine.FBaseFileList.empty());
-  EXPECT_TRUE(engine.FFreemeList.empty());
+  EXPECT_TRUE(Internals(engine).FExFileList.empty());
+  EXPECT_TRUE(Internals(engine).FBaseFileList.empty());
+  EXPECT_TRUE(Internals(engine).FFreemeList.empty());
   EXPECT_EQ(engine.ProgressFileCount(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/NtfsFiles.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan::testing {
 
@@ -70,13 +71,13 @@ class HandBuiltStore {
 inline std::unique_ptr<TNTFS_FILES> MakeTableEngine(std::uint64_t tableRecords = 1000,
                                                     std::uint32_t clusterSize = 4096) {
   auto engine = std::make_unique<TNTFS_FILES>();
-  engine->FVolData.BytesPerFileRecordSegment = 1024;
-  engine->FVolData.BytesPerCluster = clusterSize;
-  engine->FVolData.MftValidDataLength = static_cast<std::int64_t>(tableRecords * 1024);
+  Internals(*engine).FVolData.BytesPerFileRecordSegment = 1024;
+  Internals(*engine).FVolData.BytesPerCluster = clusterSize;
+  Internals(*engine).FVolData.MftValidDataLength = static_cast<std::int64_t>(tableRecords * 1024);
   engine->NumMFTRecords = static_cast<std::int32_t>(tableRecords);
-  engine->FRecNoLimit = tableRecords;
-  engine->FFileListIndex.assign(tableRecords, 0);
-  engine->FDirListIndex.assign(tableRecords, 0);
+  Internals(*engine).FRecNoLimit = tableRecords;
+  Internals(*engine).FFileListIndex.assign(tableRecords, 0);
+  Internals(*engine).FDirListIndex.assign(tableRecords, 0);
   return engine;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -54,7 +55,7 @@ struct Import {
 Import Load(const std::string& text) {
   CsvFile file(text);
   Import import;
-  import.engine->FSlowMode = true;
+  Internals(*import.engine).FSlowMode = true;
   import.engine->OnProgress = [&import](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
     import.percents.push_back(percent);
   };
@@ -187,7 +188,7 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
     EXPECT_FALSE(engine.WasError) << c.line;
     EXPECT_EQ(engine.Warnings, std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
     EXPECT_EQ(Shape(engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 ") << c.line;
-    EXPECT_EQ(engine.CsvRowsLeftOut, 1u);
+    EXPECT_EQ(Internals(engine).CsvRowsLeftOut, 1u);
   }
 }
 
@@ -280,7 +281,7 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
     }
     EXPECT_EQ(files, c.files) << c.title;
     EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{c.warning}) << c.title;
-    EXPECT_EQ(import.engine->CsvRowsLeftOut, c.rowsLeftOut) << c.title;
+    EXPECT_EQ(Internals(*import.engine).CsvRowsLeftOut, c.rowsLeftOut) << c.title;
   }
 }
 
@@ -302,7 +303,7 @@ TEST(CsvImport, RowsLongerThanTheFirstBufferReadWhole) {
   for (int i = 0; i < 560; ++i) path += "/" + std::string(255, static_cast<char>('a' + i % 26));
   ASSERT_GT(path.size(), std::size_t(128) << 10);
   Import import = Load(kHeader + Line("/x/first") + Line(path + "/deep.txt") + Line("/x/last"));
-  ASSERT_TRUE(import.result) << import.engine->FCsvFailure;
+  ASSERT_TRUE(import.result) << Internals(*import.engine).FCsvFailure;
   ASSERT_EQ(import.engine->FFileList.size(), 2u + 560u + 1u + 2u);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList[3 + 559]), path);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList.back()), "/x/last");

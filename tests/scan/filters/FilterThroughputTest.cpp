@@ -48,7 +48,7 @@ TEST(FilterThroughput, RecordsPerSecond) {
     const auto start = std::chrono::steady_clock::now();
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
-      for (PMFT_RECORD record : tree.Records()) matched += MatchFilters(record, filters, c.pathMode);
+      for (PMFT_RECORD record : tree.Records()) matched += MatchFilters(record, filters, c.pathMode, TFolderSizes::NeverMatch);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perSecond = static_cast<double>(tree.Size()) * kRounds / seconds;

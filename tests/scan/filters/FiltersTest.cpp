@@ -228,10 +228,9 @@ class FilterMatching : public ::testing::Test {
     readme_ = tree_.Add(home_, u"readme", false, 512, 0);
     accented_ = tree_.Add(home_, u"caf\u00e9.txt", false, 10, 4096);
   }
-  ~FilterMatching() override { ShowFoldersChecked = false; }
-
-  bool Matches(std::u16string_view text, const TMFT_RECORD* record, bool pathMode = false, bool wrap = false) {
-    return MatchFilters(record, Parse(text, wrap), pathMode);
+  bool Matches(std::u16string_view text, const TMFT_RECORD* record, bool pathMode = false, bool wrap = false,
+               TFolderSizes folderSizes = TFolderSizes::NeverMatch) {
+    return MatchFilters(record, Parse(text, wrap), pathMode, folderSizes);
   }
 
   RecordTree tree_;
@@ -274,7 +273,7 @@ TEST_F(FilterMatching, NameMode) {
     const TFilters_AND filters = Parse(U(c.text), c.wrap);
     for (PMFT_RECORD record : tree_.Records()) {
       const bool expected = std::find(c.matching.begin(), c.matching.end(), record) != c.matching.end();
-      EXPECT_EQ(MatchFilters(record, filters, false), expected)
+      EXPECT_EQ(MatchFilters(record, filters, false, TFolderSizes::NeverMatch), expected)
           << c.text << " on " << std::string(RecordName(*record).begin(), RecordName(*record).end());
     }
   }
@@ -285,7 +284,7 @@ TEST_F(FilterMatching, NonAsciiPatternsFoldLikeNames) {
   // appears in a name is found, whatever the table maps.
   std::u16string typed = u"caf\u00e9";
   UpperCaseInPlace(typed);
-  EXPECT_TRUE(MatchFilters(accented_, Parse(typed), false));
+  EXPECT_TRUE(MatchFilters(accented_, Parse(typed), false, TFolderSizes::NeverMatch));
   EXPECT_TRUE(Matches(u"CAF\u00e9", accented_));
   EXPECT_FALSE(Matches(u"CAF\u00c9", accented_));  // the default table maps ASCII only
 
@@ -329,10 +328,10 @@ TEST_F(FilterMatching, PathMode) {
   };
   for (const Case& c : cases) {
     const TFilters_AND filters = Parse(U(c.text));
-    EXPECT_EQ(MatchFilters(song_, filters, c.pathMode), c.songMatches) << c.text;
-    EXPECT_EQ(MatchFilters(music_, filters, c.pathMode), c.musicMatches) << c.text;
+    EXPECT_EQ(MatchFilters(song_, filters, c.pathMode, TFolderSizes::NeverMatch), c.songMatches) << c.text;
+    EXPECT_EQ(MatchFilters(music_, filters, c.pathMode, TFolderSizes::NeverMatch), c.musicMatches) << c.text;
     if (c.pathMode) {
-      EXPECT_EQ(MatchFiltersPath(song_, filters), c.songMatches) << c.text;
+      EXPECT_EQ(MatchFiltersPath(song_, filters, TFolderSizes::NeverMatch), c.songMatches) << c.text;
     }
   }
 }
@@ -343,37 +342,37 @@ TEST(FilterMatchingChains, LoopingAndDeepParentChains) {
   PMFT_RECORD b = tree.Add(a, u"b", true);
   PMFT_RECORD c = tree.Add(b, u"c", false);
   a->ParentMFTRec = c;  // a damaged, looping chain
-  EXPECT_TRUE(MatchFilters(c, Parse(u"B"), true));
-  EXPECT_FALSE(MatchFilters(c, Parse(u"NONE"), true));
-  EXPECT_FALSE(MatchFilters(c, Parse(u"*/NONE"), true));
+  EXPECT_TRUE(MatchFilters(c, Parse(u"B"), true, TFolderSizes::NeverMatch));
+  EXPECT_FALSE(MatchFilters(c, Parse(u"NONE"), true, TFolderSizes::NeverMatch));
+  EXPECT_FALSE(MatchFilters(c, Parse(u"*/NONE"), true, TFolderSizes::NeverMatch));
 
   PMFT_RECORD top = tree.Add(nullptr, u"top", true);
   PMFT_RECORD deep = top;
   for (int i = 0; i < 10000; ++i) deep = tree.Add(deep, u"d", true);
-  EXPECT_TRUE(MatchFilters(deep, Parse(u"TOP"), true));
-  EXPECT_TRUE(MatchFilters(deep, Parse(u"PATHLEN=20003"), false));
-  EXPECT_FALSE(MatchFilters(nullptr, Parse(u"TOP"), true));
-  EXPECT_TRUE(MatchFilters(nullptr, Parse(u""), true));
+  EXPECT_TRUE(MatchFilters(deep, Parse(u"TOP"), true, TFolderSizes::NeverMatch));
+  EXPECT_TRUE(MatchFilters(deep, Parse(u"PATHLEN=20003"), false, TFolderSizes::NeverMatch));
+  EXPECT_FALSE(MatchFilters(nullptr, Parse(u"TOP"), true, TFolderSizes::NeverMatch));
+  EXPECT_TRUE(MatchFilters(nullptr, Parse(u""), true, TFolderSizes::NeverMatch));
 }
 
 TEST_F(FilterMatching, FoldersCheckBoxDecidesSizeTestsOfFolders) {
-  ShowFoldersChecked = false;
-  EXPECT_FALSE(Matches(u"S>0", home_));
-  EXPECT_TRUE(Matches(u"!S>0", home_));
-  EXPECT_FALSE(Matches(u"A<1", home_));
-  EXPECT_TRUE(Matches(u"NAMELEN=4", home_));  // other comparisons are unaffected
-  ShowFoldersChecked = true;
-  EXPECT_TRUE(Matches(u"S>0", home_));
-  EXPECT_FALSE(Matches(u"!S>0", home_));
+  constexpr TFolderSizes kNever = TFolderSizes::NeverMatch;
+  EXPECT_FALSE(Matches(u"S>0", home_, false, false, kNever));
+  EXPECT_TRUE(Matches(u"!S>0", home_, false, false, kNever));
+  EXPECT_FALSE(Matches(u"A<1", home_, false, false, kNever));
+  EXPECT_TRUE(Matches(u"NAMELEN=4", home_, false, false, kNever));  // other comparisons are unaffected
+  EXPECT_TRUE(Matches(u"S>0", song_, false, false, kNever));        // and files are compared
+  EXPECT_TRUE(Matches(u"S>0", home_, false, false, TFolderSizes::Compared));
+  EXPECT_FALSE(Matches(u"!S>0", home_, false, false, TFolderSizes::Compared));
 
-  // The command-line export matches on its own thread while the window mirrors the box.
+  // The command-line export matches on its own thread with the setting it was handed;
+  // one parsed filter serves either setting.
   const TFilters_AND filters = Parse(u"S=4K");
-  for (bool checked : {false, true, false}) {
-    ShowFoldersChecked = checked;
-    bool matched = !checked;
-    std::thread worker([&] { matched = MatchFilters(home_, filters, true); });
+  for (const TFolderSizes folderSizes : {kNever, TFolderSizes::Compared, kNever}) {
+    bool matched = folderSizes == kNever;
+    std::thread worker([&] { matched = MatchFilters(home_, filters, true, folderSizes); });
     worker.join();
-    EXPECT_EQ(matched, checked);
+    EXPECT_EQ(matched, folderSizes == TFolderSizes::Compared);
   }
 }
 
@@ -423,10 +422,10 @@ TEST_F(FilterMatching, TodayMinusDaysInEveryTimeZone) {
     PMFT_RECORD sixDays = tree_.Add(nullptr, u"new", false, 0, 0, today - 6 + 0.5 - offsetDays);
     TFilters_AND filters;
     ParseFilters(u">TODAY-7", filters, false);
-    EXPECT_FALSE(MatchFilters(weekAgo, filters, false)) << zoneName;
-    EXPECT_TRUE(MatchFilters(sixDays, filters, false)) << zoneName;
+    EXPECT_FALSE(MatchFilters(weekAgo, filters, false, TFolderSizes::NeverMatch)) << zoneName;
+    EXPECT_TRUE(MatchFilters(sixDays, filters, false, TFolderSizes::NeverMatch)) << zoneName;
     ParseFilters(u"=TODAY-7", filters, false);
-    EXPECT_TRUE(MatchFilters(weekAgo, filters, false)) << zoneName;
+    EXPECT_TRUE(MatchFilters(weekAgo, filters, false, TFolderSizes::NeverMatch)) << zoneName;
   }
 }
 
@@ -514,8 +513,8 @@ TEST(FilterFuzz, RandomTextsParseAndMatch) {
       }
     }
     for (PMFT_RECORD record : records) {
-      matches += MatchFilters(record, filters, false);
-      matches += MatchFilters(record, filters, true);
+      matches += MatchFilters(record, filters, false, TFolderSizes::NeverMatch);
+      matches += MatchFilters(record, filters, true, TFolderSizes::NeverMatch);
     }
   }
   EXPECT_GT(matches, 0u);

@@ -20,6 +20,7 @@
 #include "scan/UpcaseTable.h"
 #include "scan/detail/RecordPool.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -71,15 +72,15 @@ class GeneratedTable final : public TTableReader {
 std::size_t ScanAndFree(std::uint64_t records) {
   auto table = std::make_shared<GeneratedTable>(records);
   auto engine = std::make_unique<TNTFS_FILES>();
-  engine->FVolData.BytesPerSector = 512;
-  engine->FVolData.BytesPerCluster = kClusterSize;
-  engine->FVolData.BytesPerFileRecordSegment = kRecordSize;
-  engine->FVolData.TotalClusters = std::int64_t(table->Clusters());
-  engine->FVolData.MftValidDataLength = std::int64_t(records * kRecordSize);
-  engine->FMFTExtents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
-  engine->FMFTExtentsAvailable = true;
-  engine->FRootName = u"/mnt/generated";
-  engine->FTableReader = table;
+  Internals(*engine).FVolData.BytesPerSector = 512;
+  Internals(*engine).FVolData.BytesPerCluster = kClusterSize;
+  Internals(*engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
+  Internals(*engine).FVolData.TotalClusters = std::int64_t(table->Clusters());
+  Internals(*engine).FVolData.MftValidDataLength = std::int64_t(records * kRecordSize);
+  Internals(*engine).FMFTExtents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
+  Internals(*engine).FMFTExtentsAvailable = true;
+  Internals(*engine).FRootName = u"/mnt/generated";
+  Internals(*engine).FTableReader = table;
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true, false);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;

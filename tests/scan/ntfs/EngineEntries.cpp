@@ -4,12 +4,13 @@
 #include <sstream>
 
 #include "platform/FileNames.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::testing {
 
 std::map<std::string, EngineEntry> EngineEntries(const scan::TNTFS_FILES& engine) {
   std::map<std::string, EngineEntry> entries;
-  const std::string root = platform::EncodeFileName(engine.FRootName);
+  const std::string root = platform::EncodeFileName(Internals(engine).FRootName);
   for (const scan::PMFT_RECORD r : engine.FFileList) {
     if (r == nullptr || r->RecNo == 5) continue;
     std::string path = scan::GetFullPathBytes(r);

@@ -14,6 +14,7 @@
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/TableLosses.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::testing {
 namespace {
@@ -48,7 +49,7 @@ const Dumped& DumpOf(const std::string& image, bool useExtents = true) {
   d.Path = image + (useExtents ? ".mft" : ".runs.mft");
   TNTFS_FILES engine(TVolumeSource{image, u"/mnt/x", 0}, false);
   d.TableBytes = engine.GetMFTRecord()->FileSize;
-  d.VolData = engine.FVolData;
+  d.VolData = Internals(engine).FVolData;
   {
     std::ofstream out(d.Path, std::ios::binary | std::ios::trunc);
     engine.SaveFileToStream(engine.GetMFTRecord(), out, useExtents);
@@ -80,8 +81,8 @@ TEST(MftDump, RoundTripGivesTheLiveRecords) {
   auto engine = ScanDump(d.Path);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
-  EXPECT_TRUE(engine->FVOLDATAFLAG);
-  EXPECT_EQ(engine->FRootName, engine->FSource);
+  EXPECT_TRUE(Internals(*engine).FVOLDATAFLAG);
+  EXPECT_EQ(Internals(*engine).FRootName, engine->FSource);
   EXPECT_EQ(EngineEntries(*engine), d.Live);
 }
 
@@ -120,14 +121,14 @@ TEST(MftDump, OldTrailerAndWindowsLetters) {
   std::string old = TestTempFolder() + "/old.mft";
   WriteAll(old, table + "VOLDATA" + volData);
   auto fromOld = ScanDump(old);
-  EXPECT_TRUE(fromOld->FVOLDATAFLAG);
-  EXPECT_EQ(fromOld->FDriveLetter, u'C');
+  EXPECT_TRUE(Internals(*fromOld).FVOLDATAFLAG);
+  EXPECT_EQ(Internals(*fromOld).FDriveLetter, u'C');
   EXPECT_EQ(scan::RecordName(*fromOld->FDirList[fromOld->SearchDirRec(5)]), u"C:");
 
   std::string windows = TestTempFolder() + "/windows.mft";
   WriteAll(windows, table + "VOLDATA2" + volData + "D");
   auto fromWindows = ScanDump(windows);
-  EXPECT_EQ(fromWindows->FVOLDATADRIVELETTER, u'D');
+  EXPECT_EQ(Internals(*fromWindows).FVOLDATADRIVELETTER, u'D');
   EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
   EXPECT_EQ(scan::GetFullPath(fromWindows->FFileList[fromWindows->FindFileListIndex(RichNtfsImage().Large)]),
             u"D:/Docs/large.bin");
@@ -139,16 +140,16 @@ TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
   std::string path = TestTempFolder() + "/plain.mft";
   WriteAll(path, table);
   auto engine = ScanDump(path);
-  EXPECT_FALSE(engine->FVOLDATAFLAG);
-  EXPECT_EQ(engine->FVolData.BytesPerFileRecordSegment, 1024u);
-  EXPECT_EQ(engine->FVolData.BytesPerCluster, 4096u);
+  EXPECT_FALSE(Internals(*engine).FVOLDATAFLAG);
+  EXPECT_EQ(Internals(*engine).FVolData.BytesPerFileRecordSegment, 1024u);
+  EXPECT_EQ(Internals(*engine).FVolData.BytesPerCluster, 4096u);
   EXPECT_EQ(engine->NumMFTRecords, std::int32_t(d.TableBytes / 1024));
   EXPECT_FALSE(engine->WasError);
   EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
   // A letter byte outside A-Z names no drive either.
   WriteAll(path, table + "VOLDATA2" + ReadAll(d.Path).substr(d.TableBytes + 8, 96) + "3");
   engine = ScanDump(path);
-  EXPECT_TRUE(engine->FVOLDATAFLAG);
+  EXPECT_TRUE(Internals(*engine).FVOLDATAFLAG);
   EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
 }
 
@@ -325,7 +326,7 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
     WriteAll(path, content);
     try {
       auto engine = ScanDump(path);
-      EXPECT_TRUE(engine->FVolData.BytesPerFileRecordSegment >= 256);
+      EXPECT_TRUE(Internals(*engine).FVolData.BytesPerFileRecordSegment >= 256);
       EXPECT_LE(engine->FFileList.size(), content.size() / 256 + 1);
       // No entry the dump names is lost without a count.
       if (!engine->WasError) {
@@ -379,7 +380,7 @@ TEST(MftDump, WriteAndReadFailuresEndTheDump) {
   std::string copy = TestTempFolder() + "/shrinking.img";
   RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
   TNTFS_FILES shrinking(TVolumeSource{copy, u"/x", 0}, false);
-  const std::uint64_t cutAt = shrinking.FMFTExtents.front().LCN * 4096 + 100 * 1024;
+  const std::uint64_t cutAt = Internals(shrinking).FMFTExtents.front().LCN * 4096 + 100 * 1024;
   RunCommand("truncate -s " + std::to_string(cutAt) + " " + Quote(copy));
   std::ostringstream out;
   EXPECT_THROW(shrinking.SaveFileToStream(shrinking.GetMFTRecord(), out, true), EScanError);

@@ -13,6 +13,7 @@
 #include "scan/UpcaseTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::testing {
 namespace {
@@ -261,11 +262,11 @@ TEST(NtfsEngine, ImageCutInsideTheTableGivesAPartialResultWithAWarning) {
   const std::string copy = TestTempFolder() + "/cut-table.img";
   RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
   TNTFS_FILES probe(TVolumeSource{copy, u"/mnt/cut", 0}, false);
-  ASSERT_EQ(probe.FMFTExtents.size(), 1u) << "the rich image's table lies in one run";
-  const std::uint64_t records = std::uint64_t(probe.FVolData.MftValidDataLength) / 1024;
+  ASSERT_EQ(Internals(probe).FMFTExtents.size(), 1u) << "the rich image's table lies in one run";
+  const std::uint64_t records = std::uint64_t(Internals(probe).FVolData.MftValidDataLength) / 1024;
   const std::uint64_t kept = 1000;
   ASSERT_LT(kept, records);
-  RunCommand("truncate -s " + std::to_string(probe.FMFTExtents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
+  RunCommand("truncate -s " + std::to_string(Internals(probe).FMFTExtents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
   auto engine = ScanImage(copy);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(records - kept) +
@@ -338,25 +339,25 @@ TEST(NtfsEngine, ConstructionErrorsNameTheVolume) {
 
 TEST(NtfsEngine, PositionsInTheTable) {
   TNTFS_FILES engine;
-  engine.FVolData.BytesPerFileRecordSegment = 1024;
-  engine.FVolData.BytesPerCluster = 4096;
+  Internals(engine).FVolData.BytesPerFileRecordSegment = 1024;
+  Internals(engine).FVolData.BytesPerCluster = 4096;
   scan::TDataRunArray runs = {{10, 100, false}, {20, -50, true}, {5, 0, true}};
-  engine.FMFT.DataRuns = &runs;
+  Internals(engine).FMFT.DataRuns = &runs;
   std::uint64_t count = 0;
-  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 5, count), (100 + 1) * 4096u + 1024);
+  EXPECT_EQ(engine.GetMFTRecordPos(Internals(engine).FMFT, 5, count), (100 + 1) * 4096u + 1024);
   EXPECT_EQ(count, 35u);  // records 5 to 39 of the first 10 clusters
-  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 40, count), 50 * 4096u);
+  EXPECT_EQ(engine.GetMFTRecordPos(Internals(engine).FMFT, 40, count), 50 * 4096u);
   EXPECT_EQ(count, 80u);
-  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 121, count), 50 * 4096u + 1024);  // third run, same LCN
+  EXPECT_EQ(engine.GetMFTRecordPos(Internals(engine).FMFT, 121, count), 50 * 4096u + 1024);  // third run, same LCN
   EXPECT_EQ(count, 19u);
-  EXPECT_EQ(engine.GetMFTRecordPos(engine.FMFT, 140, count), 1u);
+  EXPECT_EQ(engine.GetMFTRecordPos(Internals(engine).FMFT, 140, count), 1u);
   EXPECT_EQ(count, 0u);
   std::uint64_t left = 0;
-  EXPECT_EQ(engine.GetClusterPos(engine.FMFT, 12, left), 52 * 4096u);
+  EXPECT_EQ(engine.GetClusterPos(Internals(engine).FMFT, 12, left), 52 * 4096u);
   EXPECT_EQ(left, 18u);
-  engine.FMFT.DataRuns = nullptr;
+  Internals(engine).FMFT.DataRuns = nullptr;
 
-  engine.FMFTExtents = {{0, 10, 100}, {10, 20, 50}};
+  Internals(engine).FMFTExtents = {{0, 10, 100}, {10, 20, 50}};
   EXPECT_EQ(engine.GetMFTRecordPos2(5, count), (100 + 1) * 4096u + 1024);
   EXPECT_EQ(count, 35u);
   EXPECT_EQ(engine.GetMFTRecordPos2(120, count), 1u);
@@ -368,12 +369,12 @@ TEST(NtfsEngine, PositionsInTheTable) {
 
 TEST(NtfsEngine, CloseSourceTwiceAndDestroyWithoutAPass) {
   TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/r", 0}, false);
-  EXPECT_NE(engine.FVolumeHandle, nullptr);
-  EXPECT_EQ(engine.GetMFTRecord(), &engine.FMFT);
-  EXPECT_EQ(std::uint64_t(engine.FMFT.RecNo), 0u);
+  EXPECT_NE(Internals(engine).FVolumeHandle, nullptr);
+  EXPECT_EQ(engine.GetMFTRecord(), &Internals(engine).FMFT);
+  EXPECT_EQ(std::uint64_t(Internals(engine).FMFT.RecNo), 0u);
   engine.CloseSource();
   engine.CloseSource();
-  EXPECT_EQ(engine.FVolumeHandle, nullptr);
+  EXPECT_EQ(Internals(engine).FVolumeHandle, nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "scan/detail/NtfsProcessThread.h"
 #include "tests/scan/pass/FailingAllocator.h"
 #include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {
@@ -119,15 +120,15 @@ class TablePass : public ::testing::Test {
   // of $MFT known, validRecords records of valid data.
   std::unique_ptr<TNTFS_FILES> Engine(const std::shared_ptr<FakeVolume>& volume, std::uint64_t validRecords) {
     auto engine = std::make_unique<TNTFS_FILES>();
-    engine->FVolData.BytesPerSector = 512;
-    engine->FVolData.BytesPerCluster = kClusterSize;
-    engine->FVolData.BytesPerFileRecordSegment = kRecordSize;
-    engine->FVolData.TotalClusters = std::int64_t(volume->Clusters());
-    engine->FVolData.MftValidDataLength = std::int64_t(validRecords * kRecordSize);
-    engine->FMFTExtents = volume->Extents();
-    engine->FMFTExtentsAvailable = true;
-    engine->FRootName = u"/mnt/fake";
-    engine->FTableReader = volume;
+    Internals(*engine).FVolData.BytesPerSector = 512;
+    Internals(*engine).FVolData.BytesPerCluster = kClusterSize;
+    Internals(*engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
+    Internals(*engine).FVolData.TotalClusters = std::int64_t(volume->Clusters());
+    Internals(*engine).FVolData.MftValidDataLength = std::int64_t(validRecords * kRecordSize);
+    Internals(*engine).FMFTExtents = volume->Extents();
+    Internals(*engine).FMFTExtentsAvailable = true;
+    Internals(*engine).FRootName = u"/mnt/fake";
+    Internals(*engine).FTableReader = volume;
     engine->OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
       percents.push_back(percent);
     };
@@ -188,7 +189,7 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
     EXPECT_EQ(positions, c.positions);
     EXPECT_EQ(volume->direct.size(), c.directReads);
     EXPECT_EQ(RecordNumbers(*engine), TableOf(std::min(c.recordsOnDisk, c.validRecords)));
-    EXPECT_EQ(engine->FTableReader, nullptr) << "the source is closed after the pass";
+    EXPECT_EQ(Internals(*engine).FTableReader, nullptr) << "the source is closed after the pass";
   }
 }
 
@@ -246,7 +247,7 @@ TEST_F(TablePass, ShiftReadsEveryRecordAsItsOwnChunk) {
   auto volume = std::make_shared<FakeVolume>(run);
   volume->FillTable(1000);
   auto engine = Engine(volume, 1000);
-  engine->FUseReadMFTFunction = true;  // what Shift held at creation sets
+  Internals(*engine).FUseReadMFTFunction = true;  // what Shift held at creation sets
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_TRUE(volume->chunks.empty());
@@ -332,10 +333,10 @@ TEST_F(TablePass, ShiftHeldAtCreationForcesRecordReadsAndBeepsOnce) {
     int beeps = 0;
     TNTFS_FILES engine(TSlowSource{folder}, shift, [&] { ++beeps; });
     EXPECT_EQ(beeps, shift ? 1 : 0);
-    EXPECT_EQ(engine.FUseReadMFTFunction.load(), shift);
+    EXPECT_EQ(Internals(engine).FUseReadMFTFunction.load(), shift);
   }
   TNTFS_FILES silent(TSlowSource{folder}, true);  // no beep handed in: none sounds
-  EXPECT_TRUE(silent.FUseReadMFTFunction.load());
+  EXPECT_TRUE(Internals(silent).FUseReadMFTFunction.load());
 }
 
 }  // namespace

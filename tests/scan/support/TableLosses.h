@@ -20,6 +20,7 @@
 
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan::testing {
 
@@ -68,7 +69,7 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecords(const std::vector<Tab
       continue;  // an extension record, or not known to be none
     std::vector<std::uint8_t> copy = bytes;
     std::fill_n(copy.begin() + 0x20, 8, 0);  // outside every update-sequence stride end
-    reader.FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(copy.size());
+    Internals(reader).FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(copy.size());
     if (reader.DecodeMFTRecord(copy, target, recNo, links, false, false, fixedUp) && target.Filename != nullptr)
       named[recNo] = target.ParentRec & kRecordNumberMask;
     links.FreeAll();
@@ -81,7 +82,7 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecords(const std::vector<Tab
 // The records a pass over a dump of these bytes reads: its whole records, as many as
 // the pass decodes.
 inline std::vector<TableRecord> RecordsOfDump(std::span<const std::uint8_t> dump, const TNTFS_FILES& engine) {
-  const std::size_t size = engine.FVolData.BytesPerFileRecordSegment;
+  const std::size_t size = Internals(engine).FVolData.BytesPerFileRecordSegment;
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(engine.NumMFTRecords.load()), dump.size() / size);
   std::vector<TableRecord> records;
   for (std::size_t i = 0; i < count; ++i) records.emplace_back(i, std::vector<std::uint8_t>(dump.begin() + i * size, dump.begin() + (i + 1) * size));

@@ -1,0 +1,69 @@
+// TFinishedScan: what the window and the exports see of one scan target once its scan
+// has ended: the records with their roots and totals, and what went wrong. It shows
+// nothing of how they were read (sources, indexes, pass state). Read-only, but for
+// adding the totals up again after records were marked removed. The scans the window
+// holds own their engines, so the records they hand out live as long as they do.
+//
+// Threads: made on the UI thread after the engine's scan thread has ended; read there,
+// and by workers the UI thread starts and waits for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scan/MftRecord.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+
+class TFinishedScan {
+ public:
+  // Takes over an engine whose scan thread has ended (null: an empty one).
+  explicit TFinishedScan(std::unique_ptr<TNTFS_FILES> engine);
+  // A view of an engine its caller keeps alive for as long as this view.
+  explicit TFinishedScan(TNTFS_FILES& engine);
+  ~TFinishedScan();
+  TFinishedScan(const TFinishedScan&) = delete;
+  TFinishedScan& operator=(const TFinishedScan&) = delete;
+
+  // The target as given: the root name of a volume, a dump's path, a folder, a CSV file.
+  const std::u16string& Source() const { return engine_->FSource; }
+
+  // The scan failed; ErrorMessage (UTF-8) says why, and nothing it read is shown.
+  bool Failed() const { return engine_->WasError; }
+  const std::string& ErrorMessage() const { return engine_->ErrorMEssage; }
+  // The user cancelled it: the records hold what was read until then.
+  bool Cancelled() const { return engine_->FCancelled.load(); }
+  // What a scan that succeeded left out, one text per kind (UTF-8).
+  const std::vector<std::string>& Warnings() const { return engine_->Warnings; }
+  // The folders a folder scan could not read in full, as full paths in scan order; a
+  // warning names the first kUnreadFoldersNamed of them and counts the rest.
+  const std::vector<std::u16string>& UnreadFolders() const { return engine_->UnreadFolders; }
+  static constexpr std::size_t kUnreadFoldersNamed = TNTFS_FILES::kUnreadFoldersNamed;
+
+  // Every record of the scan; entry 0 is the root (record 5). Empty when none was read.
+  const TRecordList& Records() const { return engine_->FFileList; }
+  // Entry 0, or nullptr without records.
+  PMFT_RECORD Root() const;
+  // The records at the top of the folder tree, in list order (see TNTFS_FILES::Roots).
+  std::vector<PMFT_RECORD> Roots() const { return engine_->Roots(); }
+  // The folder records (parent placeholders included).
+  std::size_t FolderCount() const { return engine_->FDirList.size(); }
+  // What the root allocates with everything below it; 0 without records.
+  std::uint64_t AllocatedTotal() const;
+
+  // Adds the folder totals up again, after records were marked removed.
+  void RecalculateTotals();
+
+ private:
+  // Tests reach the engine behind a view (tests/support/FinishedScanTestAccess.h).
+  friend struct TFinishedScanTestAccess;
+
+  std::unique_ptr<TNTFS_FILES> owned_;  // empty for a view of an engine kept elsewhere
+  TNTFS_FILES* engine_;                 // never null
+};
+
+}  // namespace veltrum::scan
