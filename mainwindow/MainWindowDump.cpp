@@ -12,6 +12,8 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DialogFolders.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/formatting/ShownText.h"

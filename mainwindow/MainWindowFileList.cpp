@@ -15,6 +15,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewPainting.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"

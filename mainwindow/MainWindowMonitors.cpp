@@ -11,6 +11,9 @@
 #include "localisation/TextCatalog.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"

@@ -5,6 +5,7 @@
 
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/ShownText.h"

@@ -3,6 +3,8 @@
 // get their nodes when it is first opened (TreeLoading.h).
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeGridView.h"
 #include "scan/NtfsFiles.h"
 
