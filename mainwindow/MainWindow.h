@@ -13,6 +13,11 @@
 //   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
+//
+// What the window holds by value comes from small headers, one per concern (see the
+// includes below); engines, views, the treemap's tree, the started scan and the status
+// line are only declared here, so each source includes what it uses itself. The
+// members are destroyed in MainWindowCreate.cpp, which sees them all complete.
 #pragma once
 
 #include <QPoint>
