@@ -17,7 +17,6 @@
 
 #include "dragdrop/DataObjectFwd.h"
 #include "treegrid/GridNode.h"
-#include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/FormatEtc.h"
 #include "treegrid/GridTreeClass.h"

@@ -5,6 +5,7 @@
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/HeaderWidget.h"
 
 #include <QApplication>
