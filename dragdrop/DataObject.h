@@ -11,6 +11,7 @@
 // (std::shared_ptr); only one of them uses it at a time.
 #pragma once
 
+#include "dragdrop/DataObjectFwd.h"
 #include "dragdrop/Stream.h"
 
 #include <cstddef>
@@ -20,7 +21,6 @@
 
 namespace veltrum::dragdrop {
 
-using HRESULT = std::int32_t;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
 inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
@@ -90,7 +90,5 @@ class IDataObject {
   // Null when the source does not work asynchronously.
   virtual std::shared_ptr<IAsyncOperation> AsyncOperation() { return nullptr; }
 };
-
-using IDataObjectPtr = std::shared_ptr<IDataObject>;
 
 }  // namespace veltrum::dragdrop

@@ -2,6 +2,7 @@
 // transfer. QtCore/QtGui only, no widgets; it must not reach the scan engine.
 //   - ClipboardFormatNames.h  the process-wide format id table (shared with the tree-grid)
 //   - DataObject.h            the data-object interface, media, the async capability
+//   - DataObjectFwd.h         its declarations, for headers that only name the types
 //   - ClipboardFormat.h, DataFormat.h   the two levels of formats and the format map;
 //                             RegisterAllFormats() fills the map once at start-up
 //   - SimpleClipboardFormat.h byte-block formats (8-bit string, lines, 32-bit value)

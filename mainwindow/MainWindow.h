@@ -13,6 +13,11 @@
 //   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
+//
+// What the window holds by value comes from small headers, one per concern (see the
+// includes below); engines, views, the treemap's tree, the started scan and the status
+// line are only declared here, so each source includes what it uses itself. The
+// members are destroyed in MainWindowCreate.cpp, which sees them all complete.
 #pragma once
 
 #include <QPoint>
@@ -28,32 +33,23 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/DevicePaths.h"
-#include "mainwindow/DialogFolders.h"
+#include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/ExportSeams.h"
+#include "mainwindow/FileAssociations.h"
+#include "mainwindow/FileNodes.h"
+#include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/MessageDialogs.h"
-#include "mainwindow/ScanPlan.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
-#include "mainwindow/StartedScan.h"
-#include "mainwindow/StatusLine.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/FileAssociations.h"
-#include "mainwindow/FolderTreeTreemap.h"
-#include "mainwindow/ViewPainting.h"
 #include "mainwindow/export/FileTypeTable.h"
-#include "mainwindow/export/DumpProgress.h"
-#include "mainwindow/export/MftDumpCommand.h"
-#include "mainwindow/fileops/DeleteSelection.h"
-#include "mainwindow/fileops/SelectedPaths.h"
-#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
-#include "mainwindow/treemap/TreemapDrawing.h"
-#include "platform/FolderWatcher.h"
+#include "mainwindow/treemap/TreemapRect.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
 #include "scan/Filters.h"
-#include "scan/FinishedScan.h"
+#include "scan/VolumeAccess.h"
+#include "treegrid/GridNode.h"
 
 class QAction;
 class QActionGroup;
@@ -82,7 +78,9 @@ class TVlFormStorage;
 }
 namespace veltrum::scan {
 class TComponentUSB;
+class TFinishedScan;
 class TFolderMon;
+class TNTFS_FILES;
 }
 namespace veltrum::dragdrop {
 class TDropMixTarget;
@@ -91,19 +89,48 @@ class TQtDropControl;
 namespace veltrum::platform {
 class HttpClient;
 class MountTableWatch;
+class PortableDeviceBackend;
+struct WatchBudget;
 }
 namespace veltrum::components {
 class TVlGradient;
 class TPngIconList;
 }
+namespace veltrum::grid {
+struct TGTPaintInfo;
+}
+namespace veltrum::mainwindow::formatting {
+enum class TDisplayUnit;
+struct TSizeFormat;
+}
+namespace veltrum::mainwindow::exports {
+struct TDumpSeams;
+class TDumpProgressThrottle;
+}
+namespace veltrum::mainwindow::treemap {
+struct TLabelMetrics;
+struct TTreemapDrawRequest;
+struct TTreemapDrawing;
+}
 
 namespace veltrum::mainwindow {
 
+class TDevicePaths;
+class TFolderTreeTreemap;
+class TStartedScan;
+class TStatusLine;
 class TWindowSettings;
 class TfrmSelectMultiple;
 class TTreeGridView;
 class UpdateCheck;
 class UpdateCheckHost;
+enum class TDialogFileKind;
+struct ListingRows;
+struct SelectionEntry;
+struct SelectionOptions;
+struct TEngineOptions;
+struct TRowPaintStyle;
+struct TStatusWarning;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
  public:
@@ -183,8 +210,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
   // One monitor per engine of m (after m: they go first).
   std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
-  // The user's budget of folder watches, which caps the monitors; tests hand in theirs.
-  std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget = platform::ReadWatchBudget;
+  // The user's budget of folder watches, which caps the monitors (platform::ReadWatchBudget
+  // unless a test hands in its own).
+  std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget;
   // Seams: where the drive list, the devices and the user folders come from, and how a
   // path resolves to an NTFS volume that may be read raw. Tests hand in fakes.
   std::function<TScanTargetSources()> TargetSources;
@@ -193,7 +221,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // record-by-record table reads and plain folder enumeration), and the beep that says
   // so. Tests hand in their own.
   std::function<bool()> ShiftHeldNow;
-  scan::TShiftBeep ShiftBeep;
+  std::function<void()> ShiftBeep;  // a scan::TShiftBeep
   // The status line under the scan controls (lblStatus and its details link).
   TStatusLine& StatusLine() { return *statusLine_; }
   // The warnings of the status line whole, with every folder the scans could not read.
@@ -383,7 +411,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
   // Where the devices come from (libmtp; tests hand in folder devices). The target list,
   // the scan and the drive-space panel all ask this one.
-  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices = platform::SystemPortableDevices();
+  // (platform::SystemPortableDevices unless a test hands in its own).
+  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices;
   // The conversions over PortableDevices; no devices while none could be listed at start.
   TDevicePaths DevicePaths() const;
   // The size record of one scan target (a drive's space, a device's capacity).
@@ -554,7 +583,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   // How the map on screen was laid out: nodes made after it get their cells again.
-  treemap::TLabelMetrics treemapLabels_;
+  std::unique_ptr<treemap::TLabelMetrics> treemapLabels_;
   bool treemapAllocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
   bool percentOfFolder_ = false;  // the last scan's roots are all folders

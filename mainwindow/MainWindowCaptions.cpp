@@ -16,6 +16,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"

@@ -10,6 +10,8 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/CommandLineScan.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DevicePaths.h"
+#include "mainwindow/StatusLine.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"

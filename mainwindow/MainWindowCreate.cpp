@@ -26,16 +26,24 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/StartedScan.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "dragdrop/DropMultiTarget.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
+#include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
+#include "platform/PortableDevices.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
@@ -56,7 +64,11 @@ QString ExceptionText(const std::exception_ptr& error) {
 
 }  // namespace
 
-TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent) : toolkit::TVlForm(parent) {
+TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent)
+    : toolkit::TVlForm(parent),
+      ReadWatchBudget(platform::ReadWatchBudget),
+      PortableDevices(platform::SystemPortableDevices()),
+      treemapLabels_(std::make_unique<treemap::TLabelMetrics>()) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout();
   CreateActions();

@@ -1,6 +1,8 @@
 // The window's portable devices: the device conversions over its device manager and the
 // size record of a scan target.
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScanPlan.h"
+#include "mainwindow/DevicePaths.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/fileops/FileCommands.h"
 

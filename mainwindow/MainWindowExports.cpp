@@ -12,6 +12,7 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DialogFolders.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"

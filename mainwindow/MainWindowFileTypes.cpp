@@ -17,6 +17,8 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewExportTree.h"

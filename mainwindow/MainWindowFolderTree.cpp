@@ -11,6 +11,8 @@
 #include "components/PngIconList.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/FolderTreeRows.h"
@@ -85,7 +87,7 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) {
     if (ActiveTreemap) {
       treemap::KeepRectsOfNewChildren(*treemapTree_, *treemapPool_, TFolderTreeTreemap::ToTreemap(node),
-                                      treemapLabels_, treemapAllocated_);
+                                      *treemapLabels_, treemapAllocated_);
     }
   });
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };

@@ -30,6 +30,7 @@
 #include "mainwindow/FilterEdit.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/ProductBuild.h"
 #include "mainwindow/TargetComboBox.h"

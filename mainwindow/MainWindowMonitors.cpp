@@ -11,10 +11,14 @@
 #include "localisation/TextCatalog.h"
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 

@@ -5,9 +5,11 @@
 
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/ShownText.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/ProgramHelp.h"
 #include "mainwindow/Theme.h"

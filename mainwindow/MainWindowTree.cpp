@@ -3,7 +3,10 @@
 // get their nodes when it is first opened (TreeLoading.h).
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeGridView.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {

@@ -23,10 +23,18 @@
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/treemap/SquarifyLayout.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/treemap/TreemapWindowRules.h"
 #include "platform/DebugLog.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
@@ -200,7 +208,7 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   request.Grey = Grey;
   DrawTreemapTargets(request);
   if (!forFile) {
-    treemapLabels_ = request.Labels;
+    *treemapLabels_ = request.Labels;
     treemapAllocated_ = request.UseAllocated;
   }
   treemap::TTreemapDrawing drawing;

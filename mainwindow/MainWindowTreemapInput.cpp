@@ -13,6 +13,10 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/NtfsFiles.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/ScanTargets.h"
 #include "platform/Mounts.h"
 #include "scan/NtfsFiles.h"
@@ -27,16 +28,6 @@ struct TScanPlan {
 // decision, the same the command line takes; access: the system's, or a test's.
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
                    const scan::TVolumeAccess& access);
-
-// The size record of one target.
-struct TDiskSizeInfo {
-  QString itempath;
-  bool hastotalandfreespace = false;
-  std::uint64_t totalspace = 0;
-  std::uint64_t freespace = 0;      // free to an ordinary user
-  std::uint64_t usedspace = 0;      // after the scan: what the scanned root allocates
-  std::uint64_t reservedspace = 0;  // free space only root may fill: neither used nor free
-};
 
 // Total and free space of a drive (a mount point); folders below a mount, CSV files and
 // dumps get none. isMountPoint tells a drive from a folder.

@@ -18,23 +18,13 @@
 #include <span>
 #include <vector>
 
+#include "mainwindow/FileNodes.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/TreeNodeData.h"
 #include "scan/MftRecord.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
-
-// The grouping records of the loaded tree with their nodes (entry i of Records is shown
-// by entry i of Nodes). A grouping record is a copy of its folder's record that counts
-// the folder's own files only; it shares the folder's name and parent.
-struct TFileNodes {
-  std::vector<std::unique_ptr<scan::TMFT_RECORD>> Records;
-  std::vector<grid::PGridNode> Nodes;
-  void Clear() {
-    Records.clear();
-    Nodes.clear();
-  }
-};
 
 // Makes the tree's nodes from its records on demand: installs the tree's OnInitChildren,
 // which gives a node the nodes of its rows (a grouping node's record goes to fileNodes).
@@ -54,11 +44,6 @@ TTreeNodeData* NodeData(grid::TBaseGridTree& tree, grid::PGridNode node);
 // not found.
 grid::PGridNode FindNodeByPath(grid::TBaseGridTree& tree, std::u16string_view path);
 
-// A saved node: its full path and whether it was a grouping node.
-struct TSavedPath {
-  std::u16string Path;
-  bool Grouping = false;
-};
 std::vector<TSavedPath> SaveVisiblePaths(grid::TBaseGridTree& tree);
 std::vector<TSavedPath> SaveSelectedPaths(grid::TBaseGridTree& tree);
 

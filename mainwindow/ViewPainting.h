@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/TreeLoading.h"
 #include "platform/toolkit/Color.h"
 #include "treegrid/ViewTypes.h"
@@ -22,10 +23,6 @@ class TCustomImageList;
 }
 
 namespace veltrum::mainwindow {
-
-// The type icon of a file extension (upper case, with its dot); a null image when the
-// type cache has none yet (the cache queues the extension itself).
-using TFileTypeIconLookup = std::function<QImage(const QString& extension)>;
 
 struct TRowPaintStyle {
   QFont Font;

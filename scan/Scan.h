@@ -15,6 +15,7 @@
 //   - Filters.h       the search-filter language: parse and match records
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
 //   - ScanSourceChoice.h  whether a named place is read raw (NTFS) or folder by folder
+//   - VolumeAccess.h  the system's answers to that: NTFS volume of a path, raw access
 //   - CommandLineSwitches.h  --name=value switches and plain arguments
 //   - Portable.h      portable devices: manager, devices, content, objects
 //   - FolderMon.h     TFolderMon, a folder's changes reported on the UI thread
@@ -39,3 +40,4 @@
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"
 #include "scan/UsbNotify.h"
+#include "scan/VolumeAccess.h"

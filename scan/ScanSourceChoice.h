@@ -9,31 +9,19 @@
 // is read folder by folder.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/AsciiText.h"
 #include "scan/NtfsFiles.h"
+#include "scan/VolumeAccess.h"
 
 namespace veltrum::scan {
-
-struct TVolumeAccess {
-  // The NTFS volume a path names (platform::ResolveNtfsSource): the path itself for an
-  // NTFS device or image, else the device of the NTFS volume mounted whole at the path.
-  std::function<std::optional<std::string>(const std::string& path)> NtfsVolumeOf;
-  // May this process read the device or image raw (read permission on it)?
-  std::function<bool(const std::string& device)> MayReadRaw;
-};
 
 // Whether a path names a CSV export, read back instead of scanned: it ends in ".csv",
 // in any case.
 constexpr bool IsCsvExportName(std::string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
 constexpr bool IsCsvExportName(std::u16string_view path) { return platform::EndsWithIgnoringAsciiCase(path, ".csv"); }
-
-// The running system's answers.
-TVolumeAccess SystemVolumeAccess();
 
 // The source for a place (a drive's mount point, a folder, an NTFS device or image):
 // ntfsDriveEntry tells that the target list classed the place as a fixed NTFS drive.

@@ -1,6 +1,7 @@
 // The accessibility factory, the tree's side of it, and the default provider's objects.
 #include "treegrid/Accessibility.h"
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>

@@ -1,6 +1,8 @@
 // Auto-scroll near the edges during a rubber band or a drag, and the steady scroll of
 // wheel panning; both run on timer 4.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -2,7 +2,12 @@
 // and freeing, the general properties, the minimal selection and focus the model
 // needs, the event dispatchers and the view seams.
 #include "treegrid/BaseGridTree.h"
+#include "platform/toolkit/CustomImageList.h"
+#include "treegrid/ClipboardFormats.h"
 #include "treegrid/DragImage.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
+#include "treegrid/TreeClipboardFormats.h"
 
 #include <QTimerEvent>
 #include <QWidget>

@@ -15,20 +15,15 @@
 // nothing recurses once per tree level.
 #pragma once
 
-#include "dragdrop/DataObject.h"
+#include "dragdrop/DataObjectFwd.h"
 #include "treegrid/GridNode.h"
-#include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
+#include "treegrid/FormatEtc.h"
+#include "treegrid/GridTreeClass.h"
 #include "treegrid/GridTypes.h"
-#include "treegrid/ClipboardFormats.h"
-#include "treegrid/EditLink.h"
-#include "treegrid/TreeClipboardFormats.h"
 #include "treegrid/detail/NodePool.h"
-#include "treegrid/GridColors.h"
-#include "treegrid/GridHeader.h"
 #include "treegrid/ViewEvents.h"
 #include "platform/toolkit/Canvas.h"
-#include "platform/toolkit/CustomImageList.h"
 
 #include <QImage>
 #include <QIODevice>
@@ -55,10 +50,19 @@ class QPainter;
 class QPagedPaintDevice;
 class QAccessibleInterface;
 
+namespace veltrum::toolkit {
+class TCustomImageList;
+}
+
 namespace veltrum::grid {
 
+class IGTEditLink;
 class TBaseGridTree;
+class TClipboardFormats;
+class TGTColors;
 class TGTDragImage;
+class TGTHeader;
+class TScrollBarOptions;
 class TGTDragManager;
 class THeaderWidget;
 class THeaderFiller;

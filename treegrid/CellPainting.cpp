@@ -2,8 +2,12 @@
 // column colour, the selection, the drop-target highlight, the focus rectangle; and
 // the other marks of a row: rubber band, drop mark and the background picture. The
 // explorer-theme looks are left out: nothing on this desktop provides them.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/DrawingUtils.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QPainter>
 

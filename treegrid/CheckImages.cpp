@@ -1,6 +1,7 @@
 // The tree's own check images, drawn by the widget style: blank, radio buttons
 // unchecked and checked, check boxes unchecked, checked and mixed, and push buttons,
 // each in the looks normal, hot, pressed and disabled.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
 
 #include <QIcon>

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "dragdrop/ClipboardFormatNames.h"
+#include "treegrid/FormatEtc.h"
+#include "treegrid/GridTreeClass.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,40 +19,10 @@
 
 namespace veltrum::grid {
 
-// A tree class reference: an entry registered for a class applies to the class and
-// to every class derived from it.
-struct TGridTreeClass {
-  const char* Name;
-  const TGridTreeClass* Parent;
-  bool InheritsFrom(const TGridTreeClass* other) const {
-    for (auto* c = this; c; c = c->Parent)
-      if (c == other) return true;
-    return false;
-  }
-};
-
-extern const TGridTreeClass TBaseGridTreeClass;
-extern const TGridTreeClass TCustomGridDrawTreeClass;
-extern const TGridTreeClass TGridDrawTreeClass;
-extern const TGridTreeClass TCustomGridStringTreeClass;
-
 using dragdrop::CF_HDROP;
 using dragdrop::CF_TEXT;
 using dragdrop::CF_UNICODETEXT;
 using dragdrop::FirstRegisteredFormat;
-
-inline constexpr std::uint32_t TYMED_HGLOBAL = 1;
-inline constexpr std::uint32_t DVASPECT_CONTENT = 1;
-
-struct TFormatEtc {
-  std::uint16_t cfFormat = 0;
-  const void* ptd = nullptr;
-  std::uint32_t dwAspect = DVASPECT_CONTENT;
-  std::int32_t lindex = -1;
-  std::uint32_t tymed = TYMED_HGLOBAL;
-  friend bool operator==(const TFormatEtc&, const TFormatEtc&) = default;
-};
-using TFormatEtcArray = std::vector<TFormatEtc>;
 
 // The format-id table lives with the drag-and-drop formats, below both.
 using dragdrop::ClipboardFormatOfMimeType;

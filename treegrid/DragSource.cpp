@@ -4,6 +4,7 @@
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/Accessibility.h"
 #include "treegrid/DragImage.h"
+#include "treegrid/TreeClipboardFormats.h"
 
 #include "dragdrop/QtDropAdapter.h"
 #include "dragdrop/QtSourceAdapter.h"

@@ -1,5 +1,6 @@
 // The focused node and column and their two events.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::grid {
 

@@ -1,4 +1,5 @@
 #include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
 
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/DrawingUtils.h"

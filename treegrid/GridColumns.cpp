@@ -1,5 +1,7 @@
 // Column properties, the position array and the lookups over the collection.
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridTreeError.h"
 
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridHeader.h"

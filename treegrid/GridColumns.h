@@ -26,8 +26,6 @@ class TGTHeader;
 class TGridTreeColumns;
 using toolkit::TColor;
 
-using TColumnPosition = std::uint32_t;
-
 using TGTColumnOptions = std::uint32_t;
 inline constexpr TGTColumnOptions coAllowClick = 1u << 0;
 inline constexpr TGTColumnOptions coDraggable = 1u << 1;

@@ -90,6 +90,8 @@ enum TSortDirection : std::uint8_t { sdAscending, sdDescending };
 
 // -1: no column (a tree without columns); -2: the invalid column.
 using TColumnIndex = std::int32_t;
+// A column's place in the display order (a column keeps its index when it moves).
+using TColumnPosition = std::uint32_t;
 inline constexpr TColumnIndex NoColumn = -1;
 inline constexpr TColumnIndex InvalidColumn = -2;
 

@@ -2,6 +2,7 @@
 // header's drag image) follows the pointer, the cell under it shows a drop mark, and
 // the release moves the column or reports it dragged out.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <QPainter>
 #include <QThread>

@@ -3,6 +3,7 @@
 // tracking at the splitters, and the cursor over them. Column dragging is in
 // HeaderDrag.cpp.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <QApplication>
 

@@ -2,8 +2,10 @@
 // style's header section, or the classic raised edges when the tree is not theme
 // aware), the glyph, the caption shortened or wrapped, the sort triangle and the
 // drop mark, with the owner-draw hooks.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/DrawingUtils.h"
+#include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 

@@ -1,6 +1,8 @@
 // The header's part in row-area mouse events, its automatic column menu and the check
 // boxes of its columns.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/HeaderPopupMenu.h"
 
 namespace veltrum::grid {

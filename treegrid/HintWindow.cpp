@@ -1,5 +1,7 @@
 // The hint window: its size for node hints and tooltips, and its painting.
 #include "treegrid/HintWindow.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -2,6 +2,8 @@
 // request) and shows header hints for cut-off captions, node hints, tooltips for cut-off
 // cells and owner-drawn hints in its own hint window.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/HintWindow.h"
 
 #include <QApplication>

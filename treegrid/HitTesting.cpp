@@ -6,7 +6,10 @@
 // (TotalHeight): a node's top is the sum over its ancestors of the heights of their
 // earlier visible siblings, and the node at a height is found by descending through
 // the blocks that contain it, so neither walks every row above.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/HeaderWidget.h"
 
 #include <QFontMetrics>

@@ -3,6 +3,9 @@
 // cancelling it, and keeping the editor over its cell. The editor itself sits behind
 // IGTEditLink.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/EditLink.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QThread>
 #include <QToolTip>

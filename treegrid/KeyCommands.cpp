@@ -2,6 +2,7 @@
 // expand and collapse keys, F1 and F2. Other printable keys may start a search.
 #include "treegrid/BaseGridTree.h"
 #include "platform/toolkit/ApplicationHelp.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::grid {
 

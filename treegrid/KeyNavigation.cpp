@@ -1,5 +1,7 @@
 // Where each navigation key moves the focus (or the view).
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::grid {
 

@@ -2,6 +2,8 @@
 // pointer. A press focuses and selects, toggles buttons, arms node-height tracking, a
 // drag or a rubber band; the release completes what the press deferred.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QApplication>
 

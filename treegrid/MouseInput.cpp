@@ -2,6 +2,7 @@
 // pointer moves (height tracking, rubber band, panning, hot tracking), the wheel,
 // the context menu, the cursor and hot tracking.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

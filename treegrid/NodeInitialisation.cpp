@@ -1,6 +1,7 @@
 // Initialisation on first use, re-initialisation and reset, the validation walks,
 // moving nodes inside the tree and the order queries.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridTreeError.h"
 
 namespace veltrum::grid {
 

@@ -2,6 +2,7 @@
 // tree's nodes; anything else reads the node stream of the "Grid Tree Data" format (a
 // memory block with its byte count in front, or a stream) and inserts the nodes at the
 // target in the order they were written.
+#include "dragdrop/DataObject.h"
 #include "treegrid/BaseGridTree.h"
 
 #include <QBuffer>

@@ -1,7 +1,10 @@
 // The rubber-band selection: the band rectangle in absolute tree coordinates and the
 // walk over the rows between the previous and the current band, changing only the
 // nodes whose inside/outside state changed.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QApplication>
 

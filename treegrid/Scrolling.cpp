@@ -5,6 +5,9 @@
 // extent; the tree's offsets are the truth and the bars are written from them. A bar
 // moved by the user reaches the tree through scrollContentsBy.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/HeaderWidget.h"
 
 #include <QScrollBar>

@@ -3,6 +3,8 @@
 // of a batch are marked by setting the lowest pointer bit (node records are aligned,
 // so a live node never has it) and packed away once at the end.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <algorithm>
 #include <cstdint>

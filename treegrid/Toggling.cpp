@@ -3,6 +3,7 @@
 // ranges right, may animate, sorts new children, scrolls the new rows into view and
 // repaints.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::grid {
 

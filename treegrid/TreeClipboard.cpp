@@ -3,6 +3,8 @@
 // paste inserts what the clipboard holds at the focused node. Clipboard data may come
 // from another process: it is read through the stream reader's checks.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridTreeError.h"
+#include "treegrid/TreeClipboardFormats.h"
 #include "treegrid/TreeDataObject.h"
 
 #include "dragdrop/QtDropAdapter.h"

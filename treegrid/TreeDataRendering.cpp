@@ -2,6 +2,8 @@
 // nodes (the cut or copied ones for the clipboard, the selected ones for a drag), each
 // with its subtree, in the chunk layout of the tree stream.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/ClipboardFormats.h"
+#include "treegrid/TreeClipboardFormats.h"
 #include "treegrid/TreeDataObject.h"
 
 #include <cstring>

@@ -3,6 +3,8 @@
 // auto-scroll near the edges, and the drop handed to OnDragDrop with the offered
 // formats (a file drop arrives as the file-drop format, 15).
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
 
 #include "dragdrop/QtDropAdapter.h"
 

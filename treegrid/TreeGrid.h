@@ -13,6 +13,8 @@
 // - EGridTreeError (GridTreeError.h)
 // - the clipboard format registry and MIME mapping (ClipboardFormats.h), a tree's
 //   offered formats (TreeClipboardFormats.h) and its data object (TreeDataObject.h)
+// - a format's storage description (FormatEtc.h) and the tree class references the
+//   registry keys formats by (GridTreeClass.h)
 // - the drag picture (DragImage.h)
 // - the in-place editor interface (EditLink.h)
 // - the accessibility factory and its default provider (Accessibility.h)
@@ -30,11 +32,13 @@
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/ClipboardFormats.h"
 #include "treegrid/DrawingUtils.h"
+#include "treegrid/FormatEtc.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 #include "treegrid/GridDrawTree.h"
 #include "treegrid/GridNode.h"
+#include "treegrid/GridTreeClass.h"
 #include "treegrid/GridTreeError.h"
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/GridTypes.h"

@@ -3,6 +3,7 @@
 // buttons, node images and check images.
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/DrawingUtils.h"
+#include "treegrid/GridColors.h"
 
 #include <QPainter>
 #include <QStyle>

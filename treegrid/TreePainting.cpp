@@ -6,7 +6,11 @@
 // Qt double-buffers the viewport already, so rows are painted straight onto it
 // (translated and clipped); a 32-bit row image is used only where pixels are blended
 // (blended selection, blended rubber band) or when a caller asks for buffering.
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QHelpEvent>
 #include "treegrid/DrawingUtils.h"

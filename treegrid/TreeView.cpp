@@ -2,6 +2,10 @@
 // growth of the row height with the font, scaling, and the window steps: the header
 // in the top viewport margin, frame and scroll-bar policies, the first show.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/HeaderWidget.h"
 
 #include <QApplication>

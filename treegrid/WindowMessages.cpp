@@ -1,6 +1,7 @@
 // The tree's reactions to focus changes, cancelled modes and the tree-view style item
 // queries (plain methods, no window messages behind them on this platform).
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <QFocusEvent>
 

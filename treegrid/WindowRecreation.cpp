@@ -1,5 +1,6 @@
 // Reactions to a new look and the tree-view style item query with its caption text.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridHeader.h"
 
 #include <algorithm>
 

@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "bench/treemap/SyntheticTree.h"
+#include "mainwindow/export/ExportTree.h"
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/treemap/RecordTreemapTree.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/treemap/TreemapPainter.h"
+#include "scan/FinishedScan.h"
+#include "scan/NtfsFiles.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 // QAbstractItemModel with the same rows, texts and icons. Contenders alternate for
 // `rounds` rounds. Prints per-round figures on standard error and, last:
 //   <nodes> <paint ms> <scroll ms/page> <peer paint ms> <peer scroll ms/page> <median ratio>
+#include "platform/toolkit/CustomImageList.h"
 #include "treegrid/TreeGrid.h"
 
 #include "bench/support/FolderTreeShape.h"

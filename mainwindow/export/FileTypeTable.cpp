@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/ExportTree.h"
 #include "platform/FileNames.h"
+#include "scan/FinishedScan.h"
+#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {

@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "mainwindow/export/ExportSwitches.h"
-#include "mainwindow/export/ExportTree.h"
-#include "scan/FinishedScan.h"
+namespace veltrum::scan {
+class TFinishedScan;
+}
 
 namespace veltrum::mainwindow::exports {
+
+class TExportFilters;
+struct TExportNode;
 
 struct TFileTypeRow {
   std::string Ext;  // the key, UTF-8

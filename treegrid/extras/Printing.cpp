@@ -3,6 +3,7 @@
 // on the printer, then cut into as many pages as it needs.
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

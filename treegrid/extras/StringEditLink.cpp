@@ -1,6 +1,7 @@
 // The string tree's edit link and its edit box.
 #include "treegrid/extras/StringEditLink.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/extras/StringTree.h"
 
 #include <QKeyEvent>

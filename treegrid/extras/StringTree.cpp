@@ -2,6 +2,7 @@
 // as caption chunks in the node stream and written to CSV.
 #include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 #include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QFile>

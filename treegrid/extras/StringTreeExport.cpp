@@ -3,6 +3,7 @@
 // Texts come from other programs' names and users: HTML output escapes & < >.
 #include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 #include <QLocale>
 #include <QPainter>

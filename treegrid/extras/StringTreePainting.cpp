@@ -7,6 +7,8 @@
 // row keep the node colour, since their background is the tree's.
 #include "treegrid/extras/StringTree.h"
 #include "treegrid/GridColumns.h"
+#include "treegrid/GridColors.h"
+#include "treegrid/GridHeader.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -6,6 +6,8 @@
 #include "treegrid/extras/StringTree.h"
 #include "treegrid/DrawingUtils.h"
 #include "treegrid/GridColumns.h"
+#include "dragdrop/DataObject.h"
+#include "treegrid/GridHeader.h"
 
 #include <QFontMetrics>
 #include <QPainter>

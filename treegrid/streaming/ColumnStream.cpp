@@ -3,6 +3,7 @@
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/detail/StreamIo.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // own settings. A stream without the marker is read as version -1.
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/detail/StreamIo.h"
 
 namespace veltrum::grid {

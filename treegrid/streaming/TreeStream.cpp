@@ -2,6 +2,7 @@
 // A node chunk is built in memory and its sizes filled in there, so any device can
 // take the stream, sequential ones included.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QBuffer>

@@ -4,6 +4,7 @@
 // an explicit stack. A corrupt stream raises EGridTreeError and leaves the nodes read
 // so far in a sound tree.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridTreeError.h"
 #include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QBuffer>

@@ -24,6 +24,7 @@
 #include "mainwindow/ProgramHelp.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
 #include "platform/desktop/HttpClient.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "storage/VlAppIniStorage.h"

@@ -19,6 +19,8 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/fileops/SelectedPaths.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {

@@ -2,6 +2,7 @@
 // ranks, the export's order and the file-type CSV's bytes.
 #include <gtest/gtest.h>
 
+#include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"

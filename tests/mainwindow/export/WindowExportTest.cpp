@@ -23,6 +23,7 @@
 
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/StartedScan.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"

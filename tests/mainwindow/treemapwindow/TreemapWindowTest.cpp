@@ -20,7 +20,9 @@
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapPaintBox.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "treegrid/GridTreeOptions.h"
 

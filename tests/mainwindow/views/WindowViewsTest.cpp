@@ -21,6 +21,7 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
 
 namespace veltrum::mainwindow {
 namespace {

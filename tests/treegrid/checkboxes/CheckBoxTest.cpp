@@ -3,6 +3,7 @@
 #include "treegrid/TreeGrid.h"
 #include "treegrid/extras/StringTree.h"
 #include "tests/treegrid/support/CheckFamily.h"
+#include "platform/toolkit/CustomImageList.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // structure checker must pass after every operation, and the tree must match the
 // model.
 #include "TreeFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Node record, tree structure, initialisation on first use, moving and order queries.
 #include "TreeFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // right code, never crashes, hangs or reads out of bounds, and leaves a sound tree
 // (this suite also runs under the sanitizers).
 #include "StreamFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The tree stream: golden layouts, round trips with user data, older versions, the
 // selection rule, copying inside one tree and moving to another.
 #include "StreamFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include <gtest/gtest.h>
 

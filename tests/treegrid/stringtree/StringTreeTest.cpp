@@ -1,6 +1,7 @@
 // The string tree: cell texts, paths, CSV files, caption chunks in the node stream
 // (also from corrupt bytes), incremental-search matching and the painted text.
 #include "StringTreeFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,6 +2,7 @@
 // tree's own data object) and another process (bytes only), the marks and pending
 // states, and corrupt clipboard bytes that must neither crash nor break the tree.
 #include "TransferFixture.h"
+#include "treegrid/GridTreeError.h"
 
 #include "dragdrop/QtDropAdapter.h"
 #include "treegrid/TreeDataObject.h"

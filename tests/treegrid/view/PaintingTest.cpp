@@ -4,6 +4,7 @@
 // marks, the line images and nothing painted outside the asked window.
 #include "ProgramTrees.h"
 #include "TestTree.h"
+#include "platform/toolkit/CustomImageList.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // scroll-bar options.
 #include "ProgramTrees.h"
 #include "TestTree.h"
+#include "treegrid/GridTreeError.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
