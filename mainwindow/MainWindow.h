@@ -484,7 +484,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void FillMaxFiles();
   void ApplyTreeFontHeight();
   void onResized();
-  void FitWindowToScreen();
+  // Moves and shrinks the window so that its whole frame is on the screen; whether the
+  // frame already was.
+  bool FitWindowToScreen();
   void FitTopPanelTo(int windowWidth);
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
@@ -556,7 +558,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
-  bool fitUntilFramed_ = false;  // the frame is fitted to the screen until it is known
+  // The frame is fitted to the screen until it is known and on the screen (or the window
+  // manager has refused a few moves).
+  bool fitUntilFramed_ = false;
+  int framedFitTries_ = 0;
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;

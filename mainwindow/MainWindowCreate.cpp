@@ -213,6 +213,7 @@ void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
   // The frame the window manager adds is known once the window is first exposed.
   fitUntilFramed_ = true;
+  framedFitTries_ = 0;
   UpdateDriveInfo();
   UpdateWarningPanel();
   RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
@@ -279,25 +280,29 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
 
 // The whole frame within the screen's available area: a stored size larger than the
 // screen, or a position off it, must not leave a window the user cannot reach.
-void TfrmVeltrumMain::FitWindowToScreen() {
+bool TfrmVeltrumMain::FitWindowToScreen() {
   const QScreen* shownOn = screen();
-  if (shownOn == nullptr || isMaximized() || isFullScreen()) return;
+  if (shownOn == nullptr || isMaximized() || isFullScreen()) return true;
   const QRect frame = frameGeometry();
   const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
-  if (fitted == frame) return;
+  if (fitted == frame) return true;
   FitTopPanelTo(width() - (frame.width() - fitted.width()));
   resize(size() - (frame.size() - fitted.size()));
   move(fitted.topLeft());
+  return false;
 }
 
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   // The application's filter sees the native window's events too.
-  // The window manager may draw its frame after the first expose: the window is fitted
-  // again as it moves into its frame, until the frame is known.
+  // The window manager may draw its frame after the first expose, and may place the
+  // window by a move asked for before the frame was known: the window is fitted again
+  // as it moves into its frame, until the frame is known and on the screen. A window
+  // manager that keeps refusing the move is left alone after a few tries.
   if (fitUntilFramed_ && watched == windowHandle() &&
       ((event->type() == QEvent::Expose && windowHandle()->isExposed()) || event->type() == QEvent::Move)) {
-    FitWindowToScreen();
-    if (frameGeometry() != geometry()) fitUntilFramed_ = false;
+    constexpr int kFramedFitTries = 5;
+    const bool fitted = FitWindowToScreen();
+    if (frameGeometry() != geometry() && (fitted || ++framedFitTries_ >= kFramedFitTries)) fitUntilFramed_ = false;
     return false;
   }
   auto* widget = qobject_cast<QWidget*>(watched);
