@@ -8,8 +8,25 @@
 namespace veltrum::platform {
 
 template <class Char>
+constexpr bool IsAsciiUpper(Char c) {
+  return c >= Char('A') && c <= Char('Z');
+}
+template <class Char>
+constexpr bool IsAsciiLower(Char c) {
+  return c >= Char('a') && c <= Char('z');
+}
+template <class Char>
+constexpr bool IsAsciiLetter(Char c) {
+  return IsAsciiUpper(c) || IsAsciiLower(c);
+}
+
+template <class Char>
 constexpr Char AsciiUpper(Char c) {
-  return c >= Char('a') && c <= Char('z') ? Char(c - (Char('a') - Char('A'))) : c;
+  return IsAsciiLower(c) ? Char(c - (Char('a') - Char('A'))) : c;
+}
+template <class Char>
+constexpr Char AsciiLower(Char c) {
+  return IsAsciiUpper(c) ? Char(c + (Char('a') - Char('A'))) : c;
 }
 
 // Whether `text` is `word` but for the case of ASCII letters; `word` is ASCII.
@@ -26,6 +43,14 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view w
 }
 constexpr bool EqualsIgnoringAsciiCase(std::u16string_view text, std::string_view word) {
   return EqualsIgnoringAsciiCase<char16_t>(text, word);
+}
+
+// Whether `text` begins with `prefix` but for the case of ASCII letters ("{\\RTF1" with "{\\rtf").
+constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+constexpr bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // Whether `text` ends in `suffix` but for the case of ASCII letters (".CSV" ends in ".csv").
@@ -45,5 +70,15 @@ std::basic_string<Char> UpperAscii(std::basic_string_view<Char> text) {
 }
 inline std::string UpperAscii(std::string_view text) { return UpperAscii<char>(text); }
 inline std::u16string UpperAscii(std::u16string_view text) { return UpperAscii<char16_t>(text); }
+
+// The text with its ASCII letters lower-cased and every other unit kept.
+template <class Char>
+std::basic_string<Char> LowerAscii(std::basic_string_view<Char> text) {
+  std::basic_string<Char> lower(text);
+  for (Char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+inline std::string LowerAscii(std::string_view text) { return LowerAscii<char>(text); }
+inline std::u16string LowerAscii(std::u16string_view text) { return LowerAscii<char16_t>(text); }
 
 }  // namespace veltrum::platform

@@ -1,10 +1,11 @@
+#include "platform/ErrorText.h"
 #include "platform/FileReplace.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/DataFile.h"
 #include "platform/Files.h"
+#include "platform/PathParts.h"
 #include "platform/ShownInput.h"
 
 namespace veltrum::platform {
@@ -51,9 +52,7 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
   // A hidden name beside the target: a long export does not show a half-written file.
-  const std::size_t slash = target_.rfind('/');
-  temporary_ = slash == std::string::npos ? "." + target_ + ".XXXXXX"
-                                          : target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".XXXXXX";
+  temporary_ = std::string(FolderWithSlash(target_)) + "." + std::string(LastPartOf(target_)) + ".XXXXXX";
   fd_ = CreateTemporaryFile(temporary_);
   if (!fd_) {
     const int error = errno;
@@ -79,7 +78,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
-  if (!failure_) failure_ = {std::string(action), path_, std::strerror(error)};
+  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error)};
   return false;
 }
 
