@@ -61,24 +61,21 @@ constexpr bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::string_v
   return text.size() >= suffix.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// The text with its ASCII letters upper-cased and every other unit kept.
-template <class Char>
-std::basic_string<Char> UpperAscii(std::basic_string_view<Char> text) {
-  std::basic_string<Char> upper(text);
-  for (Char& c : upper) c = AsciiUpper(c);
-  return upper;
-}
-inline std::string UpperAscii(std::string_view text) { return UpperAscii<char>(text); }
-inline std::u16string UpperAscii(std::u16string_view text) { return UpperAscii<char16_t>(text); }
+namespace ascii_text {
 
-// The text with its ASCII letters lower-cased and every other unit kept.
-template <class Char>
-std::basic_string<Char> LowerAscii(std::basic_string_view<Char> text) {
-  std::basic_string<Char> lower(text);
-  for (Char& c : lower) c = AsciiLower(c);
-  return lower;
+template <class Char, class Fold>
+std::basic_string<Char> EachUnit(std::basic_string_view<Char> text, Fold fold) {
+  std::basic_string<Char> folded(text);
+  for (Char& c : folded) c = fold(c);
+  return folded;
 }
-inline std::string LowerAscii(std::string_view text) { return LowerAscii<char>(text); }
-inline std::u16string LowerAscii(std::u16string_view text) { return LowerAscii<char16_t>(text); }
+
+}  // namespace ascii_text
+
+// The text with its ASCII letters upper-cased (lower-cased) and every other unit kept.
+inline std::string UpperAscii(std::string_view text) { return ascii_text::EachUnit(text, AsciiUpper<char>); }
+inline std::u16string UpperAscii(std::u16string_view text) { return ascii_text::EachUnit(text, AsciiUpper<char16_t>); }
+inline std::string LowerAscii(std::string_view text) { return ascii_text::EachUnit(text, AsciiLower<char>); }
+inline std::u16string LowerAscii(std::u16string_view text) { return ascii_text::EachUnit(text, AsciiLower<char16_t>); }
 
 }  // namespace veltrum::platform

@@ -48,6 +48,7 @@
 # row or missing list entry and exits 1 when there is any. Tests, benchmarks and tools
 # are not checked: tests may reach a library's detail/ headers on purpose.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
 
 readonly layers_doc=docs/ARCHITECTURE.md
 readonly table_header='| Library | Links | Qt | Private links |'
@@ -479,14 +480,6 @@ check_lists() {
   return $status
 }
 
-# Sets `code` to a line without its comment: the text from a "//" that begins the line
-# or follows a blank or a bracket, so a "://" inside a string stays.
-strip_comment() {
-  local pattern='(^|[[:space:]{};()])//'
-  code=$1
-  if [[ $code =~ $pattern ]]; then code=${code%%"${BASH_REMATCH[0]}"*}${BASH_REMATCH[1]}; fi
-}
-
 # Reports links made around the libraries' calls: target_link_libraries (or a folder's
 # link_libraries) on a library, and a library among another's PRIVATE_DEPS.
 check_links() {
@@ -497,11 +490,7 @@ check_links() {
     [[ -f $target/CMakeCache.txt ]] || tops+=("${target%/}")
   done
   while IFS= read -r hit; do
-    hit=${hit#"$root/"}
-    file=${hit%%:*}
-    hit=${hit#*:}
-    number=${hit%%:*}
-    text=${hit#*:}
+    read_hit "$root" "$hit"
     text=${text%%#*}
     [[ $text =~ $call ]] || continue
     target=${BASH_REMATCH[3]}
@@ -577,11 +566,7 @@ check_tree() {
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
   done
   while IFS= read -r line; do
-    line=${line#"$root/"}
-    file=${line%%:*}
-    line=${line#*:}
-    number=${line%%:*}
-    text=${line#*:}
+    read_hit "$root" "$line"
     owner_of "$file"
     from=$owner
     if [[ ! $text =~ $include ]]; then

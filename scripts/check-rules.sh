@@ -17,6 +17,7 @@
 # Prints one line per copy (file:line: rule: where it lives) or stale home and exits 1
 # when there is any.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
 
 # rule NAME HOMES PATTERN SAMPLE ADVICE
 #   HOMES    the files, from the repository root, where PATTERN may match (space-separated)
@@ -107,14 +108,6 @@ library_folders() {
   done
 }
 
-# Sets `code` to a line without its comment: the text from a "//" that begins the line
-# or follows a blank or a bracket, so a "://" inside a string stays.
-strip_comment() {
-  local pattern='(^|[[:space:]{};()])//'
-  code=$1
-  if [[ $code =~ $pattern ]]; then code=${code%%"${BASH_REMATCH[0]}"*}${BASH_REMATCH[1]}; fi
-}
-
 check_tree() {
   local root=$1 name hit file number text failures=0 held
   local -a folders=() patterns=()
@@ -122,11 +115,7 @@ check_tree() {
   library_folders "$root"
   for name in "${rule_names[@]}"; do patterns+=(-e "${rule_pattern[$name]}"); done
   while IFS= read -r hit; do
-    hit=${hit#"$root/"}
-    file=${hit%%:*}
-    hit=${hit#*:}
-    number=${hit%%:*}
-    text=${hit#*:}
+    read_hit "$root" "$hit"
     strip_comment "$text"
     for name in "${rule_names[@]}"; do
       [[ $code =~ ${rule_pattern[$name]} ]] || continue
