@@ -33,7 +33,7 @@ struct TEarlySettings {
   bool ShowMaxModifiedDate = false;  // what the start-up scan's folder totals carry
   // Storing the language found a file that held no settings: the store kept it aside
   // and reset the settings, which this says (for standard error).
-  std::string SettingsReset;
+  std::string SettingsReset{};
 };
 // Reads the two keys; with a language to store, writes it first, through the same
 // store and rules as the window. Without one nothing is written (a file that holds no
