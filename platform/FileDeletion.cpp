@@ -1,4 +1,3 @@
-#include "platform/ErrorText.h"
 #include "platform/FileDeletion.h"
 
 #include <dirent.h>
@@ -8,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/UniqueFd.h"
 #include "platform/PathParts.h"

@@ -1,5 +1,4 @@
 // A folder read as a portable device's object tree.
-#include "platform/ErrorText.h"
 #include "platform/FolderPortableDevices.h"
 
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 

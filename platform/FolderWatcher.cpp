@@ -1,5 +1,4 @@
 // inotify behind the folder monitor: one watch per folder of the subtree.
-#include "platform/ErrorText.h"
 #include "platform/FolderWatcher.h"
 
 #include <dirent.h>
@@ -15,6 +14,7 @@
 #include <system_error>
 
 #include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 

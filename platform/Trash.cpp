@@ -1,4 +1,3 @@
-#include "platform/ErrorText.h"
 #include "platform/Trash.h"
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <ctime>
 
 #include "platform/DesktopEntry.h"
+#include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"

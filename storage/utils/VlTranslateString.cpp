@@ -165,6 +165,7 @@ bool TVlTranslateString::ProcessCommand(std::u16string_view Name, std::u16string
   std::u16string_view trimmed = Name;
   while (!trimmed.empty() && trimmed.front() == u' ') trimmed.remove_prefix(1);
   while (!trimmed.empty() && trimmed.back() == u' ') trimmed.remove_suffix(1);
+  // Command names are ASCII: only its letters fold, whatever the locale.
   const std::u16string command = platform::UpperAscii(trimmed);
 
   bool known = true;
