@@ -500,6 +500,9 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   lblWhatMakes->setFont(headingFont);
   about->addStretch(1);
   scroller->setWidget(panAbout);
+  // On the page's own background, as without the scroll area.
+  scroller->viewport()->setAutoFillBackground(false);
+  panAbout->setAutoFillBackground(false);
   page->addWidget(scroller);
   return tsAbout;
 }
