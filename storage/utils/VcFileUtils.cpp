@@ -34,7 +34,8 @@ std::size_t ExtensionPoint(std::u16string_view path) {
 }
 
 double SecondsToDateTime(std::int64_t seconds) {
-  // Local time, as the designed runtime's file age and "now" give it.
+  // Local wall-clock time: the zone's offset at that moment (summer time included) is
+  // added, so a file's age and "now" compare on the same clock as the backup rhythm.
   return platform::UnixTimeToDayCount(seconds + platform::UtcOffsetAt(seconds), 0);
 }
 
