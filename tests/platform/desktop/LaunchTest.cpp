@@ -77,7 +77,10 @@ TEST_F(LaunchTest, ADocumentViewerIsAnApplicationForItsTypeOrABrowser) {
   const std::string searched = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::string dataFolders = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
   setenv("PATH", (temp_ / "bin").c_str(), 1);
-  setenv("XDG_DATA_DIRS", (temp_ / "no-data").c_str(), 1);
+  // The system's MIME types, but none of its applications.
+  std::filesystem::create_directories(temp_ / "share");
+  std::filesystem::create_directory_symlink("/usr/share/mime", temp_ / "share/mime");
+  setenv("XDG_DATA_DIRS", (temp_ / "share").c_str(), 1);
   unsetenv("BROWSER");
   SystemLauncher launcher(QDBusConnection(QStringLiteral("none")), "x-terminal-emulator");
   EXPECT_FALSE(launcher.HasDocumentViewer(manual)) << "neither an application nor a browser";
