@@ -54,9 +54,9 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
-// The narrowest window: half of a common screen. The panels' labels elide below their
-// designed widths so that everything still fits.
-constexpr int kMinimumWidth = 800;
+// The smallest window. The panels' labels elide below their designed widths so that
+// everything still fits.
+constexpr int kMinimumWidth = 960;
 constexpr int kMinimumHeight = 250;
 constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 

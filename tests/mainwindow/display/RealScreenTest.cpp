@@ -656,14 +656,14 @@ std::vector<TCase> Cases() {
 
       {"NarrowWindow",
        [](TScreenSession& s) {
-         WriteSettings(s, QStringLiteral("FormWidth=800\nFormHeight=600\n"));
+         WriteSettings(s, QStringLiteral("FormWidth=960\nFormHeight=600\n"));
          return ScanData(s);
        },
        {{"scanned", {}, [remembered](TScreenSession& s) {
-           EXPECT_LE(ClientRect(s).width(), 800);
+           EXPECT_LE(ClientRect(s).width(), 960);
            *remembered = s.WidgetRect(QStringLiteral("panTreemap"));
          }},
-        {"taller", [](TScreenSession& s) { s.ResizeWindow({800, 900}); },
+        {"taller", [](TScreenSession& s) { s.ResizeWindow({960, 900}); },
          [remembered](TScreenSession& s) {
            EXPECT_GE(ClientRect(s).height(), 850);
            // Of 300 pixels more the map takes its part, as the tree does.
@@ -680,31 +680,35 @@ std::vector<TCase> Cases() {
            EXPECT_TRUE(focused.startsWith(s.Data() + u'/')) << focused.toStdString();
          }}}},
 
-      // One minimum, 800 x 250, whatever the panels hold: every page fits it. At 800
-      // pixels the file-type pane gives way so the tree keeps its number columns, and it
-      // takes its width back when the window widens again.
-      {"SmallestWindowKeepsItsPanesAndNumbers", ScanData,
+      // One minimum, 960 x 250, whatever the panels hold: every page fits it. At 960
+      // pixels a file-type pane the user made wide gives way so the tree keeps its number
+      // columns, and it takes its width back when the window widens again.
+      {"SmallestWindowKeepsItsPanesAndNumbers",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("panExt_Width=600\n"));
+         return ScanData(s);
+       },
        {scanned,
         {"at its smallest", [](TScreenSession& s) { s.ResizeWindow({400, 120}); },
          [](TScreenSession& s) {
-           EXPECT_EQ(s.Ask(QStringLiteral("geometry"))[QStringLiteral("minimum")].toArray(), (QJsonArray{800, 250}));
-           EXPECT_EQ(ClientRect(s).size(), QSize(800, 250));
+           EXPECT_EQ(s.Ask(QStringLiteral("geometry"))[QStringLiteral("minimum")].toArray(), (QJsonArray{960, 250}));
+           EXPECT_EQ(ClientRect(s).size(), QSize(960, 250));
          }},
         {"file view at its smallest", [](TScreenSession& s) { ClickTab(s, 1); }},
         {"about at its smallest", [](TScreenSession& s) { ClickTab(s, 2); }},
-        {"800 wide", [](TScreenSession& s) {
+        {"960 wide", [](TScreenSession& s) {
            ClickTab(s, 0);
-           s.ResizeWindow({800, 700});
+           s.ResizeWindow({960, 700});
          },
          [](TScreenSession& s) {
-           ASSERT_EQ(ClientRect(s).width(), 800);
+           ASSERT_EQ(ClientRect(s).width(), 960);
            const QRect tree = s.WidgetRect(QStringLiteral("vst"));
            for (const int column : {1, 2})  // % of Parent and Size
              EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), column).right(), tree.right()) << "column " << column;
-           EXPECT_LT(s.WidgetRect(QStringLiteral("panExt")).width(), 488) << "the file-type pane did not give way";
+           EXPECT_LT(s.WidgetRect(QStringLiteral("panExt")).width(), 600) << "the file-type pane did not give way";
          }},
         {"wide again", [](TScreenSession& s) { s.ResizeWindow({1400, 800}); },
-         [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 488); }}}},
+         [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 600); }}}},
 
       // A command that cannot run is greyed alike in the menu bar and the context menu,
       // and its key says why; F1 without a browser says where the manual is.

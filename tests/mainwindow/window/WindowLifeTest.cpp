@@ -91,15 +91,15 @@ TEST_F(WindowLife, OneFixedMinimumThatEverythingFitsIn) {
   window->panWarning->setVisible(true);  // as for a user who is not root
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  for (const int width : {1400, 1000, 800}) {
+  for (const int width : {1400, 1100, 960}) {
     SCOPED_TRACE(width);
     const QSize contents = ContentsMinimumAt(*window, width);
-    EXPECT_EQ(window->minimumSize(), QSize(800, 250));
+    EXPECT_EQ(window->minimumSize(), QSize(960, 250));
     EXPECT_LE(contents.width(), width);
     EXPECT_LE(contents.height(), 250);
   }
   window->resize(300, 100);
-  EXPECT_EQ(window->size(), QSize(800, 250));
+  EXPECT_EQ(window->size(), QSize(960, 250));
 }
 
 TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {

@@ -93,8 +93,8 @@ TEST_F(ShippedLanguages, GermanFitsTheWindowsMinimum) {
   window->panWarning->setVisible(true);
   for (QWidget* page : {window->tsTree, window->tsFiles, window->tsAbout}) {
     window->pageTabs->setCurrentWidget(page);
-    const QSize contents = ContentsMinimumAt(*window, 800);
-    EXPECT_LE(contents.width(), 800) << page->objectName().toStdString();
+    const QSize contents = ContentsMinimumAt(*window, 960);
+    EXPECT_LE(contents.width(), 960) << page->objectName().toStdString();
     EXPECT_LE(contents.height(), 250) << page->objectName().toStdString();
   }
 }
