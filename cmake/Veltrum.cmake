@@ -77,13 +77,19 @@ endfunction()
 option(VELTRUM_PCH "Precompile the common standard and Qt headers of the larger libraries" OFF)
 set(VELTRUM_PCH_MIN_SOURCES 6)
 
-# veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>] [EXPOSED <headers...>])
+# veltrum_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>] [SOURCES <files...>]
+#                 [EXPOSED <headers...>])
+# DEPS are linked PUBLIC: the library and everything that links it may include them.
+# PRIVATE_DEPS (system libraries and Qt modules only) serve the library's own sources.
+# These are a library's only links: scripts/check-layers.sh refuses a
+# target_link_libraries call on a library and checks both lists against the layers
+# table in docs/ARCHITECTURE.md.
 # Without SOURCES the library takes every .cpp file of its folder (not of sub-folders
 # that build libraries of their own). Headers are included by their path from the
 # repository root (#include "scan/NtfsFiles.h"); see veltrum_stage_headers for which
 # ones other libraries see.
 function(veltrum_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXPOSED" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;EXPOSED" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -94,7 +100,7 @@ function(veltrum_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   veltrum_stage_headers(${target} ${ARG_EXPOSED})
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
   list(LENGTH ARG_SOURCES source_count)
   if(VELTRUM_PCH AND source_count GREATER_EQUAL VELTRUM_PCH_MIN_SOURCES)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
