@@ -7,8 +7,9 @@
 //               region that was changed but never repainted fails);
 //   no clipping no cell text of the views is cut instead of elided.
 // A case may expect more of a step: the expectation is asked again until it holds or its
-// deadline passes, since the program takes in what a step did at its own pace. To add a case: a row in Cases() with its arguments
-// (and settings), and its steps: what a person does and what the window must show then.
+// deadline passes, since the program takes in what a step did at its own pace. To add a
+// case: a row in Cases() with its arguments (and settings), and its steps: what a person
+// does and what the window must show then.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
