@@ -14,14 +14,15 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

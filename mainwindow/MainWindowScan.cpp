@@ -34,7 +34,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
-#include "scan/NtfsFiles.h"
+#include "scan/ScanSource.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

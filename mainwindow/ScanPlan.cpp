@@ -1,6 +1,7 @@
 #include "mainwindow/ScanPlan.h"
 
 #include "mainwindow/fileops/FileCommands.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow {
 

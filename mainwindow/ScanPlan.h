@@ -10,8 +10,8 @@
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/ScanTargets.h"
 #include "platform/Mounts.h"
-#include "scan/NtfsFiles.h"
-#include "scan/ScanSourceChoice.h"
+#include "scan/ScanSource.h"
+#include "scan/VolumeAccess.h"
 
 namespace veltrum::mainwindow {
 

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "scan/NtfsFiles.h"
+
 namespace veltrum::mainwindow {
 
 bool ShiftHeldOnKeyboard() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }

@@ -16,8 +16,12 @@
 #include "mainwindow/ScanThread.h"
 #include "platform/PortableDevices.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
-#include "scan/ScanSourceChoice.h"
+#include "scan/ScanSource.h"
+#include "scan/VolumeAccess.h"
+
+namespace veltrum::scan {
+class TNTFS_FILES;
+}
 
 namespace veltrum::mainwindow {
 

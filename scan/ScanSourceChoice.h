@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/AsciiText.h"
-#include "scan/NtfsFiles.h"
+#include "scan/ScanSource.h"
 #include "scan/VolumeAccess.h"
 
 namespace veltrum::scan {

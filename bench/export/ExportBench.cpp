@@ -9,6 +9,7 @@
 #include "mainwindow/export/UnattendedRun.h"
 #include "platform/DataFile.h"
 #include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
 
 namespace {
 

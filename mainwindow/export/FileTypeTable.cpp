@@ -7,7 +7,6 @@
 #include "mainwindow/export/ExportTree.h"
 #include "platform/FileNames.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
