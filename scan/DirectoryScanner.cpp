@@ -362,6 +362,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
 
 void TNTFS_FILES::DoSlowMode() {
   if (ScanPortableDevice()) return;
+  FSourceRead = TSourceKind::Folder;
   detail::ScanFolderTree(*this, detail::DefaultScanWorkers());
 }
 

@@ -16,6 +16,11 @@ TFinishedScan::~TFinishedScan() = default;
 
 const std::u16string& TFinishedScan::Source() const { return engine_->FSource; }
 
+bool TFinishedScan::IsListing() const {
+  const TSourceKind read = engine_->SourceRead();
+  return read == TSourceKind::Dump || read == TSourceKind::CsvListing;
+}
+
 bool TFinishedScan::Failed() const { return engine_->WasError; }
 
 const std::string& TFinishedScan::ErrorMessage() const { return engine_->ErrorMEssage; }
@@ -39,6 +44,6 @@ std::uint64_t TFinishedScan::AllocatedTotal() const {
   return root != nullptr ? SubtreeTotal(*root, true) : 0;
 }
 
-void TFinishedScan::RecalculateTotals() { engine_->CalculateDirSizes(true, false); }
+void TFinishedScan::RecalculateTotals() { engine_->CalculateDirSizes(true); }
 
 }  // namespace veltrum::scan

@@ -32,6 +32,9 @@ class TFinishedScan {
 
   // The target as given: the root name of a volume, a dump's path, a folder, a CSV file.
   const std::u16string& Source() const;
+  // The records come from a listing file (a table dump or a CSV export), not from the
+  // disk as it is now.
+  bool IsListing() const;
 
   // The scan failed; ErrorMessage (UTF-8) says why, and nothing it read is shown.
   bool Failed() const;

@@ -98,10 +98,13 @@ class TNTFS_FILES {
 
   bool FShiftHeld = false;                // Shift was held when the engine was made
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
+  // What the last pass read (its kind is known once the pass has begun).
+  TSourceKind SourceRead() const { return FSourceRead; }
 
  private:
   std::uint32_t FBytesPerCluster = 4096;  // allocation unit of the source (free-space query)
   bool FSlowMode = false;
+  TSourceKind FSourceRead = TSourceKind::None;
   std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
   std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
   // The table reads of the open volume (the pass's chunks, ReadMFTRecord); empty when
@@ -319,7 +322,8 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
-  void CalculateDirSizes(bool reset, bool wascsvfile);
+  // A CSV export without file lines keeps the totals its folder lines hold.
+  void CalculateDirSizes(bool reset);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
   // Set by a folder scan that added the totals up while it walked, exactly as
   // CalculateDirSizes would: the next CalculateDirSizes with reset keeps them and

@@ -52,4 +52,15 @@ struct TSlowSource {
 
 using TScanSource = std::variant<TVolumeSource, TDumpSource, TSlowSource>;
 
+// What an engine's last pass read, as the pass found it: a slow source is a folder tree,
+// a portable device or a CSV export by what its path turned out to be.
+enum class TSourceKind : std::uint8_t {
+  None,        // no pass has read anything yet
+  Volume,      // a live NTFS volume or image
+  Dump,        // a table dump
+  Folder,      // a folder tree
+  Device,      // a portable device
+  CsvListing,  // a CSV export read back
+};
+
 }  // namespace veltrum::scan
