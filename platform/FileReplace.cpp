@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/DataFile.h"
+#include "platform/ErrorText.h"
 #include "platform/Files.h"
+#include "platform/PathParts.h"
 #include "platform/ShownInput.h"
 
 namespace veltrum::platform {
@@ -56,9 +57,7 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   old_ = old;
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
   // A hidden name beside the target: a long export does not show a half-written file.
-  const std::size_t slash = target_.rfind('/');
-  temporary_ = slash == std::string::npos ? "." + target_ + ".XXXXXX"
-                                          : target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".XXXXXX";
+  temporary_ = std::string(FolderWithSlash(target_)) + "." + std::string(LastPartOf(target_)) + ".XXXXXX";
   fd_ = CreateTemporaryFile(temporary_);
   if (!fd_) {
     const int error = errno;
@@ -84,7 +83,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
-  if (!failure_) failure_ = {std::string(action), path_, std::strerror(error)};
+  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error)};
   return false;
 }
 

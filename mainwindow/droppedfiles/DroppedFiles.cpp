@@ -1,13 +1,12 @@
 #include "mainwindow/droppedfiles/DroppedFiles.h"
 
-#include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 
 std::optional<scan::TScanTargetType> KindOfDroppedName(const QString& path) {
-  const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-  return scan::ListingTypeOfName(name.toStdU16String());
+  return scan::ListingTypeOfName(path.toStdU16String());
 }
 
 DropDecision DecideDrop(const QList<QUrl>& urls, bool busy) {
@@ -16,7 +15,7 @@ DropDecision DecideDrop(const QList<QUrl>& urls, bool busy) {
   const std::optional<scan::TScanTargetType> kind = KindOfDroppedName(path);
   if (!kind) return {};
   // A folder named "x.csv" is no export; the scan would only fail on it.
-  if (platform::KindOf(platform::EncodeFileName(path.toStdU16String())) == platform::FileKind::Folder) return {};
+  if (platform::KindOf(platform::NativePath(path)) == platform::FileKind::Folder) return {};
   return {kind, path};
 }
 

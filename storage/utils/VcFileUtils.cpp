@@ -1,6 +1,5 @@
 #include "storage/utils/VcFileUtils.h"
 
-#include <QDir>
 #include <cerrno>
 #include <vector>
 
@@ -22,8 +21,7 @@ platform::FileFacts StatPath(std::u16string_view path) {
 }
 
 std::size_t NameStart(std::u16string_view path) {
-  const auto slash = path.rfind(PathDelim);
-  return slash == std::u16string_view::npos ? 0 : slash + 1;
+  return path.size() - platform::LastPartOf(path).size();
 }
 
 // Position of the extension's point in the name part; npos when the name has none.
@@ -182,10 +180,7 @@ bool ForceFolders(std::u16string_view Path) {
   return platform::MakeFolders(ToUtf8(Path));
 }
 
-std::u16string GetTempFolder() {
-  const QString temp = QDir::tempPath();
-  return PathAddSeparator(temp.toStdU16String());
-}
+std::u16string GetTempFolder() { return PathAddSeparator(FromUtf8(platform::TemporaryFolder())); }
 
 std::u16string GetModulePath() {
   return FromUtf8(platform::ExecutablePath());
