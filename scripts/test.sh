@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 source scripts/trees.sh
 source scripts/phases.sh
 
-phase "packages and the layering check"
+phase "packages and the source checks"
 scripts/install-deps.sh
 bash scripts/check-layers.sh --self-test
 bash scripts/check-layers.sh
