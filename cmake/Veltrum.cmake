@@ -70,6 +70,13 @@ function(veltrum_header_library target)
   target_link_libraries(${target} INTERFACE ${ARG_DEPS})
 endfunction()
 
+# Precompiled headers (cmake/Precompiled.h) for the libraries of many sources: with clang
+# they take the standard and Qt headers off nearly half of a source's compile time. The
+# sanitizer tree turns them on; the test tree keeps without, so that a missing include
+# fails there (and GCC's precompiled headers lose the quiet of system headers' warnings).
+option(VELTRUM_PCH "Precompile the common standard and Qt headers of the larger libraries" OFF)
+set(VELTRUM_PCH_MIN_SOURCES 6)
+
 # veltrum_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>] [SOURCES <files...>]
 #                 [EXPOSED <headers...>])
 # DEPS are linked PUBLIC: the library and everything that links it may include them.
@@ -94,6 +101,10 @@ function(veltrum_library target)
   veltrum_stage_headers(${target} ${ARG_EXPOSED})
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
+  list(LENGTH ARG_SOURCES source_count)
+  if(VELTRUM_PCH AND source_count GREATER_EQUAL VELTRUM_PCH_MIN_SOURCES)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+  endif()
 endfunction()
 
 # The suites' sources compiled in batches of one object each: the headers and the test

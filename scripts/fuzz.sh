@@ -16,10 +16,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/trees.sh
+source scripts/phases.sh
 
 seconds=${1:-40}
 seed=${VELTRUM_FUZZ_SEED:-1}
 tree=build-san
+phase "fuzz targets: build"
 configure_sanitizer_tree
 cmake --build "$tree" --target fuzz_targets
 
@@ -44,6 +46,7 @@ run_target() {
     >"$tree/fuzz-work/$name.log" 2>&1
 }
 
+phase "fuzzing, ${seconds} s a target"
 mkdir -p "$tree/fuzz-work"
 names=()
 for corpus in tests/fuzz/corpus/*/; do names+=("$(basename "$corpus")"); done

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config mold
   qt6-base-dev qt6-qpa-plugins
   qt6-wayland libxcb1-dev xvfb openbox xdotool fonts-dejavu-core
   zlib1g-dev libjpeg-dev

@@ -1,7 +1,8 @@
 # The build trees the checks use, each configured in one place. Sourced, not run.
 #
-#   build       gcc, warnings as errors, the optimisation users get (Release) with debug
-#               information: every program and every suite.
+#   build       gcc, warnings as errors, compiled as users get it (Release, no debug
+#               information, which took a fifth of the tree's compile time): every program
+#               and every suite. For a debugger, add -DCMAKE_BUILD_TYPE=RelWithDebInfo.
 #   build-san   clang with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's
 #               coverage: the suites that decode untrusted bytes and the libFuzzer targets
 #               share its objects, so the decoders are compiled once for both.
@@ -10,15 +11,17 @@
 
 # configure_test_tree [cmake options...]
 configure_test_tree() {
-  scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
+  scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
 }
 
 # configure_sanitizer_tree [cmake options...]
 configure_sanitizer_tree() {
   # -O1 keeps the fuzzers quick and the build short; asserts stay on.
+  # Precompiled headers take nearly half of a source's time here; the test tree, compiled
+  # without, still fails on a missing include.
   scripts/build.sh build-san -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DVELTRUM_SANITIZE=ON -DVELTRUM_FUZZ=ON \
-    -DVELTRUM_WERROR=OFF -DVELTRUM_UNITY_TESTS=ON "$@"
+    -DVELTRUM_WERROR=OFF -DVELTRUM_UNITY_TESTS=ON -DVELTRUM_PCH=ON "$@"
 }
 
 # configure_tsan_tree [cmake options...]   (the tree is $TSAN_TREE, default build-tsan)

@@ -8,8 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/trees.sh
+source scripts/phases.sh
 
 build=${1:-build-tsan}
+phase "ThreadSanitizer tree: build"
 TSAN_TREE=$build configure_tsan_tree
 
 # Suite and the tests of it that run threads (a gtest filter).
@@ -25,6 +27,7 @@ targets=()
 for suite in "${suites[@]}"; do targets+=("${suite%%:*}"); done
 cmake --build "$build" --target "${targets[@]}" ${JOBS:+-j"$JOBS"}
 
+phase "ThreadSanitizer suites"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 # ThreadSanitizer cannot map its shadow memory beside some kernels' randomised layouts;

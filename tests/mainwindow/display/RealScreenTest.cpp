@@ -6,8 +6,11 @@
 //   screen      what the X server shows equals a fresh render of the same widgets (a
 //               region that was changed but never repainted fails);
 //   no clipping no cell text of the views is cut instead of elided.
-// A case may expect more of a step. To add a case: a row in Cases() with its arguments
-// (and settings), and its steps: what a person does and what the window must show then.
+// A case may expect more of a step: the expectation is asked again until it holds or its
+// deadline passes, since the program takes in what a step did at its own pace. To add a
+// case: a row in Cases() with its arguments (and settings), and its steps: what a person
+// does and what the window must show then.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -108,6 +111,8 @@ void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry
   const QRect title = s.MenuEntryRect(QStringLiteral("MainMenu1"), menu);
   ASSERT_FALSE(title.isNull()) << "no menu " << menu.toStdString();
   s.Click(Centre(title));
+  // The menu's entries are where it shows them once it is open.
+  s.WaitFor([&] { return s.WindowOpen(menu); });
   const QRect item = s.MenuEntryRect(menu, entry);
   ASSERT_FALSE(item.isNull()) << "no entry " << entry.toStdString();
   s.Click(Centre(item));
@@ -760,6 +765,20 @@ std::vector<TCase> Cases() {
   };
 }
 
+// Whether the expectation holds now, its failures kept from the test's record.
+bool HoldsNow(TScreenSession& s, const TAction& expect) {
+  ::testing::TestPartResultArray results;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter quiet(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+    expect(s);
+  }
+  for (int i = 0; i < results.size(); ++i) {
+    if (results.GetTestPartResult(i).failed()) return false;
+  }
+  return true;
+}
+
 class RealScreen : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(RealScreen, KeepsItsInvariants) {
@@ -775,7 +794,11 @@ TEST_P(RealScreen, KeepsItsInvariants) {
     const QString name = QString::fromStdString(current.Name + '-' + step.Name).replace(u' ', u'-');
     if (step.Act) step.Act(session);
     session.WaitSettled();
-    if (step.Expect) step.Expect(session);
+    if (step.Expect) {
+      // The last try reports what is still wrong when the deadline passed.
+      session.WaitFor([&] { return HoldsNow(session, step.Expect); });
+      step.Expect(session);
+    }
     if (step.Invariants & kAtRest) {
       const QString fault = session.AtRestFault();
       EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace veltrum::testing {
@@ -202,6 +203,12 @@ QRect TScreenSession::WidgetRect(const QString& name) {
   return RectOf(Ask(QStringLiteral("widget ") + name)[QStringLiteral("global")]);
 }
 
+bool TScreenSession::WindowOpen(const QString& name) {
+  const QJsonArray windows = Ask(QStringLiteral("windows"))[QStringLiteral("windows")].toArray();
+  return std::any_of(windows.begin(), windows.end(),
+                     [&](const QJsonValue& window) { return window[QStringLiteral("name")].toString() == name; });
+}
+
 QRect TScreenSession::MenuEntryRect(const QString& owner, const QString& entry) {
   const QJsonObject widget = Ask(QStringLiteral("widget ") + owner);
   QJsonArray entries = widget[QStringLiteral("entries")].toArray();
@@ -266,7 +273,7 @@ void TScreenSession::Drag(QPoint from, QPoint to) {
 }
 
 void TScreenSession::WaitForKeyboard() {
-  WaitFor([this] { return Ask(QStringLiteral("state"))[QStringLiteral("keyboard")].toBool(); }, 5000);
+  WaitFor([this] { return Ask(QStringLiteral("state"))[QStringLiteral("keyboard")].toBool(); });
 }
 
 void TScreenSession::Key(const QString& keys) {
@@ -293,7 +300,7 @@ void TScreenSession::ResizeWindow(QSize size) {
   WaitFor([&] {
     const QSize now = clientSize();
     return now == size || now != before;
-  }, 5000);
+  });
   Sync();
 }
 

@@ -70,6 +70,8 @@ class TScreenSession {
 
   // The global rectangle of a widget by object name (null when not found).
   QRect WidgetRect(const QString& name);
+  // Whether a window of the program besides the main window (a menu, a dialog) is open, by name.
+  bool WindowOpen(const QString& name);
   // The global rectangle of an entry of a visible menu or the menu bar, by name.
   QRect MenuEntryRect(const QString& owner, const QString& entry);
   // The global rectangle of the button of a visible message box or dialog, by text.
@@ -99,7 +101,7 @@ class TScreenSession {
 
  private:
   bool Xdotool(const QStringList& arguments);
-  // Keys go to the window that has the keyboard: waits (briefly) until one of the
+  // Keys go to the window that has the keyboard: waits until one of the
   // program's windows has it.
   void WaitForKeyboard();
   void MovePointer(QPoint global);

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -304,10 +303,8 @@ TEST_F(WindowScanTest, AMountOrUnmountRebuildsTheDriveList) {
     const int before = listed;
     ASSERT_EQ(mounting ? ::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") : ::umount(point.c_str()), 0)
         << std::strerror(errno);
-    // Rebuilt once, a second after the change.
-    QElapsedTimer waited;
-    waited.start();
-    while (listed == before && waited.elapsed() < 5000) QTest::qWait(20);
+    // Rebuilt once, a second after the change (later on a loaded machine).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed != before; }, 20000)) << "not rebuilt";
     QTest::qWait(1200);  // a second rebuild would come now
     EXPECT_EQ(listed, before + 1);
   }

@@ -134,11 +134,11 @@ TEST_F(TreemapDialogs, Screenshots) {
     TfrmSetColors colors(window.get());
     colors.Load(window->TreemapColors, theme);
     colors.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&colors));
     SaveShot(colors.grab().toImage(), "colors-dialog-" + suffix + ".png");
     TfrmExportTreemap size(window->appStoreINI(), window.get());
     size.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&size));
     SaveShot(size.grab().toImage(), "image-size-dialog-" + suffix + ".png");
     size.reject();
   }

@@ -56,7 +56,7 @@ class TreemapWindowTest : public test::WindowTest {
     options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);
     window_->resize(1000, 760);
     window_->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
   void TearDown() override {
     window_.reset();
@@ -300,7 +300,10 @@ TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
   const QSize before = window_->TreemapPicture().size();
   window_->ScanInProgress = true;
   window_->resize(900, 700);
-  QTest::qWait(400);
+  // The map's box takes the new size once the layout has run; during a scan that arms
+  // no redraw.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->pbTreemap->size() != before; }, 5000));
+  EXPECT_FALSE(window_->timTreemapResize->isActive());
   EXPECT_EQ(window_->TreemapPicture().size(), before);
   window_->ScanInProgress = false;
   window_->resize(1100, 800);

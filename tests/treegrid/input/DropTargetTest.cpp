@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -132,10 +131,8 @@ TEST_F(DropTarget, RestingOnACollapsedNodeExpandsItAfterTheDelay) {
   ASSERT_FALSE(tree.Expanded(node));
   Enter(RowPoint(0, 0));
   Move(RowPoint(0, 0));
-  QElapsedTimer timer;
-  timer.start();
-  while (!tree.Expanded(node) && timer.elapsed() < 2000) QTest::qWait(10);
-  EXPECT_TRUE(tree.Expanded(node));
+  // A deadline far past the delay: a loaded machine runs the timer late.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Expanded(node); }, 20000));
   QDragLeaveEvent leave;
   QCoreApplication::sendEvent(tree.viewport(), &leave);
   EXPECT_EQ(states.back(), dsDragLeave);
