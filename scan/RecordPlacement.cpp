@@ -91,7 +91,8 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
     // the root and lost its folder to damage.
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
       NoteDamagedRecord(r->RecNo, "a system file that names no folder");
-    return {false, !HoldsAName(*r)};
+    // Its own entry there is none; an extension record without a name gave its base what it holds.
+    return {false, r->BaseFileRec != 0 && !HoldsAName(*r)};
   }
   if ((r->FileRecFlags & kRecordInUse) == 0) return {};
 

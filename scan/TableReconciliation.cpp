@@ -62,9 +62,10 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
 
 bool TNTFS_FILES::ShowsRecord(std::uint64_t n, std::span<const TExtensionPlacement> extensions) const {
   if (IsBaseRecord(n)) {
-    // The reserved records hold the file system's own data; those that name no folder
+    // The reserved records hold the file system's own data; those that name no file
     // are left out by design.
-    return (n < detail::kFirstUserRecord && n != kRootFolderRecNo) || detail::TestRecordBit(FShownRecordMarks, n);
+    const bool reserved = n >= detail::kFirstUnnamedSystemRecord && n < detail::kFirstUserRecord;
+    return reserved || detail::TestRecordBit(FShownRecordMarks, n);
   }
   const auto it = std::lower_bound(extensions.begin(), extensions.end(), n,
                                    [](const TExtensionPlacement& e, std::uint64_t recNo) { return e.RecNo < recNo; });

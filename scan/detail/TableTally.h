@@ -44,8 +44,10 @@ struct TTableTally {
   std::uint64_t zerosInUsedRange = 0;
 };
 
-// The reserved records 16 to 23 are set aside for the table's own extension records;
-// a volume may mark them in use while they hold nothing.
+// The records 0 to 10 are system files every volume names in its root. The reserved
+// records after them may hold no file; 16 to 23 are set aside for the table's own
+// extension records, and a volume may mark them in use while they hold nothing.
+inline constexpr std::uint64_t kFirstUnnamedSystemRecord = 11;
 inline constexpr std::uint64_t kFirstReservedRecord = 16;
 inline constexpr std::uint64_t kFirstUserRecord = 24;
 

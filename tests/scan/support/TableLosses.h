@@ -192,9 +192,10 @@ inline std::vector<std::u16string> NamesOfRecord(std::span<const std::uint8_t> r
 // not show and the pass did not count: each a loss without a word. Shown: an entry holds
 // its number; or it names a base record (an extension record) whose number an entry
 // holds, and each of its names is a name of some entry of the store; or it is one of the
-// reserved records 0 to 23 (but the root), which hold no file. The reserved records 16
-// to 23 count as in use only when their header says so. records: the table's records
-// as on disk, by number.
+// reserved records 11 to 23, which may hold no file (the system files 0 to 10 always
+// have a name). The reserved records 16 to 23 count as in use only when their header
+// says so; those after the end of a dump whose cut is told count as counted. records:
+// the table's records as on disk, by number.
 inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const std::vector<TableRecord>& records,
                                                    const std::vector<std::uint8_t>& bitmap) {
   std::set<std::uint64_t> numbers;
@@ -205,15 +206,20 @@ inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const st
     names.insert(std::u16string(RecordName(*entry)));
   }
   const std::vector<std::uint64_t> counted = CountedRecords(engine);
+  // The records after the end of a cut dump are counted by the warning that tells it.
+  const bool cutTold = std::any_of(engine.Warnings.begin(), engine.Warnings.end(),
+                                   [](const std::string& w) { return w.rfind("the dump ends after ", 0) == 0; });
+  const std::uint64_t read = static_cast<std::uint64_t>(engine.NumMFTRecords.load());
   std::set<std::uint64_t> lost;
   for (const auto& [recNo, raw] : records) {
     if (recNo / 8 >= bitmap.size() || !((bitmap[recNo / 8] >> (recNo % 8)) & 1)) continue;
+    if (cutTold && recNo >= read) continue;
     std::vector<std::uint8_t> fixedUp = raw;
     const bool sound = fixedUp.size() >= 0x30 && std::memcmp(fixedUp.data(), "FILE", 4) == 0 &&
                        platform::ApplyNtfsFixups(fixedUp) && (fixedUp[0x16] & 1) != 0;
     if (recNo >= 16 && recNo < 24 && !sound) continue;
     if (std::binary_search(counted.begin(), counted.end(), recNo) || numbers.contains(recNo)) continue;
-    if (sound && recNo < 24 && recNo != 5) continue;
+    if (sound && recNo >= 11 && recNo < 24) continue;
     const std::uint64_t base = sound ? BaseReferenceOf(fixedUp) & kRecordNumberMask : 0;
     const std::vector<std::u16string> held = sound ? NamesOfRecord(fixedUp) : std::vector<std::u16string>{};
     const bool namesShown = std::all_of(held.begin(), held.end(), [&](const auto& n) { return names.contains(n); });
