@@ -69,6 +69,7 @@ struct RunResult {
   std::uint64_t clusters = 0;  // clusters with a place on the volume
   std::uint64_t mapped = 0;    // clusters the runs map, sparse ones included
   bool outside = false;        // a run leaves the volume (when its size is known): the list ends there
+  bool malformed = false;      // a pair that cannot be one, or no 0 byte to end the list
 };
 
 // Decodes mapping pairs between start and end. Runs whose clusters lie outside the
@@ -79,11 +80,16 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
   RunResult result;
   std::uint64_t position = start;
   std::uint64_t lcn = 0;
+  result.malformed = true;  // until the 0 byte that ends a list is met
   while (position < end) {
     const std::uint8_t header = bytes.U8(position);
     const unsigned lengthBytes = header & 0x0F;
     const unsigned offsetBytes = header >> 4;
-    if (header == 0 || lengthBytes > 8 || offsetBytes > 8) break;
+    if (header == 0) {
+      result.malformed = false;
+      break;
+    }
+    if (lengthBytes == 0 || lengthBytes > 8 || offsetBytes > 8) break;
     if (end - position < 1ull + lengthBytes + offsetBytes) break;
     const std::uint64_t length = bytes.Bytes(position + 1, lengthBytes);
     std::uint64_t offset = bytes.Bytes(position + 1 + lengthBytes, offsetBytes);
@@ -98,13 +104,11 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
       const auto signedLcn = static_cast<std::int64_t>(lcn);
       if (signedLcn < 0 || lcn >= totalClusters || length > totalClusters - lcn) {
         result.outside = true;
+        result.malformed = false;
         break;
       }
     }
-    if (__builtin_add_overflow(result.mapped, length, &result.mapped)) {
-      result.outside = true;
-      break;
-    }
+    if (length == 0 || __builtin_add_overflow(result.mapped, length, &result.mapped)) break;
     ++result.count;
     if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) result.clusters += length;
     if (runs != nullptr) runs->push_back({length, static_cast<std::int64_t>(offset), !first});
@@ -199,7 +203,7 @@ std::optional<std::uint64_t> SegmentClusters(std::uint64_t firstVcn, std::uint64
 // Where a non-resident segment's mapping disagrees with what its header says, why; the
 // volume bounds every run, the runs map exactly the segment's clusters, and the start of
 // a stream has allocated what its runs map (more only when the stream continues in other
-// records) and holds no more bytes than that.
+// records), holds no more bytes than that, and no more valid bytes than it holds.
 const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
                               const RunSettings& settings) {
   const std::uint64_t at = attribute.start;
@@ -207,6 +211,7 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
   if (runsOffset < kNonResidentHeaderLength || runsOffset >= attribute.length)
     return "its data runs do not lie inside their attribute";
   if (decoded.outside) return "its data runs reach outside the volume";
+  if (decoded.malformed) return "its data runs are malformed";
   const std::uint64_t firstVcn = bytes.U64(at + 0x10);
   if (SegmentClusters(firstVcn, bytes.U64(at + 0x18)) != decoded.mapped)
     return "its data runs map other clusters than its attribute says";
@@ -216,7 +221,9 @@ const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& att
   if (__builtin_mul_overflow(decoded.mapped, settings.clusterSize, &mappedBytes) || allocated < mappedBytes ||
       (allocated > mappedBytes && !settings.mayContinue))
     return "its allocated size disagrees with its data runs";
-  if (bytes.U64(at + 0x30) > allocated) return "its data size is beyond what its data runs cover";
+  const std::uint64_t dataSize = bytes.U64(at + 0x30);
+  if (dataSize > allocated) return "its data size is beyond what its data runs cover";
+  if (bytes.U64(at + 0x38) > dataSize) return "its valid data size is beyond its data size";
   return nullptr;
 }
 
@@ -582,8 +589,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
           break;
         }
         case kStandardInformation:
-          contents.standardInformation = true;
           unsetTimes = TakeStandardInformation(bytes, attribute, target);
+          contents.standardInformation |= unsetTimes.has_value();
           if (unsetTimes && !AnyUnset(*unsetTimes)) unsetTimes.reset();
           break;
         case kFileName:
@@ -626,7 +633,7 @@ void TNTFS_FILES::TakeKindFromAttributes(TMFT_RECORD& target, const TRecordConte
   const std::uint64_t recNo = target.RecNo;
   if (contents.unnamedStreams > 1) NoteDamagedRecord(recNo, "it holds its unnamed data more than once");
   if (target.BaseFileRec != 0) return;  // an extension record holds a part of its file
-  if (!contents.standardInformation) NoteDamagedRecord(recNo, "it holds no standard information");
+  if (!contents.standardInformation) NoteDamagedRecord(recNo, "it holds no standard information that can be read");
   const bool folder = IsFolder(target);
   const bool viewIndex = (target.FileRecFlags & kRecordIsViewIndex) != 0;
   const bool data = contents.unnamedStreams > 0;

@@ -76,7 +76,8 @@ TTableTally Tally(const TTableAccounting& table, Shown shown) {
     const bool header = bit(table.inUseHeaders, n);
     const bool isNoted = noted(n);
     const bool isUnread = unread(n);
-    bool inUse = byBitmap ? bit(table.bitmap, n) : header || isNoted;
+    // Without a bitmap: what the headers say, and the system files, which are always in use.
+    bool inUse = byBitmap ? bit(table.bitmap, n) : header || isNoted || n < kFirstReservedRecord;
     if (inUse && byBitmap && !header && n >= kFirstReservedRecord && n < kFirstUserRecord) inUse = false;
     if (!byBitmap && header) tally.zerosInUsedRange = zerosBelow;
     if (!byBitmap && !isNoted && !isUnread && bit(table.zeroRecords, n)) ++zerosBelow;

@@ -97,8 +97,12 @@ TEST_F(Decoder, MappingPairs) {
       {{0x11, 0x04, 0x10, 0x01, 0x06, 0x11, 0x02, 0x08, 0x00}, 3, 6, {{4, 16, false}, {6, 0, true}, {2, 8, true}}},
       // A first run with a negative position holds no clusters.
       {{0x11, 0x04, 0x80, 0x00}, 1, 0, {{4, -128, false}}},
-      // Eight length and offset bytes; more than eight ends the list.
-      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 1, {{1, 5, false}}},
+      // Eight length and offset bytes.
+      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x00}, 1, 1, {{1, 5, false}}},
+      // More than eight is no pair: the list is damaged, and its clusters are not counted.
+      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 0, {{1, 5, false}}},
+      // A run of no clusters likewise.
+      {{0x11, 0x00, 0x10, 0x00}, 0, 0, {}},
       // No runs at all.
       {{0x00}, 0, 0, {}},
   };

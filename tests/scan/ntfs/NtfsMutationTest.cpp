@@ -30,6 +30,7 @@ constexpr std::size_t kMutations = 300;
 // records in use and where the bitmap's first byte lies in the image.
 struct DiskTable {
   std::vector<TableRecord> records;
+  std::vector<std::uint64_t> offsets;  // of each record in the image
   std::vector<std::uint8_t> bitmap;
   std::uint64_t bitmapOffset = 0;
   std::uint64_t capacity = 0;
@@ -44,7 +45,8 @@ DiskTable ReadDiskTable(const std::string& image) {
   const std::uint64_t count = std::uint64_t(v.MftValidDataLength) / v.BytesPerFileRecordSegment;
   for (std::uint64_t n = 0; n < count; ++n) {
     std::vector<std::uint8_t> raw(v.BytesPerFileRecordSegment);
-    volume.ReadAt(volume.LocateRecord(n)->Offset, raw);
+    table.offsets.push_back(volume.LocateRecord(n)->Offset);
+    volume.ReadAt(table.offsets.back(), raw);
     table.records.emplace_back(n, std::move(raw));
   }
   table.bitmap = volume.ReadMftBitmap(count).value();
@@ -75,20 +77,6 @@ std::optional<std::uint64_t> StatedSize(std::span<const std::uint8_t> raw) {
   return std::nullopt;
 }
 
-// What a dump's own records say is in use: a record whose header says so, or one that
-// reads as neither a record nor zeros.
-std::vector<std::uint8_t> HeaderBitmap(const std::vector<TableRecord>& records) {
-  std::vector<std::uint8_t> bitmap((records.size() + 7) / 8, 0);
-  for (const auto& [recNo, raw] : records) {
-    std::vector<std::uint8_t> record = raw;
-    const bool file = std::memcmp(record.data(), "FILE", 4) == 0;
-    const bool inUse = file && platform::ApplyNtfsFixups(record) && (record[0x16] & 1) != 0;
-    const bool zeros = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
-    if (inUse || (!file && !zeros)) bitmap[recNo / 8] |= std::uint8_t(1u << (recNo % 8));
-  }
-  return bitmap;
-}
-
 // The mutated table: its records, its bitmap.
 DiskTable Mutated(const DiskTable& clean, const TableMutation& mutation) {
   DiskTable table = clean;
@@ -103,8 +91,6 @@ DiskTable Mutated(const DiskTable& clean, const TableMutation& mutation) {
 // Writes the record or bitmap byte a mutation changed, as table holds it, into the image
 // in place: the mutated table's, or the clean one's again.
 void WriteMutatedPart(const std::string& image, const DiskTable& table, const TableMutation& mutation) {
-  platform::NtfsVolume volume(image, platform::NtfsVolume::IoMode::Buffered);
-  volume.LoadVolumeData();
   std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
   if (mutation.target == TableMutation::Target::Bitmap) {
     file.seekp(std::streamoff(table.bitmapOffset + mutation.record / 8));
@@ -112,7 +98,7 @@ void WriteMutatedPart(const std::string& image, const DiskTable& table, const Ta
     return;
   }
   const std::vector<std::uint8_t>& raw = table.records[mutation.record].second;
-  file.seekp(std::streamoff(volume.LocateRecord(mutation.record)->Offset));
+  file.seekp(std::streamoff(table.offsets[mutation.record]));
   file.write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
 }
 
@@ -123,23 +109,18 @@ void ExpectInvariants(scan::TNTFS_FILES& engine, const DiskTable& table, const T
   // A dump holds no bitmap: its records say which are in use (and a record that reads
   // as neither a record nor zeros may have been). A record marked unused there is, by
   // the dump's own accounting, a deleted file.
-  const std::vector<std::uint8_t> inUse = dump ? HeaderBitmap(table.records) : table.bitmap;
+  const std::vector<std::uint8_t> inUse = dump ? scan::testing::HeaderInUseBitmap(table.records) : table.bitmap;
   const std::set<std::uint64_t> lost = scan::testing::SilentlyLostRecords(engine, table.records, inUse);
   EXPECT_EQ(lost, std::set<std::uint64_t>{}) << ::testing::PrintToString(engine.Warnings);
-  std::uint64_t total = 0;
-  for (const scan::PMFT_RECORD r : engine.FFileList) {
-    if (r == nullptr) continue;
-    EXPECT_LE(std::uint64_t(r->AllocSize), table.capacity) << std::uint64_t(r->RecNo);
-    if (!r->DoNotCountFlag) total += r->AllocSize;
-  }
-  EXPECT_LE(total, table.capacity);
+  EXPECT_TRUE(scan::testing::SizesFitTheVolume(engine, table.capacity));
   if (!engine.Warnings.empty()) return;
   // Told nothing: every entry is as the sound scan showed it, but for a size the
   // mutated record states itself.
   const std::map<std::string, EngineEntry> entries = EngineEntries(engine);
   for (const auto& [path, entry] : clean) {
     const auto it = entries.find(path);
-    if (it == entries.end() && !((inUse[entry.Record / 8] >> (entry.Record % 8)) & 1)) continue;
+    const bool recordInUse = entry.Record / 8 < inUse.size() && ((inUse[entry.Record / 8] >> (entry.Record % 8)) & 1);
+    if (it == entries.end() && !recordInUse) continue;
     ASSERT_NE(it, entries.end()) << path << " lost without a word";
     if (it->second == entry) continue;
     EngineEntry restated = entry;

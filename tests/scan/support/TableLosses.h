@@ -155,13 +155,46 @@ inline std::uint64_t ToldLosses(const std::vector<std::string>& warnings) {
   return told;
 }
 
-// The records a pass counted, ascending: noted as damaged, or left out by its
-// reconciliation.
+// The records a pass counted, ascending: noted as damaged, left out by its
+// reconciliation, or not read (and told so).
 inline std::vector<std::uint64_t> CountedRecords(TNTFS_FILES& engine) {
   std::vector<std::uint64_t> counted = engine.DamagedRecords();
   counted.insert(counted.end(), engine.LeftOutRecords().begin(), engine.LeftOutRecords().end());
+  for (const TRecordRange& unread : Internals(engine).FUnreadRecords)
+    for (std::uint64_t n = unread.First; n < unread.First + unread.Count; ++n) counted.push_back(n);
   std::sort(counted.begin(), counted.end());
   return counted;
+}
+
+// What a dump's own records say is in use, as a bitmap (bit n of byte n / 8): a record
+// whose header says so, one that reads as neither a record nor zeros (it may have been),
+// and the system files 0 to 15, always in use. Another record marked unused there is, by
+// the dump's own accounting, a deleted file.
+inline std::vector<std::uint8_t> HeaderInUseBitmap(const std::vector<TableRecord>& records) {
+  std::vector<std::uint8_t> bitmap;
+  for (const auto& [recNo, raw] : records) {
+    if (raw.size() < 0x30) continue;
+    std::vector<std::uint8_t> record = raw;
+    const bool file = std::memcmp(record.data(), "FILE", 4) == 0;
+    const bool inUse = file && platform::ApplyNtfsFixups(record) && (record[0x16] & 1) != 0;
+    const bool zeros = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
+    if (!inUse && (file || zeros) && recNo >= 16) continue;
+    if (bitmap.size() <= recNo / 8) bitmap.resize(recNo / 8 + 1, 0);
+    bitmap[recNo / 8] |= std::uint8_t(1u << (recNo % 8));
+  }
+  return bitmap;
+}
+
+// Whether nothing the store shows is larger than a volume of `capacity` bytes: no
+// allocated size, and not all of them together.
+inline bool SizesFitTheVolume(const TNTFS_FILES& engine, std::uint64_t capacity) {
+  std::uint64_t total = 0;
+  for (const PMFT_RECORD r : engine.FFileList) {
+    if (r == nullptr) continue;
+    if (r->AllocSize > capacity) return false;
+    if (!r->DoNotCountFlag && __builtin_add_overflow(total, std::uint64_t(r->AllocSize), &total)) return false;
+  }
+  return total <= capacity;
 }
 
 // The names a record's $FILE_NAME attributes give (short DOS names left out), read

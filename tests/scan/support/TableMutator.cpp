@@ -187,6 +187,29 @@ std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_
   return all;
 }
 
+bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
+                      std::mt19937_64& random) {
+  if (recordSize == 0 || first >= bytes.size()) return false;
+  std::vector<std::size_t> records;
+  for (std::size_t at = first; recordSize <= bytes.size() - at; at += recordSize)
+    if (ReadField(bytes, at, 4) == 0x454C4946) records.push_back(at);  // "FILE"
+  if (records.empty()) return false;
+  const std::size_t at = random() % 2 == 0 ? records.front() : records[random() % records.size()];
+  const std::span<std::uint8_t> raw = bytes.subspan(at, recordSize);
+  std::vector<std::uint8_t> fixedUp(raw.begin(), raw.end());
+  platform::ApplyNtfsFixups(fixedUp);
+  const std::vector<TableField> fields = FieldsOfRecord(fixedUp);
+  TableMutation mutation;
+  mutation.field = fields[random() % fields.size()];
+  mutation.before = ReadField(OnDisk(mutation.field) ? std::span<const std::uint8_t>(raw) : fixedUp,
+                              mutation.field.offset, mutation.field.width);
+  const std::vector<std::uint64_t> values = BreakingValues(mutation.field, mutation.before);
+  if (values.empty()) return false;
+  mutation.after = values[random() % values.size()];
+  ApplyToRecord(raw, mutation);
+  return true;
+}
+
 std::vector<TableMutation> SampleMutations(const std::vector<TableMutation>& all, std::size_t count,
                                            std::uint64_t seed) {
   // Kinds of field: the field's name without its run number, record 0's apart.

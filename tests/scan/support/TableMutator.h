@@ -66,6 +66,12 @@ void ApplyToRecord(std::span<std::uint8_t> raw, const TableMutation& mutation);
 std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>& records,
                                         std::uint64_t bitmapBits);
 
+// Changes one field of one record of a table held in bytes (its records of recordSize
+// each from byte `first` on), chosen at random, record 0 as often as all others: a fuzz
+// target's structure-aware mutation. False when the bytes hold no record.
+bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
+                      std::mt19937_64& random);
+
 // A sample of count mutations out of all, spread over the kinds of field (each kind of
 // field, record 0's among them, as often as the others), reproducible from the seed.
 std::vector<TableMutation> SampleMutations(const std::vector<TableMutation>& all, std::size_t count,
