@@ -192,7 +192,7 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     // there, so a damaged trailer cannot drive the allocation.
     const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
     PresizeForTable(presize);
-    for (auto* marks : {&FBaseRecordMarks, &FInUseRecordMarks, &FZeroRecordMarks, &FShownRecordMarks})
+    for (auto* marks : {&FBaseRecordMarks, &FZeroRecordMarks, &FUnshownRecordMarks})
       detail::ClearRecordBits(*marks, presize);
     while (recordIndex < total) {
       std::uint8_t* buffer = decoder.NextBuffer();

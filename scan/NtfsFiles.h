@@ -38,6 +38,10 @@ namespace veltrum::platform {
 class NtfsVolume;
 }
 
+namespace veltrum::scan::detail {
+struct TRecordWords;
+}
+
 namespace veltrum::scan {
 
 class TMftDumpFile;
@@ -283,8 +287,16 @@ class TNTFS_FILES {
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
   // Whether record n was decoded as a base record in use (FBaseRecordMarks).
   bool IsBaseRecord(std::uint64_t n) const;
-  // Sets record n's bit in marks; numbers beyond the table are not marked.
-  void MarkRecord(std::vector<std::uint64_t>& marks, std::uint64_t n) const;
+  // Sets record n's bit in marks (one bit per record number, in 64-bit words); numbers
+  // beyond the table are never asked about (base references beyond it name no base),
+  // and are not marked. A pass sizes the marks for its table before it decodes.
+  void MarkRecord(std::vector<std::uint64_t>& marks, std::uint64_t n) const {
+    if (n < FRecNoLimit && n / 64 < marks.size())
+      marks[n / 64] |= std::uint64_t(1) << (n % 64);
+    else
+      MarkRecordBeyond(marks, n);
+  }
+  void MarkRecordBeyond(std::vector<std::uint64_t>& marks, std::uint64_t n) const;
   // A base reference names no base record: noted, and the record is read as a base record.
   void CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass);
   // The record's header: signature, fix-ups, in use, base reference. A record whose base
@@ -297,12 +309,11 @@ class TNTFS_FILES {
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
   std::vector<std::uint64_t> FDamagedRecordNos;
   // One bit per record number (scan/detail/RecordBits.h): decoded as a base record in
-  // use; read with a header in use; read as zeros; a base record whose own entry the
-  // store holds (cleared when the clean-up frees that entry).
+  // use; read as zeros; a base record whose own entry the store does not hold (it was
+  // not placed, or the clean-up freed it).
   std::vector<std::uint64_t> FBaseRecordMarks;
-  std::vector<std::uint64_t> FInUseRecordMarks;
   std::vector<std::uint64_t> FZeroRecordMarks;
-  std::vector<std::uint64_t> FShownRecordMarks;
+  std::vector<std::uint64_t> FUnshownRecordMarks;
   // The extension records placed, in the order placed.
   std::vector<TExtensionPlacement> FExtensionPlacements;
   // What the attributes of a record being decoded hold, as far as its kind goes.
@@ -317,6 +328,8 @@ class TNTFS_FILES {
   // noted and read as what they say (a folder's index makes a folder, a file's data a
   // file); a base record without standard information or a file without data is noted.
   void TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents, THardLinkList& links);
+  // The common case of a sound record, told quickly: nothing for TakeKindFromAttributes.
+  static bool KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents);
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
@@ -423,10 +436,12 @@ class TNTFS_FILES {
   // or deleted while a mounted volume is read is neither lost nor invented), a dump's
   // from its record 0 when held there.
   void ReadTableBitmap(std::uint64_t records, bool again);
-  // Whether the store shows record n: a base record by its own entry (the reserved
-  // records by having been read in use), an extension record by its base's entry, when
-  // what it holds went there.
-  bool ShowsRecord(std::uint64_t n, std::span<const TExtensionPlacement> extensions) const;
+  // The records 64w to 64w + 63 the pass read in use (as base or extension records; the
+  // others it read in use it noted as damaged) and those the store shows: a base record
+  // by its own entry (the reserved records by having been read in use), an extension
+  // record by its base's entry, when what it holds went there. extensions: the
+  // placements (by number) not passed yet; those of word w are passed.
+  detail::TRecordWords RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const;
   // The one reconciliation after a whole pass that read recordsRead records: every
   // record the table marks in use is shown or counted, nothing shown is larger than the
   // volume; adds the warnings of what it found.

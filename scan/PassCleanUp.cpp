@@ -9,6 +9,7 @@
 // them, so a record costs one look-up of its parent and a chain is walked once.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -124,15 +125,21 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
   std::vector<TCleanUpFindings> found(threads);
   detail::RunInShares(FFileList.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
     TRootDistance distance(root);
+    // Each allocation is below 2^64, and there are fewer than 2^64 of them. The few
+    // found impossible or orphaned are taken off afterwards.
+    unsigned __int128 allocated = 0;
     for (std::size_t position = from; position < to; ++position) {
       const PMFT_RECORD r = FFileList[position];
       if (r == nullptr) continue;
-      const bool impossible = impossibleSizes && r->AllocSize > capacity;
-      const bool orphan = orphans && r != root && !distance.HangsBelowRoot(*r);
-      if (impossible) found[t].impossible.push_back(position);
-      if (orphan) found[t].orphans.push_back(position);
-      if (!impossible && !orphan) found[t].allocated = SaturatingSum(found[t].allocated, CountedAllocated(*r));
+      allocated += CountedAllocated(*r);
+      if (impossibleSizes && r->AllocSize > capacity) found[t].impossible.push_back(position);
+      if (orphans && r != root && !distance.HangsBelowRoot(*r)) found[t].orphans.push_back(position);
     }
+    std::vector<std::size_t> both;
+    std::set_union(found[t].impossible.begin(), found[t].impossible.end(), found[t].orphans.begin(),
+                   found[t].orphans.end(), std::back_inserter(both));
+    for (const std::size_t position : both) allocated -= CountedAllocated(*FFileList[position]);
+    found[t].allocated = allocated > UINT64_MAX ? UINT64_MAX : std::uint64_t(allocated);
   });
   for (const TCleanUpFindings& share : found) {
     for (const std::size_t position : share.impossible) {
@@ -233,7 +240,7 @@ void TNTFS_FILES::FreeOrphans(const std::vector<std::size_t>& orphans) {
     // A record whose own entry goes is no longer shown (copies and entries made by its
     // extension records are not its own).
     if (slot->BaseFileRec == 0 && !slot->DoNotCountFlag && (slot->FileRecFlags & kRecordInUse) != 0)
-      detail::ClearRecordBit(FShownRecordMarks, slot->RecNo);
+      MarkRecord(FUnshownRecordMarks, slot->RecNo);
     FreeMFTRecordData(slot);
     DisposeMFTRecord(slot);
     slot = nullptr;

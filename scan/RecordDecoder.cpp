@@ -8,6 +8,7 @@
 // attribute it belongs to), every loop advances by a positive step inside the record,
 // and nothing is allocated by a size read from the record beyond the record's own size.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -52,6 +53,14 @@ class RecordBytes {
   std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(data_[at] | (data_[at + 1] << 8)); }
   std::uint32_t U32(std::uint64_t at) const { return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16); }
   std::uint64_t U64(std::uint64_t at) const { return U32(at) | (static_cast<std::uint64_t>(U32(at + 4)) << 32); }
+  // count UTF-16 units from at (little-endian, as NTFS stores them).
+  void Units(std::uint64_t at, std::size_t count, char16_t* out) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, data_ + at, 2 * count);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char16_t>(U16(at + 2 * i));
+    }
+  }
   // Up to 8 bytes, zero-extended.
   std::uint64_t Bytes(std::uint64_t at, unsigned count) const {
     std::uint64_t value = 0;
@@ -377,7 +386,7 @@ void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT
   if (nameSpace == kDosNamespace || nameLength == 0) return;
   if (valueEnd - value - 0x42 < 2ull * nameLength) return;
   char16_t name[256];
-  for (unsigned i = 0; i < nameLength; ++i) name[i] = static_cast<char16_t>(bytes.U16(value + 0x42 + 2 * i));
+  bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
   const std::u16string_view nameView(name, nameLength);
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
@@ -455,8 +464,7 @@ const std::vector<std::uint64_t>& TNTFS_FILES::DamagedRecords() {
 
 bool TNTFS_FILES::IsBaseRecord(std::uint64_t n) const { return detail::TestRecordBit(FBaseRecordMarks, n); }
 
-void TNTFS_FILES::MarkRecord(std::vector<std::uint64_t>& marks, std::uint64_t n) const {
-  // Numbers beyond the table are never asked about (base references beyond it name no base).
+void TNTFS_FILES::MarkRecordBeyond(std::vector<std::uint64_t>& marks, std::uint64_t n) const {
   if (n < FRecNoLimit) detail::SetRecordBit(marks, n);
 }
 
@@ -496,7 +504,6 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
   target.BaseFileRec = bytes.U64(0x20);
   target.FileRecFlags = bytes.U16(0x16);
   if ((target.FileRecFlags & kRecordInUse) == 0) return false;
-  MarkRecord(FInUseRecordMarks, recNo);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
 
   if (!outOfSequencePass && baseNumber > recNo) {
@@ -615,7 +622,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     }
     if (!reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
     if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
-    TakeKindFromAttributes(target, contents, links);
+    if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
 
     AddExtensionAllocation(target, baseNumber, outOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
@@ -626,6 +633,14 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     NoteDamagedRecord(recNo, std::string("decoding it failed: ") + error.what());
     return false;
   }
+}
+
+bool TNTFS_FILES::KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents) {
+  if (target.BaseFileRec != 0) return contents.unnamedStreams <= 1;
+  // A folder with its index and no data, a file with its data and no index.
+  const bool data = contents.unnamedStreams == 1;
+  return contents.standardInformation &&
+         (IsFolder(target) ? contents.folderIndex && !data : data && !contents.folderIndex);
 }
 
 void TNTFS_FILES::TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents,
@@ -697,8 +712,8 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
   // when what it holds went there (the reconciliation asks).
   if (baseNumber != 0)
     FExtensionPlacements.push_back({recNo, baseNumber, shown});
-  else if (placed.shown)
-    MarkRecord(FShownRecordMarks, recNo);
+  else if (!placed.shown)
+    MarkRecord(FUnshownRecordMarks, recNo);
 }
 
 void TNTFS_FILES::ProcessOutOfSequenceRecords() {

@@ -60,16 +60,26 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
   FRecordsInUse = BitmapWords(*bytes, FRecordsInUseCount);
 }
 
-bool TNTFS_FILES::ShowsRecord(std::uint64_t n, std::span<const TExtensionPlacement> extensions) const {
-  if (IsBaseRecord(n)) {
-    // The reserved records hold the file system's own data; those that name no file
-    // are left out by design.
-    const bool reserved = n >= detail::kFirstUnnamedSystemRecord && n < detail::kFirstUserRecord;
-    return reserved || detail::TestRecordBit(FShownRecordMarks, n);
+detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const {
+  // A base record is shown by its own entry; the reserved records hold the file system's
+  // own data, and those that name no file are left out by design.
+  const std::uint64_t bases = w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0;
+  detail::TRecordWords words{bases, bases & ~(w < FUnshownRecordMarks.size() ? FUnshownRecordMarks[w] : 0)};
+  if (w == 0) {
+    constexpr std::uint64_t kReserved = ((std::uint64_t(1) << detail::kFirstUserRecord) - 1) &
+                                        ~((std::uint64_t(1) << detail::kFirstUnnamedSystemRecord) - 1);
+    words.shown |= bases & kReserved;
   }
-  const auto it = std::lower_bound(extensions.begin(), extensions.end(), n,
-                                   [](const TExtensionPlacement& e, std::uint64_t recNo) { return e.RecNo < recNo; });
-  return it != extensions.end() && it->RecNo == n && it->Shown && detail::TestRecordBit(FShownRecordMarks, it->BaseRecNo);
+  // An extension record through its base's entry, when what it holds went there.
+  for (; !extensions.empty() && extensions.front().RecNo / 64 <= w; extensions = extensions.subspan(1)) {
+    const TExtensionPlacement& e = extensions.front();
+    if (e.RecNo / 64 != w) continue;
+    const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
+    words.readInUse |= bit;
+    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo))
+      words.shown |= bit;
+  }
+  return words;
 }
 
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
@@ -87,12 +97,11 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
   table.records = std::max(recordsRead, std::min(stated, FRecordsInUseCount));
   table.bitmap = FRecordsInUse;
   table.bitmapRecords = FRecordsInUseCount;
-  table.inUseHeaders = FInUseRecordMarks;
   table.zeroRecords = FZeroRecordMarks;
   table.noted = noted;
   table.unread = FUnreadRecords;
-  const std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
-  detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t n) { return ShowsRecord(n, extensions); });
+  std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
+  detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t w) { return RecordWords(w, extensions); });
   DebugLog("Table reconciled: " + std::to_string(tally.inUse) + " records in use" +
            (table.bitmapRecords > 0 ? " by its bitmap" : " by their headers") + ", " + std::to_string(tally.shown) +
            " shown, " + std::to_string(tally.damaged) + " damaged, " + std::to_string(tally.unread) + " unread, " +

@@ -18,10 +18,6 @@ inline void SetRecordBit(std::vector<std::uint64_t>& bits, std::uint64_t n) {
   bits[n / 64] |= std::uint64_t(1) << (n % 64);
 }
 
-inline void ClearRecordBit(std::vector<std::uint64_t>& bits, std::uint64_t n) {
-  if (n / 64 < bits.size()) bits[n / 64] &= ~(std::uint64_t(1) << (n % 64));
-}
-
 // Room for `records` bits, all clear.
 inline void ClearRecordBits(std::vector<std::uint64_t>& bits, std::uint64_t records) {
   bits.assign(records / 64 + 1, 0);

@@ -9,9 +9,10 @@
 // them are counted: whether they were in use nobody can tell.
 //
 // Pure: the engine hands in its marks (scan/detail/RecordBits.h) and says which records
-// it shows; the texts of the warnings are made here too.
+// it read in use and which it shows; the texts of the warnings are made here too.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,7 +28,6 @@ struct TTableAccounting {
   // The table's bitmap of records in use, covering bitmapRecords records (0: none at hand).
   std::span<const std::uint64_t> bitmap;
   std::uint64_t bitmapRecords = 0;
-  std::span<const std::uint64_t> inUseHeaders;  // read with a header in use
   std::span<const std::uint64_t> zeroRecords;   // read as zeros
   std::span<const std::uint64_t> noted;         // noted as damaged, ascending, each once
   std::span<const TRecordRange> unread;         // not read (told on their own), ascending
@@ -51,47 +51,74 @@ inline constexpr std::uint64_t kFirstUnnamedSystemRecord = 11;
 inline constexpr std::uint64_t kFirstReservedRecord = 16;
 inline constexpr std::uint64_t kFirstUserRecord = 24;
 
-// shown(n): whether the pass shows record n (asked only of records in use, neither noted
-// nor unread).
-template <typename Shown>
-TTableTally Tally(const TTableAccounting& table, Shown shown) {
+// What the pass knows of the records 64w to 64w + 63, as bits: those it read with a
+// header in use, and those it shows.
+struct TRecordWords {
+  std::uint64_t readInUse = 0;
+  std::uint64_t shown = 0;
+};
+
+// recordWords(w): TRecordWords of word w, asked once per word in ascending order. Word by
+// word, so that a sound table costs a few operations per 64 records.
+template <typename RecordWords>
+TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
   TTableTally tally;
   std::size_t nextNoted = 0;
   std::size_t nextUnread = 0;
-  const auto noted = [&](std::uint64_t n) {
-    while (nextNoted < table.noted.size() && table.noted[nextNoted] < n) ++nextNoted;
-    return nextNoted < table.noted.size() && table.noted[nextNoted] == n;
-  };
-  const auto unread = [&](std::uint64_t n) {
-    while (nextUnread < table.unread.size() && table.unread[nextUnread].First + table.unread[nextUnread].Count <= n)
-      ++nextUnread;
-    return nextUnread < table.unread.size() && table.unread[nextUnread].First <= n;
-  };
-  const auto bit = [](std::span<const std::uint64_t> bits, std::uint64_t n) {
-    return n / 64 < bits.size() && ((bits[n / 64] >> (n % 64)) & 1) != 0;
-  };
-  std::uint64_t zerosBelow = 0;  // zero records since the start, neither noted nor unread
-  for (std::uint64_t n = 0; n < table.records; ++n) {
-    const bool byBitmap = n < table.bitmapRecords;
-    const bool header = bit(table.inUseHeaders, n);
-    const bool isNoted = noted(n);
-    const bool isUnread = unread(n);
-    // Without a bitmap: what the headers say, and the system files, which are always in use.
-    bool inUse = byBitmap ? bit(table.bitmap, n) : header || isNoted || n < kFirstReservedRecord;
-    if (inUse && byBitmap && !header && n >= kFirstReservedRecord && n < kFirstUserRecord) inUse = false;
-    if (!byBitmap && header) tally.zerosInUsedRange = zerosBelow;
-    if (!byBitmap && !isNoted && !isUnread && bit(table.zeroRecords, n)) ++zerosBelow;
-    if (!inUse) continue;
-    ++tally.inUse;
-    if (isNoted) {
-      ++tally.damaged;
-    } else if (isUnread) {
-      ++tally.unread;
-    } else if (shown(n)) {
-      ++tally.shown;
-    } else {
-      tally.leftOut.push_back(n);
+  // The bits of word w that a sorted list of numbers (or of ranges) holds.
+  const auto notedWord = [&](std::uint64_t w) {
+    std::uint64_t bits = 0;
+    while (nextNoted < table.noted.size() && table.noted[nextNoted] / 64 <= w) {
+      if (table.noted[nextNoted] / 64 == w) bits |= std::uint64_t(1) << (table.noted[nextNoted] % 64);
+      ++nextNoted;
     }
+    return bits;
+  };
+  const auto unreadWord = [&](std::uint64_t w) {
+    std::uint64_t bits = 0;
+    for (; nextUnread < table.unread.size(); ++nextUnread) {
+      const TRecordRange& range = table.unread[nextUnread];
+      const std::uint64_t from = std::max(range.First, w * 64), to = std::min(range.First + range.Count, w * 64 + 64);
+      for (std::uint64_t n = from; n < to; ++n) bits |= std::uint64_t(1) << (n % 64);
+      if (range.First + range.Count > w * 64 + 64) break;  // reaches into the next word
+    }
+    return bits;
+  };
+  const auto word = [](std::span<const std::uint64_t> bits, std::uint64_t w) { return w < bits.size() ? bits[w] : 0; };
+  const auto below = [](std::uint64_t n) { return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1; };
+  // The reserved records 16 to 23, and the system files, in word 0.
+  const std::uint64_t reserved = below(kFirstUserRecord) & ~below(kFirstReservedRecord);
+  const std::uint64_t systemFiles = below(kFirstReservedRecord);
+  std::uint64_t zerosBelow = 0;  // without a bitmap: records of zeros so far, neither noted nor unread
+  for (std::uint64_t w = 0; w * 64 < table.records; ++w) {
+    const std::uint64_t inTable = below(table.records - w * 64);
+    const std::uint64_t byBitmap = table.bitmapRecords > w * 64 ? below(table.bitmapRecords - w * 64) : 0;
+    const TRecordWords known = recordWords(w);
+    const std::uint64_t headers = known.readInUse & inTable;
+    const std::uint64_t noted = notedWord(w) & inTable;
+    const std::uint64_t unread = unreadWord(w) & inTable & ~noted;
+    // Without a bitmap: what the headers say, and the system files, which are always in use.
+    const std::uint64_t byHeaders = headers | noted | (w == 0 ? systemFiles : 0);
+    std::uint64_t inUse = ((word(table.bitmap, w) & byBitmap) | (byHeaders & ~byBitmap)) & inTable;
+    if (w == 0) inUse &= ~(reserved & byBitmap & ~headers);
+    if (const std::uint64_t zeros = word(table.zeroRecords, w) & inTable & ~byBitmap & ~noted & ~unread;
+        zeros != 0 || (headers & ~byBitmap) != 0) {
+      const std::uint64_t lastHeaders = headers & ~byBitmap;
+      if (lastHeaders != 0) {
+        const unsigned last = 63 - unsigned(__builtin_clzll(lastHeaders));
+        tally.zerosInUsedRange = zerosBelow + unsigned(__builtin_popcountll(zeros & below(last)));
+      }
+      zerosBelow += unsigned(__builtin_popcountll(zeros));
+    }
+    if (inUse == 0) continue;
+    tally.inUse += unsigned(__builtin_popcountll(inUse));
+    tally.damaged += unsigned(__builtin_popcountll(inUse & noted));
+    tally.unread += unsigned(__builtin_popcountll(inUse & unread));
+    const std::uint64_t rest = inUse & ~noted & ~unread;
+    const std::uint64_t shown = rest & known.shown;
+    tally.shown += unsigned(__builtin_popcountll(shown));
+    for (std::uint64_t left = rest & ~shown; left != 0; left &= left - 1)
+      tally.leftOut.push_back(w * 64 + unsigned(__builtin_ctzll(left)));
   }
   return tally;
 }
