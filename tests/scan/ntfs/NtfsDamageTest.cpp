@@ -207,6 +207,14 @@ std::string DumpOfImage(const std::string& image, const std::string& name) {
   }
 }
 
+// The entry at a path, or a failure and an empty entry when the scan lost it.
+EngineEntry EntryAt(const std::map<std::string, EngineEntry>& entries, const std::string& path) {
+  const auto it = entries.find(path);
+  if (it != entries.end()) return it->second;
+  ADD_FAILURE() << path << " is gone";
+  return {};
+}
+
 struct ShapeCase {
   const char* name;
   std::function<NumberedEdits(const Records&)> edits;
@@ -256,7 +264,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
          return NumberedEdits{{r.at("alpha/one.txt"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, alpha, 6); }}};
        },
        {oneDamaged}, {oneDamaged},
-       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(e.at("alpha/one.txt").Size, 100u); }},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "alpha/one.txt").Size, 100u); }},
       {"a file record whose base reference names the root",
        [](const Records& r) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { PutAt(b, 0x20, 5, 6); }}};
@@ -287,7 +295,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                }}};
        },
        {oneDamaged}, {oneDamaged},
-       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(e.at("three").Size, 0u); }},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Size, 0u); }},
       {"a run that leaves the volume",
        [](const Records& r) {
          return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[FirstRun(b) + 3 + 1] = 0x7F; }}};
@@ -310,15 +318,15 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        },
        {oneDamaged}, {oneDamaged},
        [](const std::map<std::string, EngineEntry>& e) {
-         EXPECT_FALSE(e.at("three").Folder);
-         EXPECT_EQ(e.at("three").Size, 1u << 20);
+         EXPECT_FALSE(EntryAt(e, "three").Folder);
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
        }},
       {"a folder marked a file",
        [](const Records& r) {
          return NumberedEdits{{r.at("alpha/beta"), [](std::span<std::uint8_t> b) { b[0x16] &= ~2; }}};
        },
        {oneDamaged}, {oneDamaged},
-       [](const std::map<std::string, EngineEntry>& e) { EXPECT_TRUE(e.at("alpha/beta").Folder); }},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_TRUE(EntryAt(e, "alpha/beta").Folder); }},
       {"a file claiming clusters other files hold",
        [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(8000, 100)}}; },
        {claimedTwice}, {claimedTwice}},
@@ -328,8 +336,8 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
        [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(16000, 100)}}; },
        {oneDamaged}, {oneDamaged},
        [](const std::map<std::string, EngineEntry>& e) {
-         EXPECT_EQ(e.at("three").Alloc, 0u);
-         EXPECT_EQ(e.at("three").Size, 1u << 20);
+         EXPECT_EQ(EntryAt(e, "three").Alloc, 0u);
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
        }},
   };
   for (const ShapeCase& c : cases) {
