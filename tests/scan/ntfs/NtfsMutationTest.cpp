@@ -11,6 +11,7 @@
 
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/DiskTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/EngineInternals.h"
@@ -22,85 +23,8 @@ namespace veltrum::testing {
 namespace {
 
 using scan::testing::TableMutation;
-using scan::testing::TableRecord;
 
 constexpr std::size_t kMutations = 300;
-
-// The table of an image as it lies on disk: its records by number, its bitmap of
-// records in use and where the bitmap's first byte lies in the image.
-struct DiskTable {
-  std::vector<TableRecord> records;
-  std::vector<std::uint64_t> offsets;  // of each record in the image
-  std::vector<std::uint8_t> bitmap;
-  std::uint64_t bitmapOffset = 0;
-  std::uint64_t capacity = 0;
-};
-
-DiskTable ReadDiskTable(const std::string& image) {
-  platform::NtfsVolume volume(image, platform::NtfsVolume::IoMode::Buffered);
-  volume.LoadVolumeData();
-  const platform::NtfsVolumeData& v = volume.VolumeData();
-  DiskTable table;
-  table.capacity = std::uint64_t(v.TotalClusters) * v.BytesPerCluster;
-  const std::uint64_t count = std::uint64_t(v.MftValidDataLength) / v.BytesPerFileRecordSegment;
-  for (std::uint64_t n = 0; n < count; ++n) {
-    std::vector<std::uint8_t> raw(v.BytesPerFileRecordSegment);
-    table.offsets.push_back(volume.LocateRecord(n)->Offset);
-    volume.ReadAt(table.offsets.back(), raw);
-    table.records.emplace_back(n, std::move(raw));
-  }
-  table.bitmap = volume.ReadMftBitmap(count).value();
-  // The bitmap's one run, as record 0 holds it.
-  std::vector<std::uint8_t> zero = table.records.front().second;
-  platform::ApplyNtfsFixups(zero);
-  const std::size_t attribute = scan::testing::FindAttribute(zero, 0xB0).value();
-  const std::size_t run = attribute + scan::testing::Get16(zero, attribute + 0x20);
-  const unsigned lengthBytes = zero[run] & 0x0F, offsetBytes = zero[run] >> 4;
-  std::uint64_t lcn = 0;
-  for (unsigned i = 0; i < offsetBytes; ++i) lcn |= std::uint64_t(zero[run + 1 + lengthBytes + i]) << (8 * i);
-  table.bitmapOffset = lcn * v.BytesPerCluster;
-  return table;
-}
-
-// The size a record's unnamed data states (its first segment's), read by a walk of its
-// own; nullopt when it holds none.
-std::optional<std::uint64_t> StatedSize(std::span<const std::uint8_t> raw) {
-  std::vector<std::uint8_t> record(raw.begin(), raw.end());
-  if (!platform::ApplyNtfsFixups(record)) return std::nullopt;
-  const auto get = [&](std::size_t at, unsigned width) { return scan::testing::ReadField(record, at, width); };
-  for (std::size_t at = get(0x14, 2); at + 0x18 <= record.size();) {
-    const std::uint64_t type = get(at, 4), length = get(at + 4, 4);
-    if (type == 0xFFFFFFFF || length < 0x18 || at + length > record.size()) break;
-    if (type == 0x80 && record[at + 9] == 0) return record[at + 8] ? get(at + 0x30, 8) : get(at + 0x10, 4);
-    at += length;
-  }
-  return std::nullopt;
-}
-
-// The mutated table: its records, its bitmap.
-DiskTable Mutated(const DiskTable& clean, const TableMutation& mutation) {
-  DiskTable table = clean;
-  if (mutation.target == TableMutation::Target::Bitmap) {
-    table.bitmap[mutation.record / 8] ^= std::uint8_t(1u << (mutation.record % 8));
-  } else {
-    scan::testing::ApplyToRecord(table.records[mutation.record].second, mutation);
-  }
-  return table;
-}
-
-// Writes the record or bitmap byte a mutation changed, as table holds it, into the image
-// in place: the mutated table's, or the clean one's again.
-void WriteMutatedPart(const std::string& image, const DiskTable& table, const TableMutation& mutation) {
-  std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
-  if (mutation.target == TableMutation::Target::Bitmap) {
-    file.seekp(std::streamoff(table.bitmapOffset + mutation.record / 8));
-    file.put(char(table.bitmap[mutation.record / 8]));
-    return;
-  }
-  const std::vector<std::uint8_t>& raw = table.records[mutation.record].second;
-  file.seekp(std::streamoff(table.offsets[mutation.record]));
-  file.write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
-}
 
 // The invariants on one scan of a mutated table. clean: the entries of the sound scan.
 void ExpectInvariants(scan::TNTFS_FILES& engine, const DiskTable& table, const TableMutation& mutation,
