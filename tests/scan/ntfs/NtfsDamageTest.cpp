@@ -27,7 +27,7 @@ using scan::testing::ToldLosses;
 std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 
@@ -351,7 +351,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
     ASSERT_FALSE(dump.empty());
     auto fromDump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
     fromDump->ProcessMFTRecords(true);
-    fromDump->CalculateDirSizes(true, false);
+    fromDump->CalculateDirSizes(true);
     EXPECT_FALSE(fromDump->WasError) << fromDump->ErrorMEssage;
     EXPECT_EQ(fromDump->Warnings, c.dumpWarnings);
     if (c.check) c.check(EngineEntries(*fromDump));

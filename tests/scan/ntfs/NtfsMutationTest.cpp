@@ -60,7 +60,7 @@ TEST(NtfsMutation, EveryMutatedTableShowsOrCountsEveryRecordInUse) {
   const DiskTable clean = ReadDiskTable(image);
   scan::TNTFS_FILES sound(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
   sound.ProcessMFTRecords(true);
-  sound.CalculateDirSizes(true, false);
+  sound.CalculateDirSizes(true);
   ASSERT_EQ(sound.Warnings, std::vector<std::string>{});
   const std::map<std::string, EngineEntry> cleanEntries = EngineEntries(sound);
 
@@ -83,7 +83,7 @@ TEST(NtfsMutation, EveryMutatedTableShowsOrCountsEveryRecordInUse) {
       continue;
     }
     engine->ProcessMFTRecords(true);
-    engine->CalculateDirSizes(true, false);
+    engine->CalculateDirSizes(true);
     if (engine->WasError) {
       ++refused;
       restore();
@@ -98,7 +98,7 @@ TEST(NtfsMutation, EveryMutatedTableShowsOrCountsEveryRecordInUse) {
     }
     scan::TNTFS_FILES dump(scan::TDumpSource{TestTempFolder() + "/mutated.mft"}, false);
     dump.ProcessMFTRecords(true);
-    dump.CalculateDirSizes(true, false);
+    dump.CalculateDirSizes(true);
     if (!dump.WasError) ExpectInvariants(dump, table, mutation, cleanEntries, true);
     restore();
   }
