@@ -1,5 +1,6 @@
 // Reads the few NTFS structures needed to locate the master file table: boot sector,
-// record 0 of $MFT (with its attribute list and extension records) and $Bitmap. The
+// record 0 of $MFT (with its attribute list and extension records), the table's own
+// bitmap of records in use and $Bitmap. The
 // attribute walk here is deliberately minimal; full record decoding belongs to the scan
 // engine.
 #include "platform/NtfsVolume.h"
@@ -26,11 +27,14 @@ namespace {
 
 constexpr std::uint32_t kAttrAttributeList = 0x20;
 constexpr std::uint32_t kAttrData = 0x80;
+constexpr std::uint32_t kAttrBitmap = 0xB0;
 constexpr std::uint32_t kAttrEnd = 0xFFFFFFFF;
 // A sound $MFT has a handful of runs; a million is far beyond any real volume and keeps
 // a corrupt attribute list from growing the list without bound.
 constexpr std::size_t kMaxExtents = 1 << 20;
 constexpr std::size_t kMaxAttributeList = 1 << 20;
+// The bitmap of the largest table the scan engine indexes (2^31 records).
+constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t(1) << 28;
 
 template <typename T>
 T Le(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -89,12 +93,23 @@ bool IsTableData(const Attribute& a) {
 }
 
 // The table's length as that segment states it: its initialized (valid) size, which
-// holds at least record 0 and no more than is allocated; nullopt otherwise.
-std::optional<std::uint64_t> StatedTableLength(const Attribute& a, std::size_t recordSize) {
+// holds at least record 0 and no more than is allocated, and its data size (0 when
+// negative); nullopt otherwise.
+struct TableLength {
+  std::uint64_t Valid = 0;
+  std::uint64_t Stated = 0;
+};
+std::optional<TableLength> StatedTableLength(const Attribute& a, std::size_t recordSize) {
   const std::int64_t allocated = Le<std::int64_t>(a.Bytes, 0x28);
+  const std::int64_t size = Le<std::int64_t>(a.Bytes, 0x30);
   const std::int64_t valid = Le<std::int64_t>(a.Bytes, 0x38);
   if (valid < std::int64_t(recordSize) || valid > allocated) return std::nullopt;
-  return std::uint64_t(valid);
+  return TableLength{std::uint64_t(valid), size > 0 ? std::uint64_t(size) : 0};
+}
+
+// $MFT's own unnamed bitmap of records in use, as record 0 or an extension record holds it.
+bool IsTableBitmap(const Attribute& a) {
+  return a.Type == kAttrBitmap && a.NameLength == 0 && (!a.NonResident || Le<std::int64_t>(a.Bytes, 0x10) == 0);
 }
 
 // Decodes the mapping pairs of a non-resident attribute segment, appending extents.
@@ -137,6 +152,24 @@ bool DecodeRuns(const Attribute& a, std::int64_t totalClusters, std::vector<Ntfs
     offset += 1 + lengthSize + lcnSize;
   }
   return vcn - 1 <= lastVcn;
+}
+
+// Where a table bitmap attribute lies; not Found when its size or runs do not fit the
+// volume (the table is read all the same, without its bitmap).
+NtfsVolume::TableBitmapPlace TableBitmapOf(const Attribute& a, std::int64_t totalClusters) {
+  NtfsVolume::TableBitmapPlace place;
+  if (!a.NonResident) {
+    const std::span<const std::uint8_t> value = ResidentValue(a);
+    place.Resident.assign(value.begin(), value.end());
+    place.Size = value.size();
+    place.Found = true;
+    return place;
+  }
+  const std::int64_t size = Le<std::int64_t>(a.Bytes, 0x30);
+  if (size <= 0 || !DecodeRuns(a, totalClusters, place.Runs)) return {};
+  place.Size = std::uint64_t(size);
+  place.Found = !place.Runs.empty();
+  return place;
 }
 
 std::optional<std::uint64_t> LocateVcn(std::span<const NtfsExtent> extents, std::int64_t vcn,
@@ -269,6 +302,8 @@ std::size_t NtfsVolume::ReadAt(std::uint64_t offset, std::span<std::uint8_t> des
 void NtfsVolume::LoadVolumeData() {
   volumeData_ = {};
   mftExtents_.clear();
+  mftStatedLength_ = 0;
+  mftBitmap_ = {};
   ReadBootSector();
   ReadMftRecordZero();
   CountFreeClusters();
@@ -340,10 +375,13 @@ void NtfsVolume::ReadMftRecordZero() {
       }
     } else if (IsTableData(a) && !found) {
       found = true;
-      const std::optional<std::uint64_t> valid = StatedTableLength(a, recordSize);
+      const std::optional<TableLength> length = StatedTableLength(a, recordSize);
       if (!DecodeRuns(a, v.TotalClusters, mftExtents_)) BadVolume("the $MFT run list is damaged");
-      if (!valid) BadVolume("invalid $MFT size");
-      volumeData_.MftValidDataLength = std::int64_t(*valid);
+      if (!length) BadVolume("invalid $MFT size");
+      volumeData_.MftValidDataLength = std::int64_t(length->Valid);
+      mftStatedLength_ = length->Stated;
+    } else if (IsTableBitmap(a) && !mftBitmap_.Found) {
+      mftBitmap_ = TableBitmapOf(a, v.TotalClusters);
     }
     return true;
   });
@@ -366,9 +404,19 @@ void NtfsVolume::ReadMftRecordZero() {
     }
     attributeList = attributeListStorage;
   }
+  ReadMftExtensionRecords(attributeList);
 
-  // Runs held in extension records, in the order of the list (ascending starting VCN).
-  std::vector<std::uint8_t> extension(recordSize);
+  // What can be read: no more than the runs reach.
+  std::int64_t covered = mftExtents_.back().Vcn + mftExtents_.back().Length;
+  if (volumeData_.MftValidDataLength / v.BytesPerCluster > covered)
+    volumeData_.MftValidDataLength = covered * std::int64_t(v.BytesPerCluster);
+}
+
+void NtfsVolume::ReadMftExtensionRecords(std::span<const std::uint8_t> attributeList) {
+  const NtfsVolumeData& v = volumeData_;
+  // Runs held in extension records, in the order of the list (ascending starting VCN),
+  // and the table's bitmap when record 0 had no room for it.
+  std::vector<std::uint8_t> extension(v.BytesPerFileRecordSegment);
   for (std::size_t offset = 0; InBounds(offset, 0x1A, attributeList.size());) {
     std::uint16_t entryLength = Le<std::uint16_t>(attributeList, offset + 4);
     if (entryLength < 0x1A || !InBounds(offset, entryLength, attributeList.size())) break;
@@ -377,7 +425,16 @@ void NtfsVolume::ReadMftRecordZero() {
     std::int64_t startVcn = Le<std::int64_t>(attributeList, offset + 8);
     std::uint64_t reference = Le<std::uint64_t>(attributeList, offset + 0x10) & 0xFFFFFFFFFFFFull;
     offset += entryLength;
-    if (type != kAttrData || nameLength != 0 || reference == 0 || startVcn == 0) continue;
+    if (nameLength != 0 || reference == 0) continue;
+    if (type == kAttrBitmap && startVcn == 0 && !mftBitmap_.Found) {
+      if (!ReadFileRecord(reference, extension)) continue;
+      WalkAttributes(extension, [&](const Attribute& a) {
+        if (IsTableBitmap(a)) mftBitmap_ = TableBitmapOf(a, v.TotalClusters);
+        return !mftBitmap_.Found;
+      });
+      continue;
+    }
+    if (type != kAttrData || startVcn == 0) continue;
     std::int64_t expectedVcn = mftExtents_.back().Vcn + mftExtents_.back().Length;
     if (startVcn != expectedVcn) BadVolume("the $MFT run list is damaged");
     if (!ReadFileRecord(reference, extension)) BadVolume("an $MFT extension record cannot be read");
@@ -393,10 +450,28 @@ void NtfsVolume::ReadMftRecordZero() {
     });
     if (!merged) BadVolume("the $MFT run list is damaged");
   }
+}
 
-  std::int64_t covered = mftExtents_.back().Vcn + mftExtents_.back().Length;
-  if (volumeData_.MftValidDataLength / v.BytesPerCluster > covered)
-    volumeData_.MftValidDataLength = covered * std::int64_t(v.BytesPerCluster);
+std::optional<std::vector<std::uint8_t>> NtfsVolume::ReadMftBitmap(std::uint64_t records) {
+  const TableBitmapPlace& place = mftBitmap_;
+  if (!place.Found) return std::nullopt;
+  const std::uint64_t wanted = std::min({place.Size, (records + 7) / 8, kMaxBitmapBytes});
+  if (place.Runs.empty()) {
+    const auto end = place.Resident.begin() + std::ptrdiff_t(std::min<std::uint64_t>(wanted, place.Resident.size()));
+    return std::vector<std::uint8_t>(place.Resident.begin(), end);
+  }
+  std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(wanted));
+  const std::uint64_t c = volumeData_.BytesPerCluster;
+  std::size_t done = 0;
+  for (const NtfsExtent& e : place.Runs) {
+    if (done == bitmap.size()) break;
+    if (e.Lcn < 0) return std::nullopt;  // a hole where the table's records are told
+    const std::size_t take = std::size_t(std::min<std::uint64_t>(std::uint64_t(e.Length) * c, bitmap.size() - done));
+    if (ReadAt(std::uint64_t(e.Lcn) * c, {bitmap.data() + done, take}) != take) return std::nullopt;
+    done += take;
+  }
+  bitmap.resize(done);
+  return bitmap;
 }
 
 void NtfsVolume::CountFreeClusters() {
@@ -515,10 +590,24 @@ std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recor
   std::optional<std::uint64_t> length;
   WalkAttributes(recordZero, [&](const Attribute& a) {
     if (!IsTableData(a)) return true;
-    length = StatedTableLength(a, recordZero.size());
+    if (const std::optional<TableLength> stated = StatedTableLength(a, recordZero.size()))
+      length = std::max(stated->Valid, stated->Stated);
     return false;
   });
   return length;
+}
+
+std::optional<std::vector<std::uint8_t>> NtfsResidentTableBitmap(std::span<const std::uint8_t> recordZero) {
+  std::optional<std::vector<std::uint8_t>> bitmap;
+  WalkAttributes(recordZero, [&](const Attribute& a) {
+    if (!IsTableBitmap(a)) return true;
+    if (!a.NonResident) {
+      const std::span<const std::uint8_t> value = ResidentValue(a);
+      bitmap.emplace(value.begin(), value.end());
+    }
+    return false;
+  });
+  return bitmap;
 }
 
 }  // namespace veltrum::platform

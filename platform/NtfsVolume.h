@@ -2,8 +2,8 @@
 //
 // This is what the table reader needs from the operating system: the volume data a
 // live NTFS file system would report (computed here from the boot sector, the $MFT
-// record and $Bitmap), the complete run list of $MFT, reads at byte positions and one
-// file record by number. Everything read from the volume is untrusted: sizes are
+// record and $Bitmap), the complete run list of $MFT, the table's own bitmap of records
+// in use, reads at byte positions and one file record by number. Everything read from the volume is untrusted: sizes are
 // validated before they size a buffer, and run lists and records are bounds-checked.
 //
 // It does not decode file names or folders; that is the scan engine's work. An
@@ -82,6 +82,16 @@ class NtfsVolume {
   const NtfsVolumeData& VolumeData() const { return volumeData_; }
   // The complete run list of $MFT: record 0's runs and those of every extension record.
   std::span<const NtfsExtent> MftExtents() const { return mftExtents_; }
+  // The table's length as record 0 states it: the data size of $MFT, in bytes.
+  // VolumeData().MftValidDataLength is what can be read of it: no more than the valid
+  // data, the data size and the runs reach.
+  std::uint64_t MftStatedLength() const { return mftStatedLength_; }
+
+  // $MFT's bitmap of records in use (bit n of byte n / 8 for record n), read from the
+  // volume now, at most the bytes that `records` records need. It may be shorter when
+  // the bitmap covers fewer records; nullopt when record 0 holds no bitmap that can be
+  // read (none, or runs or a size that do not fit the volume, or a failed read).
+  std::optional<std::vector<std::uint8_t>> ReadMftBitmap(std::uint64_t records);
   bool DirectIo() const { return direct_; }
   // Alignment that buffers, positions and lengths of direct reads need (1 when buffered).
   std::size_t Alignment() const { return direct_ ? alignment_ : 1; }
@@ -112,6 +122,7 @@ class NtfsVolume {
   void SwitchToBuffered();
   void ReadBootSector();
   void ReadMftRecordZero();
+  void ReadMftExtensionRecords(std::span<const std::uint8_t> attributeList);
   void CountFreeClusters();
 
   std::string path_;
@@ -123,6 +134,19 @@ class NtfsVolume {
   AlignedBuffer bounce_;
   NtfsVolumeData volumeData_;
   std::vector<NtfsExtent> mftExtents_;
+  std::uint64_t mftStatedLength_ = 0;
+
+ public:
+  // Where $MFT's bitmap lies: its value when resident, else its runs; its size in bytes.
+  struct TableBitmapPlace {
+    bool Found = false;
+    std::vector<std::uint8_t> Resident;
+    std::vector<NtfsExtent> Runs;
+    std::uint64_t Size = 0;
+  };
+
+ private:
+  TableBitmapPlace mftBitmap_;
 };
 
 // Applies a record's update sequence in place (each 512-byte stride ends in the update
@@ -131,10 +155,14 @@ class NtfsVolume {
 // end in the sequence number.
 bool ApplyNtfsFixups(std::span<std::uint8_t> record);
 
-// The length of the table that its record 0 (fixed up) states: the valid size of the
-// table's data, at least one record and no more than is allocated; nullopt when the
-// record states none.
+// The length of the table that its record 0 (fixed up) states: the size of the
+// table's data, whose valid part holds at least one record and no more than is
+// allocated; nullopt when the record states none.
 std::optional<std::uint64_t> NtfsTableLength(std::span<const std::uint8_t> recordZero);
+
+// The table's bitmap of records in use when its record 0 (fixed up) holds it resident;
+// nullopt otherwise (a bitmap of its own clusters is read through NtfsVolume).
+std::optional<std::vector<std::uint8_t>> NtfsResidentTableBitmap(std::span<const std::uint8_t> recordZero);
 
 // The block device mounted at mountPoint when its file system is NTFS (ntfs3, ntfs,
 // or fuseblk whose device starts with an NTFS boot sector) and the mount shows the

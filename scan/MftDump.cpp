@@ -174,7 +174,10 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
   platform::AlignedBuffer buffer(kTransfer);
   std::uint64_t done = 0;
   std::uint64_t vcn = 0;
-  const std::uint64_t total = mft->FileSize;
+  // The table's record 0 states its length; where that size was damaged (and not
+  // used), what the volume can read of the table is written.
+  const std::uint64_t total = mft == &FMFT && mft->FileSize == 0 ? std::uint64_t(FVolData.MftValidDataLength)
+                                                                  : std::uint64_t(mft->FileSize);
   DebugLog("FileSize=" + detail::HexText(total));
   if (OnProgress) OnProgress(index, 0, 0, std::int64_t(total));
 

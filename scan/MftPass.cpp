@@ -18,6 +18,8 @@
 #include "scan/NtfsFiles.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
+#include "scan/detail/RecordBits.h"
+#include "scan/detail/TableTally.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/RecordPrefaulter.h"
 #include "scan/detail/TablePasses.h"
@@ -47,11 +49,6 @@ void FixUpChunk(std::uint8_t* chunk, std::uint64_t count, std::size_t recordSize
     DebugLog("Torn MFT record " + std::to_string(firstRecNo + i) + " (update sequence mismatch)");
     std::memcpy(record.data(), "BAAD", 4);
   }
-}
-
-std::string DamagedRecordsWarning(std::uint64_t damaged) {
-  return damaged == 1 ? std::string("1 record of the table is damaged; what it holds was left out")
-                      : std::to_string(damaged) + " records of the table are damaged; what they hold was left out";
 }
 
 std::string DumpEndsWarning(std::uint64_t read, std::uint64_t expected) {
@@ -167,6 +164,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
     const std::size_t whole = got / s * s;
     std::memset(buffer + whole, 0, bytes - whole);
     unreadRecords += (bytes - whole) / s;
+    FUnreadRecords.push_back({recordIndex + whole / s, (bytes - whole) / s});
     DebugLog(std::string(dump ? "Dump" : "Table") + " read failed at record " + std::to_string(recordIndex) + ": " +
              std::to_string(got) + " of " + std::to_string(bytes) + " bytes");
   }
@@ -195,7 +193,8 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     // there, so a damaged trailer cannot drive the allocation.
     const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
     PresizeForTable(presize);
-    FBaseRecordMarks.assign(std::size_t(presize / 64 + 1), 0);
+    for (auto* marks : {&FBaseRecordMarks, &FZeroRecordMarks, &FUnshownRecordMarks})
+      detail::ClearRecordBits(*marks, presize);
     while (recordIndex < total) {
       std::uint8_t* buffer = decoder.NextBuffer();
       std::uint64_t contiguous = 0;
@@ -243,6 +242,13 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FSourceRead = FMFTFile != nullptr ? TSourceKind::Dump : TSourceKind::Volume;
   const std::uint64_t total = TablePassRecords();
   FDamagedRecordNos.clear();
+  FLeftOutRecordNos.clear();
+  FUnreadRecords.clear();
+  FExtensionPlacements.clear();
+  const bool liveVolume = FMFTFile == nullptr;
+  const std::uint64_t bitmapRecords =
+      std::max(total, std::min<std::uint64_t>(FTableStatedBytes / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));
+  ReadTableBitmap(bitmapRecords, false);
   if (FMFTFile == nullptr) {
     std::uint64_t count = 0;
     if (LocateTableRecord(0, count) == kNotFound) FUseReadMFTFunction = true;
@@ -255,6 +261,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
   if (FMFTFile != nullptr && whole && recordsRead < FDumpTableRecords)
     AddWarning(DumpEndsWarning(recordsRead, FDumpTableRecords));
+  if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).
   FBaseRecordsKnownBelow = recordsRead;
@@ -264,8 +271,11 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   ReportTablePass(100);
   CleanUpAfterPass(true, true);
   // The decoder thread has ended: what it noted is complete and visible here.
-  if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError)
-    AddWarning(DamagedRecordsWarning(damaged));
+  if (whole) {
+    ReconcileTable(recordsRead);
+  } else if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError) {
+    AddWarning(detail::DamagedRecordsWarning(damaged));
+  }
   CloseSource();
   FreeRecordsToDispose();
 }

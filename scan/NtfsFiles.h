@@ -19,6 +19,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ namespace veltrum::platform {
 class NtfsVolume;
 }
 
+namespace veltrum::scan::detail {
+struct TRecordWords;
+}
+
 namespace veltrum::scan {
 
 class TMftDumpFile;
@@ -45,6 +50,20 @@ class TMftDumpFile;
 struct TOutOfSequenceRecord {
   std::uint64_t RecNo;
   std::vector<std::uint8_t> Bytes;
+};
+
+// An extension record the pass placed: its number, its base record's, and whether what
+// it holds reached an entry (its names, or the sizes it gave its base).
+struct TExtensionPlacement {
+  std::uint64_t RecNo;
+  std::uint64_t BaseRecNo;
+  bool Shown;
+};
+
+// Records of a table that could not be read, from First on, Count of them.
+struct TRecordRange {
+  std::uint64_t First;
+  std::uint64_t Count;
 };
 
 class TNTFS_FILES {
@@ -209,15 +228,22 @@ class TNTFS_FILES {
   void ProcessOutOfSequenceRecords();
 
   // Damaged records of this pass and records it could not place, counted in one warning:
-  // a signature other than "FILE" (a record of zeros was never used), a torn update
-  // sequence, attributes that run out of the record, an impossible size (not used), a
-  // base reference that names no base record (the record is then read as a base record
-  // of its own), an exception while decoding, and what the clean-up finds (records that
-  // name no folder, a folder record that holds no folder, a loop of folders). Noted by
-  // whichever thread decodes or cleans up, one at a time; a number may be noted twice.
+  // a signature other than "FILE", a torn update sequence, attributes that run out of
+  // the record, a size or run list that disagrees with itself or the volume (not used),
+  // a base reference that names no base record or an extension record holding a base
+  // record's attributes (the record is then read as a base record of its own), a record
+  // whose attributes say another kind than its header (read as what they say), an
+  // exception while decoding, and what the clean-up finds (records that name no folder,
+  // a folder record that holds no folder, a loop of folders). Noted by whichever thread
+  // decodes or cleans up, one at a time; a number may be noted twice. Whatever else a
+  // pass leaves out of the records the table marks in use, its reconciliation finds
+  // (LeftOutRecords).
   void NoteDamagedRecord(std::uint64_t recNo, std::string_view why);
   // The numbers of the records noted, each once, ascending.
   const std::vector<std::uint64_t>& DamagedRecords();
+  // The records in use that the last pass neither shows nor noted as damaged, ascending:
+  // what its reconciliation against the table's own accounting found.
+  const std::vector<std::uint64_t>& LeftOutRecords() const { return FLeftOutRecordNos; }
 
   // FILETIME (100 ns since 1601-01-01 UTC) to a day-count date in UTC; values the
   // platform could not convert (>= 2^63) give 1601-01-01.
@@ -225,9 +251,18 @@ class TNTFS_FILES {
 
  private:
   PMFT_RECORD LookupBaseRecord(std::uint64_t baseNumber) const;
-  // Whether record n was decoded as a base record in use; MarkBaseRecord notes one.
+  // Whether record n was decoded as a base record in use (FBaseRecordMarks).
   bool IsBaseRecord(std::uint64_t n) const;
-  void MarkBaseRecord(std::uint64_t n);
+  // Sets record n's bit in marks (one bit per record number, in 64-bit words); numbers
+  // beyond the table are never asked about (base references beyond it name no base),
+  // and are not marked. A pass sizes the marks for its table before it decodes.
+  void MarkRecord(std::vector<std::uint64_t>& marks, std::uint64_t n) const {
+    if (n < FRecNoLimit && n / 64 < marks.size())
+      marks[n / 64] |= std::uint64_t(1) << (n % 64);
+    else
+      MarkRecordBeyond(marks, n);
+  }
+  void MarkRecordBeyond(std::vector<std::uint64_t>& marks, std::uint64_t n) const;
   // A base reference names no base record: noted, and the record is read as a base record.
   void CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass);
   // The record's header: signature, fix-ups, in use, base reference. A record whose base
@@ -239,8 +274,28 @@ class TNTFS_FILES {
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
   std::vector<std::uint64_t> FDamagedRecordNos;
-  // One bit per record number decoded as a base record in use.
+  // One bit per record number (scan/detail/RecordBits.h): decoded as a base record in
+  // use; read as zeros; a base record whose own entry the store does not hold (it was
+  // not placed, or the clean-up freed it).
   std::vector<std::uint64_t> FBaseRecordMarks;
+  std::vector<std::uint64_t> FZeroRecordMarks;
+  std::vector<std::uint64_t> FUnshownRecordMarks;
+  // The extension records placed, in the order placed.
+  std::vector<TExtensionPlacement> FExtensionPlacements;
+  // What the attributes of a record being decoded hold, as far as its kind goes.
+  struct TRecordContents {
+    bool standardInformation = false;
+    bool attributeList = false;
+    bool folderIndex = false;      // an index of file names
+    int unnamedStreams = 0;        // starts of the unnamed data
+    const char* damage = nullptr;  // the first size or run list not used
+  };
+  // A record is what its attributes say: where its header says another kind, it is
+  // noted and read as what they say (a folder's index makes a folder, a file's data a
+  // file); a base record without standard information or a file without data is noted.
+  void TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents, THardLinkList& links);
+  // The common case of a sound record, told quickly: nothing for TakeKindFromAttributes.
+  static bool KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents);
   // The second pass judges base references below this number only: the records a pass
   // did not reach (cancelled, or a dump cut short) are not known.
   std::uint64_t FBaseRecordsKnownBelow = kMaxIndexedRecNo;
@@ -256,6 +311,15 @@ class TNTFS_FILES {
   // releases the record without its name; with disposeLater the caller keeps the shell
   // in FFreemeList). False: nothing was kept; the caller frees the record's data.
   bool AddMFTRecord(PMFT_RECORD record, std::uint64_t recNo, bool isCopy, bool& disposeLater);
+
+  // What placing a record did. owned: as AddMFTRecord's result. shown: what the record
+  // holds reached an entry of the store (its name, or, for a record without one, the
+  // sizes its decoding gave its base); false when it was dropped.
+  struct TPlacement {
+    bool owned = false;
+    bool shown = false;
+  };
+  TPlacement PlaceRecord(PMFT_RECORD record, bool isCopy, bool& disposeLater);
   // Not one of the reserved records 0 to 23 other than the root 5.
   static bool ValidMFTRecNo(std::uint64_t recno) { return recno > 23 || recno == kRootFolderRecNo; }
 
@@ -267,11 +331,11 @@ class TNTFS_FILES {
 
   // A folder record: completes its placeholder (or, for an extension record, the folder
   // it belongs to) or makes a new entry, linked to its parent.
-  bool PlaceFolder(PMFT_RECORD r);
+  TPlacement PlaceFolder(PMFT_RECORD r);
   void LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r);
   // A file record or copy: completes the entry of its base record or of a file seen
   // before without size or name, or makes a new entry, linked to its parent.
-  bool PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater);
+  TPlacement PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater);
   // Takes r's sizes and dates where entry has none, and its flags.
   static void CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r);
   // A new entry that could not be placed: out of every lookup, freed.
@@ -318,6 +382,39 @@ class TNTFS_FILES {
   std::int32_t TablePassPercent(std::uint64_t done, std::uint64_t tableRecords) const;
   void ReportTablePass(std::int32_t percent);
 
+  // ---------------------------------------------------------------- Reconciliation
+  // (TableReconciliation.cpp; the tally itself: detail/TableTally.h)
+
+  // The table's length as its record 0 states it (a live volume's; 0 when not known).
+  std::uint64_t FTableStatedBytes = 0;
+  // The table's bitmap of records in use, covering FRecordsInUseCount records (none
+  // when no bitmap is at hand), in 64-bit words.
+  std::vector<std::uint64_t> FRecordsInUse;
+  std::uint64_t FRecordsInUseCount = 0;
+  // What the pass could not read (told on its own), ascending.
+  std::vector<TRecordRange> FUnreadRecords;
+  std::vector<std::uint64_t> FLeftOutRecordNos;
+  // The allocated sizes the store counts, added up by the clean-up.
+  std::uint64_t FAllocatedTotal = 0;
+
+  // Reads the table's bitmap for `records` records: a live volume's from its clusters
+  // (a second read keeps only the records marked in use both times, so that a file made
+  // or deleted while a mounted volume is read is neither lost nor invented), a dump's
+  // from its record 0 when held there.
+  void ReadTableBitmap(std::uint64_t records, bool again);
+  // The records 64w to 64w + 63 the pass read in use (as base or extension records; the
+  // others it read in use it noted as damaged) and those the store shows: a base record
+  // by its own entry (the reserved records by having been read in use), an extension
+  // record by its base's entry, when what it holds went there. extensions: the
+  // placements (by number) not passed yet; those of word w are passed.
+  detail::TRecordWords RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const;
+  // The one reconciliation after a whole pass that read recordsRead records: every
+  // record the table marks in use is shown or counted, nothing shown is larger than the
+  // volume; adds the warnings of what it found.
+  void ReconcileTable(std::uint64_t recordsRead);
+  // Where the files take more clusters than the volume's bitmap marks in use, by how much.
+  void TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity);
+
  public:
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
@@ -349,6 +446,9 @@ class TNTFS_FILES {
   void FreeOrphans(const std::vector<std::size_t>& orphans);
   // Notes the damage that cut each tree of orphans off the root, once per tree.
   void NoteOrphanedTrees(const std::vector<std::size_t>& orphans);
+  // When the allocations counted add up beyond the volume's capacity: the largest are
+  // noted and left out until they fit.
+  void LeaveOutClaimsBeyond(std::uint64_t capacity);
   // Releases every record of the store at once when it holds all the record pool's
   // slots; false (nothing released) otherwise.
   bool ReleaseRecordsInBulk();

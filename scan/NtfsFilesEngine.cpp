@@ -49,6 +49,9 @@ class TVolumeTableReader final : public TTableReader {
   bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) override {
     return volume_->ReadFileRecord(n, dest);
   }
+  std::optional<std::vector<std::uint8_t>> ReadRecordBitmap(std::uint64_t records) override {
+    return volume_->ReadMftBitmap(records);
+  }
 
  private:
   std::shared_ptr<platform::NtfsVolume> volume_;
@@ -124,6 +127,7 @@ void TNTFS_FILES::ResetScanState(bool slow, const TShiftBeep& beep) {
   FBytesPerCluster = 4096;
   FMFTExtents.clear();
   FMFTExtentsAvailable = false;
+  FTableStatedBytes = 0;
   if (FShiftHeld) {
     DebugLog("Force use MFT Read function");
     FUseReadMFTFunction = true;
@@ -162,6 +166,7 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
               v.BytesPerSector, v.BytesPerCluster, v.BytesPerFileRecordSegment, v.ClustersPerFileRecordSegment,
               v.MftValidDataLength, v.MftStartLcn, v.Mft2StartLcn, v.MftZoneStart, v.MftZoneEnd};
   FBytesPerCluster = v.BytesPerCluster;
+  FTableStatedBytes = FVolumeHandle->MftStatedLength();
 
   DebugLog("GetMFTExtents");
   try {

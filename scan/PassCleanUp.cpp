@@ -7,7 +7,9 @@
 // most 256 steps. Walked for every record, that is the sum of all depths in cache
 // misses; here each thread remembers, for the folders it met, how far the root is from
 // them, so a record costs one look-up of its parent and a chain is walked once.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +17,8 @@
 
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
+#include "scan/RecordCounts.h"
+#include "scan/detail/RecordBits.h"
 #include "scan/detail/Shares.h"
 #include "scan/detail/VolumeCapacity.h"
 
@@ -88,11 +92,18 @@ class TRootDistance {
 };
 static_assert(std::size_t(1) << (64 - 52) == 4096);
 
-// What the read of one share of the list found, as positions in the list (ascending).
+// What the read of one share of the list found, as positions in the list (ascending),
+// and the allocated sizes its records count (orphans and impossible sizes left out).
 struct TCleanUpFindings {
   std::vector<std::size_t> impossible;  // allocated size beyond the capacity
   std::vector<std::size_t> orphans;
+  std::uint64_t allocated = 0;
 };
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
 
 }  // namespace
 
@@ -114,12 +125,21 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
   std::vector<TCleanUpFindings> found(threads);
   detail::RunInShares(FFileList.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
     TRootDistance distance(root);
+    // Each allocation is below 2^64, and there are fewer than 2^64 of them. The few
+    // found impossible or orphaned are taken off afterwards.
+    unsigned __int128 allocated = 0;
     for (std::size_t position = from; position < to; ++position) {
       const PMFT_RECORD r = FFileList[position];
       if (r == nullptr) continue;
+      allocated += CountedAllocated(*r);
       if (impossibleSizes && r->AllocSize > capacity) found[t].impossible.push_back(position);
       if (orphans && r != root && !distance.HangsBelowRoot(*r)) found[t].orphans.push_back(position);
     }
+    std::vector<std::size_t> both;
+    std::set_union(found[t].impossible.begin(), found[t].impossible.end(), found[t].orphans.begin(),
+                   found[t].orphans.end(), std::back_inserter(both));
+    for (const std::size_t position : both) allocated -= CountedAllocated(*FFileList[position]);
+    found[t].allocated = allocated > UINT64_MAX ? UINT64_MAX : std::uint64_t(allocated);
   });
   for (const TCleanUpFindings& share : found) {
     for (const std::size_t position : share.impossible) {
@@ -131,9 +151,33 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
     }
   }
   std::vector<std::size_t> doomed;
-  for (const TCleanUpFindings& share : found) doomed.insert(doomed.end(), share.orphans.begin(), share.orphans.end());
+  FAllocatedTotal = 0;
+  for (const TCleanUpFindings& share : found) {
+    doomed.insert(doomed.end(), share.orphans.begin(), share.orphans.end());
+    FAllocatedTotal = SaturatingSum(FAllocatedTotal, share.allocated);
+  }
   NoteOrphanedTrees(doomed);
   FreeOrphans(doomed);
+  if (impossibleSizes && FAllocatedTotal > capacity) LeaveOutClaimsBeyond(capacity);
+}
+
+void TNTFS_FILES::LeaveOutClaimsBeyond(std::uint64_t capacity) {
+  // Each allocation fits the volume, but together they do not: clusters are claimed
+  // twice, and which claim is false the table does not say. The largest claims are left
+  // out until the rest fits, so that no total shown is larger than the volume.
+  std::vector<PMFT_RECORD> claims;
+  for (const PMFT_RECORD r : FFileList)
+    if (r != nullptr && CountedAllocated(*r) > 0) claims.push_back(r);
+  std::sort(claims.begin(), claims.end(), [](const TMFT_RECORD* a, const TMFT_RECORD* b) {
+    return FieldValue(a->AllocSize) > FieldValue(b->AllocSize);
+  });
+  for (const PMFT_RECORD r : claims) {
+    if (FAllocatedTotal <= capacity) break;
+    FAllocatedTotal -= r->AllocSize;
+    NoteDamagedRecord(r->RecNo, "allocated size " + std::to_string(r->AllocSize) +
+                                    " with the others' is beyond the volume's capacity; left out of the totals");
+    r->AllocSize = 0;
+  }
 }
 
 void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
@@ -153,6 +197,10 @@ void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
     } else if (!walk.contains(parent)) {
       NoteDamagedRecord(r.RecNo, "it lies more than " + std::to_string(TRootDistance::kMaxSteps) +
                                      " folders below the root");
+    } else if (placeholder(*parent) && IsBaseRecord(parent->RecNo)) {
+      // The folder it names was read as a record in use of another kind: the name is
+      // what is damaged.
+      NoteDamagedRecord(r.RecNo, "it names a record that holds no folder as its folder");
     } else if (placeholder(*parent)) {
       NoteDamagedRecord(parent->RecNo, "records name it as their folder, but it holds no folder");
     }
@@ -189,6 +237,10 @@ void TNTFS_FILES::FreeOrphans(const std::vector<std::size_t>& orphans) {
 
   for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
     PMFT_RECORD& slot = FFileList[*it];
+    // A record whose own entry goes is no longer shown (copies and entries made by its
+    // extension records are not its own).
+    if (slot->BaseFileRec == 0 && !slot->DoNotCountFlag && (slot->FileRecFlags & kRecordInUse) != 0)
+      MarkRecord(FUnshownRecordMarks, slot->RecNo);
     FreeMFTRecordData(slot);
     DisposeMFTRecord(slot);
     slot = nullptr;

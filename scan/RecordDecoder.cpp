@@ -8,6 +8,7 @@
 // attribute it belongs to), every loop advances by a positive step inside the record,
 // and nothing is allocated by a size read from the record beyond the record's own size.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/RecordBits.h"
 
 namespace veltrum::scan {
 
@@ -26,10 +28,16 @@ constexpr std::uint32_t kStandardInformation = 0x10;
 constexpr std::uint32_t kAttributeList = 0x20;
 constexpr std::uint32_t kFileName = 0x30;
 constexpr std::uint32_t kData = 0x80;
+constexpr std::uint32_t kIndexRoot = 0x90;
 constexpr std::uint32_t kEndMarker = 0xFFFFFFFF;
+// A record flag besides in use and folder: the record holds a view index ($Secure,
+// $Quota, ...), which is neither a folder nor a file with data.
+constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
 constexpr std::uint8_t kDosNamespace = 2;
-// The smallest attribute header (resident form) and the smallest attribute-list entry.
+// The smallest attribute header (resident form), the non-resident header, and the
+// smallest attribute-list entry.
 constexpr std::uint64_t kMinAttributeLength = 0x18;
+constexpr std::uint64_t kNonResidentHeaderLength = 0x40;
 constexpr std::uint64_t kMinListEntryLength = 0x18;
 
 // Little-endian reads that are only made after Has() has approved the range.
@@ -45,6 +53,14 @@ class RecordBytes {
   std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(data_[at] | (data_[at + 1] << 8)); }
   std::uint32_t U32(std::uint64_t at) const { return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16); }
   std::uint64_t U64(std::uint64_t at) const { return U32(at) | (static_cast<std::uint64_t>(U32(at + 4)) << 32); }
+  // count UTF-16 units from at (little-endian, as NTFS stores them).
+  void Units(std::uint64_t at, std::size_t count, char16_t* out) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, data_ + at, 2 * count);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char16_t>(U16(at + 2 * i));
+    }
+  }
   // Up to 8 bytes, zero-extended.
   std::uint64_t Bytes(std::uint64_t at, unsigned count) const {
     std::uint64_t value = 0;
@@ -59,7 +75,10 @@ class RecordBytes {
 
 struct RunResult {
   std::int32_t count = 0;
-  std::uint32_t clusters = 0;
+  std::uint64_t clusters = 0;  // clusters with a place on the volume
+  std::uint64_t mapped = 0;    // clusters the runs map, sparse ones included
+  bool outside = false;        // a run leaves the volume (when its size is known): the list ends there
+  bool malformed = false;      // a pair that cannot be one, or no 0 byte to end the list
 };
 
 // Decodes mapping pairs between start and end. Runs whose clusters lie outside the
@@ -70,11 +89,16 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
   RunResult result;
   std::uint64_t position = start;
   std::uint64_t lcn = 0;
+  result.malformed = true;  // until the 0 byte that ends a list is met
   while (position < end) {
     const std::uint8_t header = bytes.U8(position);
     const unsigned lengthBytes = header & 0x0F;
     const unsigned offsetBytes = header >> 4;
-    if (header == 0 || lengthBytes > 8 || offsetBytes > 8) break;
+    if (header == 0) {
+      result.malformed = false;
+      break;
+    }
+    if (lengthBytes == 0 || lengthBytes > 8 || offsetBytes > 8) break;
     if (end - position < 1ull + lengthBytes + offsetBytes) break;
     const std::uint64_t length = bytes.Bytes(position + 1, lengthBytes);
     std::uint64_t offset = bytes.Bytes(position + 1 + lengthBytes, offsetBytes);
@@ -87,12 +111,15 @@ RunResult DecodeDataRuns(const RecordBytes& bytes, std::uint64_t start, std::uin
       // Unsigned arithmetic: a signed overflow here would be undefined.
       lcn = first ? offset : lcn + offset;
       const auto signedLcn = static_cast<std::int64_t>(lcn);
-      if (signedLcn < 0 || lcn >= totalClusters || length > totalClusters - lcn) break;
+      if (signedLcn < 0 || lcn >= totalClusters || length > totalClusters - lcn) {
+        result.outside = true;
+        result.malformed = false;
+        break;
+      }
     }
+    if (length == 0 || __builtin_add_overflow(result.mapped, length, &result.mapped)) break;
     ++result.count;
-    if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) {
-      result.clusters += static_cast<std::uint32_t>(length);
-    }
+    if (offsetBytes > 0 && !(first && static_cast<std::int64_t>(offset) < 0)) result.clusters += length;
     if (runs != nullptr) runs->push_back({length, static_cast<std::int64_t>(offset), !first});
   }
   return result;
@@ -150,58 +177,101 @@ AttributeView ReadAttributeHeader(const RecordBytes& bytes, std::uint64_t positi
   attribute.nameLength = bytes.U8(position + 9);
   attribute.valueStart = position + bytes.U16(position + 0x14);
   attribute.valueLength = bytes.U32(position + 0x10);
-  attribute.valueInside = !attribute.nonResident && attribute.valueStart <= end &&
-                          attribute.valueLength <= end - attribute.valueStart;
+  // A resident value begins after the header that describes it and ends inside the
+  // attribute.
+  attribute.valueInside = !attribute.nonResident && attribute.valueStart >= position + kMinAttributeLength &&
+                          attribute.valueStart <= end && attribute.valueLength <= end - attribute.valueStart;
   attribute.valueEnd = attribute.valueInside ? attribute.valueStart + attribute.valueLength : attribute.valueStart;
   return attribute;
 }
 
-// What the data runs are counted against, and whether they are kept.
+// What the data runs are counted against, and whether they are kept. mayContinue: the
+// record's streams may continue in other records (it has an attribute list, or is an
+// extension record), so a first segment may map less than its stream has allocated.
 struct RunSettings {
   std::uint64_t totalClusters = 0;
   std::uint64_t clusterSize = 0;
   bool keepRuns = false;
+  bool mayContinue = false;
 };
 
 struct DataResult {
-  bool decodedRuns = false;   // non-resident data was decoded
-  bool impossibleSize = false;  // a size the stream cannot have, not taken
+  bool decodedRuns = false;       // non-resident data was decoded
+  bool unnamedStart = false;      // the start of the unnamed stream (its size is here)
+  const char* damage = nullptr;   // why a size or allocation was not used; nullptr when sound
 };
+
+// A non-resident segment maps the clusters from its first to its last virtual cluster:
+// that many; nullopt when the last lies below the first (an empty stream's last is the
+// first minus one).
+std::optional<std::uint64_t> SegmentClusters(std::uint64_t firstVcn, std::uint64_t lastVcn) {
+  if (lastVcn + 1 < firstVcn) return std::nullopt;
+  return lastVcn + 1 - firstVcn;
+}
+
+// Where a non-resident segment's mapping disagrees with what its header says, why; the
+// volume bounds every run, the runs map exactly the segment's clusters, and the start of
+// a stream has allocated what its runs map (more only when the stream continues in other
+// records), holds no more bytes than that, and no more valid bytes than it holds.
+const char* NonResidentDamage(const RecordBytes& bytes, const AttributeView& attribute, const RunResult& decoded,
+                              const RunSettings& settings) {
+  const std::uint64_t at = attribute.start;
+  const std::uint64_t runsOffset = bytes.U16(at + 0x20);
+  if (runsOffset < kNonResidentHeaderLength || runsOffset >= attribute.length)
+    return "its data runs do not lie inside their attribute";
+  if (decoded.outside) return "its data runs reach outside the volume";
+  if (decoded.malformed) return "its data runs are malformed";
+  const std::uint64_t firstVcn = bytes.U64(at + 0x10);
+  if (SegmentClusters(firstVcn, bytes.U64(at + 0x18)) != decoded.mapped)
+    return "its data runs map other clusters than its attribute says";
+  if (firstVcn != 0) return nullptr;  // the sizes are the first segment's
+  std::uint64_t mappedBytes = 0;
+  const std::uint64_t allocated = bytes.U64(at + 0x28);
+  if (__builtin_mul_overflow(decoded.mapped, settings.clusterSize, &mappedBytes) || allocated < mappedBytes ||
+      (allocated > mappedBytes && !settings.mayContinue))
+    return "its allocated size disagrees with its data runs";
+  const std::uint64_t dataSize = bytes.U64(at + 0x30);
+  if (dataSize > allocated) return "its data size is beyond what its data runs cover";
+  if (bytes.U64(at + 0x38) > dataSize) return "its valid data size is beyond its data size";
+  return nullptr;
+}
 
 // $DATA: the unnamed stream gives the file's size; a non-resident stream adds its
 // clusters to the allocation. The further names take what the record has so far. A
-// resident value must lie inside its attribute, and a non-resident stream holds no
-// more bytes than it has allocated: any other size comes from damage.
+// resident value must lie inside its attribute; a non-resident segment must agree with
+// its runs (NonResidentDamage): what disagrees comes from damage, and neither its size
+// nor its clusters are used.
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links) {
   DataResult result;
   if (attribute.nonResident) {
-    if (attribute.length >= 0x40) {
-      if (attribute.nameLength == 0) {
-        const std::uint64_t dataSize = bytes.U64(attribute.start + 0x30);
-        if (dataSize <= bytes.U64(attribute.start + 0x28))
-          target.FileSize = dataSize & kRecordNumberMask;
-        else
-          result.impossibleSize = true;
-      }
-      const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
-      TDataRunArray* runs = nullptr;
-      if (settings.keepRuns) {
-        if (target.DataRuns == nullptr) target.DataRuns = new TDataRunArray;
-        runs = target.DataRuns;
-      }
-      const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, runs);
-      target.NumDataRuns = decoded.count;
-      target.TotDataRunClusters = decoded.clusters;
-      target.AllocSize += static_cast<std::uint64_t>(decoded.clusters) * settings.clusterSize;
-      result.decodedRuns = true;
+    if (attribute.length < kNonResidentHeaderLength) {
+      result.damage = "its data attribute is too short for its header";
+      return result;
+    }
+    TDataRunArray* runs = nullptr;
+    if (settings.keepRuns) {
+      if (target.DataRuns == nullptr) target.DataRuns = new TDataRunArray;
+      runs = target.DataRuns;
+    }
+    const std::uint64_t runsStart = attribute.start + bytes.U16(attribute.start + 0x20);
+    const RunResult decoded = DecodeDataRuns(bytes, runsStart, attribute.end, settings.totalClusters, runs);
+    target.NumDataRuns = decoded.count;
+    result.decodedRuns = true;
+    result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
+    result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
+    if (result.damage == nullptr) {
+      if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
+      target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(decoded.clusters, UINT32_MAX));
+      target.AllocSize += decoded.clusters * settings.clusterSize;
     }
   } else if (attribute.nameLength == 0) {
+    result.unnamedStart = true;
     if (attribute.valueInside) {
       target.FileSize = attribute.valueLength;
       target.AllocSize = 0;
     } else {
-      result.impossibleSize = true;
+      result.damage = "its data has a size it cannot have";
     }
   }
   for (const THardLink& link : links.Items()) {
@@ -316,7 +386,7 @@ void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT
   if (nameSpace == kDosNamespace || nameLength == 0) return;
   if (valueEnd - value - 0x42 < 2ull * nameLength) return;
   char16_t name[256];
-  for (unsigned i = 0; i < nameLength; ++i) name[i] = static_cast<char16_t>(bytes.U16(value + 0x42 + 2 * i));
+  bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
   const std::u16string_view nameView(name, nameLength);
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
@@ -332,6 +402,33 @@ void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
+}
+
+// Whether a record holds a standard information attribute; walks the attributes alone
+// (only records that name a base record are asked).
+bool HoldsStandardInformation(const RecordBytes& bytes) {
+  std::uint64_t position = bytes.U16(0x14);
+  while (bytes.Has(position, 0x10)) {
+    const std::uint32_t type = bytes.U32(position);
+    if (type == kStandardInformation) return true;
+    const std::uint64_t length = bytes.U32(position + 4);
+    if (type == kEndMarker || length < kMinAttributeLength) return false;
+    position += length;
+  }
+  return false;
+}
+
+// Whether an index root is a folder's index of file names ("$I30"); other index roots
+// belong to view indexes ($Secure, $Quota, ...).
+bool IsFolderIndex(const RecordBytes& bytes, const AttributeView& attribute) {
+  static constexpr char16_t kName[] = u"$I30";
+  const std::uint64_t nameStart = attribute.start + bytes.U16(attribute.start + 0x0A);
+  if (attribute.nameLength != 4 || nameStart < attribute.start || !bytes.Has(nameStart, 8) ||
+      nameStart + 8 > attribute.end)
+    return false;
+  for (unsigned i = 0; i < 4; ++i)
+    if (bytes.U16(nameStart + 2 * i) != kName[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -365,19 +462,15 @@ const std::vector<std::uint64_t>& TNTFS_FILES::DamagedRecords() {
   return FDamagedRecordNos;
 }
 
-bool TNTFS_FILES::IsBaseRecord(std::uint64_t n) const {
-  return n / 64 < FBaseRecordMarks.size() && ((FBaseRecordMarks[n / 64] >> (n % 64)) & 1) != 0;
-}
+bool TNTFS_FILES::IsBaseRecord(std::uint64_t n) const { return detail::TestRecordBit(FBaseRecordMarks, n); }
 
-void TNTFS_FILES::MarkBaseRecord(std::uint64_t n) {
-  if (n >= FRecNoLimit) return;  // never asked about: base references beyond the table name no base
-  if (n / 64 >= FBaseRecordMarks.size()) FBaseRecordMarks.resize(n / 64 + 1, 0);
-  FBaseRecordMarks[n / 64] |= std::uint64_t(1) << (n % 64);
+void TNTFS_FILES::MarkRecordBeyond(std::vector<std::uint64_t>& marks, std::uint64_t n) const {
+  if (n < FRecNoLimit) detail::SetRecordBit(marks, n);
 }
 
 void TNTFS_FILES::CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, bool outOfSequencePass) {
   if (target.BaseFileRec == 0) {
-    MarkBaseRecord(recNo);
+    MarkRecord(FBaseRecordMarks, recNo);
     return;
   }
   // Records come in table order: a base record before this one has been decoded, one
@@ -395,8 +488,12 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
   const RecordBytes bytes(raw);
   if (raw.size() < 0x30) return false;
   if (std::memcmp(raw.data(), "FILE", 4) != 0) {
-    // A record of zeros was never used: a sound table may hold such records.
-    if (std::memcmp(raw.data(), "\0\0\0\0", 4) != 0) NoteDamagedRecord(recNo, "it does not begin with FILE");
+    // A record of zeros was never written; whether it should have been, the table's
+    // bitmap tells when the pass is reconciled.
+    if (std::memcmp(raw.data(), "\0\0\0\0", 4) == 0)
+      MarkRecord(FZeroRecordMarks, recNo);
+    else
+      NoteDamagedRecord(recNo, "it does not begin with FILE");
     return false;
   }
   if (!alreadyFixedUp && !outOfSequencePass && !platform::ApplyNtfsFixups(raw)) {
@@ -463,16 +560,20 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   ZeroMFTRecord(target);
   if (!AcceptRecordHeader(raw, target, recNo, outOfSequencePass, alreadyFixedUp)) return false;
   const RecordBytes bytes(raw);
-  const std::size_t size = raw.size();
+  // Only a base record holds the standard information: an extension record that holds
+  // it is a base record whose reference is damaged.
+  if (target.BaseFileRec != 0 && HoldsStandardInformation(bytes)) {
+    NoteDamagedRecord(recNo, "it holds a base record's attributes but names a base record; read as a base record");
+    target.BaseFileRec = 0;
+  }
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
 
   try {
-    const RunSettings runSettings{
-        static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
-        static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns};
+    RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
+                            static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, target.BaseFileRec != 0};
     const auto lookupBase = [&] { return LookupBaseRecord(baseNumber); };
     bool hadNonResidentData = false;
-    bool impossibleSize = false;
+    TRecordContents contents;
     // The standard information's times while some are still unset (0).
     std::optional<RecordTimes> unsetTimes;
 
@@ -483,18 +584,20 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       reachedEnd = type == kEndMarker;
       if (reachedEnd || !bytes.Has(position, 0x10)) break;
       const std::uint64_t length = bytes.U32(position + 4);
-      if (length < kMinAttributeLength || position + length >= size) break;
+      if (length < kMinAttributeLength || position + length >= raw.size()) break;
       const std::uint64_t attributeEnd = position + length;
       const AttributeView attribute = ReadAttributeHeader(bytes, position, attributeEnd);
       switch (type) {
         case kData: {
           const DataResult data = TakeData(bytes, attribute, runSettings, target, links);
           hadNonResidentData |= data.decodedRuns;
-          impossibleSize |= data.impossibleSize;
+          contents.unnamedStreams += data.unnamedStart ? 1 : 0;
+          if (data.damage != nullptr && contents.damage == nullptr) contents.damage = data.damage;
           break;
         }
         case kStandardInformation:
           unsetTimes = TakeStandardInformation(bytes, attribute, target);
+          contents.standardInformation |= unsetTimes.has_value();
           if (unsetTimes && !AnyUnset(*unsetTimes)) unsetTimes.reset();
           break;
         case kFileName:
@@ -505,7 +608,12 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
           TakeFileName(bytes, attribute, target, links, lookupBase);
           break;
         case kAttributeList:
+          contents.attributeList = true;
+          runSettings.mayContinue = true;
           TakeAttributeList(bytes, attribute, target);
+          break;
+        case kIndexRoot:
+          contents.folderIndex |= IsFolderIndex(bytes, attribute);
           break;
         default:
           break;
@@ -513,7 +621,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       position = attributeEnd;
     }
     if (!reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
-    if (impossibleSize) NoteDamagedRecord(recNo, "its data has a size it cannot have; the size is not used");
+    if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
+    if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
 
     AddExtensionAllocation(target, baseNumber, outOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
@@ -526,9 +635,45 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   }
 }
 
+bool TNTFS_FILES::KindAgrees(const TMFT_RECORD& target, const TRecordContents& contents) {
+  if (target.BaseFileRec != 0) return contents.unnamedStreams <= 1;
+  // A folder with its index and no data, a file with its data and no index.
+  const bool data = contents.unnamedStreams == 1;
+  return contents.standardInformation &&
+         (IsFolder(target) ? contents.folderIndex && !data : data && !contents.folderIndex);
+}
+
+void TNTFS_FILES::TakeKindFromAttributes(TMFT_RECORD& target, const TRecordContents& contents,
+                                         THardLinkList& links) {
+  const std::uint64_t recNo = target.RecNo;
+  if (contents.unnamedStreams > 1) NoteDamagedRecord(recNo, "it holds its unnamed data more than once");
+  if (target.BaseFileRec != 0) return;  // an extension record holds a part of its file
+  if (!contents.standardInformation) NoteDamagedRecord(recNo, "it holds no standard information that can be read");
+  const bool folder = IsFolder(target);
+  const bool viewIndex = (target.FileRecFlags & kRecordIsViewIndex) != 0;
+  const bool data = contents.unnamedStreams > 0;
+  std::uint16_t flags = target.FileRecFlags;
+  if (folder && data && !contents.folderIndex) {
+    NoteDamagedRecord(recNo, "it is marked a folder but holds a file's data and no folder index; read as a file");
+    flags &= ~kRecordIsFolder;
+  } else if (!folder && !viewIndex && contents.folderIndex && !data) {
+    NoteDamagedRecord(recNo, "it holds a folder index but is marked a file; read as a folder");
+    flags |= kRecordIsFolder;
+  } else if (!folder && !viewIndex && !data && !contents.attributeList) {
+    NoteDamagedRecord(recNo, "it is marked a file but holds no data");
+  }
+  if (flags == target.FileRecFlags) return;
+  target.FileRecFlags = flags;
+  for (const THardLink& link : links.Items()) link.Copy->FileRecFlags = flags;
+}
+
 void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) {
   bool disposeLater = false;
-  if (AddMFTRecord(&target, target.RecNo, false, disposeLater)) {
+  const std::uint64_t recNo = target.RecNo;
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const TPlacement placed = PlaceRecord(&target, false, disposeLater);
+  bool shown = placed.shown;
+  if (placed.owned) {
     // The name now belongs to an entry of the store.
     target.Filename = nullptr;
     target.FilenameLen = 0;
@@ -540,9 +685,9 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
   for (std::size_t i = 0; i < links.Count(); ++i) {
     const PMFT_RECORD copy = links.Items()[i].Copy;
     disposeLater = false;
-    bool placed = false;
+    TPlacement copyPlaced;
     try {
-      placed = AddMFTRecord(copy, copy->RecNo, true, disposeLater);
+      copyPlaced = PlaceRecord(copy, true, disposeLater);
     } catch (...) {
       // Free what this list still owns (this copy and the rest), then report.
       for (std::size_t j = i; j < links.Count(); ++j) {
@@ -552,7 +697,8 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
       links.Clear();
       throw;
     }
-    if (!placed) {
+    shown |= copyPlaced.shown;
+    if (!copyPlaced.owned) {
       FreeMFTRecordData(copy);
       DisposeMFTRecord(copy);
     } else if (disposeLater) {
@@ -562,6 +708,12 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
     }
   }
   links.Clear();
+  // A base record is shown by its own entry; an extension record through its base's,
+  // when what it holds went there (the reconciliation asks).
+  if (baseNumber != 0)
+    FExtensionPlacements.push_back({recNo, baseNumber, shown});
+  else if (!placed.shown)
+    MarkRecord(FUnshownRecordMarks, recNo);
 }
 
 void TNTFS_FILES::ProcessOutOfSequenceRecords() {

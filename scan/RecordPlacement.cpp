@@ -22,6 +22,9 @@ namespace {
 
 bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
 
+// Whether a record holds a name of its own that an entry must show.
+bool HoldsAName(const TMFT_RECORD& r) { return r.Filename != nullptr; }
+
 }  // namespace
 
 PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec, std::uint64_t childRec) {
@@ -78,15 +81,20 @@ bool TNTFS_FILES::NameRootAfterTarget() {
 }
 
 bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCopy, bool& disposeLater) {
+  return PlaceRecord(r, isCopy, disposeLater).owned;
+}
+
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
   disposeLater = false;
   if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) {
     // The reserved records that name no file are left out; one with a name belongs in
     // the root and lost its folder to damage.
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
       NoteDamagedRecord(r->RecNo, "a system file that names no folder");
-    return false;
+    // Its own entry there is none; an extension record without a name gave its base what it holds.
+    return {false, r->BaseFileRec != 0 && !HoldsAName(*r)};
   }
-  if ((r->FileRecFlags & kRecordInUse) == 0) return false;
+  if ((r->FileRecFlags & kRecordInUse) == 0) return {};
 
   // NTFS marks only a folder's base record as a folder. An extension record of a placed
   // folder (one that holds the folder's name when its attributes overflow) completes that
@@ -97,7 +105,7 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
   return PlaceFile(r, isCopy, disposeLater);
 }
 
-bool TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
   bool result = false;
   PMFT_RECORD t = nullptr;
   bool isNew = false;
@@ -105,7 +113,7 @@ bool TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     const std::int32_t i = SearchDirRec(r->RecNo);
     if (i >= 0) {
       t = FDirList[i];
-      if (t == nullptr || t->Filename != nullptr) return false;
+      if (t == nullptr || t->Filename != nullptr) return {};
       result = true;
       CopyMFTRecord(r, t);  // the placeholder becomes the folder
     }
@@ -114,7 +122,12 @@ bool TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     const std::int32_t i = SearchDirRec(n);
     if (i >= 0) {
       t = FDirList[i];
-      if (t == nullptr || t->Filename != nullptr) return false;
+      if (t == nullptr) return {};
+      // A folder named already takes nothing more from an extension record: what the
+      // extension holds is shown only when it holds no other name.
+      if (t->Filename != nullptr)
+        return {false, !HoldsAName(*r) || ((r->ParentRec & kRecordNumberMask) == (t->ParentRec & kRecordNumberMask) &&
+                                          CompareNamesUpcase(r->Filename, t->Filename) == 0)};
       if (r->Filename != nullptr) {
         SetRecordName(*t, RecordName(*r));
         t->ParentRec = r->ParentRec;
@@ -149,7 +162,7 @@ bool TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     }
     throw;
   }
-  return result;
+  return {result, true};
 }
 
 void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) {
@@ -166,7 +179,7 @@ void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) 
   }
 }
 
-bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
   const std::uint64_t ownParent = r->ParentRec & kRecordNumberMask;
   const std::uint64_t key = r->BaseFileRec != 0 ? (r->BaseFileRec & kRecordNumberMask) : r->RecNo;
   bool found = false;
@@ -175,7 +188,7 @@ bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
     e = it->second;
     found = true;
     CompleteFileEntry(*e, *r);
-    if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return false;
+    if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return {false, true};
     if (r->Filename != nullptr && e->Filename == nullptr) {
       SetRecordName(*e, RecordName(*r));
       e->ParentRec = r->ParentRec;
@@ -189,7 +202,9 @@ bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
       found = false;
     }
   }
-  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return false;
+  // An extension record whose file has its entry already: its sizes went to that
+  // entry when it was decoded, and its names come as copies.
+  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return {false, !HoldsAName(*r)};
 
   const std::int32_t p = SearchDirRec(ownParent);
   bool isNew = false;
@@ -209,11 +224,11 @@ bool TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
       const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent, key);
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
     }
-    if (found) return false;
+    if (found) return {false, true};
     if (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)) FExFileList.emplace(key, e);
     if (e->AllocSize == 0 && e->FileSize == 0) FBaseFileList.emplace(key, e);
     if (!AddToFileList(e)) disposeLater = true;
-    return true;
+    return {true, true};
   } catch (...) {
     if (isNew) ForgetNewFileEntry(e);
     throw;

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace veltrum::scan {
 
@@ -23,6 +25,11 @@ class TTableReader {
   // The direct record request: file record n with its fix-ups applied, into dest (one
   // record). False with dest zero-filled when n is not in use or cannot be read.
   virtual bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) = 0;
+
+  // The table's own bitmap of records in use (bit n of byte n / 8 for record n), read
+  // now, as far as `records` records need; nullopt when the table holds none that can
+  // be read. The pass reconciles what it shows against it.
+  virtual std::optional<std::vector<std::uint8_t>> ReadRecordBitmap(std::uint64_t /*records*/) { return std::nullopt; }
 };
 
 }  // namespace veltrum::scan

@@ -2,14 +2,24 @@
 // boot sector; the rest is laid where that boot sector says the table starts (when the
 // place lies within 64 MiB, else right after the boot sector), so that record 0, its
 // run list and the records after it are read through the volume layer and a table pass.
+// Besides never crashing, the pass shows or counts every record the table's bitmap (or,
+// where it cannot be read, the records' own headers) marks in use, and shows nothing
+// larger than the volume (tests/scan/support/TableLosses.h). Half the mutations change
+// one field of a record (tests/scan/support/TableMutator.h), the rest are libFuzzer's.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <random>
 
+#include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/scan/support/TableLosses.h"
+#include "tests/scan/support/TableMutator.h"
 
 using namespace veltrum;
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 namespace {
 
@@ -24,7 +34,42 @@ std::uint64_t TablePlace(const std::uint8_t* boot) {
   return sane ? place : 512;
 }
 
+// The record size the boot sector states when it is plausible, else 1024.
+std::size_t RecordSizeOf(const std::uint8_t* boot) {
+  const auto raw = static_cast<std::int8_t>(boot[0x40]);
+  return raw < 0 && raw >= -16 && raw <= -8 ? std::size_t(1) << -raw : 1024;
+}
+
+// The table as the volume layer reads it: its records and its bitmap (the records'
+// headers where the bitmap cannot be read).
+void CheckTheTable(const std::string& path, scan::TNTFS_FILES& engine) {
+  platform::NtfsVolume volume(path, platform::NtfsVolume::IoMode::Buffered);
+  volume.LoadVolumeData();
+  const platform::NtfsVolumeData& v = volume.VolumeData();
+  const std::uint64_t count = std::uint64_t(v.MftValidDataLength) / v.BytesPerFileRecordSegment;
+  std::vector<scan::testing::TableRecord> records;
+  for (std::uint64_t n = 0; n < count && n < 4096; ++n) {
+    std::vector<std::uint8_t> raw(v.BytesPerFileRecordSegment);
+    const auto place = volume.LocateRecord(n);
+    if (!place || volume.ReadAt(place->Offset, raw) != raw.size()) continue;
+    records.emplace_back(n, std::move(raw));
+  }
+  const auto bitmap = volume.ReadMftBitmap(count);
+  const std::vector<std::uint8_t> inUse = bitmap ? *bitmap : scan::testing::HeaderInUseBitmap(records);
+  if (!scan::testing::SilentlyLostRecords(engine, records, inUse).empty()) __builtin_trap();
+  if (!scan::testing::SizesFitTheVolume(engine, std::uint64_t(v.TotalClusters) * v.BytesPerCluster)) __builtin_trap();
+}
+
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+  std::mt19937_64 random(seed);
+  if (size > 512 && random() % 2 == 0 &&
+      scan::testing::MutateTableBytes({data, size}, 512, RecordSizeOf(data), random))
+    return size;
+  return LLVMFuzzerMutate(data, size, maxSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 512) return 0;
@@ -34,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan::TNTFS_FILES engine(scan::TVolumeSource{path, u"/fuzz", 0}, false);
     engine.ProcessMFTRecords(true);
     engine.CalculateDirSizes(true);
+    if (!engine.WasError) CheckTheTable(path, engine);
   } catch (const scan::EScanError&) {
+  } catch (const platform::NtfsVolumeError&) {
   }
   return 0;
 }

@@ -4,10 +4,13 @@
 // name may be lost without being counted (tests/scan/support/TableLosses.h).
 //
 // Input: one control byte, then either (bit 7 set) the records' raw bytes, cut into
-// records, or (bit 7 clear) patches to sound records made by the record builder: per
-// record a seed number, a patch count and that many (offset, byte) patches. Patching
-// sound records reaches deep into the decoder far sooner than raw bytes do.
-// Control bits: 0 4 KiB records, 1 records fixed up already, 2 keep runs.
+// records, or (bit 7 clear) changes to sound records made by the record builder: per
+// record a seed number, a change count and that many changes: (offset, byte) patches,
+// or (bit 6 set) changes of one field each (tests/scan/support/TableMutator.h: a field
+// and a value that may break it, two bytes). Changing sound records reaches deep into
+// the decoder far sooner than raw bytes do. Besides losing no entry without a count, no
+// allocation shown is larger than the volume.
+// Control bits: 0 4 KiB records, 1 records fixed up already, 2 keep runs, 6 field changes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
+#include "tests/scan/support/TableMutator.h"
 #include "tests/scan/support/EngineInternals.h"
 
 using namespace veltrum::scan;
@@ -24,22 +28,40 @@ using namespace veltrum::scan::testing;
 namespace {
 
 constexpr std::uint64_t kTable = 128;
+constexpr std::uint64_t kClusters = 1 << 20;
+
+// Changes one field of a record: the field and the value, each chosen by a byte.
+void ChangeField(std::vector<std::uint8_t>& record, std::uint8_t fieldChoice, std::uint8_t valueChoice) {
+  std::vector<std::uint8_t> fixedUp = record;
+  veltrum::platform::ApplyNtfsFixups(fixedUp);
+  const std::vector<TableField> fields = FieldsOfRecord(fixedUp);
+  TableMutation mutation;
+  mutation.field = fields[fieldChoice % fields.size()];
+  mutation.before = ReadField(fixedUp, mutation.field.offset, mutation.field.width);
+  const std::vector<std::uint64_t> values = BreakingValues(mutation.field, mutation.before);
+  if (values.empty()) return;
+  mutation.after = values[valueChoice % values.size()];
+  ApplyToRecord(record, mutation);
+}
 
 std::vector<std::vector<std::uint8_t>> Seeds(std::size_t size, bool fixedUp) {
   const std::uint64_t time = FileTime(2023, 5, 6);
   std::vector<RecordBuilder> builders;
-  builders.push_back(RecordBuilder(size).InUse().Folder().FileName(FileReference(5, 5), u"."));
+  builders.push_back(RecordBuilder(size).InUse().Folder().StandardInformation(time, time, time, 0x16)
+                         .FileName(FileReference(5, 5), u".").ResidentAttribute(0x90, {}, u"$I30"));
   builders.push_back(RecordBuilder(size).InUse().Folder().StandardInformation(time, time, time, 0x10)
                          .FileName(FileReference(5), u"Documents").FileName(FileReference(5), u"DOCUME~1", kDosNamespace));
-  builders.push_back(RecordBuilder(size).InUse().FileName(FileReference(40), u"a.bin").FileName(FileReference(41), u"b.bin")
-                         .NonResidentData(1 << 20, {{100, 5000}, {50, 4000}, {10, std::nullopt}})
+  builders.push_back(RecordBuilder(size).InUse().StandardInformation(time, time, time, 0x20)
+                         .FileName(FileReference(40), u"a.bin").FileName(FileReference(41), u"b.bin")
+                         .NonResidentData(1 << 20, {{100, 5000}, {50, 4000}, {10, std::nullopt}, {96, 6000}})
                          .NonResidentData(4096, {{1, 300}}, u"stream"));
   builders.push_back(RecordBuilder(size).InUse().StandardInformation(time, time, time, 0x20)
                          .AttributeList({{0x10, FileReference(60)}, {0x80, FileReference(61)}, {0x80, FileReference(30)}})
                          .FileName(FileReference(40), u"fragmented.iso"));
-  builders.push_back(RecordBuilder(size).InUse().BaseRecord(FileReference(60)).NonResidentData(1 << 30, {{4000, 7000}})
+  builders.push_back(RecordBuilder(size).InUse().BaseRecord(FileReference(60)).NonResidentSegment(10, {{4000, 7000}})
                          .FileName(FileReference(41), u"link.iso"));
-  builders.push_back(RecordBuilder(size).InUse().FileName(FileReference(40), u"small.txt").ResidentData(300));
+  builders.push_back(RecordBuilder(size).InUse().StandardInformation(time, time, time, 0x20)
+                         .FileName(FileReference(40), u"small.txt").ResidentData(300));
   std::vector<std::vector<std::uint8_t>> seeds;
   for (const RecordBuilder& builder : builders) seeds.push_back(fixedUp ? builder.BuildFixedUp() : builder.Build());
   return seeds;
@@ -69,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       records.push_back(pool[data[at] % pool.size()]);
       std::size_t patches = data[at + 1] % 16;
       at += 2;
+      if (control & 0x40) {
+        for (; patches > 0 && at + 2 <= size; --patches, at += 2) ChangeField(records.back(), data[at], data[at + 1]);
+      }
       for (; patches > 0 && at + 3 <= size; --patches, at += 3) {
         const std::size_t offset = (data[at] | (data[at + 1] << 8)) % recordSize;
         records.back()[offset] = data[at + 2];
@@ -79,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TNTFS_FILES engine;
   Internals(engine).FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(recordSize);
   Internals(engine).FVolData.BytesPerCluster = 4096;
-  Internals(engine).FVolData.TotalClusters = 1 << 20;
+  Internals(engine).FVolData.TotalClusters = kClusters;
   Internals(engine).FRecNoLimit = kTable;
   Internals(engine).FFileListIndex.assign(kTable, 0);
   Internals(engine).FDirListIndex.assign(kTable, 0);
@@ -99,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   engine.ProcessOutOfSequenceRecords();
   engine.RemoveOrphans();
+  engine.LeaveOutImpossibleSizes();
   // No entry the records name is lost without being counted as damaged.
   if (!UncountedLosses(NamedRecords(table, fixedUp), engine, engine.DamagedRecords()).empty()) __builtin_trap();
+  if (!SizesFitTheVolume(engine, kClusters * 4096)) __builtin_trap();
   engine.FreeRecordsToDispose();
   engine.CalculateDirSizes(true);
   for (const PMFT_RECORD entry : engine.FFileList) {

@@ -34,13 +34,13 @@ std::vector<std::vector<std::uint8_t>> SeedRecords() {
     seeds.push_back(RecordBuilder(size).InUse().StandardInformation(time, time, time, 0x20)
                         .FileName(FileReference(40), u"a.bin").FileName(FileReference(41), u"b.bin")
                         .FileName(FileReference(40), u"c.bin", kPosixNamespace)
-                        .NonResidentData(1 << 20, {{100, 5000}, {50, 4000}, {10, std::nullopt}, {20, 9000}})
+                        .NonResidentData(1 << 20, {{100, 5000}, {50, 4000}, {10, std::nullopt}, {96, 9000}})
                         .NonResidentData(4096, {{1, 300}}, u"stream").Build());
     seeds.push_back(RecordBuilder(size).InUse().StandardInformation(time, time, time, 0x20)
                         .AttributeList({{0x10, FileReference(60)}, {0x30, FileReference(60)},
                                         {0x80, FileReference(61)}, {0x80, FileReference(30)}})
                         .FileName(FileReference(40), u"fragmented.iso").Build());
-    seeds.push_back(RecordBuilder(size).InUse().BaseRecord(FileReference(60)).NonResidentData(1 << 30, {{4000, 7000}})
+    seeds.push_back(RecordBuilder(size).InUse().BaseRecord(FileReference(60)).NonResidentSegment(10, {{4000, 7000}})
                         .FileName(FileReference(41), u"link.iso").Build());
   }
   return seeds;

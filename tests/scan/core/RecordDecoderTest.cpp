@@ -97,8 +97,12 @@ TEST_F(Decoder, MappingPairs) {
       {{0x11, 0x04, 0x10, 0x01, 0x06, 0x11, 0x02, 0x08, 0x00}, 3, 6, {{4, 16, false}, {6, 0, true}, {2, 8, true}}},
       // A first run with a negative position holds no clusters.
       {{0x11, 0x04, 0x80, 0x00}, 1, 0, {{4, -128, false}}},
-      // Eight length and offset bytes; more than eight ends the list.
-      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 1, {{1, 5, false}}},
+      // Eight length and offset bytes.
+      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x00}, 1, 1, {{1, 5, false}}},
+      // More than eight is no pair: the list is damaged, and its clusters are not counted.
+      {{0x88, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0x91, 1, 1, 0x00}, 1, 0, {{1, 5, false}}},
+      // A run of no clusters likewise.
+      {{0x11, 0x00, 0x10, 0x00}, 0, 0, {}},
       // No runs at all.
       {{0x00}, 0, 0, {}},
   };
@@ -125,17 +129,25 @@ TEST_F(Decoder, MappingPairs) {
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
 }
 
-TEST_F(Decoder, RunsOutsideAKnownVolumeAreNotCounted) {
+TEST_F(Decoder, RunListsThatLeaveTheVolumeAreNotUsed) {
   Internals(*engine).FVolData.TotalClusters = 1000;
-  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, true));
-  EXPECT_EQ(FieldValue(target.TotDataRunClusters), 10u);
+  // A run past the volume's end: the record is damaged, none of its clusters count (the
+  // runs before it are kept for reading the table) and its size is not used.
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  ASSERT_TRUE(Decode(RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                         .NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, true));
+  EXPECT_EQ(FieldValue(target.AllocSize), 0u);
+  EXPECT_EQ(FieldValue(target.FileSize), 0u);
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
   ASSERT_NE(FieldValue(target.DataRuns), nullptr);
   EXPECT_EQ(FieldValue(target.DataRuns)->size(), 1u);
-  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{0xFFFFFFFFull, 1}}).Build()));
+  EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
+  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{0xFFFFFFFFull, 1}}).Build(), 40));
   EXPECT_EQ(FieldValue(target.AllocSize), 0u);
-  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(1, {{10, 990}}).Build()));
+  ASSERT_TRUE(Decode(RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                         .NonResidentData(1, {{10, 990}}).Build(), 41));
   EXPECT_EQ(FieldValue(target.TotDataRunClusters), 10u);  // ends exactly at the volume's end
+  EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
 }
 
 TEST_F(Decoder, SizesOfStreams) {
@@ -155,9 +167,12 @@ TEST_F(Decoder, SizesOfStreams) {
   // A resident named stream is ignored.
   ASSERT_TRUE(Decode(RecordBuilder().InUse().ResidentData(20).ResidentData(70, u"alt").Build()));
   EXPECT_EQ(FieldValue(target.FileSize), 20u);
-  // The data size is read in 48 bits; allocation in 64.
-  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(0x00FF000000000123ull, {{0x10000000, 1}}).Build()));
-  EXPECT_EQ(FieldValue(target.FileSize), 0x123u);
+  // Sizes are 64 bits: a sparse run of 2^50 clusters holds 2^62 bytes, none of them
+  // allocated; allocations are 64 bits too.
+  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(std::uint64_t(1) << 62, {{std::uint64_t(1) << 50, std::nullopt}}).Build()));
+  EXPECT_EQ(FieldValue(target.FileSize), std::uint64_t(1) << 62);
+  EXPECT_EQ(FieldValue(target.AllocSize), 0u);
+  ASSERT_TRUE(Decode(RecordBuilder().InUse().NonResidentData(5, {{0x10000000, 1}}).Build()));
   EXPECT_EQ(FieldValue(target.AllocSize), 0x10000000ull * 4096);
 }
 
@@ -296,22 +311,22 @@ TEST_F(Decoder, ExtensionRecordsAddToTheirBase) {
                                  .InUse()
                                  .AttributeList({{0x80, FileReference(80)}, {0x80, FileReference(90)}})
                                  .FileName(FileReference(5), u"big.bin")
-                                 .NonResidentData(500000, {{10, 1000}})
+                                 .NonResidentSegment(0, {{10, 1000}}, 30 * 4096, 120000)
                                  .Build(),
                              80));
   EXPECT_TRUE(DecodeAndPlace(*engine,
-                             RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentData(1, {{20, 2000}}).Build(),
+                             RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentSegment(10, {{20, 2000}}).Build(),
                              90));
   const auto entries = EntriesOf(*engine, 80);
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(FieldValue(entries[0]->AllocSize), 30u * 4096);
   EXPECT_EQ(FieldValue(entries[0]->TotDataRunClusters), 30u);
-  EXPECT_EQ(FieldValue(entries[0]->FileSize), 500000u);
+  EXPECT_EQ(FieldValue(entries[0]->FileSize), 120000u);
 }
 
 TEST_F(Decoder, ExtensionBeforeItsBaseWaitsForTheSecondPass) {
   EXPECT_FALSE(DecodeAndPlace(*engine,
-                              RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentData(1, {{20, 2000}}).Build(),
+                              RecordBuilder().InUse().BaseRecord(FileReference(80)).NonResidentSegment(10, {{20, 2000}}).Build(),
                               70));
   ASSERT_EQ(Internals(*engine).FOOSFileList.size(), 1u);
   EXPECT_EQ(FieldValue(Internals(*engine).FOOSFileList[0].RecNo), 70u);
@@ -322,7 +337,7 @@ TEST_F(Decoder, ExtensionBeforeItsBaseWaitsForTheSecondPass) {
                                  .InUse()
                                  .AttributeList({{0x80, FileReference(80)}, {0x80, FileReference(70)}})
                                  .FileName(FileReference(5), u"big.bin")
-                                 .NonResidentData(500000, {{10, 1000}})
+                                 .NonResidentSegment(0, {{10, 1000}}, 30 * 4096, 120000)
                                  .Build(),
                              80));
   EXPECT_EQ(FieldValue(EntriesOf(*engine, 80)[0]->AllocSize), 10u * 4096);

@@ -3,6 +3,7 @@
 // the warning tells.
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/scan/support/EngineInternals.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 using scan::testing::FindAttribute;
 using scan::testing::Get16;
+using scan::testing::Get32;
 using scan::testing::ToldLosses;
 
 std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
@@ -99,12 +102,13 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
          return Edits{{r.at("alpha/one.txt"), [file](std::span<std::uint8_t> b) { PutAt(b, ValueOf(b, 0x30), file, 6); }}};
        },
        1},
+      // The loop is noted once; the 43 other records of alpha's tree are left out with it.
       {"folder below its own sub-folder",
        [](const Records& r) {
          const std::uint64_t beta = r.at("alpha/beta");
          return Edits{{r.at("alpha"), [beta](std::span<std::uint8_t> b) { PutAt(b, ValueOf(b, 0x30), beta, 6); }}};
        },
-       1},
+       44},
       {"base reference to an earlier unused record",
        [unused](const Records& r) {
          return Edits{{r.at("alpha/beta"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
@@ -144,9 +148,10 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
       {"system file without its folder",
        [](const Records&) { return Edits{{7, [](std::span<std::uint8_t> b) { PutAt(b, ValueOf(b, 0x30), 0, 6); }}}; },
        1},
+      // beta and the 41 files it holds.
       {"torn folder",
        [](const Records& r) { return Edits{{r.at("alpha/beta"), [](std::span<std::uint8_t> b) { b[510] ^= 0xFF; }}}; },
-       1},
+       42},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +162,199 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
     EXPECT_EQ(told, c.told) << ::testing::PrintToString(engine->Warnings);
     EXPECT_LE(LostTops(clean, damaged).size(), told);
     if (c.check) c.check(damaged);
+  }
+}
+
+// The records of a table edited as they lie on disk, by number.
+using NumberedEdits = std::vector<std::pair<std::uint64_t, RecordEdit>>;
+
+// Writes value over the field of record 0's table data ($MFT's unnamed $DATA) at offset.
+RecordEdit TableDataField(std::size_t offset, std::uint64_t value) {
+  return [=](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0x80).value() + offset, value, 8); };
+}
+
+// The first run of a record's first non-resident $DATA: its header's place.
+std::size_t FirstRun(std::span<const std::uint8_t> record) {
+  const std::size_t data = FindAttribute(record, 0x80).value();
+  return data + Get16(record, data + 0x20);
+}
+
+// A file's only run made to map `clusters` clusters from cluster `lcn`, its last VCN and
+// allocated size following: a record sound in itself that claims clusters other files hold.
+RecordEdit ClaimClusters(std::uint64_t clusters, std::uint64_t lcn) {
+  return [=](std::span<std::uint8_t> b) {
+    const std::size_t data = FindAttribute(b, 0x80).value();
+    const std::size_t run = data + Get16(b, data + 0x20);
+    b[run] = 0x32;  // two length bytes, three offset bytes
+    PutAt(b, run + 1, clusters, 2);
+    PutAt(b, run + 3, lcn, 3);
+    b[run + 6] = 0;
+    PutAt(b, data + 0x18, clusters - 1, 8);
+    PutAt(b, data + 0x28, clusters * 4096, 8);
+  };
+}
+
+// A dump of an image as the dump command writes it; empty when the image does not open.
+std::string DumpOfImage(const std::string& image, const std::string& name) {
+  try {
+    scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
+    const std::string path = TestTempFolder() + "/" + name + ".mft";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    engine.SaveFileToStream(engine.GetMFTRecord(), out, true);
+    return path;
+  } catch (const scan::EScanError&) {
+    return {};
+  }
+}
+
+// The entry at a path, or a failure and an empty entry when the scan lost it.
+EngineEntry EntryAt(const std::map<std::string, EngineEntry>& entries, const std::string& path) {
+  const auto it = entries.find(path);
+  if (it != entries.end()) return it->second;
+  ADD_FAILURE() << path << " is gone";
+  return {};
+}
+
+struct ShapeCase {
+  const char* name;
+  std::function<NumberedEdits(const Records&)> edits;
+  std::vector<std::string> imageWarnings;  // what a scan of the damaged image tells
+  std::vector<std::string> dumpWarnings;   // what a scan of its dump tells
+  std::function<void(const std::map<std::string, EngineEntry>&)> check = nullptr;
+};
+
+// Every shape of damage that once lost records or changed sizes without a word: each is
+// now told by the reconciliation of the pass with the table's own accounting, or by the
+// rule that a record is what its attributes say, in a scan of the image and of its dump.
+TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
+  const std::string image = SmallImage("shapes-source", {});
+  Records records;
+  for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
+  const std::uint64_t tableRecords = RunCommand("icat " + Quote(image) + " 0").size() / 1024;
+  const std::string reach40 = "the table's runs reach 40 of " + std::to_string(tableRecords) + " records";
+  const std::string dumpEnds40 = "the dump ends after 40 of " + std::to_string(tableRecords) + " records; the rest was left out";
+  const auto leftOut = [](std::uint64_t n, bool more) {
+    return std::to_string(n) + (more ? " more" : "") + (n == 1 ? " record" : " records") +
+           " that the table marks in use " + (n == 1 ? "was" : "were") + " left out";
+  };
+  const std::string oneDamaged = "1 record of the table is damaged; what it holds was left out";
+  // The records the table's bitmap marks in use from record 40 on.
+  const std::string bitmap = RunCommand("icat " + Quote(image) + " 0-176");
+  std::uint64_t inUseFrom40 = 0;
+  for (std::uint64_t n = 40; n < tableRecords; ++n) inUseFrom40 += (std::uint8_t(bitmap[n / 8]) >> (n % 8)) & 1;
+  // What the files take beyond the clusters in use once "three" claims 8,000 clusters
+  // instead of its 256.
+  const auto sound = ScanDamagedImage(image);
+  const std::uint64_t used = std::uint64_t(Internals(*sound).FVolData.TotalClusters - Internals(*sound).FVolData.FreeClusters) * 4096;
+  const std::uint64_t claimed = std::uint64_t(sound->FFileList[0]->SubFoldersTotSizeAlloc) + (8000 - 256) * 4096 - used;
+  const std::string claimedTwice =
+      "the files take " + std::to_string(claimed) + " bytes more than the volume marks in use; some clusters are claimed twice";
+
+  const ShapeCase cases[] = {
+      {"a file record in use that reads as zeros",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("alpha/one.txt"), [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); }}};
+       },
+       {leftOut(1, false)},
+       {"1 record among the table's records in use holds only zeros; without the table's bitmap, whether it was in "
+        "use is not known"}},
+      {"a file record whose base reference names a folder",
+       [](const Records& r) {
+         const std::uint64_t alpha = r.at("alpha");
+         return NumberedEdits{{r.at("alpha/one.txt"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, alpha, 6); }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "alpha/one.txt").Size, 100u); }},
+      {"a file record whose base reference names the root",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { PutAt(b, 0x20, 5, 6); }}};
+       },
+       {oneDamaged}, {oneDamaged}},
+      {"an extension-like record naming a folder as its base",
+       [](const Records& r) {
+         const std::uint64_t alpha = r.at("alpha");
+         return NumberedEdits{{r.at("alpha/one.txt"), [=](std::span<std::uint8_t> b) {
+                                 PutAt(b, FindAttribute(b, 0x10).value(), 0x70, 4);  // no standard information
+                                 PutAt(b, 0x20, alpha, 6);
+                               }}};
+       },
+       {leftOut(1, false)}, {leftOut(1, false)}},
+      {"record 0's valid data length short of its size",
+       [](const Records&) { return NumberedEdits{{0, TableDataField(0x38, 40 * 1024)}}; },
+       {reach40, leftOut(inUseFrom40, false)}, {dumpEnds40}},
+      {"record 0's runs reaching fewer records than its size",
+       [](const Records&) {
+         return NumberedEdits{{0, [](std::span<std::uint8_t> b) { PutAt(b, FirstRun(b) + 1, 10, 1); }}};
+       },
+       {reach40, oneDamaged, leftOut(inUseFrom40, true)}, {dumpEnds40, oneDamaged}},
+      {"a data size beyond the runs, masked to 48 bits once",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) {
+                                 TableDataField(0x28, std::uint64_t(1) << 62)(b);
+                                 TableDataField(0x30, std::uint64_t(1) << 62)(b);
+                               }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_EQ(EntryAt(e, "three").Size, 0u); }},
+      {"a run that leaves the volume",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[FirstRun(b) + 3 + 1] = 0x7F; }}};
+       },
+       {oneDamaged}, {oneDamaged}},
+      {"an allocated size that disagrees with the runs",
+       [](const Records& r) { return NumberedEdits{{r.at("three"), TableDataField(0x28, (1 << 20) + 4096)}}; },
+       {oneDamaged}, {oneDamaged}},
+      {"a table larger than the volume",
+       [](const Records&) {
+         return NumberedEdits{{0, [](std::span<std::uint8_t> b) {
+                                 TableDataField(0x28, std::uint64_t(1) << 40)(b);
+                                 TableDataField(0x30, std::uint64_t(1) << 40)(b);
+                               }}};
+       },
+       {oneDamaged}, {oneDamaged}},
+      {"a file marked a folder",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("three"), [](std::span<std::uint8_t> b) { b[0x16] |= 2; }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) {
+         EXPECT_FALSE(EntryAt(e, "three").Folder);
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
+       }},
+      {"a folder marked a file",
+       [](const Records& r) {
+         return NumberedEdits{{r.at("alpha/beta"), [](std::span<std::uint8_t> b) { b[0x16] &= ~2; }}};
+       },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) { EXPECT_TRUE(EntryAt(e, "alpha/beta").Folder); }},
+      {"a file claiming clusters other files hold",
+       [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(8000, 100)}}; },
+       {claimedTwice}, {claimedTwice}},
+      // 16,000 of the volume's 16,384 clusters: alone it fits, with the others it does
+      // not; the largest claim is left out, so no total is larger than the volume.
+      {"files claiming more clusters than the volume has",
+       [](const Records& r) { return NumberedEdits{{r.at("three"), ClaimClusters(16000, 100)}}; },
+       {oneDamaged}, {oneDamaged},
+       [](const std::map<std::string, EngineEntry>& e) {
+         EXPECT_EQ(EntryAt(e, "three").Alloc, 0u);
+         EXPECT_EQ(EntryAt(e, "three").Size, 1u << 20);
+       }},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = CopyWithEditedRecords(image, "shapes", c.edits(records));
+    const auto engine = ScanDamagedImage(damaged);
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_EQ(engine->Warnings, c.imageWarnings);
+    if (c.check) c.check(EngineEntries(*engine));
+    const std::string dump = DumpOfImage(damaged, "shapes");
+    ASSERT_FALSE(dump.empty());
+    auto fromDump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
+    fromDump->ProcessMFTRecords(true);
+    fromDump->CalculateDirSizes(true);
+    EXPECT_FALSE(fromDump->WasError) << fromDump->ErrorMEssage;
+    EXPECT_EQ(fromDump->Warnings, c.dumpWarnings);
+    if (c.check) c.check(EngineEntries(*fromDump));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -61,6 +62,19 @@ void ExpectSameClusters(const std::vector<std::int64_t>& ours, const std::vector
     }
 }
 
+// The table's bitmap of records in use and its stated length agree with sleuthkit's.
+void ExpectTableAccountingOfSleuthkit(NtfsVolume& volume, const std::string& image) {
+  const std::uint64_t records =
+      std::uint64_t(volume.VolumeData().MftValidDataLength) / volume.VolumeData().BytesPerFileRecordSegment;
+  const std::optional<std::vector<std::uint8_t>> bitmap = volume.ReadMftBitmap(records);
+  ASSERT_TRUE(bitmap.has_value());
+  EXPECT_EQ(std::string(bitmap->begin(), bitmap->end()),
+            RunCommand("icat " + Quote(image) + " 0-176").substr(0, (records + 7) / 8));
+  const std::string istat = RunCommand("istat " + Quote(image) + " 0");
+  EXPECT_EQ(std::to_string(volume.MftStatedLength()),
+            Field(istat, "\\$DATA \\(128-\\d+\\)[^\\n]*Non-Resident\\s+size: (\\d+)"));
+}
+
 std::int64_t UsedClustersPerIcat(const std::string& image, std::int64_t totalClusters) {
   std::string bitmap = RunCommand("icat " + Quote(image) + " 6");
   std::int64_t used = 0;
@@ -101,6 +115,7 @@ TEST_P(NtfsVolumeFormats, VolumeDataAndRunsAgreeWithSleuthkit) {
   ExpectSameClusters(Flatten(volume.MftExtents()), IstatDataClusters(image, 0));
   EXPECT_EQ(v.FreeClusters, v.TotalClusters - UsedClustersPerIcat(image, v.TotalClusters));
   EXPECT_GT(v.FreeClusters, 0);
+  ExpectTableAccountingOfSleuthkit(volume, image);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +131,7 @@ TEST(NtfsVolume, FragmentedMftRunsAgreeWithSleuthkit) {
   volume.LoadVolumeData();
   EXPECT_GT(volume.MftExtents().size(), 20u) << "the fixture no longer fragments $MFT";
   ExpectSameClusters(Flatten(volume.MftExtents()), IstatDataClusters(FragmentedMftImage(), 0));
+  ExpectTableAccountingOfSleuthkit(volume, FragmentedMftImage());
   // Every record of the table is where the runs say: the last one in use decodes.
   std::uint64_t records = std::uint64_t(volume.VolumeData().MftValidDataLength) / 1024;
   std::vector<std::uint8_t> record(1024);

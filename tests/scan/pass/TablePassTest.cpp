@@ -32,7 +32,8 @@ constexpr std::uint64_t kRecordSize = 1024;
 constexpr std::uint64_t kClusterSize = 4096;
 constexpr std::uint64_t kRecordsPerCluster = kClusterSize / kRecordSize;
 
-// A volume in memory: $MFT laid out in the given runs, records placed as on disk.
+// A volume in memory: $MFT laid out in the given runs, records placed as on disk, and
+// the table's bitmap marking the records put there in use.
 class FakeVolume final : public TTableReader {
  public:
   struct ChunkRead {
@@ -57,17 +58,20 @@ class FakeVolume final : public TTableReader {
       }
     }
     fixedUp_[n] = record.BuildFixedUp();
+    if (raw[0x16] & 1) inUse_.insert(n);
   }
 
   // The root and a file for every record number from 24 below count.
   void FillTable(std::uint64_t count) {
-    PutRecord(5, RecordBuilder().InUse().Folder().FileName(FileReference(5), u"."));
+    PutRecord(5, RecordBuilder().InUse().Folder().StandardInformation(kTime, kTime, kTime, 0x16)
+                     .FileName(FileReference(5), u".").ResidentAttribute(0x90, {}, u"$I30"));
     for (std::uint64_t n = 24; n < count; ++n) PutRecord(n, FileRecord(n));
   }
 
   static RecordBuilder FileRecord(std::uint64_t n) {
     RecordBuilder builder;
-    builder.InUse().FileName(FileReference(5), u"f" + std::u16string(1, char16_t(u'a' + n % 26))).ResidentData(100);
+    builder.InUse().StandardInformation(kTime, kTime, kTime, 0x20)
+        .FileName(FileReference(5), u"f" + std::u16string(1, char16_t(u'a' + n % 26))).ResidentData(100);
     return builder;
   }
 
@@ -78,6 +82,13 @@ class FakeVolume final : public TTableReader {
     const std::size_t n = position < disk_.size() ? std::min(dest.size(), std::size_t(disk_.size() - position)) : 0;
     std::memcpy(dest.data(), disk_.data() + position, n);
     return n;
+  }
+
+  std::optional<std::vector<std::uint8_t>> ReadRecordBitmap(std::uint64_t records) override {
+    std::vector<std::uint8_t> bitmap((records + 7) / 8, 0);
+    for (const std::uint64_t n : inUse_)
+      if (n < records) bitmap[n / 8] |= std::uint8_t(1u << (n % 8));
+    return bitmap;
   }
 
   bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) override {
@@ -109,6 +120,8 @@ class FakeVolume final : public TTableReader {
   std::vector<TMFT_EXTENTS> extents_;
   std::vector<std::uint8_t> disk_;
   std::map<std::uint64_t, std::vector<std::uint8_t>> fixedUp_;
+  std::set<std::uint64_t> inUse_;
+  static inline const std::uint64_t kTime = FileTime(2024, 3, 4);
 };
 
 class TablePass : public ::testing::Test {

@@ -39,6 +39,22 @@ std::vector<std::uint8_t> Resident(std::uint32_t type, std::u16string_view name,
   return bytes;
 }
 
+// The clusters mapping pairs map, sparse runs included: their lengths added up (the list
+// ends at a 0 byte or where a pair does not fit).
+std::uint64_t MappedClusters(std::span<const std::uint8_t> pairs) {
+  std::uint64_t clusters = 0;
+  for (std::size_t at = 0; at < pairs.size() && pairs[at] != 0;) {
+    const unsigned lengthBytes = pairs[at] & 0x0F;
+    const unsigned offsetBytes = pairs[at] >> 4;
+    if (lengthBytes > 8 || offsetBytes > 8 || at + 1 + lengthBytes + offsetBytes > pairs.size()) break;
+    std::uint64_t length = 0;
+    for (unsigned i = 0; i < lengthBytes; ++i) length |= std::uint64_t(pairs[at + 1 + i]) << (8 * i);
+    clusters += length;
+    at += 1 + lengthBytes + offsetBytes;
+  }
+  return clusters;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMappingPairs(std::span<const DataRun> runs) {
@@ -176,6 +192,20 @@ RecordBuilder& RecordBuilder::NonResidentData(std::uint64_t dataSize, std::initi
 
 RecordBuilder& RecordBuilder::NonResidentDataRaw(std::uint64_t dataSize, std::span<const std::uint8_t> mappingPairs,
                                                  std::u16string_view streamName) {
+  // A stream in one segment: the runs map its clusters from the first VCN to the last
+  // (an empty stream's last is -1), all of them allocated.
+  const std::uint64_t clusters = MappedClusters(mappingPairs);
+  return Segment(0, mappingPairs, clusters * 4096, dataSize, streamName);
+}
+
+RecordBuilder& RecordBuilder::NonResidentSegment(std::uint64_t firstVcn, std::initializer_list<DataRun> runs,
+                                                 std::uint64_t allocated, std::uint64_t dataSize) {
+  const std::vector<std::uint8_t> pairs = EncodeMappingPairs(std::span<const DataRun>(runs.begin(), runs.size()));
+  return Segment(firstVcn, pairs, allocated, dataSize, {});
+}
+
+RecordBuilder& RecordBuilder::Segment(std::uint64_t firstVcn, std::span<const std::uint8_t> mappingPairs,
+                                      std::uint64_t allocated, std::uint64_t dataSize, std::u16string_view streamName) {
   const std::size_t nameOffset = 0x40;
   const std::size_t pairsOffset = Align8(nameOffset + 2 * streamName.size());
   std::vector<std::uint8_t> bytes(Align8(pairsOffset + mappingPairs.size()), 0);
@@ -185,13 +215,12 @@ RecordBuilder& RecordBuilder::NonResidentDataRaw(std::uint64_t dataSize, std::sp
   bytes[9] = static_cast<std::uint8_t>(streamName.size());
   PutBytes(bytes, 0x0A, nameOffset, 2);
   PutBytes(bytes, 0x0E, nextId_++, 2);
-  const std::uint64_t clusters = (dataSize + 4095) / 4096;
-  PutBytes(bytes, 0x10, 0, 8);                                  // first VCN
-  PutBytes(bytes, 0x18, clusters == 0 ? 0 : clusters - 1, 8);   // last VCN
+  PutBytes(bytes, 0x10, firstVcn, 8);                                        // first VCN
+  PutBytes(bytes, 0x18, firstVcn + MappedClusters(mappingPairs) - 1, 8);     // last VCN
   PutBytes(bytes, 0x20, pairsOffset, 2);
-  PutBytes(bytes, 0x28, clusters * 4096, 8);                    // allocated size
-  PutBytes(bytes, 0x30, dataSize, 8);                           // data size
-  PutBytes(bytes, 0x38, dataSize, 8);                           // initialised size
+  PutBytes(bytes, 0x28, allocated, 8);                                       // allocated size
+  PutBytes(bytes, 0x30, dataSize, 8);                                        // data size
+  PutBytes(bytes, 0x38, dataSize, 8);                                        // initialised size
   PutName(bytes, nameOffset, streamName);
   std::copy(mappingPairs.begin(), mappingPairs.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pairsOffset));
   return Add(kDataType, std::move(bytes));

@@ -84,8 +84,8 @@ class RecordBuilder {
   // Resident data of length bytes (filled with a pattern), unnamed unless a stream name
   // is given.
   RecordBuilder& ResidentData(std::uint32_t length, std::u16string_view streamName = {});
-  // Non-resident data: its data size and runs; allocated size = clusters x 4096 unless
-  // given.
+  // Non-resident data: its data size and runs; the runs' clusters are its VCNs and its
+  // allocated size (x 4096).
   RecordBuilder& NonResidentData(std::uint64_t dataSize, std::span<const DataRun> runs,
                                  std::u16string_view streamName = {});
   RecordBuilder& NonResidentData(std::uint64_t dataSize, std::initializer_list<DataRun> runs,
@@ -93,6 +93,11 @@ class RecordBuilder {
   // Non-resident data with mapping pairs given byte by byte (for damaged or odd runs).
   RecordBuilder& NonResidentDataRaw(std::uint64_t dataSize, std::span<const std::uint8_t> mappingPairs,
                                     std::u16string_view streamName = {});
+  // One segment of unnamed non-resident data that continues in other records: its runs
+  // map the clusters from firstVcn on. Only the first segment (firstVcn 0) holds the
+  // stream's allocated and data sizes; later ones hold 0.
+  RecordBuilder& NonResidentSegment(std::uint64_t firstVcn, std::initializer_list<DataRun> runs,
+                                    std::uint64_t allocated = 0, std::uint64_t dataSize = 0);
   RecordBuilder& AttributeList(std::span<const ListEntry> entries);
   RecordBuilder& AttributeList(std::initializer_list<ListEntry> entries);
   // A resident attribute of any type with the given value bytes.
@@ -112,6 +117,8 @@ class RecordBuilder {
     std::vector<std::uint8_t> Bytes;  // complete attribute, length field filled in
   };
   RecordBuilder& Add(std::uint32_t type, std::vector<std::uint8_t> bytes);
+  RecordBuilder& Segment(std::uint64_t firstVcn, std::span<const std::uint8_t> mappingPairs, std::uint64_t allocated,
+                         std::uint64_t dataSize, std::u16string_view streamName);
   std::vector<std::uint8_t> Layout() const;
 
   std::size_t recordSize_;

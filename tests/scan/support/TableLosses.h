@@ -4,6 +4,9 @@
 // folder (or whose folder is the root) is a loss of its own: the count told must cover
 // every such entry. Entries below a lost folder are what that folder held.
 //
+// Where the table's bitmap is at hand, the stronger property: every record it marks in
+// use is shown or counted, one by one (SilentlyLostRecords).
+//
 // Header-only: the decoder's fuzz target compiles the engine's sources itself.
 #pragma once
 
@@ -131,22 +134,132 @@ inline std::set<std::uint64_t> UncountedLosses(const std::map<std::uint64_t, std
   return uncounted;
 }
 
-// What the warnings of a pass count as left out: damaged records, records that could
-// not be read, and the records a cut dump lacks. Texts that count nothing add nothing.
+// What the warnings of a pass count as left out: damaged records, records in use the
+// reconciliation found left out, records of zeros that may have been in use, records
+// that could not be read, and the records a cut dump lacks. Texts that count nothing add
+// nothing.
 inline std::uint64_t ToldLosses(const std::vector<std::string>& warnings) {
-  static const std::regex damaged(R"(^(\d+) records? of the table (?:is|are) damaged)");
+  static const std::regex counted(
+      R"(^(\d+) (?:more )?records? (?:of the table (?:is|are) damaged|that the table marks in use|among the table's records in use))");
   static const std::regex unread(R"(^Could not read (\d+) records)");
   static const std::regex cut(R"(^the dump ends after (\d+) of (\d+) records)");
   std::uint64_t told = 0;
   for (const std::string& warning : warnings) {
     std::smatch m;
-    if (std::regex_search(warning, m, damaged) || std::regex_search(warning, m, unread)) {
+    if (std::regex_search(warning, m, counted) || std::regex_search(warning, m, unread)) {
       told += std::stoull(m[1]);
     } else if (std::regex_search(warning, m, cut)) {
       told += std::stoull(m[2]) - std::stoull(m[1]);
     }
   }
   return told;
+}
+
+// The records a pass counted, ascending: noted as damaged, left out by its
+// reconciliation, or not read (and told so).
+inline std::vector<std::uint64_t> CountedRecords(TNTFS_FILES& engine) {
+  std::vector<std::uint64_t> counted = engine.DamagedRecords();
+  counted.insert(counted.end(), engine.LeftOutRecords().begin(), engine.LeftOutRecords().end());
+  for (const TRecordRange& unread : Internals(engine).FUnreadRecords)
+    for (std::uint64_t n = unread.First; n < unread.First + unread.Count; ++n) counted.push_back(n);
+  std::sort(counted.begin(), counted.end());
+  return counted;
+}
+
+// What a dump's own records say is in use, as a bitmap (bit n of byte n / 8): a record
+// whose header says so, one that reads as neither a record nor zeros (it may have been),
+// and the system files 0 to 15, always in use. Another record marked unused there is, by
+// the dump's own accounting, a deleted file.
+inline std::vector<std::uint8_t> HeaderInUseBitmap(const std::vector<TableRecord>& records) {
+  std::vector<std::uint8_t> bitmap;
+  for (const auto& [recNo, raw] : records) {
+    if (raw.size() < 0x30) continue;
+    std::vector<std::uint8_t> record = raw;
+    const bool file = std::memcmp(record.data(), "FILE", 4) == 0;
+    const bool inUse = file && platform::ApplyNtfsFixups(record) && (record[0x16] & 1) != 0;
+    const bool zeros = std::memcmp(record.data(), "\0\0\0\0", 4) == 0;
+    if (!inUse && (file || zeros) && recNo >= 16) continue;
+    if (bitmap.size() <= recNo / 8) bitmap.resize(recNo / 8 + 1, 0);
+    bitmap[recNo / 8] |= std::uint8_t(1u << (recNo % 8));
+  }
+  return bitmap;
+}
+
+// Whether nothing the store shows is larger than a volume of `capacity` bytes: no
+// allocated size, and not all of them together.
+inline bool SizesFitTheVolume(const TNTFS_FILES& engine, std::uint64_t capacity) {
+  std::uint64_t total = 0;
+  for (const PMFT_RECORD r : engine.FFileList) {
+    if (r == nullptr) continue;
+    if (r->AllocSize > capacity) return false;
+    if (!r->DoNotCountFlag && __builtin_add_overflow(total, std::uint64_t(r->AllocSize), &total)) return false;
+  }
+  return total <= capacity;
+}
+
+// The names a record's $FILE_NAME attributes give (short DOS names left out), read
+// from its fixed-up bytes by a walk of its own.
+inline std::vector<std::u16string> NamesOfRecord(std::span<const std::uint8_t> record) {
+  const auto get = [&](std::size_t at, unsigned width) {
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < width && at + i < record.size(); ++i) value |= std::uint64_t(record[at + i]) << (8 * i);
+    return value;
+  };
+  std::vector<std::u16string> names;
+  for (std::size_t at = get(0x14, 2); at + 0x18 <= record.size();) {
+    const std::uint64_t type = get(at, 4), length = get(at + 4, 4);
+    if (type == 0xFFFFFFFF || length < 0x18 || at + length > record.size()) break;
+    const std::size_t value = at + get(at + 0x14, 2);
+    if (type == 0x30 && record[at + 8] == 0 && value + 0x42 <= at + length && record[value + 0x41] != 2) {
+      std::u16string name;
+      for (std::size_t i = 0; i < record[value + 0x40] && value + 0x44 + 2 * i <= at + length; ++i)
+        name.push_back(char16_t(get(value + 0x42 + 2 * i, 2)));
+      names.push_back(name);
+    }
+    at += length;
+  }
+  return names;
+}
+
+// The records the table's bitmap marks in use (bit n of byte n / 8) that the store does
+// not show and the pass did not count: each a loss without a word. Shown: an entry holds
+// its number; or it names a base record (an extension record) whose number an entry
+// holds, and each of its names is a name of some entry of the store; or it is one of the
+// reserved records 11 to 23, which may hold no file (the system files 0 to 10 always
+// have a name). The reserved records 16 to 23 count as in use only when their header
+// says so; those after the end of a dump whose cut is told count as counted. records:
+// the table's records as on disk, by number.
+inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const std::vector<TableRecord>& records,
+                                                   const std::vector<std::uint8_t>& bitmap) {
+  std::set<std::uint64_t> numbers;
+  std::set<std::u16string> names;
+  for (const PMFT_RECORD entry : engine.FFileList) {
+    if (entry == nullptr) continue;
+    numbers.insert(entry->RecNo);
+    names.insert(std::u16string(RecordName(*entry)));
+  }
+  const std::vector<std::uint64_t> counted = CountedRecords(engine);
+  // The records after the end of a cut dump are counted by the warning that tells it.
+  const bool cutTold = std::any_of(engine.Warnings.begin(), engine.Warnings.end(),
+                                   [](const std::string& w) { return w.rfind("the dump ends after ", 0) == 0; });
+  const std::uint64_t read = static_cast<std::uint64_t>(engine.NumMFTRecords.load());
+  std::set<std::uint64_t> lost;
+  for (const auto& [recNo, raw] : records) {
+    if (recNo / 8 >= bitmap.size() || !((bitmap[recNo / 8] >> (recNo % 8)) & 1)) continue;
+    if (cutTold && recNo >= read) continue;
+    std::vector<std::uint8_t> fixedUp = raw;
+    const bool sound = fixedUp.size() >= 0x30 && std::memcmp(fixedUp.data(), "FILE", 4) == 0 &&
+                       platform::ApplyNtfsFixups(fixedUp) && (fixedUp[0x16] & 1) != 0;
+    if (recNo >= 16 && recNo < 24 && !sound) continue;
+    if (std::binary_search(counted.begin(), counted.end(), recNo) || numbers.contains(recNo)) continue;
+    if (sound && recNo >= 11 && recNo < 24) continue;
+    const std::uint64_t base = sound ? BaseReferenceOf(fixedUp) & kRecordNumberMask : 0;
+    const std::vector<std::u16string> held = sound ? NamesOfRecord(fixedUp) : std::vector<std::u16string>{};
+    const bool namesShown = std::all_of(held.begin(), held.end(), [&](const auto& n) { return names.contains(n); });
+    if (base != 0 && numbers.contains(base) && namesShown) continue;
+    lost.insert(recNo);
+  }
+  return lost;
 }
 
 }  // namespace veltrum::scan::testing

@@ -1,0 +1,129 @@
+// The reconciliation of a table pass with the table's own accounting: the bitmap of
+// records in use that $MFT keeps (read from a live volume's clusters, or from a dump's
+// record 0 when held there), the length record 0 states, and the volume's clusters in
+// use. What the pass shows or counted is tallied against it in scan/detail/TableTally.h;
+// here the engine reads the accounting, says which records it shows and tells what the
+// tally found.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DebugLog.h"
+#include "platform/NtfsVolume.h"
+#include "scan/MftDumpFile.h"
+#include "scan/NtfsFiles.h"
+#include "scan/detail/TableTally.h"
+#include "scan/detail/VolumeCapacity.h"
+
+namespace veltrum::scan {
+
+using platform::DebugLog;
+namespace {
+
+// The left-out records the debug log names one by one; the rest it counts.
+constexpr std::size_t kLeftOutLogged = 100;
+
+// Bits of bytes (bit n of byte n / 8) as 64-bit words, for at most `records` records.
+std::vector<std::uint64_t> BitmapWords(const std::vector<std::uint8_t>& bytes, std::uint64_t records) {
+  std::vector<std::uint64_t> words((records + 63) / 64, 0);
+  const std::size_t used = std::size_t(std::min<std::uint64_t>(bytes.size(), (records + 7) / 8));
+  for (std::size_t i = 0; i < used; ++i) words[i / 8] |= std::uint64_t(bytes[i]) << (8 * (i % 8));
+  if (records % 64 != 0 && !words.empty()) words.back() &= (std::uint64_t(1) << (records % 64)) - 1;
+  return words;
+}
+
+}  // namespace
+
+void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (FTableReader) {
+    bytes = FTableReader->ReadRecordBitmap(records);
+  } else if (FMFTFile && !again) {
+    std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
+    if (FMFTFile->ReadAt(0, recordZero) == recordZero.size() && platform::ApplyNtfsFixups(recordZero))
+      bytes = platform::NtfsResidentTableBitmap(recordZero);
+  }
+  if (again) {
+    // A bitmap that cannot be read again keeps the first reading.
+    if (!bytes) return;
+    const std::vector<std::uint64_t> second = BitmapWords(*bytes, FRecordsInUseCount);
+    for (std::size_t i = 0; i < FRecordsInUse.size(); ++i) FRecordsInUse[i] &= i < second.size() ? second[i] : 0;
+    FRecordsInUseCount = std::min<std::uint64_t>(FRecordsInUseCount, bytes->size() * 8);
+    return;
+  }
+  FRecordsInUse.clear();
+  FRecordsInUseCount = 0;
+  if (!bytes) {
+    DebugLog("The table's bitmap of records in use is not at hand");
+    return;
+  }
+  FRecordsInUseCount = std::min<std::uint64_t>(records, bytes->size() * 8);
+  FRecordsInUse = BitmapWords(*bytes, FRecordsInUseCount);
+}
+
+detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const {
+  // A base record is shown by its own entry; the reserved records hold the file system's
+  // own data, and those that name no file are left out by design.
+  const std::uint64_t bases = w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0;
+  detail::TRecordWords words{bases, bases & ~(w < FUnshownRecordMarks.size() ? FUnshownRecordMarks[w] : 0)};
+  if (w == 0) {
+    constexpr std::uint64_t kReserved = ((std::uint64_t(1) << detail::kFirstUserRecord) - 1) &
+                                        ~((std::uint64_t(1) << detail::kFirstUnnamedSystemRecord) - 1);
+    words.shown |= bases & kReserved;
+  }
+  // An extension record through its base's entry, when what it holds went there.
+  for (; !extensions.empty() && extensions.front().RecNo / 64 <= w; extensions = extensions.subspan(1)) {
+    const TExtensionPlacement& e = extensions.front();
+    if (e.RecNo / 64 != w) continue;
+    const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
+    words.readInUse |= bit;
+    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo))
+      words.shown |= bit;
+  }
+  return words;
+}
+
+void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
+  const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
+  const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
+  // A live volume's table as long as its record 0 says, when that fits the volume.
+  std::uint64_t stated = FMFTFile == nullptr && s > 0 ? FTableStatedBytes / s : 0;
+  if (capacity && FTableStatedBytes > *capacity) stated = 0;
+  stated = std::min<std::uint64_t>(stated, kMaxIndexedRecNo);
+
+  std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
+            [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
+  const std::vector<std::uint64_t>& noted = DamagedRecords();
+  detail::TTableAccounting table;
+  table.records = std::max(recordsRead, std::min(stated, FRecordsInUseCount));
+  table.bitmap = FRecordsInUse;
+  table.bitmapRecords = FRecordsInUseCount;
+  table.zeroRecords = FZeroRecordMarks;
+  table.noted = noted;
+  table.unread = FUnreadRecords;
+  std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
+  detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t w) { return RecordWords(w, extensions); });
+  DebugLog("Table reconciled: " + std::to_string(tally.inUse) + " records in use" +
+           (table.bitmapRecords > 0 ? " by its bitmap" : " by their headers") + ", " + std::to_string(tally.shown) +
+           " shown, " + std::to_string(tally.damaged) + " damaged, " + std::to_string(tally.unread) + " unread, " +
+           std::to_string(tally.leftOut.size()) + " left out");
+  for (std::size_t i = 0; i < tally.leftOut.size() && i < kLeftOutLogged; ++i)
+    DebugLog("Record " + std::to_string(tally.leftOut[i]) + " is in use, but the scan shows nothing of it");
+  FLeftOutRecordNos = tally.leftOut;
+
+  if (stated > recordsRead)
+    AddWarning("the table's runs reach " + std::to_string(recordsRead) + " of " + std::to_string(stated) + " records");
+  if (tally.damaged > 0) AddWarning(detail::DamagedRecordsWarning(tally.damaged));
+  for (std::string& warning : detail::TallyWarnings(tally, tally.damaged > 0)) AddWarning(std::move(warning));
+  TellClustersClaimedTwice(capacity);
+}
+
+void TNTFS_FILES::TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity) {
+  // The clusters the volume's own bitmap marks in use hold every file's clusters once.
+  if (!capacity || FVolData.FreeClusters < 0 || FVolData.FreeClusters > FVolData.TotalClusters) return;
+  const std::uint64_t used = std::uint64_t(FVolData.TotalClusters - FVolData.FreeClusters) * FVolData.BytesPerCluster;
+  if (FAllocatedTotal <= used) return;
+  AddWarning("the files take " + std::to_string(FAllocatedTotal - used) +
+             " bytes more than the volume marks in use; some clusters are claimed twice");
+}
+
+}  // namespace veltrum::scan
