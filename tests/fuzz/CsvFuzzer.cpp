@@ -161,9 +161,9 @@ void CheckNothingLostWithoutACount(const std::uint8_t* data, std::size_t size) {
   for (const CleanRow& row : Clean().rows) {
     if ((cut == std::string::npos || row.lineEnd + 2 <= cut) && read.count(row.path) == 0) ++missing;
   }
-  if (missing > Internals(engine).CsvRowsLeftOut) {
+  if (missing > Internals(engine).CsvLines.rowsLeftOut) {
     std::fprintf(stderr, "%llu rows lost, %llu counted\n", static_cast<unsigned long long>(missing),
-                 static_cast<unsigned long long>(Internals(engine).CsvRowsLeftOut));
+                 static_cast<unsigned long long>(Internals(engine).CsvLines.rowsLeftOut));
     std::abort();
   }
 }

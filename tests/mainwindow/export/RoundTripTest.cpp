@@ -242,8 +242,8 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
         missed += "\n  " + row.path;
       }
     }
-    EXPECT_LE(missing, Internals(read).CsvRowsLeftOut) << damage.what << ", missing:" << missed;
-    if (Internals(read).CsvRowsLeftOut > 0) {
+    EXPECT_LE(missing, Internals(read).CsvLines.rowsLeftOut) << damage.what << ", missing:" << missed;
+    if (Internals(read).CsvLines.rowsLeftOut > 0) {
       EXPECT_TRUE(read.WasError || !read.Warnings.empty()) << damage.what;
     }
   }

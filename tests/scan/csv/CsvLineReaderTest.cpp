@@ -123,10 +123,10 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
-  struct Case { const char* text; std::int64_t value; };
+  struct Case { const char* text; std::optional<std::int64_t> value; };
   for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", -5},
-                        {"1.234", 0}, {"1,5", 0}, {"", 0}, {"9223372036854775807", INT64_MAX},
-                        {"9223372036854775808", 0}, {"-9223372036854775808", INT64_MIN}, {"+", 0}}) {
+                        {"1.234", {}}, {"1,5", {}}, {"", {}}, {"9223372036854775807", INT64_MAX},
+                        {"9223372036854775808", {}}, {"-9223372036854775808", INT64_MIN}, {"+", {}}}) {
     EXPECT_EQ(ParseCsvInt64(c.text), c.value) << c.text;
   }
 }
@@ -141,8 +141,12 @@ TEST(CsvDates, ReadFixedPlacesWithAnySeparators) {
   EXPECT_DOUBLE_EQ(day, 0);
   ASSERT_TRUE(ParseCsvDate("1899/12/29 06:00:00", day));
   EXPECT_DOUBLE_EQ(day, -1.25);
+  // A separator of several bytes (a locale's own character) moves the digits after it.
+  ASSERT_TRUE(ParseCsvDate("2021.05.03 12\xec\x8b\x9c" "34\xec\x8b\x9c" "56", day));
+  EXPECT_DOUBLE_EQ(day, 44319 + (12 * 3600 + 34 * 60 + 56) / 86400.0);
   for (const char* bad : {"2021/13/03 12:00:00", "2021/02/29 00:00:00", "2021/05/03 24:00:00",
-                          "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn"}) {
+                          "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn", "2021/05/03 12:0x:00",
+                          "2021/05/03 12:00:0", "2021/05/03 12:00:00x1", "2021/05/03 12:+0:00"}) {
     EXPECT_FALSE(ParseCsvDate(bad, day)) << bad;
     EXPECT_EQ(day, 0) << bad;
   }
