@@ -23,6 +23,7 @@
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -76,10 +77,12 @@ struct LineOutcome {
 };
 
 LineOutcome Read() { return {true, {}}; }
-
-std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 LineOutcome Refused(std::string reason) { return {false, std::move(reason)}; }
 
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// What a line holds of zero bytes, which no row holds: a write that never reached the
+// disk leaves them where its data should be.
 std::string ZeroBytes(std::string_view line) {
   const auto zeros = std::count(line.begin(), line.end(), '\0');
   return zeros == 0 ? std::string()
@@ -93,7 +96,7 @@ constexpr std::uint64_t kLargestSize = std::numeric_limits<std::int64_t>::max();
 // A size column's value; a problem noted when it is no number of bytes a file can have.
 template <typename Note>
 std::uint64_t SizeValue(std::string_view text, Note note) {
-  const std::optional<std::uint64_t> value = detail::ParseCsvSize(text);
+  const std::optional<std::uint64_t> value = detail::ParseCsvNumber(text);
   if (!value) {
     note("the size " + platform::QuotedInput(text) + " is not a number of bytes");
   } else if (*value > kLargestSize) {
@@ -104,12 +107,13 @@ std::uint64_t SizeValue(std::string_view text, Note note) {
   return 0;
 }
 
-// An integer column's value in [least, most]; a problem noted when it is none.
+// The value of the attributes or a count, up to `most`; a problem noted when it is none.
 template <typename Note>
-std::int64_t IntegerValue(std::string_view text, std::int64_t least, std::int64_t most, const char* what, Note note) {
-  const std::optional<std::int64_t> value = detail::ParseCsvInt64(text);
-  if (value && *value >= least && *value <= most) return *value;
-  note(std::string("the ") + what + " " + platform::QuotedInput(text) + (value ? " are out of range" : " are not a number"));
+std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char* what, Note note) {
+  const std::optional<std::uint64_t> value = detail::ParseCsvNumber(text);
+  if (value && *value <= most) return *value;
+  note(std::string("the ") + what + " " + platform::QuotedInput(text) +
+       (value ? " are out of range" : " are not a number"));
   return 0;
 }
 
@@ -312,19 +316,18 @@ class CsvImport {
       }
     }
     values.ModifiedDate = modified;  // the record is packed: no reference into it
-    // Attributes are unsigned bits; a writer that took them as signed wrote the same bits.
-    values.DOSAttrib = static_cast<std::uint32_t>(IntegerValue(
-        fields.Next(), std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::uint32_t>::max(),
-        "attributes", note));
+    constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
+    values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
     if (folder) {
       values.FileRecFlags = kRecordIsFolder;
       // A folder row that ends after its attributes gives no counts.
-      constexpr std::int64_t kLeast = std::numeric_limits<std::int32_t>::min();
-      constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
-      if (!fields.AtEnd())
-        values.SubFoldersNumFiles = static_cast<std::int32_t>(IntegerValue(fields.Next(), kLeast, kMost, "files", note));
-      if (!fields.AtEnd())
-        values.SubFoldersNumDirs = static_cast<std::int32_t>(IntegerValue(fields.Next(), kLeast, kMost, "folders", note));
+      constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
+      if (!fields.AtEnd()) {
+        values.SubFoldersNumFiles = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "files", note));
+      }
+      if (!fields.AtEnd()) {
+        values.SubFoldersNumDirs = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "folders", note));
+      }
     }
     return problem;
   }

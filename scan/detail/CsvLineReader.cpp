@@ -204,30 +204,7 @@ void CsvFieldReader::AdvancePast(std::size_t separator) {
   }
 }
 
-std::optional<std::int64_t> ParseCsvInt64(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  // Accumulate as a negative number so that the most negative value fits too.
-  std::int64_t value = 0;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const int digit = c - '0';
-    if (value < (kMin + digit) / 10) return std::nullopt;
-    value = value * 10 - digit;
-  }
-  if (negative) return value;
-  if (value == kMin) return std::nullopt;
-  return -value;
-}
-
-std::optional<std::uint64_t> ParseCsvSize(std::string_view text) {
+std::optional<std::uint64_t> ParseCsvNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
@@ -260,12 +237,11 @@ std::size_t RowTailAt(std::string_view text, std::size_t at) {
   // The date: none, or one as the export writes it, in quotes when its separators hold
   // a comma.
   if (at < text.size() && text[at] != ',') {
-    const bool quoted = text[at] == '"';
-    const std::size_t end = quoted ? text.find('"', at + 1) : text.find(',', at);
+    const std::size_t quote = text[at] == '"' ? 1 : 0;
+    const std::size_t end = quote ? text.find('"', at + 1) : text.find(',', at);
     double day = 0;
-    if (end == std::string_view::npos || !ParseCsvDate(text.substr(at + (quoted ? 1 : 0), end - at - (quoted ? 1 : 0)), day))
-      return 0;
-    at = end + (quoted ? 1 : 0);
+    if (end == std::string_view::npos || !ParseCsvDate(text.substr(at + quote, end - at - quote), day)) return 0;
+    at = end + quote;
   }
   if (at >= text.size() || text[at] != ',') return 0;
   ++at;
@@ -340,10 +316,10 @@ bool DateParts(std::string_view text, int* parts) {
     while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
     if (at == text.size() && separator != at) return false;
   }
-  // The time may end after any of its parts (hand-made listings leave the seconds out);
-  // what it leaves out is 0.
-  for (std::size_t i = count; i < std::size(kDigits); ++i) parts[i] = 0;
-  return count >= 3;
+  // A date without its time is at midnight; a time is whole, so that a part lost
+  // never moves the others into its place.
+  if (count == 3) parts[3] = parts[4] = parts[5] = 0;
+  return count == 3 || count == std::size(kDigits);
 }
 
 }  // namespace

@@ -147,16 +147,13 @@ inline std::size_t RowsHeld(std::string_view text) {
   return std::max<std::size_t>({1, starts, tails});
 }
 
-// The integer forms of the columns: optional blanks, an optional sign, decimal digits
-// and nothing else; empty when the text is anything else or out of range.
-std::optional<std::int64_t> ParseCsvInt64(std::string_view text);
-
-// A size column: optional blanks and decimal digits that fit 64 bits, nothing else;
-// empty when the text is anything else (negative, a regional form, empty).
-std::optional<std::uint64_t> ParseCsvSize(std::string_view text);
+// The number columns (sizes, attributes, counts), as the export writes them: decimal
+// digits that fit 64 bits, blanks around them untested; empty when the text is anything
+// else (a sign, a regional form, nothing).
+std::optional<std::uint64_t> ParseCsvNumber(std::string_view text);
 
 // The date column as the export writes it: four digits of the year, then two each of
-// month, day, hour, minute and second (the time may stop after any part), each after a
+// month, day, hour, minute and second (or none of the time), each part after a
 // separator of any non-digits (the user's regional ones: "2021/05/03 12:00:00",
 // "2021.05.03 12.00.00"), blanks around it untested. The result is a day count (days
 // since 1899-12-30), or false when the text has another form or its parts do not form a

@@ -15,6 +15,7 @@
 
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
@@ -228,8 +229,7 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
     for (std::size_t i = first; i <= last; ++i) {
       const std::size_t begin = i == first ? from : 0;
       const std::size_t end = i == last ? to : lines[i].size();
-      std::fill(lines[i].begin() + static_cast<std::ptrdiff_t>(begin), lines[i].begin() + static_cast<std::ptrdiff_t>(end),
-                '\0');
+      lines[i].replace(begin, end - begin, end - begin, '\0');
     }
   };
   // Rows 3 to 5 hold a line break in their names.
@@ -322,7 +322,8 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
          dropFirst(lines[5], '"');
        }),
        "r1 r2 r3 r5",
-       "2 lines could not be read and were left out (lines 7, 8); line 7: the line is no row: it has no quoted path", 2},
+       "2 lines could not be read and were left out (lines 7, 8); line 7: the line is no row: it has no quoted path",
+       2},
       {"a path with an empty name (//)", listing([&](auto& lines) { lines[3] = Line("/d//r2.txt"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"/d//r2.txt\" holds an empty name", 1},
       {"a folder row ending in // makes no folder named with a /",
@@ -335,8 +336,8 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        "line 4 could not be read and was left out: the path \"/d/../r2.txt\" holds the name \"..\", which names no "
        "file",
        1},
-      {"a size of 2^63", listing([&](auto& lines) { setColumns(lines[3], "9223372036854775808,0," + kDate + ",32,0,0"); }),
-       "r1 r3 r4 r5",
+      {"a size of 2^63",
+       listing([&](auto& lines) { setColumns(lines[3], "9223372036854775808,0," + kDate + ",32,0,0"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the size \"9223372036854775808\" is larger than any file can be "
        "(2^63 bytes or more)",
        1},
@@ -485,6 +486,35 @@ TEST(CsvImport, NamesThatAreNotUtf8RoundTrip) {
 TEST(CsvImport, MissingFileIsAnError) {
   TNTFS_FILES engine;
   EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv", engine.CSVHasFilesFlag), EScanError);
+}
+
+// Every change the mutator makes to a listing the export wrote: each row is read back
+// with its values or counted among the rows left out (a torn write can take rows the
+// file no longer shows, so there it is told, not counted), nothing is read that the
+// listing does not hold, the lines read and left out add up to the file's, and what is
+// left out is told; a change that leaves a valid listing of the same rows tells nothing.
+TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
+  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
+  ASSERT_GT(mutator.Rows().size(), 10u);
+  const CsvFile file("");
+  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+  ASSERT_FALSE(clean.told);
+  for (std::size_t i = 0; i < mutator.Count(); ++i) {
+    const csvtest::TMutation mutation = mutator.Mutation(i);
+    const csvtest::TFindings found =
+        csvtest::Compare(clean, mutation, csvtest::ImportListing(mutation.text, file.Path()), mutator.Rows());
+    const std::string what = mutation.what + ": " + found.Describe();
+    EXPECT_TRUE(found.linesAddUp) << what;
+    EXPECT_EQ(found.invented, 0u) << what;
+    EXPECT_FALSE(found.Silent()) << what;
+    if (mutation.kind != csvtest::EByteClass::Zero) {
+      EXPECT_LE(found.lost + found.changed, found.rowsCounted) << what;
+    }
+    if (mutation.harmless) {
+      EXPECT_EQ(found.lost + found.changed, 0u) << what;
+      EXPECT_FALSE(found.told) << what;
+    }
+  }
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.

@@ -123,11 +123,11 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
-  struct Case { const char* text; std::optional<std::int64_t> value; };
-  for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", -5},
-                        {"1.234", {}}, {"1,5", {}}, {"", {}}, {"9223372036854775807", INT64_MAX},
-                        {"9223372036854775808", {}}, {"-9223372036854775808", INT64_MIN}, {"+", {}}}) {
-    EXPECT_EQ(ParseCsvInt64(c.text), c.value) << c.text;
+  struct Case { const char* text; std::optional<std::uint64_t> value; };
+  for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", {}}, {"+5", {}},
+                        {"1.234", {}}, {"1,5", {}}, {"", {}}, {" ", {}}, {"18446744073709551615", UINT64_MAX},
+                        {"18446744073709551616", {}}, {"1 2", {}}, {"3x", {}}}) {
+    EXPECT_EQ(ParseCsvNumber(c.text), c.value) << c.text;
   }
 }
 
@@ -146,7 +146,8 @@ TEST(CsvDates, ReadFixedPlacesWithAnySeparators) {
   EXPECT_DOUBLE_EQ(day, 44319 + (12 * 3600 + 34 * 60 + 56) / 86400.0);
   for (const char* bad : {"2021/13/03 12:00:00", "2021/02/29 00:00:00", "2021/05/03 24:00:00",
                           "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn", "2021/05/03 12:0x:00",
-                          "2021/05/03 12:00:0", "2021/05/03 12:00:00x1", "2021/05/03 12:+0:00"}) {
+                          "2021/05/03 12:00:0", "2021/05/03 12:00:00x1", "2021/05/03 12:+0:00",
+                          "2021/05/03 12::00", "2021//03 12:00:00"}) {
     EXPECT_FALSE(ParseCsvDate(bad, day)) << bad;
     EXPECT_EQ(day, 0) << bad;
   }
@@ -179,7 +180,7 @@ TEST(CsvLineReader, SurvivesMutatedInput) {
       double day;
       for (int i = 0; i < 8 && !fields.AtEnd(); ++i) {
         std::string_view field = fields.Next();
-        ParseCsvInt64(field);
+        ParseCsvNumber(field);
         ParseCsvDate(field, day);
       }
     }
