@@ -34,13 +34,10 @@ struct Listing {
 
 void CheckEveryRowIsReadOrCounted(const std::uint8_t* data, std::size_t size) {
   static const Listing listing;
-  const csvtest::TMutation mutation = listing.mutator.MutationFrom({data, size});
-  const csvtest::TFindings found = csvtest::Compare(
-      listing.clean, mutation, csvtest::ImportListing(mutation.text, listing.path), listing.mutator.Rows());
-  const bool counted = mutation.kind == csvtest::EByteClass::Zero || found.lost + found.changed <= found.rowsCounted;
-  const bool quiet = !mutation.harmless || (found.lost + found.changed == 0 && !found.told);
-  if (found.linesAddUp && found.invented == 0 && !found.Silent() && counted && quiet) return;
-  std::fprintf(stderr, "%s: %s\n", mutation.what.c_str(), found.Describe().c_str());
+  const std::string breach =
+      csvtest::Breach(listing.mutator, listing.clean, listing.mutator.MutationFrom({data, size}), listing.path);
+  if (breach.empty()) return;
+  std::fprintf(stderr, "%s\n", breach.c_str());
   std::abort();
 }
 

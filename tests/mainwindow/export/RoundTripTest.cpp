@@ -155,11 +155,9 @@ TEST(CsvRoundTrip, RowsOfADeepTreeReadBack) {
 
 
 // The export of an awkward tree, with quoted columns after the path, changed in every
-// byte class at every place by the listing mutator (tests/scan/csv/CsvMutator.h), one
-// change at a time: each row is read back with its values or counted among the rows
-// left out (a torn write can take rows the file no longer shows: it is told), nothing
-// is read that the export does not hold, the lines read and left out add up to the
-// file's, and what is left out is told.
+// byte class at every place, one change at a time, keeps the rules the listing mutator
+// checks (tests/scan/csv/CsvMutator.h, Breach): every row read back or counted, nothing
+// invented, the lines adding up, nothing silent.
 TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   TempFolder folder;
   const auto engine = ScannedAwkwardTree(folder);
@@ -177,16 +175,7 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   ASSERT_FALSE(clean.told);
 
   for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    const scan::csvtest::TMutation mutation = mutator.Mutation(i);
-    const scan::csvtest::TFindings found = scan::csvtest::Compare(
-        clean, mutation, scan::csvtest::ImportListing(mutation.text, scratch), mutator.Rows());
-    const std::string what = mutation.what + ": " + found.Describe();
-    EXPECT_TRUE(found.linesAddUp) << what;
-    EXPECT_EQ(found.invented, 0u) << what;
-    EXPECT_FALSE(found.Silent()) << what;
-    if (mutation.kind != scan::csvtest::EByteClass::Zero) {
-      EXPECT_LE(found.lost + found.changed, found.rowsCounted) << what;
-    }
+    EXPECT_EQ(scan::csvtest::Breach(mutator, clean, mutator.Mutation(i), scratch), "");
   }
 }
 

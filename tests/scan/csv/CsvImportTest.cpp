@@ -488,11 +488,9 @@ TEST(CsvImport, MissingFileIsAnError) {
   EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv", engine.CSVHasFilesFlag), EScanError);
 }
 
-// Every change the mutator makes to a listing the export wrote: each row is read back
-// with its values or counted among the rows left out (a torn write can take rows the
-// file no longer shows, so there it is told, not counted), nothing is read that the
-// listing does not hold, the lines read and left out add up to the file's, and what is
-// left out is told; a change that leaves a valid listing of the same rows tells nothing.
+// Every change the mutator makes to a listing the export wrote keeps the rules the
+// mutator checks (CsvMutator.h, Breach): every row read or counted, nothing invented,
+// the lines adding up, nothing silent.
 TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
   const csvtest::TListingMutator mutator(csvtest::kExportedListing);
   ASSERT_GT(mutator.Rows().size(), 10u);
@@ -500,20 +498,7 @@ TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
   const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
   ASSERT_FALSE(clean.told);
   for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    const csvtest::TMutation mutation = mutator.Mutation(i);
-    const csvtest::TFindings found =
-        csvtest::Compare(clean, mutation, csvtest::ImportListing(mutation.text, file.Path()), mutator.Rows());
-    const std::string what = mutation.what + ": " + found.Describe();
-    EXPECT_TRUE(found.linesAddUp) << what;
-    EXPECT_EQ(found.invented, 0u) << what;
-    EXPECT_FALSE(found.Silent()) << what;
-    if (mutation.kind != csvtest::EByteClass::Zero) {
-      EXPECT_LE(found.lost + found.changed, found.rowsCounted) << what;
-    }
-    if (mutation.harmless) {
-      EXPECT_EQ(found.lost + found.changed, 0u) << what;
-      EXPECT_FALSE(found.told) << what;
-    }
+    EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
   }
 }
 

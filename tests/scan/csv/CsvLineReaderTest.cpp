@@ -31,6 +31,8 @@ std::vector<std::string> Lines(const std::string& text, std::size_t bufferSize =
   std::string_view line;
   while (reader.NextLine(line)) lines.push_back(std::string(line) + (reader.LineTooLong() ? "<cut>" : ""));
   EXPECT_EQ(reader.BytesConsumed(), text.size());
+  const auto breaks = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(reader.LinesInInput(), breaks + (!text.empty() && text.back() != '\n' ? 1 : 0));
   return lines;
 }
 
@@ -54,6 +56,15 @@ TEST(CsvLineReader, BoundsMalformedInput) {
   EXPECT_EQ(lines, (Strings{std::string(64, 'y') + "<cut>", "next"}));
   // An open quote at the end of the input gives the rest line by line.
   EXPECT_EQ(Lines("h\n\"cut off\nmore", 1024), (Strings{"h", "\"cut off", "more"}));
+}
+
+// A quoted field that lost its closing quote ends before the next line that starts a
+// row (a quote before "/", "X:" or "\\\\"), wherever the refills fall; a line break in a
+// name before anything else, a doubled quote among them, stays in the field.
+TEST(CsvLineReader, AnOpenQuoteEndsBeforeTheNextRow) {
+  const std::string rows = "\"/a,1\r\n\"/b\",2\r\n/c\",3\r\n\"C:\\d\",4\n\"e\n\"\"/f\",5\n\"\\\\s\\g\",6\n";
+  const Strings expected = {"\"/a,1", "\"/b\",2", "/c\",3", "\"C:\\d\",4", "\"e\n\"\"/f\",5", "\"\\\\s\\g\",6"};
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk) EXPECT_EQ(Lines(rows, 16, chunk, 4096), expected) << chunk;
 }
 
 // The buffer grows for a line longer than it, so any row the export writes reads back

@@ -176,7 +176,7 @@ TMutation TListingMutator::MutationFrom(std::span<const std::uint8_t> choice) co
 }
 
 TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
-  TMutation mutation{EByteClass::Quote, "", listing_, true, std::string::npos};
+  TMutation mutation{EByteClass::Quote, "", listing_, true, false, std::string::npos};
   if (edits.empty()) {
     mutation.what = "nothing changed";
     return mutation;
@@ -187,6 +187,7 @@ TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
     mutation.text.replace(edit->at, edit->erase, edit->insert);
     mutation.what += (mutation.what.empty() ? "" : ", ") + edit->what;
     mutation.harmless = mutation.harmless && edit->harmless;
+    mutation.zeroed = mutation.zeroed || edit->kind == EByteClass::Zero;
     if (edit->kind == EByteClass::Cut) mutation.checkedUpTo = std::min(mutation.checkedUpTo, edit->at);
   }
   return mutation;
@@ -247,6 +248,21 @@ TFindings Compare(const TImported& clean, const TMutation& mutation, const TImpo
   findings.linesAddUp = damaged.linesInFile == LinesOf(mutation.text) &&
                         damaged.linesRead + damaged.linesLeftOut == damaged.linesInFile;
   return findings;
+}
+
+std::string Breach(const TListingMutator& mutator, const TImported& clean, const TMutation& mutation,
+                   const std::string& scratch) {
+  const TFindings found = Compare(clean, mutation, ImportListing(mutation.text, scratch), mutator.Rows());
+  std::string breach;
+  const auto add = [&breach](bool broken, const char* what) {
+    if (broken) breach += (breach.empty() ? "" : ", ") + std::string(what);
+  };
+  add(!found.linesAddUp, "the lines do not add up");
+  add(found.invented > 0, "records invented");
+  add(found.Silent(), "rows lost or changed silently");
+  add(!mutation.zeroed && found.lost + found.changed > found.rowsCounted, "fewer rows counted than lost");
+  add(mutation.harmless && (found.told || found.lost + found.changed > 0), "a harmless change told or lost");
+  return breach.empty() ? breach : mutation.what + ": " + breach + " (" + found.Describe() + ")";
 }
 
 std::string TFindings::Describe() const {

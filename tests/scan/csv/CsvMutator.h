@@ -39,10 +39,11 @@ struct TListedRow {
 };
 
 struct TMutation {
-  EByteClass kind;
+  EByteClass kind;  // of the first change
   std::string what;  // "quote at 312 lost"
   std::string text;
   bool harmless;            // the result is a valid listing of the same rows
+  bool zeroed;              // bytes were zeroed: rows can be gone with the line ends between them
   std::size_t checkedUpTo;  // rows of the listing ending up to here are checked: a cut file holds no later ones
 };
 
@@ -119,6 +120,14 @@ struct TFindings {
 };
 TFindings Compare(const TImported& clean, const TMutation& mutation, const TImported& damaged,
                   const std::vector<TListedRow>& rows);
+
+// Imports the mutation's listing (written to the file at scratch) and checks it against
+// the clean listing's import: every checked row read back or counted (where bytes were
+// zeroed, rows can be gone with the line ends between them: there they must be told),
+// nothing invented, the lines adding up, nothing silent, and a harmless change telling
+// nothing. Returns what it breaks, with the findings; empty when nothing.
+std::string Breach(const TListingMutator& mutator, const TImported& clean, const TMutation& mutation,
+                   const std::string& scratch);
 
 // A listing the program's export wrote for a small tree of awkward names (quotes,
 // separators, line breaks, a CR LF, names ending in a dot or without one, a folder
