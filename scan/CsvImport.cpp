@@ -238,6 +238,10 @@ class CsvImport {
     } else {
       const std::size_t quote = line.find('"', 1);
       if (quote == std::string_view::npos || quote == 1) return NoRow(line);
+      // Column 2 begins after the separator that follows the quote; without one, the
+      // columns would be read one character off.
+      if (quote + 1 < line.size() && line[quote + 1] != ',')
+        return Refused("a quote is out of place (a quote or a line break is missing)");
       pathText = line.substr(1, quote - 1);
       rest = line.substr(std::min(line.size(), quote + 2));
     }

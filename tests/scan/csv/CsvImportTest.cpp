@@ -324,6 +324,13 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        "r1 r2 r3 r5",
        "2 lines could not be read and were left out (lines 7, 8); line 7: the line is no row: it has no quoted path",
        2},
+      {"an opening quote turned into another character and the separator after the path lost",
+       listing([&](auto& lines) {
+         lines[3][0] = 'q';
+         lines[3].erase(lines[3].find("\",") + 1, 1);
+       }),
+       "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: a quote is out of place (a quote or a line break is missing)", 1},
       {"a path with an empty name (//)", listing([&](auto& lines) { lines[3] = Line("/d//r2.txt"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"/d//r2.txt\" holds an empty name", 1},
       {"a folder row ending in // makes no folder named with a /",
