@@ -289,6 +289,12 @@ std::size_t CountRowStarts(std::string_view text) {
   return starts;
 }
 
+std::size_t RowsHeld(std::string_view text) {
+  std::size_t parts = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++parts;
+  return std::max({parts, CountRowStarts(text), CountRowTails(text)});
+}
+
 std::size_t FirstRowPosition(std::string_view text) {
   std::size_t length = 0;
   return std::min(FindRowStart(text, 0), FindRowTail(text, 0, length));

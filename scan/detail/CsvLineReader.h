@@ -139,13 +139,10 @@ std::size_t CountRowStarts(std::string_view text);
 // Where the first row starts or its columns begin in the text; npos when nowhere.
 std::size_t FirstRowPosition(std::string_view text);
 
-// How many rows a damaged stretch of text held: as many as start or end in it, at least
-// one, so that a row whose columns are damaged too still counts.
-inline std::size_t RowsHeld(std::string_view text) {
-  const std::size_t starts = CountRowStarts(text);
-  const std::size_t tails = CountRowTails(text);
-  return std::max<std::size_t>({1, starts, tails});
-}
+// How many rows a damaged stretch of text held: as many as start or end in it, or as
+// many as its CR LFs part (the export ends every row with one; a name rarely holds one),
+// at least one, so that a row whose start and columns are both damaged still counts.
+std::size_t RowsHeld(std::string_view text);
 
 // The number columns (sizes, attributes, counts), as the export writes them: decimal
 // digits that fit 64 bits, blanks around them untested; empty when the text is anything

@@ -130,6 +130,8 @@ TEST(CsvImport, BuildsRecordsFromPaths) {
       {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", true, "C::5<0/ a:6<5 "},
       {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", true, "C::5<0/ a:6<5 "},
       {"an empty date is no date", kHeader + Line("C:\\a", "1,1,,32"), true, "C::5<0/ a:6<5 "},
+      {"a name holding / in a listing separated by \\ is left out", kHeader + Line("C:\\a/b\\c.txt") + Line("C:\\d"),
+       true, "C::5<0/ d:6<5 "},
   };
   for (const Case& c : cases) {
     Import import = Load(c.text);
@@ -331,6 +333,17 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        }),
        "r1 r3 r4 r5",
        "line 4 could not be read and was left out: a quote is out of place (a quote or a line break is missing)", 1},
+      {"the opening quotes of two rows lost and the first one's size: the rows run together are both counted",
+       listing([&](auto& lines) {
+         dropFirst(lines[2], '"');
+         lines[2].insert(lines[2].find(",10,") + 1, "x");
+         lines[3][0] = 'q';
+       }),
+       "r3 r4 r5",
+       "lines 3-4 could not be read and were left out (they hold 2 rows): the path \"d/r1.txt\" is not absolute", 2},
+      {"two listings joined: the second's header is no damage",
+       listing([&](auto& lines) { lines.insert(lines.begin() + 4, "\xEF\xBB\xBF" + lines[0]); }), "r1 r2 r3 r4 r5", "",
+       0},
       {"a path with an empty name (//)", listing([&](auto& lines) { lines[3] = Line("/d//r2.txt"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"/d//r2.txt\" holds an empty name", 1},
       {"a folder row ending in // makes no folder named with a /",
@@ -368,7 +381,8 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
       if (!IsFolder(*r)) files += (files.empty() ? "" : " ") + platform::EncodeFileName(RecordName(*r)).substr(0, 2);
     }
     EXPECT_EQ(files, c.files) << c.title;
-    EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{c.warning}) << c.title;
+    EXPECT_EQ(import.engine->Warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning})
+        << c.title;
     const auto& lines = Internals(*import.engine).CsvLines;
     EXPECT_EQ(lines.rowsLeftOut, c.rowsLeftOut) << c.title;
     EXPECT_EQ(lines.inFile, LinesOf(c.text)) << c.title;

@@ -131,6 +131,8 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
   EXPECT_EQ(CountRowStarts("\"/d/a\",1,\"/\",\"C:\"\r\"C:\\x\",2\"\"\\\\s\\h\""), 3u);
   EXPECT_EQ(RowsHeld("\"/d/a\",1,1,2021/0\"/d/b\",1,1,2021/05/03 12:00:00,32"), 2u);
   EXPECT_EQ(RowsHeld("garbage"), 1u);
+  // Rows that lost their quotes run together by their line ends.
+  EXPECT_EQ(RowsHeld("/d/a\",x1,1,2021/05/03 12:00:00,0\r\nq/d/b\",1,1,2021/05/03 12:00:00,0"), 2u);
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
