@@ -29,6 +29,7 @@
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 #include "scan/NtfsFiles.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -48,8 +49,6 @@ TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
 QString ExtText(const TExtNodeData& row) {
   return PathFromNative(row.Ext.View());
 }
-
-bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
 
 // The swatch: one cushion in the type's colour with a ridge per axis.
 QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
@@ -157,7 +156,7 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
-  if (fass.IndexOf(text) >= 0 || !ValidExt(text)) return;
+  if (fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
   fass.AddExtension(text);
   timFass->start();  // restarted by every new extension: one batch after the last
 }
@@ -244,8 +243,10 @@ void TfrmVeltrumMain::sortFileTypes(int column) {
   if (column == ext_column::TypeName) {
     bool queued = false;
     for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
-      const QString ext = ExtText(*ExtData(*vstExt, node));
-      if (!ValidExt(ext) || fass.IndexOf(ext) >= 0) continue;
+      const TExtNodeData& type = *ExtData(*vstExt, node);
+      if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
+      const QString ext = ExtText(type);
+      if (fass.IndexOf(ext) >= 0) continue;
       fass.AddExtension(ext);
       queued = true;
     }
@@ -263,8 +264,8 @@ void TfrmVeltrumMain::selectFilesOfChosenType() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   vst->BeginUpdate();
   vst->ClearSelection();
-  const QString ext = ExtText(*ExtData(*vstExt, row));
-  if (ValidExt(ext)) SelectFilesOfType(ext);
+  const TExtNodeData& type = *ExtData(*vstExt, row);
+  if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) SelectFilesOfType(ExtText(type));
   vst->EndUpdate();
   UpdateTreeSelectionStatus();
   pbTreemap->update();

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/DayCount.h"
-#include "platform/PathParts.h"
 #include "storage/utils/DayCountDateTime.h"
 
 namespace veltrum::mainwindow::formatting {
@@ -57,10 +56,6 @@ QString FormatRecordDate(double utc, const QLocale& locale) {
   if (!moment) return {};
   return locale.toString(moment->date(), QLocale::ShortFormat) + u' ' +
          locale.toString(moment->time(), LongTimeWithoutZone(locale));
-}
-
-bool IsValidExtLength(QStringView extension) {
-  return platform::IsValidExtLength(std::u16string_view(extension.utf16(), static_cast<std::size_t>(extension.size())));
 }
 
 }  // namespace veltrum::mainwindow::formatting

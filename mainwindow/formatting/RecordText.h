@@ -1,10 +1,8 @@
-// Record values as text: attribute letters, local dates, and the extension-length rule
-// the file-type table and the colour lookup share.
+// Record values as text: attribute letters and local dates.
 #pragma once
 
 #include <QLocale>
 #include <QString>
-#include <QStringView>
 
 #include <cstdint>
 
@@ -22,8 +20,5 @@ double UTCToLocalDateTime(double utc);
 // The views' date cell: the local short date, a blank and the long time (without a
 // zone name); empty when the local date's whole part is 0.
 QString FormatRecordDate(double utc, const QLocale& locale = QLocale());
-
-// platform::IsValidExtLength for the views' extensions.
-bool IsValidExtLength(QStringView extension);
 
 }  // namespace veltrum::mainwindow::formatting

@@ -335,11 +335,7 @@ bool ParseCsvDate(std::string_view text, double& dayCount) {
   int parts[6] = {};
   if (!DateParts(text, parts)) return false;
   const auto [year, month, day, hour, minute, second] = parts;
-  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int daysInMonth = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day > daysInMonth || hour > 23 || minute > 59 || second > 59) return false;
+  if (!platform::IsCalendarDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t days = platform::DaysFromCivil(year, month, day) + platform::kUnixEpochDay;
   const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
   // Before 1899-12-30 the day count is negative and the time of day counts away from

@@ -10,12 +10,9 @@
 #include <optional>
 #include <string_view>
 
-namespace veltrum::scan::detail {
+#include "platform/AsciiText.h"
 
-template <class Char>
-constexpr bool IsAsciiLetter(Char c) {
-  return (c >= Char('A') && c <= Char('Z')) || (c >= Char('a') && c <= Char('z'));
-}
+namespace veltrum::scan::detail {
 
 // The length of the root the text begins with: "/" (1), the "\\" before a server's name
 // (2) or a drive "C:" (2); 0 when it begins with none.
@@ -25,7 +22,7 @@ constexpr std::size_t CsvRootLength(std::basic_string_view<Char> text) {
   if (text[0] == Char('/')) return 1;
   if (text.size() < 2) return 0;
   if (text[0] == Char('\\') && text[1] == Char('\\')) return 2;
-  return IsAsciiLetter(text[0]) && text[1] == Char(':') ? 2 : 0;
+  return platform::IsAsciiLetter(text[0]) && text[1] == Char(':') ? 2 : 0;
 }
 
 // Whether the path is absolute: a root, a server's name after "\\", a drive alone or
