@@ -201,9 +201,9 @@ class CsvImport {
   static constexpr std::size_t kShortRow = 5;       // a row's columns up to its attributes
 
   // A row holds the columns its header names (one fewer where the last is the drive's
-  // capacity, which only a root's row gives), or only those up to its attributes, which
-  // is all a file row needs. A header of fewer than the export's seven (or none) allows
-  // from five to seven.
+  // capacity, which only a root's row gives); a file row may hold only those up to its
+  // attributes, which is all it needs, while a folder row goes on with its counts. A
+  // header of fewer than the export's seven (or none) allows from five to seven.
   void CountHeaderColumns(std::string_view header) {
     CsvFieldReader fields(header);
     bool capacityLast = false;
@@ -213,13 +213,13 @@ class CsvImport {
     leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
   }
 
-  std::string ColumnsProblem(std::size_t columns) const {
+  std::string ColumnsProblem(std::size_t columns, bool folder) const {
     if (columns > mostColumns_)
       return "the row has " + std::to_string(columns) + " columns, more than the header's " +
              std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
-    if (columns < leastColumns_ && columns != kShortRow)
+    if (columns < leastColumns_ && (folder || columns != kShortRow))
       return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
-             std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator is missing)";
+             std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator or a line break is out of place)";
     return {};
   }
 
@@ -267,7 +267,7 @@ class CsvImport {
     while (!fields.AtEnd()) fields.Next();
     const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
     if (fields.Malformed()) return Refused("a quote is out of place (a quote or a line break is missing)");
-    if (std::string shape = ColumnsProblem(columns); !shape.empty()) return Refused(std::move(shape));
+    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape));
     if (!problem.empty()) return Refused(std::move(problem));
     Place(std::move(path), folder, values);
     return Read();

@@ -188,7 +188,7 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
        "the size \"18446744073709551616\" is not a number of bytes"},
       {Line("/d/month", "1,1,2021/13/03 12:00:00,32"), "the date \"2021/13/03 12:00:00\" is not valid"},
       {"\"/d/unclosed,1,1," + kDate + ",32\r\n", "the path has no closing quote"},
-      {Line("/d/short", "10,4096"), "the row has 3 columns, fewer than the header's 7 (a separator is missing)"},
+      {Line("/d/short", "10,4096"), "the row has 3 columns, fewer than the header's 7 (a separator or a line break is out of place)"},
       // A field quoted back to the user shows what a terminal would act on escaped.
       {Line("/d/escape", "\x1b]0;title\x07\x1b[2J,0," + kDate + ",32"),
        "the size \"\\x1b]0;title\\x07\\x1b[2J\" is not a number of bytes"},
@@ -341,6 +341,11 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        }),
        "r3 r4 r5",
        "lines 3-4 could not be read and were left out (they hold 2 rows): the path \"d/r1.txt\" is not absolute", 2},
+      {"a line break put in a folder row after its attributes: its counts are not read as none",
+       listing([&](auto& lines) { lines[1].insert(lines[1].find(",5,0"), "\r\n"); }), "r1 r2 r3 r4 r5",
+       "2 lines could not be read and were left out (lines 2, 3); line 2: the row has 5 columns, fewer than the "
+       "header's 7 (a separator or a line break is out of place)",
+       2},
       {"two listings joined: the second's header is no damage",
        listing([&](auto& lines) { lines.insert(lines.begin() + 4, "\xEF\xBB\xBF" + lines[0]); }), "r1 r2 r3 r4 r5", "",
        0},
@@ -369,8 +374,8 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        "line 4 could not be read and was left out: the attributes \"3x\" are not a number", 1},
       {"the separator between attributes and files lost",
        listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",320,0"); }), "r1 r3 r4 r5",
-       "line 4 could not be read and was left out: the row has 6 columns, fewer than the header's 7 (a separator is "
-       "missing)",
+       "line 4 could not be read and was left out: the row has 6 columns, fewer than the header's 7 (a separator or "
+       "a line break is out of place)",
        1},
   };
   for (const auto& c : cases) {
