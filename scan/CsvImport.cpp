@@ -26,8 +26,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,13 +36,13 @@
 #include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/ShownInput.h"
-#include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/CsvLineReader.h"
 #include "scan/detail/CsvLineTally.h"
 #include "scan/detail/CsvPaths.h"
+#include "scan/detail/CsvRowValues.h"
 #include "scan/detail/CsvTotalsLimit.h"
 
 namespace veltrum::scan {
@@ -58,10 +56,6 @@ std::u16string Folded(std::u16string_view path) {
   std::u16string folded(path);
   for (char16_t& unit : folded) unit = UpcaseUnit(unit);
   return folded;
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 std::string_view WithoutByteOrderMark(std::string_view line) {
@@ -87,34 +81,6 @@ std::string ZeroBytes(std::string_view line) {
   const auto zeros = std::count(line.begin(), line.end(), '\0');
   return zeros == 0 ? std::string()
                     : std::to_string(zeros) + " zero bytes (a write that never reached the disk)";
-}
-
-// No file is 2^63 bytes or larger: such a size is a damaged one, and would turn negative
-// wherever a size is signed.
-constexpr std::uint64_t kLargestSize = std::numeric_limits<std::int64_t>::max();
-
-// A size column's value; a problem noted when it is no number of bytes a file can have.
-template <typename Note>
-std::uint64_t SizeValue(std::string_view text, Note note) {
-  const std::optional<std::uint64_t> value = detail::ParseCsvNumber(text);
-  if (!value) {
-    note("the size " + platform::QuotedInput(text) + " is not a number of bytes");
-  } else if (*value > kLargestSize) {
-    note("the size " + platform::QuotedInput(text) + " is larger than any file can be (2^63 bytes or more)");
-  } else {
-    return *value;
-  }
-  return 0;
-}
-
-// The value of the attributes or a count, up to `most`; a problem noted when it is none.
-template <typename Note>
-std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char* what, Note note) {
-  const std::optional<std::uint64_t> value = detail::ParseCsvNumber(text);
-  if (value && *value <= most) return *value;
-  note(std::string("the ") + what + " " + platform::QuotedInput(text) +
-       (value ? " are out of range" : " are not a number"));
-  return 0;
 }
 
 struct FolderKey {
@@ -151,7 +117,7 @@ class CsvImport {
   // in a line break. An empty line holds nothing to lose, and the header again is one of
   // files joined one after another; any other line is a row or damage.
   LineOutcome ReadDataLine(std::string_view line, bool ended) {
-    if (IsBlank(line)) return Read();
+    if (detail::IsBlankCsvText(line)) return Read();
     if (!ended) return Refused("the file ends inside this line: it has no line end, so it was cut short");
     if (!header_.empty() && WithoutByteOrderMark(line) == header_) return Read();
     return ReadLine(line);
@@ -261,7 +227,7 @@ class CsvImport {
     CsvFieldReader plain(rest);
     CsvFieldReader& fields = quotedPath ? quoted : plain;
     TMFT_RECORD values{};
-    std::string problem = ReadValues(fields, folder, values);
+    std::string problem = detail::ReadCsvRowValues(fields, folder, values);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
     while (!fields.AtEnd()) fields.Next();
@@ -294,46 +260,6 @@ class CsvImport {
     if (name->empty()) return shown + " holds an empty name";
     return shown + " holds the name " + platform::QuotedInput(platform::EncodeFileName(*name)) +
            ", which names no file";
-  }
-
-  // Columns 2 to 5 (and 6 and 7 of a folder) into values; the first problem found, or
-  // empty. A field is valid only until the next one is read (an unquoted field lives
-  // in the reader), so each is parsed before the next is taken. A value that is no
-  // value is a problem, never a zero: a size that is negative or no number would read
-  // as a huge or a zero size.
-  static std::string ReadValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
-    std::string problem;
-    const auto note = [&problem](std::string text) {
-      if (problem.empty()) problem = std::move(text);
-    };
-    values.FileSize = SizeValue(fields.Next(), note);
-    const std::string_view allocated = fields.Next();
-    values.AllocSize = SizeValue(allocated, note);
-    values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
-    const std::string_view date = fields.Next();
-    double modified = 0;  // an empty date is the export's form of a record without one
-    if (!IsBlank(date)) {
-      if (detail::ParseCsvDate(date, modified)) {
-        modified = LocalToUTC(modified);
-      } else {
-        note("the date " + platform::QuotedInput(date) + " is not valid");
-      }
-    }
-    values.ModifiedDate = modified;  // the record is packed: no reference into it
-    constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
-    values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
-    if (folder) {
-      values.FileRecFlags = kRecordIsFolder;
-      // A folder row that ends after its attributes gives no counts.
-      constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
-      if (!fields.AtEnd()) {
-        values.SubFoldersNumFiles = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "files", note));
-      }
-      if (!fields.AtEnd()) {
-        values.SubFoldersNumDirs = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "folders", note));
-      }
-    }
-    return problem;
   }
 
   // Makes the record of a row read whole (or fills the folder first made for a path

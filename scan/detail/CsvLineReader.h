@@ -144,6 +144,10 @@ std::size_t FirstRowPosition(std::string_view text);
 // at least one, so that a row whose start and columns are both damaged still counts.
 std::size_t RowsHeld(std::string_view text);
 
+// Whether a line or field holds nothing but blanks: an empty line holds nothing to read,
+// an empty date is the export's form of none.
+inline bool IsBlankCsvText(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 // The number columns (sizes, attributes, counts), as the export writes them: decimal
 // digits that fit 64 bits, blanks around them untested; empty when the text is anything
 // else (a sign, a regional form, nothing).

@@ -1,0 +1,81 @@
+#include "scan/detail/CsvRowValues.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "platform/ShownInput.h"
+#include "scan/Filters.h"
+
+namespace veltrum::scan::detail {
+namespace {
+
+// No file is 2^63 bytes or larger: such a size is a damaged one, and would turn negative
+// wherever a size is signed.
+constexpr std::uint64_t kLargestSize = std::numeric_limits<std::int64_t>::max();
+
+// A size column's value; a problem noted when it is no number of bytes a file can have.
+template <typename Note>
+std::uint64_t SizeValue(std::string_view text, Note note) {
+  const std::optional<std::uint64_t> value = ParseCsvNumber(text);
+  if (!value) {
+    note("the size " + platform::QuotedInput(text) + " is not a number of bytes");
+  } else if (*value > kLargestSize) {
+    note("the size " + platform::QuotedInput(text) + " is larger than any file can be (2^63 bytes or more)");
+  } else {
+    return *value;
+  }
+  return 0;
+}
+
+// The value of the attributes or a count, up to `most`; a problem noted when it is none.
+template <typename Note>
+std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char* what, Note note) {
+  const std::optional<std::uint64_t> value = ParseCsvNumber(text);
+  if (value && *value <= most) return *value;
+  note(std::string("the ") + what + " " + platform::QuotedInput(text) +
+       (value ? " are out of range" : " are not a number"));
+  return 0;
+}
+
+}  // namespace
+
+// A field is valid only until the next one is read (an unquoted field lives in the
+// reader), so each is parsed before the next is taken.
+std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
+  std::string problem;
+  const auto note = [&problem](std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  };
+  values.FileSize = SizeValue(fields.Next(), note);
+  const std::string_view allocated = fields.Next();
+  values.AllocSize = SizeValue(allocated, note);
+  values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
+  const std::string_view date = fields.Next();
+  double modified = 0;  // an empty date is the export's form of a record without one
+  if (!IsBlankCsvText(date)) {
+    if (ParseCsvDate(date, modified)) {
+      modified = LocalToUTC(modified);
+    } else {
+      note("the date " + platform::QuotedInput(date) + " is not valid");
+    }
+  }
+  values.ModifiedDate = modified;  // the record is packed: no reference into it
+  constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
+  values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
+  if (folder) {
+    values.FileRecFlags = kRecordIsFolder;
+    // A folder row that ends after its attributes gives no counts.
+    constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
+    if (!fields.AtEnd()) {
+      values.SubFoldersNumFiles = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "files", note));
+    }
+    if (!fields.AtEnd()) {
+      values.SubFoldersNumDirs = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "folders", note));
+    }
+  }
+  return problem;
+}
+
+}  // namespace veltrum::scan::detail
