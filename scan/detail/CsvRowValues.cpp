@@ -64,16 +64,23 @@ std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& v
   values.ModifiedDate = modified;  // the record is packed: no reference into it
   constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
   values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
+  if (folder) values.FileRecFlags = kRecordIsFolder;
+  // A row that ends after its attributes gives no counts. A file's counts are not kept
+  // and may hold anything, but one that begins as the export's number and goes on with
+  // other text is a line whose line end was lost, with the next line run into it.
+  constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
+  const auto count = [&](const char* what) -> std::int32_t {
+    if (fields.AtEnd()) return 0;
+    const std::string_view text = fields.Next();
+    const bool startsAsNumber = !text.empty() && text.front() >= '0' && text.front() <= '9';
+    if (!folder && !startsAsNumber) return 0;
+    return static_cast<std::int32_t>(NumberValue(text, kMostCount, what, note));
+  };
+  const std::int32_t files = count("files");
+  const std::int32_t folders = count("folders");
   if (folder) {
-    values.FileRecFlags = kRecordIsFolder;
-    // A folder row that ends after its attributes gives no counts.
-    constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
-    if (!fields.AtEnd()) {
-      values.SubFoldersNumFiles = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "files", note));
-    }
-    if (!fields.AtEnd()) {
-      values.SubFoldersNumDirs = static_cast<std::int32_t>(NumberValue(fields.Next(), kMostCount, "folders", note));
-    }
+    values.SubFoldersNumFiles = files;
+    values.SubFoldersNumDirs = folders;
   }
   return problem;
 }

@@ -312,6 +312,13 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        1},
       {"a line of text where a row stood", listing([&](auto& lines) { lines[4] = "Lorem ipsum dolor\r\n"; }),
        "r1 r2 r4 r5", "line 5 could not be read and was left out: the line is no row: it has no quoted path", 1},
+      {"a line of text where a row stood, run into the file row before it",
+       listing([&](auto& lines) {
+         dropLineEnd(lines[3]);
+         lines[4] = "<html>\r\n";
+       }),
+       "r1 r4 r5",
+       "line 4 could not be read and was left out: the folders \"0<html>\" are not a number", 1},
       {"a closing quote lost: the later rows whose names hold line breaks are read",
        listing([&](auto& lines) {
          breakNames(lines);
