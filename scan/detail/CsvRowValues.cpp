@@ -76,12 +76,17 @@ std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& v
     if (!folder && !startsAsNumber) return 0;
     return static_cast<std::int32_t>(NumberValue(text, kMostCount, what, note));
   };
+  const bool counted = !fields.AtEnd();
   const std::int32_t files = count("files");
   const std::int32_t folders = count("folders");
-  if (folder) {
-    values.SubFoldersNumFiles = files;
-    values.SubFoldersNumDirs = folders;
-  }
+  if (!folder) return problem;
+  values.SubFoldersNumFiles = files;
+  values.SubFoldersNumDirs = folders;
+  // A folder's size is the sum of what it holds: one that holds nothing but has bytes
+  // is a file whose path gained a separator at its end, and its bytes would be lost.
+  if (counted && files == 0 && folders == 0 && values.FileSize > 0)
+    note("the folder holds no files or folders but " + std::to_string(values.FileSize) +
+         " bytes (a file's path with a separator after it)");
   return problem;
 }
 

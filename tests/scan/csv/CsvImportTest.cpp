@@ -364,6 +364,11 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
       {"a file row ending in / (with the export's dot after its lost name)",
        listing([&](auto& lines) { lines[3] = Line("/d/."); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"/d/.\" holds the name \".\", which names no file", 1},
+      {"a file row with a / after its name: a folder that holds nothing cannot hold bytes",
+       listing([&](auto& lines) { lines[3].insert(lines[3].find("\","), "/"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the folder holds no files or folders but 10 bytes (a file's path "
+       "with a separator after it)",
+       1},
       {"a path through ..", listing([&](auto& lines) { lines[3] = Line("/d/../r2.txt"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the path \"/d/../r2.txt\" holds the name \"..\", which names no "
        "file",
