@@ -66,14 +66,15 @@ std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& v
   values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
   if (folder) values.FileRecFlags = kRecordIsFolder;
   // A row that ends after its attributes gives no counts. A file's counts are not kept
-  // and may hold anything, but one that begins as the export's number and goes on with
-  // other text is a line whose line end was lost, with the next line run into it.
+  // and may hold other text, but one that is empty is a separator moved from another
+  // column, and one that begins as the export's number and goes on with other text is
+  // a line whose line end was lost, with the next line run into it.
   constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
   const auto count = [&](const char* what) -> std::int32_t {
     if (fields.AtEnd()) return 0;
     const std::string_view text = fields.Next();
-    const bool startsAsNumber = !text.empty() && text.front() >= '0' && text.front() <= '9';
-    if (!folder && !startsAsNumber) return 0;
+    const bool mayBeNumber = text.empty() || (text.front() >= '0' && text.front() <= '9');
+    if (!folder && !mayBeNumber) return 0;
     return static_cast<std::int32_t>(NumberValue(text, kMostCount, what, note));
   };
   const bool counted = !fields.AtEnd();

@@ -384,6 +384,9 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
       {"attributes that are no number",
        listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",3x,0,0"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the attributes \"3x\" are not a number", 1},
+      {"the separator between attributes and files lost and the next one doubled: the columns still count 7",
+       listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",320,,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the files \"\" are not a number", 1},
       {"the separator between attributes and files lost",
        listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",320,0"); }), "r1 r3 r4 r5",
        "line 4 could not be read and was left out: the row has 6 columns, fewer than the header's 7 (a separator or "
