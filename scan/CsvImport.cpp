@@ -489,6 +489,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
   CSVHasFilesFlag = false;
   FCsvFailure.clear();
   CsvLines = {};
+  FSourceRead = TSourceKind::CsvListing;
   const std::string path = platform::EncodeFileName(fileName);
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);
