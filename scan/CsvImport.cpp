@@ -1,5 +1,5 @@
 // The CSV re-import: rebuilds folder and file records from a file of the CSV export,
-// made here ("/" paths) or on Windows ("\" paths below drive letters or servers).
+// made here ("/" paths) or on Windows ("\\" paths below drive letters or servers).
 //
 // The lines it reads and how it reads them are written down once, in docs/FORMATS.md
 // ("CSV export of files and folders", re-import); change the export with it. Folders
@@ -8,38 +8,42 @@
 //
 // Dates are written in local time and stored in UTC, as every other source stores them;
 // an empty date is a record without one. Any line the export writes reads back, however
-// long, with names that hold quotes, separators or line breaks. A damaged line is left
-// out and counted, never read as something else: a path that is not absolute (its
-// opening quote lost), a quote out of place or more columns than the header names (a
-// quote or a line break lost, rows run together), a quoted path that runs on into what
-// are plainly further rows, a size or date that is no size or date, a last line without
-// its line end (the file was cut short), a line that is no row but holds a row's columns
-// (the header among them: a row that ran into it is gone).
-// A damaged stretch of several lines is read again line by line, so the rows a stray
-// quote swallowed come back. The warning names the lines (CsvDamage.h); the import fails
-// only when nothing could be read.
+// long, with names that hold quotes, separators or line breaks. Every line of the file is
+// read (a row made, the header, an empty line) or left out and counted, never read as
+// something else: a line that makes no record is damage, whatever its kind, and after
+// the pass the tally is reconciled with the lines the file holds (CsvLineTally.h). The
+// reasons a line is left out: a path that is not absolute (its opening quote lost) or
+// holds a name no file has, a quote out of place or more or fewer columns than the
+// header names (a quote, a line break or a separator lost), a quoted path that runs on
+// into what are plainly further rows, a size, date, attribute or count that is no such
+// value, a zero byte (a write that never reached the disk), a last line without its line
+// end (the file was cut short), a line that is no row, and a first line that holds a
+// row's columns (a row that ran into it is gone). A quoted field that lost its closing
+// quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
+// costs its own lines only. The warning names the lines; the import fails only when
+// nothing could be read.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/ShownInput.h"
-#include "scan/Filters.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
-#include "scan/detail/CsvDamage.h"
 #include "scan/detail/CsvLineReader.h"
-#include "platform/ErrorText.h"
+#include "scan/detail/CsvLineTally.h"
+#include "scan/detail/CsvPaths.h"
+#include "scan/detail/CsvRowValues.h"
+#include "scan/detail/CsvTotalsLimit.h"
 
 namespace veltrum::scan {
 
@@ -54,38 +58,30 @@ std::u16string Folded(std::u16string_view path) {
   return folded;
 }
 
-std::int32_t ToInt32(std::int64_t value) {
-  return value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()
-             ? 0
-             : static_cast<std::int32_t>(value);
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
-// Rooted at "/", at a drive ("C:", "C:\") or at a server ("\\server"): every path the
-// export writes is. A path without its root has lost the opening quote before it.
-bool IsAbsolutePath(std::u16string_view path) {
-  if (path.empty()) return false;
-  if (path.front() == u'/') return true;
-  if (path.size() >= 3 && path[0] == u'\\' && path[1] == u'\\') return true;
-  return path.size() >= 2 && platform::IsAsciiLetter(path[0]) && path[1] == u':' &&
-         (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
-}
-
-std::string_view WithoutCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+std::string_view WithoutByteOrderMark(std::string_view line) {
+  if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
   return line;
 }
 
-// What became of one line.
+// What became of one logical line: read (a record made, or a line that holds nothing to
+// read) or left out for a reason.
 struct LineOutcome {
-  enum Kind { Made, Ignored, Refused } kind;
-  std::string reason;  // why a row was refused
+  bool read;
+  std::string reason;  // why it was left out
 };
 
-LineOutcome Refused(std::string reason) { return {LineOutcome::Refused, std::move(reason)}; }
+LineOutcome Read() { return {true, {}}; }
+LineOutcome Refused(std::string reason) { return {false, std::move(reason)}; }
+
+std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// What a line holds of zero bytes, which no row holds: a write that never reached the
+// disk leaves them where its data should be.
+std::string ZeroBytes(std::string_view line) {
+  const auto zeros = std::count(line.begin(), line.end(), '\0');
+  return zeros == 0 ? std::string()
+                    : std::to_string(zeros) + " zero bytes (a write that never reached the disk)";
+}
 
 struct FolderKey {
   PMFT_RECORD parent = nullptr;
@@ -105,65 +101,97 @@ class CsvImport {
   // its root: every record is numbered in the order made, from the root's number on.
   explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, kRootFolderRecNo) {}
 
-  // The first line names the columns: a row with more has taken in the next row. A
-  // header with fewer than the export's seven (or none) allows seven; one that a row ran
-  // into counts its own columns only.
-  void SetHeader(std::string_view header) {
-    CsvFieldReader fields(header.substr(0, detail::FirstRowPosition(header)));
-    while (!fields.AtEnd()) fields.Next();
-    maxColumns_ = std::max(fields.Count(), kExportColumns);
+  // The first line names the columns and is no data. A header that holds a row's columns
+  // (a row ran into it and is gone) or zero bytes is left out.
+  LineOutcome ReadHeader(std::string_view header) {
+    CountHeaderColumns(header.substr(0, detail::FirstRowPosition(header)));
+    if (std::max(detail::CountRowStarts(header), detail::CountRowTails(header)) > 0)
+      return Refused("the first line, which names the columns, holds rows too (a line break is missing)");
+    if (const std::string zeros = ZeroBytes(header); !zeros.empty())
+      return Refused("the first line, which names the columns, holds " + zeros);
+    header_.assign(header);
+    return Read();
   }
 
-  // A logical line (a quoted field may hold line breaks) beginning on line `first` of
-  // the file; ended: it ended in a line break. A refused row goes to damage. A refused
-  // line of several lines is read again line by line: a quote out of place there makes
-  // one line of many rows, and those rows are plainly rows of their own.
-  void ReadLogicalLine(std::string_view line, std::int64_t first, bool ended, detail::CsvDamage& damage) {
-    const bool several = line.find('\n') != std::string_view::npos;
-    if (!several) {
-      ReadPhysicalLine(line, first, ended, damage);
-      return;
+  // A logical line after the first (a quoted field may hold line breaks); ended: it ended
+  // in a line break. An empty line holds nothing to lose, and the header again is one of
+  // files joined one after another; any other line is a row or damage.
+  LineOutcome ReadDataLine(std::string_view line, bool ended) {
+    if (detail::IsBlankCsvText(line)) return Read();
+    if (!ended) return Refused("the file ends inside this line: it has no line end, so it was cut short");
+    if (!header_.empty() && WithoutByteOrderMark(line) == header_) return Read();
+    return ReadLine(line);
+  }
+
+  // Reads every line of the file into records, or into the tally as left out; reports
+  // progress as the share of the file read moves. False when cancelled before the end.
+  bool ReadAll(detail::CsvLineReader& reader, std::uint64_t fileSize, const std::atomic<bool>& cancelled,
+               detail::CsvLineTally& tally) {
+    std::int64_t lineNumber = 0;  // the last line of the file taken so far
+    const auto take = [&](std::string_view line, const LineOutcome& outcome) {
+      const auto lines = static_cast<std::uint64_t>(1 + std::count(line.begin(), line.end(), '\n'));
+      if (outcome.read) {
+        tally.Read(lines);
+      } else {
+        tally.LeftOut(lineNumber + 1, lines, outcome.reason, detail::RowsHeld(line));
+      }
+      lineNumber += static_cast<std::int64_t>(lines);
+    };
+    std::string_view line;
+    if (reader.NextLine(line)) take(line, ReadHeader(line));
+    const double total = fileSize > 0 ? static_cast<double>(fileSize) : 1.0;
+    int lastPercent = -1;
+    bool whole = true;
+    while (whole && reader.NextLine(line)) {
+      take(line, reader.LineTooLong() ? Refused("the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize))
+                                      : ReadDataLine(line, reader.LineEnded()));
+      // Reported when the percentage moves, not per line: a file of millions of lines
+      // would otherwise relay millions of calls to the user interface.
+      const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        sink_.ReportProgress(percent);
+      }
+      whole = !cancelled;
     }
-    if (ended) {
-      LineOutcome outcome = ReadLine(line);
-      if (outcome.kind != LineOutcome::Refused) return;
-      platform::DebugLog("LoadFromCSV - lines from " + std::to_string(first) + " read one by one: " + outcome.reason);
-    }
-    std::int64_t number = first;
-    for (std::size_t at = 0;; ++number) {
-      const std::size_t lineBreak = line.find('\n', at);
-      const bool last = lineBreak == std::string_view::npos;
-      ReadPhysicalLine(WithoutCarriageReturn(line.substr(at, last ? std::string_view::npos : lineBreak - at)), number,
-                       ended || !last, damage);
-      if (last) break;
-      at = lineBreak + 1;
-    }
+    sink_.ReportProgress(lastPercent < 0 ? 0 : lastPercent);
+    return whole;
   }
 
   bool HasFolders() const { return !exact_.empty(); }
   bool HasFiles() const { return hasFiles_; }
-  // Reports the rows taken so far, with the share of the file read as a percentage.
-  void ReportProgress(int percent) { sink_.ReportProgress(percent); }
   std::size_t FilledInPlace() const { return filledInPlace_; }
 
  private:
   static constexpr std::size_t kExportColumns = 7;  // path, size, allocated, date, attributes, files, folders
-  static constexpr std::size_t kLeastColumns = 5;   // a row's columns up to its attributes
+  static constexpr std::size_t kShortRow = 5;       // a row's columns up to its attributes
 
-  void ReadPhysicalLine(std::string_view line, std::int64_t number, bool ended, detail::CsvDamage& damage) {
-    if (IsBlank(line)) return;
-    if (!ended) {
-      damage.LeftOut(number, "the file ends inside this line: it has no line end, so it was cut short",
-                     detail::RowsHeld(line));
-      return;
-    }
-    const LineOutcome outcome = ReadLine(line);
-    if (outcome.kind == LineOutcome::Refused) damage.LeftOut(number, outcome.reason, detail::RowsHeld(line));
+  // A row holds the columns its header names (one fewer where the last is the drive's
+  // capacity, which only a root's row gives); a file row may hold only those up to its
+  // attributes, which is all it needs, while a folder row goes on with its counts. A
+  // header of fewer than the export's seven (or none) allows from five to seven.
+  void CountHeaderColumns(std::string_view header) {
+    CsvFieldReader fields(header);
+    bool capacityLast = false;
+    while (!fields.AtEnd()) capacityLast = fields.Next() == "DRIVECAPACITY";
+    headerColumns_ = fields.Count();
+    mostColumns_ = std::max(headerColumns_, kExportColumns);
+    leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
   }
 
-  // One line after the first: a record made, no data line (ignored), or a refused row,
-  // for which nothing is made.
+  std::string ColumnsProblem(std::size_t columns, bool folder) const {
+    if (columns > mostColumns_)
+      return "the row has " + std::to_string(columns) + " columns, more than the header's " +
+             std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
+    if (columns < leastColumns_ && (folder || columns != kShortRow))
+      return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
+             std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator or a line break is out of place)";
+    return {};
+  }
+
+  // One line after the first: a record made, or a refused row, for which nothing is made.
   LineOutcome ReadLine(std::string_view line) {
+    if (const std::string zeros = ZeroBytes(line); !zeros.empty()) return Refused("the line holds " + zeros);
     // Column 1, the path: quoted (a doubled quote inside stands for one), or, in the
     // old form, the text from the second character up to the next quote.
     std::string_view rest;
@@ -175,13 +203,18 @@ class CsvImport {
       pathText = quoted.Next();
     } else {
       const std::size_t quote = line.find('"', 1);
-      if (quote == std::string_view::npos || quote == 1) return NoDataLine(line);
+      if (quote == std::string_view::npos || quote == 1) return NoRow(line);
+      // Column 2 begins after the separator that follows the quote; without one, the
+      // columns would be read one character off.
+      if (quote + 1 < line.size() && line[quote + 1] != ',')
+        return Refused("a quote is out of place (a quote or a line break is missing)");
       pathText = line.substr(1, quote - 1);
       rest = line.substr(std::min(line.size(), quote + 2));
     }
     std::u16string path = platform::DecodeFileName(pathText);
-    if (path.empty()) return NoDataLine(line);
-    if (!IsAbsolutePath(path)) return Refused("the path " + platform::QuotedInput(pathText) + " is not absolute");
+    if (path.empty()) return NoRow(line);
+    if (!detail::IsAbsoluteCsvPath(path))
+      return Refused("the path " + platform::QuotedInput(pathText) + " is not absolute");
     // A line break in a name is rare; one with a row's columns before it is a path whose
     // closing quote was lost, running on into the next rows.
     if (const std::size_t lineBreak = pathText.rfind('\n');
@@ -189,78 +222,54 @@ class CsvImport {
       return Refused("the path runs on into the rows below it (a quote is missing)");
     if (separator_ == 0) DetectSeparator(path);
     const bool folder = path.back() == separator_;
+    if (std::string problem = RecordPath(path, folder, pathText); !problem.empty()) return Refused(std::move(problem));
 
     CsvFieldReader plain(rest);
     CsvFieldReader& fields = quotedPath ? quoted : plain;
     TMFT_RECORD values{};
-    std::string problem = ReadValues(fields, folder, values);
+    std::string problem = detail::ReadCsvRowValues(fields, folder, values);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
     while (!fields.AtEnd()) fields.Next();
     const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
     if (fields.Malformed()) return Refused("a quote is out of place (a quote or a line break is missing)");
-    if (columns > maxColumns_)
-      return Refused("the row has " + std::to_string(columns) + " columns, more than the header's " +
-                     std::to_string(maxColumns_) + " (rows run together: a line break is missing)");
-    if (columns < kLeastColumns) return Refused("the row ends after its " + std::to_string(columns) + " columns");
+    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape));
     if (!problem.empty()) return Refused(std::move(problem));
     Place(std::move(path), folder, values);
-    return {LineOutcome::Made, {}};
+    return Read();
   }
 
-  // A line without a quoted path: ignored (an empty line, a second header), unless it
-  // holds a row's columns, when it is a row that lost its quotes.
-  static LineOutcome NoDataLine(std::string_view line) {
-    if (detail::CountRowTails(line) == 0) return {LineOutcome::Ignored, {}};
-    return Refused("the line holds a row's columns but no quoted path");
+  // A line without a quoted path, which the export never writes.
+  static LineOutcome NoRow(std::string_view line) {
+    if (detail::CountRowTails(line) > 0) return Refused("the line holds a row's columns but no quoted path");
+    return Refused("the line is no row: it has no quoted path");
   }
 
-  // Columns 2 to 5 (and 6 and 7 of a folder) into values; the first problem found, or
-  // empty. A field is valid only until the next one is read (an unquoted field lives
-  // in the reader), so each is parsed before the next is taken.
-  static std::string ReadValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
-    std::string problem;
-    // A size that is negative or no number at all would be taken as a huge or a zero
-    // size: the row is refused instead.
-    const std::string_view size = fields.Next();
-    const std::optional<std::uint64_t> sizeValue = detail::ParseCsvSize(size);
-    if (!sizeValue) problem = "the size " + platform::QuotedInput(size) + " is not a number of bytes";
-    const std::string_view allocated = fields.Next();
-    const std::optional<std::uint64_t> allocatedValue = detail::ParseCsvSize(allocated);
-    if (!allocatedValue && problem.empty())
-      problem = "the size " + platform::QuotedInput(allocated) + " is not a number of bytes";
-    values.FileSize = sizeValue.value_or(0);
-    values.AllocSize = allocatedValue.value_or(0);
-    values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
-    double modified = 0;
-    const std::string_view date = fields.Next();
-    if (IsBlank(date)) {
-      modified = 0;  // the export's form of a record without a date
-    } else if (detail::ParseCsvDate(date, modified)) {
-      modified = LocalToUTC(modified);
-    } else if (problem.empty()) {
-      problem = "the date " + platform::QuotedInput(date) + " is not valid";
+  // Makes path the record's path: a folder's without its closing separator (the root
+  // "/" keeps its name), a file's without the export's dot. Returns why it names no
+  // file, or empty.
+  std::string RecordPath(std::u16string& path, bool folder, std::string_view written) const {
+    const std::string shown = "the path " + platform::QuotedInput(written);
+    if (folder && path.size() > 1) {
+      path.pop_back();
+      if (path.back() == separator_) return shown + " holds an empty name";
     }
-    values.ModifiedDate = modified;  // the record is packed: no reference into it
-    values.DOSAttrib = static_cast<std::uint32_t>(ToInt32(detail::ParseCsvInt64(fields.Next())));
-    if (folder) {
-      values.FileRecFlags = kRecordIsFolder;
-      values.SubFoldersNumFiles = ToInt32(detail::ParseCsvInt64(fields.Next()));
-      values.SubFoldersNumDirs = ToInt32(detail::ParseCsvInt64(fields.Next()));
-    }
-    return problem;
+    if (!folder) DropExportDot(path);
+    const std::optional<std::u16string_view> name = detail::NameThatIsNoFile(path, separator_);
+    if (!name) return {};
+    if (name->empty()) return shown + " holds an empty name";
+    return shown + " holds the name " + platform::QuotedInput(platform::EncodeFileName(*name)) +
+           ", which names no file";
   }
 
   // Makes the record of a row read whole (or fills the folder first made for a path
   // below it) and hangs it below its folder.
   void Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
     if (folder) {
-      if (path.size() > 1) path.pop_back();  // the root "/" keeps its name
       if (FillMadeFolder(path, values)) return;
     } else {
       engine_.CSVHasFilesFlag = true;
       hasFiles_ = true;
-      DropExportDot(path);
     }
     PMFT_RECORD parent = ParentRecord(path);
     PMFT_RECORD record = NewMFTRecord();
@@ -446,7 +455,10 @@ class CsvImport {
   TNTFS_FILES& engine_;
   RecordSink sink_;
   char16_t separator_ = 0;
-  std::size_t maxColumns_ = kExportColumns;
+  std::string header_;  // line 1 when it was a header
+  std::size_t headerColumns_ = 0;
+  std::size_t mostColumns_ = kExportColumns;
+  std::size_t leastColumns_ = kShortRow;
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
   // Folders by parent and name (exact, and folded through the upper-case table), so a
@@ -463,13 +475,20 @@ class CsvImport {
 
 using platform::ErrorText;
 
-std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+// The warning for the top folders whose files add up past the largest total.
+std::string TotalsPastTheLargest(const std::vector<PMFT_RECORD>& tops) {
+  std::string text = "the sizes below " + platform::QuotedInput(GetFullPathBytes(tops.front()));
+  if (tops.size() > 1) text += " and " + std::to_string(tops.size() - 1) + " other top folders";
+  return text + " add up to more than a total can hold (16 EiB): the totals there stop at the largest value";
+}
 
 }  // namespace
 
 bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag) {
   csvHasFilesFlag = false;
   CSVHasFilesFlag = false;
+  FCsvFailure.clear();
+  CsvLines = {};
   FSourceRead = TSourceKind::CsvListing;
   const std::string path = platform::EncodeFileName(fileName);
   platform::DataFile file;
@@ -477,63 +496,32 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
       failure != platform::DataFileFailure::None)
     throw EScanError("Cannot open " + platform::QuotedInput(path) + ": " +
                      platform::DescribeDataFileFailure(failure, errno));
-  const double total = file.size > 0 ? static_cast<double>(file.size) : 1.0;
-
   detail::CsvLineReader reader([&](char* data, std::size_t size) -> std::size_t {
     const auto got = platform::ReadSome(file.fd.Get(), std::span<char>(data, size));
     if (!got) throw EScanError("Cannot read " + platform::QuotedInput(path) + ": " + ErrorText(errno));
     return *got;
   });
-  std::string_view line;
   CsvImport import(*this);
-  std::int64_t lineNumber = 0;  // the last line of the file read so far
-  detail::CsvDamage damage;
-  if (reader.NextLine(line)) {
-    import.SetHeader(line);  // the first line is never data
-    lineNumber = 1 + std::count(line.begin(), line.end(), '\n');
-    // A header never holds a row's columns: one that does lost its line end, and the
-    // rows run into it are gone.
-    if (const std::size_t rows = std::max(detail::CountRowStarts(line), detail::CountRowTails(line)); rows > 0)
-      damage.LeftOut(1, "the first line, which names the columns, holds rows too (a line break is missing)", rows);
-  }
-
-  int lastPercent = -1;
-  FCsvFailure.clear();
-  CsvRowsLeftOut = 0;
-  while (reader.NextLine(line)) {
-    const std::int64_t first = lineNumber + 1;
-    lineNumber = first + std::count(line.begin(), line.end(), '\n');
-    if (reader.LineTooLong()) {
-      damage.LeftOut(first, "the line is longer than " + MiB(detail::CsvLineReader::kMaxLineSize),
-                     detail::RowsHeld(line));
-    } else {
-      import.ReadLogicalLine(line, first, reader.LineEnded(), damage);
-    }
-    // Reported when the percentage moves, not per line: a file of millions of lines
-    // would otherwise relay millions of calls to the user interface.
-    const int percent = static_cast<int>(std::trunc(static_cast<double>(reader.BytesConsumed()) / total * 100.0));
-    if (percent != lastPercent) {
-      lastPercent = percent;
-      import.ReportProgress(percent);
-    }
-    if (FCancelled) break;
-  }
-  import.ReportProgress(lastPercent < 0 ? 0 : lastPercent);
+  detail::CsvLineTally tally;
+  // Once the whole file is read, its own count of lines settles what the pass missed.
+  if (import.ReadAll(reader, file.size, FCancelled, tally)) tally.Reconcile(reader.LinesInInput());
   if (import.FilledInPlace() > 0) {
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");
   }
   csvHasFilesFlag = import.HasFiles();
-  CsvRowsLeftOut = damage.Rows();
+  CsvLines = {reader.LinesInInput(), tally.LinesRead(), tally.LinesLeftOut(), tally.RowsLeftOut()};
 
   if (!import.HasFolders()) {
     RecordSink(*this).AddRoot(u" ");
-    FCsvFailure = damage.Empty() ? std::string("it holds no file or folder lines") : damage.Warning();
+    FCsvFailure = tally.Empty() ? std::string("it holds no file or folder lines") : tally.Warning();
     DebugLog("LoadFromCSV - " + FCsvFailure);
     return false;
   }
   // What could be read is kept; what could not is told and counted.
-  if (!damage.Empty()) AddWarning(damage.Warning());
+  if (!tally.Empty()) AddWarning(tally.Warning());
+  if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
+    AddWarning(TotalsPastTheLargest(tops));
   return true;
 }
 

@@ -495,9 +495,14 @@ class TNTFS_FILES {
  private:
   // Why LoadFromCSV returned false ("it holds no file or folder lines"); empty otherwise.
   std::string FCsvFailure;
-  // The rows of the damaged lines the import left out (a line of rows run together
-  // counts each).
-  std::uint64_t CsvRowsLeftOut = 0;
+  // What the last import made of the file's lines: each was read or left out.
+  struct TCsvLines {
+    std::uint64_t inFile = 0;
+    std::uint64_t read = 0;
+    std::uint64_t leftOut = 0;
+    std::uint64_t rowsLeftOut = 0;  // the rows those held (a line of rows run together counts each)
+  };
+  TCsvLines CsvLines;
 
  public:
   // ---------------------------------------------------------------- Portable devices

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/AsciiText.h"
 #include "platform/DayCount.h"
+#include "scan/detail/CsvPaths.h"
 
 namespace veltrum::scan::detail {
 
@@ -31,25 +31,46 @@ bool CsvLineReader::Fill() {
     atEnd_ = true;
     return false;
   }
+  const char* const added = buffer_.data() + end_;
+  lineBreaks_ += static_cast<std::uint64_t>(std::count(added, added + got, '\n'));
+  lastByte_ = added[got - 1];
   end_ += got;
   return true;
 }
 
 namespace {
 
-// The first line break outside quotes in text from `from` on, or npos. The quote state
-// and the first break of any kind (kept for a line whose quote never closes) carry over
-// from one call to the next, so a line that takes many refills is read in linear time.
-std::size_t FindUnquotedBreak(std::string_view text, std::size_t from, bool& inQuotes, std::size_t& firstBreak) {
+// Whether a path's root ("/", "C:" or "\\\\") begins at `at`.
+bool RootAt(std::string_view text, std::size_t at) { return at < text.size() && CsvRootLength(text.substr(at)) > 0; }
+
+// The bytes after a line break that show whether a row starts there: its quote and a
+// root of up to two bytes.
+constexpr std::size_t kRowStartBytes = 3;
+
+// The line break in text from `from` on that ends the line: the first outside quotes,
+// or one inside a quoted field that a row's start follows (the field lost its closing
+// quote). npos when the text holds none yet. The quote state, the first break of any
+// kind (kept for a line whose quote never closes) and `from` carry over from one call to
+// the next, so a line that takes many refills is read in linear time; a break whose
+// following bytes have not come in is looked at again. complete: no more bytes come.
+std::size_t FindLineBreak(std::string_view text, bool complete, std::size_t& from, bool& inQuotes,
+                          std::size_t& firstBreak) {
   for (std::size_t i = from; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
       inQuotes = !inQuotes;
-    } else if (c == '\n') {
-      if (firstBreak == std::string_view::npos) firstBreak = i;
-      if (!inQuotes) return i;
+      continue;
     }
+    if (c != '\n') continue;
+    if (firstBreak == std::string_view::npos) firstBreak = i;
+    if (!inQuotes) return i;
+    if (!complete && text.size() - i - 1 < kRowStartBytes) {
+      from = i;
+      return std::string_view::npos;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '"' && RootAt(text, i + 2)) return i;
   }
+  from = text.size();
   return std::string_view::npos;
 }
 
@@ -86,13 +107,12 @@ bool CsvLineReader::FindLineEnd(LineBounds& bounds) {
   std::size_t scanned = 0;
   for (;;) {
     const std::string_view held(buffer_.data() + begin_, end_ - begin_);
-    const std::size_t lineBreak = FindUnquotedBreak(held, scanned, inQuotes, firstBreak);
+    const bool full = begin_ == 0 && end_ == buffer_.size() && buffer_.size() >= maxLineSize_;
+    const std::size_t lineBreak = FindLineBreak(held, full || atEnd_, scanned, inQuotes, firstBreak);
     if (lineBreak != std::string_view::npos) {
       bounds = EndedAtBreak(begin_ + lineBreak);
       return true;
     }
-    scanned = held.size();
-    const bool full = begin_ == 0 && end_ == buffer_.size() && buffer_.size() >= maxLineSize_;
     if (!full && !atEnd_) {
       Fill();  // moves the bytes to the buffer's start: positions from begin_ still hold
       continue;
@@ -184,30 +204,7 @@ void CsvFieldReader::AdvancePast(std::size_t separator) {
   }
 }
 
-std::int64_t ParseCsvInt64(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return 0;
-  // Accumulate as a negative number so that the most negative value fits too.
-  std::int64_t value = 0;
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    const int digit = c - '0';
-    if (value < (kMin + digit) / 10) return 0;
-    value = value * 10 - digit;
-  }
-  if (negative) return value;
-  if (value == kMin) return 0;
-  return -value;
-}
-
-std::optional<std::uint64_t> ParseCsvSize(std::string_view text) {
+std::optional<std::uint64_t> ParseCsvNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
@@ -237,14 +234,14 @@ std::size_t RowTailAt(std::string_view text, std::size_t at) {
     if (digits == 0 || at + digits >= text.size() || text[at + digits] != ',') return 0;
     at += digits + 1;
   }
-  // The date: none, or the export's 19 characters, in quotes when its separators hold a
-  // comma.
+  // The date: none, or one as the export writes it, in quotes when its separators hold
+  // a comma.
   if (at < text.size() && text[at] != ',') {
-    const bool quoted = text[at] == '"';
-    const std::size_t length = 19 + (quoted ? 2 : 0);
+    const std::size_t quote = text[at] == '"' ? 1 : 0;
+    const std::size_t end = quote ? text.find('"', at + 1) : text.find(',', at);
     double day = 0;
-    if (at + length > text.size() || !ParseCsvDate(text.substr(at + (quoted ? 1 : 0), 19), day)) return 0;
-    at += length;
+    if (end == std::string_view::npos || !ParseCsvDate(text.substr(at + quote, end - at - quote), day)) return 0;
+    at = end + quote;
   }
   if (at >= text.size() || text[at] != ',') return 0;
   ++at;
@@ -263,14 +260,6 @@ std::size_t FindRowTail(std::string_view text, std::size_t from, std::size_t& le
     if (length > 0) return comma;
   }
   return std::string_view::npos;
-}
-
-// Whether a path's root ("/", "C:" or "\\\\") begins at `at`.
-bool RootAt(std::string_view text, std::size_t at) {
-  if (at >= text.size()) return false;
-  if (text[at] == '/') return true;
-  if (at + 1 >= text.size()) return false;
-  return (text[at] == '\\' && text[at + 1] == '\\') || (platform::IsAsciiLetter(text[at]) && text[at + 1] == ':');
 }
 
 // The quote that begins a row from `from` on.
@@ -300,6 +289,12 @@ std::size_t CountRowStarts(std::string_view text) {
   return starts;
 }
 
+std::size_t RowsHeld(std::string_view text) {
+  std::size_t parts = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++parts;
+  return std::max({parts, CountRowStarts(text), CountRowTails(text)});
+}
+
 std::size_t FirstRowPosition(std::string_view text) {
   std::size_t length = 0;
   return std::min(FindRowStart(text, 0), FindRowTail(text, 0, length));
@@ -307,22 +302,39 @@ std::size_t FirstRowPosition(std::string_view text) {
 
 namespace {
 
-int DatePart(std::string_view text, std::size_t first, std::size_t length) {
-  if (first >= text.size()) return 0;
-  const std::int64_t value = ParseCsvInt64(text.substr(first, length));
-  return value < 0 || value > 99999 ? 0 : static_cast<int>(value);
+// The parts of a date as the export writes it: the digits of year, month, day, hour,
+// minute and second, each part whole; false when the text has another form. parts
+// holds six values.
+bool DateParts(std::string_view text, int* parts) {
+  static constexpr std::size_t kDigits[] = {4, 2, 2, 2, 2, 2};
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t digits = DigitsAt(text, at);
+    if (count == std::size(kDigits) || digits != kDigits[count]) return false;
+    int value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (text[i] - '0');
+    parts[count++] = value;
+    at += digits;
+    // The separator: anything but digits, up to the next part.
+    const std::size_t separator = at;
+    while (at < text.size() && (text[at] < '0' || text[at] > '9')) ++at;
+    if (at == text.size() && separator != at) return false;
+  }
+  // A date without its time is at midnight; a time is whole, so that a part lost
+  // never moves the others into its place.
+  if (count == 3) parts[3] = parts[4] = parts[5] = 0;
+  return count == 3 || count == std::size(kDigits);
 }
 
 }  // namespace
 
 bool ParseCsvDate(std::string_view text, double& dayCount) {
   dayCount = 0;
-  const int year = DatePart(text, 0, 4);
-  const int month = DatePart(text, 5, 2);
-  const int day = DatePart(text, 8, 2);
-  const int hour = DatePart(text, 11, 2);
-  const int minute = DatePart(text, 14, 2);
-  const int second = DatePart(text, 17, 2);
+  int parts[6] = {};
+  if (!DateParts(text, parts)) return false;
+  const auto [year, month, day, hour, minute, second] = parts;
   if (!platform::IsCalendarDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t days = platform::DaysFromCivil(year, month, day) + platform::kUnixEpochDay;
   const double time = (hour * 3600 + minute * 60 + second) / 86400.0;

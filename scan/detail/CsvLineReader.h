@@ -2,12 +2,17 @@
 //
 // Lines end with LF or CR LF. A line break inside a double-quoted field belongs to the
 // field (the export quotes names holding line breaks), so a line is the logical CSV
-// record. The reader holds one buffer, 128 KiB at first, that doubles while one line
-// does not fit, up to the longest line it accepts: the export writes a row for every
-// path, and a deep tree's paths run to megabytes. A quoted field still open when the
-// input ends or the buffer is at its most is taken as malformed, and the line then ends
-// at its first line break; a physical line longer than the most is skipped and told
-// (LineTooLong). Whatever the bytes, it neither crashes nor grows past that bound.
+// record. A quoted field that lost its closing quote would take in every line after it,
+// so a field still open ends its line at the first line break after which a row starts
+// (a quote before a path's root): no line of a quoted field the export writes starts so,
+// since a quote inside a field is doubled. The reader holds one buffer, 128 KiB at
+// first, that doubles while one line does not fit, up to the longest line it accepts:
+// the export writes a row for every path, and a deep tree's paths run to megabytes. A
+// quoted field still open when the input ends or the buffer is at its most is taken as
+// malformed, and the line then ends at its first line break; a physical line longer than
+// the most is skipped and told (LineTooLong). Whatever the bytes, it neither crashes nor
+// grows past that bound. It counts the input's lines as the bytes come in, apart from
+// how it splits them, so that an import can check that it read or counted every one.
 #pragma once
 
 #include <algorithm>
@@ -48,6 +53,10 @@ class CsvLineReader {
   // Bytes of the input consumed so far, line ends included.
   std::uint64_t BytesConsumed() const { return consumed_; }
 
+  // The lines of the input that came in so far (all of it once NextLine gave false): its
+  // line breaks, and one more for a last line without one.
+  std::uint64_t LinesInInput() const { return lineBreaks_ + (lastByte_ && *lastByte_ != '\n' ? 1 : 0); }
+
  private:
   // Where a line's bytes end (before its line break) and where the next line begins.
   struct LineBounds {
@@ -75,6 +84,8 @@ class CsvLineReader {
   bool tooLong_ = false;
   bool ended_ = false;
   std::uint64_t consumed_ = 0;
+  std::uint64_t lineBreaks_ = 0;
+  std::optional<char> lastByte_;  // of the input so far; none before the first byte
 };
 
 // Reads the fields of one line. A field that begins with a double quote runs to the
@@ -128,26 +139,27 @@ std::size_t CountRowStarts(std::string_view text);
 // Where the first row starts or its columns begin in the text; npos when nowhere.
 std::size_t FirstRowPosition(std::string_view text);
 
-// How many rows a damaged stretch of text held: as many as start or end in it, at least
-// one, so that a row whose columns are damaged too still counts.
-inline std::size_t RowsHeld(std::string_view text) {
-  const std::size_t starts = CountRowStarts(text);
-  const std::size_t tails = CountRowTails(text);
-  return std::max<std::size_t>({1, starts, tails});
-}
+// How many rows a damaged stretch of text held: as many as start or end in it, or as
+// many as its CR LFs part (the export ends every row with one; a name rarely holds one),
+// at least one, so that a row whose start and columns are both damaged still counts.
+std::size_t RowsHeld(std::string_view text);
 
-// The integer forms of the columns: optional blanks, an optional sign, decimal digits
-// and nothing else; 0 when the text is anything else or out of range.
-std::int64_t ParseCsvInt64(std::string_view text);
+// Whether a line or field holds nothing but blanks: an empty line holds nothing to read,
+// an empty date is the export's form of none.
+inline bool IsBlankCsvText(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-// A size column: optional blanks and decimal digits that fit 64 bits, nothing else;
-// empty when the text is anything else (negative, a regional form, empty).
-std::optional<std::uint64_t> ParseCsvSize(std::string_view text);
+// The number columns (sizes, attributes, counts), as the export writes them: decimal
+// digits that fit 64 bits, blanks around them untested; empty when the text is anything
+// else (a sign, a regional form, nothing).
+std::optional<std::uint64_t> ParseCsvNumber(std::string_view text);
 
-// The date column: year at characters 1-4, month 6-7, day 9-10, hour 12-13, minute
-// 15-16, second 18-19, separators untested; a part that is not a number reads 0. The
-// result is a day count (days since 1899-12-30), or false when the parts do not form a
-// valid date and time.
+// The date column as the export writes it: four digits of the year, then two each of
+// month, day, hour, minute and second (or none of the time), each part after a
+// separator of any non-digits (the user's regional ones: "2021/05/03 12:00:00",
+// "2021.05.03 12.00.00"), blanks around it untested. The result is a day count (days
+// since 1899-12-30), or false when the text has another form or its parts do not form a
+// valid date and time: a digit lost or turned into something else never reads as
+// another date.
 bool ParseCsvDate(std::string_view text, double& dayCount);
 
 }  // namespace veltrum::scan::detail

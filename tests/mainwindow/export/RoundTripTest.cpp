@@ -17,6 +17,7 @@
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
+#include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::mainwindow::exports {
@@ -153,38 +154,10 @@ TEST(CsvRoundTrip, RowsOfADeepTreeReadBack) {
 }
 
 
-// The rows of a well-formed listing after its header: the path field as written (with
-// its "/" or "." suffix) and where its line ends in the text.
-struct ListedRow {
-  std::string path;
-  std::size_t end;
-};
-std::vector<ListedRow> ListedRows(const std::string& csv) {
-  std::vector<ListedRow> rows;
-  bool quoted = false;
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < csv.size(); ++i) {
-    if (csv[i] == '"') quoted = !quoted;
-    if (csv[i] != '\n' || quoted) continue;
-    const std::string_view line(csv.data() + begin, i + 1 - begin);
-    if (begin > 0 && line.size() > 1 && line.front() == '"') {
-      std::string path;
-      for (std::size_t k = 1; k < line.size(); ++k) {
-        if (line[k] == '"' && (k + 1 >= line.size() || line[k + 1] != '"')) break;
-        path.push_back(line[k]);
-        if (line[k] == '"') ++k;
-      }
-      rows.push_back({path, i + 1});
-    }
-    begin = i + 1;
-  }
-  return rows;
-}
-
-// An awkward listing damaged in every way a file loses or gains a quote, a line break or
-// its end, one damage at a time: each row of the clean listing is in the export of what
-// was read back, or counted among the rows the warning says were left out. Rows after
-// the end of a cut file are not in it to be counted.
+// The export of an awkward tree, with quoted columns after the path, changed in every
+// byte class at every place, one change at a time, keeps the rules the listing mutator
+// checks (tests/scan/csv/CsvMutator.h, Breach): every row read back or counted, nothing
+// invented, the lines adding up, nothing silent.
 TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   TempFolder folder;
   const auto engine = ScannedAwkwardTree(folder);
@@ -195,57 +168,14 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   options.CommandLineMode = true;  // quoted columns after the path: the split names
   options.Switches.ExportSplitFileName = true;
   ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "clean.csv", options);
-  const std::string clean = testing::ReadFile(folder / "clean.csv");
-  const std::vector<ListedRow> rows = ListedRows(clean);
-  ASSERT_EQ(rows.size(), 27u);
-  const TempFolder scratch(true);
+  const scan::csvtest::TListingMutator mutator(testing::ReadFile(folder / "clean.csv"));
+  ASSERT_EQ(mutator.Rows().size(), 27u);
+  const std::string scratch = folder / "damaged.csv";
+  const scan::csvtest::TImported clean = scan::csvtest::ImportListing(mutator.Listing(), scratch);
+  ASSERT_FALSE(clean.told);
 
-  struct Damage {
-    std::string what;
-    std::string text;
-    std::size_t checkable;  // rows ending up to here can be checked
-  };
-  std::vector<Damage> damages;
-  constexpr std::size_t kAll = std::string::npos;
-  for (std::size_t at = clean.find('"'), n = 0; at != std::string::npos; at = clean.find('"', at + 1), ++n) {
-    damages.push_back({"quote " + std::to_string(n) + " lost", std::string(clean).erase(at, 1), kAll});
-  }
-  for (std::size_t at = 3; at < clean.size(); at += 5) {
-    damages.push_back({"a quote put in at " + std::to_string(at), std::string(clean).insert(at, 1, '"'), kAll});
-  }
-  for (std::size_t at = clean.find("\r\n"); at != std::string::npos; at = clean.find("\r\n", at + 2)) {
-    damages.push_back({"line break at " + std::to_string(at) + " lost", std::string(clean).erase(at, 2), kAll});
-    damages.push_back({"LF at " + std::to_string(at) + " lost", std::string(clean).erase(at + 1, 1), kAll});
-  }
-  for (std::size_t at = 0; at < clean.size(); at += 7) {
-    damages.push_back({"cut at " + std::to_string(at), clean.substr(0, at), at});
-  }
-
-  for (const Damage& damage : damages) {
-    testing::WriteFile(scratch / "damaged.csv", damage.text);
-    scan::TNTFS_FILES read(scan::TSlowSource{platform::DecodeFileName(scratch / "damaged.csv")}, false);
-    read.ProcessMFTRecords(true);
-    std::set<std::string> again;
-    if (!read.WasError) {
-      read.CalculateDirSizes(true);
-      const scan::TFinishedScan readScanned{read};
-      const scan::TFinishedScan* readEngines[] = {&readScanned};
-      const TRecordExportTree readTree(readEngines, TTreeSort::ByName);
-      ExportFilesAndFolders(readTree, {}, TExportedView::FolderTree, scratch / "again.csv", TFilesCsvOptions{});
-      for (const ListedRow& row : ListedRows(testing::ReadFile(scratch / "again.csv"))) again.insert(row.path);
-    }
-    std::uint64_t missing = 0;
-    std::string missed;
-    for (const ListedRow& row : rows) {
-      if (row.end <= damage.checkable && !again.count(row.path)) {
-        ++missing;
-        missed += "\n  " + row.path;
-      }
-    }
-    EXPECT_LE(missing, Internals(read).CsvRowsLeftOut) << damage.what << ", missing:" << missed;
-    if (Internals(read).CsvRowsLeftOut > 0) {
-      EXPECT_TRUE(read.WasError || !read.Warnings.empty()) << damage.what;
-    }
+  for (std::size_t i = 0; i < mutator.Count(); ++i) {
+    EXPECT_EQ(scan::csvtest::Breach(mutator, clean, mutator.Mutation(i), scratch), "");
   }
 }
 

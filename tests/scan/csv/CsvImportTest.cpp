@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
@@ -71,6 +73,12 @@ std::string Line(const std::string& quotedPath, const std::string& rest = "10,40
   return "\"" + quotedPath + "\"," + rest + "\r\n";
 }
 
+// The lines of a text: its line breaks, and one more for a last line without one.
+std::uint64_t LinesOf(const std::string& text) {
+  return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
 // Name, record number and parent's record number (0 for none) of every record, in
 // list order: the shape of an import.
 std::string Shape(const TNTFS_FILES& engine) {
@@ -114,14 +122,16 @@ TEST(CsvImport, BuildsRecordsFromPaths) {
       {"one dot of a name ending in a dot is kept, and a folder's",
        kHeader + Line("/l/x..") + Line("/l/a.b") + Line("/l/dir./", "0,0," + kDate + ",16,0,0"), true,
        "/:5<0/ l:6<5/ x.:7<6 a.b:8<6 dir.:9<6/ "},
-      {"lines without a quote are ignored", kHeader + "no quote here\r\n\r\nX\r\n" + Line("C:\\f"), true,
-       "C::5<0/ f:6<5 "},
+      {"empty lines hold nothing; lines that are no rows are left out (told below)",
+       kHeader + "no quote here\r\n\r\nX\r\n" + Line("C:\\f"), true, "C::5<0/ f:6<5 "},
       // Damaged lines are left out (and told, below); the import reads on.
       {"month 13 leaves its row out", kHeader + Line("C:\\a", "1,1,2021/13/03 12:00:00,32") + Line("C:\\b"),
        true, "C::5<0/ b:6<5 "},
       {"truncated in the date", kHeader + Line("C:\\a") + "\"C:\\b\",10,4096,2021/0", true, "C::5<0/ a:6<5 "},
       {"truncated in the path", kHeader + Line("C:\\a") + "\"C:\\b", true, "C::5<0/ a:6<5 "},
       {"an empty date is no date", kHeader + Line("C:\\a", "1,1,,32"), true, "C::5<0/ a:6<5 "},
+      {"a name holding / in a listing separated by \\ is left out", kHeader + Line("C:\\a/b\\c.txt") + Line("C:\\d"),
+       true, "C::5<0/ d:6<5 "},
   };
   for (const Case& c : cases) {
     Import import = Load(c.text);
@@ -144,11 +154,12 @@ TEST(CsvImport, FillsMadeFolderInPlace) {
 
 TEST(CsvImport, ReadsColumnsAsWritten) {
   Import import = Load("\xEF\xBB\xBF" + kHeader + Line("C:\\a.txt", "123,0," + kDate + ",33,extra,columns") +
-                      Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7"));
+                      Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7") +
+                      Line("C:\\c.txt", "1,1," + kDate + ",2147483680,0,0"));
   ASSERT_TRUE(import.result);
   EXPECT_TRUE(import.engine->CSVHasFilesFlag);
   const auto& list = import.engine->FFileList;
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(Value(list[1]->FileSize), 123u);
   EXPECT_FALSE(Value(list[1]->DoNotCountFlag));
   EXPECT_EQ(Value(list[1]->DOSAttrib), 33u);
@@ -157,6 +168,7 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
   EXPECT_EQ(Value(list[2]->AllocSize), 4096u);
   EXPECT_DOUBLE_EQ(Value(list[2]->ModifiedDate), 44319.5);
   EXPECT_EQ(Value(list[2]->DOSAttrib), 7u);
+  EXPECT_EQ(Value(list[3]->DOSAttrib), 0x80000020u);  // attributes are unsigned
   EXPECT_EQ(import.percents.back(), 100);
 }
 
@@ -176,7 +188,7 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
        "the size \"18446744073709551616\" is not a number of bytes"},
       {Line("/d/month", "1,1,2021/13/03 12:00:00,32"), "the date \"2021/13/03 12:00:00\" is not valid"},
       {"\"/d/unclosed,1,1," + kDate + ",32\r\n", "the path has no closing quote"},
-      {Line("/d/short", "10,4096"), "the row ends after its 3 columns"},
+      {Line("/d/short", "10,4096"), "the row has 3 columns, fewer than the header's 7 (a separator or a line break is out of place)"},
       // A field quoted back to the user shows what a terminal would act on escaped.
       {Line("/d/escape", "\x1b]0;title\x07\x1b[2J,0," + kDate + ",32"),
        "the size \"\\x1b]0;title\\x07\\x1b[2J\" is not a number of bytes"},
@@ -188,7 +200,7 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
     EXPECT_FALSE(engine.WasError) << c.line;
     EXPECT_EQ(engine.Warnings, std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
     EXPECT_EQ(Shape(engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 ") << c.line;
-    EXPECT_EQ(Internals(engine).CsvRowsLeftOut, 1u);
+    EXPECT_EQ(Internals(engine).CsvLines.rowsLeftOut, 1u);
   }
 }
 
@@ -212,6 +224,23 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
   const auto dropFirst = [](std::string& line, char c) { line.erase(line.find(c), 1); };
   const auto dropSecondQuote = [](std::string& line) { line.erase(line.find('"', 1), 1); };
   const auto dropLineEnd = [](std::string& line) { line.resize(line.size() - 2); };
+  // A torn write: the bytes from `from` on in lines[first] up to `to` in lines[last]
+  // became zero bytes.
+  const auto zero = [](std::vector<std::string>& lines, std::size_t first, std::size_t from, std::size_t last,
+                       std::size_t to) {
+    for (std::size_t i = first; i <= last; ++i) {
+      const std::size_t begin = i == first ? from : 0;
+      const std::size_t end = i == last ? to : lines[i].size();
+      lines[i].replace(begin, end - begin, end - begin, '\0');
+    }
+  };
+  // Rows 3 to 5 hold a line break in their names.
+  const auto breakNames = [](std::vector<std::string>& lines) {
+    for (std::size_t i = 4; i <= 6; ++i) lines[i].insert(lines[i].find(".txt"), "\nb");
+  };
+  const auto setColumns = [](std::string& line, const std::string& columns) {
+    line = line.substr(0, line.find("\",") + 2) + columns + "\r\n";
+  };
   const struct {
     const char* title;
     std::string text;
@@ -233,7 +262,9 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
          dropSecondQuote(lines[2]);
          dropFirst(lines[3], '"');
        }),
-       "r3 r4 r5", "2 lines could not be read and were left out (lines 3, 4); line 3: the path has no closing quote",
+       "r3 r4 r5",
+       "lines 3-4 could not be read and were left out (they hold 2 rows): the path runs on into the rows below it (a "
+       "quote is missing)",
        2},
       {"a line break lost: two rows run together", listing([&](auto& lines) { dropLineEnd(lines[3]); }),
        "r1 r4 r5",
@@ -271,6 +302,96 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
        "line 7 could not be read and was left out: the file ends inside this line: it has no line end, so it was cut "
        "short",
        1},
+      {"a row's bytes zeroed, its line end kept (a torn write)",
+       listing([&](auto& lines) { zero(lines, 4, 0, 4, lines[4].size() - 2); }), "r1 r2 r4 r5",
+       "line 5 could not be read and was left out: the line holds 46 zero bytes (a write that never reached the disk)",
+       1},
+      {"a row's line end and the next row zeroed, up to its line end (a torn write)",
+       listing([&](auto& lines) { zero(lines, 3, lines[3].size() - 2, 4, lines[4].size() - 2); }), "r1 r4 r5",
+       "line 4 could not be read and was left out: the line holds 48 zero bytes (a write that never reached the disk)",
+       1},
+      {"a line of text where a row stood", listing([&](auto& lines) { lines[4] = "Lorem ipsum dolor\r\n"; }),
+       "r1 r2 r4 r5", "line 5 could not be read and was left out: the line is no row: it has no quoted path", 1},
+      {"a line of text where a row stood, run into the file row before it",
+       listing([&](auto& lines) {
+         dropLineEnd(lines[3]);
+         lines[4] = "<html>\r\n";
+       }),
+       "r1 r4 r5",
+       "line 4 could not be read and was left out: the folders \"0<html>\" are not a number", 1},
+      {"a closing quote lost: the later rows whose names hold line breaks are read",
+       listing([&](auto& lines) {
+         breakNames(lines);
+         dropSecondQuote(lines[2]);
+       }),
+       "r2 r3 r4 r5", "line 3 could not be read and was left out: the path has no closing quote", 1},
+      {"an opening quote lost in a name that holds a line break",
+       listing([&](auto& lines) {
+         breakNames(lines);
+         dropFirst(lines[5], '"');
+       }),
+       "r1 r2 r3 r5",
+       "2 lines could not be read and were left out (lines 7, 8); line 7: the line is no row: it has no quoted path",
+       2},
+      {"an opening quote turned into another character and the separator after the path lost",
+       listing([&](auto& lines) {
+         lines[3][0] = 'q';
+         lines[3].erase(lines[3].find("\",") + 1, 1);
+       }),
+       "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: a quote is out of place (a quote or a line break is missing)", 1},
+      {"the opening quotes of two rows lost and the first one's size: the rows run together are both counted",
+       listing([&](auto& lines) {
+         dropFirst(lines[2], '"');
+         lines[2].insert(lines[2].find(",10,") + 1, "x");
+         lines[3][0] = 'q';
+       }),
+       "r3 r4 r5",
+       "lines 3-4 could not be read and were left out (they hold 2 rows): the path \"d/r1.txt\" is not absolute", 2},
+      {"a line break put in a folder row after its attributes: its counts are not read as none",
+       listing([&](auto& lines) { lines[1].insert(lines[1].find(",5,0"), "\r\n"); }), "r1 r2 r3 r4 r5",
+       "2 lines could not be read and were left out (lines 2, 3); line 2: the row has 5 columns, fewer than the "
+       "header's 7 (a separator or a line break is out of place)",
+       2},
+      {"two listings joined: the second's header is no damage",
+       listing([&](auto& lines) { lines.insert(lines.begin() + 4, "\xEF\xBB\xBF" + lines[0]); }), "r1 r2 r3 r4 r5", "",
+       0},
+      {"a path with an empty name (//)", listing([&](auto& lines) { lines[3] = Line("/d//r2.txt"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the path \"/d//r2.txt\" holds an empty name", 1},
+      {"a folder row ending in // makes no folder named with a /",
+       listing([&](auto& lines) { lines[1] = Line("/d//", "0,0," + kDate + ",16,5,0"); }), "r1 r2 r3 r4 r5",
+       "line 2 could not be read and was left out: the path \"/d//\" holds an empty name", 1},
+      {"a file row ending in / (with the export's dot after its lost name)",
+       listing([&](auto& lines) { lines[3] = Line("/d/."); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the path \"/d/.\" holds the name \".\", which names no file", 1},
+      {"a file row with a / after its name: a folder that holds nothing cannot hold bytes",
+       listing([&](auto& lines) { lines[3].insert(lines[3].find("\","), "/"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the folder holds no files or folders but 10 bytes (a file's path "
+       "with a separator after it)",
+       1},
+      {"a path through ..", listing([&](auto& lines) { lines[3] = Line("/d/../r2.txt"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the path \"/d/../r2.txt\" holds the name \"..\", which names no "
+       "file",
+       1},
+      {"a size of 2^63",
+       listing([&](auto& lines) { setColumns(lines[3], "9223372036854775808,0," + kDate + ",32,0,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the size \"9223372036854775808\" is larger than any file can be "
+       "(2^63 bytes or more)",
+       1},
+      {"a digit of the time turned into a letter",
+       listing([&](auto& lines) { setColumns(lines[3], "10,4096,2021/05/03 12:0x:00,32,0,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the date \"2021/05/03 12:0x:00\" is not valid", 1},
+      {"attributes that are no number",
+       listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",3x,0,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the attributes \"3x\" are not a number", 1},
+      {"the separator between attributes and files lost and the next one doubled: the columns still count 7",
+       listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",320,,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the files \"\" are not a number", 1},
+      {"the separator between attributes and files lost",
+       listing([&](auto& lines) { setColumns(lines[3], "10,4096," + kDate + ",320,0"); }), "r1 r3 r4 r5",
+       "line 4 could not be read and was left out: the row has 6 columns, fewer than the header's 7 (a separator or "
+       "a line break is out of place)",
+       1},
   };
   for (const auto& c : cases) {
     Import import = Load(c.text);
@@ -280,20 +401,28 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
       if (!IsFolder(*r)) files += (files.empty() ? "" : " ") + platform::EncodeFileName(RecordName(*r)).substr(0, 2);
     }
     EXPECT_EQ(files, c.files) << c.title;
-    EXPECT_EQ(import.engine->Warnings, std::vector<std::string>{c.warning}) << c.title;
-    EXPECT_EQ(Internals(*import.engine).CsvRowsLeftOut, c.rowsLeftOut) << c.title;
+    EXPECT_EQ(import.engine->Warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning})
+        << c.title;
+    const auto& lines = Internals(*import.engine).CsvLines;
+    EXPECT_EQ(lines.rowsLeftOut, c.rowsLeftOut) << c.title;
+    EXPECT_EQ(lines.inFile, LinesOf(c.text)) << c.title;
+    EXPECT_EQ(lines.read + lines.leftOut, lines.inFile) << c.title;
   }
 }
 
-// Totals from sizes near the top of 64 bits saturate instead of wrapping.
-TEST(CsvImport, TotalsSaturate) {
-  const std::string big = std::to_string(std::uint64_t(1) << 63);
+// Sizes that add up past 64 bits stop the totals at the largest value instead of
+// wrapping, and the import says so.
+TEST(CsvImport, TotalsThatSaturateAreTold) {
+  const std::string big = std::to_string(INT64_MAX);
   Import import = Load(kHeader + Line("/d/a", big + ",0," + kDate + ",32") + Line("/d/b", big + ",0," + kDate + ",32") +
                        Line("/d/c", "5,0," + kDate + ",32"));
   ASSERT_TRUE(import.result);
   import.engine->CalculateDirSizes(true);
   EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), UINT64_MAX);
   EXPECT_EQ(Value(import.engine->FFileList[1]->ThisFolderTotSize), UINT64_MAX);
+  EXPECT_EQ(import.engine->Warnings,
+            std::vector<std::string>{"the sizes below \"/\" add up to more than a total can hold (16 EiB): the totals "
+                                     "there stop at the largest value"});
 }
 
 // A row longer than the reader's first buffer (a path 560 names of 255 bytes deep) reads
@@ -398,6 +527,20 @@ TEST(CsvImport, NamesThatAreNotUtf8RoundTrip) {
 TEST(CsvImport, MissingFileIsAnError) {
   TNTFS_FILES engine;
   EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv", engine.CSVHasFilesFlag), EScanError);
+}
+
+// Every change the mutator makes to a listing the export wrote keeps the rules the
+// mutator checks (CsvMutator.h, Breach): every row read or counted, nothing invented,
+// the lines adding up, nothing silent.
+TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
+  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
+  ASSERT_GT(mutator.Rows().size(), 10u);
+  const CsvFile file("");
+  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+  ASSERT_FALSE(clean.told);
+  for (std::size_t i = 0; i < mutator.Count(); ++i) {
+    EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
+  }
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.

@@ -31,6 +31,8 @@ std::vector<std::string> Lines(const std::string& text, std::size_t bufferSize =
   std::string_view line;
   while (reader.NextLine(line)) lines.push_back(std::string(line) + (reader.LineTooLong() ? "<cut>" : ""));
   EXPECT_EQ(reader.BytesConsumed(), text.size());
+  const auto breaks = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  EXPECT_EQ(reader.LinesInInput(), breaks + (!text.empty() && text.back() != '\n' ? 1 : 0));
   return lines;
 }
 
@@ -54,6 +56,15 @@ TEST(CsvLineReader, BoundsMalformedInput) {
   EXPECT_EQ(lines, (Strings{std::string(64, 'y') + "<cut>", "next"}));
   // An open quote at the end of the input gives the rest line by line.
   EXPECT_EQ(Lines("h\n\"cut off\nmore", 1024), (Strings{"h", "\"cut off", "more"}));
+}
+
+// A quoted field that lost its closing quote ends before the next line that starts a
+// row (a quote before "/", "X:" or "\\\\"), wherever the refills fall; a line break in a
+// name before anything else, a doubled quote among them, stays in the field.
+TEST(CsvLineReader, AnOpenQuoteEndsBeforeTheNextRow) {
+  const std::string rows = "\"/a,1\r\n\"/b\",2\r\n/c\",3\r\n\"C:\\d\",4\n\"e\n\"\"/f\",5\n\"\\\\s\\g\",6\n";
+  const Strings expected = {"\"/a,1", "\"/b\",2", "/c\",3", "\"C:\\d\",4", "\"e\n\"\"/f\",5", "\"\\\\s\\g\",6"};
+  for (std::size_t chunk = 1; chunk <= 9; ++chunk) EXPECT_EQ(Lines(rows, 16, chunk, 4096), expected) << chunk;
 }
 
 // The buffer grows for a line longer than it, so any row the export writes reads back
@@ -120,14 +131,16 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
   EXPECT_EQ(CountRowStarts("\"/d/a\",1,\"/\",\"C:\"\r\"C:\\x\",2\"\"\\\\s\\h\""), 3u);
   EXPECT_EQ(RowsHeld("\"/d/a\",1,1,2021/0\"/d/b\",1,1,2021/05/03 12:00:00,32"), 2u);
   EXPECT_EQ(RowsHeld("garbage"), 1u);
+  // Rows that lost their quotes run together by their line ends.
+  EXPECT_EQ(RowsHeld("/d/a\",x1,1,2021/05/03 12:00:00,0\r\nq/d/b\",1,1,2021/05/03 12:00:00,0"), 2u);
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
-  struct Case { const char* text; std::int64_t value; };
-  for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", -5},
-                        {"1.234", 0}, {"1,5", 0}, {"", 0}, {"9223372036854775807", INT64_MAX},
-                        {"9223372036854775808", 0}, {"-9223372036854775808", INT64_MIN}, {"+", 0}}) {
-    EXPECT_EQ(ParseCsvInt64(c.text), c.value) << c.text;
+  struct Case { const char* text; std::optional<std::uint64_t> value; };
+  for (const Case& c : {Case{"0", 0}, {"04096", 4096}, {" 12 ", 12}, {"-5", {}}, {"+5", {}},
+                        {"1.234", {}}, {"1,5", {}}, {"", {}}, {" ", {}}, {"18446744073709551615", UINT64_MAX},
+                        {"18446744073709551616", {}}, {"1 2", {}}, {"3x", {}}}) {
+    EXPECT_EQ(ParseCsvNumber(c.text), c.value) << c.text;
   }
 }
 
@@ -141,8 +154,13 @@ TEST(CsvDates, ReadFixedPlacesWithAnySeparators) {
   EXPECT_DOUBLE_EQ(day, 0);
   ASSERT_TRUE(ParseCsvDate("1899/12/29 06:00:00", day));
   EXPECT_DOUBLE_EQ(day, -1.25);
+  // A separator of several bytes (a locale's own character) moves the digits after it.
+  ASSERT_TRUE(ParseCsvDate("2021.05.03 12\xec\x8b\x9c" "34\xec\x8b\x9c" "56", day));
+  EXPECT_DOUBLE_EQ(day, 44319 + (12 * 3600 + 34 * 60 + 56) / 86400.0);
   for (const char* bad : {"2021/13/03 12:00:00", "2021/02/29 00:00:00", "2021/05/03 24:00:00",
-                          "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn"}) {
+                          "", "2021/05", "0000/01/01 00:00:00", "abcd/ef/gh ij:kl:mn", "2021/05/03 12:0x:00",
+                          "2021/05/03 12:00:0", "2021/05/03 12:00:00x1", "2021/05/03 12:+0:00",
+                          "2021/05/03 12::00", "2021//03 12:00:00"}) {
     EXPECT_FALSE(ParseCsvDate(bad, day)) << bad;
     EXPECT_EQ(day, 0) << bad;
   }
@@ -175,7 +193,7 @@ TEST(CsvLineReader, SurvivesMutatedInput) {
       double day;
       for (int i = 0; i < 8 && !fields.AtEnd(); ++i) {
         std::string_view field = fields.Next();
-        ParseCsvInt64(field);
+        ParseCsvNumber(field);
         ParseCsvDate(field, day);
       }
     }

@@ -1,0 +1,94 @@
+#include "scan/detail/CsvRowValues.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "platform/ShownInput.h"
+#include "scan/Filters.h"
+
+namespace veltrum::scan::detail {
+namespace {
+
+// No file is 2^63 bytes or larger: such a size is a damaged one, and would turn negative
+// wherever a size is signed.
+constexpr std::uint64_t kLargestSize = std::numeric_limits<std::int64_t>::max();
+
+// A size column's value; a problem noted when it is no number of bytes a file can have.
+template <typename Note>
+std::uint64_t SizeValue(std::string_view text, Note note) {
+  const std::optional<std::uint64_t> value = ParseCsvNumber(text);
+  if (!value) {
+    note("the size " + platform::QuotedInput(text) + " is not a number of bytes");
+  } else if (*value > kLargestSize) {
+    note("the size " + platform::QuotedInput(text) + " is larger than any file can be (2^63 bytes or more)");
+  } else {
+    return *value;
+  }
+  return 0;
+}
+
+// The value of the attributes or a count, up to `most`; a problem noted when it is none.
+template <typename Note>
+std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char* what, Note note) {
+  const std::optional<std::uint64_t> value = ParseCsvNumber(text);
+  if (value && *value <= most) return *value;
+  note(std::string("the ") + what + " " + platform::QuotedInput(text) +
+       (value ? " are out of range" : " are not a number"));
+  return 0;
+}
+
+}  // namespace
+
+// A field is valid only until the next one is read (an unquoted field lives in the
+// reader), so each is parsed before the next is taken.
+std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
+  std::string problem;
+  const auto note = [&problem](std::string text) {
+    if (problem.empty()) problem = std::move(text);
+  };
+  values.FileSize = SizeValue(fields.Next(), note);
+  const std::string_view allocated = fields.Next();
+  values.AllocSize = SizeValue(allocated, note);
+  values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
+  const std::string_view date = fields.Next();
+  double modified = 0;  // an empty date is the export's form of a record without one
+  if (!IsBlankCsvText(date)) {
+    if (ParseCsvDate(date, modified)) {
+      modified = LocalToUTC(modified);
+    } else {
+      note("the date " + platform::QuotedInput(date) + " is not valid");
+    }
+  }
+  values.ModifiedDate = modified;  // the record is packed: no reference into it
+  constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
+  values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
+  if (folder) values.FileRecFlags = kRecordIsFolder;
+  // A row that ends after its attributes gives no counts. A file's counts are not kept
+  // and may hold other text, but one that is empty is a separator moved from another
+  // column, and one that begins as the export's number and goes on with other text is
+  // a line whose line end was lost, with the next line run into it.
+  constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
+  const auto count = [&](const char* what) -> std::int32_t {
+    if (fields.AtEnd()) return 0;
+    const std::string_view text = fields.Next();
+    const bool mayBeNumber = text.empty() || (text.front() >= '0' && text.front() <= '9');
+    if (!folder && !mayBeNumber) return 0;
+    return static_cast<std::int32_t>(NumberValue(text, kMostCount, what, note));
+  };
+  const bool counted = !fields.AtEnd();
+  const std::int32_t files = count("files");
+  const std::int32_t folders = count("folders");
+  if (!folder) return problem;
+  values.SubFoldersNumFiles = files;
+  values.SubFoldersNumDirs = folders;
+  // A folder's size is the sum of what it holds: one that holds nothing but has bytes
+  // is a file whose path gained a separator at its end, and its bytes would be lost.
+  if (counted && files == 0 && folders == 0 && values.FileSize > 0)
+    note("the folder holds no files or folders but " + std::to_string(values.FileSize) +
+         " bytes (a file's path with a separator after it)");
+  return problem;
+}
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,22 @@
+// The values of a CSV row after its path, as the re-import reads them: the size and
+// allocated size (a leading "0" on the second marks a further name of a file, counted
+// elsewhere), the modified date, the attributes and, for a folder, its counts of files
+// and folders (a file row's are not kept). A value
+// that is no such value is a problem that leaves the row out, never a zero or another
+// value: a size that is negative, no number or 2^63 or more, a date with a part lost,
+// attributes or counts with a sign or a letter in them.
+#pragma once
+
+#include <string>
+
+#include "scan/MftRecord.h"
+#include "scan/detail/CsvLineReader.h"
+
+namespace veltrum::scan::detail {
+
+// Reads columns 2 to 5 (and 6 and 7 of a folder, when the row has them) from fields into
+// values; returns the first problem found, or empty. Dates are read as local time and
+// stored in UTC.
+std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values);
+
+}  // namespace veltrum::scan::detail

@@ -1,0 +1,35 @@
+// What the program's unattended export wrote for a small tree of awkward names, with
+// the split-name columns (veltrum /tmp/awkward --export=FILE --exportsplitfilename, in
+// UTC): folders and files whose names hold a comma, quotes, a line break or a CR LF, a
+// name without a dot and one ending in one (each gets the export's dot), a hidden file.
+// Kept byte for byte as the export wrote it.
+#include "tests/scan/csv/CsvMutator.h"
+
+namespace veltrum::scan::csvtest {
+
+const std::string kExportedListing =
+    "\xef" "\xbb" "\xbf" "File Name,Size,Allocated,Modified,Attributes,Files,Folders,ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n"
+    "\"/tmp/awkward/\",5545,40960,2023/11/13 22:13:20,0,10,3,\"/\",\"tmp\",\"awkward\",\"\"\r\n"
+    "\"/tmp/awkward/a,b/\",302,4096,2023/11/13 22:13:20,16,1,0,\"/\",\"tmp/awkward\",\"a,b\",\"\"\r\n"
+    "\"/tmp/awkward/a,b/c,d.txt\",302,4096,2023/11/16 22:15:22,0,0,0,\"/\",\"tmp/awkward/a,b\",\"c,d\",\"txt\"\r\n"
+    "\"/tmp/awkward/line\n"
+    "break/\",807,4096,2023/11/13 22:13:20,16,1,0,\"/\",\"tmp/awkward\",\"line\n"
+    "break\",\"\"\r\n"
+    "\"/tmp/awkward/line\n"
+    "break/in.txt\",807,4096,2023/11/21 22:20:27,0,0,0,\"/\",\"tmp/awkward/line\n"
+    "break\",\"in\",\"txt\"\r\n"
+    "\"/tmp/awkward/quote \"\"q\"\"/\",908,4096,2023/11/13 22:13:20,16,1,0,\"/\",\"tmp/awkward\",\"quote \"\"q\"\"\",\"\"\r\n"
+    "\"/tmp/awkward/quote \"\"q\"\"/x.\",908,4096,2023/11/22 22:21:28,0,0,0,\"/\",\"tmp/awkward/quote \"\"q\"\"\",\"x\",\"\"\r\n"
+    "\"/tmp/awkward/.profile\",1009,4096,2023/11/23 22:22:29,2,0,0,\"/\",\"tmp/awkward\",\"\",\"profile\"\r\n"
+    "\"/tmp/awkward/cr\r\n"
+    "name.\",504,4096,2023/11/18 22:17:24,0,0,0,\"/\",\"tmp/awkward\",\"cr\r\n"
+    "name\",\"\"\r\n"
+    "\"/tmp/awkward/plain.txt\",100,4096,2023/11/14 22:13:20,0,0,0,\"/\",\"tmp/awkward\",\"plain\",\"txt\"\r\n"
+    "\"/tmp/awkward/README.\",605,4096,2023/11/19 22:18:25,0,0,0,\"/\",\"tmp/awkward\",\"README\",\"\"\r\n"
+    "\"/tmp/awkward/say \"\"hi\"\".txt\",201,4096,2023/11/15 22:14:21,0,0,0,\"/\",\"tmp/awkward\",\"say \"\"hi\"\"\",\"txt\"\r\n"
+    "\"/tmp/awkward/trailing..\",706,4096,2023/11/20 22:19:26,0,0,0,\"/\",\"tmp/awkward\",\"trailing.\",\"\"\r\n"
+    "\"/tmp/awkward/two\n"
+    "lines.md\",403,4096,2023/11/17 22:16:23,0,0,0,\"/\",\"tmp/awkward\",\"two\n"
+    "lines\",\"md\"\r\n";
+
+}  // namespace veltrum::scan::csvtest

@@ -1,0 +1,274 @@
+#include "tests/scan/csv/CsvMutator.h"
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+
+#include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
+#include "tests/scan/support/EngineInternals.h"
+
+namespace veltrum::scan::csvtest {
+
+std::string_view ClassName(EByteClass kind) {
+  switch (kind) {
+    case EByteClass::Quote: return "quote";
+    case EByteClass::Separator: return "separator";
+    case EByteClass::LineEnd: return "line end";
+    case EByteClass::Zero: return "zero byte";
+    case EByteClass::Digit: return "digit";
+    case EByteClass::PathSeparator: return "path separator";
+    case EByteClass::Cut: return "cut";
+  }
+  return "?";
+}
+
+namespace {
+
+// A row's path as written from its opening quote at `begin`, its doubled quotes made
+// single, then as its record names it: a folder's without its closing "/", a file's
+// without the export's dot.
+std::string RecordPathOf(std::string_view listing, std::size_t begin, std::size_t end) {
+  std::string path;
+  for (std::size_t k = begin + 1; k < end; ++k) {
+    if (listing[k] == '"' && (k + 1 >= end || listing[k + 1] != '"')) break;
+    path.push_back(listing[k]);
+    if (listing[k] == '"') ++k;
+  }
+  if (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  } else if (path.size() > 1 && path.back() == '.' && path[path.size() - 2] != '/') {
+    path.pop_back();
+  }
+  return path;
+}
+
+}  // namespace
+
+// Where each byte class lies in a listing, found by reading it as the export writes it.
+struct TListingMutator::Sites {
+  std::vector<std::size_t> quotes;
+  std::vector<std::size_t> separators;      // outside quotes
+  std::vector<std::size_t> lineEnds;        // the CR of each CR LF outside quotes
+  std::vector<std::pair<std::size_t, std::size_t>> digitRuns;  // outside quotes, after the path
+  std::vector<std::size_t> pathSeparators;  // "/" in a row's path
+  std::vector<std::pair<std::size_t, std::size_t>> rows;  // each row after the header, without its line end
+
+  explicit Sites(std::string_view text) {
+    bool quoted = false;
+    std::size_t field = 0;
+    std::size_t lineStart = 0;
+    bool header = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') {
+        quotes.push_back(i);
+        quoted = !quoted;
+      } else if (quoted) {
+        if (c == '/' && field == 0 && !header) pathSeparators.push_back(i);
+      } else if (c == ',') {
+        separators.push_back(i);
+        ++field;
+      } else if (c == '\n') {
+        const std::size_t end = i > 0 && text[i - 1] == '\r' ? i - 1 : i;
+        if (end < i) lineEnds.push_back(end);
+        if (!header) rows.emplace_back(lineStart, end);
+        header = false;
+        field = 0;
+        lineStart = i + 1;
+      } else if (c >= '0' && c <= '9' && field > 0 && (i == 0 || text[i - 1] < '0' || text[i - 1] > '9')) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        digitRuns.emplace_back(i, end - i);
+      }
+    }
+  }
+};
+
+TListingMutator::TListingMutator(std::string listing) : listing_(std::move(listing)) {
+  const Sites sites(listing_);
+  AddEdits(sites);
+  for (const auto& [begin, end] : sites.rows) {
+    // The end of the row's line, after its line break.
+    rows_.push_back({RecordPathOf(listing_, begin, end), end + (listing_[end] == '\r' ? 2 : 1)});
+  }
+}
+
+void TListingMutator::AddEdits(const Sites& sites) {
+  using K = EByteClass;
+  const auto at = [](std::size_t position) { return " at " + std::to_string(position); };
+  for (const std::size_t q : sites.quotes) {
+    edits_.push_back({K::Quote, q, 1, "", "quote" + at(q) + " lost"});
+    edits_.push_back({K::Quote, q, 0, "\"", "quote" + at(q) + " doubled"});
+    edits_.push_back({K::Quote, q, 1, "q", "quote" + at(q) + " turned into a letter"});
+  }
+  for (const std::size_t c : sites.separators) {
+    edits_.push_back({K::Separator, c, 1, "", "separator" + at(c) + " lost"});
+    edits_.push_back({K::Separator, c, 0, ",", "separator" + at(c) + " doubled"});
+    edits_.push_back({K::Separator, c, 1, ";", "separator" + at(c) + " turned into another"});
+    edits_.push_back({K::LineEnd, c, 0, "\r\n", "line end put in before the separator" + at(c)});
+  }
+  for (const std::size_t cr : sites.lineEnds) {
+    edits_.push_back({K::LineEnd, cr, 2, "", "line end" + at(cr) + " lost"});
+    edits_.push_back({K::LineEnd, cr + 1, 1, "", "LF" + at(cr) + " lost"});
+    edits_.push_back({K::LineEnd, cr, 1, "", "CR" + at(cr) + " lost", true});
+    edits_.push_back({K::LineEnd, cr, 0, "\r\n", "line end" + at(cr) + " doubled", true});
+  }
+  for (const auto& [begin, length] : sites.digitRuns) {
+    edits_.push_back({K::Digit, begin, 1, "x", "digit" + at(begin) + " turned into a letter"});
+    edits_.push_back({K::Digit, begin, 0, "-", "sign put before the digits" + at(begin)});
+    edits_.push_back({K::Digit, begin, length, "9223372036854775808", "number" + at(begin) + " made 2^63"});
+    edits_.push_back({K::Digit, begin, length, "", "number" + at(begin) + " emptied"});
+  }
+  for (const std::size_t p : sites.pathSeparators) {
+    edits_.push_back({K::PathSeparator, p, 0, "/", "path separator" + at(p) + " doubled"});
+  }
+  for (std::size_t r = 0; r < sites.rows.size(); ++r) {
+    const auto [begin, end] = sites.rows[r];
+    const std::size_t middle = begin + (end - begin) / 2;
+    const std::size_t nextMiddle =
+        r + 1 < sites.rows.size() ? sites.rows[r + 1].first + (sites.rows[r + 1].second - sites.rows[r + 1].first) / 2
+                                  : std::string::npos;
+    AddZeroEdits(begin, end, nextMiddle);
+    edits_.push_back({K::Cut, middle, listing_.size() - middle, "", "file cut" + at(middle)});
+  }
+  edits_.push_back({K::Zero, listing_.size(), 0, std::string(512, '\0'), "zero bytes after the last line"});
+}
+
+// A torn write leaves zero bytes where the data never reached the disk.
+void TListingMutator::AddZeroEdits(std::size_t begin, std::size_t end, std::size_t nextMiddle) {
+  using K = EByteClass;
+  const std::size_t middle = begin + (end - begin) / 2;
+  const std::string row = " of the row at " + std::to_string(begin);
+  edits_.push_back({K::Zero, middle, 1, std::string(1, '\0'), "a byte" + row + " zeroed"});
+  edits_.push_back({K::Zero, begin, end - begin, std::string(end - begin, '\0'), "the bytes" + row + " zeroed"});
+  edits_.push_back({K::Zero, begin, 0, std::string(8, '\0') + "\r\n", "a line of zero bytes before the row at " +
+                                                                          std::to_string(begin)});
+  edits_.push_back({K::Zero, middle, listing_.size() - middle, std::string(listing_.size() - middle, '\0'),
+                    "the file zeroed from the middle" + row});
+  if (nextMiddle != std::string::npos) {
+    edits_.push_back({K::Zero, middle, nextMiddle - middle, std::string(nextMiddle - middle, '\0'),
+                      "a block zeroed from the middle" + row + " into the next"});
+  }
+}
+
+TMutation TListingMutator::Mutation(std::size_t index) const { return Apply({&edits_.at(index)}); }
+
+TMutation TListingMutator::MutationFrom(std::span<const std::uint8_t> choice) const {
+  std::vector<const Edit*> picked;
+  for (std::size_t n = 0; n < 3 && (n + 1) * 3 <= choice.size(); ++n) {
+    const std::uint8_t* bytes = choice.data() + n * 3;
+    const EByteClass kind = kByteClasses[bytes[0] % std::size(kByteClasses)];
+    std::vector<const Edit*> ofKind;
+    for (const Edit& edit : edits_) {
+      if (edit.kind == kind) ofKind.push_back(&edit);
+    }
+    if (ofKind.empty()) continue;
+    const Edit* edit = ofKind[((std::size_t(bytes[1]) << 8) | bytes[2]) % ofKind.size()];
+    // One change per place: two at one byte would make a third kind.
+    const bool taken = std::any_of(picked.begin(), picked.end(), [&](const Edit* other) {
+      return edit->at < other->at + std::max<std::size_t>(other->erase, 1) &&
+             other->at < edit->at + std::max<std::size_t>(edit->erase, 1);
+    });
+    if (!taken) picked.push_back(edit);
+  }
+  return Apply(std::move(picked));
+}
+
+TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
+  TMutation mutation{EByteClass::Quote, "", listing_, true, false, std::string::npos};
+  if (edits.empty()) {
+    mutation.what = "nothing changed";
+    return mutation;
+  }
+  mutation.kind = edits.front()->kind;
+  std::sort(edits.begin(), edits.end(), [](const Edit* a, const Edit* b) { return a->at > b->at; });
+  for (const Edit* edit : edits) {
+    mutation.text.replace(edit->at, edit->erase, edit->insert);
+    mutation.what += (mutation.what.empty() ? "" : ", ") + edit->what;
+    mutation.harmless = mutation.harmless && edit->harmless;
+    mutation.zeroed = mutation.zeroed || edit->kind == EByteClass::Zero;
+    if (edit->kind == EByteClass::Cut) mutation.checkedUpTo = std::min(mutation.checkedUpTo, edit->at);
+  }
+  return mutation;
+}
+
+TImported ImportListing(const std::string& text, const std::string& path) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  TNTFS_FILES engine;
+  Internals(engine).FSlowMode = true;
+  const bool read = engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
+  TImported imported;
+  imported.told = !read || !engine.Warnings.empty();
+  // A failed import shows nothing: its scan fails with the reason.
+  if (read) {
+    for (const TMFT_RECORD* r : engine.FFileList) {
+      const TRowValues values{IsFolder(*r), r->FileSize, r->AllocSize, r->DoNotCountFlag, r->ModifiedDate,
+                              r->DOSAttrib, r->SubFoldersNumFiles, r->SubFoldersNumDirs};
+      if (!imported.records.emplace(GetFullPathBytes(r), values).second) ++imported.duplicates;
+    }
+  }
+  const auto& lines = Internals(engine).CsvLines;
+  imported.linesInFile = lines.inFile;
+  imported.linesRead = lines.read;
+  imported.linesLeftOut = lines.leftOut;
+  imported.rowsLeftOut = lines.rowsLeftOut;
+  return imported;
+}
+
+namespace {
+
+std::uint64_t LinesOf(const std::string& text) {
+  return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+}  // namespace
+
+TFindings Compare(const TImported& clean, const TMutation& mutation, const TImported& damaged,
+                  const std::vector<TListedRow>& rows) {
+  TFindings findings;
+  for (const TListedRow& row : rows) {
+    if (row.end > mutation.checkedUpTo) continue;
+    ++findings.checked;
+    const auto before = clean.records.find(row.path);
+    const auto after = damaged.records.find(row.path);
+    if (after == damaged.records.end()) {
+      ++findings.lost;
+    } else if (before == clean.records.end() || after->second != before->second) {
+      ++findings.changed;
+    }
+  }
+  for (const auto& [path, values] : damaged.records) {
+    if (!clean.records.count(path)) ++findings.invented;
+  }
+  findings.invented += damaged.duplicates;
+  findings.told = damaged.told;
+  findings.rowsCounted = damaged.rowsLeftOut;
+  findings.linesAddUp = damaged.linesInFile == LinesOf(mutation.text) &&
+                        damaged.linesRead + damaged.linesLeftOut == damaged.linesInFile;
+  return findings;
+}
+
+std::string Breach(const TListingMutator& mutator, const TImported& clean, const TMutation& mutation,
+                   const std::string& scratch) {
+  const TFindings found = Compare(clean, mutation, ImportListing(mutation.text, scratch), mutator.Rows());
+  std::string breach;
+  const auto add = [&breach](bool broken, const char* what) {
+    if (broken) breach += (breach.empty() ? "" : ", ") + std::string(what);
+  };
+  add(!found.linesAddUp, "the lines do not add up");
+  add(found.invented > 0, "records invented");
+  add(found.Silent(), "rows lost or changed silently");
+  add(!mutation.zeroed && found.lost + found.changed > found.rowsCounted, "fewer rows counted than lost");
+  add(mutation.harmless && (found.told || found.lost + found.changed > 0), "a harmless change told or lost");
+  return breach.empty() ? breach : mutation.what + ": " + breach + " (" + found.Describe() + ")";
+}
+
+std::string TFindings::Describe() const {
+  return "checked " + std::to_string(checked) + ", lost " + std::to_string(lost) + ", changed " +
+         std::to_string(changed) + ", invented " + std::to_string(invented) + ", told " + (told ? "yes" : "no") +
+         ", rows counted " + std::to_string(rowsCounted) + ", lines add up " + (linesAddUp ? "yes" : "no");
+}
+
+}  // namespace veltrum::scan::csvtest
