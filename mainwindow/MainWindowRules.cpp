@@ -62,8 +62,8 @@ int TargetListMinimumWidth(int windowWidth) {
   return windowWidth >= kRoomyWindowWidth ? kDesignedWidth : 0;
 }
 
-QString LanguageCaption(const QString& word, const QString& code, const QString& englishName) {
-  return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + englishName).trimmed() +
+QString LanguageCaption(const QString& word, const QString& code, const QString& name) {
+  return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + name).trimmed() +
          QLatin1Char(')');
 }
 

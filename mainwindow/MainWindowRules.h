@@ -51,8 +51,8 @@ int BrandPanelWidth(int windowWidth);
 // own minimum). A long target shown elsewhere in the panel never narrows it.
 int TargetListMinimumWidth(int windowWidth);
 
-// "Language... (de German)": the word, the code and the English name, trimmed.
-QString LanguageCaption(const QString& word, const QString& code, const QString& englishName);
+// "Language... (de Deutsch)": the word, the code and the language's own name, trimmed.
+QString LanguageCaption(const QString& word, const QString& code, const QString& name);
 
 // The TB caption when the catalogue has no TB entry: the GB caption with "GB" made
 // "TB" (only when the GB caption holds "GB").

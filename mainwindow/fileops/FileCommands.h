@@ -29,7 +29,7 @@ std::string NativePath(const QString& path);
 // one escaped unit, so that NativePath gives the same bytes back.
 QString PathFromNative(std::string_view path);
 
-// Copy Path: every path followed by CR LF, the last one too.
+// Copy Path: every path followed by LF (the clipboard is read by Linux programs), the last one too.
 QString CopyPathText(std::span<const SelectionEntry> entries);
 
 // What Explore Folder does per folder: show `selectItem` in it, or open the folder

@@ -59,6 +59,13 @@ QString FormatRecordDate(double utc, const QLocale& locale) {
          locale.toString(moment->time(), LongTimeWithoutZone(locale));
 }
 
+QLocale DateLocale(const QString& languageCode, const QLocale& user) {
+  const QLocale language(languageCode);
+  const QLocale::Language spoken = language.language();
+  if (spoken == QLocale::C || spoken == QLocale::English || spoken == user.language()) return user;
+  return language;
+}
+
 bool IsValidExtLength(QStringView extension) {
   return platform::IsValidExtLength(std::u16string_view(extension.utf16(), static_cast<std::size_t>(extension.size())));
 }

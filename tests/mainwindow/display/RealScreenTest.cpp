@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 #include <algorithm>
@@ -281,6 +282,50 @@ void ExpectStatusReadWhole(TScreenSession& s) {
   // The same characters, wherever the tip breaks its lines.
   const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
   EXPECT_EQ(letters(tips.front()[QStringLiteral("text")].toString()), letters(whole));
+}
+
+// ---- The views' small truths, German, the file-type table ------------------------------
+
+// Every column of the file-type table lies inside the part of its pane that shows rows.
+void ExpectTypeColumnsInView(TScreenSession& s) {
+  const QJsonObject types = s.Ask(QStringLiteral("widget vstExt"));
+  const QJsonArray v = types[QStringLiteral("viewport")].toArray();
+  ASSERT_EQ(v.size(), 4);
+  const QRect viewport(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+  const QJsonArray header = types[QStringLiteral("header")].toArray();
+  for (qsizetype column = 0; column < header.size(); ++column) {
+    const QJsonArray r = header[column].toArray();
+    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1) << "column " << column << " reaches out of view";
+  }
+}
+
+// A status bar's panel as the window shows it.
+QString Panel(TScreenSession& s, const QString& bar, int panel) {
+  const QJsonArray panels = s.Ask(QStringLiteral("widget ") + bar)[QStringLiteral("panels")].toArray();
+  return panel < panels.size() ? panels[panel][QStringLiteral("text")].toString() : QString();
+}
+
+// Every header title of a view is shown whole, none shortened with an ellipsis.
+void ExpectTitlesWhole(TScreenSession& s, const QString& view) {
+  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray()) {
+    EXPECT_TRUE(title[QStringLiteral("whole")].toBool())
+        << view.toStdString() << ": " << title[QStringLiteral("text")].toString().toStdString();
+  }
+}
+
+QStringList Titles(TScreenSession& s, const QString& view) {
+  QStringList texts;
+  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray())
+    texts << title[QStringLiteral("text")].toString();
+  return texts;
+}
+
+// The texts of a dialog's buttons without their mnemonics.
+QStringList ButtonTexts(const QJsonObject& window) {
+  QStringList texts;
+  for (const QJsonValue& button : window[QStringLiteral("buttons")].toArray())
+    texts << button[QStringLiteral("text")].toString().remove(u'&');
+  return texts;
 }
 
 // ---- The cases -------------------------------------------------------------------------
@@ -664,6 +709,96 @@ std::vector<TCase> Cases() {
            const QString focused = TreeState(s)[QStringLiteral("focused")].toString();
            EXPECT_TRUE(focused.startsWith(s.Data() + u'/')) << focused.toStdString();
          }}}},
+
+      // The numbers widen their columns after a scan; the type name gives way, so the
+      // file count stays in the pane, after a removal and after a restart too.
+      {"FileTypeColumnsStayInView",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("extcol0width=180\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, ExpectTypeColumnsInView},
+        {"removed", [](TScreenSession& s) {
+           ClickRow(s, s.Data() + QStringLiteral("/big.iso"));
+           s.Key(QStringLiteral("shift+Delete"));
+           ClickButton(s, QStringLiteral("Yes"));
+           ASSERT_TRUE(s.WaitFor([&] { return !TypesCountBigFile(s); })) << "the table kept the removed file";
+         },
+         ExpectTypeColumnsInView},
+        {"restarted", [](TScreenSession& s) {
+           ASSERT_TRUE(s.Quit());
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         ExpectTypeColumnsInView}}},
+
+      // The path under the pointer belongs to the results it was read from: a new scan,
+      // started from the keyboard with the pointer resting on the tree, takes it away.
+      {"PointedPathGoesWithTheResults", ScanData,
+       {scanned,
+        {"pointer on a row", [](TScreenSession& s) {
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/readme.md"));
+           ASSERT_FALSE(row.isNull());
+           s.Hover(QPoint(row.left() + 80, row.center().y()));
+           s.WaitFor([&] { return !Panel(s, QStringLiteral("sbTree"), 1).isEmpty(); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(Panel(s, QStringLiteral("sbTree"), 1), s.Data() + QStringLiteral("/readme.md"));
+         }},
+        {"removed outside and scanned again", [](TScreenSession& s) {
+           ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/readme.md")));
+           s.Key(QStringLiteral("F5"));
+         },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
+           EXPECT_NE(Panel(s, QStringLiteral("sbTree"), 1), s.Data() + QStringLiteral("/readme.md"))
+               << "the status names a file the new results do not hold";
+         }}}},
+
+      // German throughout: a word of its own for each column and figure, every title
+      // whole, Qt's own dialogs in German, the file-type table in the dark with flat
+      // swatches as the map's cells are.
+      {"GermanThroughout",
+       [](TScreenSession& s) {
+         ShareShippedLanguages(s);
+         WriteSettings(s, QStringLiteral("language=de\nuitheme=2\nGradientEnabled=0\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, [](TScreenSession& s) {
+           const QStringList tree = Titles(s, QStringLiteral("vst"));
+           ASSERT_EQ(tree.size(), 9);
+           EXPECT_EQ(QSet<QString>(tree.begin(), tree.end()).size(), tree.size())
+               << "two columns share a title: " << tree.join(u'|').toStdString();
+           EXPECT_NE(s.Ask(QStringLiteral("widget lblSpace_Used"))[QStringLiteral("text")].toString().chopped(1),
+                     tree[8])
+               << "Allocated and Space Used share a word";
+           ExpectTitlesWhole(s, QStringLiteral("vst"));
+           ExpectTitlesWhole(s, QStringLiteral("vstExt"));
+         }},
+        {"sorted by items", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 7).center()); },
+         [](TScreenSession& s) { ExpectTitlesWhole(s, QStringLiteral("vst")); }},
+        {"save dialog", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("File1"), QStringLiteral("actExport"));
+           s.WaitFor([&] { return ADialogIsActive(s); });
+         },
+         [](TScreenSession& s) {
+           const std::vector<QJsonObject> dialogs = Windows(s, QStringLiteral("QFileDialog"));
+           ASSERT_EQ(dialogs.size(), 1u) << "no file dialog";
+           EXPECT_EQ(dialogs.front()[QStringLiteral("title")].toString(), QStringLiteral("Speichern unter"));
+           EXPECT_TRUE(ButtonTexts(dialogs.front()).contains(QStringLiteral("Abbrechen")))
+               << ButtonTexts(dialogs.front()).join(u'|').toStdString();
+         },
+         kUnderABox},
+        {"closed", [](TScreenSession& s) { s.Key(QStringLiteral("Escape")); }},
+        {"language dialog", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actLanguage"));
+           s.WaitFor([&] { return ADialogIsActive(s); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(s.Ask(QStringLiteral("widget cbLanguage"))[QStringLiteral("shown")].toString(),
+                     QStringLiteral("Deutsch (de)"));
+         },
+         kUnderABox},
+        {"language kept", [](TScreenSession& s) { s.Key(QStringLiteral("Escape")); }}}},
   };
 }
 
