@@ -20,6 +20,7 @@
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewColumns.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/fileops/FileCommands.h"
@@ -249,6 +250,7 @@ void TfrmVeltrumMain::sortFileTypes(int column) {
   const bool descending =
       column == vstExt->SortColumn() ? !vstExt->SortDescending() : !SortsAscendingFirst(*vstExt, column);
   vstExt->SetSort(column, descending);
+  FitColumnTitle(*vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (column == ext_column::TypeName) {
     bool queued = false;

@@ -15,6 +15,7 @@
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewColumns.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapPainter.h"
@@ -160,6 +161,7 @@ void TfrmVeltrumMain::sortView(TTreeGridView& view, int column) {
   view.BeginUpdate();
   view.SetSort(column, descending);
   view.EndUpdate();
+  FitColumnTitle(view, column);  // the sort glyph beside the title
   QApplication::restoreOverrideCursor();
   view.InvalidateTree();
 }

@@ -14,8 +14,6 @@ namespace {
 constexpr int kSwatchMaxWidth = 1000;
 // Room beside the text margins: the column's own margin, the grid line and a little air.
 constexpr int kCellPadding = 12;
-// The header's sort glyph, as wide at the views' 96 pixels per inch.
-constexpr int kSortGlyphWidth = 16;
 // Enough rows to meet every width a number takes; a list of all files is not walked whole.
 constexpr std::size_t kMeasuredRows = 1000;
 
@@ -68,16 +66,19 @@ void FitColumnToText(TTreeGridView& view, int column, const QFont& font, const Q
 
 int TitleWidthFor(const TTreeGridView& view, int column) {
   const grid::TGridTreeColumn& header = view.Header().Columns()[column];
-  const int glyph = view.SortColumn() == column ? 0 : kSortGlyphWidth + header.Spacing() + 2;
-  return header.CaptionWidth() + glyph + 2 * header.Margin();
+  return header.CaptionWidth() + 2 * header.Margin();
+}
+
+void FitColumnTitle(TTreeGridView& view, int column) {
+  const int needed = TitleWidthFor(view, column);
+  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
 }
 
 void FitColumnTitles(TTreeGridView& view, const QFont& font) {
   for (const TViewColumn& column : view.DesignedColumns()) {
     if (column.Sizing == TColumnSizing::Fixed) continue;
     FitColumnToText(view, column.Id, font, view.ColumnText(column.Id));
-    const int needed = TitleWidthFor(view, column.Id);
-    if (view.ColumnWidth(column.Id) < needed) view.SetColumnWidth(column.Id, needed);
+    FitColumnTitle(view, column.Id);
   }
 }
 
