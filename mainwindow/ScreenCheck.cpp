@@ -164,6 +164,7 @@ class TScreenCheck : public QObject {
     if (verb == u"compare") return Compare(rest.section(u' ', 0, 0), rest.section(u' ', 1));
     if (verb == u"clipped") return Clipped();
     if (verb == u"elided") return Elided();
+    if (verb == u"texts") return Texts(rest);
     if (verb == u"treemap") return Treemap(rest);
     if (verb == u"types") return Types();
     if (verb == u"windows") return Windows();
@@ -265,6 +266,15 @@ class TScreenCheck : public QObject {
         cells << QJsonObject{{QStringLiteral("view"), view->objectName()}, {QStringLiteral("text"), text}};
     }
     return {{QStringLiteral("cells"), cells}};
+  }
+
+  QJsonObject Texts(const QString& view) const {
+    QJsonArray texts;
+    for (TTreeGridView* shown : {window_.vst, window_.vstFiles, window_.vstExt}) {
+      if (shown->objectName() != view) continue;
+      for (const QString& text : PaintedTexts(*shown->viewport())) texts << text;
+    }
+    return {{QStringLiteral("texts"), texts}};
   }
 
   QJsonObject Clipped() const {

@@ -22,6 +22,7 @@
 //                              render; differing pictures are saved in FOLDER
 //   clipped                    cell texts the views cut off instead of eliding them
 //   elided                     cell texts the views shorten with an ellipsis
+//   texts VIEW                 every text a view (vst, vstFiles, vstExt) paints
 //   treemap PATH               the cell of PATH in the map as drawn now
 //   types                      the rows of the file-type table
 //   windows                    the program's other visible windows (menus, hints,

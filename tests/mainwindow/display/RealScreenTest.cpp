@@ -773,6 +773,12 @@ std::vector<TCase> Cases() {
                << "Allocated and Space Used share a word";
            ExpectTitlesWhole(s, QStringLiteral("vst"));
            ExpectTitlesWhole(s, QStringLiteral("vstExt"));
+           // Dates in German: "13.12.26 21:55:00".
+           const QRegularExpression germanDate(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+           const QJsonArray texts = s.Ask(QStringLiteral("texts vst"))[QStringLiteral("texts")].toArray();
+           EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                   [&](const QJsonValue& text) { return germanDate.match(text.toString()).hasMatch(); }))
+               << "no date in German";
          }},
         {"sorted by items", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 7).center()); },
          [](TScreenSession& s) { ExpectTitlesWhole(s, QStringLiteral("vst")); }},
