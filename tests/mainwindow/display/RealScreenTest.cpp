@@ -20,6 +20,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -328,6 +330,26 @@ QStringList ButtonTexts(const QJsonObject& window) {
   return texts;
 }
 
+// A file system mounted on data/mnt while it lives (when this process may mount one).
+class TMountedFolder {
+ public:
+  explicit TMountedFolder(const QString& folder) : folder_(folder.toStdString()) {
+    mounted_ = QDir().mkpath(folder) && ::mount("veltrum-test", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~TMountedFolder() { Unmount(); }
+  TMountedFolder(const TMountedFolder&) = delete;
+  TMountedFolder& operator=(const TMountedFolder&) = delete;
+  bool Mounted() const { return mounted_; }
+  void Unmount() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    mounted_ = false;
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -340,6 +362,7 @@ std::vector<TCase> Cases() {
   auto remembered = std::make_shared<QRect>();
   auto keptBefore = std::make_shared<QJsonObject>();
   auto image = std::make_shared<QString>();
+  auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
   return {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
@@ -753,6 +776,31 @@ std::vector<TCase> Cases() {
            EXPECT_NE(Panel(s, QStringLiteral("sbTree"), 1), s.Data() + QStringLiteral("/readme.md"))
                << "the status names a file the new results do not hold";
          }}}},
+
+      // A folder another file system is mounted on shows no figures, and its hint says why.
+      {"MountPointShowsItsHint",
+       [mount](TScreenSession& s) {
+         *mount = std::make_unique<TMountedFolder>(s.Data() + QStringLiteral("/mnt"));
+         return ScanData(s);
+       },
+       {scanned,
+        {"pointer on the mount point", [mount](TScreenSession& s) {
+           if (!(*mount)->Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/mnt"));
+           ASSERT_FALSE(row.isNull());
+           s.Hover(QPoint(row.left() + 80, row.center().y()));
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QWidget")).empty(); });
+         },
+         [mount](TScreenSession& s) {
+           if (!(*mount)->Mounted()) return;
+           const std::vector<QJsonObject> hints = Windows(s, QStringLiteral("QWidget"));
+           ASSERT_EQ(hints.size(), 1u) << "no hint on the mount point";
+           const QJsonArray r = hints.front()[QStringLiteral("global")].toArray();
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/mnt"));
+           EXPECT_NEAR(r[1].toInt(), row.bottom(), 30) << "the hint is not below the row";
+         },
+         kAtRest | kNoClipping},
+        {"unmounted", [mount](TScreenSession&) { (*mount)->Unmount(); }, {}, kNoClipping}}},
 
       // German throughout: a word of its own for each column and figure, every title
       // whole, Qt's own dialogs in German, the file-type table in the dark with flat
