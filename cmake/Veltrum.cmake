@@ -70,13 +70,19 @@ function(veltrum_header_library target)
   target_link_libraries(${target} INTERFACE ${ARG_DEPS})
 endfunction()
 
-# veltrum_library(<target> [DEPS <libs...>] [SOURCES <files...>] [EXPOSED <headers...>])
+# veltrum_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>] [SOURCES <files...>]
+#                 [EXPOSED <headers...>])
+# DEPS are linked PUBLIC: the library and everything that links it may include them.
+# PRIVATE_DEPS (system libraries and Qt modules only) serve the library's own sources.
+# These are a library's only links: scripts/check-layers.sh refuses a
+# target_link_libraries call on a library and checks both lists against the layers
+# table in docs/ARCHITECTURE.md.
 # Without SOURCES the library takes every .cpp file of its folder (not of sub-folders
 # that build libraries of their own). Headers are included by their path from the
 # repository root (#include "scan/NtfsFiles.h"); see veltrum_stage_headers for which
 # ones other libraries see.
 function(veltrum_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXPOSED" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;EXPOSED" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -87,7 +93,7 @@ function(veltrum_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   veltrum_stage_headers(${target} ${ARG_EXPOSED})
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # The suites' sources compiled in batches of one object each: the headers and the test

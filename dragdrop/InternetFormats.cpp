@@ -4,6 +4,7 @@
 #include "dragdrop/ClipboardFormatNames.h"
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/FileFormats.h"
+#include "platform/AsciiText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,17 +48,6 @@ std::uint16_t TRFC822ClipboardFormat::GetClipboardFormat() const {
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, b); }
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t i = 0;
@@ -71,21 +61,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-  return lower;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadShortcutTextURL(std::string_view text) {
   auto lines = SplitLines(text);
   std::size_t i = 0;
-  while (i + 1 < lines.size() && !EqualsNoCase(lines[i], "[InternetShortcut]")) ++i;
+  while (i + 1 < lines.size() && !platform::EqualsIgnoringAsciiCase(lines[i], "[InternetShortcut]")) ++i;
   if (i + 1 >= lines.size()) return std::nullopt;
   for (++i; i < lines.size(); ++i) {
-    if (StartsWithNoCase(lines[i], "URL=")) return std::string(lines[i].substr(4));
+    if (platform::StartsWithIgnoringAsciiCase(lines[i], "URL=")) return std::string(lines[i].substr(4));
     if (!lines[i].empty() && lines[i][0] == '[') return std::nullopt;
   }
   return std::nullopt;
@@ -103,7 +87,7 @@ std::optional<std::string> ReadShortcutFileURL(const QString& fileName) {
 std::string ShortcutNameFromURL(std::string_view url) {
   std::string name(url);
   for (std::string_view scheme : {"http://", "ftp://", "mailto:", "file:"})
-    if (StartsWithNoCase(name, scheme)) {
+    if (platform::StartsWithIgnoringAsciiCase(name, scheme)) {
       name.erase(0, scheme.size());
       break;
     }
@@ -126,10 +110,7 @@ std::string ShortcutNameFromURL(std::string_view url) {
 }
 
 bool ContainsHTMLTag(std::u16string_view text) {
-  std::u16string upper(text);
-  for (auto& c : upper)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  return upper.find(u"<HTML") != std::u16string::npos;
+  return platform::UpperAscii(text).find(u"<HTML") != std::u16string::npos;
 }
 
 std::string WrapHTMLFragment(std::u16string_view text) {
@@ -251,7 +232,7 @@ bool TURLDataFormat::AssignTitleFromDescriptor(TFileGroupDescriptorCustomClipboa
   std::u16string name = descriptor.GetFilename(0);
   auto dot = name.rfind(u'.');
   if (dot == std::u16string::npos) return false;
-  std::string extension = Lower(UnicodeToAnsi(name.substr(dot)));
+  std::string extension = platform::LowerAscii(UnicodeToAnsi(name.substr(dot)));
   if (extension != ".url") return false;
   title_ = name.substr(0, dot);
   return true;

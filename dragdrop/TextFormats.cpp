@@ -2,6 +2,7 @@
 #include "dragdrop/TextFormats.h"
 
 #include "dragdrop/ClipboardFormatNames.h"
+#include "platform/AsciiText.h"
 
 #include <QLocale>
 
@@ -160,14 +161,7 @@ void TTextDataFormat::SetLocale(std::uint32_t value) {
 }
 
 bool IsRTF(std::u16string_view text) {
-  constexpr std::u16string_view prefix = u"{\\rtf";
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return platform::StartsWithIgnoringAsciiCase(text, "{\\rtf");
 }
 
 namespace {

@@ -14,7 +14,8 @@
 #include "localisation/TextCatalogErrors.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
+#include "platform/PathParts.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -141,9 +142,8 @@ std::int64_t TFileLocator::FindSignaturePos(std::string_view signature, std::ist
 
 void TFileLocator::Analyze(const std::string& executablePath) {
   executablePath_ = executablePath;
-  const auto slash = executablePath.rfind('/');
-  basedirectory = QString::fromStdU16String(platform::DecodeFileName(
-      slash == std::string::npos ? std::string_view("./") : std::string_view(executablePath).substr(0, slash + 1)));
+  const std::string_view folder = platform::FolderWithSlash(executablePath);
+  basedirectory = platform::PathFromNative(folder.empty() ? std::string_view("./") : folder);
   filelist.clear();
 
   // Only a regular file is searched: a FIFO in the program's place is never waited on.
@@ -206,7 +206,7 @@ bool TFileLocator::FileExists(const QString& filename) const {
 TMoFile* TFileLocator::GetMoFile(const QString& filename) {
   std::int64_t offset = 0;
   std::int64_t size = 0;
-  std::string path = platform::EncodeFileName(filename.toStdU16String());
+  std::string path = platform::NativePath(filename);
   if (const TEmbeddedFileInfo* info = FindEmbedded(filename); info != nullptr &&
       filename.startsWith(basedirectory, Qt::CaseSensitive)) {
     path = executablePath_;

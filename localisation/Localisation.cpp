@@ -10,8 +10,8 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
-#include "platform/FileNames.h"
 #include "platform/PathParts.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -64,7 +64,7 @@ void InitLocalisation(const LocalisationOptions& options) {
   if (localeFolder.isEmpty()) {
     const std::string folder = executable.find('/') == std::string::npos ? platform::ExecutableFolder()
                                                                          : std::string(platform::FolderOf(executable));
-    localeFolder = QString::fromStdU16String(platform::DecodeFileName(platform::JoinPath(folder, "locale")));
+    localeFolder = platform::PathFromNative(platform::JoinPath(folder, "locale"));
   }
   gDefaultCatalogInstance = std::make_unique<TTextCatalogInstance>(*gSharedFileLocator, localeFolder);
   InstallResourceStringHooks(true);

@@ -16,6 +16,7 @@
 #include "localisation/TextCatalogErrors.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
+#include "platform/ErrorText.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -43,7 +44,7 @@ TMoFile::TMoFile(const std::string& filename, std::int64_t Offset, std::int64_t 
         throw ETCIOError("Cannot open file " + filename);
       case platform::MappedFile::Failure::Map:
         throw ETCIOError("Cannot create memory mapping of file " + filename +
-                         ". It cannot be brought into memory: " + std::strerror(errno));
+                         ". It cannot be brought into memory: " + platform::ErrorText(errno));
     }
     file = mapping_.bytes();
   } else {

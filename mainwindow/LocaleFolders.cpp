@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "platform/FileNames.h"
 #include "platform/Folders.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 
@@ -18,7 +18,7 @@ QString LocaleFolderFor(const QString& executableFolder) {
 }
 
 QString ProgramLocaleFolder() {
-  return LocaleFolderFor(QString::fromStdU16String(platform::DecodeFileName(platform::ExecutableFolder())));
+  return LocaleFolderFor(platform::PathFromNative(platform::ExecutableFolder()));
 }
 
 QStringList LocaleSubfolders(const QString& localeFolder) {

@@ -13,6 +13,7 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/DialogFolders.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/export/DumpProgress.h"
@@ -57,11 +58,7 @@ exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
     return NativePath(chosen);
   };
-  seams.ConfirmOverwrite = [this](const std::string& fileName) {
-    const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             QString::fromStdString(platform::ShownInput(fileName));
-    return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
-  };
+  seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(this, fileName); };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
     if (!throttle.ShouldShow(percent, scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
     scanProgress->setValue(std::clamp(percent, 0, scanProgress->maximum()));

@@ -12,6 +12,7 @@
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/DialogFolders.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -27,7 +28,6 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
-#include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 #include "storage/VlAppIniStorage.h"
@@ -92,11 +92,7 @@ std::optional<std::string> TfrmVeltrumMain::ChooseExportFileName(std::string_vie
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
     return NativePath(chosen);
   };
-  seams.ConfirmOverwrite = [this](const std::string& fileName) {
-    const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
-                             QString::fromStdString(platform::ShownInput(fileName));
-    return MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
-  };
+  seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(this, fileName); };
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
 }
 

@@ -20,6 +20,7 @@
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/FolderTreeRows.h"
+#include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
@@ -223,9 +224,11 @@ void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
   if (column == list_column::Name) {
     DrawNodeIcon(painter, *data, text, style);
     SetNameColor(painter, record, style);
-    const QString path = QString::fromStdU16String(scan::GetFullPath(&record));
+    const std::u16string fullPath = scan::GetFullPath(&record);
+    const QString path = QString::fromStdU16String(fullPath);
     // In name mode only the name is marked; the folder part is shown as it is.
-    const qsizetype nameStart = rbMatchFilename->isChecked() ? path.lastIndexOf(u'/') + 1 : 0;
+    const auto nameStart = static_cast<qsizetype>(
+        rbMatchFilename->isChecked() ? fullPath.size() - platform::LastPartOf(fullPath).size() : 0);
     const QString markup =
         EscapeMarkup(QStringView(path).left(nameStart)) + HighlightMatch(QStringView(path).mid(nameStart));
     if (record.Deleted) {

@@ -16,6 +16,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/fileops/FileOps.h"
 #include "platform/Files.h"
+#include "platform/PathParts.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::mainwindow {
@@ -161,9 +162,9 @@ void TfrmVeltrumMain::DeleteSelection(bool toTrash) {
 void TfrmVeltrumMain::MarkRemovedEntries(std::span<const SelectionEntry> entries) {
   for (const SelectionEntry& entry : entries) {
     if (!Gone(entry)) continue;
-    const auto slash = entry.path.find_last_of(u'/');
-    if (slash == std::u16string::npos) continue;
-    OnFolderRemoved(slash == 0 ? std::u16string(u"/") : entry.path.substr(0, slash), entry.path.substr(slash + 1));
+    const std::u16string_view name = platform::LastPartOf(entry.path);
+    if (name.size() == entry.path.size()) continue;
+    OnFolderRemoved(std::u16string(platform::FolderOf(entry.path)), std::u16string(name));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 #include "scan/NtfsFiles.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -47,8 +48,6 @@ TExtNodeData* ExtData(grid::TBaseGridTree& tree, grid::PGridNode node) {
 QString ExtText(const TExtNodeData& row) {
   return PathFromNative(row.Ext.View());
 }
-
-bool ValidExt(const QString& ext) { return formatting::IsValidExtLength(ext); }
 
 // The swatch: one cushion in the type's colour with a ridge per axis.
 QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
@@ -166,7 +165,8 @@ std::vector<exports::TFileTypeRow> TfrmVeltrumMain::ShownFileTypes() {
     const TExtNodeData& data = *ExtData(*vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
     const QString ext = ExtText(data);
-    if (ValidExt(ext) && fass.IndexOf(ext) < 0) fass.AddExtension(ext);
+    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass.IndexOf(ext) < 0)
+      fass.AddExtension(ext);
   }
   // Every name at once, without waiting for the table's own deferred fetch.
   if (fass.QueuedCount() > 0) fass.GetFileIconsAndDescriptions();
@@ -175,7 +175,7 @@ std::vector<exports::TFileTypeRow> TfrmVeltrumMain::ShownFileTypes() {
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
-  if (fass.IndexOf(text) >= 0 || !ValidExt(text)) return;
+  if (fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
   fass.AddExtension(text);
   timFass->start();  // restarted by every new extension: one batch after the last
 }
@@ -255,8 +255,10 @@ void TfrmVeltrumMain::sortFileTypes(int column) {
   if (column == ext_column::TypeName) {
     bool queued = false;
     for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
-      const QString ext = ExtText(*ExtData(*vstExt, node));
-      if (!ValidExt(ext) || fass.IndexOf(ext) >= 0) continue;
+      const TExtNodeData& type = *ExtData(*vstExt, node);
+      if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
+      const QString ext = ExtText(type);
+      if (fass.IndexOf(ext) >= 0) continue;
       fass.AddExtension(ext);
       queued = true;
     }
@@ -274,8 +276,8 @@ void TfrmVeltrumMain::selectFilesOfChosenType() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   vst->BeginUpdate();
   vst->ClearSelection();
-  const QString ext = ExtText(*ExtData(*vstExt, row));
-  if (ValidExt(ext)) SelectFilesOfType(ext);
+  const TExtNodeData& type = *ExtData(*vstExt, row);
+  if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) SelectFilesOfType(ExtText(type));
   vst->EndUpdate();
   UpdateTreeSelectionStatus();
   pbTreemap->update();

@@ -4,9 +4,12 @@
 
 #include "localisation/TextCatalog.h"
 #include "platform/DebugLog.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow {
 namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 TMessageDialogBackend*& InstalledBackend() {
   static TMessageDialogBackend* backend = nullptr;
@@ -99,6 +102,12 @@ int ShowMessageDialog(QWidget* owner, const QString& message, const QString& det
   request.Icon = IconFor(type);
   request.CommonButtons = CommonButtonsFor(buttons);
   return MessageDialogBackend().MessageBoxOrDialog(request);
+}
+
+bool ConfirmOverwrite(QWidget* owner, const std::string& fileName) {
+  const QString question = T("The file already exists. Do you want to overwrite it?") + QStringLiteral("\n\n") +
+                           QString::fromStdString(platform::ShownInput(fileName));
+  return ShowMessageDialog(owner, question, TMsgDlgType::mtWarning, mbYes | mbNo) == mrYes;
 }
 
 TMessageDialogBackend& MessageDialogBackend() {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -76,6 +77,10 @@ int ShowMessageDialog(QWidget* owner, const QString& message, TMsgDlgType type, 
 // window keeps behind a details button and the command line writes below the message.
 int ShowMessageDialog(QWidget* owner, const QString& message, const QString& details, TMsgDlgType type,
                       TMsgDlgButtons buttons);
+
+// The question before a save replaces a file that exists, the file named: true only for
+// Yes.
+bool ConfirmOverwrite(QWidget* owner, const std::string& fileName);
 
 // The backend in force: the window backend unless one was installed.
 TMessageDialogBackend& MessageDialogBackend();

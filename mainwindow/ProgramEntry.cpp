@@ -132,12 +132,17 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   std::u16string problem;
   storage::TVlAppIniFileStorage store;
   store.SetLocation(storage::flCustom);
+  store.SetReadOnly(languageToStore.empty());
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
     if (problem.empty()) problem = message;
   });
   TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
   try {
     store.SetFileName(platform::DecodeFileName(iniFileName));
+    if (!store.UnreadableFileKeptAs().empty()) {
+      settings.SettingsReset = QString::fromStdU16String(problem).toStdString();
+      problem.clear();
+    }
     const std::u16string section = std::u16string(kSection) + u"\\";
     settings.RunAsAdmin =
         QString::fromStdU16String(store.ReadString(section + u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
@@ -228,6 +233,7 @@ int RunProgram(int argc, char** argv) {
                  failure.c_str());
     return 1;
   }
+  if (!early->SettingsReset.empty()) std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(early->SettingsReset).c_str());
   startup.InterfaceLanguage = early->Language;
   l10n::SwitchLanguage(startup.InterfaceLanguage);
   if (verb.Verb == TOneShotVerb::SetLanguage) return 0;

@@ -31,10 +31,15 @@ struct TEarlySettings {
   QString Language;        // "language", or the default language
   bool ShowFolders = false;  // the file list's "Folders" check box, which the filters read
   bool ShowMaxModifiedDate = false;  // what the start-up scan's folder totals carry
+  // Storing the language found a file that held no settings: the store kept it aside
+  // and reset the settings, which this says (for standard error).
+  std::string SettingsReset{};
 };
 // Reads the two keys; with a language to store, writes it first, through the same
-// store and rules as the window. Fails (nothing, the reason in `failure`) only when
-// that write fails or is refused (a read-only or unreadable file).
+// store and rules as the window. Without one nothing is written (a file that holds no
+// settings is left to the window's store, which keeps it aside and tells). Fails
+// (nothing, the reason in `failure`) only when that write fails or is refused (a
+// read-only or unreadable file).
 std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
                                                 const std::string& languageToStore, std::string* failure = nullptr);
 

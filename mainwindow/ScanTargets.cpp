@@ -14,9 +14,9 @@ namespace {
 // A drive's label when the caller has none: the last name of its mount point (desktop
 // mounts are named after the volume label), "/" for the root.
 QString LabelFromMountPoint(const std::string& mountPoint) {
-  const auto slash = mountPoint.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 >= mountPoint.size()) return QStringLiteral("/");
-  return PathFromNative(mountPoint.substr(slash + 1));
+  const std::string_view name = platform::LastPartOf(mountPoint);
+  if (name.empty() || name.size() == mountPoint.size()) return QStringLiteral("/");
+  return PathFromNative(name);
 }
 
 void AddHandedOver(const std::vector<std::string>& roots, const std::vector<std::string>& targets,

@@ -8,6 +8,7 @@
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/ViewRows.h"
+#include "platform/PathParts.h"
 #include "platform/toolkit/CustomImageList.h"
 
 namespace veltrum::mainwindow {
@@ -20,10 +21,11 @@ constexpr toolkit::TColor kNotReadColor = 0x0058B8, kNotReadDarkColor = 0x40A8FF
 enum SmallImage { kSmallFolder = 0, kSmallGroup = 1, kSmallDrive = 2 };
 enum LargeImage { kLargeFolder = 0, kLargeSystem = 1, kLargeDrive = 4 };
 
+// The extension in upper case; empty when the name has none or one too long to be a type.
 QString UpperExtension(const scan::TMFT_RECORD& record) {
   const std::u16string_view name = scan::RecordName(record);
   const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos) return {};
+  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(name.substr(dot))) return {};
   const std::u16string_view ext = name.substr(dot);
   return QString(reinterpret_cast<const QChar*>(ext.data()), static_cast<qsizetype>(ext.size())).toUpper();
 }
@@ -74,7 +76,7 @@ void DrawNodeIcon(QPainter& painter, const TTreeNodeData& data, QRect& text, con
     }
   } else if (style.FileTypeIcon) {
     const QString extension = UpperExtension(record);
-    if (formatting::IsValidExtLength(extension)) {
+    if (!extension.isEmpty()) {
       const QImage icon = style.FileTypeIcon(extension);
       if (large) {
         DrawStretched(painter, icon, text, 1);

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/ErrorText.h"
 
 namespace veltrum::platform {
 
@@ -23,7 +24,7 @@ std::string DescribeDataFileFailure(DataFileFailure failure, int error) {
     case DataFileFailure::Read:
       break;
   }
-  return std::strerror(error);
+  return ErrorText(error);
 }
 
 DataFileFailure OpenDataFile(const std::string& path, DataFile& file) {

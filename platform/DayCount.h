@@ -23,6 +23,39 @@ constexpr std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned
 
 static_assert(DaysFromCivil(1899, 12, 30) == -kUnixEpochDay);
 
+// A day of the proleptic Gregorian calendar: month 1..12, day 1..31.
+struct CivilDate {
+  std::int64_t year;
+  unsigned month;
+  unsigned day;
+  constexpr bool operator==(const CivilDate&) const = default;
+};
+
+// The date `days` days from 1970-01-01 (negative before it), any year: the inverse of
+// DaysFromCivil, with the same era arithmetic.
+constexpr CivilDate CivilFromDays(std::int64_t days) {
+  days += 719468;  // to days since 0000-03-01, the start of an era's first year
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 is March
+  const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month,
+          dayOfYear - (153 * shiftedMonth + 2) / 5 + 1};
+}
+
+static_assert(CivilFromDays(-kUnixEpochDay) == CivilDate{1899, 12, 30});
+
+// Whether the parts name a day from 0001-01-01 to 9999-12-31, the days a day count has a
+// calendar form for: the month has that day, 29 February in leap years only.
+constexpr bool IsCalendarDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+  constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // 0001-01-01 and 9999-12-31, the first and last day a date has a calendar form for.
 inline constexpr std::int64_t kFirstCalendarDay = DaysFromCivil(1, 1, 1) + kUnixEpochDay;
 inline constexpr std::int64_t kLastCalendarDay = DaysFromCivil(9999, 12, 31) + kUnixEpochDay;

@@ -1,5 +1,6 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 
 namespace veltrum::platform {
@@ -71,7 +72,7 @@ void Assign(DesktopEntry& entry, std::string_view key, std::string_view rawValue
 }
 
 bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+  return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~' || c == '/';
 }
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "platform/ErrorText.h"
 #include "platform/Folders.h"
 #include "platform/UniqueFd.h"
 #include "platform/PathParts.h"
@@ -107,7 +107,7 @@ class TreeDeleter {
     Frame frame{name, path, {}, 0, 0, false};
     if (!child || !IdentifyOpenFolder(child.Get(), frame.device, frame.inode) ||
         !ReadNames(child.Get(), frame.pending)) {
-      Fail(path, std::strerror(errno));
+      Fail(path, ErrorText(errno));
       return false;
     }
     frames_.push_back(std::move(frame));
@@ -126,13 +126,13 @@ class TreeDeleter {
     const std::string path = JoinPath(frame.path, name);
     const MountIdentity item = IdentityAt(current_.Get(), name.c_str());
     if (!item.known) {
-      Keep(frame, path, std::strerror(errno));
+      Keep(frame, path, ErrorText(errno));
     } else if (item.isFolder && !item.SameMount(top_)) {
       Keep(frame, path, "another file system is mounted there; it was not entered");
     } else if (item.isFolder) {
       if (!Enter(name, path)) frames_.back().keep = true;  // `frame` may have moved
     } else if (::unlinkat(current_.Get(), name.c_str(), 0) != 0) {
-      Keep(frame, path, std::strerror(errno));
+      Keep(frame, path, ErrorText(errno));
     }
   }
 
@@ -155,7 +155,7 @@ class TreeDeleter {
     bool removed = false;
     if (!done.keep) {
       removed = ::unlinkat(current_.Get(), done.name.c_str(), AT_REMOVEDIR) == 0;
-      if (!removed) Fail(done.path, std::strerror(errno));
+      if (!removed) Fail(done.path, ErrorText(errno));
     }
     if (!removed && !frames_.empty()) frames_.back().keep = true;
   }
@@ -176,16 +176,6 @@ class TreeDeleter {
   bool lost_ = false;
 };
 
-std::string ParentPart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 
 }  // namespace
@@ -193,21 +183,21 @@ std::string NamePart(const std::string& path) {
 std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
   std::vector<DeletionFailure> failures;
   const std::string path(WithoutTrailingSlashes(givenPath));
-  const std::string name = NamePart(path);
+  const std::string name(LastPartOf(path));
   if (path.empty() || path == "/" || name.empty() || name == "." || name == "..") {
     failures.push_back({givenPath, "not a path that can be deleted"});
     return failures;
   }
-  UniqueFd parent(::open(ParentPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd parent(::open(std::string(FolderOf(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent) {
-    failures.push_back({path, std::strerror(errno)});
+    failures.push_back({path, ErrorText(errno)});
     return failures;
   }
   const MountIdentity top = IdentityAt(parent.Get(), name.c_str());
   if (!top.known) {
-    failures.push_back({path, std::strerror(errno)});
+    failures.push_back({path, ErrorText(errno)});
   } else if (!top.isFolder) {
-    if (::unlinkat(parent.Get(), name.c_str(), 0) != 0) failures.push_back({path, std::strerror(errno)});
+    if (::unlinkat(parent.Get(), name.c_str(), 0) != 0) failures.push_back({path, ErrorText(errno)});
   } else {
     TreeDeleter deleter(failures, std::move(parent));
     deleter.DeleteFolder(name, path, top);
@@ -219,7 +209,7 @@ bool IsMountPoint(const std::string& givenPath) {
   const std::string path(WithoutTrailingSlashes(givenPath));
   if (path == "/") return true;
   const MountIdentity item = IdentityAt(AT_FDCWD, path.c_str());
-  const MountIdentity parent = IdentityAt(AT_FDCWD, ParentPart(path).c_str());
+  const MountIdentity parent = IdentityAt(AT_FDCWD, std::string(FolderOf(path)).c_str());
   if (!item.known || !parent.known) return true;
   return item.isFolder && !item.SameMount(parent);
 }

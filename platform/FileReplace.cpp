@@ -1,10 +1,15 @@
 #include "platform/FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/DataFile.h"
+#include "platform/ErrorText.h"
 #include "platform/Files.h"
+#include "platform/PathParts.h"
 #include "platform/ShownInput.h"
 
 namespace veltrum::platform {
@@ -49,11 +54,10 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     failure_ = {"Cannot replace", path_, "the file is read-only"};
     return;
   }
+  old_ = old;
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
   // A hidden name beside the target: a long export does not show a half-written file.
-  const std::size_t slash = target_.rfind('/');
-  temporary_ = slash == std::string::npos ? "." + target_ + ".XXXXXX"
-                                          : target_.substr(0, slash + 1) + "." + target_.substr(slash + 1) + ".XXXXXX";
+  temporary_ = std::string(FolderWithSlash(target_)) + "." + std::string(LastPartOf(target_)) + ".XXXXXX";
   fd_ = CreateTemporaryFile(temporary_);
   if (!fd_) {
     const int error = errno;
@@ -79,13 +83,14 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
-  if (!failure_) failure_ = {std::string(action), path_, std::strerror(error)};
+  if (!failure_) failure_ = {std::string(action), path_, ErrorText(error)};
   return false;
 }
 
 bool FileReplacement::Flush() {
   if (failure_) return false;
   if (!buffer_.empty() && !WriteAll(fd_.Get(), buffer_)) return Fail("Cannot write", errno);
+  written_ += buffer_.size();
   buffer_.clear();
   return true;
 }
@@ -93,7 +98,11 @@ bool FileReplacement::Flush() {
 bool FileReplacement::Write(std::string_view bytes) {
   if (failure_ || committed_) return false;
   if (buffer_.size() + bytes.size() > bufferSize_ && !Flush()) return false;
-  if (bytes.size() >= bufferSize_) return WriteAll(fd_.Get(), bytes) || Fail("Cannot write", errno);
+  if (bytes.size() >= bufferSize_) {
+    if (!WriteAll(fd_.Get(), bytes)) return Fail("Cannot write", errno);
+    written_ += bytes.size();
+    return true;
+  }
   buffer_.append(bytes);
   return true;
 }
@@ -105,14 +114,93 @@ ReplaceFailure FileReplacement::Commit() {
     else committed_ = true;
     return failure_;
   }
+  // A rename would leave the other names with the old file.
+  const bool sharedByLinks = old_.kind == FileKind::Regular && old_.links > 1;
+  if (sharedByLinks || !TakeOldOwnership()) {
+    WriteIntoTarget();
+  } else {
+    RenameOverTarget();
+  }
+  return failure_;
+}
+
+bool FileReplacement::TakeOldOwnership() {
+  // The owner first: a change of owner clears the set-user-ID and set-group-ID bits,
+  // which the mode then sets again.
+  if (old_.kind == FileKind::Regular && !SetFileOwner(fd_.Get(), old_.owner, old_.group)) return false;
   if (!SetFileMode(fd_.Get(), mode_)) Fail("Cannot set the permissions of", errno);
+  return true;
+}
+
+void FileReplacement::RenameOverTarget() {
   // Synced before the rename: after a crash the name holds the old file or the whole
   // new one, never an empty or partly written one.
-  else if (!SyncFile(fd_.Get())) Fail("Cannot write", errno);
+  if (failure_) return;
+  if (!SyncFile(fd_.Get())) Fail("Cannot write", errno);
   else if (!CloseChecked(fd_)) Fail("Cannot write", errno);
   else if (!RenamePath(temporary_, target_)) Fail("Cannot replace", errno);
   else committed_ = true;
-  return failure_;
+}
+
+// The target keeps its inode, and with it its owner, group, mode, other names and
+// extended attributes. What it gives up is the atomic switch: the content changes in
+// place. To keep that window small and safe, the complete new content is first synced
+// in the temporary file (a failed write of it leaves the target untouched) and space
+// for it is reserved in the target, so that on file systems that write in place the
+// copy does not run out of space half-way; the target is synced after. A crash during
+// the copy leaves the target partly new, with the whole new content still in the
+// hidden temporary file beside it; a copy that fails keeps that file and names it.
+void FileReplacement::WriteIntoTarget() {
+  // Should the temporary file be kept, it is readable by those who could read the
+  // target, as far as this process can make it so.
+  (void)SetFileOwner(fd_.Get(), old_.owner, old_.group);
+  (void)SetFileMode(fd_.Get(), mode_);
+  if (!SyncFile(fd_.Get())) {
+    Fail("Cannot write", errno);
+    return;
+  }
+  const UniqueFd target = OpenForWritingInto(target_);
+  if (!target) {
+    Fail("Cannot write", errno);
+    return;
+  }
+  // The file found at the start, not one put in its place since.
+  const FileFacts opened = StatusOfOpen(target.Get());
+  if (opened.kind != FileKind::Regular || opened.device != old_.device || opened.inode != old_.inode) {
+    failure_ = {"Cannot replace", path_, "the file was replaced by another meanwhile"};
+    return;
+  }
+  if (!ReserveSpace(target.Get(), written_)) {
+    Fail("Cannot write", errno);
+    return;
+  }
+  if (!CopyTemporaryInto(target.Get())) {
+    const int error = errno;
+    Fail("Cannot write", error);
+    failure_.reason += "; the new content is kept in " + temporary_;
+    temporary_.clear();  // kept: it holds the only whole copy now
+    return;
+  }
+  fd_.Reset();
+  RemoveFile(temporary_);
+  temporary_.clear();
+  committed_ = true;
+}
+
+bool FileReplacement::CopyTemporaryInto(int target) {
+  std::vector<std::uint8_t> chunk(std::size_t(1) << 20);
+  for (std::uint64_t offset = 0; offset < written_;) {
+    const std::size_t want = std::size_t(std::min<std::uint64_t>(chunk.size(), written_ - offset));
+    const std::optional<std::size_t> got = ReadAt(fd_.Get(), std::span(chunk.data(), want), offset);
+    if (!got) return false;
+    if (*got == 0) {
+      errno = EIO;  // the temporary file is shorter than what was written into it
+      return false;
+    }
+    if (!WriteAll(target, std::string_view(reinterpret_cast<const char*>(chunk.data()), *got))) return false;
+    offset += *got;
+  }
+  return TruncateFile(target, written_) && SyncFile(target);
 }
 
 bool IsReadOnlyFile(const std::string& path) {

@@ -4,6 +4,12 @@
 // keeps is never replaced by a worse one. Every whole-file write of the program (the
 // settings, the registry file, the desktop entries, every export and dump) goes
 // through here.
+//
+// A replaced file stays what it was to its users: the new file takes the old one's
+// owner, group and mode before it takes its place (root saving onto a user's file
+// leaves it the user's). Where that cannot be (the owner or group cannot be given to a
+// new file), or where a rename would split the file from its other hard links, the
+// complete new content is written into the existing file instead; see Commit.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -29,7 +36,8 @@ struct ReplaceFailure {
 // symbolic link is written through to its target when that is a regular file; a
 // folder, device node, FIFO or socket is refused, never renamed over, and so is a file
 // marked read-only (IsReadOnlyFile): "Cannot replace PATH: the file is read-only". An
-// existing file keeps its permission bits; a new one gets 0666 less the umask.
+// existing file keeps its owner, group and permission bits; a new one gets 0666 less
+// the umask.
 //
 // With StreamTargets::WrittenInto (exports), a stream is written into as it comes,
 // never replaced: the path "-" (standard output), a character device (/dev/null) or a
@@ -51,7 +59,8 @@ class FileReplacement {
 
   // False once anything failed (see Failure).
   bool Write(std::string_view bytes);
-  // Writes what is buffered, syncs, closes and renames over the target.
+  // Writes what is buffered, syncs, closes and renames over the target, or writes the
+  // synced content into the target where the target must keep its inode.
   ReplaceFailure Commit();
 
   const ReplaceFailure& Failure() const { return failure_; }
@@ -63,6 +72,12 @@ class FileReplacement {
   bool Fail(std::string_view action, int error);
   bool Flush();
   void OpenStream(UniqueFd fd);
+  // Gives the temporary file the old file's owner, group and mode; false (errno set)
+  // when the owner or group cannot be given.
+  bool TakeOldOwnership();
+  void RenameOverTarget();
+  void WriteIntoTarget();
+  bool CopyTemporaryInto(int target);
 
   std::string path_;    // the name asked for
   std::string target_;  // the file replaced: the path, or the regular file it links to
@@ -71,6 +86,8 @@ class FileReplacement {
   std::string buffer_;
   std::size_t bufferSize_;
   std::uint32_t mode_ = 0;
+  FileFacts old_;               // the target as found; kind Missing for a new file
+  std::uint64_t written_ = 0;   // bytes in the temporary file
   ReplaceFailure failure_;
   bool committed_ = false;
   bool stream_ = false;  // written into directly: no temporary file, no sync, no rename

@@ -31,8 +31,18 @@ FileKind KindOfMode(mode_t mode) {
 
 FileFacts FactsOf(int result, const struct stat& info) {
   if (result != 0) return {};
-  return FileFacts{KindOfMode(info.st_mode), std::uint64_t(info.st_size), std::uint32_t(info.st_mode & 07777),
-                   std::int64_t(info.st_mtim.tv_sec), std::int64_t(info.st_mtim.tv_nsec)};
+  FileFacts facts;
+  facts.kind = KindOfMode(info.st_mode);
+  facts.size = std::uint64_t(info.st_size);
+  facts.mode = std::uint32_t(info.st_mode & 07777);
+  facts.modifiedSeconds = std::int64_t(info.st_mtim.tv_sec);
+  facts.modifiedNanoseconds = std::int64_t(info.st_mtim.tv_nsec);
+  facts.owner = info.st_uid;
+  facts.group = info.st_gid;
+  facts.links = std::uint64_t(info.st_nlink);
+  facts.device = std::uint64_t(info.st_dev);
+  facts.inode = std::uint64_t(info.st_ino);
+  return facts;
 }
 
 }  // namespace
@@ -135,7 +145,24 @@ std::uint32_t ProcessUmask() {
 
 UniqueFd CreateTemporaryFile(std::string& pattern) { return UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC)); }
 bool SetFileMode(int fd, std::uint32_t mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
+bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group) { return ::fchown(fd, owner, group) == 0; }
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
+
+UniqueFd OpenForWritingInto(const std::string& path) {
+  return UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+}
+
+FileFacts StatusOfOpen(int fd) {
+  struct stat info {};
+  return FactsOf(::fstat(fd, &info), info);
+}
+
+bool ReserveSpace(int fd, std::uint64_t size) {
+  if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0) return true;
+  return errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+bool TruncateFile(int fd, std::uint64_t size) { return ::ftruncate(fd, off_t(size)) == 0; }
 
 bool CloseChecked(UniqueFd& fd) { return ::close(fd.Release()) == 0; }
 

@@ -19,6 +19,11 @@ struct FileFacts {
   std::uint32_t mode = 0;     // permission bits (07777)
   std::int64_t modifiedSeconds = 0;
   std::int64_t modifiedNanoseconds = 0;
+  std::uint32_t owner = 0;  // user and group ids
+  std::uint32_t group = 0;
+  std::uint64_t links = 0;  // names the file has (hard links)
+  std::uint64_t device = 0;  // with inode, which file it is
+  std::uint64_t inode = 0;
 };
 
 // Facts of the path, following symbolic links; kind Missing when it cannot be asked.
@@ -73,7 +78,21 @@ std::uint32_t ProcessUmask();
 // is replaced by the name chosen. Invalid descriptor with errno set on failure.
 UniqueFd CreateTemporaryFile(std::string& pattern);
 bool SetFileMode(int fd, std::uint32_t mode);
+// fchown(2): false with errno set (EPERM when this process may not give the file away).
+bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group);
 bool SyncFile(int fd);
+// Opens an existing regular file to write into it, at its start, nothing truncated; a
+// symbolic link is not followed. Invalid descriptor with errno set on failure.
+UniqueFd OpenForWritingInto(const std::string& path);
+// Facts of an open file (fstat); kind Missing when it cannot be asked.
+FileFacts StatusOfOpen(int fd);
+// Reserves the blocks for the first `size` bytes without changing the file's length,
+// so that writing them in place cannot run out of space; true also where the file
+// system cannot reserve (nothing is promised then). False with errno set (ENOSPC)
+// otherwise.
+bool ReserveSpace(int fd, std::uint64_t size);
+// ftruncate(2): the file's length becomes `size`.
+bool TruncateFile(int fd, std::uint64_t size);
 // Closes now and reports the result, since close can report a failed write.
 bool CloseChecked(UniqueFd& fd);
 

@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::platform {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::u16string_view kRootId = u"DEVICE";
 
 [[noreturn]] void FailErrno(const std::string& what, int error) {
-  throw PortableDeviceError(what + ": " + std::strerror(error));
+  throw PortableDeviceError(what + ": " + ErrorText(error));
 }
 
 // "O" + the path below the device folder, "/" between the parts.
@@ -28,16 +29,10 @@ std::u16string RelativePath(std::u16string_view objectId) {
 }
 
 std::u16string ParentOf(std::u16string_view relative) {
-  const auto slash = relative.rfind(u'/');
-  if (slash == std::u16string_view::npos) return std::u16string(kRootId);
+  if (LastPartOf(relative).size() == relative.size()) return std::u16string(kRootId);
   std::u16string parent(u"O");
-  parent.append(relative.substr(0, slash));
+  parent += FolderOf(relative);
   return parent;
-}
-
-std::u16string LastPart(std::u16string_view relative) {
-  const auto slash = relative.rfind(u'/');
-  return std::u16string(slash == std::u16string_view::npos ? relative : relative.substr(slash + 1));
 }
 
 std::vector<PortablePropertyKey> KeysOf(const PortableValues& values) {
@@ -89,8 +84,8 @@ class FolderDeviceSession : public PortableDeviceSession {
     values.Set(portable_keys::ObjectId, std::u16string(objectId));
     values.Set(portable_keys::ObjectPersistentUniqueId, std::u16string(objectId));
     values.Set(portable_keys::ObjectParentId, ParentOf(relative));
-    values.Set(portable_keys::ObjectName, LastPart(relative));
-    values.Set(portable_keys::ObjectOriginalFileName, LastPart(relative));
+    values.Set(portable_keys::ObjectName, std::u16string(LastPartOf(relative)));
+    values.Set(portable_keys::ObjectOriginalFileName, std::u16string(LastPartOf(relative)));
     const PortableContent type =
         storage ? PortableContent::FunctionalObject : folder ? PortableContent::Folder : PortableContent::Unspecified;
     values.Set(portable_keys::ObjectContentType, ContentTypeGuid(type));
@@ -192,7 +187,7 @@ class FolderDeviceSession : public PortableDeviceSession {
   }
 
   std::string Destination(std::u16string_view objectId, std::u16string_view folderId) const {
-    const std::u16string name = LastPart(RelativePath(objectId));
+    const std::u16string name(LastPartOf(RelativePath(objectId)));
     return PathOf(folderId == kRootId ? name : RelativePath(folderId) + u"/" + name);
   }
 

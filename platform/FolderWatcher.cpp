@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/DirectoryReader.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 
@@ -99,7 +100,7 @@ bool FolderWatcher::AddWatch(const std::string& relative) {
   if (error == ENOSPC) {
     ++unwatched_;
   } else {
-    Log("cannot watch \"" + relative + "\": " + std::strerror(error));
+    Log("cannot watch \"" + relative + "\": " + ErrorText(error));
   }
   return false;
 }
@@ -162,7 +163,7 @@ bool FolderWatcher::Wait(std::vector<FolderChangeRecord>& out) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       // A poll that cannot wait must not spin: give up watching.
-      Log(std::string("waiting for changes failed: ") + std::strerror(errno));
+      Log(std::string("waiting for changes failed: ") + ErrorText(errno));
       return false;
     }
     if (stopped_ || (fds[0].revents & POLLIN)) return false;

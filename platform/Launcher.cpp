@@ -1,16 +1,14 @@
 #include "platform/Launcher.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/AsciiText.h"
 
 namespace veltrum::platform {
 
 bool IsWebPageUrl(const std::string& url) {
   const auto colon = url.find(':');
   if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (scheme != "http" && scheme != "https") return false;
+  const std::string_view scheme = std::string_view(url).substr(0, colon);
+  if (!EqualsIgnoringAsciiCase(scheme, "http") && !EqualsIgnoringAsciiCase(scheme, "https")) return false;
   // A web page has a host: "http:foo" or "http:/x" is no address to hand on.
   return url.compare(colon + 1, 2, "//") == 0 && url.size() > colon + 3;
 }

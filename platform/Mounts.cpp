@@ -14,6 +14,8 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/PathParts.h"
+
 namespace veltrum::platform {
 namespace {
 
@@ -145,9 +147,9 @@ bool IsRemovableBlockDevice(unsigned major, unsigned minor, const std::string& s
   if (device.empty()) return false;
   // A partition's folder sits inside its disk's folder; only the disk says "removable".
   if (FileExists(device + "/partition")) {
-    const std::size_t slash = device.rfind('/');
-    if (slash == std::string::npos || slash == 0) return false;
-    device.resize(slash);
+    const std::string_view disk = FolderOf(device);
+    if (disk == "." || disk == "/") return false;
+    device = std::string(disk);
   }
   const std::string removable = ReadSmallFile(device + "/removable");
   return !removable.empty() && removable[0] == '1';

@@ -17,6 +17,29 @@ constexpr std::basic_string_view<Char> WithoutTrailingSlashes(std::basic_string_
   return path;
 }
 
+// "." as a path, for the folder of a bare name.
+template <class Char>
+inline constexpr Char kWorkingFolder[] = {Char('.'), Char(0)};
+
+template <class Char>
+constexpr std::basic_string_view<Char> LastPartOf(std::basic_string_view<Char> path) {
+  const std::size_t slash = path.rfind(Char('/'));
+  return slash == std::basic_string_view<Char>::npos ? path : path.substr(slash + 1);
+}
+
+template <class Char>
+constexpr std::basic_string_view<Char> FolderOf(std::basic_string_view<Char> path) {
+  path = WithoutTrailingSlashes(path);
+  const std::size_t slash = path.rfind(Char('/'));
+  if (slash == std::basic_string_view<Char>::npos) return kWorkingFolder<Char>;
+  return WithoutTrailingSlashes(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+template <class Char>
+constexpr std::basic_string_view<Char> FolderWithSlash(std::basic_string_view<Char> path) {
+  return path.substr(0, path.size() - LastPartOf(path).size());
+}
+
 template <class Char>
 constexpr bool IsPathOrBelow(std::basic_string_view<Char> path, std::basic_string_view<Char> folder) {
   folder = WithoutTrailingSlashes(folder);
@@ -35,23 +58,22 @@ constexpr std::u16string_view WithoutTrailingSlashes(std::u16string_view path) {
   return path_parts::WithoutTrailingSlashes(path);
 }
 
+// The last part of a path: the text after its last "/", the whole path when it has none.
+// "/a/b" gives "b", "b" gives "b", and "/a/b/" gives "": a path that ends in its
+// separator names a folder, not a part in it.
+constexpr std::string_view LastPartOf(std::string_view path) { return path_parts::LastPartOf(path); }
+constexpr std::u16string_view LastPartOf(std::u16string_view path) { return path_parts::LastPartOf(path); }
+
 // The folder a path names its last part in: "/a/b" and "/a/b/" give "/a", "/a" gives
 // "/", "/" gives "/", a bare name gives "." (the working folder), like dirname(1).
-constexpr std::string_view FolderOf(std::string_view path) {
-  path = path_parts::WithoutTrailingSlashes(path);
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ".";
-  path = path_parts::WithoutTrailingSlashes(path.substr(0, slash == 0 ? 1 : slash));
-  return path;
-}
+constexpr std::string_view FolderOf(std::string_view path) { return path_parts::FolderOf(path); }
+constexpr std::u16string_view FolderOf(std::u16string_view path) { return path_parts::FolderOf(path); }
 
 // The path up to and with the "/" before its last part, the form that is compared with a
 // folder written with its separator: "/a/b" gives "/a/", "/a/b/" gives "/a/b/", a bare
 // name gives "".
-constexpr std::u16string_view FolderWithSlash(std::u16string_view path) {
-  const std::size_t slash = path.rfind(u'/');
-  return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
-}
+constexpr std::string_view FolderWithSlash(std::string_view path) { return path_parts::FolderWithSlash(path); }
+constexpr std::u16string_view FolderWithSlash(std::u16string_view path) { return path_parts::FolderWithSlash(path); }
 
 // Whether `path` is `folder` or lies inside it, part by part: "/ab" is not below "/a",
 // every absolute path is below "/", trailing slashes on the folder do not count.

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "platform/DesktopEntry.h"
+#include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
@@ -78,7 +78,7 @@ bool FindTrash(const std::string& parent, dev_t device, const std::string& dataF
     // The user's own Trash; when it cannot be made, no other one is tried.
     place = {JoinPath(dataFolder, "Trash"), ""};
     if (MakeFolders(dataFolder) && PrepareTrash(place.folder)) return true;
-    reason = "cannot create the Trash in " + dataFolder + ": " + std::strerror(errno);
+    reason = "cannot create the Trash in " + dataFolder + ": " + ErrorText(errno);
     return false;
   }
   const std::string top = TopFolderOf(parent, device);
@@ -141,12 +141,12 @@ std::string ReserveName(const TrashPlace& place, const std::string& name, const 
 TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFolder, const std::string& deletionDate) {
   TrashResult result;
   const std::string path(WithoutTrailingSlashes(givenPath));
-  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string name(LastPartOf(path));
   errno = 0;
   const std::string parent = ResolvedPath(std::string(FolderOf(path)));
   dev_t device = 0;
   if (name.empty() || name == "." || name == ".." || parent.empty() || !DeviceOf(path, device)) {
-    result.reason = path + ": " + (errno != 0 ? std::strerror(errno) : "not an item");
+    result.reason = path + ": " + (errno != 0 ? ErrorText(errno) : "not an item");
     return result;
   }
   const std::string absolute = JoinPath(parent, name);
@@ -159,12 +159,12 @@ TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFol
   const std::string reserved =
       ReserveName(place, name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
   if (reserved.empty()) {
-    result.reason = "cannot write the Trash's information file: " + std::string(std::strerror(errno));
+    result.reason = "cannot write the Trash's information file: " + ErrorText(errno);
     return result;
   }
   const std::string target = place.folder + "/files/" + reserved;
   if (!RenameNoReplace(absolute, target)) {
-    result.reason = std::strerror(errno);
+    result.reason = ErrorText(errno);
     ::unlink((place.folder + "/info/" + reserved + ".trashinfo").c_str());
     return result;
   }

@@ -28,6 +28,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
@@ -63,15 +64,13 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
 // Rooted at "/", at a drive ("C:", "C:\") or at a server ("\\server"): every path the
 // export writes is. A path without its root has lost the opening quote before it.
 bool IsAbsolutePath(std::u16string_view path) {
   if (path.empty()) return false;
   if (path.front() == u'/') return true;
   if (path.size() >= 3 && path[0] == u'\\' && path[1] == u'\\') return true;
-  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u':' &&
+  return path.size() >= 2 && platform::IsAsciiLetter(path[0]) && path[1] == u':' &&
          (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
 }
 

@@ -29,9 +29,7 @@ bool IsRamFileSystem(std::string_view fsType) { return fsType == "tmpfs" || fsTy
 
 bool IsOpticalMount(const MountEntry& mount) {
   if (mount.fsType != "iso9660" && mount.fsType != "udf") return false;
-  const std::size_t slash = mount.source.rfind('/');
-  const std::string_view device =
-      slash == std::string::npos ? std::string_view(mount.source) : std::string_view(mount.source).substr(slash + 1);
+  const std::string_view device = platform::LastPartOf(mount.source);
   constexpr unsigned kScsiCdromMajor = 11;
   return device.starts_with("sr") || mount.major == kScsiCdromMajor;
 }

@@ -29,16 +29,8 @@ u16string_view Trim(u16string_view text) {
 }
 
 using platform::AsciiUpper;
-
-bool StartsWithIgnoringCase(u16string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiUpper(text[i]) != static_cast<char16_t>(prefix[i])) return false;
-  }
-  return true;
-}
-
 using platform::EqualsIgnoringAsciiCase;
+using platform::StartsWithIgnoringAsciiCase;
 
 // Copy(text, position, count) with 0-based position: never reads past the end.
 u16string_view Part(u16string_view text, std::size_t position, std::size_t count) {
@@ -116,15 +108,6 @@ std::uint64_t RoundToBytes(double value) {
   const double rounded = std::nearbyint(value);
   if (rounded >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(rounded);
-}
-
-bool IsLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool IsValidDate(std::int64_t year, std::int64_t month, std::int64_t day) {
-  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  const int days = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  return day <= days;
 }
 
 std::int32_t ClampToDay(std::int64_t day) {
@@ -210,7 +193,7 @@ std::int32_t ParseFilterDate(u16string_view text) {
   if (!ReadWholeNumber(Part(text, 0, 4), year)) year = -1;
   if (!ReadWholeNumber(Part(text, 5, 2), month)) month = -1;
   if (!ReadWholeNumber(Part(text, 8, 2), day)) day = -1;
-  if (!IsValidDate(year, month, day)) return 0;
+  if (!platform::IsCalendarDate(year, month, day)) return 0;
   return static_cast<std::int32_t>(
       platform::DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + platform::kUnixEpochDay);
 }
@@ -220,19 +203,19 @@ namespace {
 // What a condition compares, taken from its start: the name's or the path's length, the
 // allocated size, or (with "S" or nothing) the size.
 std::int32_t TakeConditionSubject(u16string_view& rest) {
-  if (StartsWithIgnoringCase(rest, "NAMELEN")) {
+  if (StartsWithIgnoringAsciiCase(rest, "NAMELEN")) {
     rest.remove_prefix(7);
     return ftFilenameLen;
   }
-  if (StartsWithIgnoringCase(rest, "PATHLEN")) {
+  if (StartsWithIgnoringAsciiCase(rest, "PATHLEN")) {
     rest.remove_prefix(7);
     return ftPathLen;
   }
-  if (StartsWithIgnoringCase(rest, "A")) {
+  if (StartsWithIgnoringAsciiCase(rest, "A")) {
     rest.remove_prefix(1);
     return ftAllocSize;
   }
-  if (StartsWithIgnoringCase(rest, "S")) rest.remove_prefix(1);
+  if (StartsWithIgnoringAsciiCase(rest, "S")) rest.remove_prefix(1);
   return ftFileSize;
 }
 
@@ -284,7 +267,7 @@ double TakeSizeUnit(u16string_view& rest) {
 
 // A day: "today" or a date, then shifted by "+n" or "-n" days; false when it names none.
 bool ReadConditionDay(u16string_view rest, const TFilterLocale& locale, std::int64_t& day) {
-  if (StartsWithIgnoringCase(rest, "TODAY")) {
+  if (StartsWithIgnoringAsciiCase(rest, "TODAY")) {
     day = locale.Today;
     rest.remove_prefix(5);
   } else {

@@ -14,7 +14,9 @@
 #include <ostream>
 
 #include "platform/AlignedBuffer.h"
+#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
@@ -59,7 +61,7 @@ bool PlausibleVolumeData(const TNTFS_VOLUME_DATA_BUFFER& v) {
 }
 
 // A letter byte outside A-Z names no drive.
-char16_t DriveLetterOf(std::uint8_t letter) { return letter >= 'A' && letter <= 'Z' ? char16_t(letter) : 0; }
+char16_t DriveLetterOf(std::uint8_t letter) { return platform::IsAsciiUpper(letter) ? char16_t(letter) : 0; }
 
 [[noreturn]] void RefuseDump(const std::string& path, std::string_view reason) {
   DebugLog("Dump " + path + " refused: " + std::string(reason));
@@ -224,7 +226,7 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
         int error = FVolumeHandle->LastError();
         DebugLog("SaveFileToStream: short read at " + std::to_string(position));
         throw EScanError(std::string("Could not read the volume: ") +
-                         (error ? std::strerror(error) : "unexpected end of data"));
+                         (error ? platform::ErrorText(error) : "unexpected end of data"));
       }
     }
     vcn += left;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
@@ -68,7 +69,7 @@ void TNTFS_FILES::ProcessSlowSource() {
   // A name that is no local path may still name a portable device or a folder on one.
   const bool deviceName = kind == platform::FileKind::Missing && FMTPDevMan;
   if (kind == platform::FileKind::Missing && !deviceName)
-    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + std::strerror(errno));
+    throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + platform::ErrorText(errno));
   if (kind == platform::FileKind::Folder || deviceName) {
     DebugLog("ProcessMFTRecordStart - DoSlowMode");
     DoSlowMode();
@@ -77,7 +78,7 @@ void TNTFS_FILES::ProcessSlowSource() {
   // A block device here was not read as an NTFS volume: say what stopped it.
   if (kind == platform::FileKind::BlockDevice) {
     const platform::BlockDeviceState device = platform::ProbeBlockDevice(path);
-    const std::string reason = device.openError != 0 ? std::strerror(device.openError)
+    const std::string reason = device.openError != 0 ? platform::ErrorText(device.openError)
                                : device.size == 0    ? "the device holds no data (nothing is attached to it)"
                                                      : "it holds no NTFS file system";
     throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + reason);

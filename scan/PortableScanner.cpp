@@ -9,8 +9,12 @@
 // Departures that keep a scan honest: a source that is a local path is never looked up
 // (a phone that refuses to open must not break a folder scan); a device that cannot be
 // opened is skipped during the lookup and its error is reported only when no device
-// matched; a path naming no object on the device is an error, not an empty scan; and
-// the device is released when the scan ends, since one opener at a time may hold it.
+// matched; a path naming no object on the device is an error, not an empty scan; a
+// folder below the scanned one that cannot be listed whole (its listing, or one of its
+// objects, fails) is marked unread through the record sink and the scan goes on, as
+// the folder scan does with a folder it may not list, while a scanned folder that
+// cannot be listed at all fails the scan; and the device is released when the scan
+// ends, since one opener at a time may hold it.
 #include <optional>
 
 #include "platform/FileNames.h"
@@ -73,13 +77,27 @@ class DeviceScan {
 
   // Reads the objects below rootID into records below a root named rootName.
   void Walk(std::u16string_view rootName, const std::u16string& rootID) {
-    PMFT_RECORD root = sink_.AddRoot(rootName);
-    struct Step {
-      PMFT_RECORD record;  // nil: a progress report after a sub-folder's subtree
-      std::u16string id;
-      double share;
-    };
-    std::vector<Step> stack{{root, rootID, 1.0}};
+    try {
+      WalkFrom(sink_.AddRoot(rootName), rootID);
+    } catch (...) {
+      sink_.ApplyUnreadMarks();  // what the lists hold stays whole
+      throw;
+    }
+    sink_.ApplyUnreadMarks();
+  }
+
+  void ReportFinal() { sink_.ReportProgress(100); }
+
+ private:
+  struct Step {
+    PMFT_RECORD record;  // nil: a progress report after a sub-folder's subtree
+    std::u16string id;
+    double share;
+    std::uint32_t position = 0;  // the record's in FFileList
+  };
+
+  void WalkFrom(PMFT_RECORD root, const std::u16string& rootID) {
+    std::vector<Step> stack{{root, rootID, 1.0, static_cast<std::uint32_t>(engine_.FFileList.size() - 1)}};
     std::vector<Step> subFolders;
     while (!stack.empty()) {
       Step step = std::move(stack.back());
@@ -91,11 +109,7 @@ class DeviceScan {
       if (engine_.FCancelled.load(std::memory_order_relaxed)) break;
       if (!device_.IsOpen()) device_.Open();
       subFolders.clear();
-      TDeviceContent& content = device_.Content();
-      for (const std::u16string& id : content.GetObjectIDs(step.id)) {
-        const TPortableValues values = content.GetObject(id)->Values();
-        if (PMFT_RECORD folder = TakeObject(values, step.record)) subFolders.push_back({folder, id, 0.0});
-      }
+      if (!ReadFolder(step, step.record == root, subFolders)) sink_.MarkUnread(step.position);
       if (subFolders.empty()) {
         sink_.AddDone(step.share);
         sink_.ReportProgress();
@@ -105,14 +119,43 @@ class DeviceScan {
       const double share = step.share / static_cast<double>(subFolders.size());
       for (auto it = subFolders.rbegin(); it != subFolders.rend(); ++it) {
         stack.push_back({nullptr, {}, 0.0});
-        stack.push_back({it->record, std::move(it->id), share});
+        stack.push_back({it->record, std::move(it->id), share, it->position});
       }
     }
   }
 
-  void ReportFinal() { sink_.ReportProgress(100); }
+  // Takes the objects of one folder, its sub-folders into subFolders. False when the
+  // folder could not be read whole: its listing failed, or one of its objects could not
+  // be asked (what was taken stays). The scanned folder itself must list.
+  bool ReadFolder(const Step& folder, bool scannedFolder, std::vector<Step>& subFolders) {
+    TDeviceContent& content = device_.Content();
+    std::vector<std::u16string> ids;
+    try {
+      ids = content.GetObjectIDs(folder.id);
+    } catch (const platform::PortableDeviceError& e) {
+      if (scannedFolder) throw;
+      DebugLog("SlowScanFolderMTP - cannot list " + Utf8Text(GetFullPath(folder.record)) + ": " + e.what());
+      return false;
+    }
+    bool whole = true;
+    for (const std::u16string& id : ids) {
+      std::optional<TPortableValues> values;
+      try {
+        values = content.GetObject(id)->Values();
+      } catch (const platform::PortableDeviceError& e) {
+        if (whole) {  // once a folder: a device gone fails every object left
+          DebugLog("SlowScanFolderMTP - cannot read an object of " + Utf8Text(GetFullPath(folder.record)) + ": " +
+                   e.what());
+        }
+        whole = false;
+        continue;
+      }
+      if (PMFT_RECORD sub = TakeObject(*values, folder.record))
+        subFolders.push_back({sub, id, 0.0, static_cast<std::uint32_t>(engine_.FFileList.size() - 1)});
+    }
+    return whole;
+  }
 
- private:
   // Makes the record of one object; returns it when it is a folder to descend into.
   PMFT_RECORD TakeObject(const TPortableValues& values, PMFT_RECORD parent) {
     const std::u16string name = RecordName(values);

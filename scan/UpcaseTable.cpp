@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/DataFile.h"
 #include "platform/Folders.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr std::array<char16_t, kUpcaseTableUnits> DefaultTable() {
   std::array<char16_t, kUpcaseTableUnits> table{};
   for (std::size_t unit = 0; unit < kUpcaseTableUnits; ++unit) {
-    table[unit] = static_cast<char16_t>(unit >= u'a' && unit <= u'z' ? unit & ~0x20u : unit);
+    table[unit] = platform::AsciiUpper(static_cast<char16_t>(unit));
   }
   return table;
 }

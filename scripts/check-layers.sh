@@ -7,34 +7,51 @@
 #
 # The libraries and what each may include come from the build itself: every
 # veltrum_library and veltrum_header_library call in a CMakeLists.txt, with its DEPS,
-# followed transitively (a library's DEPS are linked PUBLIC). A file belongs to the
-# library of the nearest folder above it that builds one, so each sub-library
-# (mainwindow/export/, storage/utils/, ...) is a unit of its own. An include is refused
-# when
+# followed transitively (a library's DEPS are linked PUBLIC), and its PRIVATE_DEPS (the
+# library's own, not lent on). A file belongs to the library of the nearest folder above
+# it that builds one, so each sub-library (mainwindow/export/, storage/utils/, ...) is a
+# unit of its own. Every text file of a library folder is read, whatever its extension
+# (CMake files aside). An include is refused when
 #   - it names a header of a library the includer does not link, directly or through
 #     its DEPS (a header library lends only the headers it lists);
 #   - it names a header under another library's detail/ folder (a parent's or a
 #     sub-library's included): EXPOSED only lets the owner's public headers compile;
 #   - it is relative ("../x.h", "./x.h", or a path found beside the includer): headers
 #     are named by their path from the repository root, so the layer is in the name;
-#   - it names a Qt header and the library links no Qt module;
+#   - it names a header of a Qt module the library does not link: its own DEPS and
+#     PRIVATE_DEPS, its links' DEPS, and the modules those stand on (Widgets brings Gui
+#     and Core); Qt's headers, found as below, say which module holds a header;
 #   - it names an operating-system header (the list below) outside platform/.
+# Outside platform/ a file may not call <cstdio>'s file functions either (fopen,
+# freopen, fdopen, popen, tmpfile, remove, rename, ...): like <fstream> they would pass
+# by OpenDataFile's regular-file check and FileReplace's crash-safe replacement.
+#
+# The build may not link around the check: a target_link_libraries call on a library
+# anywhere (its DEPS and PRIVATE_DEPS are the links), and a library in another's
+# PRIVATE_DEPS (a link between libraries is public, so the layers table holds it), are
+# refused. The top-level CMakeLists.txt adds the subsystems "from the bottom layer up"
+# (VELTRUM_SUBSYSTEMS): a subsystem listed before one it links is refused.
+#
 # The table's rows list each library bottom-up with what it links; the check fails when
-# a row differs from CMake's DEPS, when a library has no row (or a row no library), and
-# when a library links one listed below its own row, so a new link is a decision the
-# document records and no link points up.
+# a row differs from CMake's DEPS and PRIVATE_DEPS, when a library has no row (or a row
+# no library), and when a library links one listed below its own row, so a new link is
+# a decision the document records and no link points up.
 #
 # A library that offers one header listing all it offers (its list header, below) must
 # list every public header of its folder there: an #include of it and a "//   - Name.h"
 # line saying what it holds, so a new header is a line in the list.
 #
-# Prints one line per offending include (file:line: include: reasons), table row or
-# missing list entry and exits 1 when there is any. Tests, benchmarks and tools are not checked: tests may reach
-# a library's detail/ headers on purpose.
+# Qt's headers are looked for in $VELTRUM_QT_HEADERS (ctest sets it from the build), else
+# where qtpaths6 or qmake6 says they are installed.
+#
+# Prints one line per offending include, call or link (file:line: what: reasons), table
+# row or missing list entry and exits 1 when there is any. Tests, benchmarks and tools
+# are not checked: tests may reach a library's detail/ headers on purpose.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
 
 readonly layers_doc=docs/ARCHITECTURE.md
-readonly table_header='| Library | Links | Qt |'
+readonly table_header='| Library | Links | Qt | Private links |'
 
 # Operating-system headers. They reach files, processes, threads, signals, memory,
 # users, terminals, devices, the network and the dynamic loader: POSIX and Linux
@@ -46,9 +63,9 @@ readonly table_header='| Library | Links | Qt |'
 #     OpenDataFile's regular-file check and FileReplace's crash-safe replacement;
 #   - libmtp.h and libudev.h: the system services platform/ links privately.
 # Not listed: the rest of ISO C and C++ (<cstdio>, <cstdlib>, <thread>, <chrono>: the
-# calls are the language's, not the system's), libc's pure string routines that touch
-# no system state (<strings.h>, <regex.h>, <fnmatch.h>) and compiler headers
-# (<immintrin.h>, <sanitizer/...>).
+# calls are the language's, not the system's; <cstdio>'s file calls are refused one by
+# one, below), libc's pure string routines that touch no system state (<strings.h>,
+# <regex.h>, <fnmatch.h>) and compiler headers (<immintrin.h>, <sanitizer/...>).
 readonly os_header_folder='^(sys|linux|asm|asm-generic|bits|net|netinet|arpa)/'
 declare -A os_headers=()
 for name in unistd.h fcntl.h dirent.h poll.h sched.h spawn.h pthread.h semaphore.h \
@@ -65,25 +82,39 @@ readonly list_headers=(platform/Platform.h scan/Scan.h)
 # Qt's class headers (<QString>, <QtCore/QString>) and its lower-case ones (<qdrawutil.h>).
 readonly qt_header='^(Q[A-Za-z0-9_]*|Qt[A-Za-z]+/.+|q[a-z0-9_]+\.h)$'
 
+# The Qt modules each module links in turn (Qt6::Widgets brings Gui and Core); a module
+# not listed brings Core.
+declare -A qt_module_needs=(
+  [Core]='' [Gui]='Core' [Widgets]='Gui Core' [DBus]='Core' [Network]='Core' [Test]='Core'
+  [Concurrent]='Core' [Xml]='Core' [Sql]='Core' [OpenGL]='Gui Core' [Svg]='Gui Core'
+  [PrintSupport]='Widgets Gui Core' [OpenGLWidgets]='OpenGL Widgets Gui Core' [SvgWidgets]='Svg Widgets Gui Core'
+)
+
+# <cstdio>'s calls that open, create, rename or remove a file or start a process;
+# remove( with one argument only, since std::remove(first, last, value) is the algorithm.
+readonly stdio_file_call='(^|[^[:alnum:]_.>:])(std::|::)?((fopen|fopen64|freopen|freopen64|fdopen|popen|tmpfile|tmpfile64|tmpnam|tempnam|rename|renameat)[[:space:]]*\(|remove[[:space:]]*\(([^,()]|\([^()]*\))*\))'
+
 # What the build says, filled by read_libraries for one tree. Lists are words with a
 # space on each side, so " x " finds a member.
 declare -A library_folder=()   # target -> folder it is built in
 declare -A folder_library=()   # folder -> veltrum_library target built there
 declare -A library_links=()    # target -> its own targets in DEPS
 declare -A library_qt=()       # target -> Qt modules in DEPS
+declare -A library_private=()  # target -> PRIVATE_DEPS, as written
+declare -A private_qt=()       # target -> Qt modules in PRIVATE_DEPS and what they need
 declare -A library_list=()     # target -> the CMakeLists.txt that builds it
 declare -A lent_headers=()     # header-library target -> the headers it offers
 declare -A reach=()            # target -> targets linked directly or transitively
-declare -A links_qt=()         # target -> 1 when it links any Qt module
+declare -A links_qt=()         # target -> Qt modules its files may use: DEPS, links', needs
 library_order=()
 
 # Reads every veltrum_library and veltrum_header_library call below ROOT (build trees,
 # recognised by their CMakeCache.txt, and .git are skipped).
 read_libraries() {
-  local root=$1 list folder text line kind target token section top
+  local root=$1 list folder text line kind target token section top modules
   local call_pattern='(^|[^A-Za-z0-9_])(veltrum_library|veltrum_header_library)\(([^)]*)\)'
   library_folder=() folder_library=() library_links=() library_qt=() library_list=()
-  lent_headers=() reach=() links_qt=() library_order=()
+  library_private=() private_qt=() lent_headers=() reach=() links_qt=() library_order=()
   local -A raw_deps=()
   local -a tops=() lists=() lines=() tokens=()
   for top in "$root"/*/; do
@@ -109,13 +140,15 @@ read_libraries() {
       library_list[$target]=$list
       library_order+=("$target")
       if [[ $kind == veltrum_library ]]; then folder_library[$folder]=$target; fi
-      section= raw_deps[$target]= lent_headers[$target]=
+      section= raw_deps[$target]= lent_headers[$target]= library_private[$target]=" "
       for token in "${tokens[@]:1}"; do
         case $token in
-          DEPS | SOURCES | EXPOSED | HEADERS) section=$token ;;
+          DEPS | PRIVATE_DEPS | SOURCES | EXPOSED | HEADERS) section=$token ;;
           *)
             if [[ $section == DEPS ]]; then
               raw_deps[$target]+=" $token"
+            elif [[ $section == PRIVATE_DEPS ]]; then
+              library_private[$target]+="$token "
             elif [[ $section == HEADERS ]]; then
               lent_headers[$target]+=" $folder/$token"
             fi
@@ -126,7 +159,7 @@ read_libraries() {
     done
   done
   for target in "${library_order[@]}"; do
-    library_links[$target]=" " library_qt[$target]=" "
+    library_links[$target]=" " library_qt[$target]=" " private_qt[$target]=" "
     for token in ${raw_deps[$target]}; do
       if [[ -n ${library_folder[$token]:-} ]]; then
         library_links[$target]+="$token "
@@ -134,28 +167,83 @@ read_libraries() {
         library_qt[$target]+="${token#*::} "
       fi
     done
+    for token in ${library_private[$target]}; do
+      [[ $token == Qt6::* || $token == Qt::* ]] || continue
+      with_needs "${token#*::}" "${private_qt[$target]}"
+      private_qt[$target]=$modules
+    done
   done
   for target in "${library_order[@]}"; do
     close_over "$target"
   done
 }
 
+# Sets `modules` to the space-padded list MODULES with MODULE and the modules it needs.
+with_needs() {
+  local module
+  modules=$2
+  [[ -n $modules ]] || modules=" "
+  for module in "$1" ${qt_module_needs[$1]-Core}; do
+    [[ $modules == *" $module "* ]] || modules+="$module "
+  done
+}
+
 # Fills reach[TARGET] and links_qt[TARGET]; a cycle stops the walk (the table check
 # reports the link that points up).
 close_over() {
-  local target=$1 link member
+  local target=$1 link member module
   [[ -z ${reach[$target]+set} ]] || return 0
   reach[$target]=" "
-  local closure=" " qt=${library_qt[$target]// /}
+  local closure=" " modules=" "
+  for module in ${library_qt[$target]}; do with_needs "$module" "$modules"; done
   for link in ${library_links[$target]}; do
     close_over "$link"
     for member in "$link" ${reach[$link]}; do
       [[ $closure == *" $member "* ]] || closure+="$member "
     done
-    qt+=${links_qt[$link]:-}
+    for module in ${links_qt[$link]:-}; do with_needs "$module" "$modules"; done
   done
   reach[$target]=$closure
-  links_qt[$target]=$qt
+  links_qt[$target]=$modules
+}
+
+# The Qt headers folder (QtCore/, QtGui/, ... below it), found once.
+qt_headers=
+find_qt_headers() {
+  local tool
+  qt_headers=${VELTRUM_QT_HEADERS:-}
+  if [[ -z $qt_headers ]]; then
+    for tool in "qtpaths6 --query QT_INSTALL_HEADERS" "qmake6 -query QT_INSTALL_HEADERS"; do
+      if command -v "${tool%% *}" >/dev/null; then
+        qt_headers=$($tool 2>/dev/null) || qt_headers=
+        [[ -z $qt_headers ]] || break
+      fi
+    done
+  fi
+  if [[ -z $qt_headers || ! -d $qt_headers/QtCore ]]; then
+    echo "check-layers: Qt's headers not found (set VELTRUM_QT_HEADERS to the folder holding QtCore/)" >&2
+    return 1
+  fi
+}
+
+# Sets `header_modules` to the Qt modules that hold HEADER (<QtGui/QImage> names its
+# module; <QImage> and <qdrawutil.h> are looked for), nothing when Qt holds no such header.
+declare -A qt_header_cache=()
+qt_modules_of() {
+  local header=$1 folder
+  if [[ $header =~ ^Qt([A-Za-z]+)/ ]]; then
+    header_modules=" ${BASH_REMATCH[1]} "
+    return
+  fi
+  if [[ -z ${qt_header_cache[$header]+set} ]]; then
+    header_modules=" "
+    for folder in "$qt_headers"/Qt*/; do
+      folder=${folder%/}
+      if [[ -f $folder/$header ]]; then header_modules+="${folder##*/Qt} "; fi
+    done
+    qt_header_cache[$header]=$header_modules
+  fi
+  header_modules=${qt_header_cache[$header]}
 }
 
 # Sets `owner` to the library a repository path belongs to (nearest folder above it
@@ -221,14 +309,37 @@ include_reasons() {
     fi
     return 0
   fi
-  if [[ $target =~ $qt_header && -z ${links_qt[$from]} ]]; then
-    reasons+=("Qt header, and ${library_folder[$from]}/ links no Qt")
+  if [[ $target =~ $qt_header ]]; then
+    qt_reasons "$from" "$target"
   fi
   if [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] &&
      [[ $target =~ $os_header_folder || -n ${os_headers[$target]:-} ]]; then
     reasons+=("operating-system header outside platform/: call a platform/ function instead")
   fi
   return 0
+}
+
+# Adds to `reasons` why library FROM may not include the Qt header HEADER.
+qt_reasons() {
+  local from=$1 header=$2 module allowed=" " found
+  for module in ${links_qt[$from]} ${private_qt[$from]}; do
+    [[ $allowed == *" $module "* ]] || allowed+="$module "
+  done
+  if [[ $allowed == " " ]]; then
+    reasons+=("Qt header, and ${library_folder[$from]}/ links no Qt")
+    return
+  fi
+  qt_modules_of "$header"
+  [[ $header_modules != " " ]] || return 0
+  found=
+  for module in $header_modules; do
+    if [[ $allowed == *" $module "* ]]; then found=1; fi
+  done
+  if [[ -z $found ]]; then
+    local holders linked
+    holders=$(listed "$header_modules" none) linked=$(listed "$allowed" none)
+    reasons+=("Qt ${holders// /, } header, and ${library_folder[$from]}/ links Qt ${linked// /, } only")
+  fi
 }
 
 # Sets `name` to how the table names a library: its folder, or the headers a header
@@ -270,7 +381,7 @@ listed() {
 # Compares the layers table with the build; prints one line per difference.
 check_table() {
   local root=$1 line in_table= name links qt target link failures=0 rows=0 word
-  local -A row_links=() row_qt=() row_index=() built=()
+  local -A row_links=() row_qt=() row_private=() row_index=() built=()
   local -a cells=() lines=()
   if [[ ! -f $root/$layers_doc ]]; then
     echo "$layers_doc: missing; it holds the layers table ($table_header)"
@@ -294,6 +405,8 @@ check_table() {
     for word in ${cells[3]//,/ }; do
       if [[ $word =~ ^[A-Za-z]+$ ]]; then row_qt[$name]+="$word "; fi
     done
+    quoted_words "${cells[4]:-}"
+    row_private[$name]=$words
     row_index[$name]=$rows
     rows=$((rows + 1))
   done
@@ -324,6 +437,11 @@ check_table() {
       echo "$layers_doc: $own links $(listed "$links" nothing) and Qt $(listed "$qt" none)" \
            "in ${library_list[$target]}, the table says $(listed "${row_links[$own]}" nothing)" \
            "and Qt $(listed "${row_qt[$own]}" none)"
+      failures=$((failures + 1))
+    fi
+    if ! same_words "${library_private[$target]}" "${row_private[$own]}"; then
+      echo "$layers_doc: $own links privately $(listed "${library_private[$target]}" nothing)" \
+           "in ${library_list[$target]}, the table says $(listed "${row_private[$own]}" nothing)"
       failures=$((failures + 1))
     fi
   done
@@ -362,28 +480,107 @@ check_lists() {
   return $status
 }
 
+# Reports links made around the libraries' calls: target_link_libraries (or a folder's
+# link_libraries) on a library, and a library among another's PRIVATE_DEPS.
+check_links() {
+  local root=$1 status=0 hit file number text target token
+  local call='(^|[^[:alnum:]_])(target_link_libraries|link_libraries)[[:space:]]*\([[:space:]]*([A-Za-z0-9_.:-]*)'
+  local -a tops=()
+  for target in "$root"/*/; do
+    [[ -f $target/CMakeCache.txt ]] || tops+=("${target%/}")
+  done
+  while IFS= read -r hit; do
+    read_hit "$root" "$hit"
+    text=${text%%#*}
+    [[ $text =~ $call ]] || continue
+    target=${BASH_REMATCH[3]}
+    if [[ ${BASH_REMATCH[2]} == link_libraries ]]; then
+      owner_of "$file"
+      [[ -n $owner ]] || continue
+      echo "$file:$number: link_libraries: links every target of the folder; list a library's links in its veltrum_library call"
+    elif [[ -n $target && -n ${library_folder[$target]:-} ]]; then
+      echo "$file:$number: target_link_libraries($target ...): a link the layers table does not see;" \
+           "list it in the veltrum_library call (DEPS, or PRIVATE_DEPS for a link of its own)"
+    else
+      continue
+    fi
+    status=1
+  done < <(grep -rnE --include=CMakeLists.txt --include='*.cmake' 'link_libraries' "$root/CMakeLists.txt" \
+             "${tops[@]}" 2>/dev/null || true)
+  for target in "${library_order[@]}"; do
+    for token in ${library_private[$target]}; do
+      if [[ -n ${library_folder[$token]:-} ]]; then
+        echo "${library_list[$target]}: $target has $token in PRIVATE_DEPS: a link between libraries is public (DEPS)"
+        status=1
+      fi
+    done
+  done
+  return $status
+}
+
+# Reports a subsystem that the top-level CMakeLists.txt adds before one it links.
+check_subsystem_order() {
+  local root=$1 status=0 text target top link linked pattern='set\(VELTRUM_SUBSYSTEMS([^)]*)\)'
+  local -A position=() told=()
+  local -a subsystems=()
+  text=$(sed 's/#.*//' "$root/CMakeLists.txt" 2>/dev/null | tr '\n' ' ')
+  if [[ ! $text =~ $pattern ]]; then
+    echo "CMakeLists.txt: no set(VELTRUM_SUBSYSTEMS ...) listing the subsystems from the bottom layer up"
+    return 1
+  fi
+  read -ra subsystems <<<"${BASH_REMATCH[1]}"
+  for top in "${!subsystems[@]}"; do position[${subsystems[top]}]=$top; done
+  for target in "${library_order[@]}"; do
+    top=${library_folder[$target]%%/*}
+    if [[ -z ${position[$top]+set} ]]; then
+      if [[ -z ${told[$top]:-} ]]; then
+        echo "CMakeLists.txt: VELTRUM_SUBSYSTEMS leaves out $top/, which builds $target"
+        told[$top]=1 status=1
+      fi
+      continue
+    fi
+    for link in ${library_links[$target]}; do
+      linked=${library_folder[$link]%%/*}
+      [[ $linked != "$top" && -n ${position[$linked]+set} ]] || continue
+      if ((position[$linked] > position[$top])) && [[ -z ${told[$top:$linked]:-} ]]; then
+        echo "CMakeLists.txt: VELTRUM_SUBSYSTEMS lists $top before $linked, which $top/ links ($target):" \
+             "list the subsystems from the bottom layer up"
+        told[$top:$linked]=1 status=1
+      fi
+    done
+  done
+  return $status
+}
+
 check_tree() {
   local root=$1 failures=0 line file number text delim name from joined
   local include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
-  owner_cache=()
+  owner_cache=() qt_header_cache=()
   read_libraries "$root"
   check_table "$root" || failures=$((failures + 1))
   check_lists "$root" || failures=$((failures + 1))
+  check_links "$root" || failures=$((failures + 1))
+  check_subsystem_order "$root" || failures=$((failures + 1))
   local -a folders=()
   for name in "${!folder_library[@]}"; do
     [[ $name == */* && -n ${folder_library[${name%%/*}]:-} ]] || folders+=("$name")
   done
   while IFS= read -r line; do
-    line=${line#"$root/"}
-    file=${line%%:*}
-    line=${line#*:}
-    number=${line%%:*}
-    text=${line#*:}
-    [[ $text =~ $include ]] || continue
-    delim=${BASH_REMATCH[1]}
-    name=${BASH_REMATCH[2]}
+    read_hit "$root" "$line"
     owner_of "$file"
     from=$owner
+    if [[ ! $text =~ $include ]]; then
+      strip_comment "$text"
+      [[ $code =~ $stdio_file_call ]] || continue
+      name=${BASH_REMATCH[3]%%[[:space:](]*}
+      [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] || continue
+      echo "$file:$number: $name(): file call outside platform/: open data files through" \
+           "platform::OpenDataFile, replace kept files through platform/FileReplace.h"
+      failures=$((failures + 1))
+      continue
+    fi
+    delim=${BASH_REMATCH[1]}
+    name=${BASH_REMATCH[2]}
     include_reasons "$root" "$file" "$from" "$delim" "$name"
     if ((${#reasons[@]} > 0)); then
       printf -v joined '%s; ' "${reasons[@]}"
@@ -392,8 +589,8 @@ check_tree() {
       failures=$((failures + 1))
     fi
   done < <(((${#folders[@]} == 0)) ||
-             grep -rnE --include='*.h' --include='*.cpp' --include='*.h.in' \
-               '^[[:space:]]*#[[:space:]]*include' "${folders[@]/#/$root/}")
+             grep -rnIE --exclude=CMakeLists.txt --exclude='*.cmake' --exclude='*.md' \
+               -e '^[[:space:]]*#[[:space:]]*include' -e "$stdio_file_call" "${folders[@]/#/$root/}")
   if ((failures > 0)); then
     echo "check-layers: the layering is broken (lines above)" >&2
     return 1
@@ -404,33 +601,41 @@ check_tree() {
 # library, the layers table, and one include of each kind that must pass.
 write_sound_tree() {
   local tree=$1
-  mkdir -p "$tree"/{platform/toolkit,scan/detail,storage/utils,mainwindow/export,docs}
+  mkdir -p "$tree"/{platform/toolkit,scan/detail,storage/utils,mainwindow/export,docs,bench}
   put() { printf '%s\n' "${@:2}" >"$tree/$1"; }
-  put platform/CMakeLists.txt 'veltrum_library(veltrum_platform)  # no Qt'
+  put CMakeLists.txt 'project(Tree)' '# Bottom layer up.' 'set(VELTRUM_SUBSYSTEMS platform scan' '    storage mainwindow)' \
+    'target_link_libraries(tool PRIVATE veltrum_scan)  # a program may link a library'
+  put bench/CMakeLists.txt 'target_link_libraries(scan_bench PRIVATE veltrum_scan)'
+  put platform/CMakeLists.txt 'veltrum_library(veltrum_platform PRIVATE_DEPS PkgConfig::LIBUDEV ${CMAKE_DL_LIBS})  # no Qt'
   put platform/toolkit/CMakeLists.txt \
     'veltrum_header_library(veltrum_form_interface HEADERS FormInterface.h DEPS Qt6::Core)' \
-    'veltrum_library(veltrum_toolkit DEPS veltrum_platform veltrum_form_interface Qt6::Widgets)'
+    'veltrum_library(veltrum_toolkit DEPS veltrum_platform veltrum_form_interface Qt6::Widgets' '  PRIVATE_DEPS Qt6::DBus)'
   put scan/CMakeLists.txt 'veltrum_library(veltrum_scan SOURCES ${sources} DEPS veltrum_platform)'
   put storage/utils/CMakeLists.txt 'veltrum_library(veltrum_storage_utils DEPS veltrum_platform Qt6::Core)'
   put storage/CMakeLists.txt 'add_subdirectory(utils)' 'veltrum_library(veltrum_storage' \
     '  DEPS veltrum_storage_utils veltrum_form_interface Qt6::Core' '  EXPOSED storage/detail/Codec.h)'
   put mainwindow/export/CMakeLists.txt 'veltrum_library(veltrum_export DEPS veltrum_scan)'
   put mainwindow/CMakeLists.txt 'veltrum_library(veltrum_mainwindow DEPS veltrum_export veltrum_toolkit Qt6::Widgets)'
-  put docs/ARCHITECTURE.md '# Layers' '' "$table_header" '|---|---|---|' \
-    '| `platform/` | | |' \
-    '| `platform/toolkit/FormInterface.h` | | Core |' \
-    '| `platform/toolkit/` | `platform/`, `platform/toolkit/FormInterface.h` | Widgets |' \
-    '| `storage/utils/` | `platform/` | Core |' \
-    '| `scan/` | `platform/` | |' \
-    '| `storage/` | `storage/utils/`, `platform/toolkit/FormInterface.h` | Core |' \
-    '| `mainwindow/export/` | `scan/` | |' \
-    '| `mainwindow/` | `mainwindow/export/`, `platform/toolkit/` | Widgets |' \
+  put docs/ARCHITECTURE.md '# Layers' '' "$table_header" '|---|---|---|---|' \
+    '| `platform/` | | | `PkgConfig::LIBUDEV`, `${CMAKE_DL_LIBS}` |' \
+    '| `platform/toolkit/FormInterface.h` | | Core | |' \
+    '| `platform/toolkit/` | `platform/`, `platform/toolkit/FormInterface.h` | Widgets | `Qt6::DBus` |' \
+    '| `storage/utils/` | `platform/` | Core | |' \
+    '| `scan/` | `platform/` | | |' \
+    '| `storage/` | `storage/utils/`, `platform/toolkit/FormInterface.h` | Core | |' \
+    '| `mainwindow/export/` | `scan/` | | |' \
+    '| `mainwindow/` | `mainwindow/export/`, `platform/toolkit/` | Widgets | |' \
     '' 'Prose after the table.'
-  put platform/Files.cpp '#include "platform/Files.h"' '#include <unistd.h>' '#include <sys/stat.h>'
-  put platform/toolkit/Canvas.cpp '#include "platform/Files.h"' '#include <QWidget>' '#include <ctime>'
+  put platform/Files.cpp '#include "platform/Files.h"' '#include <unistd.h>' '#include <sys/stat.h>' \
+    'FILE* file = std::fopen(path, "r");' 'std::remove(path.c_str());'
+  put platform/toolkit/Canvas.cpp '#include "platform/Files.h"' '#include <QWidget>' '#include <ctime>' \
+    '#include <QDBusConnection>'
   put platform/toolkit/FormInterface.h '#include <QObject>'
   put scan/Scan.cpp '#include "scan/Scan.h"' '#include "scan/detail/Pool.h"' '#include "platform/Files.h"' \
-    '#include <cstdint>' '#include <immintrin.h>'
+    '#include <cstdint>' '#include <immintrin.h>' '  // std::fopen(path, "r") is not called here' \
+    'list.erase(std::remove(list.begin(), list.end(), x), list.end());' 'std::fflush(stdout);' \
+    'QFile::remove(name); file.remove(); item->rename(name);'
+  put scan/detail/Table.inc '#include "scan/detail/Pool.h"'
   put scan/detail/Pool.cpp '#include "scan/detail/Pool.h"'
   put scan/detail/Pool.h '#pragma once'
   put scan/Scan.h '// What scan/ offers:' '//   - Records.h  the records' '#pragma once' '#include "scan/Records.h"'
@@ -442,7 +647,18 @@ write_sound_tree() {
   put mainwindow/export/Csv.cpp '#include "scan/Scan.h"' '#include "platform/Files.h"' '#include <cstdio>'
   put mainwindow/export/Csv.h '#include <string>'
   put mainwindow/Main.cpp '#include "mainwindow/export/Csv.h"' '#include "scan/Scan.h"' '#include <QWidget>' \
-    '#include <qdrawutil.h>' '#include "moc_Main.cpp"'
+    '#include <qdrawutil.h>' '#include <QImage>' '#include "moc_Main.cpp"'
+  put mainwindow/README.md '#include "storage/Store.h"  (prose is not code)'
+}
+
+# Writes a few of Qt's headers at DIR, each in its module's folder.
+write_qt_headers() {
+  local module header
+  for header in QtCore/QObject QtCore/QString QtCore/qglobal.h QtGui/QImage QtWidgets/QWidget \
+                QtWidgets/qdrawutil.h QtDBus/QDBusConnection; do
+    mkdir -p "$1/${header%/*}"
+    : >"$1/$header"
+  done
 }
 
 # The check must pass the sound tree, and fail each planted break with exactly one line
@@ -454,6 +670,9 @@ self_test() {
   trap 'rm -rf "$scratch"' RETURN
   local tree=$scratch/tree
   write_sound_tree "$tree"
+  printf '\x89PNG\x00\n#include "storage/Store.h"\n' >"$tree/mainwindow/Icon.png"  # binary: not read
+  write_qt_headers "$scratch/qt"
+  qt_headers=$scratch/qt
   local -A saved=()
   keep() {
     local content=
@@ -474,8 +693,10 @@ self_test() {
     printf '%s' "${content/"$2"/"$3"}" >"$1"
   }
   local nl=$'\n' bq='`'
-  local platform_row="| ${bq}platform/${bq} | | |" scan_row="| ${bq}scan/${bq} | ${bq}platform/${bq} | |"
-  local scan_deps='DEPS veltrum_platform)'
+  local platform_row="| ${bq}platform/${bq} | | | ${bq}PkgConfig::LIBUDEV${bq}, ${bq}\${CMAKE_DL_LIBS}${bq} |"
+  local scan_row="| ${bq}scan/${bq} | ${bq}platform/${bq} | | |"
+  local utils_row="| ${bq}storage/utils/${bq} | ${bq}platform/${bq} | Core | |"
+  local scan_deps='DEPS veltrum_platform)' export_deps='DEPS veltrum_scan)' utils_deps='DEPS veltrum_platform Qt6::Core)'
   # case -> expected reason | what to do in the tree
   local -A cases=(
     [sound]='|:'
@@ -493,18 +714,35 @@ self_test() {
     [qt-class]='scan/ links no Qt|plant scan/Scan.cpp "#include <QString>"'
     [qt-lower-case]='platform/ links no Qt|plant platform/Files.cpp "#include <qdrawutil.h>"'
     [qt-module-path]='mainwindow/export/ links no Qt|plant mainwindow/export/Csv.cpp "#include <QtCore/QString>"'
+    [qt-other-module-class]='Qt Widgets header, and storage/utils/ links Qt Core only|plant storage/utils/Utils.cpp "#include <QWidget>"'
+    [qt-other-module-path]='Qt Widgets header, and storage/ links Qt Core only|plant storage/Store.cpp "#include <QtWidgets/QWidget>"'
+    [qt-other-module-lower-case]='Qt Widgets header, and storage/utils/|plant storage/utils/Utils.cpp "#include <qdrawutil.h>"'
+    [qt-private-module-not-lent]='Qt DBus header, and mainwindow/ links Qt|plant mainwindow/Main.cpp "#include <QDBusConnection>"'
+    [include-in-any-file]='scan/ does not link mainwindow/|plant scan/detail/Table.inc "#include \"mainwindow/Main.h\""'
+    [stdio-open]='scan/Scan.cpp:10: fopen(): file call outside platform/|plant scan/Scan.cpp "  FILE* f = std::fopen(path.c_str(), \"rb\");"'
+    [stdio-remove]='remove(): file call outside platform/|plant mainwindow/Main.cpp "if (::remove(name.c_str()) != 0) return;"'
+    [stdio-rename]='rename(): file call outside platform/|plant storage/Store.cpp "std::rename(from, to);"'
+    [stdio-popen]='popen(): file call outside platform/|plant mainwindow/export/Csv.cpp "auto* pipe = popen(command, \"r\");"'
+    [link-call]='scan/CMakeLists.txt:2: target_link_libraries(veltrum_scan ...)|plant scan/CMakeLists.txt "target_link_libraries(veltrum_scan PRIVATE Qt6::Core)"'
+    [link-call-elsewhere]='bench/CMakeLists.txt:2: target_link_libraries(veltrum_platform ...)|plant bench/CMakeLists.txt "target_link_libraries(veltrum_platform PUBLIC dl)"'
+    [link-libraries]='storage/CMakeLists.txt:5: link_libraries|plant storage/CMakeLists.txt "link_libraries(Qt6::Widgets)"'
+    [private-library-link]='veltrum_scan has veltrum_storage_utils in PRIVATE_DEPS|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS veltrum_storage_utils)" && swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}veltrum_storage_utils${bq} |"'
+    [private-link-not-in-table]='scan/ links privately Qt6::DBus in scan/CMakeLists.txt, the table says nothing|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS Qt6::DBus)"'
+    [table-private-link-not-built]='scan/ links privately nothing in scan/CMakeLists.txt, the table says Qt6::DBus|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}Qt6::DBus${bq} |"'
+    [subsystem-order]='VELTRUM_SUBSYSTEMS lists scan before platform|swap CMakeLists.txt "platform scan" "scan platform"'
+    [subsystem-left-out]='VELTRUM_SUBSYSTEMS leaves out storage/|swap CMakeLists.txt "    storage mainwindow)" "    mainwindow)"'
     [os-header]='operating-system header|plant scan/Scan.cpp "#include <unistd.h>"'
     [os-folder]='operating-system header|plant mainwindow/Main.cpp "#include <sys/stat.h>"'
     [os-clock]='operating-system header|plant storage/utils/Utils.cpp "#include <ctime>"'
     [os-service-library]='operating-system header|plant mainwindow/export/Csv.cpp "#include <libudev.h>"'
     [header-not-included-by-list]='does not #include "scan/Records.h"|swap scan/Scan.h "#include \"scan/Records.h\"" ""'
     [header-not-described-by-list]='no "//   - Records.h" line|swap scan/Scan.h "//   - Records.h  the records" "//"'
-    [link-not-in-table]='the table says platform/ and|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform veltrum_storage_utils)"'
+    [link-not-in-table]='the table says scan/ and|swap mainwindow/export/CMakeLists.txt "$export_deps" "DEPS veltrum_scan veltrum_storage_utils)"'
     [qt-not-in-table]='and Qt Core in scan/CMakeLists.txt|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform Qt6::Core)"'
-    [table-link-not-built]='the table says platform/ storage/utils/|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}storage/utils/${bq} | |"'
+    [table-link-not-built]='the table says platform/ storage/utils/|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}storage/utils/${bq} | | |"'
     [library-without-row]='has no row|swap docs/ARCHITECTURE.md "$scan_row$nl" ""'
     [row-without-library]='which no CMakeLists.txt builds|swap docs/ARCHITECTURE.md "$scan_row" "$scan_row$nl| ${bq}gone/${bq} | | |"'
-    [link-cycle]='mainwindow/export/, which is not below it|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform veltrum_export)" && swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq}, ${bq}mainwindow/export/${bq} | |"'
+    [link-cycle]='storage/utils/ links storage/, which is not below it|swap storage/utils/CMakeLists.txt "$utils_deps" "DEPS veltrum_platform veltrum_storage Qt6::Core)" && swap docs/ARCHITECTURE.md "$utils_row" "| ${bq}storage/utils/${bq} | ${bq}platform/${bq}, ${bq}storage/${bq} | Core | |"'
     [link-up-the-table]='not below it|swap docs/ARCHITECTURE.md "$scan_row$nl" "" && swap docs/ARCHITECTURE.md "$platform_row" "$scan_row$nl$platform_row"'
   )
   for name in "${!cases[@]}"; do
@@ -539,5 +777,6 @@ self_test() {
 if [[ ${1:-} == --self-test ]]; then
   self_test
 else
+  find_qt_headers
   check_tree "${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Veltrum needs, builds it and runs every test through ctest:
-# - the layering check (it proves itself first);
+# - the layering and rules checks (each proves itself first);
 # - the suites that decode untrusted bytes, under ASan and UBSan (build-san);
 # - every suite against the program users run (build: Release optimisation, warnings as errors);
 # - the suites whose threads share values, under ThreadSanitizer (build-tsan).
@@ -12,6 +12,8 @@ source scripts/trees.sh
 scripts/install-deps.sh
 bash scripts/check-layers.sh --self-test
 bash scripts/check-layers.sh
+bash scripts/check-rules.sh --self-test
+bash scripts/check-rules.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

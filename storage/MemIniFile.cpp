@@ -26,6 +26,47 @@ std::u16string_view TrimStart(std::u16string_view text) {
   return text;
 }
 
+// Calls take(line) for every line of the text, without the characters below 33 at its
+// ends; any of CR LF, LF and CR ends a line.
+template <class Take>
+void ForEachTrimmedLine(std::u16string_view text, Take take) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of(u"\r\n", pos);
+    if (end == std::u16string_view::npos) end = text.size();
+    const std::u16string_view line = TrimBlanks(text.substr(pos, end - pos));
+    pos = end;
+    if (pos < text.size() && text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n') {
+      pos += 2;
+    } else if (pos < text.size()) {
+      ++pos;
+    }
+    take(line);
+  }
+}
+
+bool IsSkippedLine(std::u16string_view line) { return line.empty() || line.front() == u';'; }
+bool IsSectionLine(std::u16string_view line) {
+  return line.size() >= 2 && line.front() == u'[' && line.back() == u']';
+}
+
+// Why a settings file's decoded text holds no settings; empty when it does. A NUL
+// stands in no text file (a file of zeros after a crash, a binary file saved under the
+// name), and a text without any section would lose every line at the next save.
+std::u16string_view NotSettingsText(std::u16string_view text) {
+  if (text.find(u'\0') != std::u16string_view::npos) return u"it holds binary data";
+  bool content = false;
+  bool section = false;
+  ForEachTrimmedLine(text, [&](std::u16string_view line) {
+    if (IsSectionLine(line)) {
+      section = true;
+    } else if (!IsSkippedLine(line)) {
+      content = true;
+    }
+  });
+  return content && !section ? u"it holds text but no settings section" : u"";
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::u16string_view fileName) : FFileName(fileName) {
@@ -41,18 +82,23 @@ void TMemIniFile::Rename(std::u16string_view fileName, bool reload) {
 void TMemIniFile::LoadFile() {
   const std::optional<std::string> bytes =
       detail::ReadWholeFile(platform::EncodeFileName(FFileName));
-  if (bytes) {
-    LoadFromBytes(*bytes);
-  } else {
+  if (!bytes) {
     FSections.clear();
     FEncoding = TIniEncoding::ieUtf8;
     FLineBreak = u"\n";
     ResetModified();
+    return;
   }
+  detail::DecodedText decoded = detail::DecodeIniBytes(*bytes);
+  if (const std::u16string_view reason = NotSettingsText(decoded.text); !reason.empty()) {
+    throw EVLAppStorageUnreadableFile(u"Cannot read the settings in \"" + FFileName + u"\": " + std::u16string(reason));
+  }
+  LoadDecoded(decoded);
 }
 
-void TMemIniFile::LoadFromBytes(std::string_view bytes) {
-  detail::DecodedText decoded = detail::DecodeIniBytes(bytes);
+void TMemIniFile::LoadFromBytes(std::string_view bytes) { LoadDecoded(detail::DecodeIniBytes(bytes)); }
+
+void TMemIniFile::LoadDecoded(const detail::DecodedText& decoded) {
   FEncoding = decoded.encoding;
   const size_t brk = decoded.text.find_first_of(u"\r\n");
   if (brk == std::u16string::npos || decoded.text[brk] == u'\n') {
@@ -79,25 +125,14 @@ void TMemIniFile::Clear() { FSections.clear(); }
 void TMemIniFile::SetText(std::u16string_view text) {
   FSections.clear();
   Section* current = nullptr;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find_first_of(u"\r\n", pos);
-    if (end == std::u16string_view::npos) end = text.size();
-    const std::u16string_view line = TrimBlanks(text.substr(pos, end - pos));
-    pos = end;
-    if (pos < text.size() && text[pos] == u'\r' && pos + 1 < text.size() &&
-        text[pos + 1] == u'\n') {
-      pos += 2;
-    } else if (pos < text.size()) {
-      ++pos;
-    }
-    if (line.empty() || line.front() == u';') continue;
-    if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+  ForEachTrimmedLine(text, [&](std::u16string_view line) {
+    if (IsSkippedLine(line)) return;
+    if (IsSectionLine(line)) {
       FSections.push_back({std::u16string(TrimBlanks(line.substr(1, line.size() - 2))), {}});
       current = &FSections.back();
-      continue;
+      return;
     }
-    if (current == nullptr) continue;
+    if (current == nullptr) return;
     const size_t equals = line.find(u'=');
     if (equals == std::u16string_view::npos) {
       current->lines.push_back({std::u16string(line), {}, false});
@@ -105,7 +140,7 @@ void TMemIniFile::SetText(std::u16string_view text) {
       current->lines.push_back({std::u16string(TrimEnd(line.substr(0, equals))),
                                 std::u16string(TrimStart(line.substr(equals + 1))), true});
     }
-  }
+  });
 }
 
 std::u16string TMemIniFile::GetText(std::u16string_view lineBreak) const {

@@ -8,6 +8,9 @@
 // Reading drops characters below 33 at both ends of every line, skips empty lines, ";"
 // lines and lines before the first section, splits at the first "=" (name trimmed at
 // its end, value at its start) and keeps a line without "=" as a name without value.
+// A file whose text holds a NUL, or lines but not one section, holds no settings: its
+// load is refused (EVLAppStorageUnreadableFile) rather than the file taken as empty and
+// overwritten by the next save.
 // Names of sections and values compare without regard to case; the first match wins.
 // Existing lines keep their order and place, new values go to the end of their section,
 // new sections to the end of the file. The encoding (byte-order mark or none) and the
@@ -87,7 +90,10 @@ class TMemIniFile {
     std::vector<Line> lines;
   };
 
+  // Raises EVLAppStorageUnreadableFile, the content untouched, for a file that holds no
+  // settings (binary data, or text without a section).
   void LoadFile();
+  void LoadDecoded(const detail::DecodedText& decoded);
   Section* FindSection(std::u16string_view name);
   const Section* FindSection(std::u16string_view name) const;
   static const Line* FindLine(const Section& section, std::u16string_view name);

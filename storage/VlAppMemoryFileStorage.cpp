@@ -123,6 +123,7 @@ void TVlCustomAppMemoryFileStorage::Reload() {
   FPhysicalReadOnly = !FFullFileName.empty() && platform::IsReadOnlyFile(osName);
   if (const std::optional<double> age = detail::FileAgeDays(osName)) FFileAge = *age;
   FUnreadable = false;
+  FUnreadableKeptAs.clear();
   if (FFullFileName.empty() || !IsExistingFile(FFullFileName)) {
     ClearContent();
     return;
@@ -136,6 +137,9 @@ void TVlCustomAppMemoryFileStorage::Reload() {
     }
     FUnreadableReported.clear();
     return;
+  } catch (const EVLAppStorageUnreadableFile& error) {
+    failure = error.Message();
+    if (KeepUnreadableFile(failure)) return;
   } catch (const Exception& error) {
     failure = error.Message();
   } catch (const std::exception& error) {
@@ -148,6 +152,27 @@ void TVlCustomAppMemoryFileStorage::Reload() {
     FUnreadableReported = FFullFileName;
     ReportError(failure);
   }
+}
+
+// The next save would overwrite what the file holds: a copy beside it keeps that for
+// its owner to look at. One copy is kept, of the file found last. False, the reason
+// added to failure, when no copy can be made: the file is then left alone for good.
+bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) {
+  if (ReadOnly()) return false;
+  const std::u16string kept = FFullFileName + u".unreadable";
+  const std::string osKept = OsName(kept);
+  platform::RemoveFile(osKept);
+  if (!platform::CopyFileContents(OsName(FFullFileName), osKept, false)) {
+    failure += u"; it cannot be copied to \"" + kept + u"\"";
+    return false;
+  }
+  ClearContent();
+  FUnreadableKeptAs = kept;
+  if (FUnreadableReported != FFullFileName) {
+    FUnreadableReported = FFullFileName;
+    ReportError(failure + u". The settings were reset to their defaults; the old file is kept as \"" + kept + u"\".");
+  }
+  return true;
 }
 
 void TVlCustomAppMemoryFileStorage::Flush() {

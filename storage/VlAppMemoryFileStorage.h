@@ -10,7 +10,11 @@
 //   - a file without its owner-write bit makes the store read-only and Flush a no-op;
 //   - a file that cannot be read (not a regular file, too large, no permission) is
 //     reported once through OnError, the store goes on with defaults, and that file is
-//     never written over.
+//     never written over;
+//   - a file that was read but holds no settings (binary data) is copied beside it as
+//     NAME.unreadable; the store goes on from its defaults, may write the file again,
+//     and says once through OnError that the settings were reset and where the old
+//     file is. A read-only store copies nothing and treats it as a file it cannot read.
 // The content and its file format belong to the descendant (the INI store).
 #pragma once
 
@@ -57,6 +61,8 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   void Flush() override;
   void Reload() override;
   bool ReloadNeeded() const override;
+  // Where the last reload kept a file that held no settings; empty when it kept none.
+  const std::u16string& UnreadableFileKeptAs() const { return FUnreadableKeptAs; }
 
  protected:
   TVlCustomAppMemoryFileStorage(QObject* owner, std::unique_ptr<TVlAppFileStorageOptions> options);
@@ -75,6 +81,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   void RefreshFullFileName();
   void AssignFileName(std::u16string_view value);
   void WriteFileWithBackups();
+  bool KeepUnreadableFile(std::u16string& failure);
   // Runs the procedure under a lock shared by every process using the same name.
   void Synchronize(const std::function<void()>& proc, std::u16string_view name);
 
@@ -86,6 +93,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   bool FFileLoaded = false;
   bool FUnreadable = false;           // the current file could not be read: never written
   std::u16string FUnreadableReported;  // the file whose read failure was last reported
+  std::u16string FUnreadableKeptAs;
   TDateTime FFileAge = -1;
 };
 

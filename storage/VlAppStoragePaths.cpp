@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include "platform/AsciiText.h"
+
 namespace veltrum::storage {
 namespace {
 
@@ -153,9 +155,7 @@ bool SameText(std::u16string_view a, std::u16string_view b) {
                  .compare(QStringView(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) ==
              0;
     }
-    if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-    if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-    if (x != y) return false;
+    if (platform::AsciiUpper(x) != platform::AsciiUpper(y)) return false;
   }
   return true;
 }

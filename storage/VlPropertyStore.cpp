@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <memory>
 
+#include "platform/AsciiText.h"
 #include "platform/DebugLog.h"
 #include "storage/VlTypeInfo.h"
 #include "storage/detail/DayCount.h"
@@ -273,7 +274,7 @@ std::u16string TVlCustomPropertyStore::EditIntf_TranslatePropertyName(std::u16st
   std::u16string result;
   bool afterLower = false;
   for (const char16_t c : name) {
-    const bool lower = c >= u'a' && c <= u'z';
+    const bool lower = platform::IsAsciiLower(c);
     if (c == u'_' || c == u'.' || c == u' ') {
       result += u' ';
     } else {

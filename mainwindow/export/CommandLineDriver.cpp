@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "mainwindow/export/ExportFile.h"
+#include "platform/ErrorText.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Mounts.h"
@@ -131,7 +131,7 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
       !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
     const int error = errno;
-    target.Refusal = platform::ShownInput(path) + ": " + std::strerror(error);
+    target.Refusal = platform::ShownInput(path) + ": " + platform::ErrorText(error);
     return target;
   }
   if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || scan::IsCsvExportName(path))) {

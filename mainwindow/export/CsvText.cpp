@@ -28,19 +28,6 @@ std::string SeparatorOf(const QString& format, const char* letters, const char* 
   return fallback;
 }
 
-// Days since 1899-12-30 to a civil date (proleptic Gregorian).
-void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
-  std::int64_t z = days - platform::kUnixEpochDay + 719468;  // to days since 1970-01-01, then to 0000-03-01
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 }  // namespace
 
 TCsvLocale CurrentCsvLocale() {
@@ -109,13 +96,12 @@ void AppendLocalCsvDate(std::string& out, double localDate, const TCsvLocale& lo
   const double whole = std::trunc(localDate);
   const auto milliseconds = static_cast<std::int64_t>(std::llround(std::fabs(localDate - whole) * 86400000.0));
   const auto seconds = static_cast<int>(std::min<std::int64_t>(milliseconds / 1000, 86399));
-  int year = 0, month = 0, day = 0;
-  CivilFromDays(static_cast<std::int64_t>(whole), year, month, day);
-  AppendDigits(out, year, 4);
+  const platform::CivilDate date = platform::CivilFromDays(static_cast<std::int64_t>(whole) - platform::kUnixEpochDay);
+  AppendDigits(out, static_cast<int>(date.year), 4);
   out += locale.DateSeparator;
-  AppendDigits(out, month, 2);
+  AppendDigits(out, static_cast<int>(date.month), 2);
   out += locale.DateSeparator;
-  AppendDigits(out, day, 2);
+  AppendDigits(out, static_cast<int>(date.day), 2);
   out.push_back(' ');
   AppendDigits(out, seconds / 3600, 2);
   out += locale.TimeSeparator;

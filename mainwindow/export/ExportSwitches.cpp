@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -112,10 +113,9 @@ std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local) {
 std::string ExpandDateTimeMacros(std::string_view name) { return ExpandDateTimeMacros(name, platform::LocalTimeNow()); }
 
 std::string_view FileExtension(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return name.substr(dot);
+  const std::string_view lastPart = platform::LastPartOf(name);
+  const std::size_t dot = lastPart.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot);
 }
 
 std::string NumberedFileName(std::string_view name, int n) {

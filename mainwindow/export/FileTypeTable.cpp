@@ -5,26 +5,19 @@
 
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/ExportTree.h"
+#include "platform/AsciiText.h"
 #include "platform/FileNames.h"
+#include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
-namespace {
-
-constexpr std::size_t kLongestKey = 15;
-
-}  // namespace
 
 std::string ExtensionKey(std::u16string_view fileName) {
   const std::size_t dot = fileName.rfind(u'.');
-  if (dot == std::u16string_view::npos || fileName.size() - dot > kLongestKey) return {};
-  std::u16string key(fileName.substr(dot));
-  for (char16_t& unit : key) {
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + (u'a' - u'A'));
-  }
-  return platform::EncodeFileName(key);
+  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(fileName.substr(dot))) return {};
+  return platform::EncodeFileName(platform::LowerAscii(fileName.substr(dot)));
 }
 
 void TFileTypeTable::Build(std::span<const scan::TFinishedScan* const> engines, const TExportFilters* filters,

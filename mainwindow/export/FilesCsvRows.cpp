@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/PathParts.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports::detail {
@@ -63,12 +64,9 @@ void TFilesCsvRows::AppendSplitName(std::string_view whole, bool suffixed, std::
   } else {
     rest = whole;
   }
-  std::string_view folder;
-  std::string_view name = rest;
-  if (const std::size_t last = rest.rfind('/'); last != std::string_view::npos) {
-    folder = rest.substr(0, last);
-    name = rest.substr(last + 1);
-  }
+  std::string_view name = platform::LastPartOf(rest);
+  std::string_view folder = rest.substr(0, rest.size() - name.size());
+  if (!folder.empty()) folder.remove_suffix(1);  // the "/" before the name
   std::string_view extension;
   if (!suffixed) {
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {

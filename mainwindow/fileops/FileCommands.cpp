@@ -2,7 +2,6 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/formatting/ShownText.h"
-#include "platform/FileNames.h"
 #include "platform/PathParts.h"
 
 namespace veltrum::mainwindow {
@@ -21,10 +20,6 @@ void ReportNotStarted(CommandDialogs& dialogs, const QString& failure, const std
 }
 
 }  // namespace
-
-std::string NativePath(const std::u16string& path) { return platform::EncodeFileName(path); }
-std::string NativePath(const QString& path) { return NativePath(path.toStdU16String()); }
-QString PathFromNative(std::string_view path) { return QString::fromStdU16String(platform::DecodeFileName(path)); }
 
 QString CopyPathText(std::span<const SelectionEntry> entries) {
   QString text;

@@ -16,18 +16,17 @@
 #include "mainwindow/fileops/CommandDialogs.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "platform/Launcher.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 
 // Commands that would open more windows than this ask first.
 inline constexpr std::size_t kOpenWithoutAsking = 5;
 
-// The path as the operating system's bytes (lossless; see platform/FileNames.h).
-std::string NativePath(const std::u16string& path);
-std::string NativePath(const QString& path);
-// The other way: the bytes as the window holds a path, each byte that is no UTF-8 as
-// one escaped unit, so that NativePath gives the same bytes back.
-QString PathFromNative(std::string_view path);
+// Paths to the system's bytes and back (platform/toolkit/NativePath.h), as the window
+// names them.
+using platform::NativePath;
+using platform::PathFromNative;
 
 // Copy Path: every path followed by LF (the clipboard is read by Linux programs), the last one too.
 QString CopyPathText(std::span<const SelectionEntry> entries);

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/DayCount.h"
-#include "platform/PathParts.h"
 #include "storage/utils/DayCountDateTime.h"
 
 namespace veltrum::mainwindow::formatting {
@@ -64,10 +63,6 @@ QLocale DateLocale(const QString& languageCode, const QLocale& user) {
   const QLocale::Language spoken = language.language();
   if (spoken == QLocale::C || spoken == QLocale::English || spoken == user.language()) return user;
   return language;
-}
-
-bool IsValidExtLength(QStringView extension) {
-  return platform::IsValidExtLength(std::u16string_view(extension.utf16(), static_cast<std::size_t>(extension.size())));
 }
 
 }  // namespace veltrum::mainwindow::formatting

@@ -1,10 +1,8 @@
-// Record values as text: attribute letters, local dates, and the extension-length rule
-// the file-type table and the colour lookup share.
+// Record values as text: attribute letters and local dates.
 #pragma once
 
 #include <QLocale>
 #include <QString>
-#include <QStringView>
 
 #include <cstdint>
 
@@ -28,8 +26,5 @@ QString FormatRecordDate(double utc, const QLocale& locale = QLocale());
 // stay, and for English, the texts' own language, which a choice of it leaves untranslated;
 // else the language's own ("de" under an English locale: "28.12.26 23:58:33").
 QLocale DateLocale(const QString& languageCode, const QLocale& user = QLocale());
-
-// platform::IsValidExtLength for the views' extensions.
-bool IsValidExtLength(QStringView extension);
 
 }  // namespace veltrum::mainwindow::formatting

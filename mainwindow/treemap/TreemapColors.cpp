@@ -2,7 +2,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "mainwindow/formatting/HlsColor.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {
@@ -39,13 +42,8 @@ constexpr const char* kDefaultLists[kTreemapPaletteSize] = {
 // The sorted list the extensions were kept in compares without regard to case; keys
 // are folded the same way (ASCII directly, anything else through Qt's case folding).
 std::u16string FoldCase(std::u16string_view key) {
-  std::u16string folded(key);
-  bool ascii = true;
-  for (char16_t& c : folded) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c >= 0x80) ascii = false;
-  }
-  if (ascii) return folded;
+  std::u16string folded = platform::LowerAscii(key);
+  if (std::none_of(folded.begin(), folded.end(), [](char16_t c) { return c >= 0x80; })) return folded;
   const QString q = QString::fromUtf16(folded.data(), static_cast<qsizetype>(folded.size())).toCaseFolded();
   return {reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size())};
 }
@@ -80,7 +78,7 @@ TExtColorKey::TExtColorKey(std::u16string_view name) {
   const std::size_t dot = name.rfind(u'.');
   if (dot == std::u16string_view::npos || !platform::IsValidExtLength(name.substr(dot))) return;
   for (const char16_t c : name.substr(dot)) {
-    Units[Length++] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    Units[Length++] = platform::AsciiLower(c);
   }
 }
 

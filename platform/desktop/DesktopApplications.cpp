@@ -1,18 +1,18 @@
 #include "platform/desktop/DesktopApplications.h"
 
-#include <QFile>
 #include <QMimeDatabase>
 
 #include <algorithm>
 
 #include "platform/DebugLog.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::platform {
 namespace {
 
 // The type and every type it derives from, the type itself first.
 std::vector<std::string> TypeWithAncestors(const std::string& path) {
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(QFile::decodeName(QByteArray::fromStdString(path)));
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(PathFromNative(path));
   std::vector<std::string> names{type.name().toStdString()};
   for (const QString& ancestor : type.allAncestors()) names.push_back(ancestor.toStdString());
   return names;

@@ -2,7 +2,6 @@
 
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -10,6 +9,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/PathParts.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::platform {
 namespace {
@@ -17,7 +17,12 @@ namespace {
 // A file manager that is not running may be started by the bus first.
 constexpr int kFileManagerTimeoutMs = 5000;
 
-QString LocalName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+// A file URL names the path's bytes percent-encoded, so a name that is not UTF-8 reaches
+// the file manager or the opener as the file it is.
+QUrl FileUrl(std::string_view path) {
+  return QUrl::fromEncoded("file://" + QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"),
+                           QUrl::StrictMode);
+}
 
 }  // namespace
 
@@ -33,7 +38,7 @@ QDBusConnection& SystemLauncher::Bus() {
 }
 
 bool SystemLauncher::OpenPath(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(LocalName(path)));
+  return QDesktopServices::openUrl(FileUrl(path));
 }
 
 bool SystemLauncher::OpenWebPage(const std::string& url) {
@@ -45,7 +50,7 @@ bool SystemLauncher::OpenWebPage(const std::string& url) {
 }
 
 bool SystemLauncher::OpenDocumentAt(const std::string& path, const std::string& section) {
-  QUrl url = QUrl::fromLocalFile(LocalName(path));
+  QUrl url = FileUrl(path);
   if (!section.empty()) url.setFragment(QString::fromStdString(section));
   return QDesktopServices::openUrl(url);
 }
@@ -53,7 +58,7 @@ bool SystemLauncher::OpenDocumentAt(const std::string& path, const std::string& 
 bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::string>& paths) {
   if (paths.empty() || !Bus().isConnected()) return false;
   QStringList uris;
-  for (const std::string& path : paths) uris << QUrl::fromLocalFile(LocalName(path)).toString(QUrl::FullyEncoded);
+  for (const std::string& path : paths) uris << FileUrl(path).toString(QUrl::FullyEncoded);
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
@@ -69,7 +74,7 @@ bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::
 bool SystemLauncher::ShowItems(const std::vector<std::string>& paths) {
   if (paths.empty()) return false;
   if (CallFileManager("ShowItems", paths)) return true;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(LocalName(std::string(FolderOf(paths.front())))));
+  return QDesktopServices::openUrl(FileUrl(FolderOf(paths.front())));
 }
 
 bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {
@@ -79,14 +84,14 @@ bool SystemLauncher::ShowItemProperties(const std::vector<std::string>& paths) {
 bool SystemLauncher::OpenTerminal(const std::string& folder) { return StartProgram({terminalProgram_}, folder); }
 
 bool SystemLauncher::HasTerminal() const {
-  return !QStandardPaths::findExecutable(LocalName(terminalProgram_)).isEmpty();
+  return !QStandardPaths::findExecutable(PathFromNative(terminalProgram_)).isEmpty();
 }
 
 bool SystemLauncher::StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder) {
   if (argv.empty() || argv.front().empty()) return false;
   QStringList arguments;
-  for (std::size_t i = 1; i < argv.size(); ++i) arguments << LocalName(argv[i]);
-  const bool started = QProcess::startDetached(LocalName(argv.front()), arguments, LocalName(workingFolder));
+  for (std::size_t i = 1; i < argv.size(); ++i) arguments << PathFromNative(argv[i]);
+  const bool started = QProcess::startDetached(PathFromNative(argv.front()), arguments, PathFromNative(workingFolder));
   if (!started) DebugLog("Could not start " + argv.front());
   return started;
 }

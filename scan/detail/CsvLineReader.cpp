@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/AsciiText.h"
 #include "platform/DayCount.h"
 
 namespace veltrum::scan::detail {
@@ -266,11 +267,10 @@ std::size_t FindRowTail(std::string_view text, std::size_t from, std::size_t& le
 
 // Whether a path's root ("/", "C:" or "\\\\") begins at `at`.
 bool RootAt(std::string_view text, std::size_t at) {
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (at >= text.size()) return false;
   if (text[at] == '/') return true;
   if (at + 1 >= text.size()) return false;
-  return (text[at] == '\\' && text[at + 1] == '\\') || (isLetter(text[at]) && text[at + 1] == ':');
+  return (text[at] == '\\' && text[at + 1] == '\\') || (platform::IsAsciiLetter(text[at]) && text[at + 1] == ':');
 }
 
 // The quote that begins a row from `from` on.
@@ -323,11 +323,7 @@ bool ParseCsvDate(std::string_view text, double& dayCount) {
   const int hour = DatePart(text, 11, 2);
   const int minute = DatePart(text, 14, 2);
   const int second = DatePart(text, 17, 2);
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int daysInMonth = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day > daysInMonth || hour > 23 || minute > 59 || second > 59) return false;
+  if (!platform::IsCalendarDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t days = platform::DaysFromCivil(year, month, day) + platform::kUnixEpochDay;
   const double time = (hour * 3600 + minute * 60 + second) / 86400.0;
   // Before 1899-12-30 the day count is negative and the time of day counts away from

@@ -4,7 +4,7 @@
 //
 //   Exception ─┬─ EConvertError                 text that does not convert
 //              ├─ EOSError                      an OS call failed (errno text)
-//              ├─ EVLException ── EVLAppStorageError
+//              ├─ EVLException ── EVLAppStorageError ── EVLAppStorageUnreadableFile
 //              └─ EVcError ─┬─ EVcInternalError
 //                           ├─ EVcWin32Error (errno + strerror) ── EVcMutexError
 //                           ├─ EVcFileUtilsError, EVcRTTIError, EVcRegistryError,
@@ -41,6 +41,9 @@ class Exception : public std::exception {
 VELTRUM_DECLARE_EXCEPTION(EConvertError, Exception);
 VELTRUM_DECLARE_EXCEPTION(EVLException, Exception);
 VELTRUM_DECLARE_EXCEPTION(EVLAppStorageError, EVLException);
+// A settings file that was read but holds no settings (binary data, text without a
+// section): what it holds would be lost by the next save.
+VELTRUM_DECLARE_EXCEPTION(EVLAppStorageUnreadableFile, EVLAppStorageError);
 VELTRUM_DECLARE_EXCEPTION(EVcError, Exception);
 VELTRUM_DECLARE_EXCEPTION(EVcInternalError, EVcError);
 VELTRUM_DECLARE_EXCEPTION(EVcFileUtilsError, EVcError);

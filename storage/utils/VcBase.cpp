@@ -102,7 +102,7 @@ char16_t GetDecimalSeparator() {
 
 int GetNegCurrFormat() {
   // Reduce the locale's text of -1 to a pattern of "$" (symbol), "1" (number),
-  // "-", "(", ")" and " ", and look it up in the designed runtime's table.
+  // "-", "(", ")" and " ", and look it up among the sixteen patterns the codes stand for.
   static const char16_t* const patterns[16] = {u"($1)",  u"-$1",  u"$-1",  u"$1-",
                                                u"(1$)",  u"-1$",  u"1-$",  u"1$-",
                                                u"-1 $",  u"-$ 1", u"1 $-", u"$ 1-",

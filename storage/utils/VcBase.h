@@ -45,8 +45,8 @@ std::u16string FormatGUID(const TGUID& Guid);
 int GetCurrencyDecimals();
 std::u16string GetCurrencyString();
 char16_t GetDecimalSeparator();
-// The negative currency pattern as the codes 0..15 of the designed runtime
-// (0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-", ..., 15 "(1 $)").
+// The locale's negative currency pattern as a code 0..15 (0 "($1)", 1 "-$1", 2 "$-1",
+// 3 "$1-", ..., 15 "(1 $)"); 1 when the locale's form is none of the sixteen.
 int GetNegCurrFormat();
 int GetTwoDigitYearCenturyWindow();
 

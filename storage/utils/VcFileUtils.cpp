@@ -1,6 +1,5 @@
 #include "storage/utils/VcFileUtils.h"
 
-#include <QDir>
 #include <cerrno>
 #include <vector>
 
@@ -22,8 +21,7 @@ platform::FileFacts StatPath(std::u16string_view path) {
 }
 
 std::size_t NameStart(std::u16string_view path) {
-  const auto slash = path.rfind(PathDelim);
-  return slash == std::u16string_view::npos ? 0 : slash + 1;
+  return path.size() - platform::LastPartOf(path).size();
 }
 
 // Position of the extension's point in the name part; npos when the name has none.
@@ -34,7 +32,8 @@ std::size_t ExtensionPoint(std::u16string_view path) {
 }
 
 double SecondsToDateTime(std::int64_t seconds) {
-  // Local time, as the designed runtime's file age and "now" give it.
+  // Local wall-clock time: the zone's offset at that moment (summer time included) is
+  // added, so a file's age and "now" compare on the same clock as the backup rhythm.
   return platform::UnixTimeToDayCount(seconds + platform::UtcOffsetAt(seconds), 0);
 }
 
@@ -181,10 +180,7 @@ bool ForceFolders(std::u16string_view Path) {
   return platform::MakeFolders(ToUtf8(Path));
 }
 
-std::u16string GetTempFolder() {
-  const QString temp = QDir::tempPath();
-  return PathAddSeparator(temp.toStdU16String());
-}
+std::u16string GetTempFolder() { return PathAddSeparator(FromUtf8(platform::TemporaryFolder())); }
 
 std::u16string GetModulePath() {
   return FromUtf8(platform::ExecutablePath());

@@ -59,8 +59,8 @@ bool ForceFolders(std::u16string_view Path);
 std::u16string GetTempFolder();
 // The running executable's full file name.
 std::u16string GetModulePath();
-// The file's last-write time as a day-count date-time (days since 1899-12-30, local
-// time, as the designed runtime's file-age query gives it); 0 when that fails.
+// The file's last-write time as a day-count date-time (days since 1899-12-30) in local
+// time, the zone's offset at that moment added; 0 when the file cannot be asked.
 double FileDateTimeOrZero(std::u16string_view FileName);
 // The current local date-time as a day count.
 double NowAsDateTime();

@@ -3,7 +3,6 @@
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "storage/utils/VcBase.h"
-#include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcStrings.h"
 
 namespace veltrum::storage {
@@ -18,11 +17,7 @@ std::u16string GetShellFolderPath(int Csidl) {
 
 std::u16string GetWindowsFolder() { return {}; }
 
-std::u16string GetWindowsTempFolder() {
-  std::u16string folder = GetTempFolder();
-  while (!folder.empty() && folder.back() == PathDelim) folder.pop_back();
-  return folder;
-}
+std::u16string GetWindowsTempFolder() { return FromUtf8(platform::TemporaryFolder()); }
 
 std::u16string GetAppdataFolder() { return GetShellFolderPath(CSIDL_APPDATA); }
 

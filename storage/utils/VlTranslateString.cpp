@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/AsciiText.h"
 #include "platform/DebugLog.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcFileVersionInfo.h"
@@ -49,14 +50,6 @@ std::u16string ScreenText(bool wholeDesktop) {
     }
   }
   return FromAscii(std::to_string(width) + "x" + std::to_string(height));
-}
-
-// ASCII upper-casing of the designed runtime.
-std::u16string AsciiUpper(std::u16string_view text) {
-  std::u16string result(text);
-  for (char16_t& c : result)
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  return result;
 }
 
 }  // namespace
@@ -172,7 +165,8 @@ bool TVlTranslateString::ProcessCommand(std::u16string_view Name, std::u16string
   std::u16string_view trimmed = Name;
   while (!trimmed.empty() && trimmed.front() == u' ') trimmed.remove_prefix(1);
   while (!trimmed.empty() && trimmed.back() == u' ') trimmed.remove_suffix(1);
-  const std::u16string command = AsciiUpper(trimmed);
+  // Command names are ASCII: only its letters fold, whatever the locale.
+  const std::u16string command = platform::UpperAscii(trimmed);
 
   bool known = true;
   Text.clear();

@@ -23,12 +23,29 @@ TEST(PathParts, FolderOf) {
       {"name", "."},                       {"", "."},                       {"dir/name", "dir"},
       {"/caf\xe9/\xff.txt", "/caf\xe9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
-  // The form kept with its separator, for comparing with "folder/".
-  EXPECT_EQ(FolderWithSlash(u"/a/b"), u"/a/");
-  EXPECT_EQ(FolderWithSlash(u"/a/b/"), u"/a/b/");
-  EXPECT_EQ(FolderWithSlash(u"/x"), u"/");
-  EXPECT_EQ(FolderWithSlash(u"name"), u"");
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+    // A record's name holds the invalid bytes as escaped units: the parts are the same.
+    EXPECT_EQ(FolderOf(DecodeFileName(c.path)), DecodeFileName(c.folder)) << c.path;
+  }
+}
+
+// The last part and the folder kept with its separator split a path between them, in
+// bytes and in a record's UTF-16 alike.
+TEST(PathParts, LastPartAndTheFolderBeforeIt) {
+  const struct {
+    std::string path, folderWithSlash, lastPart;
+  } cases[] = {
+      {"/a/b", "/a/", "b"}, {"/a/b/", "/a/b/", ""}, {"/x", "/", "x"},         {"/", "/", ""},
+      {"name", "", "name"}, {"", "", ""},           {"a//b", "a//", "b"},     {"/caf\xe9/\xff.txt", "/caf\xe9/", "\xff.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FolderWithSlash(c.path), c.folderWithSlash);
+    EXPECT_EQ(LastPartOf(c.path), c.lastPart);
+    EXPECT_EQ(FolderWithSlash(DecodeFileName(c.path)), DecodeFileName(c.folderWithSlash));
+    EXPECT_EQ(LastPartOf(DecodeFileName(c.path)), DecodeFileName(c.lastPart));
+  }
 }
 
 TEST(PathParts, BelowAFolder) {
@@ -86,8 +103,39 @@ TEST(DayCount, CivilDatesAndTheEpoch) {
       {2000, 3, 1, 36586},   {1900, 3, 1, 61},      {1600, 2, 29, -109512},      {9999, 12, 31, 2958465},
       {1, 1, 1, -693593},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day) + kUnixEpochDay, c.dayCount) << c.year << "-" << c.month << "-" << c.day;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    EXPECT_EQ(DaysFromCivil(c.year, c.month, c.day) + kUnixEpochDay, c.dayCount);
+    EXPECT_EQ(CivilFromDays(c.dayCount - kUnixEpochDay), (CivilDate{c.year, c.month, c.day}));
+  }
+  // Every day of four centuries around the first year and the last round-trips, each
+  // the day after the one before.
+  for (const std::int64_t first : {DaysFromCivil(-200, 1, 1), DaysFromCivil(9800, 1, 1)}) {
+    CivilDate previous = CivilFromDays(first - 1);
+    for (std::int64_t day = first; day < first + 146097; ++day) {
+      const CivilDate date = CivilFromDays(day);
+      ASSERT_EQ(DaysFromCivil(date.year, date.month, date.day), day);
+      ASSERT_TRUE(date.day == previous.day + 1 || date.day == 1) << day;
+      previous = date;
+    }
+  }
+}
+
+// Which parts name a day: the month's length, 29 February in leap years only (every
+// fourth year, not centuries but every fourth century), years 1 to 9999.
+TEST(DayCount, CalendarDates) {
+  const struct {
+    std::int64_t year, month, day;
+    bool valid;
+  } cases[] = {
+      {2024, 2, 29, true},  {2023, 2, 29, false}, {1900, 2, 29, false}, {2000, 2, 29, true},
+      {2023, 4, 30, true},  {2023, 4, 31, false}, {2023, 12, 31, true}, {2023, 13, 1, false},
+      {2023, 0, 1, false},  {2023, 1, 0, false},  {1, 1, 1, true},      {0, 12, 31, false},
+      {9999, 12, 31, true}, {10000, 1, 1, false}, {-1, 1, 1, false},    {2023, -1, 1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsCalendarDate(c.year, c.month, c.day), c.valid) << c.year << "-" << c.month << "-" << c.day;
+  }
 }
 
 // One range for every reader of a day count: the time of day counts away from zero, so
@@ -139,6 +187,25 @@ TEST(AsciiText, CaseOfAsciiLettersOnly) {
   EXPECT_FALSE(EndsWithIgnoringAsciiCase(std::string_view("/data/export.csvx"), ".csv"));
   EXPECT_EQ(UpperAscii("ab\xc3\xa9z.1"), "AB\xc3\xa9Z.1");
   EXPECT_EQ(UpperAscii(u"ab\u00e9z.1\u00ff\xDCE1"), u"AB\u00e9Z.1\u00ff\xDCE1");  // no Latin-1 or escaped byte folds
+  EXPECT_EQ(LowerAscii(u"AB\u00c9Z.1[@`{\xDCC1"), u"ab\u00c9z.1[@`{\xDCC1");
+  EXPECT_EQ(LowerAscii("AZ@[\xc3\x89"), "az@[\xc3\x89");
+  EXPECT_TRUE(StartsWithIgnoringAsciiCase(u"{\\RTF1\\ansi", "{\\rtf"));
+  EXPECT_TRUE(StartsWithIgnoringAsciiCase(std::string_view("Url=x"), "URL="));
+  EXPECT_FALSE(StartsWithIgnoringAsciiCase(u"{\\rt", "{\\rtf"));
+  EXPECT_FALSE(StartsWithIgnoringAsciiCase(u"\u0131d", "ID"));  // a dotless i is no I
+}
+
+// The letters are A to Z and a to z: the neighbours of each range are not.
+TEST(AsciiText, LettersAreTheTwoRanges) {
+  for (int c = 0; c < 0x100; ++c) {
+    const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+    EXPECT_EQ(IsAsciiUpper(static_cast<char16_t>(c)), upper) << c;
+    EXPECT_EQ(IsAsciiLower(static_cast<char16_t>(c)), lower) << c;
+    EXPECT_EQ(IsAsciiLetter(static_cast<unsigned char>(c)), upper || lower) << c;
+    EXPECT_EQ(AsciiUpper(static_cast<char16_t>(c)), lower ? c - 0x20 : c) << c;
+    EXPECT_EQ(AsciiLower(static_cast<char16_t>(c)), upper ? c + 0x20 : c) << c;
+  }
+  EXPECT_FALSE(IsAsciiLetter(static_cast<char>(-0x3F)));  // a byte of a UTF-8 sequence, as a signed char
 }
 
 }  // namespace

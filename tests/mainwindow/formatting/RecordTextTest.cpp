@@ -1,4 +1,4 @@
-// Attribute letters, extension lengths and local dates (the suite runs in CET/CEST).
+// Attribute letters and local dates (the suite runs in CET/CEST).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,13 +14,6 @@ TEST(AttribToStr, LettersInOrder) {
        {std::pair{0x821u, "RAC"}, {0x827u, "RHSAC"}, {0x10u, ""}, {0x40u, "D"}, {0xFFFFFFFFu, "RHSADC"}, {0u, ""}}) {
     EXPECT_EQ(AttribToStr(attributes), QString::fromLatin1(letters)) << attributes;
   }
-}
-
-TEST(IsValidExtLength, OneToFifteenCharacters) {
-  EXPECT_FALSE(IsValidExtLength(u""));
-  EXPECT_TRUE(IsValidExtLength(u"."));
-  EXPECT_TRUE(IsValidExtLength(u".abcdefghijklmn"));    // 15
-  EXPECT_FALSE(IsValidExtLength(u".abcdefghijklmno"));  // 16
 }
 
 constexpr double kHour = 1.0 / 24;

@@ -148,6 +148,33 @@ TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
   EXPECT_TRUE(ReadEarlySettings(folder_ + "/missing/Veltrum3.ini", QStringLiteral("en"), "de"));
 }
 
+// A settings file that holds no settings: a start only reads it (defaults, nothing
+// written, the window's store tells); storing a language keeps it aside, stores the
+// language all the same and says so.
+TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
+  const std::string zeros(64, '\0');
+  Write(zeros);
+  const auto contents = [](const std::string& path) {
+    std::stringstream content;
+    content << std::ifstream(path).rdbuf();
+    return content.str();
+  };
+  const std::optional<TEarlySettings> read = ReadEarlySettings(Ini(), QStringLiteral("de"), "");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Language, QStringLiteral("de"));
+  EXPECT_TRUE(read->SettingsReset.empty());
+  EXPECT_EQ(contents(Ini()), zeros);
+  EXPECT_FALSE(std::ifstream(Ini() + ".unreadable").good());
+
+  std::string failure;
+  const std::optional<TEarlySettings> stored = ReadEarlySettings(Ini(), QStringLiteral("de"), "fr", &failure);
+  ASSERT_TRUE(stored) << failure;
+  EXPECT_EQ(stored->Language, QStringLiteral("fr"));
+  EXPECT_NE(stored->SettingsReset.find(Ini() + ".unreadable"), std::string::npos) << stored->SettingsReset;
+  EXPECT_EQ(contents(Ini() + ".unreadable"), zeros);
+  EXPECT_NE(contents(Ini()).find("language=fr"), std::string::npos);
+}
+
 TEST(Elevation, WishMatrix) {
   struct Case {
     const char* setting;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "WindowFixture.h"
@@ -336,6 +338,33 @@ TEST_F(WindowSettings, AnUnwritableFileIsReportedOnceThroughTheSeam) {
   window->actDisplayMB->trigger();
   ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+}
+
+// A settings file that holds no settings (a binary file saved under its name): the
+// window says once that the settings were reset and where the old file is kept, and
+// its save writes settings in its place without touching the kept copy.
+TEST_F(WindowSettings, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
+  constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0\0[frmVeltrumMain]\n";
+  const std::string junk(kBinary, sizeof kBinary - 1);
+  WriteIni(junk);
+  const std::string kept = IniFileName() + ".unreadable";
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    const QString told = messages_.Requests[0].Content;
+    EXPECT_TRUE(told.contains(QStringLiteral("reset"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(kept))) << told.toStdString();
+    window->close();
+  }
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+  EXPECT_EQ(ValueOf(ReadIni(), u"maxfiles"), "1000");
+  const auto again = MakeWindow();
+  again->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+  EXPECT_EQ(messages_.Requests.size(), 1u) << "told once";
 }
 
 }  // namespace

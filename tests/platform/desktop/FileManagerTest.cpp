@@ -41,6 +41,33 @@ TEST(FileManager, ShowItemsAndPropertiesReachTheFileManagerAsUris) {
   EXPECT_EQ(calls[1].uris, (QStringList{QStringLiteral("file:///data/a"), QStringLiteral("file:///other/b%20c")}));
 }
 
+// The bytes a URL's path stands for, its percent-encoding undone.
+QByteArray PathBytes(const QUrl& url) { return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()); }
+
+// A name that is not UTF-8 reaches the file manager and the opener as its own bytes,
+// percent-encoded, not as replacement characters that name no file.
+TEST(FileManager, ANameThatIsNotUtf8IsHandedOnByItsBytes) {
+  testing::EnsureApplication();
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Running());
+  FakeFileManagerService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(service.Registered());
+  SystemLauncher launcher(bus.Connect(QStringLiteral("client")), "x-terminal-emulator");
+  const std::string latin1 = "/data/caf\xe9 \xff.txt";
+  ASSERT_TRUE(launcher.ShowItems({latin1}));
+  const auto calls = service.Manager().Calls();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].uris, QStringList{QStringLiteral("file:///data/caf%E9%20%FF.txt")});
+
+  testing::UrlRecorder opened(QStringLiteral("file"));
+  SystemLauncher withoutFileManager(QDBusConnection(QStringLiteral("none")), "x-terminal-emulator");
+  EXPECT_TRUE(withoutFileManager.OpenPath(latin1));
+  EXPECT_TRUE(withoutFileManager.ShowItems({"/data/\xff/x.txt"}));  // the folder is opened
+  ASSERT_EQ(opened.urls.size(), 2);
+  EXPECT_EQ(PathBytes(opened.urls[0]), QByteArray::fromStdString(latin1));
+  EXPECT_EQ(PathBytes(opened.urls[1]), QByteArray("/data/\xff"));
+}
+
 TEST(FileManager, WithoutAFileManagerTheFolderIsOpened) {
   testing::EnsureApplication();
   PrivateBus bus;

@@ -15,6 +15,7 @@ class MemorySession : public platform::PortableDeviceSession {
     Fail();
     ++owner_.listings;
     if (device_.listingsBeforeFailure >= 0) --device_.listingsBeforeFailure;
+    if (device_.failingListings.count(std::u16string(parentId))) throw PortableDeviceError("The folder cannot be listed");
     if (parentId != u"DEVICE" && !device_.objects.count(std::u16string(parentId)))
       throw PortableDeviceError("No such object");
     std::vector<std::u16string> ids;
@@ -33,6 +34,7 @@ class MemorySession : public platform::PortableDeviceSession {
       values.Set(keys::ObjectContentType, platform::ContentTypeGuid(platform::PortableContent::FunctionalObject));
       return values;
     }
+    if (device_.failingValues.count(std::u16string(objectId))) throw PortableDeviceError("The object cannot be read");
     auto it = device_.objects.find(std::u16string(objectId));
     if (it == device_.objects.end()) throw PortableDeviceError("No such object");
     return it->second.values;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct MemoryDevice {
   bool refuseOpen = false;
   // After this many listings every request fails, as when the cable is pulled.
   int listingsBeforeFailure = -1;
+  // Objects whose listing, or whose values, fail (a folder the device will not list, a
+  // file it cannot describe).
+  std::set<std::u16string> failingListings;
+  std::set<std::u16string> failingValues;
 
   // Adds an object; returns its identifier ("O1", "O2", ...).
   std::u16string Add(const std::u16string& parent, platform::PortableValues values);

@@ -210,11 +210,60 @@ TEST_F(MemoryScan, ReportsEveryHundredFilesOfTheWholeScan) {
   EXPECT_EQ(reports, expected);
 }
 
-TEST_F(MemoryScan, ADeviceThatGoesAwayEndsTheScanWithAnError) {
+// The records with their unread marks (1 not read, 2 holds something unread), the
+// total size, and the folders named unread.
+std::string DescribeUnread(const TNTFS_FILES& engine) {
+  std::string text;
+  for (const PMFT_RECORD record : engine.FFileList) {
+    text += platform::EncodeFileName(GetFullPath(record)) + " " + std::to_string(record->FileFlags) + " " +
+            std::to_string(IsFolder(*record) ? std::uint64_t(record->SubFoldersTotSize) : std::uint64_t(record->FileSize)) +
+            "\n";
+  }
+  text += "unread:";
+  for (const std::u16string& path : engine.UnreadFolders) text += " " + platform::EncodeFileName(path);
+  return text;
+}
+
+// A folder the device will not list, or one of whose objects it cannot describe, is
+// marked unread (its holders' totals are lower bounds) and the rest of the device is
+// read; a device pulled mid-scan leaves every folder not yet read marked. The scanned
+// folder itself must list: without it there is nothing to show, and the scan fails.
+TEST_F(MemoryScan, AFolderThatCannotBeReadIsMarkedUnreadAndTheScanGoesOn) {
   const std::u16string a = phone().AddFolder(storage, u"a");
-  phone().AddFolder(a, u"b");
-  phone().listingsBeforeFailure = 3;  // DEVICE, Card and a are listed; then b's properties fail
-  EXPECT_EQ(ErrorOf(u"Phone", backend), "The portable device failed: The device is gone");
+  const std::u16string b = phone().AddFolder(storage, u"b");
+  const std::u16string c = phone().AddFolder(storage, u"c");
+  phone().AddFile(a, u"in-a", 5);
+  phone().AddFile(b, u"in-b", 7);
+  const std::u16string lost = phone().AddFile(c, u"lost", 9);
+  phone().AddFile(c, u"in-c", 11);
+  phone().failingListings.insert(a);
+  phone().failingValues.insert(lost);
+  EXPECT_EQ(DescribeUnread(*Scan(u"Phone", backend)),
+            "Phone 2 18\n"
+            "Phone/Card 2 18\n"
+            "Phone/Card/a 1 0\n"
+            "Phone/Card/b 0 7\n"
+            "Phone/Card/c 1 11\n"
+            "Phone/Card/b/in-b 0 7\n"
+            "Phone/Card/c/in-c 0 11\n"
+            "unread: Phone/Card/a Phone/Card/c");
+  EXPECT_EQ(backend->openSessions, 0);
+
+  phone().failingListings.clear();
+  phone().failingValues.clear();
+  phone().listingsBeforeFailure = 3;  // DEVICE, Card and a are listed; then every request fails
+  EXPECT_EQ(DescribeUnread(*Scan(u"Phone", backend)),
+            "Phone 2 0\n"
+            "Phone/Card 2 0\n"
+            "Phone/Card/a 1 0\n"
+            "Phone/Card/b 1 0\n"
+            "Phone/Card/c 1 0\n"
+            "unread: Phone/Card/a Phone/Card/b Phone/Card/c");
+  EXPECT_EQ(backend->openSessions, 0);
+
+  phone().listingsBeforeFailure = -1;
+  phone().failingListings.insert(storage);
+  EXPECT_EQ(ErrorOf(u"Phone\\Card", backend), "The portable device failed: The folder cannot be listed");
   EXPECT_EQ(backend->openSessions, 0);
 }
 

@@ -107,8 +107,14 @@ char* LIBMTP_Get_Manufacturername(LIBMTP_mtpdevice_t*) { return strdup("Maker");
 char* LIBMTP_Get_Serialnumber(LIBMTP_mtpdevice_t*) { return strdup("0001"); }
 char* LIBMTP_Get_Deviceversion(LIBMTP_mtpdevice_t*) { return strdup("1.0"); }
 
-LIBMTP_file_t* LIBMTP_Get_Files_And_Folders(LIBMTP_mtpdevice_t*, uint32_t storage, uint32_t parent) {
+LIBMTP_file_t* LIBMTP_Get_Files_And_Folders(LIBMTP_mtpdevice_t* device, uint32_t storage, uint32_t parent) {
   const uint32_t folder = parent == LIBMTP_FILES_AND_FOLDERS_ROOT ? 0 : parent;
+  for (const uint32_t failing : Fake().FailingFolders) {
+    if (failing == folder) {
+      PushError(device, "the folder could not be listed");
+      return nullptr;
+    }
+  }
   LIBMTP_file_t* first = nullptr;
   LIBMTP_file_t** tail = &first;
   for (const FakeObject& object : Fake().Objects) {

@@ -1,5 +1,5 @@
 // The state of the test program's own libmtp (FakeLibmtp.cpp): what the phone holds
-// and what its storage request returns.
+// what its storage request returns and which folders it will not list.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ struct FakeObject {
 struct FakeMtp {
   int StorageResult = 0;  // LIBMTP_Get_Storage's: 0 all, 1 partial, -1 failed
   std::vector<FakeObject> Objects;
+  // Folders whose listing fails: nothing comes back, an error is on the stack.
+  std::vector<std::uint32_t> FailingFolders;
 };
 
 FakeMtp& Fake();

@@ -2,6 +2,7 @@
 // C functions (FakeLibmtp.cpp).
 #include <gtest/gtest.h>
 
+#include "platform/FileNames.h"
 #include "platform/PortableDevices.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/mtp/FakeLibmtp.h"
@@ -39,6 +40,28 @@ TEST(MtpScanner, APartialStorageListIsReadWithTheStoragesItHolds) {
     refused = true;
   }
   EXPECT_TRUE(refused);
+}
+
+// A folder the phone will not list is marked unread and the rest is read; the scan is
+// no failure.
+TEST(MtpScanner, AFolderThePhoneWillNotListIsMarkedUnread) {
+  Fake().StorageResult = 0;
+  Fake().Objects = {{1, 0, testing::kReadableStorage, "a.jpg", 1000, 1700000000, false},
+                    {3, 0, testing::kReadableStorage, "DCIM", 0, 1700000000, true},
+                    {4, 3, testing::kReadableStorage, "c.jpg", 2000, 1700000000, false},
+                    {5, 0, testing::kReadableStorage, "Music", 0, 1700000000, true},
+                    {6, 5, testing::kReadableStorage, "d.mp3", 300, 1700000000, false}};
+  Fake().FailingFolders = {3};
+  TNTFS_FILES engine(TSlowSource{u"Phone", platform::SystemPortableDevices()}, false);
+  engine.ProcessMFTRecords(true);
+  Fake().FailingFolders.clear();
+  ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage;
+  engine.CalculateDirSizes(true, false);
+  const TMFT_RECORD& root = *engine.FFileList.front();
+  EXPECT_EQ(std::uint64_t(root.SubFoldersTotSize), 1300u);
+  EXPECT_TRUE(TotalsAreLowerBound(root));
+  ASSERT_EQ(engine.UnreadFolders.size(), 1u);
+  EXPECT_TRUE(engine.UnreadFolders[0].ends_with(u"/DCIM")) << platform::EncodeFileName(engine.UnreadFolders[0]);
 }
 
 }  // namespace

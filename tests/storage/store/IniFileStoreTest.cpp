@@ -377,6 +377,72 @@ TEST_F(IniFileStore, UnusableFilesAreReportedOnceAndNeverReplaced) {
   EXPECT_EQ(fs::file_size(large), (std::uintmax_t(64) << 20) + 1);
 }
 
+// A file that holds no settings would be lost to the next save: it is copied beside as
+// NAME.unreadable (byte for byte, its mode kept), the store starts from its defaults and
+// says once that they were reset and where the old file is, and its save then writes
+// settings in its place. Text that is settings, however odd, is read as before.
+TEST_F(IniFileStore, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
+  struct Case {
+    std::string bytes;
+    bool kept;
+  };
+  constexpr char kElf[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0[S]\nV=1\n";
+  const Case cases[] = {
+      {std::string(kElf, sizeof kElf - 1), true},
+      {std::string(4096, '\0'), true},  // the zeros a crash can leave
+      {"some notes\nkept under the wrong name\n", true},
+      {"", false},
+      {"; only a comment\n\n", false},
+      {"a stray line\n[S]\nV=1\n", false},
+      {"[S]\nV=a\x01" "b\n", false},  // a control character in a value (a file name)
+  };
+  const fs::path file = dir_ / "s.ini";
+  const fs::path kept = dir_ / "s.ini.unreadable";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    fs::remove(kept);
+    WriteFile(file, c.bytes);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    errors_.clear();
+    auto store = Open(file);
+    if (!c.kept) {
+      EXPECT_TRUE(errors_.empty());
+      EXPECT_FALSE(fs::exists(kept));
+      EXPECT_EQ(store->UnreadableFileKeptAs(), u"");
+      continue;
+    }
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(u"reset"), std::u16string::npos);
+    EXPECT_NE(errors_[0].find(U16(kept)), std::u16string::npos);
+    EXPECT_EQ(store->UnreadableFileKeptAs(), U16(kept));
+    EXPECT_EQ(ReadFile(kept), c.bytes);
+    EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(store->ReadString(u"S\\V", u"default"), u"default");
+    store->Reload();
+    store->WriteString(u"S\\V", u"2");
+    store->Flush();
+    EXPECT_EQ(ReadFile(file), "[S]\nV=2\n\n");
+    EXPECT_EQ(ReadFile(kept), c.bytes);
+    EXPECT_EQ(errors_.size(), 1u) << "told once";
+  }
+
+  // A store that only reads copies nothing and never writes the file.
+  const std::string zeros(64, '\0');
+  WriteFile(file, zeros);
+  fs::remove(kept);
+  errors_.clear();
+  TVlAppIniFileStorage reader;
+  reader.SetLocation(flCustom);
+  reader.SetReadOnly(true);
+  reader.SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) { errors_.push_back(message); });
+  reader.SetFileName(U16(file));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(u"binary data"), std::u16string::npos);
+  reader.Flush();
+  EXPECT_EQ(ReadFile(file), zeros);
+  EXPECT_FALSE(fs::exists(kept));
+}
+
 // A link to a regular settings file is written through: the link stays, its target
 // gets the values.
 TEST_F(IniFileStore, LinkToARegularFileIsWrittenThrough) {

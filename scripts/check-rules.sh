@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Checks that each rule the libraries share is written once, in its home: a copy under
+# another name is how two places come to disagree (three folder-of helpers with three
+# meanings, a date valid in one reader and refused in another).
+#
+#   scripts/check-rules.sh [ROOT]     check the tree at ROOT (default: this repository)
+#   scripts/check-rules.sh --self-test
+#
+# Each rule below is one pattern, written for what a copy does rather than what it is
+# called, and the files that are its home. The pattern may match only in a home; a match
+# anywhere else in a library folder (every text file, whatever its extension, CMake
+# files aside) is reported with the rule and where the rule lives. A rule's home must
+# still hold a match, so a moved or renamed home fails the check instead of leaving the
+# pattern to guard nothing. The text after "//" is a comment and never matches. Tests,
+# benchmarks and tools are not checked: a test may write a rule out as its oracle.
+#
+# Prints one line per copy (file:line: rule: where it lives) or stale home and exits 1
+# when there is any.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
+
+# rule NAME HOMES PATTERN SAMPLE ADVICE
+#   HOMES    the files, from the repository root, where PATTERN may match (space-separated)
+#   PATTERN  an extended regular expression (grep -E) that a copy of the rule matches
+#   SAMPLE   a line that copies the rule: the self-test plants it outside the homes
+#   ADVICE   what to call instead
+rule_names=()
+declare -A rule_homes=() rule_pattern=() rule_sample=() rule_advice=()
+rule() {
+  rule_names+=("$1")
+  rule_homes[$1]=$2 rule_pattern[$1]=$3 rule_sample[$1]=$4 rule_advice[$1]=$5
+}
+
+# The system's text for an errno value: strerror is not thread-safe, and the scan
+# threads and the window report errors at once.
+rule errno-text platform/ErrorText.cpp \
+  '(^|[^[:alnum:]_])(strerror(_r|_l)?|perror)[[:space:]]*\(' \
+  'return std::strerror(errno);' \
+  'call platform::ErrorText'
+
+# ASCII letters and their case: a letter range written out, or the C library's
+# classification and case calls, which follow the locale.
+rule ascii-case platform/AsciiText.h \
+  "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(" \
+  "if (c >= u'a' && c <= u'z') c -= 32;" \
+  'use platform/AsciiText.h (AsciiUpper, UpperAscii, EqualsIgnoringAsciiCase, IsAsciiLetter, ...)'
+
+# A path's last part and the folder before it: a cut at the last "/".
+rule path-parts platform/PathParts.h \
+  "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)" \
+  "const auto slash = path.rfind('/');" \
+  'use platform/PathParts.h (LastPartOf, FolderOf, FolderWithSlash)'
+
+# The calendar: the leap-year rule and the era arithmetic between dates and day counts.
+rule calendar platform/DayCount.h \
+  '%[[:space:]]*400([^0-9]|$)|146097' \
+  'const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;' \
+  'use platform/DayCount.h (IsCalendarDate, DaysFromCivil, CivilFromDays)'
+
+# Day zero of a day count, 1899-12-30: the count of the Unix epoch, and the Qt date.
+rule day-zero 'platform/DayCount.h storage/utils/DayCountDateTime.cpp' \
+  '25569|1899[[:space:]]*,[[:space:]]*12[[:space:]]*,[[:space:]]*30' \
+  'const QDate zero(1899, 12, 30);' \
+  'use platform::kUnixEpochDay, or storage/utils/DayCountDateTime.h for Qt dates'
+
+# The temporary-files folder: $TMPDIR when it is an absolute path, else /tmp.
+rule temp-folder platform/Folders.cpp \
+  'TMPDIR|QDir::tempPath|QStandardPaths::TempLocation|QTemporary(Dir|File)|"/tmp"|P_tmpdir|(^|[^[:alnum:]_])(tmpnam|tempnam)[[:space:]]*\(' \
+  'const QString temp = QDir::tempPath();' \
+  'call platform::TemporaryFolder'
+
+# The question before a save replaces a file.
+rule overwrite-question mainwindow/MessageDialogs.cpp \
+  'already exists\. Do you want to overwrite' \
+  'T("The file already exists. Do you want to overwrite it?")' \
+  'call ConfirmOverwrite (mainwindow/MessageDialogs.h)'
+
+# A path held in a QString to the system's bytes and back: Qt's own codecs lose the
+# bytes of a name that is not UTF-8, and the two-step form is the rule written out.
+rule path-bytes platform/toolkit/NativePath.h \
+  'QFile::(en|de)codeName|(from|to)Local8Bit|fromStdU16String\([[:space:]]*(platform::)?DecodeFileName|EncodeFileName\(.*(toStdU16String|utf16)\(' \
+  'const std::string bytes = platform::EncodeFileName(path.toStdU16String());' \
+  'call platform::NativePath or platform::PathFromNative (platform/toolkit/NativePath.h)'
+
+# How long an extension may be to name a file type.
+rule extension-length platform/PathParts.h \
+  'bool[[:space:]]+[[:alnum:]_]*(ValidExt|ExtLength)[[:alnum:]_]*[[:space:]]*\(|(Ext|Key)[[:alnum:]_]*[[:space:]]*=[[:space:]]*1[56]([^0-9]|$)' \
+  'bool ValidExt(const QString& ext) { return !ext.isEmpty() && ext.size() < 16; }' \
+  'call platform::IsValidExtLength'
+
+# Qt's change events turned into a control's change operations: the control bases share
+# one dispatcher; the tree-grid, which links no components, reacts to its own.
+rule change-events 'components/ControlChanges.cpp treegrid/TreeView.cpp' \
+  'case[[:space:]]+QEvent::(EnabledChange|FontChange|PaletteChange|WindowTitleChange)' \
+  'case QEvent::FontChange:' \
+  'derive from components::TControlChanges and call NotifyChange'
+
+# Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
+# builds a library (build trees, recognised by their CMakeCache.txt, are skipped).
+library_folders() {
+  local root=$1 top
+  folders=()
+  for top in "$root"/*/; do
+    top=${top%/}
+    [[ ! -f $top/CMakeCache.txt ]] || continue
+    case ${top##*/} in tests | bench | tools) continue ;; esac
+    if grep -rqE --include=CMakeLists.txt 'veltrum_(header_)?library\(' "$top"; then folders+=("$top"); fi
+  done
+}
+
+check_tree() {
+  local root=$1 name hit file number text failures=0 held
+  local -a folders=() patterns=()
+  local -A held_by=()
+  library_folders "$root"
+  for name in "${rule_names[@]}"; do patterns+=(-e "${rule_pattern[$name]}"); done
+  while IFS= read -r hit; do
+    read_hit "$root" "$hit"
+    strip_comment "$text"
+    for name in "${rule_names[@]}"; do
+      [[ $code =~ ${rule_pattern[$name]} ]] || continue
+      if [[ " ${rule_homes[$name]} " == *" $file "* ]]; then
+        held_by[$name:$file]=1
+      else
+        echo "$file:$number: $name: the rule lives in ${rule_homes[$name]}; ${rule_advice[$name]}"
+        failures=$((failures + 1))
+      fi
+    done
+  done < <(((${#folders[@]} == 0)) ||
+             grep -rnIE --exclude=CMakeLists.txt --exclude='*.cmake' "${patterns[@]}" "${folders[@]}" || true)
+  for name in "${rule_names[@]}"; do
+    for held in ${rule_homes[$name]}; do
+      if [[ -z ${held_by[$name:$held]:-} ]]; then
+        echo "$held: $name: the rule's home holds no match of its pattern; move the rule back or update the check"
+        failures=$((failures + 1))
+      fi
+    done
+  done
+  if ((failures > 0)); then
+    echo "check-rules: a rule is written outside its home (lines above)" >&2
+    return 1
+  fi
+}
+
+# Writes the self-test's sound tree at DIR: two libraries, every rule's home holding the
+# rule, the same text in comments elsewhere, and copies where they are not checked.
+write_sound_tree() {
+  local tree=$1 name home
+  mkdir -p "$tree"/{platform,scan,tests/scan,tools}
+  printf '%s\n' 'veltrum_library(veltrum_platform)' >"$tree/platform/CMakeLists.txt"
+  printf '%s\n' 'veltrum_library(veltrum_scan DEPS veltrum_platform)' \
+    '# const auto slash = path.rfind('"'/'"');  (CMake never checked)' >"$tree/scan/CMakeLists.txt"
+  printf '%s\n' '#include "platform/ErrorText.h"' 'int Scan() { return 0; }' >"$tree/scan/Scan.cpp"
+  for name in "${rule_names[@]}"; do
+    for home in ${rule_homes[$name]}; do
+      mkdir -p "$tree/${home%/*}"
+      printf '%s\n' "${rule_sample[$name]}" >>"$tree/$home"
+      [[ -f $tree/${home%%/*}/CMakeLists.txt ]] ||
+        printf '%s\n' "veltrum_library(veltrum_${home%%/*})" >"$tree/${home%%/*}/CMakeLists.txt"
+    done
+    printf '%s\n' "  // ${rule_sample[$name]}" "  x = 1;  // ${rule_sample[$name]}" >>"$tree/scan/Scan.cpp"
+    printf '%s\n' "${rule_sample[$name]}" >>"$tree/tests/scan/ScanTest.cpp"
+    printf '%s\n' "${rule_sample[$name]}" >>"$tree/tools/Tool.cpp"
+  done
+}
+
+# The check must pass the sound tree and report each planted copy, in a source, a
+# header or a file of any other extension, with exactly one line naming its rule; a home
+# that lost its rule is reported too. Each case's edits are undone before the next.
+self_test() {
+  local scratch status=0 name got output expected nl=$'\n' place home case_count=0
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' RETURN
+  local tree=$scratch/tree
+  write_sound_tree "$tree"
+  cp -r "$tree" "$scratch/sound"
+  run_case() {  # run_case NAME EXPECTED
+    case_count=$((case_count + 1))
+    got=0
+    check_tree "$tree" >"$scratch/output" 2>/dev/null || got=$?
+    output=
+    IFS= read -r -d '' output <"$scratch/output" || true
+    output=${output%"$nl"}
+    if [[ -z $2 ]]; then
+      if [[ $got != 0 || -n $output ]]; then
+        echo "check-rules self-test: the sound tree fails: $output" >&2
+        status=1
+      fi
+    elif [[ $got != 1 || $output == *"$nl"* || $output != *"$2"* ]]; then
+      echo "check-rules self-test: case '$1' gave status $got and '$output', expected one line with '$2'" >&2
+      status=1
+    fi
+    rm -rf "$tree"
+    cp -r "$scratch/sound" "$tree"
+  }
+  run_case sound ''
+  # One copy of each rule, in turn in a source, a header and a file of another extension.
+  local -a places=(scan/Copy.cpp scan/detail/Copy.h scan/Copy.inc)
+  local i=0
+  for name in "${rule_names[@]}"; do
+    place=${places[i % ${#places[@]}]}
+    i=$((i + 1))
+    mkdir -p "$tree/${place%/*}"
+    printf '%s\n' 'int before = 0;' "  ${rule_sample[$name]}" >"$tree/$place"
+    run_case "$name in $place" "$place:2: $name:"
+    home=${rule_homes[$name]%% *}
+    grep -vxF -e "${rule_sample[$name]}" "$scratch/sound/$home" >"$tree/$home" || true
+    run_case "$name's home emptied" "$home: $name: the rule's home holds no match"
+  done
+  if ((status == 0)); then echo "check-rules self-test: $case_count cases pass"; fi
+  return $status
+}
+
+if [[ ${1:-} == --self-test ]]; then
+  self_test
+else
+  check_tree "${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+fi
