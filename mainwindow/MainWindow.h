@@ -131,6 +131,7 @@ struct SelectionEntry;
 struct SelectionOptions;
 struct TEngineOptions;
 struct TRowPaintStyle;
+struct TCommandFacts;
 struct TStatusWarning;
 
 class TfrmVeltrumMain : public toolkit::TVlForm {
@@ -331,7 +332,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void FreeTreemapCache();
-  void UpdateZoomButtons();
+  // The zoom root that shows `node`: nil when it is the whole map (a single target's
+  // only root), which is no zoom.
+  grid::PGridNode ZoomRootFor(grid::PGridNode node) const;
   void zoomIn();
   void zoomOut();
   void editTreemapColors();
@@ -385,10 +388,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void openNewInstance();
   void OpenInNewInstance();
-  // Why a command cannot run now, empty when it can (MainWindowCommandStates.cpp): the
-  // one rule the main menu, the context menus and the command's key show.
+  // Why a command cannot run now, empty when it can (MainWindowCommandStates.cpp): its
+  // need in the action table, the one rule the main menu, the context menus, the
+  // treemap's buttons and the command's key show.
   QString CommandUnavailable(const QAction* action) const;
-  // Every such command's enabled state and reason (its tooltip) as the rule says now.
+  // The window's state as the commands' needs read it.
+  TCommandFacts CommandFacts() const;
+  // Every command's enabled state and reason (its tooltip) as the table says now; called
+  // whenever a fact changes.
   void ShowCommandStates();
   // A key of a command that cannot run now (with the keyboard focus on `focus`): the
   // reason is told; false when the key is no such command's.
@@ -464,6 +471,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildLayout();
@@ -487,6 +495,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // frame already was.
   bool FitWindowToScreen();
   void FitTopPanelTo(int windowWidth);
+  // The file-type pane beside the tree: it gives way at narrow widths (FitSidePane) and
+  // keeps the width it was given or the user chose (KeepSidePaneWidth).
+  void FitSidePane();
+  void KeepSidePaneWidth();
+  int sidePaneWidth_ = 0;
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();
@@ -536,6 +549,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void ScanFinished();
   void ClearScanResults();
   void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
+  // Whether the user stopped the scan (Cancel, Escape, closing the window).
+  static bool AnyCancelled(const TFreshScan& fresh);
   // The fresh results replace those shown; the target list's entry is remembered.
   void AdoptResults(TFreshScan& fresh);
   // After a failure: the entry of the results shown is selected again, and they are
@@ -606,10 +621,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void RunOwnMenuCommand(int id);
   // The action behind an own entry of the context menu (nullptr: new instances).
   QAction* MenuCommandAction(int id) const;
-  // The commands that need loaded results.
-  std::vector<QAction*> ResultsCommands() const;
   void ConnectCommandStates();
-  bool resultsCommandsEnabled_ = false;  // a scan has been loaded
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;

@@ -80,7 +80,6 @@ void TfrmVeltrumMain::CreateActions() {
     action->setObjectName(QString::fromLatin1(entry.Name));
     action->setShortcut(QKeySequence(QString::fromLatin1(entry.Keys)));
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setEnabled(entry.Enabled);
     action->setCheckable(entry.Checkable);
     action->setChecked(entry.Checked);
     if (entry.DisplayUnit) DisplayUnits->addAction(action);

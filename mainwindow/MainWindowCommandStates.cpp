@@ -1,55 +1,58 @@
-// Whether a command can run now, and why not: decided here once for every command that
-// can be unavailable, and shown alike wherever the command appears: the main menu, the
-// views' context menus (both show the reason as the entry's tooltip) and its key, which
-// tells the reason instead of doing nothing.
+// Whether a command can run now, and why not: each command's need in the action table
+// (ActionTable.h) read against the window's state, and shown alike wherever the command
+// appears: the main menu, the views' context menus (both show the reason as the entry's
+// tooltip), the treemap's buttons and the command's key, which tells the reason instead
+// of doing nothing.
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-
-#include <algorithm>
+#include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreeGridView.h"
 
 namespace veltrum::mainwindow {
-namespace {
 
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-}  // namespace
-
-std::vector<QAction*> TfrmVeltrumMain::ResultsCommands() const {
-  return {actExportTreemap, actCopyPath,        actExplorerHere, actCommandPromptHere, actDeleteRecycle,
-          actDeleteNoRecycle, actExport,        actExportVisible, actExportFileTypes};
+TCommandFacts TfrmVeltrumMain::CommandFacts() const {
+  TCommandFacts facts;
+  facts.Scanning = ScanInProgress || Get100Busy;
+  facts.ResultsShown = TreeLoaded && vst->TopLevelCount() > 0;
+  facts.TreemapShown = actShowTreemap->isChecked();
+  facts.Zoomed = TreemapRoot != nullptr;
+  facts.ChildToReselect = LastChildNode != nullptr;
+  facts.HasTerminal = DesktopSeams().Launcher->HasTerminal();
+  facts.HasUpdateAddress = !DesktopSeams().UpdateEndpoint->isEmpty();
+  return facts;
 }
 
 QString TfrmVeltrumMain::CommandUnavailable(const QAction* action) const {
-  if (action == nullptr) return {};
-  const std::vector<QAction*> results = ResultsCommands();
-  const bool needsResults = std::find(results.begin(), results.end(), action) != results.end();
-  if (needsResults && !resultsCommandsEnabled_) return T("Available once the scan results are loaded.");
-  if (action == actCommandPromptHere && !DesktopSeams().Launcher->HasTerminal())
-    return T("No terminal program is installed (x-terminal-emulator).");
-  if (action->isEnabled() || needsResults) return {};
-  // The treemap's own commands follow its state (UpdateZoomButtons).
-  if (action == actUnzoom) return T("The treemap is not zoomed.");
-  return T("Available once the scan results are loaded.");
+  // A menu item of its own stands for the command it mirrors.
+  if (action != nullptr && action == saveTreemapImageItem) action = actExportTreemap;
+  const TActionEntry* entry = action != nullptr ? ActionEntry(action->objectName()) : nullptr;
+  if (entry == nullptr) return {};
+  const char* reason = CommandUnavailableReason(entry->Needs, CommandFacts());
+  return reason != nullptr ? l10n::Translate(QString::fromUtf8(reason)) : QString();
 }
 
 void TfrmVeltrumMain::ShowCommandStates() {
-  for (QAction* action : ResultsCommands()) {
-    const QString reason = CommandUnavailable(action);
-    action->setEnabled(reason.isEmpty());
-    action->setToolTip(reason);
+  const TCommandFacts facts = CommandFacts();
+  for (const TActionEntry& entry : ActionEntries()) {
+    QAction* action = ActionByName(QString::fromLatin1(entry.Name));
+    const char* reason = CommandUnavailableReason(entry.Needs, facts);
+    action->setEnabled(reason == nullptr);
+    action->setToolTip(reason != nullptr ? l10n::Translate(QString::fromUtf8(reason)) : QString());
   }
-  actUnzoom->setToolTip(CommandUnavailable(actUnzoom));
-  actZoom->setToolTip(CommandUnavailable(actZoom));
+  // The treemap's buttons: ".." unzooms, "\" resets the tree with it.
+  if (sbUnzoom != nullptr) sbUnzoom->setVisible(facts.Zoomed);
+  if (sbResetTreeExpansion != nullptr) sbResetTreeExpansion->setVisible(facts.Zoomed);
 }
 
 void TfrmVeltrumMain::ConnectCommandStates() {
-  for (QMenu* menu : {fileMenu, puTree, puTree2}) {
+  for (QMenu* menu : {fileMenu, optionsMenu, puTree, puTree2, puTreeOptions, popExt, popExt2}) {
     menu->setToolTipsVisible(true);  // a disabled entry tells why
     // A terminal installed or removed meanwhile shows the next time the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TfrmVeltrumMain::ShowCommandStates);
@@ -61,8 +64,8 @@ bool TfrmVeltrumMain::TellUnavailableCommand(const QKeyEvent& key, const QWidget
   // A text field takes its keys itself (Ctrl+C copies its text).
   if (key.isAutoRepeat() || qobject_cast<const QLineEdit*>(focus) != nullptr) return false;
   const QKeySequence pressed(key.keyCombination());
-  std::vector<QAction*> commands = ResultsCommands();
-  commands.insert(commands.end(), {actZoom, actUnzoom});
+  std::vector<QAction*> commands = Actions();
+  commands.push_back(saveTreemapImageItem);
   for (const QAction* command : commands) {
     // An enabled command's key never gets here: the toolkit has run the command.
     if (command->isEnabled() || command->shortcut() != pressed) continue;

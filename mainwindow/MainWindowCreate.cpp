@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
@@ -44,7 +45,9 @@
 #include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
 #include "platform/PortableDevices.h"
+#include "platform/toolkit/ApplicationHelp.h"
 #include "platform/toolkit/QtMainThread.h"
+#include "platform/toolkit/StoredControls.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "scan/FolderMon.h"
@@ -52,6 +55,8 @@
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -251,6 +256,7 @@ void TfrmVeltrumMain::onResized() {
   // fixed widths adding up to the window's would hold it wider than itself, and each
   // resize would widen it again. The panels elide what does not fit.
   FitTopPanelTo(width());
+  FitSidePane();
   const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
   const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
@@ -262,6 +268,36 @@ void TfrmVeltrumMain::onResized() {
 void TfrmVeltrumMain::FitTopPanelTo(int windowWidth) {
   brandPanel->setMaximumWidth(std::max(brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
   cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
+}
+
+// The folder tree keeps its name and its first number columns (% of Parent and Size, as
+// far right as the user placed them): at narrow widths the file-type pane gives way,
+// and it takes back the width it was given once there is room again.
+void TfrmVeltrumMain::FitSidePane() {
+  const QList<int> sizes = spExt->sizes();
+  if (sizes.size() != 2 || !panExt->isVisibleTo(this)) return;
+  const int total = sizes[0] + sizes[1];
+  if (total <= 0) return;
+  int numbersRight = 0;
+  for (const int column : {tree_column::Percent, tree_column::Size}) {
+    int left = 0, right = 0;
+    vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
+    numbersRight = std::max(numbersRight, right);
+  }
+  // Room for a vertical scroll bar too, which a longer tree shows.
+  const int treeNeeds = numbersRight + 2 * vst->frameWidth() + vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  constexpr int kPaneMinimum = 120;
+  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, CurrentPPI, 96));
+  static_cast<toolkit::TVlPanel*>(panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
+  if (pane != sizes[1]) spExt->setSizes({total - pane, pane});
+}
+
+// The user moved the pane's edge: that is the width it keeps.
+void TfrmVeltrumMain::KeepSidePaneWidth() {
+  const QList<int> sizes = spExt->sizes();
+  if (sizes.size() != 2 || sizes[1] <= 0) return;
+  sidePaneWidth_ = sizes[1];
+  static_cast<toolkit::TVlPanel*>(panExt)->SetKeptWidth(0);
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
@@ -307,6 +343,11 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      scanning_ != nullptr) {
+    cancelScan();  // Escape stops a running scan, wherever the keyboard is
+    return true;
+  }
   if (watched == lblWebSite || watched == aboutWebSite) return AboutLinkEvent(static_cast<QLabel*>(watched), event);
   if (event->type() == QEvent::ShortcutOverride && watched == edFileSearch) {
     // Delete edits the search text instead of deleting the selected files.
@@ -320,6 +361,18 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
+}
+
+void TfrmVeltrumMain::keyPressEvent(QKeyEvent* event) {
+  // F1 that no control took for itself (the views take it): the section of the manual
+  // for the pane that has the keyboard.
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    const QWidget* focused = focusWidget();
+    toolkit::ShowApplicationHelp(toolkit::HelpContextOf(focused != nullptr ? *focused : *this));
+    event->accept();
+    return;
+  }
+  toolkit::TVlForm::keyPressEvent(event);
 }
 
 // The about links: underlined while the pointer is over them, a click opens the

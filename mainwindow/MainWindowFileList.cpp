@@ -12,6 +12,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <functional>
+#include <utility>
+
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/MainWindow.h"
@@ -49,18 +52,22 @@ bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 // A build processes messages while it runs: one build at a time, and what it reads (the
-// engines) cannot change meanwhile because the busy state holds off every scan.
+// engines) cannot change meanwhile because the busy state holds off every scan. The
+// commands show the state as it comes and goes.
 class TBuildScope {
  public:
-  TBuildScope(bool& busy, int& depth) : busy_(busy), depth_(depth) {
+  TBuildScope(bool& busy, int& depth, std::function<void()> changed)
+      : busy_(busy), depth_(depth), changed_(std::move(changed)) {
     busy_ = true;
     ++depth_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    changed_();
   }
   ~TBuildScope() {
     QApplication::restoreOverrideCursor();
     --depth_;
     busy_ = false;
+    changed_();
   }
   TBuildScope(const TBuildScope&) = delete;
   TBuildScope& operator=(const TBuildScope&) = delete;
@@ -68,6 +75,7 @@ class TBuildScope {
  private:
   bool& busy_;
   int& depth_;
+  std::function<void()> changed_;
 };
 
 }  // namespace
@@ -134,14 +142,13 @@ void TfrmVeltrumMain::GetLargestFiles() {
   if (!TreeLoaded || Get100Busy || ScanInProgress) return;
   const int limit = std::max(0, cbMaxFiles->currentData().toInt());
   CancelGet100 = false;
-  TBuildScope building(Get100Busy, busyDepth_);
+  TBuildScope building(Get100Busy, busyDepth_, [this] { ShowCommandStates(); });
   QCoreApplication::processEvents();
   std::u16string text = edFileSearch->text().toStdU16String();
   scan::UpperCaseInPlace(text);
   scan::ParseFilters(text, filters, rbMatchPath->isChecked());
   filterschanged = true;
   SetStatusText(sbFiles, 2, T("Loading file list..."));
-  actScan->setEnabled(false);
   vstFiles->Clear();
   QCoreApplication::processEvents();
   vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
@@ -170,7 +177,6 @@ void TfrmVeltrumMain::GetLargestFiles() {
   });
   Got100Files = true;
   UpdateFilesStatus();
-  actScan->setEnabled(!ScanInProgress);
   UpdateFilesSelectionStatus();
 }
 
@@ -253,7 +259,6 @@ void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
 void TfrmVeltrumMain::ClearViewState() {
   // "Reselect Child" must never reach a node of the cleared tree.
   LastChildNode = nullptr;
-  actReselectChild->setEnabled(false);
   TreeLoaded = false;
   Got100Files = false;
   CancelGet100 = true;

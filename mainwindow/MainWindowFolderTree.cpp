@@ -102,9 +102,9 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
     UpdateTreeSelectionStatus();
     if (pbTreemap) pbTreemap->update();
-    if (!reselectingChild_ && node != LastChildNode) {
+    if (!reselectingChild_ && LastChildNode != nullptr && node != LastChildNode) {
       LastChildNode = nullptr;
-      actReselectChild->setEnabled(false);
+      ShowCommandStates();
     }
   };
   // The treemap's cached rectangles come from its pool; a freed node lets go of its own.
@@ -210,6 +210,7 @@ void TfrmVeltrumMain::selectParent() {
   grid::PGridNode parent = focused->Parent;
   if (parent == nullptr || parent == vst->RootNode()) {
     reselectingChild_ = false;
+    ShowCommandStates();
     return;
   }
   const TTreeNodeData* parentData = NodeData(*vst, parent);
@@ -217,8 +218,8 @@ void TfrmVeltrumMain::selectParent() {
   vst->SetSelected(parent, true);
   vst->SetFocusedNode(parent);
   vst->ScrollIntoView(parent, false, false);
-  actReselectChild->setEnabled(true);
   reselectingChild_ = false;
+  ShowCommandStates();
 }
 
 void TfrmVeltrumMain::reselectChild() {
@@ -229,8 +230,8 @@ void TfrmVeltrumMain::reselectChild() {
   vst->SetFocusedNode(LastChildNode);
   vst->ScrollIntoView(LastChildNode, false, false);
   LastChildNode = nullptr;
-  actReselectChild->setEnabled(false);
   reselectingChild_ = false;
+  ShowCommandStates();
 }
 
 void TfrmVeltrumMain::resetTreeExpansion() {
@@ -244,10 +245,13 @@ void TfrmVeltrumMain::resetTreeExpansion() {
     }
     vst->EndUpdate();
   }
-  // The treemap's own zoom comes back with the treemap; the buttons go in every case.
-  if (sbUnzoom) sbUnzoom->setVisible(false);
-  if (sbResetTreeExpansion) sbResetTreeExpansion->setVisible(false);
-  actUnzoom->setEnabled(false);
+  // The map comes back to the whole of the targets with the tree.
+  if (TreemapRoot != nullptr) {
+    TreemapRoot = nullptr;
+    FreeTreemapCache();
+    DrawTreemap(false, true);
+  }
+  ShowCommandStates();
 }
 
 // A right click on a node: an unselected node becomes the selection, then the

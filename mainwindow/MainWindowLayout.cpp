@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QGuiApplication>
 #include <QSplitter>
 #include <QStatusBar>
@@ -53,9 +54,9 @@ constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
-// The narrowest window: half of a common screen. The panels' labels elide below their
-// designed widths so that everything still fits.
-constexpr int kMinimumWidth = 800;
+// The smallest window. The panels' labels elide below their designed widths so that
+// everything still fits.
+constexpr int kMinimumWidth = 960;
 constexpr int kMinimumHeight = 250;
 constexpr toolkit::TColor kBannerStart = toolkit::RGB(214, 232, 248);  // a pale blue
 
@@ -115,6 +116,14 @@ QPixmap ProgramImage(int size) {
 QWidget* FixedHeight(QWidget* widget, int height) {
   widget->setFixedHeight(height);
   return widget;
+}
+
+// A view shows fewer rows rather than hold the window taller than its fixed minimum (a
+// scroll area asks for room for its scroll bars' arrows otherwise).
+void ShowsFewerRows(QWidget* view) {
+  QSizePolicy policy = view->sizePolicy();
+  policy.setVerticalPolicy(QSizePolicy::Ignored);
+  view->setSizePolicy(policy);
 }
 
 }  // namespace
@@ -336,6 +345,7 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   vst = new TTreeGridView(spExt);
   AddDesignedColumns(*vst, ColumnLayouts(FolderTreeColumns()));
   vst->setObjectName(QStringLiteral("vst"));
+  ShowsFewerRows(vst);
   panExt = new toolkit::TVlPanel(spExt);
   panExt->setObjectName(QStringLiteral("panExt"));
   auto* ext = new QVBoxLayout(panExt);
@@ -343,11 +353,14 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   vstExt = new TTreeGridView(panExt);
   AddDesignedColumns(*vstExt, ColumnLayouts(FileTypeColumns()));
   vstExt->setObjectName(QStringLiteral("vstExt"));
+  ShowsFewerRows(vstExt);
   ext->addWidget(vstExt);
   spExt->addWidget(vst);
   spExt->addWidget(panExt);
   spExt->setStretchFactor(0, 1);
   spExt->setSizes({1264 - kExtPanelWidth, kExtPanelWidth});
+  sidePaneWidth_ = kExtPanelWidth;
+  connect(spExt, &QSplitter::splitterMoved, this, [this] { KeepSidePaneWidth(); });
 
   panTreemap = new toolkit::TVlPanel(spTreemap);
   panTreemap->setObjectName(QStringLiteral("panTreemap"));
@@ -368,6 +381,8 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   strip->addStretch(1);
   pbTreemap = new TTreemapPaintBox(panTreemap);
   pbTreemap->setObjectName(QStringLiteral("pbTreemap"));
+  // A click on the map gives it the keyboard, so that F1 there is the map's.
+  pbTreemap->setFocusPolicy(Qt::ClickFocus);
   pbTreemap->setAutoFillBackground(true);
   pbTreemap->setBackgroundRole(QPalette::Dark);
   treemap->addWidget(panTreemapLabel);
@@ -434,6 +449,7 @@ QWidget* TfrmVeltrumMain::BuildFilesPage() {
   vstFiles = new TTreeGridView(tsFiles);
   AddDesignedColumns(*vstFiles, ColumnLayouts(FileListColumns()));
   vstFiles->setObjectName(QStringLiteral("vstFiles"));
+  ShowsFewerRows(vstFiles);
   sbFiles = new QStatusBar(tsFiles);
   sbFiles->setObjectName(QStringLiteral("sbFiles"));
   sbFiles->setSizeGripEnabled(false);
@@ -453,7 +469,12 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   tsAbout = new QWidget(this);
   tsAbout->setObjectName(QStringLiteral("tsAbout"));
   auto* page = new QVBoxLayout(tsAbout);
-  panAbout = new QWidget(tsAbout);
+  // In a low window the page scrolls instead of holding the window taller.
+  auto* scroller = new QScrollArea(tsAbout);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  ShowsFewerRows(scroller);
+  panAbout = new QWidget(scroller);
   auto* about = new QVBoxLayout(panAbout);
   about->setSpacing(8);
   auto* heading = new QHBoxLayout;
@@ -478,7 +499,11 @@ QWidget* TfrmVeltrumMain::BuildAboutPage() {
   lblWhatIsVeltrum->setFont(headingFont);
   lblWhatMakes->setFont(headingFont);
   about->addStretch(1);
-  page->addWidget(panAbout);
+  scroller->setWidget(panAbout);
+  // On the page's own background, as without the scroll area.
+  scroller->viewport()->setAutoFillBackground(false);
+  panAbout->setAutoFillBackground(false);
+  page->addWidget(scroller);
   return tsAbout;
 }
 

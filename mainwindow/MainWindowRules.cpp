@@ -62,6 +62,10 @@ int TargetListMinimumWidth(int windowWidth) {
   return windowWidth >= kRoomyWindowWidth ? kDesignedWidth : 0;
 }
 
+int SidePaneWidth(int total, int given, int treeNeeds, int paneMinimum) {
+  return std::max(0, std::min({given, total, std::max(paneMinimum, total - treeNeeds)}));
+}
+
 QString LanguageCaption(const QString& word, const QString& code, const QString& name) {
   return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + name).trimmed() +
          QLatin1Char(')');

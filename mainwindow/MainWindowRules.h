@@ -51,6 +51,11 @@ int BrandPanelWidth(int windowWidth);
 // own minimum). A long target shown elsewhere in the panel never narrows it.
 int TargetListMinimumWidth(int windowWidth);
 
+// The file-type pane beside the folder tree, of `total` pixels for both: the width the
+// pane was given, unless that leaves the tree less than `treeNeeds` (its name and first
+// number columns); then the pane gives way, down to `paneMinimum`.
+int SidePaneWidth(int total, int given, int treeNeeds, int paneMinimum);
+
 // "Language... (de Deutsch)": the word, the code and the language's own name, trimmed.
 QString LanguageCaption(const QString& word, const QString& code, const QString& name);
 

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
@@ -113,8 +115,7 @@ void TfrmVeltrumMain::EnterScanningState() {
   btnCancel->setEnabled(false);
   if (btnRestart) btnRestart->setEnabled(false);
   if (panSearch) panSearch->setEnabled(false);
-  actScan->setEnabled(false);
-  actLanguage->setEnabled(false);
+  ShowCommandStates();
   QCoreApplication::processEvents();
 }
 
@@ -126,16 +127,8 @@ void TfrmVeltrumMain::ScanFinished() {
   btnCancel->setVisible(false);
   if (btnRestart) btnRestart->setEnabled(true);
   if (panSearch) panSearch->setEnabled(true);
-  actScan->setEnabled(true);
-  actLanguage->setEnabled(true);
   ScanInProgress = false;
-  const bool zoom = actShowTreemap->isChecked() && vst->TopLevelCount() > 0;
-  actZoom->setEnabled(zoom);
-  actUnzoom->setEnabled(zoom);
-  actSelectParent->setEnabled(true);
-  actResetTreeExpansion->setEnabled(true);
-  if (sbUnzoom) sbUnzoom->setVisible(false);
-  if (sbResetTreeExpansion) sbResetTreeExpansion->setVisible(false);
+  ShowCommandStates();
   update();
   platform::DebugLog("Scan complete");
 }
@@ -186,6 +179,11 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
   });
 }
 
+bool TfrmVeltrumMain::AnyCancelled(const TFreshScan& fresh) {
+  return std::any_of(fresh.Engines.begin(), fresh.Engines.end(),
+                     [](const auto& engine) { return engine && engine->Cancelled(); });
+}
+
 // Step 14: every failed target's error; its engine is freed. Warnings of partial
 // results are gathered beside them.
 void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
@@ -221,21 +219,17 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   scanProgress->setValue(100);
   rootmft = !m.empty() && m.front() ? m.front()->Root() : nullptr;
   UpdateDriveInfo();
-  const bool cancelled = !m.empty() && m.front() && m.front()->Cancelled();
   StatusLine().Show(
-      [elapsedMs, cancelled] {
-        QString status = QStringLiteral("%1 %2 %3")
-                             .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
-        if (cancelled) status += QStringLiteral(" (%1)").arg(T("cancelled"));
-        return status;
+      [elapsedMs] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
       },
       scanWarnings_);
   ScanInProgress = false;
   DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
-  resultsCommandsEnabled_ = true;  // from now on, as long as the window lives
-  ShowCommandStates();
   ViewsLoaded();
+  ShowCommandStates();
 }
 
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
@@ -347,8 +341,11 @@ void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewP
     scanning_ = nullptr;
     TakeEngines(*started, fresh);
     bool anyFailed = false;
-    ReportFailedTargets(fresh, anyFailed);
-    if (!anyFailed) {
+    // What a cancelled scan read is no result: the results shown stay until a scan ends.
+    const bool cancelled = AnyCancelled(fresh);
+    if (cancelled) StatusLine().Show([] { return T("Scan cancelled"); });
+    else ReportFailedTargets(fresh, anyFailed);
+    if (!cancelled && !anyFailed) {
       AdoptResults(fresh);
       adopted = true;
       LoadResults(started->ElapsedMs());

@@ -42,8 +42,11 @@ void TfrmVeltrumMain::ConnectViewCommands() {
   SetViewOptions(*vst, true);
   SetViewOptions(*vstFiles, false);
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-  // F1 on a view opens the manual at the view's section; its rows have none of their own.
+  // F1 opens the manual at the section of the pane with the keyboard (the search box is
+  // the file list's); the views' rows have none of their own.
   toolkit::SetHelpContext(*this, hcMainWindow);
+  toolkit::SetHelpContext(*tsFiles, hcFileList);
+  toolkit::SetHelpContext(*panTreemap, hcTreemap);
   const std::pair<TTreeGridView*, THelpContext> helped[] = {
       {vst, hcFolderTree}, {vstFiles, hcFileList}, {vstExt, hcFileTypes}};
   for (const auto& [view, context] : helped) {

@@ -187,7 +187,9 @@ void TfrmVeltrumMain::restoreWindowState() {
   // loses (until now the tree took all of it, so the designed height held).
   if (layout() != nullptr) layout()->activate();
   SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
-  SetSecondPane(spExt, static_cast<toolkit::TVlPanel*>(panExt)->Width());
+  sidePaneWidth_ = static_cast<toolkit::TVlPanel*>(panExt)->Width();
+  SetSecondPane(spExt, sidePaneWidth_);
+  FitSidePane();
   spTreemap->setStretchFactor(1, 1);
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
@@ -197,8 +199,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
-  actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
-  actUnzoom->setEnabled(false);
+  ShowCommandStates();
   PrepareUpdateCheck();  // the daily check itself waits until the window has shown its start
 }
 

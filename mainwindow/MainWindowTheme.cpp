@@ -46,6 +46,7 @@ void TfrmVeltrumMain::onShowTreemapToggled() {
 
 void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
+  FitSidePane();
   SaveSettings();
 }
 

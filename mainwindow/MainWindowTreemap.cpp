@@ -115,8 +115,7 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   connect(actShowTreemap, &QAction::triggered, this, [this] {
     if (!actShowTreemap->isChecked()) TreemapRoot = nullptr;
     if (actShowTreemap->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
-    actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
-    actUnzoom->setEnabled(actZoom->isEnabled());
+    ShowCommandStates();
   });
   connect(actShowFileTypes, &QAction::triggered, this, [this] {
     if (actShowFileTypes->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
@@ -153,16 +152,11 @@ void TfrmVeltrumMain::ResetTreemapState() {
 
 void TfrmVeltrumMain::FreeTreemapCache() { treemap::FreeTreemapCache(*treemapTree_, *treemapPool_); }
 
-void TfrmVeltrumMain::UpdateZoomButtons() {
-  const bool zoomed = TreemapRoot != nullptr;
-  sbUnzoom->setVisible(zoomed);
-  actUnzoom->setEnabled(zoomed);
-  sbResetTreeExpansion->setVisible(zoomed);
-  if (m.size() == 1 && m.front() && m.front()->Root() != nullptr && zoomed &&
-      TreemapRoot == TFolderTreeTreemap::ToGrid(treemap::FindTargetRootNode(*treemapTree_, m.front()->Root()))) {
-    sbUnzoom->setVisible(false);
-    sbResetTreeExpansion->setVisible(false);
-  }
+grid::PGridNode TfrmVeltrumMain::ZoomRootFor(grid::PGridNode node) const {
+  // The only root of a single target is the whole map: zoomed there, the map is not zoomed.
+  if (node == nullptr || m.size() != 1 || !m.front() || m.front()->Roots().size() != 1) return node;
+  const treemap::PTreemapNode whole = treemap::FindTargetRootNode(*treemapTree_, m.front()->Root());
+  return node == TFolderTreeTreemap::ToGrid(whole) ? nullptr : node;
 }
 
 void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int Height, const QString& FileName,
@@ -242,10 +236,10 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
   request.Shading.GradientEnabled = GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : tm_FastDraw;
-  UpdateZoomButtons();
+  ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
   const TSpaceSums space = SumSpace(ds);
-  request.FreeSpace = {actShowFreeSpace->isChecked() && sbUnzoom->isHidden(), space.Usable(), space.Free};
+  request.FreeSpace = {actShowFreeSpace->isChecked() && TreemapRoot == nullptr, space.Usable(), space.Free};
   if (TreemapRoot) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(TreemapRoot);
     const TTreeNodeData* data = NodeData(*vst, TreemapRoot);

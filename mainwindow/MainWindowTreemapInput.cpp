@@ -192,26 +192,21 @@ void TfrmVeltrumMain::onTreemapDoubleClick() {
   DisableMouseDown = true;
 }
 
+// Key repeats of the zoom keys are not flushed here: Qt has no queue of native keys to
+// empty, and each command is idempotent for the same selection and zoom.
 void TfrmVeltrumMain::zoomIn() {
-  actZoom->setEnabled(false);
   const grid::PGridNode node = FirstSelectedFolder();
-  if (node && node != TreemapRoot) {
+  if (node && ZoomRootFor(node) != TreemapRoot) {
     FreeTreemapCache();
     vst->InvalidateTree();
-    TreemapRoot = node;
+    TreemapRoot = ZoomRootFor(node);
     vst->SetExpanded(node, true);
     DrawTreemap(false, true);
-    sbUnzoom->setVisible(true);
-    sbResetTreeExpansion->setVisible(true);
-    actUnzoom->setEnabled(true);
   }
-  // Key repeats of the zoom key are not flushed here: Qt has no queue of native keys to
-  // empty, and the command is idempotent for the same selection.
-  actZoom->setEnabled(actShowTreemap->isChecked() && vst->TopLevelCount() > 0);
+  ShowCommandStates();
 }
 
 void TfrmVeltrumMain::zoomOut() {
-  actUnzoom->setEnabled(false);
   if (TreemapRoot) {
     grid::PGridNode parent = vst->NodeParent(TreemapRoot);
     if (!parent || parent == vst->RootNode()) {
@@ -220,12 +215,12 @@ void TfrmVeltrumMain::zoomOut() {
       parent = vst->NodeParent(parent);
       if (parent == vst->RootNode()) parent = nullptr;
     }
-    TreemapRoot = parent;
+    TreemapRoot = ZoomRootFor(parent);
   }
   vst->InvalidateTree();
   FreeTreemapCache();
   DrawTreemap(false, true);
-  UpdateZoomButtons();
+  ShowCommandStates();
 }
 
 }  // namespace veltrum::mainwindow

@@ -54,11 +54,8 @@ void TfrmVeltrumMain::PrepareUpdateCheck() {
     updateHost_ = std::make_unique<TWindowUpdateHost>(*this);
     updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, *seams.UpdateEndpoint, seams.Today);
     // A build without an update address has no daily check to switch on: the option is
-    // shown off and greyed out.
-    if (!updateCheck_->HasEndpoint()) {
-      actCheckForUpdates->setChecked(false);
-      actCheckForUpdates->setEnabled(false);
-    }
+    // shown off (and greyed out, as the command states say).
+    if (!updateCheck_->HasEndpoint()) actCheckForUpdates->setChecked(false);
   }
 }
 

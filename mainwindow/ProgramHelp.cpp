@@ -1,29 +1,47 @@
 #include "mainwindow/ProgramHelp.h"
 
-#include <array>
+#include <QApplication>
 
+#include <array>
+#include <string_view>
+
+#include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ProductBuild.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "platform/DebugLog.h"
+#include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/toolkit/ApplicationHelp.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
-constexpr std::array<THelpSection, 4> kSections = {{
+constexpr std::array<THelpSection, 5> kSections = {{
     {hcMainWindow, "using-veltrum"},
     {hcFolderTree, "the-folder-tree"},
     {hcFileList, "the-file-list"},
     {hcFileTypes, "the-file-types"},
+    {hcTreemap, "the-treemap"},
 }};
+
+// A desktop without a browser opens nothing: the user is told where the manual is (its
+// whole path or address), so it can be read some other way.
+void TellManualNotShown(const std::string& where) {
+  platform::DebugLog("The manual could not be opened: " + where);
+  const QString text = l10n::Translate(QStringLiteral("No web browser could show the manual. It is at %1."));
+  const QString shown = formatting::ShownInput(platform::DecodeFileName(where), std::string_view::npos);
+  ShowMessageDialog(QApplication::activeWindow(), text.arg(shown), TMsgDlgType::mtError, mbOK);
+}
 
 bool OpenHelp(int HelpContext, const std::string& manualPath, const std::string& helpAddress) {
   const std::string section = HelpSectionOf(HelpContext);
   platform::Launcher& launcher = *DesktopSeams().Launcher;
-  if (!helpAddress.empty()) return launcher.OpenWebPage(section.empty() ? helpAddress : helpAddress + '#' + section);
-  const bool opened = launcher.OpenDocumentAt(manualPath, section);
-  if (!opened) platform::DebugLog("The manual could not be opened: " + manualPath);
+  const bool opened = helpAddress.empty()
+                          ? launcher.HasDocumentViewer(manualPath) && launcher.OpenDocumentAt(manualPath, section)
+                          : launcher.OpenWebPage(section.empty() ? helpAddress : helpAddress + '#' + section);
+  if (!opened) TellManualNotShown(helpAddress.empty() ? manualPath : helpAddress);
   return opened;
 }
 

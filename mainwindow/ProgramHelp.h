@@ -1,8 +1,8 @@
 // The program's help: the manual installed beside the program (manual.html, made from
 // the README at build time), or the build's help address where it names one, opened
-// through the desktop seam's launcher at the section of a help context. The window's
-// form and views carry the contexts; F1 on a view reaches them through the toolkit's
-// application help.
+// through the desktop seam's launcher at the section of a help context; where no browser
+// can show the manual, the user is told where it is. The window's form, pages and panes
+// carry the contexts; F1 reaches them through the toolkit's application help.
 #pragma once
 
 #include <span>
@@ -16,6 +16,7 @@ enum THelpContext : int {
   hcFolderTree = 110,
   hcFileList = 120,
   hcFileTypes = 130,
+  hcTreemap = 140,
 };
 
 struct THelpSection {

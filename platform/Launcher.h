@@ -22,6 +22,9 @@ class Launcher {
   // Opens a local document (a page of the program's own) at a section (a fragment
   // name; empty: its start) with the desktop's default application.
   virtual bool OpenDocumentAt(const std::string& path, const std::string& section) = 0;
+  // Whether the desktop has a program to show the local document (an application for
+  // its type, or a web browser), since the opener may start and then find none.
+  virtual bool HasDocumentViewer(const std::string& /*path*/) const { return true; }
   // Shows the items in the file manager, selected, in their folder (all of one folder).
   virtual bool ShowItems(const std::vector<std::string>& paths) = 0;
   // Shows the file manager's properties of the items.

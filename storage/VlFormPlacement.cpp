@@ -246,6 +246,8 @@ void TVlFormPlacement::SyncFormHook() {
     FForm->SetFixedToCurrentSize(true);
     return;
   }
+  // Limits of zero are none of the placement's: the form keeps its own minimum.
+  if (!hook) return;
   using C = TVlWinMinMaxInfo;
   FForm->SetSizeLimits(QSize(FWinMinMaxInfo.Get(C::MinTrackWidth), FWinMinMaxInfo.Get(C::MinTrackHeight)),
                        QSize(FWinMinMaxInfo.Get(C::MaxTrackWidth), FWinMinMaxInfo.Get(C::MaxTrackHeight)));

@@ -8,6 +8,7 @@
 #include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -22,7 +23,7 @@ QMimeType MimeTypeOfExtension(std::u16string_view extension) {
   static const QMimeDatabase database;
   const std::string key = ExtensionKey(extension);
   if (key.empty()) return {};
-  return database.mimeTypeForFile(QStringLiteral("x") + QString::fromStdU16String(platform::DecodeFileName(key)),
+  return database.mimeTypeForFile(QStringLiteral("x") + platform::PathFromNative(key),
                                   QMimeDatabase::MatchExtension);
 }
 

@@ -7,8 +7,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <exception>
+
 #include "platform/DebugLog.h"
+#include "platform/MimeApps.h"
 #include "platform/PathParts.h"
+#include "platform/desktop/DesktopApplications.h"
 #include "platform/toolkit/NativePath.h"
 
 namespace veltrum::platform {
@@ -53,6 +58,22 @@ bool SystemLauncher::OpenDocumentAt(const std::string& path, const std::string& 
   QUrl url = FileUrl(path);
   if (!section.empty()) url.setFragment(QString::fromStdString(section));
   return QDesktopServices::openUrl(url);
+}
+
+bool SystemLauncher::HasDocumentViewer(const std::string& path) const {
+  // The desktop's opener hands a document to the application associated with its type,
+  // else to a web browser it finds on the PATH.
+  try {
+    if (!MimeAppsIndex(XdgFoldersFromEnvironment()).ApplicationIdsFor(MimeTypeOfItem(path)).empty()) return true;
+  } catch (const std::exception& error) {
+    DebugLog(std::string("The desktop's applications could not be read: ") + error.what());
+  }
+  QStringList browsers{QStringLiteral("x-www-browser"), QStringLiteral("www-browser")};
+  // $BROWSER may list several commands, each with its arguments.
+  for (const QString& command : qEnvironmentVariable("BROWSER").split(u':', Qt::SkipEmptyParts))
+    browsers << command.section(u' ', 0, 0, QString::SectionSkipEmpty);
+  return std::any_of(browsers.begin(), browsers.end(),
+                     [](const QString& browser) { return !QStandardPaths::findExecutable(browser).isEmpty(); });
 }
 
 bool SystemLauncher::CallFileManager(const char* method, const std::vector<std::string>& paths) {

@@ -1,4 +1,5 @@
-// The launcher on a Linux desktop: files and web pages through QDesktopServices, the
+// The launcher on a Linux desktop: files and web pages through QDesktopServices (a
+// document's viewer looked for as the desktop's opener looks for it), the
 // file manager through org.freedesktop.FileManager1 on the session bus (ShowItems,
 // ShowItemProperties; without a file manager the folder is opened instead), the
 // terminal ("x-terminal-emulator") in a folder, and programs started detached with an
@@ -23,6 +24,7 @@ class SystemLauncher : public Launcher {
   bool OpenPath(const std::string& path) override;
   bool OpenWebPage(const std::string& url) override;
   bool OpenDocumentAt(const std::string& path, const std::string& section) override;
+  bool HasDocumentViewer(const std::string& path) const override;
   bool ShowItems(const std::vector<std::string>& paths) override;
   bool ShowItemProperties(const std::vector<std::string>& paths) override;
   bool OpenTerminal(const std::string& folder) override;

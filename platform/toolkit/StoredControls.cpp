@@ -5,7 +5,7 @@
 
 namespace veltrum::toolkit {
 
-int TVlPanel::Width() const { return ShownSize().width(); }
+int TVlPanel::Width() const { return FKeptWidth > 0 ? FKeptWidth : ShownSize().width(); }
 int TVlPanel::Height() const { return ShownSize().height(); }
 
 QSize TVlPanel::ShownSize() const {
@@ -20,6 +20,7 @@ void TVlPanel::resizeEvent(QResizeEvent* event) {
 
 void TVlPanel::SetWidth(int value) {
   FWidth = value;
+  FKeptWidth = 0;
   if (FShownSize.isValid()) FShownSize.setWidth(value);
   resize(value, height());
   updateGeometry();

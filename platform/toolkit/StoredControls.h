@@ -16,7 +16,9 @@ namespace veltrum::toolkit {
 // A panel whose Width and Height can be set; a set size is also its size hint, so a
 // layout or splitter that honours hints keeps it. A hidden panel reports the size it
 // had when last shown (a splitter leaves a hidden pane no size), so a pane stored while
-// hidden comes back at its size when shown again.
+// hidden comes back at its size when shown again. A pane a splitter squeezes for lack
+// of room may keep a wider width, which Width then reports, so the width stored is the
+// one it takes back when there is room again.
 class TVlPanel : public QFrame {
   Q_OBJECT
   Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -28,6 +30,8 @@ class TVlPanel : public QFrame {
   int Height() const;
   void SetWidth(int value);
   void SetHeight(int value);
+  // The width kept while the pane is shown narrower; 0: none (SetWidth clears it).
+  void SetKeptWidth(int value) { FKeptWidth = value; }
   QSize sizeHint() const override;
 
  protected:
@@ -37,6 +41,7 @@ class TVlPanel : public QFrame {
   QSize ShownSize() const;
   int FWidth = -1;
   int FHeight = -1;
+  int FKeptWidth = 0;
   QSize FShownSize;  // the last size while visible; invalid before the first
 };
 

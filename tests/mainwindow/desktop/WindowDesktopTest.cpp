@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -410,21 +413,58 @@ TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
 
 // F1 on a view opens the manual installed with the program at the view's section,
 // through the desktop's launcher; a build with a help address opens that page at the
-// same section instead.
+// same section instead. The search box is the file list's, and a click on the treemap
+// gives it the keyboard and its own section.
 TEST_F(WindowDesktop, F1OnAViewOpensTheManualAtItsSection) {
   const std::string manual = VELTRUM_MANUAL_FILE;
   InstallProgramHelp(manual, "");
   const auto window = MakeWindow();
   window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   for (TTreeGridView* view : {window->vst, window->vstFiles, window->vstExt}) QTest::keyClick(view, Qt::Key_F1);
+  window->pageTabs->setCurrentWidget(window->tsFiles);
+  window->edFileSearch->setFocus();
+  QTest::keyClick(window->edFileSearch, Qt::Key_F1);
+  window->pageTabs->setCurrentWidget(window->tsTree);
+  window->vstExt->setFocus();
+  QTest::mouseClick(window->pbTreemap, Qt::LeftButton);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
   InstallProgramHelp(manual, "https://help.veltrum.test/manual");
   QTest::keyClick(window->vst, Qt::Key_F1);
   toolkit::SetApplicationHelpHandler(nullptr);
   EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"document", {manual, "the-folder-tree"}, ""},
                                                 {"document", {manual, "the-file-list"}, ""},
                                                 {"document", {manual, "the-file-types"}, ""},
+                                                {"document", {manual, "the-file-list"}, ""},
+                                                {"document", {manual, "the-treemap"}, ""},
                                                 {"web", {"https://help.veltrum.test/manual#the-folder-tree"}, ""}}));
+  EXPECT_TRUE(messages_.Requests.empty());
+}
+
+// Without a program to show the manual, or when the desktop's opener fails, F1 says so
+// and where the manual is, instead of doing nothing.
+TEST_F(WindowDesktop, F1WithoutAViewerTellsWhereTheManualIs) {
+  const std::string manual = "/opt/veltrum/manual.html";
+  InstallProgramHelp(manual, "");
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  const std::pair<bool, bool> desktops[] = {{false, true}, {true, false}};  // {a viewer, the opener succeeds}
+  for (const auto& [viewer, succeed] : desktops) {
+    SCOPED_TRACE(viewer ? "the opener fails" : "no viewer");
+    launcher_.viewer = viewer;
+    launcher_.succeed = succeed;
+    messages_.Requests.clear();
+    QTest::keyClick(window->vst, Qt::Key_F1);
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    EXPECT_TRUE(messages_.Requests.front().Content.contains(QString::fromStdString(manual)))
+        << messages_.Requests.front().Content.toStdString();
+  }
+  toolkit::SetApplicationHelpHandler(nullptr);
+  EXPECT_EQ(launcher_.calls, (std::vector<Call>{{"document", {manual, "the-folder-tree"}, ""}}))
+      << "without a viewer nothing is started";
 }
 
 // Every section help opens is a heading of the manual the build made from the README.

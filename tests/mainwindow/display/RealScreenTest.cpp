@@ -350,6 +350,21 @@ class TMountedFolder {
   bool mounted_ = false;
 };
 
+// An entry of the program's open pop-up menu (or menu bar menu), by its text.
+QJsonObject OpenMenuEntry(TScreenSession& s, const QString& text) {
+  for (const QJsonObject& menu : Windows(s, QStringLiteral("QMenu"))) {
+    for (const QJsonValue& entry : menu[QStringLiteral("entries")].toArray())
+      if (entry[QStringLiteral("text")].toString().remove(u'&') == text) return entry.toObject();
+  }
+  return {};
+}
+
+void ExpectMessageSays(TScreenSession& s, const QString& part) {
+  ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QMessageBox")).empty(); })) << "nothing is told";
+  const QString text = Windows(s, QStringLiteral("QMessageBox")).front()[QStringLiteral("text")].toString();
+  EXPECT_TRUE(text.contains(part)) << text.toStdString();
+}
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -631,7 +646,7 @@ std::vector<TCase> Cases() {
            EXPECT_NE(TreeState(s)[QStringLiteral("offset")].toInt(), 0) << "the tree did not scroll";
            *keptBefore = KeptState(s);
          }},
-        {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("g")); },
+        {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("d")); },
          [keptBefore](TScreenSession& s) {
            EXPECT_EQ(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("text")].toString(),
                      QStringLiteral("Durchsuchen"));
@@ -709,14 +724,14 @@ std::vector<TCase> Cases() {
 
       {"NarrowWindow",
        [](TScreenSession& s) {
-         WriteSettings(s, QStringLiteral("FormWidth=800\nFormHeight=600\n"));
+         WriteSettings(s, QStringLiteral("FormWidth=960\nFormHeight=600\n"));
          return ScanData(s);
        },
        {{"scanned", {}, [remembered](TScreenSession& s) {
-           EXPECT_LE(ClientRect(s).width(), 800);
+           EXPECT_LE(ClientRect(s).width(), 960);
            *remembered = s.WidgetRect(QStringLiteral("panTreemap"));
          }},
-        {"taller", [](TScreenSession& s) { s.ResizeWindow({800, 900}); },
+        {"taller", [](TScreenSession& s) { s.ResizeWindow({960, 900}); },
          [remembered](TScreenSession& s) {
            EXPECT_GE(ClientRect(s).height(), 850);
            // Of 300 pixels more the map takes its part, as the tree does.
@@ -853,6 +868,84 @@ std::vector<TCase> Cases() {
          },
          kUnderABox},
         {"language kept", [](TScreenSession& s) { s.Key(QStringLiteral("Escape")); }}}},
+
+      // One minimum, 960 x 250, whatever the panels hold: every page fits it. At 960
+      // pixels a file-type pane the user made wide gives way so the tree keeps its number
+      // columns, and it takes its width back when the window widens again.
+      {"SmallestWindowKeepsItsPanesAndNumbers",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("panExt_Width=600\n"));
+         return ScanData(s);
+       },
+       {scanned,
+        {"at its smallest", [](TScreenSession& s) { s.ResizeWindow({400, 120}); },
+         [](TScreenSession& s) {
+           EXPECT_EQ(s.Ask(QStringLiteral("geometry"))[QStringLiteral("minimum")].toArray(), (QJsonArray{960, 250}));
+           EXPECT_EQ(ClientRect(s).size(), QSize(960, 250));
+         }},
+        {"file view at its smallest", [](TScreenSession& s) { ClickTab(s, 1); }},
+        {"about at its smallest", [](TScreenSession& s) { ClickTab(s, 2); }},
+        {"960 wide", [](TScreenSession& s) {
+           ClickTab(s, 0);
+           s.ResizeWindow({960, 700});
+         },
+         [](TScreenSession& s) {
+           ASSERT_EQ(ClientRect(s).width(), 960);
+           const QRect tree = s.WidgetRect(QStringLiteral("vst"));
+           for (const int column : {1, 2})  // % of Parent and Size
+             EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), column).right(), tree.right()) << "column " << column;
+           EXPECT_LT(s.WidgetRect(QStringLiteral("panExt")).width(), 600) << "the file-type pane did not give way";
+         }},
+        {"wide again", [](TScreenSession& s) { s.ResizeWindow({1400, 800}); },
+         [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 600); }}}},
+
+      // A command that cannot run is greyed alike in the menu bar and the context menu,
+      // and its key says why; F1 without a browser says where the manual is.
+      {"GreyedCommandsSayWhy", ScanData,
+       {scanned,
+        {"reselect child's key", [](TScreenSession& s) { s.Key(QStringLiteral("F7")); },
+         [](TScreenSession& s) { ExpectMessageSays(s, QStringLiteral("Select Parent")); }, kUnderABox},
+        {"zoomed in and out", [](TScreenSession& s) {
+           ClickButton(s, QStringLiteral("OK"));
+           ClickRow(s, s.Data() + QStringLiteral("/docs"));
+           s.Key(QStringLiteral("F10"));
+           s.Key(QStringLiteral("F11"));
+         },
+         [](TScreenSession& s) {
+           EXPECT_FALSE(s.Ask(QStringLiteral("widget sbUnzoom"))[QStringLiteral("visible")].toBool());
+         }},
+        {"file menu", [](TScreenSession& s) {
+           s.Click(s.MenuEntryRect(QStringLiteral("MainMenu1"), QStringLiteral("File1")).center());
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QMenu")).empty(); });
+         },
+         [](TScreenSession& s) {
+           for (const char* greyed : {"actUnzoom", "actReselectChild"})
+             EXPECT_FALSE(s.MenuEntryRect(QStringLiteral("File1"), QLatin1String(greyed)).isNull()) << greyed;
+           EXPECT_FALSE(OpenMenuEntry(s, QStringLiteral("Unzoom Treemap"))[QStringLiteral("enabled")].toBool(true));
+           EXPECT_FALSE(OpenMenuEntry(s, QStringLiteral("Reselect Child"))[QStringLiteral("enabled")].toBool(true));
+           EXPECT_TRUE(OpenMenuEntry(s, QStringLiteral("Zoom Treemap"))[QStringLiteral("enabled")].toBool());
+         },
+         kUnderABox},
+        {"treemap's context menu", [](TScreenSession& s) {
+           s.Key(QStringLiteral("Escape"));
+           const QRect map = s.WidgetRect(QStringLiteral("pbTreemap"));
+           s.Click(QPoint(map.left() + map.width() / 4, map.top() + map.height() / 2), 3);
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QMenu")).empty(); });
+         },
+         [](TScreenSession& s) {
+           const QJsonObject unzoom = OpenMenuEntry(s, QStringLiteral("Unzoom Treemap"));
+           ASSERT_FALSE(unzoom.isEmpty()) << "no Unzoom in the treemap's menu";
+           EXPECT_FALSE(unzoom[QStringLiteral("enabled")].toBool(true));
+         },
+         kUnderABox},
+        {"help in the search box", [](TScreenSession& s) {
+           s.Key(QStringLiteral("Escape"));
+           ClickTab(s, 1);
+           ClickWidget(s, QStringLiteral("edFileSearch"));
+           s.Key(QStringLiteral("F1"));
+         },
+         [](TScreenSession& s) { ExpectMessageSays(s, QStringLiteral("manual.html")); }, kUnderABox},
+        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
   };
 }
 

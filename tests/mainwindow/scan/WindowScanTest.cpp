@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "../window/WindowFixture.h"
@@ -362,22 +363,42 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
 }
 
-TEST_F(WindowScanTest, CancelKeepsWhatWasRead) {
-  test::MakeFixtureTree(Tree(), 3000);
-  QTimer canceller;
-  QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
-    if (window_->btnCancel->isEnabled()) {  // the engines are made
-      window_->btnCancel->click();
-      canceller.stop();
+// A cancelled scan read only part of its target, so it is no result: the complete
+// results shown before stay, with their totals, and the status says the scan was
+// cancelled. Cancel and Escape stop it alike; a first scan cancelled leaves the views
+// empty.
+TEST_F(WindowScanTest, CancelOrEscapeKeepsTheResultsShownBefore) {
+  test::MakeFixtureTree(Tree(), 20);
+  const std::string other = Folder() + "/other";
+  test::MakeFixtureTree(other, 3000);
+  const std::function<void()> stops[] = {[this] { window_->btnCancel->click(); },
+                                         [this] { QTest::keyClick(window_.get(), Qt::Key_Escape); }};
+  for (const bool earlier : {false, true}) {
+    for (const auto& stop : stops) {
+      SCOPED_TRACE(earlier ? "complete results shown" : "nothing shown");
+      if (earlier) ScanFolderEntry(Tree());
+      const std::size_t rows = earlier ? NodeCount() : 0;
+      QTimer canceller;
+      QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
+        if (!window_->btnCancel->isEnabled()) return;  // until the engines are made
+        stop();
+        canceller.stop();
+      });
+      canceller.start(0);
+      ScanFolderEntry(other);
+      EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("Scan cancelled"));
+      EXPECT_FALSE(window_->Busy());
+      EXPECT_EQ(NodeCount(), rows);
+      if (!earlier) {
+        EXPECT_TRUE(window_->m.empty());
+        continue;
+      }
+      ASSERT_EQ(window_->m.size(), 1u);
+      EXPECT_FALSE(window_->m[0]->Cancelled());
+      EXPECT_EQ(window_->m[0]->Root(), window_->rootmft);
+      EXPECT_EQ(scan::GetFullPath(window_->rootmft), QString::fromStdString(Tree()).toStdU16String());
     }
-  });
-  canceller.start(0);
-  ScanFolderEntry(Tree());
-  ASSERT_EQ(window_->m.size(), 1u);
-  ASSERT_TRUE(window_->m[0]);
-  EXPECT_TRUE(window_->m[0]->Cancelled());
-  EXPECT_TRUE(window_->lblStatus->text().endsWith(QStringLiteral("(cancelled)"))) << window_->lblStatus->text().toStdString();
-  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  }
 }
 
 TEST_F(WindowScanTest, TargetThatCannotBeReadGivesAnErrorAndEmptyViews) {

@@ -85,6 +85,22 @@ TEST(WindowRules, AFrameIsFittedIntoTheAvailableScreen) {
   EXPECT_EQ(FitFrameToScreen({5, 5, 10, 10}, QRect()), QRect(5, 5, 10, 10));  // no screen known
 }
 
+// The file-type pane keeps its width while the tree keeps its numbers, then gives way
+// down to its minimum, and never takes more than there is.
+TEST(WindowRules, SidePaneGivesWayToTheTreesNumbers) {
+  struct Case {
+    int total, given, treeNeeds, expected;
+  };
+  constexpr Case cases[] = {
+      {1400, 488, 420, 488},  // room for both
+      {800, 488, 420, 380},   // the pane gives way
+      {500, 488, 420, 120},   // down to its minimum
+      {1000, 200, 420, 200},  // a narrow pane stays as narrow as it was made
+      {100, 488, 420, 100},   // never wider than the whole
+  };
+  for (const Case& c : cases) EXPECT_EQ(SidePaneWidth(c.total, c.given, c.treeNeeds, 120), c.expected) << c.total;
+}
+
 TEST(WindowRules, ScalingAndValueRanges) {
   EXPECT_EQ(MulDiv(1500, 96, 144), 1000);
   EXPECT_EQ(MulDiv(12, 144, 96), 18);

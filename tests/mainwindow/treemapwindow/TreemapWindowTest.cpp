@@ -11,14 +11,18 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/Theme.h"
@@ -220,10 +224,10 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   window_->onTreemapDoubleClick();
   EXPECT_EQ(window_->TreemapRoot, Node("/sub"));
   window_->zoomOut();
-  EXPECT_EQ(window_->TreemapRoot, window_->vst->GetFirstChildNoInit(window_->vst->RootNode()));
-  EXPECT_TRUE(window_->sbUnzoom->isHidden());  // a single target's root looks unzoomed
-  window_->zoomOut();
-  EXPECT_EQ(window_->TreemapRoot, nullptr);  // up from a target's root: unzoomed
+  // Up to a single target's root: that is the whole map, so no zoom is left to undo.
+  EXPECT_EQ(window_->TreemapRoot, nullptr);
+  EXPECT_TRUE(window_->sbUnzoom->isHidden());
+  EXPECT_FALSE(window_->actUnzoom->isEnabled());
   // Hiding the map forgets the zoom.
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
@@ -395,6 +399,154 @@ TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
   window_->DrawTreemap(true, true);
   EXPECT_TRUE(window_->TreemapPicture().isNull());
   EXPECT_TRUE(window_->ExtSizes.Rows().empty());
+}
+
+// Every command shows one state wherever it appears: its entry in the main menu, in the
+// treemap's context menu, the ".." button for Unzoom, and its key, which tells why it
+// cannot run instead of doing nothing. One row per command of the action table, with the
+// states it can run in:
+//   f  the fresh window          s  scanned                  p  after Select Parent
+//   z  zoomed into a folder      o  zoomed out to the target h  the treemap hidden
+//   d  a desktop without a terminal, a build without an update address
+//   b  while a second scan runs
+struct TCommandStates {
+  const char* Name;
+  const char* AvailableIn;
+};
+constexpr const char* kEverywhere = "fspzohdb";
+constexpr const char* kWithResults = "spzohdb";
+constexpr const char* kNoScan = "fspzohd";
+constexpr TCommandStates kCommandStates[] = {
+    {"actScan", kNoScan},
+    {"actSelectFolder", kNoScan},
+    {"actSelectMultiple", kNoScan},
+    {"actSelectCSV", kNoScan},
+    {"actSelectMFT", kNoScan},
+    {"actResetTreeExpansion", kWithResults},
+    {"actSelectParent", kWithResults},
+    {"actReselectChild", "p"},
+    {"actShowFileTypes", kEverywhere},
+    {"actShowTreemap", kEverywhere},
+    {"actZoom", "spzodb"},
+    {"actUnzoom", "z"},
+    {"actExportTreemap", kWithResults},
+    {"actOpen", kEverywhere},
+    {"actExplorerHere", kWithResults},
+    {"actCommandPromptHere", "spzohb"},
+    {"actCopyPath", kWithResults},
+    {"actDeleteRecycle", kWithResults},
+    {"actDeleteNoRecycle", kWithResults},
+    {"actProperties", kEverywhere},
+    {"actExport", kWithResults},
+    {"actExportVisible", kWithResults},
+    {"actExportFileTypes", kWithResults},
+    {"actDisplayDynamic", kEverywhere},
+    {"actDisplayBytes", kEverywhere},
+    {"actDisplayKB", kEverywhere},
+    {"actDisplayMB", kEverywhere},
+    {"actDisplayGB", kEverywhere},
+    {"actDisplayTB", kEverywhere},
+    {"actWindowsContextMenu", kEverywhere},
+    {"actRunAsAdmin", kEverywhere},
+    {"actRestartAsAdmin", kEverywhere},
+    {"actCheckForUpdates", "fspzohb"},
+    {"actCheckForUpdatesNow", kEverywhere},
+    {"actAutoScan", kEverywhere},
+    {"actShowAllocatedSize", kEverywhere},
+    {"actShowFreeSpace", kEverywhere},
+    {"actShowTreemapFilenames", kEverywhere},
+    {"actSetColors", kEverywhere},
+    {"actLanguage", kNoScan},
+};
+
+class CommandStatesTest : public TreemapWindowTest {
+ protected:
+  // The context menu's entries by caption, with whether each is enabled.
+  std::map<QString, bool> ContextMenuEntries() {
+    std::map<QString, bool> entries;
+    seams_.RunMenu = [&entries](QMenu& menu, const QPoint&) -> QAction* {
+      for (const QAction* action : menu.actions()) entries[action->text()] = action->isEnabled();
+      return nullptr;
+    };
+    InstallDesktopSeams();
+    if (window_->vst->SelectedCount() > 0) window_->ShowShellContextMenu(window_->vst, QPoint(5, 5), true);
+    return entries;
+  }
+  // Presses the command's key on the folder tree: the key of a command that cannot run
+  // says why, and the command does not run.
+  void ExpectKeyTellsWhy(QAction* action) {
+    const QKeyCombination key = action->shortcut()[0];
+    int runs = 0;
+    const QMetaObject::Connection counting = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+    const std::size_t told = messages_.Requests.size();
+    QTest::keyClick(window_->vst, key.key(), key.keyboardModifiers());
+    QObject::disconnect(counting);
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(messages_.Requests.size(), told + 1) << "the key says nothing";
+    EXPECT_EQ(messages_.Requests.back().Content, window_->CommandUnavailable(action));
+  }
+  void ExpectStates(char state) {
+    SCOPED_TRACE(std::string("state ") + state);
+    window_->vst->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window_->vst);
+    const std::map<QString, bool> menu = ContextMenuEntries();
+    EXPECT_EQ(menu.empty(), state == 'f');
+    for (const TCommandStates& row : kCommandStates) {
+      SCOPED_TRACE(row.Name);
+      QAction* action = window_->ActionByName(QString::fromLatin1(row.Name));
+      ASSERT_NE(action, nullptr);
+      const bool available = std::strchr(row.AvailableIn, state) != nullptr;
+      EXPECT_EQ(action->isEnabled(), available);
+      EXPECT_EQ(window_->CommandUnavailable(action).isEmpty(), available);
+      if (const auto entry = menu.find(action->text()); entry != menu.end()) {
+        EXPECT_EQ(entry->second, available) << "the context menu";
+      }
+      if (!available && !action->shortcut().isEmpty()) ExpectKeyTellsWhy(action);
+    }
+    EXPECT_EQ(window_->saveTreemapImageItem->isEnabled(), window_->actExportTreemap->isEnabled());
+    EXPECT_EQ(window_->sbUnzoom->isVisibleTo(window_.get()), window_->actUnzoom->isEnabled());
+  }
+};
+
+TEST_F(CommandStatesTest, EveryCommandShowsOneStateInEveryPlace) {
+  ASSERT_EQ(std::size(kCommandStates), ActionEntries().size());
+  for (std::size_t i = 0; i < ActionEntries().size(); ++i)
+    ASSERT_STREQ(kCommandStates[i].Name, ActionEntries()[i].Name);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  ExpectStates('f');
+  ScanFixture();
+  ExpectStates('s');
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/a.TXT"), true);
+  window_->vst->SetFocusedNode(Node("/a.TXT"));
+  window_->actSelectParent->trigger();
+  ExpectStates('p');
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub"), true);
+  window_->actZoom->trigger();
+  ASSERT_EQ(window_->TreemapRoot, Node("/sub"));
+  ExpectStates('z');
+  window_->actUnzoom->trigger();
+  ExpectStates('o');
+  window_->actShowTreemap->trigger();
+  ExpectStates('h');
+  window_->actShowTreemap->trigger();
+  launcher_.terminal = false;
+  seams_.UpdateEndpoint = QString();
+  InstallDesktopSeams();
+  ExpectStates('d');
+  launcher_.terminal = true;
+  seams_.UpdateEndpoint = QStringLiteral("http://127.0.0.1:1/check?v=4.05");
+  InstallDesktopSeams();
+  bool checkedDuringTheScan = false;
+  QTimer::singleShot(0, window_.get(), [&] {  // inside the scan's own event processing
+    ASSERT_TRUE(window_->Busy());
+    ExpectStates('b');
+    checkedDuringTheScan = true;
+  });
+  window_->btnScan->click();
+  EXPECT_TRUE(checkedDuringTheScan);
 }
 
 // The 8-bit fields hold UTF-8: a cut never splits a character.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -43,6 +44,12 @@ QApplication& Application() {
   std::unique_ptr<QApplication>& application = ApplicationObject();
   if (!application) application = std::make_unique<QApplication>(argc, argv);
   return *application;
+}
+
+QSize ContentsMinimumAt(TfrmVeltrumMain& window, int width) {
+  window.resize(width, 600);
+  QCoreApplication::processEvents();  // the resize arrives, and the layout takes it in
+  return window.layout()->totalMinimumSize();
 }
 
 int ScriptedMessages::MessageBoxOrDialog(const TMessageRequest& request) {

@@ -36,6 +36,10 @@ class ScriptedMessages : public TMessageDialogBackend {
   std::deque<int> Answers;
 };
 
+// The least size the window's contents need once the window is `width` wide (its
+// panels narrow some controls by the window's width).
+QSize ContentsMinimumAt(TfrmVeltrumMain& window, int width);
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

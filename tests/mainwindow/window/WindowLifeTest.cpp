@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -45,7 +46,7 @@ constexpr ExpectedAction kExpected[] = {
     {"actScan", "F5", true, false}, {"actSelectFolder", "F3", true, false},
     {"actSelectMultiple", "Alt+F3", true, false}, {"actSelectCSV", "Shift+F3", true, false},
     {"actSelectMFT", "Ctrl+Alt+F3", true, false}, {"actResetTreeExpansion", "F4", false, false},
-    {"actSelectParent", "F6", false, false}, {"actReselectChild", "F7", true, false},
+    {"actSelectParent", "F6", false, false}, {"actReselectChild", "F7", false, false},
     {"actShowFileTypes", "F8", true, true}, {"actShowTreemap", "F9", true, true}, {"actZoom", "F10", false, false},
     {"actUnzoom", "F11", false, false}, {"actExportTreemap", "", false, false}, {"actOpen", "Return", true, false},
     {"actExplorerHere", "Ctrl+E", false, false}, {"actCommandPromptHere", "Ctrl+P", false, false},
@@ -81,6 +82,24 @@ TEST_F(WindowLife, EveryActionHasItsDesignedShortcutAndInitialState) {
   window->actDisplayKB->trigger();
   EXPECT_FALSE(window->actDisplayDynamic->isChecked());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayKB);
+}
+
+// The window has one minimum, whatever its panels hold, and everything in it fits in
+// that size: no control's own minimum pushes the window wider or taller.
+TEST_F(WindowLife, OneFixedMinimumThatEverythingFitsIn) {
+  const auto window = MakeWindow();
+  window->panWarning->setVisible(true);  // as for a user who is not root
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (const int width : {1400, 1100, 960}) {
+    SCOPED_TRACE(width);
+    const QSize contents = ContentsMinimumAt(*window, width);
+    EXPECT_EQ(window->minimumSize(), QSize(960, 250));
+    EXPECT_LE(contents.width(), width);
+    EXPECT_LE(contents.height(), 250);
+  }
+  window->resize(300, 100);
+  EXPECT_EQ(window->size(), QSize(960, 250));
 }
 
 TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {

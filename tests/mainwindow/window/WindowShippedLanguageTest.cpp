@@ -92,5 +92,20 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   EXPECT_EQ(window->btnScan->text(), QStringLiteral("Scan"));
 }
 
+// German captions are longer: the window's fixed minimum holds them all the same.
+TEST_F(ShippedLanguages, GermanFitsTheWindowsMinimum) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ChooseLanguage(*window, QStringLiteral("German (de)"));
+  window->panWarning->setVisible(true);
+  for (QWidget* page : {window->tsTree, window->tsFiles, window->tsAbout}) {
+    window->pageTabs->setCurrentWidget(page);
+    const QSize contents = ContentsMinimumAt(*window, 960);
+    EXPECT_LE(contents.width(), 960) << page->objectName().toStdString();
+    EXPECT_LE(contents.height(), 250) << page->objectName().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow::test

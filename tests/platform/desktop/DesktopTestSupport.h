@@ -89,6 +89,7 @@ class RecordingLauncher : public platform::Launcher {
   };
   std::vector<Call> calls;
   bool terminal = true;  // whether a terminal program is installed
+  bool viewer = true;    // whether a program to show documents is installed
   bool succeed = true;   // false: every call fails, as on a desktop without the program
 
   bool OpenPath(const std::string& path) override { return Record("open", {path}); }
@@ -100,6 +101,7 @@ class RecordingLauncher : public platform::Launcher {
   bool ShowItemProperties(const std::vector<std::string>& paths) override { return Record("properties", paths); }
   bool OpenTerminal(const std::string& folder) override { return Record("terminal", {}, folder); }
   bool HasTerminal() const override { return terminal; }
+  bool HasDocumentViewer(const std::string&) const override { return viewer; }
   bool StartProgram(const std::vector<std::string>& argv, const std::string& folder) override {
     return Record("start", argv, folder);
   }

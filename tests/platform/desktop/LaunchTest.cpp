@@ -68,6 +68,32 @@ TEST_F(LaunchTest, ItemsOfTypesNoApplicationSharesOfferNone) {
   }
 }
 
+// The manual is shown when the desktop's opener has something to hand it to: an
+// application for its type, else a web browser on the PATH. Without either, nothing
+// would open, so the program can say so instead.
+TEST_F(LaunchTest, ADocumentViewerIsAnApplicationForItsTypeOrABrowser) {
+  const std::string manual = temp_ / "work/manual.html";
+  WriteText(manual, "<!DOCTYPE html><html><body>manual</body></html>\n");
+  const std::string searched = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string dataFolders = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
+  setenv("PATH", (temp_ / "bin").c_str(), 1);
+  // The system's MIME types, but none of its applications.
+  std::filesystem::create_directories(temp_ / "share");
+  std::filesystem::create_directory_symlink("/usr/share/mime", temp_ / "share/mime");
+  setenv("XDG_DATA_DIRS", (temp_ / "share").c_str(), 1);
+  unsetenv("BROWSER");
+  SystemLauncher launcher(QDBusConnection(QStringLiteral("none")), "x-terminal-emulator");
+  EXPECT_FALSE(launcher.HasDocumentViewer(manual)) << "neither an application nor a browser";
+  testing::WriteRecordingProgram(temp_ / "bin/x-www-browser", temp_ / "browser");
+  EXPECT_TRUE(launcher.HasDocumentViewer(manual)) << "the browser the opener falls back to";
+  std::filesystem::remove(temp_ / "bin/x-www-browser");
+  WriteText(temp_ / "data/applications/viewer.desktop",
+            "[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=text/html;\nExec=viewer %U\n");
+  EXPECT_TRUE(launcher.HasDocumentViewer(manual)) << "an application for the type";
+  setenv("PATH", searched.c_str(), 1);
+  setenv("XDG_DATA_DIRS", dataFolders.c_str(), 1);
+}
+
 TEST_F(LaunchTest, TheTerminalStartsInTheFolder) {
   const std::string folder = temp_ / "work/it's a \"folder\"";
   std::filesystem::create_directories(folder);

@@ -227,6 +227,16 @@ TEST_F(FormPlacement, PreventResizeFixesTheSizeAndDropsMaximise) {
   EXPECT_EQ(plain.form.minimumWidth(), 250);
 }
 
+// Limits of zero are no limits of the placement's: the form keeps the minimum it set.
+TEST_F(FormPlacement, WithoutLimitsOfItsOwnThePlacementKeepsTheFormsMinimum) {
+  toolkit::TVlForm form;
+  form.setMinimumSize(320, 240);
+  auto* placement = new TVlFormPlacement(&form);
+  placement->SetAppStorage(store_.get());
+  placement->Loaded();
+  EXPECT_EQ(form.minimumSize(), QSize(320, 240));
+}
+
 // Form storage ----------------------------------------------------------------------------
 
 TEST_F(FormPlacement, SaveBeforeAnyRestoreWritesOnlyTheVersion) {
