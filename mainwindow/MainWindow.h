@@ -529,7 +529,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
     std::vector<TDiskSizeInfo> Sizes;
     QString CurrentDrive, WhatToWatch;
     bool PercentOfFolder = false;
-    bool WasCsvFile = false;
   };
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);

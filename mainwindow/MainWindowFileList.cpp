@@ -17,7 +17,9 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/Theme.h"
@@ -25,7 +27,6 @@
 #include "mainwindow/FolderTreeRows.h"
 #include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

@@ -12,6 +12,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"

@@ -36,7 +36,6 @@
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -65,27 +64,25 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
 
 // Step 4 of the command: the path a target stands for; false stops the command.
 bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
-  switch (target.Type) {
-    case DT_FOLDER:
+  const TTargetKind& targetKind = TargetKindOf(target.Type);
+  switch (targetKind.Pick) {
+    case TTargetPick::Folder:
       if (sender == TScanSender::Button)
         path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
                                                      QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
       else path = NativePath(CurrentDrive);
       return !path.empty();
-    case DT_USERFOLDER:
-    case DT_SUBST:
-    case DT_NETWORK:
+    case TTargetPick::OwnPath:
       path = target.RootPath;
       return !path.empty();
-    case DT_DEVICE:
+    case TTargetPick::Device:
       return true;
-    case DT_MFTFILE:
-    case DT_CSVFILE: {
+    case TTargetPick::File: {
       if (sender == TScanSender::Drop) {
         path = NativePath(DragDropFilename);
         return !path.empty();
       }
-      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDumpOrImage : TDialogFileKind::Csv;
+      const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
       const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
@@ -97,12 +94,10 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       path = NativePath(file);
       return true;
     }
-    case DT_MULTIPLE:
+    case TTargetPick::Several:
       return true;  // the targets are the dialog's ticked entries
-    default:
-      path = target.RootPath;
-      return !path.empty();
   }
+  return false;
 }
 
 void TfrmVeltrumMain::EnterScanningState() {
@@ -267,13 +262,14 @@ TEngineOptions TfrmVeltrumMain::EngineOptions() const {
 void TfrmVeltrumMain::TakeEngines(TStartedScan& scan, TFreshScan& fresh) {
   fresh.Engines = scan.TakeResults();
   fresh.WhatToWatch = WhatToWatch;
-  for (const TScanPlan& plan : scan.Plans()) {
+  const std::span<const TScanPlan> plans = scan.Plans();
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const TScanPlan& plan = plans[i];
     fresh.CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
-    const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
+    const bool listing = i < fresh.Engines.size() && fresh.Engines[i]->IsListing();
     fresh.ListingNames.push_back(listing ? plan.CurrentDrive : QString());
   }
-  fresh.WasCsvFile = scan.WasCsvFile();
   const std::span<const TScanTarget> targets = scan.Targets();
   fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;

@@ -22,6 +22,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
 #include "treegrid/GridColumns.h"
