@@ -2,6 +2,8 @@
 #include "localisation/ResourceStrings.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QThread>
 
 #include <memory>
@@ -18,24 +20,34 @@ const QStringList& ResourceStringDomains() {
   return domains;
 }
 
-// Re-installs the translator after a switch, which makes Qt post LanguageChange.
+// Re-installs the translator after a switch, which makes Qt post LanguageChange, with
+// Qt's catalogue of the new language below it: the translator installed last is asked first.
 class ReinstallOnSwitch : public ITextCatalogInstanceWhenNewLanguageListener {
  public:
-  explicit ReinstallOnSwitch(QTranslator* translator) : translator_(translator) {}
-  void LanguageSwitched(const QString&) override {
+  ReinstallOnSwitch(QTranslator* translator, QTranslator* qtCatalogue)
+      : translator_(translator), qtCatalogue_(qtCatalogue) {}
+  void LanguageSwitched(const QString& code) override {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) return;
     QCoreApplication::removeTranslator(translator_);
+    QCoreApplication::removeTranslator(qtCatalogue_);
+    if (LoadQtCatalogue(*qtCatalogue_, code)) QCoreApplication::installTranslator(qtCatalogue_);
     QCoreApplication::installTranslator(translator_);
   }
 
  private:
   QTranslator* translator_;
+  QTranslator* qtCatalogue_;
 };
 
 std::unique_ptr<TResourceStringTranslator>& Translator() {
   static std::unique_ptr<TResourceStringTranslator> translator;
   return translator;
+}
+
+std::unique_ptr<QTranslator>& QtCatalogue() {
+  static std::unique_ptr<QTranslator> catalogue;
+  return catalogue;
 }
 
 std::shared_ptr<ITextCatalogInstanceWhenNewLanguageListener>& Listener() {
@@ -70,21 +82,34 @@ QString TResourceStringTranslator::translate(const char*, const char* sourceText
   return found ? r : QString();
 }
 
+bool LoadQtCatalogue(QTranslator& translator, const QString& languageCode) {
+  const QLocale locale(languageCode);
+  if (locale.language() == QLocale::C) return false;
+  return translator.load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void InstallResourceStringHooks(bool enable) {
   auto& translator = Translator();
+  auto& qtCatalogue = QtCatalogue();
   auto& listener = Listener();
   TTextCatalogInstance* instance = DefaultCatalogInstance();
   if (listener && instance != nullptr) instance->UnregisterWhenNewLanguageListener(listener);
   listener.reset();
-  if (translator && QCoreApplication::instance() != nullptr)
-    QCoreApplication::removeTranslator(translator.get());
+  if (QCoreApplication::instance() != nullptr) {
+    for (QTranslator* installed : {static_cast<QTranslator*>(translator.get()), qtCatalogue.get()})
+      if (installed != nullptr) QCoreApplication::removeTranslator(installed);
+  }
   translator.reset();
+  qtCatalogue.reset();
   if (!enable || QCoreApplication::instance() == nullptr) return;
   translator = std::make_unique<TResourceStringTranslator>();
+  qtCatalogue = std::make_unique<QTranslator>();
   QCoreApplication::installTranslator(translator.get());
   if (instance != nullptr) {
-    listener = std::make_shared<ReinstallOnSwitch>(translator.get());
+    listener = std::make_shared<ReinstallOnSwitch>(translator.get(), qtCatalogue.get());
     instance->RegisterWhenNewLanguageListener(listener);
+    listener->LanguageSwitched(instance->GetCurrentLanguage());  // Qt's catalogue of the language in force
   }
 }
 

@@ -27,7 +27,14 @@ class TResourceStringTranslator : public QTranslator {
 
 // Installs the translator on the running QCoreApplication (or removes it). Without an
 // application it does nothing. Installed, it is installed again after each language
-// switch so that Qt's widgets get their LanguageChange event.
+// switch so that Qt's widgets get their LanguageChange event, together with Qt's own
+// catalogue of the new language (qt_<code>.qm from Qt's translations folder, Debian's
+// qt6-translations-l10n): the texts of Qt's dialogs that the program's catalogue does not
+// hold (the file pickers' labels, buttons and columns) come from there. The program's
+// catalogue is asked first.
 void InstallResourceStringHooks(bool enable);
+
+// Loads Qt's own catalogue of a language into translator; false when Qt has none for it.
+bool LoadQtCatalogue(QTranslator& translator, const QString& languageCode);
 
 }  // namespace veltrum::l10n

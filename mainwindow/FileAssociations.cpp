@@ -1,9 +1,10 @@
 #include "mainwindow/FileAssociations.h"
 
-#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPixmap>
 
 #include "components/ComponentArt.h"
+#include "mainwindow/export/FileTypesCsvExport.h"
 #include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow {
@@ -21,8 +22,7 @@ const QIcon& OwnFileIcon() {
 }  // namespace
 
 TFileTypeInfo MimeFileTypeInfo(const QString& extension) {
-  static const QMimeDatabase database;
-  const QMimeType type = database.mimeTypeForFile(QStringLiteral("x") + extension, QMimeDatabase::MatchExtension);
+  const QMimeType type = exports::MimeTypeOfExtension(extension.toStdU16String());
   TFileTypeInfo info;
   if (!type.isValid() || type.isDefault()) return info;
   info.Description = type.comment().left(kMaxDescription);

@@ -24,7 +24,7 @@ struct TFileTypeInfo {
 };
 // The source of type names and icons; tests replace it.
 using TFileTypeSource = std::function<TFileTypeInfo(const QString& extension)>;
-// The MIME database's comment and the icon theme's icon for "x" + extension.
+// The MIME database's comment and the icon theme's icon for files of an extension (exports::MimeTypeOfExtension).
 TFileTypeInfo MimeFileTypeInfo(const QString& extension);
 
 class TFileAssociationDetails {

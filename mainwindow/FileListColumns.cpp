@@ -49,6 +49,7 @@ constexpr std::array<TFileListColumn, 6> kColumns = {{
      nullptr, nullptr},
     {{list_column::Percent, l10n::TranslatedLater("Percent of Drive"), 1, 110, taRightJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD* root, const TCellFormat& format) {
+       if (ShowsNoFigures(record)) return QString();
        return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
      },
      Total, nullptr},
@@ -59,7 +60,7 @@ constexpr std::array<TFileListColumn, 6> kColumns = {{
      Total, nullptr},
     {{list_column::Modified, l10n::TranslatedLater("Modified"), 4, 140, taLeftJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
-       return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Locale);
+       return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Dates);
      },
      nullptr, ByDateThenName},
     {{list_column::Attributes, l10n::TranslatedLater("Attributes"), 5, 68, taLeftJustify, Collapsible, true},

@@ -14,9 +14,6 @@ using grid::taLeftJustify;
 using grid::taRightJustify;
 using enum TColumnSizing;
 
-// The file-type export's orders (FileTypeTable::SortForExport).
-constexpr int kExportByExtension = 0, kExportBySize = 1, kExportByAllocated = 2;
-
 int Order(auto a, auto b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -33,34 +30,31 @@ constexpr std::array<TFileTypeColumn, 7> kColumns = {{
      nullptr,
      [](const TExtNodeData& a, const TExtNodeData& b) {
        return QString::compare(SortName(a).toUpper(), SortName(b).toUpper(), Qt::CaseSensitive);
-     },
-     kExportByExtension},
+     }},
     {{ext_column::Size, l10n::TranslatedLater("Size"), 4, 74, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatSize(row.Size, format.Size, format.Locale);
      },
-     BySize, kExportBySize},
+     BySize},
     {{ext_column::Files, l10n::TranslatedLater("Files"), 6, 62, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatCount(static_cast<double>(row.Count), format.Locale);
      },
-     [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Count, b.Count); }, kExportByExtension},
+     [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Count, b.Count); }},
     {{ext_column::Percent, l10n::TranslatedLater("Percent"), 3, 59, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatPercent(row.Percent, format.Locale);
      },
-     BySize, kExportBySize},
+     BySize},
     {{ext_column::Extension, l10n::TranslatedLater("Extension"), 1, 70, taLeftJustify, Normal, true},
      [](const TExtNodeData& row, const TCellFormat&) { return Utf8(row.Ext.View()); },
-     [](const TExtNodeData& a, const TExtNodeData& b) { return a.Ext.View() <= b.Ext.View() ? -1 : 1; },
-     kExportByExtension},
-    {{ext_column::Swatch, nullptr, 0, 25, taLeftJustify, Fixed, false}, nullptr, nullptr, kExportByExtension},
+     [](const TExtNodeData& a, const TExtNodeData& b) { return a.Ext.View() <= b.Ext.View() ? -1 : 1; }},
+    {{ext_column::Swatch, nullptr, 0, 25, taLeftJustify, Fixed, false}, nullptr, nullptr},
     {{ext_column::Allocated, l10n::TranslatedLater("Allocated"), 5, 74, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatSize(row.Allocated, format.Size, format.Locale);
      },
-     [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Allocated, b.Allocated); },
-     kExportByAllocated},
+     [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Allocated, b.Allocated); }},
 }};
 static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keyed by them), positions a permutation");
 

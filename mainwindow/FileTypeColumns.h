@@ -1,8 +1,8 @@
 // The file-type table's columns, one row each (ViewColumns.h): title, designed place and
-// width, side, the text a row shows in the column, the order the column sorts in and
-// the order the file-type export takes when the table is sorted by it. The window's
-// layout, captions, settings, painting, sort and export all read this table, so a
-// column is added or moved here alone.
+// width, side, the text a row shows in the column and the order the column sorts in.
+// The window's layout, captions, settings, painting and sort all read this table (the
+// file-type export writes the rows as the table shows them), so a column is added or
+// moved here alone.
 #pragma once
 
 #include <QString>
@@ -26,7 +26,6 @@ struct TFileTypeColumn : TViewColumn {
   QString (*Text)(const TExtNodeData& row, const TCellFormat& format);
   // The order the column sorts in; nullptr: a click on the header sorts nothing.
   int (*Compare)(const TExtNodeData& a, const TExtNodeData& b);
-  int ExportOrder;  // the file-type export's order for this sort (its sortbyfiletypes value)
 };
 
 // Every column, in id order.

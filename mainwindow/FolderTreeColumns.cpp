@@ -31,8 +31,10 @@ QString GroupingText(const TMFT_RECORD& record, const TCellFormat& format) {
 
 // Counts show for folders only.
 QString FolderCount(const TFolderCell& cell, std::uint64_t count, const TCellFormat& format) {
-  return scan::IsFolder(*cell.Data.MFTRecord) ? formatting::FormatCount(static_cast<double>(count), format.Locale)
-                                              : QString();
+  const TMFT_RECORD& record = *cell.Data.MFTRecord;
+  return scan::IsFolder(record) && !ShowsNoFigures(record)
+             ? formatting::FormatCount(static_cast<double>(count), format.Locale)
+             : QString();
 }
 
 std::uint64_t Files(const TMFT_RECORD& r) { return static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles)); }
@@ -64,6 +66,7 @@ constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
     // xgettext:no-c-format
     {{tree_column::Percent, l10n::TranslatedLater("% of Parent"), 1, 81, taRightJustify, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
+       if (ShowsNoFigures(*cell.Data.MFTRecord)) return QString();
        return formatting::FormatPercent(PercentOfParent(cell.Data, cell.Parent, format.AllocatedSort), format.Locale);
      },
      Total, nullptr},
@@ -77,7 +80,7 @@ constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
      Files, nullptr},
     {{tree_column::Modified, l10n::TranslatedLater("Modified"), 7, 140, taLeftJustify, Normal, false},
      [](const TFolderCell& cell, const TCellFormat& format) {
-       return formatting::FormatRecordDate(ShownDate(cell.Data), format.Locale);
+       return formatting::FormatRecordDate(ShownDate(cell.Data), format.Dates);
      },
      nullptr, ByDate},
     {{tree_column::Attributes, l10n::TranslatedLater("Attributes"), 8, 70, taLeftJustify, Collapsible, true},

@@ -1,5 +1,7 @@
 #include "mainwindow/LanguageList.h"
 
+#include <QLocale>
+
 #include <array>
 
 namespace veltrum::mainwindow {
@@ -94,6 +96,17 @@ QString GetLanguageName(const QString& code) {
     if (line.startsWith(prefix)) return line.mid(prefix.size());
   }
   return {};
+}
+
+QString GetLanguageOwnName(const QString& code) {
+  const QString english = GetLanguageName(code);
+  const QLocale locale(code);
+  const QString language = code.section(u'_', 0, 0);
+  const bool known = code.contains(u'_') ? locale.name() == code : locale.name().section(u'_', 0, 0) == language;
+  if (!known || locale.language() == QLocale::English) return english;
+  const QString own = locale.nativeLanguageName();
+  if (own.isEmpty()) return english;
+  return locale.toUpper(own.left(1)) + own.mid(1);
 }
 
 }  // namespace veltrum::mainwindow

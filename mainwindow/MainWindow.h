@@ -20,6 +20,7 @@
 // members are destroyed in MainWindowCreate.cpp, which sees them all complete.
 #pragma once
 
+#include <QLocale>
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
@@ -458,8 +459,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
   bool TreeLoaded = false;                  // the folder tree holds results (its tag)
   bool Got100Files = false, Get100Busy = false, CancelGet100 = false;
-  std::int64_t TotFilesNum = 0;
-  std::uint64_t TotFilesSize = 0;
   scan::TFilters_AND filters;  // the search filter of the last build
   bool filterschanged = false;
   // The file-type cache's icons for the views (empty until the file-type table installs
@@ -509,6 +508,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void TellSettingsLocation();
   void CreateFormStorage();
   void RestoreColumnLayout();
+  // Widens every column too narrow for its title or, for the dates, the widest date in
+  // the interface language's format; a wider column stays as it is.
+  void FitColumnsToWords();
   void SaveColumnLayout();
   void RestoreViewOptions();
   void RestoreWindowSize();
@@ -599,6 +601,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);
   void QueueExtension(const std::string& ext);
+  // The table's rows top to bottom, as it shows them, with every row's type name fetched.
+  std::vector<exports::TFileTypeRow> ShownFileTypes();
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   // How the map on screen was laid out: nodes made after it get their cells again.
@@ -606,6 +610,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool treemapAllocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
   bool percentOfFolder_ = false;  // the last scan's roots are all folders
+  QLocale datesLocale_;           // the interface language's dates (DoFormLocalisation)
   bool mayReadVolumes_ = false;   // decided once when the window is made
   QString FileListPercentTitle() const;
 

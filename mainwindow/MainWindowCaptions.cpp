@@ -21,6 +21,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/formatting/RecordText.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -44,6 +45,8 @@ QString BuildDateText() {
 }  // namespace
 
 void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
+  const l10n::TTextCatalogInstance* catalogue = l10n::DefaultCatalogInstance();
+  datesLocale_ = formatting::DateLocale(catalogue ? catalogue->GetCurrentLanguage() : QString());
   aboutVersionDate->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText());
   SetCaptionsOfMenus();
   SetCaptionsOfPanels();
@@ -93,7 +96,7 @@ void TfrmVeltrumMain::SetCaptionsOfMenus() {
   actWindowsContextMenu->setText(T("Folder context menu"));
   actRunAsAdmin->setText(T("Always Run as root"));
   const QString& code = Startup().InterfaceLanguage;
-  actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageName(code.trimmed())));
+  actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageOwnName(code.trimmed())));
   actCheckForUpdates->setText(T("Check for updates"));
   actCheckForUpdatesNow->setText(T("Check for updates now"));
   actShowTreemap->setText(T("Show Treemap"));

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/DialogFolders.h"
@@ -44,6 +43,19 @@ class TWaitCursor {
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The type names the file-type table shows, from the window's cache.
+class TTableTypeNames final : public exports::TFileTypeNames {
+ public:
+  explicit TTableTypeNames(const TFileAssociationDetails& cache) : cache_(cache) {}
+  std::string TypeName(std::string_view extension) override {
+    const int index = cache_.IndexOf(PathFromNative(extension));
+    return cache_.Fetched(index) ? cache_.Description(index).toStdString() : std::string();
+  }
+
+ private:
+  const TFileAssociationDetails& cache_;
 };
 
 }  // namespace
@@ -116,24 +128,13 @@ void TfrmVeltrumMain::exportFileTypes() {
   SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
-  std::vector<const scan::TFinishedScan*> engines;
-  for (const auto& engine : m) {
-    if (engine) engines.push_back(engine.get());
-  }
-  const TViewExportTree tree(*vst, false);
-  const std::vector<exports::TExportNode> roots = tree.TopLevel();
-  exports::TFileTypeTable table;
-  table.Build(engines, nullptr, roots);
-  // The table's current order, as far as the export has it: size, allocated size, else extension.
-  const std::span<const TFileTypeColumn> columns = FileTypeColumns();
-  const int column = vstExt->SortColumn();
-  table.SortForExport(column >= 0 && column < static_cast<int>(columns.size())
-                          ? columns[static_cast<std::size_t>(column)].ExportOrder
-                          : 0);
   try {
     const TWaitCursor wait;
-    exports::TMimeFileTypeNames names;
-    exports::ExportFileTypes(table, names, *fileName, exports::CurrentCsvLocale());
+    // A hidden table is not kept up to date: it is made afresh, in its sort order.
+    if (!fileTypesBuilt_ || !panExt->isVisibleTo(this)) BuildFileTypes();
+    const std::vector<exports::TFileTypeRow> rows = ShownFileTypes();
+    TTableTypeNames names(fass);
+    exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
   } catch (const std::exception& error) {
     MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     return;

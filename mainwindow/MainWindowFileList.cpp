@@ -101,6 +101,8 @@ void TfrmVeltrumMain::InstallFileListHandlers() {
     SetStatusText(sbFiles, 1,
                    data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
+  // The file list's rows are the folder tree's records: a mount point's row says the same.
+  vstFiles->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*vstFiles, node); });
   vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
   vstFiles->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
     UpdateFilesSelectionStatus();
@@ -167,9 +169,6 @@ void TfrmVeltrumMain::GetLargestFiles() {
   for (const scan::PMFT_RECORD record : result.Records) {
     NodeData(*vstFiles, vstFiles->AddChild(nullptr))->MFTRecord = record;
   }
-  TotFilesNum = static_cast<std::int64_t>(result.Records.size());
-  TotFilesSize = result.TotalSize;
-  UpdateFilesStatus();
   // Ending the batch sorts the list by the header's column and direction.
   vstFiles->EndUpdate();
   const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated};
@@ -178,15 +177,27 @@ void TfrmVeltrumMain::GetLargestFiles() {
     return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, rootmft, format) : QString();
   });
   Got100Files = true;
+  UpdateFilesStatus();
   UpdateFilesSelectionStatus();
 }
 
+// The rows the list still shows as there: one removed since the list was made is struck
+// out, and counts for nothing.
 void TfrmVeltrumMain::UpdateFilesStatus() {
+  std::int64_t count = 0;
+  std::uint64_t size = 0;
+  for (grid::PGridNode node = Got100Files ? vstFiles->GetFirstNoInit() : nullptr; node;
+       node = vstFiles->GetNextSiblingNoInit(node)) {
+    const TTreeNodeData* data = NodeData(*vstFiles, node);
+    if (data == nullptr || data->MFTRecord == nullptr || scan::IsRemoved(*data->MFTRecord)) continue;
+    ++count;
+    size += scan::CountedSize(*data->MFTRecord);
+  }
   SetStatusText(sbFiles, 2,
-                 TotFilesNum == 0 ? QString()
-                                  : QStringLiteral("(%1 %2  %3: %4)")
-                                        .arg(formatting::FormatCount(static_cast<double>(TotFilesNum)), T("files"),
-                                             T("Total Size"), FormatSize(TotFilesSize)));
+                 count == 0 ? QString()
+                            : QStringLiteral("(%1 %2  %3: %4)")
+                                  .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
+                                       T("Total Size"), FormatSize(size)));
 }
 
 void TfrmVeltrumMain::UpdateFilesSelectionStatus() {
@@ -214,7 +225,8 @@ void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
   const TRowPaintStyle style = RowPaintStyle(*vstFiles);
   QRect text = BeginCell(info, vstFiles->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated};
+  const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated,
+                           datesLocale_};
   const int column = info.Column;
   if (column == list_column::Name) {
     DrawNodeIcon(painter, *data, text, style);
@@ -235,7 +247,7 @@ void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
     DrawFancyText(painter, markup, text, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, true);
     return;
   }
-  if (column == list_column::Percent) {
+  if (column == list_column::Percent && !ShowsNoFigures(record)) {
     DrawPercentBar(painter, info.CellRect, 0, PercentOfDrive(record, rootmft, format.AllocatedSort),
                    BarColor(0, style.Dark), style.Dark);
   } else if (column == list_column::Allocated && scan::IsUncountedName(record)) {
@@ -251,11 +263,12 @@ void TfrmVeltrumMain::ClearViewState() {
   TreeLoaded = false;
   Got100Files = false;
   CancelGet100 = true;
-  TotFilesNum = 0;
-  TotFilesSize = 0;
   UpdateFilesStatus();
-  SetStatusText(sbFiles, 0, QString());
-  SetStatusText(sbTree, 0, QString());
+  // Selection and the path under the pointer: neither belongs to the new results.
+  for (QStatusBar* bar : {sbFiles, sbTree}) {
+    SetStatusText(bar, 0, QString());
+    SetStatusText(bar, 1, QString());
+  }
 }
 
 void TfrmVeltrumMain::ViewsLoaded() {

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <cmath>
 #include <future>
 #include <unordered_set>
 #include <vector>
@@ -22,10 +21,10 @@
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewColumns.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
@@ -69,7 +68,13 @@ QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
 void TfrmVeltrumMain::ConnectFileTypeTable() {
   grid::TGridTreeOptions& options = vstExt->TreeOptions();
   options.SetSelectionOptions((options.SelectionOptions() | grid::toFullRowSelect) & ~grid::toMultiSelect);
-  options.SetPaintOptions(options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot));
+  options.SetPaintOptions((options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot)) |
+                          grid::toHideFocusRect);
+  // The type name takes the width the other columns leave: however the numbers widen
+  // them, every column stays in the pane.
+  grid::TGTHeader& header = vstExt->Header();
+  header.SetAutoSizeIndex(ext_column::TypeName);
+  header.SetOptions(header.Options() | grid::hoAutoResize);
   vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   vstExt->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
@@ -154,6 +159,20 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
   });
 }
 
+std::vector<exports::TFileTypeRow> TfrmVeltrumMain::ShownFileTypes() {
+  std::vector<exports::TFileTypeRow> rows;
+  for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
+    const TExtNodeData& data = *ExtData(*vstExt, node);
+    rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
+    const QString ext = ExtText(data);
+    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass.IndexOf(ext) < 0)
+      fass.AddExtension(ext);
+  }
+  // Every name at once, without waiting for the table's own deferred fetch.
+  if (fass.QueuedCount() > 0) fass.GetFileIconsAndDescriptions();
+  return rows;
+}
+
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
   if (fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
@@ -177,18 +196,10 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
         DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
       }
       return;
-    case ext_column::Percent: {
-      const toolkit::TColor bar = DarkAppearance ? formatting::ScaleLuminance(0x808080, 0.7) : 0xFFD4CD - 0x3030;
-      const QRect cell = info.CellRect;
-      const int width = static_cast<int>(std::trunc(cell.width() * row->Percent / 100));
-      canvas.fillRect(QRect(cell.left(), cell.top(), width, cell.height() - 1), toolkit::ToQColor(bar));
-      canvas.save();
-      canvas.setPen(toolkit::ToQColor(DarkAppearance ? 0x404040 : 0xE0E0E0));
-      canvas.setBrush(Qt::NoBrush);
-      canvas.drawRect(cell.adjusted(0, 0, -1, -1));
-      canvas.restore();
+    case ext_column::Percent:
+      // The same bar as a top-level row's in the folder tree.
+      DrawPercentBar(canvas, info.CellRect, 0, row->Percent, BarColor(0, DarkAppearance), DarkAppearance);
       break;
-    }
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = TreeRowHeight;
@@ -204,7 +215,7 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     case ext_column::Swatch: {
       const toolkit::TColor color = TreemapColors.GetExtColor(ext.toStdU16String());
       canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
-                       Swatch(r.width() + kSwatchOverlap, r.height(), color, true));
+                       Swatch(r.width() + kSwatchOverlap, r.height(), color, GradientEnabled));
       return;
     }
     default: break;
@@ -239,6 +250,7 @@ void TfrmVeltrumMain::sortFileTypes(int column) {
   const bool descending =
       column == vstExt->SortColumn() ? !vstExt->SortDescending() : !SortsAscendingFirst(*vstExt, column);
   vstExt->SetSort(column, descending);
+  FitColumnTitle(*vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (column == ext_column::TypeName) {
     bool queued = false;

@@ -16,6 +16,7 @@
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewColumns.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapPainter.h"
@@ -135,12 +136,12 @@ void TfrmVeltrumMain::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   const TRowPaintStyle style = RowPaintStyle(*vst);
   QRect text = BeginCell(info, vst->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{SizeFormat(), QLocale(), vst->SortColumn() == tree_column::Allocated};
+  const TCellFormat format{SizeFormat(), QLocale(), vst->SortColumn() == tree_column::Allocated, datesLocale_};
   const int column = info.Column;
   if (column == tree_column::Name) {
     DrawNodeIcon(painter, *data, text, style);
     if (!IsScanRoot(*data) && !data->GroupFlag) SetNameColor(painter, record, style);
-  } else if (column == tree_column::Percent) {
+  } else if (column == tree_column::Percent && !ShowsNoFigures(record)) {
     const int indent = (info.CellRect.width() / 12) * std::min(data->Level + data->GroupFlag, 7);
     DrawPercentBar(painter, info.CellRect, indent, PercentOfParent(*vst, info.Node, format.AllocatedSort),
                    BarColor(data->Level, style.Dark), style.Dark);
@@ -161,6 +162,7 @@ void TfrmVeltrumMain::sortView(TTreeGridView& view, int column) {
   view.BeginUpdate();
   view.SetSort(column, descending);
   view.EndUpdate();
+  FitColumnTitle(view, column);  // the sort glyph beside the title
   QApplication::restoreOverrideCursor();
   view.InvalidateTree();
 }

@@ -20,6 +20,7 @@ void TfrmVeltrumMain::chooseLanguage() {
   Startup().InterfaceLanguage = dialog.SelectedLanguageCode;
   l10n::SwitchLanguage(Startup().InterfaceLanguage);
   DoFormLocalisation(true);
+  FitColumnsToWords();  // the new words and dates, where a column is too narrow for them
   SaveSettings();
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
 }

@@ -136,6 +136,8 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
   }
   UpdateDriveInfo();
   UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
+  UpdateFilesSelectionStatus();
+  UpdateFilesStatus();          // and the file list's
   // The type table and the treemap follow the new totals, as an export made now would:
   // a map zoomed into what is gone shows the whole targets again.
   if (TreemapRoot != nullptr) {

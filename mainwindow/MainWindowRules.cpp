@@ -66,8 +66,8 @@ int SidePaneWidth(int total, int given, int treeNeeds, int paneMinimum) {
   return std::max(0, std::min({given, total, std::max(paneMinimum, total - treeNeeds)}));
 }
 
-QString LanguageCaption(const QString& word, const QString& code, const QString& englishName) {
-  return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + englishName).trimmed() +
+QString LanguageCaption(const QString& word, const QString& code, const QString& name) {
+  return word + QStringLiteral("... (") + (code.trimmed() + QLatin1Char(' ') + name).trimmed() +
          QLatin1Char(')');
 }
 

@@ -56,8 +56,8 @@ int TargetListMinimumWidth(int windowWidth);
 // number columns); then the pane gives way, down to `paneMinimum`.
 int SidePaneWidth(int total, int given, int treeNeeds, int paneMinimum);
 
-// "Language... (de German)": the word, the code and the English name, trimmed.
-QString LanguageCaption(const QString& word, const QString& code, const QString& englishName);
+// "Language... (de Deutsch)": the word, the code and the language's own name, trimmed.
+QString LanguageCaption(const QString& word, const QString& code, const QString& name);
 
 // The TB caption when the catalogue has no TB entry: the GB caption with "GB" made
 // "TB" (only when the GB caption holds "GB").

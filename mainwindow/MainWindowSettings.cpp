@@ -86,19 +86,24 @@ void TfrmVeltrumMain::SaveSettings() {
   appStoreINI_->Flush();
 }
 
-// The designed widths were made for another font: in the views' font a title, or a whole
-// date and time (seconds included), widens a column too narrow for it. Stored widths and
-// places then win; a column without a stored place (or with one out of range) stays
-// where it is. A fixed column (the swatch) always gets its designed width.
-void TfrmVeltrumMain::RestoreColumnLayout() {
+// The designed widths were made for another font and language: in the views' font a
+// title, or a whole date and time (seconds included), widens a column too narrow for it.
+void TfrmVeltrumMain::FitColumnsToWords() {
   constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
   const QFont font = lblFontSize->font();
-  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, QLocale());
+  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, datesLocale_);
   FitColumnToText(*vst, tree_column::Modified, font, widestDate);
   FitColumnToText(*vstFiles, list_column::Modified, font, widestDate);
+  for (const GridPrefix& entry : kGrids) FitColumnTitles(*(this->*entry.grid), font);
+}
+
+// Stored widths and places win over the fitted ones; a column without a stored place (or
+// with one out of range) stays where it is. A fixed column (the swatch) always gets its
+// designed width.
+void TfrmVeltrumMain::RestoreColumnLayout() {
+  FitColumnsToWords();
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = this->*entry.grid;
-    FitColumnTitles(*grid, font);
     std::vector<int> places;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
       grid->SetColumnWidth(i, settings_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));

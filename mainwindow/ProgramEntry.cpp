@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "localisation/ResourceStrings.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/DisabledImages.h"
@@ -94,6 +95,9 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
   if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   TVeltrumApplication application(argc, argv);
+  // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
+  // is an application to translate them for.
+  l10n::InstallResourceStringHooks(true);
   // Shift held at start asks for the slow, plain reading: the window scans anew then.
   if (startupScan && ShiftHeldOnKeyboard()) startupScan.reset();
   const TLocalisationMessages localisationMessages;  // before the first caption is looked up

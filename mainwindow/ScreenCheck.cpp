@@ -164,6 +164,7 @@ class TScreenCheck : public QObject {
     if (verb == u"compare") return Compare(rest.section(u' ', 0, 0), rest.section(u' ', 1));
     if (verb == u"clipped") return Clipped();
     if (verb == u"elided") return Elided();
+    if (verb == u"texts") return Texts(rest);
     if (verb == u"treemap") return Treemap(rest);
     if (verb == u"types") return Types();
     if (verb == u"windows") return Windows();
@@ -214,15 +215,21 @@ class TScreenCheck : public QObject {
       answer[QStringLiteral("tabs")] = tabs;
     }
     if (const auto* tree = dynamic_cast<const TTreeGridView*>(widget)) {
-      // Header cells by column index, as the header shows them now.
-      QJsonArray cells;
+      // Header cells by column index, as the header shows them now, and their titles:
+      // whole, or shortened with an ellipsis (the title with the sort glyph beside it
+      // wider than the cell within its margins).
+      QJsonArray cells, titles;
       const int top = tree->viewport()->mapToGlobal(QPoint(0, 0)).y() - tree->Header().Height();
       for (int i = 0; i < tree->ColumnCount(); ++i) {
         const grid::TGridTreeColumn& column = tree->Header().Columns()[i];
         const int left = tree->viewport()->mapToGlobal(QPoint(column.Left(), 0)).x();
         cells << QJsonArray{left, top, column.Has(grid::coVisible) ? column.Width() : 0, tree->Header().Height()};
+        titles << QJsonObject{{QStringLiteral("text"), column.Text()},
+                              {QStringLiteral("whole"), column.CaptionWidth() + 2 * column.Margin() <= column.Width()}};
       }
       answer[QStringLiteral("header")] = cells;
+      answer[QStringLiteral("titles")] = titles;
+      answer[QStringLiteral("viewport")] = RectJson(GlobalRect(*tree->viewport(), tree->viewport()->rect()));
       answer[QStringLiteral("tree")] = TreeViewState(const_cast<TTreeGridView&>(*tree));
     }
     if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) answer[QStringLiteral("panels")] = StatusPanels(*bar);
@@ -259,6 +266,15 @@ class TScreenCheck : public QObject {
         cells << QJsonObject{{QStringLiteral("view"), view->objectName()}, {QStringLiteral("text"), text}};
     }
     return {{QStringLiteral("cells"), cells}};
+  }
+
+  QJsonObject Texts(const QString& view) const {
+    QJsonArray texts;
+    for (TTreeGridView* shown : {window_.vst, window_.vstFiles, window_.vstExt}) {
+      if (shown->objectName() != view) continue;
+      for (const QString& text : PaintedTexts(*shown->viewport())) texts << text;
+    }
+    return {{QStringLiteral("texts"), texts}};
   }
 
   QJsonObject Clipped() const {

@@ -14,13 +14,15 @@
 //   geometry                   frame, client and available geometry, minimum size
 //   widget NAME                the first widget of that object name: global rectangle,
 //                              visibility, enabled state, text and shown text, tab and
-//                              header cells; a tree view's sort, scroll offset, current
-//                              and selected rows and focus; a status bar's panels
+//                              header cells (with their titles, whole or shortened); a
+//                              tree view's viewport, sort, scroll offset, current and
+//                              selected rows and focus; a status bar's panels
 //   row VIEW PATH              the global rectangle of the folder tree's row of PATH
 //   compare FOLDER NAME        the X server's picture of the window against a fresh
 //                              render; differing pictures are saved in FOLDER
 //   clipped                    cell texts the views cut off instead of eliding them
 //   elided                     cell texts the views shorten with an ellipsis
+//   texts VIEW                 every text a view (vst, vstFiles, vstExt) paints
 //   treemap PATH               the cell of PATH in the map as drawn now
 //   types                      the rows of the file-type table
 //   windows                    the program's other visible windows (menus, hints,

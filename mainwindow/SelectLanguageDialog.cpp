@@ -41,7 +41,7 @@ TLanguageChoices LanguageChoices(const QStringList& folderNames, const QString& 
     const QString& line = lines[found];
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     const QString code = line.left(blank);
-    const QString name = line.mid(blank + 1, kMaxNameLength);
+    const QString name = GetLanguageOwnName(code).left(kMaxNameLength);
     choices.Entries.push_back({name + QStringLiteral(" (") + code + QLatin1Char(')'), found});
     if (code.compare(codeInForce, Qt::CaseInsensitive) == 0) {
       choices.Selected = static_cast<int>(choices.Entries.size()) - 1;

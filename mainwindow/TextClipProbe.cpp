@@ -102,6 +102,12 @@ std::vector<TClippedText> ClippedTexts(QWidget& widget) {
   return clipped;
 }
 
+std::vector<QString> PaintedTexts(QWidget& widget) {
+  std::vector<QString> texts;
+  for (TClippedText& run : DrawnTexts(widget)) texts.push_back(std::move(run.Text));
+  return texts;
+}
+
 std::vector<QString> ElidedTexts(QWidget& widget) {
   std::vector<QString> elided;
   for (const TClippedText& run : DrawnTexts(widget)) {

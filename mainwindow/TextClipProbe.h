@@ -27,4 +27,7 @@ std::vector<TClippedText> ClippedTexts(QWidget& widget);
 // The texts the widget's painting draws shortened with an ellipsis ("…38,862").
 std::vector<QString> ElidedTexts(QWidget& widget);
 
+// Every text the widget's painting draws, as drawn.
+std::vector<QString> PaintedTexts(QWidget& widget);
+
 }  // namespace veltrum::mainwindow

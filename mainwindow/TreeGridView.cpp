@@ -64,6 +64,10 @@ void TTreeGridView::SetRowHint(std::function<QString(grid::PGridNode node)> hint
   HintMode = rowHint_ ? grid::hmHint : grid::hmDefault;
 }
 
+grid::TGTHintKind TTreeGridView::DefaultHintKind() const {
+  return rowHint_ ? grid::vhkText : grid::TGridDrawTree::DefaultHintKind();
+}
+
 QString TTreeGridView::DoGetNodeHint(grid::PGridNode node, grid::TColumnIndex column,
                                      grid::TGTTooltipLineBreakStyle& lineBreak) {
   if (!rowHint_) return grid::TGridDrawTree::DoGetNodeHint(node, column, lineBreak);

@@ -49,6 +49,9 @@ class TTreeGridView : public grid::TGridDrawTree {
   void SetRowHint(std::function<QString(grid::PGridNode node)> hint);
   QString DoGetNodeHint(grid::PGridNode node, grid::TColumnIndex column,
                         grid::TGTTooltipLineBreakStyle& lineBreak) override;
+  // A row's hint is text, shown in the hint window; an owner-drawn hint would need a size
+  // the view never gives, and would never show.
+  grid::TGTHintKind DefaultHintKind() const override;
 
  private:
   std::function<QString(grid::PGridNode node)> rowHint_;

@@ -64,9 +64,21 @@ void FitColumnToText(TTreeGridView& view, int column, const QFont& font, const Q
   if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
 }
 
+int TitleWidthFor(const TTreeGridView& view, int column) {
+  const grid::TGridTreeColumn& header = view.Header().Columns()[column];
+  return header.CaptionWidth() + 2 * header.Margin();
+}
+
+void FitColumnTitle(TTreeGridView& view, int column) {
+  const int needed = TitleWidthFor(view, column);
+  if (view.ColumnWidth(column) < needed) view.SetColumnWidth(column, needed);
+}
+
 void FitColumnTitles(TTreeGridView& view, const QFont& font) {
   for (const TViewColumn& column : view.DesignedColumns()) {
-    if (column.Sizing != TColumnSizing::Fixed) FitColumnToText(view, column.Id, font, view.ColumnText(column.Id));
+    if (column.Sizing == TColumnSizing::Fixed) continue;
+    FitColumnToText(view, column.Id, font, view.ColumnText(column.Id));
+    FitColumnTitle(view, column.Id);
   }
 }
 

@@ -32,8 +32,15 @@ int ColumnWidthFor(const TTreeGridView& view, const QFont& font, const QString& 
 // Widens the column where it is too narrow for `text`; a wider column stays as it is.
 void FitColumnToText(TTreeGridView& view, int column, const QFont& font, const QString& text);
 
-// The designed widths were made for another font: widens every column too narrow for
-// its title in `font` (the swatch has none).
+// The width a column's header needs to show its title whole as it draws it now: in the
+// header's font, with the sort glyph beside it when the view is sorted by the column.
+int TitleWidthFor(const TTreeGridView& view, int column);
+// Widens the column where its header would shorten the title (a click on a title puts
+// the sort glyph beside it: the header's click handlers call this).
+void FitColumnTitle(TTreeGridView& view, int column);
+
+// The designed widths were made for another font or language: widens every column too
+// narrow for its title in `font`, or in the header (TitleWidthFor; the swatch has none).
 void FitColumnTitles(TTreeGridView& view, const QFont& font);
 
 // Widens each right-aligned (number) column that is narrower than the widest text it

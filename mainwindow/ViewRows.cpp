@@ -18,12 +18,16 @@ QString Parenthesised(const QString& text) { return QStringLiteral("(") + text +
 
 }  // namespace
 
+bool ShowsNoFigures(const scan::TMFT_RECORD& record) { return scan::IsMountPoint(record); }
+
 QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  if (ShowsNoFigures(record)) return {};
   return formatting::FormatTotalSize(scan::ShownSize(record), scan::TotalsAreLowerBound(record), format.Size,
                                      format.Locale);
 }
 
 QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format) {
+  if (ShowsNoFigures(record)) return {};
   const QString text = formatting::FormatTotalSize(scan::ShownAllocated(record), scan::TotalsAreLowerBound(record),
                                                    format.Size, format.Locale);
   return scan::IsUncountedName(record) ? Parenthesised(text) : text;

@@ -28,19 +28,25 @@ float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* r
 // A scan root: a record without parent shown by a node that groups nothing.
 bool IsScanRoot(const TTreeNodeData& data);
 
+// Whether a row's figures stay blank: a mount point was not entered, so its sizes, share
+// and counts (all 0) would say nothing of what it holds; its hint says why.
+bool ShowsNoFigures(const scan::TMFT_RECORD& record);
+
 struct TCellFormat {
   formatting::TSizeFormat Size;
-  QLocale Locale;
+  QLocale Locale;              // numbers
   bool AllocatedSort = false;  // the view is sorted by its "Allocated" column
+  QLocale Dates = QLocale();   // dates: the interface language's (formatting::DateLocale)
 };
 
 // The hint of a folder-tree row: what its marks mean where the cells cannot say it
 // (a mount point was not entered); empty for every other row.
 QString FolderTreeRowHint(const TTreeNodeData& data);
-// The size of a row, with "≥" where what it holds was not all read.
+// The size of a row, with "≥" where what it holds was not all read; blank where it
+// shows no figures.
 QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 // The allocated size of a row, with "≥" where what it holds was not all read; a
-// hard-link copy's in parentheses, as it counts nowhere.
+// hard-link copy's in parentheses, as it counts nowhere; blank where it shows no figures.
 QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 
 // The order of two sort keys of a column: 1, -1 or 0.

@@ -31,7 +31,7 @@ QString VisibleNodeLine(grid::TBaseGridTree& tree, grid::PGridNode node, const T
   if (data->GroupFlag != 0) line += format.GroupText(record);
   else if (format.FileList || scan::IsFolder(record)) line += QString::fromStdU16String(scan::GetFullPath(&record));
   else line += QString::fromStdU16String(std::u16string(scan::RecordName(record)));
-  return line + QStringLiteral("\r\n");
+  return line + u'\n';
 }
 
 void AppendVisibleBranch(grid::TBaseGridTree& tree, grid::PGridNode node, const TVisibleTextFormat& format,

@@ -1,6 +1,7 @@
 // The plain text of what a view shows: one line per item, the size right-aligned in 20
 // characters (never cut), two blanks per level, then the item (a folder's full path, a
-// file's name, a grouping node's bracketed summary), each line ending in CR LF.
+// file's name, a grouping node's bracketed summary), each line ending in LF, as text
+// for other Linux programs does (the clipboard).
 //
 // A branch is written with what is expanded below it; when a folder's first child is
 // its grouping node, the folder's own files are listed directly instead (and the walk
@@ -23,7 +24,7 @@ struct TVisibleTextFormat {
   bool FileList = false;  // the file list names every item by its full path
 };
 
-// The line of one node, CR LF included.
+// The line of one node, its LF included.
 QString VisibleNodeLine(grid::TBaseGridTree& tree, grid::PGridNode node, const TVisibleTextFormat& format);
 
 // The lines of node and of what is expanded below it, appended to text.

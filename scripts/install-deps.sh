@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config mold
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   qt6-wayland libxcb1-dev xvfb openbox xdotool fonts-dejavu-core
   zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev

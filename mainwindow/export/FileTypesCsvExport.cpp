@@ -8,6 +8,7 @@
 #include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -18,14 +19,20 @@ using platform::UpperAscii;
 
 }  // namespace
 
+QMimeType MimeTypeOfExtension(std::u16string_view extension) {
+  static const QMimeDatabase database;
+  const std::string key = ExtensionKey(extension);
+  if (key.empty()) return {};
+  return database.mimeTypeForFile(QStringLiteral("x") + platform::PathFromNative(key),
+                                  QMimeDatabase::MatchExtension);
+}
+
 std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
-  if (!platform::IsValidExtLength(platform::DecodeFileName(extension))) return {};
+  const std::u16string decoded = platform::DecodeFileName(extension);
+  if (!platform::IsValidExtLength(decoded)) return {};
   const std::string key = UpperAscii(extension);
   if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
-  static const QMimeDatabase database;
-  const QString name =
-      QStringLiteral("x") + QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
-  const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const QMimeType type = MimeTypeOfExtension(decoded);
   const std::string comment =
       type.isValid() && !type.isDefault() ? type.comment().left(80).toStdString() : std::string();
   cache_.emplace(key, comment);
@@ -43,14 +50,14 @@ std::string FileTypesCsvHeader() {
   return header;
 }
 
-void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
+void ExportFileTypes(std::span<const TFileTypeRow> rows, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
   platform::FileReplacement file(fileName, kWriteBuffer, platform::StreamTargets::WrittenInto);
   WriteByteOrderMark(file);
   WriteExport(file, FileTypesCsvHeader());
   WriteExport(file, "\r\n");
   std::string line;
-  for (const TFileTypeRow& row : table.Rows()) {
+  for (const TFileTypeRow& row : rows) {
     line.clear();
     AppendCsvField(line, row.Ext, true);
     line.push_back(',');

@@ -1,10 +1,14 @@
-// The CSV export of the file-type table: the rows in the table's order, each with its
-// extension, the type name the desktop gives it, its percent of the first root (three
-// decimals), size, allocated size and file count. Same encoding, line ends and
-// quoting as the CSV of files and folders.
+// The CSV export of the file-type table: the rows in the order given (the window's table
+// as it shows them, or an unattended run's sorted table), each with its extension, the
+// type name the desktop gives it, its percent of the scanned targets together (three
+// decimals), size, allocated size and file count. Same encoding, line ends and quoting
+// as the CSV of files and folders.
 #pragma once
 
+#include <QMimeType>
+
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +16,12 @@
 #include "mainwindow/export/FileTypeTable.h"
 
 namespace veltrum::mainwindow::exports {
+
+// The shared MIME database's type for files of an extension (with its dot), looked up by
+// its key (ExtensionKey), the way the table lists it: ".C" is C source as ".c" is, not the
+// C++ source that the database's case-sensitive "*.C" names. Invalid or the default type
+// when the database knows none.
+QMimeType MimeTypeOfExtension(std::u16string_view extension);
 
 // Where type names come from: the main window passes its cache, which the view fills
 // too; unattended runs use the MIME database.
@@ -37,7 +47,7 @@ std::string FileTypesCsvHeader();
 
 // Writes the file; throws EExportError when it cannot be created or written (the
 // file is then removed).
-void ExportFileTypes(const TFileTypeTable& table, TFileTypeNames& names, const std::string& fileName,
+void ExportFileTypes(std::span<const TFileTypeRow> rows, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale);
 
 }  // namespace veltrum::mainwindow::exports

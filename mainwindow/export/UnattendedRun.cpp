@@ -108,7 +108,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);
   try {
-    ExportFileTypes(table, *seams_.TypeNames, fileName, CurrentCsvLocale());
+    ExportFileTypes(table.Rows(), *seams_.TypeNames, fileName, CurrentCsvLocale());
     written_.push_back(fileName);
   } catch (const std::exception& error) {
     return error.what();

@@ -25,7 +25,7 @@ QString CopyPathText(std::span<const SelectionEntry> entries) {
   QString text;
   for (const SelectionEntry& entry : entries) {
     text += QString::fromStdU16String(entry.path);
-    text += QStringLiteral("\r\n");
+    text += u'\n';
   }
   return text;
 }

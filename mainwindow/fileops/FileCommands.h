@@ -28,7 +28,7 @@ inline constexpr std::size_t kOpenWithoutAsking = 5;
 using platform::NativePath;
 using platform::PathFromNative;
 
-// Copy Path: every path followed by CR LF, the last one too.
+// Copy Path: every path followed by LF (the clipboard is read by Linux programs), the last one too.
 QString CopyPathText(std::span<const SelectionEntry> entries);
 
 // What Explore Folder does per folder: show `selectItem` in it, or open the folder

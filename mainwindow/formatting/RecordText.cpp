@@ -58,4 +58,11 @@ QString FormatRecordDate(double utc, const QLocale& locale) {
          locale.toString(moment->time(), LongTimeWithoutZone(locale));
 }
 
+QLocale DateLocale(const QString& languageCode, const QLocale& user) {
+  const QLocale language(languageCode);
+  const QLocale::Language spoken = language.language();
+  if (spoken == QLocale::C || spoken == QLocale::English || spoken == user.language()) return user;
+  return language;
+}
+
 }  // namespace veltrum::mainwindow::formatting

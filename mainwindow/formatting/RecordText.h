@@ -21,4 +21,10 @@ double UTCToLocalDateTime(double utc);
 // zone name); empty when the local date's whole part is 0.
 QString FormatRecordDate(double utc, const QLocale& locale = QLocale());
 
+// The locale dates are shown in beside an interface language (a catalogue's code, "de",
+// "pt_BR"): the user's own where it speaks that language, so its order and separators
+// stay, and for English, the texts' own language, which a choice of it leaves untranslated;
+// else the language's own ("de" under an English locale: "28.12.26 23:58:33").
+QLocale DateLocale(const QString& languageCode, const QLocale& user = QLocale());
+
 }  // namespace veltrum::mainwindow::formatting

@@ -23,6 +23,7 @@ std::string MakeLocale() {
   const std::string& root = folder.path();
   Build(root, "de",
         {{"Cancel", {"Abbrechen"}},
+         {"Apply", {"Übernehmen"}},  // Qt's own catalogue says "Anwenden"
          {"Scan", {"Durchsuchen"}},
          {"label", {"Etikett"}},
          {"Line one\nLine two", {"Zeile eins\nZeile zwei"}},

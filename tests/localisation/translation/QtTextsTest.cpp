@@ -1,5 +1,6 @@
 // Qt's own texts (standard buttons, ...) come from the catalogue through the
-// translator the localisation start-up installs on the application.
+// translator the localisation start-up installs on the application; what the catalogue
+// lacks (the file pickers' words) from Qt's own catalogue of the language.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,21 +28,30 @@ TEST_F(QtTexts, StandardTextsFollowTheLanguage) {
   EXPECT_EQ(DefaultCatalogInstance()->GetCurrentLanguage(), "de_DE");
   EXPECT_EQ(Translate("Scan"), "Durchsuchen");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Apply"), "Apply");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Apply"), "Übernehmen") << "the program's words first";
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:") << "Qt's own catalogue";
 
   QDialogButtonBox box(QDialogButtonBox::Cancel);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
 
   SwitchLanguage("fr");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annuler");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Voir dans :");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Annuler");
+
+  // English has nothing to translate; a language Qt has no catalogue of keeps Qt's words.
+  SwitchLanguage("en");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+  SwitchLanguage("xl");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
 }
 
 TEST_F(QtTexts, NothingTranslatedAfterShutDown) {
   FinishLocalisation();
   EXPECT_EQ(Translate("Scan"), "Scan");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
   EXPECT_EQ(TranslateResourceText("Cancel"), "Cancel");
 }
 

@@ -320,7 +320,8 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   // An own entry runs the window's command; dismissing runs nothing.
   pick = QStringLiteral("Copy Path");
   window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
-  EXPECT_EQ(clipboard_.count(QStringLiteral("\r\n")), 2);
+  EXPECT_EQ(clipboard_.count(u'\n'), 2);
+  EXPECT_FALSE(clipboard_.contains(u'\r'));
   pick.clear();
   window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   EXPECT_EQ(launcher_.calls.size(), 1u);

@@ -177,7 +177,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   InstallDesktopSeams();
   Select({"a/y.bin"});
   window_->copyPaths();
-  EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\r\n"));
+  EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\n"));
 }
 
 // A folder named like a CSV export is a folder scanned from the disk, not a listing read
@@ -220,7 +220,7 @@ TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {
                                                 {"properties", {a + "/x.bin", a + "/y.bin"}, ""},
                                                 {"start", {"/opt/veltrum/bin/veltrum"}, ""}}));
   window_->actCopyPath->trigger();
-  EXPECT_EQ(clipboard_, QString::fromStdString(a + "/x.bin\r\n" + a + "/y.bin\r\n"));
+  EXPECT_EQ(clipboard_, QString::fromStdString(a + "/x.bin\n" + a + "/y.bin\n"));
   EXPECT_TRUE(messages_.Requests.empty());
 }
 

@@ -20,7 +20,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <functional>
@@ -288,6 +291,70 @@ void ExpectStatusReadWhole(TScreenSession& s) {
   EXPECT_EQ(letters(tips.front()[QStringLiteral("text")].toString()), letters(whole));
 }
 
+// ---- The views' small truths, German, the file-type table ------------------------------
+
+// Every column of the file-type table lies inside the part of its pane that shows rows.
+void ExpectTypeColumnsInView(TScreenSession& s) {
+  const QJsonObject types = s.Ask(QStringLiteral("widget vstExt"));
+  const QJsonArray v = types[QStringLiteral("viewport")].toArray();
+  ASSERT_EQ(v.size(), 4);
+  const QRect viewport(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+  const QJsonArray header = types[QStringLiteral("header")].toArray();
+  for (qsizetype column = 0; column < header.size(); ++column) {
+    const QJsonArray r = header[column].toArray();
+    EXPECT_LE(r[0].toInt() + r[2].toInt(), viewport.right() + 1) << "column " << column << " reaches out of view";
+  }
+}
+
+// A status bar's panel as the window shows it.
+QString Panel(TScreenSession& s, const QString& bar, int panel) {
+  const QJsonArray panels = s.Ask(QStringLiteral("widget ") + bar)[QStringLiteral("panels")].toArray();
+  return panel < panels.size() ? panels[panel][QStringLiteral("text")].toString() : QString();
+}
+
+// Every header title of a view is shown whole, none shortened with an ellipsis.
+void ExpectTitlesWhole(TScreenSession& s, const QString& view) {
+  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray()) {
+    EXPECT_TRUE(title[QStringLiteral("whole")].toBool())
+        << view.toStdString() << ": " << title[QStringLiteral("text")].toString().toStdString();
+  }
+}
+
+QStringList Titles(TScreenSession& s, const QString& view) {
+  QStringList texts;
+  for (const QJsonValue& title : s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("titles")].toArray())
+    texts << title[QStringLiteral("text")].toString();
+  return texts;
+}
+
+// The texts of a dialog's buttons without their mnemonics.
+QStringList ButtonTexts(const QJsonObject& window) {
+  QStringList texts;
+  for (const QJsonValue& button : window[QStringLiteral("buttons")].toArray())
+    texts << button[QStringLiteral("text")].toString().remove(u'&');
+  return texts;
+}
+
+// A file system mounted on data/mnt while it lives (when this process may mount one).
+class TMountedFolder {
+ public:
+  explicit TMountedFolder(const QString& folder) : folder_(folder.toStdString()) {
+    mounted_ = QDir().mkpath(folder) && ::mount("veltrum-test", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~TMountedFolder() { Unmount(); }
+  TMountedFolder(const TMountedFolder&) = delete;
+  TMountedFolder& operator=(const TMountedFolder&) = delete;
+  bool Mounted() const { return mounted_; }
+  void Unmount() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    mounted_ = false;
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
 // An entry of the program's open pop-up menu (or menu bar menu), by its text.
 QJsonObject OpenMenuEntry(TScreenSession& s, const QString& text) {
   for (const QJsonObject& menu : Windows(s, QStringLiteral("QMenu"))) {
@@ -315,6 +382,7 @@ std::vector<TCase> Cases() {
   auto remembered = std::make_shared<QRect>();
   auto keptBefore = std::make_shared<QJsonObject>();
   auto image = std::make_shared<QString>();
+  auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
   return {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
@@ -583,7 +651,7 @@ std::vector<TCase> Cases() {
            EXPECT_NE(TreeState(s)[QStringLiteral("offset")].toInt(), 0) << "the tree did not scroll";
            *keptBefore = KeptState(s);
          }},
-        {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("g")); },
+        {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("d")); },
          [keptBefore](TScreenSession& s) {
            EXPECT_EQ(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("text")].toString(),
                      QStringLiteral("Durchsuchen"));
@@ -684,6 +752,127 @@ std::vector<TCase> Cases() {
            const QString focused = TreeState(s)[QStringLiteral("focused")].toString();
            EXPECT_TRUE(focused.startsWith(s.Data() + u'/')) << focused.toStdString();
          }}}},
+
+      // The numbers widen their columns after a scan; the type name gives way, so the
+      // file count stays in the pane, after a removal and after a restart too.
+      {"FileTypeColumnsStayInView",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("extcol0width=180\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, ExpectTypeColumnsInView},
+        {"removed", [](TScreenSession& s) {
+           ClickRow(s, s.Data() + QStringLiteral("/big.iso"));
+           s.Key(QStringLiteral("shift+Delete"));
+           ClickButton(s, QStringLiteral("Yes"));
+           ASSERT_TRUE(s.WaitFor([&] { return !TypesCountBigFile(s); })) << "the table kept the removed file";
+         },
+         ExpectTypeColumnsInView},
+        {"restarted", [](TScreenSession& s) {
+           ASSERT_TRUE(s.Quit());
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         ExpectTypeColumnsInView}}},
+
+      // The path under the pointer belongs to the results it was read from: a new scan,
+      // started from the keyboard with the pointer resting on the tree, takes it away.
+      {"PointedPathGoesWithTheResults", ScanData,
+       {scanned,
+        {"pointer on a row", [](TScreenSession& s) {
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/readme.md"));
+           ASSERT_FALSE(row.isNull());
+           s.Hover(QPoint(row.left() + 80, row.center().y()));
+           s.WaitFor([&] { return !Panel(s, QStringLiteral("sbTree"), 1).isEmpty(); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(Panel(s, QStringLiteral("sbTree"), 1), s.Data() + QStringLiteral("/readme.md"));
+         }},
+        {"removed outside and scanned again", [](TScreenSession& s) {
+           ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/readme.md")));
+           s.Key(QStringLiteral("F5"));
+         },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
+           EXPECT_NE(Panel(s, QStringLiteral("sbTree"), 1), s.Data() + QStringLiteral("/readme.md"))
+               << "the status names a file the new results do not hold";
+         }}}},
+
+      // A folder another file system is mounted on shows no figures, and its hint says why.
+      {"MountPointShowsItsHint",
+       [mount](TScreenSession& s) {
+         *mount = std::make_unique<TMountedFolder>(s.Data() + QStringLiteral("/mnt"));
+         return ScanData(s);
+       },
+       {scanned,
+        {"pointer on the mount point", [mount](TScreenSession& s) {
+           if (!(*mount)->Mounted()) GTEST_SKIP() << "no file system can be mounted here";
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/mnt"));
+           ASSERT_FALSE(row.isNull());
+           s.Hover(QPoint(row.left() + 80, row.center().y()));
+           s.WaitFor([&] { return !Windows(s, QStringLiteral("QWidget")).empty(); });
+         },
+         [mount](TScreenSession& s) {
+           if (!(*mount)->Mounted()) return;
+           const std::vector<QJsonObject> hints = Windows(s, QStringLiteral("QWidget"));
+           ASSERT_EQ(hints.size(), 1u) << "no hint on the mount point";
+           const QJsonArray r = hints.front()[QStringLiteral("global")].toArray();
+           const QRect row = RowRect(s, s.Data() + QStringLiteral("/mnt"));
+           EXPECT_NEAR(r[1].toInt(), row.bottom(), 30) << "the hint is not below the row";
+         },
+         kAtRest | kNoClipping},
+        {"unmounted", [mount](TScreenSession&) { (*mount)->Unmount(); }, {}, kNoClipping}}},
+
+      // German throughout: a word of its own for each column and figure, every title
+      // whole, Qt's own dialogs in German, the file-type table in the dark with flat
+      // swatches as the map's cells are.
+      {"GermanThroughout",
+       [](TScreenSession& s) {
+         ShareShippedLanguages(s);
+         WriteSettings(s, QStringLiteral("language=de\nuitheme=2\nGradientEnabled=0\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, [](TScreenSession& s) {
+           const QStringList tree = Titles(s, QStringLiteral("vst"));
+           ASSERT_EQ(tree.size(), 9);
+           EXPECT_EQ(QSet<QString>(tree.begin(), tree.end()).size(), tree.size())
+               << "two columns share a title: " << tree.join(u'|').toStdString();
+           EXPECT_NE(s.Ask(QStringLiteral("widget lblSpace_Used"))[QStringLiteral("text")].toString().chopped(1),
+                     tree[8])
+               << "Allocated and Space Used share a word";
+           ExpectTitlesWhole(s, QStringLiteral("vst"));
+           ExpectTitlesWhole(s, QStringLiteral("vstExt"));
+           // Dates in German: "13.12.26 21:55:00".
+           const QRegularExpression germanDate(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+           const QJsonArray texts = s.Ask(QStringLiteral("texts vst"))[QStringLiteral("texts")].toArray();
+           EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                   [&](const QJsonValue& text) { return germanDate.match(text.toString()).hasMatch(); }))
+               << "no date in German";
+         }},
+        {"sorted by items", [](TScreenSession& s) { s.Click(HeaderCell(s, QStringLiteral("vst"), 7).center()); },
+         [](TScreenSession& s) { ExpectTitlesWhole(s, QStringLiteral("vst")); }},
+        {"save dialog", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("File1"), QStringLiteral("actExport"));
+           s.WaitFor([&] { return ADialogIsActive(s); });
+         },
+         [](TScreenSession& s) {
+           const std::vector<QJsonObject> dialogs = Windows(s, QStringLiteral("QFileDialog"));
+           ASSERT_EQ(dialogs.size(), 1u) << "no file dialog";
+           EXPECT_EQ(dialogs.front()[QStringLiteral("title")].toString(), QStringLiteral("Speichern unter"));
+           EXPECT_TRUE(ButtonTexts(dialogs.front()).contains(QStringLiteral("Abbrechen")))
+               << ButtonTexts(dialogs.front()).join(u'|').toStdString();
+         },
+         kUnderABox},
+        {"closed", [](TScreenSession& s) { s.Key(QStringLiteral("Escape")); }},
+        {"language dialog", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actLanguage"));
+           s.WaitFor([&] { return ADialogIsActive(s); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(s.Ask(QStringLiteral("widget cbLanguage"))[QStringLiteral("shown")].toString(),
+                     QStringLiteral("Deutsch (de)"));
+         },
+         kUnderABox},
+        {"language kept", [](TScreenSession& s) { s.Key(QStringLiteral("Escape")); }}}},
 
       // One minimum, 960 x 250, whatever the panels hold: every page fits it. At 960
       // pixels a file-type pane the user made wide gives way so the tree keeps its number

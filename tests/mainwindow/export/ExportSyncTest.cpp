@@ -104,7 +104,7 @@ TEST(ExportSync, EveryExportIsSyncedBeforeItReplacesTheTarget) {
   struct : TFileTypeNames {
     std::string TypeName(std::string_view) override { return {}; }
   } names;
-  ExportFileTypes(table, names, folder / "types.csv", TCsvLocale{});
+  ExportFileTypes(table.Rows(), names, folder / "types.csv", TCsvLocale{});
   EXPECT_TRUE(SyncedBeforeRename(folder / "types.csv"));
 
   TDumpRequest request;

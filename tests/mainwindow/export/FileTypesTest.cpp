@@ -113,7 +113,7 @@ TEST(FileTypes, CsvBytes) {
   FixedNames names;
   TCsvLocale comma;
   comma.DecimalSeparator = ",";
-  ExportFileTypes(table, names, folder / "types.csv", comma);
+  ExportFileTypes(table.Rows(), names, folder / "types.csv", comma);
   EXPECT_EQ(testing::ReadFile(folder / "types.csv"),
             "\xEF\xBB\xBF"
             "Extension,File Type,Percent,Size,Allocated,Files\r\n"

@@ -242,12 +242,14 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   ASSERT_EQ(clipboard_.size(), 1u);
   const QString text = clipboard_[0];
   EXPECT_FALSE(text.contains(other)) << "only the first root\n" << text.toStdString();
-  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
-  const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  // Lines for other Linux programs end with LF alone.
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\n")));
+  EXPECT_FALSE(text.contains(u'\r')) << text.toStdString();
+  const QStringList lines = text.split(QStringLiteral("\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1 + 7 + 5) << text.toStdString();  // the root, its folders, d5's files
   // The size right-aligned in 20 characters, then two blanks per level.
   EXPECT_EQ(lines[0], QStringLiteral("%1    %2").arg(QStringLiteral("10,360"), 20).arg(first)) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("1,152,921,504,606,846,976      ") + first + QStringLiteral("/d2\r\n")))
+  EXPECT_TRUE(text.contains(QStringLiteral("1,152,921,504,606,846,976      ") + first + QStringLiteral("/d2\n")))
       << text.toStdString();
   // d5 expanded: its five files by name directly below it, indented by their own level,
   // no summary, no sub-folder.
@@ -269,7 +271,7 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   window_->vst->SetSelected(zz, true);
   window_->actExportVisible->trigger();
   ASSERT_EQ(clipboard_.size(), 2u);
-  EXPECT_EQ(clipboard_[1], QStringLiteral("%1      %2/zz\r\n%3        %2/zz/huge\r\n%4      [4 files in %2/zz]\r\n")
+  EXPECT_EQ(clipboard_[1], QStringLiteral("%1      %2/zz\n%3        %2/zz/huge\n%4      [4 files in %2/zz]\n")
                                .arg(QStringLiteral("10,004"), 20)
                                .arg(first)
                                .arg(QStringLiteral("10,000"), 20)
@@ -277,7 +279,7 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
       << clipboard_[1].toStdString();
   window_->vst->SetExpanded(group, true);
   window_->actExportVisible->trigger();
-  EXPECT_EQ(clipboard_[2].count(QStringLiteral("\r\n")), 3 + 4);
+  EXPECT_EQ(clipboard_[2].count(QStringLiteral("\n")), 3 + 4);
 
   // A selected grouping node stands for its files; a collapsed folder gives its line alone.
   window_->vst->ClearSelection();
@@ -285,12 +287,12 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   window_->vst->SetSelected(window_->vst->GetFirstChildNoInit(node("/d4")), true);
   window_->actExportVisible->trigger();
   ASSERT_EQ(clipboard_.size(), 4u);
-  EXPECT_EQ(clipboard_[3].count(QStringLiteral("\r\n")), 4) << clipboard_[3].toStdString();
+  EXPECT_EQ(clipboard_[3].count(QStringLiteral("\n")), 4) << clipboard_[3].toStdString();
   EXPECT_FALSE(clipboard_[3].contains(QStringLiteral("[")));
   window_->vst->ClearSelection();
   window_->vst->SetSelected(node("/d3"), true);
   window_->actExportVisible->trigger();
-  EXPECT_EQ(clipboard_[4], QStringLiteral("%1      %2/d3\r\n").arg(QStringLiteral("60"), 20).arg(first));
+  EXPECT_EQ(clipboard_[4], QStringLiteral("%1      %2/d3\n").arg(QStringLiteral("60"), 20).arg(first));
 }
 
 // The rows and totals of an export, dates aside (removing a file dates its folder anew).

@@ -112,9 +112,9 @@ TEST(FileCommands, NewInstancesGetTheFolderAsOneArgument) {
   EXPECT_EQ(launcher.calls, expected);
 }
 
-TEST(FileCommands, CopyPathEndsEveryLineWithCrLf) {
-  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x")}), "/a/x\r\n");
-  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x"), Entry(u"/b")}), "/a/x\r\n/b\r\n");
+TEST(FileCommands, CopyPathEndsEveryLineWithLf) {
+  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x")}), "/a/x\n");
+  EXPECT_EQ(CopyPathText(std::vector{Entry(u"/a/x"), Entry(u"/b")}), "/a/x\n/b\n");
   EXPECT_EQ(CopyPathText({}), "");
 }
 

@@ -44,5 +44,23 @@ TEST(FormatRecordDate, ShortDateAndLongTimeInTheLocale) {
   EXPECT_EQ(FormatRecordDate(std::numeric_limits<double>::quiet_NaN(), german), "");
 }
 
+// Dates speak the interface's language; the user's own format stays where it already
+// does, and for English, whose choice translates nothing.
+TEST(DateLocale, TheInterfaceLanguageOrTheUsersOwn) {
+  struct Case {
+    const char* language;
+    const char* user;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"de", "en_US", "de_DE"}, Case{"de", "C", "de_DE"}, Case{"de_CH", "en_GB", "de_CH"},
+                        Case{"de", "de_AT", "de_AT"}, Case{"en", "de_DE", "de_DE"}, Case{"en_GB", "C", "C"},
+                        Case{"", "fr_FR", "fr_FR"}, Case{"xx", "fr_FR", "fr_FR"}}) {
+    EXPECT_EQ(DateLocale(QString::fromLatin1(c.language), QLocale(QString::fromLatin1(c.user))).name(),
+              QString::fromLatin1(c.shown))
+        << c.language << " under " << c.user;
+  }
+  EXPECT_EQ(FormatRecordDate(kSummerNoon, DateLocale(QStringLiteral("de"), QLocale::c())), "15.07.23 14:00:00");
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow::formatting

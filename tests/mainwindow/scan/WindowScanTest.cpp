@@ -32,6 +32,8 @@
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
 #include "mainwindow/CommandLineScan.h"
+#include "mainwindow/ExtNodeData.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
@@ -472,8 +474,9 @@ TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
 }
 
 // A folder where another file system is mounted is marked beside its name, so it is
-// not taken for an empty folder, and its hint says that the scan did not enter it. The
-// scan stays on its file system by design: nothing above falls short, nothing is told.
+// not taken for an empty folder, and its hint says that the scan did not enter it; its
+// figures stay blank rather than say 0. The scan stays on its file system by design:
+// nothing above falls short, nothing is told.
 TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
   test::WriteFile(Tree() + "/a/seen", 100);
   const std::string point = Tree() + "/a/mnt";
@@ -504,6 +507,13 @@ TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
             FolderTreeRowHint(*window_->vst, node(tree + "/a/mnt")));
   EXPECT_EQ(FolderTreeRowHint(*window_->vst, node(tree + "/a")), "");
   EXPECT_EQ(FolderTreeCellText(*window_->vst, node(tree + "/a"), tree_column::Size, format), "100 bytes");
+  for (const int column : {tree_column::Percent, tree_column::Size, tree_column::Allocated, tree_column::Items,
+                           tree_column::Files, tree_column::Folders}) {
+    EXPECT_EQ(FolderTreeCellText(*window_->vst, node(tree + "/a/mnt"), column, format), "") << "column " << column;
+  }
+  const scan::TMFT_RECORD& mnt = *NodeData(*window_->vst, node(tree + "/a/mnt"))->MFTRecord;
+  for (const int column : {list_column::Percent, list_column::Size, list_column::Allocated})
+    EXPECT_EQ(FileListCellText(mnt, column, window_->rootmft, format), "") << "file list column " << column;
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_FALSE(window_->lblStatus->text().contains(QStringLiteral("Could not read")));
   EXPECT_TRUE(messages_.Requests.empty());
@@ -606,6 +616,10 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree() + "/two"));
   EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
+  // A type's share is of every target together: the three files' one type holds it all.
+  const grid::PGridNode type = window_->vstExt->GetFirstNoInit();
+  ASSERT_NE(type, nullptr);
+  EXPECT_FLOAT_EQ(window_->vstExt->GetNodeData<TExtNodeData>(type)->Percent, 100.0f);
 
   // A removal in the second target lowers that target's totals.
   const scan::TMFT_RECORD* second = window_->m[1]->Root();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -16,11 +17,17 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/ExtNodeData.h"
+#include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/Theme.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
@@ -316,6 +323,79 @@ TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
   const int page = window_->tsTree->height();
   EXPECT_TRUE(window_->treemapSplitterMayMove(page - 90));
   EXPECT_FALSE(window_->treemapSplitterMayMove(page - 89));
+}
+
+// The file-type export writes the rows as the table shows them: sorted by any column, in
+// either direction (a header's first click sorts one way, its second the other).
+TEST_F(TreemapWindowTest, FileTypeExportFollowsTheTableInEveryOrder) {
+  ScanFixture();
+  const std::string file = Folder() + "/types.csv";
+  window_->ExportSeams.ChooseSaveFile = [&file](QWidget*, const QString&, const QString&) {
+    return QString::fromStdString(file);
+  };
+  const auto exported = [&] {
+    std::filesystem::remove(file);  // no overwrite question
+    window_->actExportFileTypes->trigger();
+    std::vector<std::string> rows;
+    QFile csv(QString::fromStdString(file));
+    EXPECT_TRUE(csv.open(QIODevice::ReadOnly));
+    std::istringstream lines(csv.readAll().toStdString());
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) rows.push_back(line.substr(1, line.find("\",") - 1));
+    return rows;
+  };
+  std::set<std::vector<std::string>> orders;
+  for (const TFileTypeColumn& column : FileTypeColumns()) {
+    if (column.Compare == nullptr) continue;
+    for (const int click : {1, 2}) {
+      grid::TGTHeaderHitInfo hit;
+      hit.Column = column.Id;
+      window_->vstExt->OnHeaderClick(nullptr, hit);
+      SCOPED_TRACE(QStringLiteral("column %1, click %2").arg(column.Id).arg(click).toStdString());
+      ASSERT_EQ(window_->vstExt->SortColumn(), column.Id);
+      const std::vector<std::string> shown = Extensions();
+      EXPECT_EQ(exported(), shown);
+      orders.insert(shown);
+    }
+  }
+  EXPECT_GT(orders.size(), 3u) << "the export once knew three orders";
+}
+
+// The percent bar is the folder tree's top-level bar, in the dark appearance too, and the
+// colour swatch is flat when the map's cushions are.
+TEST_F(TreemapWindowTest, TypeTableBarsAndSwatchesDrawAsTheTreeAndTheMapDo) {
+  ScanFixture();
+  struct LightAgain {
+    ~LightAgain() { DarkAppearance = false; }
+  } light;
+  const grid::PGridNode top = window_->vstExt->GetFirstNoInit();  // .txt, two thirds of the space
+  const auto pixel = [&](int column, int x) {
+    const QRect cell = window_->vstExt->GetDisplayRect(top, column, false);
+    return window_->vstExt->viewport()->grab().toImage().pixelColor(cell.left() + x, cell.center().y());
+  };
+  for (const bool dark : {false, true}) {
+    DarkAppearance = dark;
+    window_->vstExt->InvalidateTree();
+    EXPECT_EQ(pixel(ext_column::Percent, 3), toolkit::ToQColor(BarColor(0, dark))) << "dark " << dark;
+  }
+  const auto swatchIsFlat = [&] {
+    window_->vstExt->InvalidateTree();
+    return pixel(ext_column::Swatch, 2) == pixel(ext_column::Swatch, 12);
+  };
+  EXPECT_FALSE(swatchIsFlat()) << "a cushion";
+  window_->GradientEnabled = false;
+  EXPECT_TRUE(swatchIsFlat());
+  SaveShot(window_->vstExt->grab().toImage(), "file-type-table-flat-dark.png");
+}
+
+// The type names come from the files' extensions as the table lists them: a C source
+// file is no C++ source file because the cache keys its extensions in upper case.
+TEST(FileTypeNames, AnExtensionIsLookedUpAsTheTableListsIt) {
+  EXPECT_EQ(MimeFileTypeInfo(QStringLiteral(".C")).Description, MimeFileTypeInfo(QStringLiteral(".c")).Description);
+  EXPECT_NE(MimeFileTypeInfo(QStringLiteral(".C")).Description, MimeFileTypeInfo(QStringLiteral(".cpp")).Description);
+  exports::TMimeFileTypeNames names;
+  EXPECT_EQ(names.TypeName(".c"), MimeFileTypeInfo(QStringLiteral(".C")).Description.toStdString());
 }
 
 TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {

@@ -161,6 +161,35 @@ TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
   EXPECT_EQ(ListedNames().size(), 9u);
 }
 
+// The file list's summary counts the files it still shows as there: one removed since
+// the list was made is struck out, not counted.
+TEST_F(WindowViews, FileListSummaryLeavesOutWhatWasRemoved) {
+  ShowFilesPage();
+  const auto summary = [&] {
+    return window_->sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[2]->text();
+  };
+  EXPECT_EQ(summary(), "(9 files  Total Size: 148.9 KB)");
+  window_->OnFolderRemoved(QString::fromStdString(Folder() + "/tree/media").toStdU16String(), u"movie.bin");
+  window_->SettlePendingRemovals();
+  EXPECT_EQ(ListedNames().size(), 9u) << "struck out, still listed";
+  EXPECT_EQ(summary(), "(8 files  Total Size: 61.0 KB)");
+}
+
+// A new scan forgets the path the pointer rested on in the previous results.
+TEST_F(WindowViews, ANewScanForgetsThePathUnderThePointer) {
+  const auto pointedPath = [&](QStatusBar* bar) {
+    return bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1]->text();
+  };
+  Tree().OnHotChange(&Tree(), nullptr, TreeNode("docs"));
+  ShowFilesPage();
+  Files().OnHotChange(&Files(), nullptr, Files().GetFirstChildNoInit(Files().RootNode()));
+  ASSERT_EQ(pointedPath(window_->sbTree), QString::fromStdString(Folder() + "/tree/docs"));
+  ASSERT_FALSE(pointedPath(window_->sbFiles).isEmpty());
+  Scan();
+  EXPECT_EQ(pointedPath(window_->sbTree), "");
+  EXPECT_EQ(pointedPath(window_->sbFiles), "");
+}
+
 TEST_F(WindowViews, TypingRestartsTheSearchOnce500MsAfterTheLastKey) {
   window_->show();
   ShowFilesPage();

@@ -90,7 +90,7 @@ TEST_F(WindowLanguage, CaptionsComeFromTheCatalogueAndTbFollowsGb) {
   EXPECT_EQ(window->actScan->text(), QStringLiteral("Durchsuchen"));
   EXPECT_EQ(window->actDisplayGB->text(), QStringLiteral("GB-Werte anzeigen"));
   EXPECT_EQ(window->actDisplayTB->text(), QStringLiteral("TB-Werte anzeigen"));
-  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Sprache... (de German)"));
+  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Sprache... (de Deutsch)"));
   EXPECT_EQ(window->fileMenu->title(), QStringLiteral("File"));
 }
 
@@ -106,13 +106,14 @@ TEST_F(WindowLanguage, EnglishKeepsTheDesignedCaptionsAndEveryRunResetsTheDriveV
   EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Ready..."));
 }
 
-TEST_F(WindowLanguage, DialogListsLanguageFoldersByTheirListNames) {
+// Each language by its own name: a German reader looks for "Deutsch".
+TEST_F(WindowLanguage, DialogListsLanguageFoldersByTheirOwnNames) {
   const QStringList folders{QStringLiteral("de"), QStringLiteral(".hidden"), QStringLiteral("PT_br"),
                             QStringLiteral("xx"), QStringLiteral("pt_BR")};
   const TLanguageChoices choices = LanguageChoices(folders, QStringLiteral("pt_BR"));
   ASSERT_EQ(choices.Entries.size(), 4u);
-  EXPECT_EQ(choices.Entries[0].Text, QStringLiteral("German (de)"));
-  EXPECT_EQ(choices.Entries[1].Text, QStringLiteral("Brazilian Portuguese (pt_BR)"));
+  EXPECT_EQ(choices.Entries[0].Text, QStringLiteral("Deutsch (de)"));
+  EXPECT_EQ(choices.Entries[1].Text, QStringLiteral("Português (pt_BR)"));
   EXPECT_EQ(choices.Entries[2].Text, QStringLiteral("(xx)"));
   EXPECT_EQ(choices.Selected, 1);
   EXPECT_EQ(LanguageCodeOf(choices.Entries[1]), QStringLiteral("pt_BR"));
@@ -134,13 +135,13 @@ TEST_F(WindowLanguage, LocaleFolderListsFoldersOnlyAndFindsRegionalVariants) {
   EXPECT_EQ(DefaultLanguageCodeFor(QStringLiteral("/nonexistent"), QStringLiteral("de")), QStringLiteral("en"));
 }
 
-TEST_F(WindowLanguage, OkSwitchesLanguageSavesAndTrimsTheName) {
+TEST_F(WindowLanguage, OkSwitchesLanguageAndSavesIt) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   SetModalRunner([](QDialog& dialog) {
     auto& languages = static_cast<TfrmSelectLanguage&>(dialog);
-    languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(QStringLiteral("Danish  (da)")));
+    languages.cbLanguage->setCurrentIndex(languages.cbLanguage->findText(QStringLiteral("Dansk (da)")));
     WindowTest::SaveShot(dialog.grab().toImage(), "language-dialog.png");
     languages.confirmChoice();
     return int(QDialog::Accepted);
@@ -148,7 +149,7 @@ TEST_F(WindowLanguage, OkSwitchesLanguageSavesAndTrimsTheName) {
   window->chooseLanguage();
   EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("da"));
   EXPECT_EQ(window->actScan->text(), QStringLiteral("Skan"));
-  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (da Danish)"));
+  EXPECT_EQ(window->actLanguage->text(), QStringLiteral("Language... (da Dansk)"));
   storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
   EXPECT_EQ(ini.ReadString(u"frmVeltrumMain", u"language", u""), u"da");
 }
@@ -184,6 +185,21 @@ TEST(LanguageList, HoldsTheDesignedLinesAndNames) {
   EXPECT_EQ(LanguageLines().back(), QStringLiteral("zh_CHT Chinese - Traditional"));
   EXPECT_EQ(LanguageCaption(QStringLiteral("Language"), QStringLiteral("xx"), QString()),
             QStringLiteral("Language... (xx)"));
+}
+
+TEST(LanguageList, OwnNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de", "Deutsch"},
+      {"fr", "Français"},
+      {"pt_BR", "Português"},
+      {"en", "English"},                  // not the locale data's "American English"
+      {"en_GB", "British English"},       // English keeps its list names
+      {"no", "Norwegian"},                // the locale data knows it only as "nb"
+      {"zh_CHS", "Chinese - Simplified"}, // a code the locale data does not know as written
+      {"xx", ""},
+  };
+  for (const auto& [code, name] : cases)
+    EXPECT_EQ(GetLanguageOwnName(QString::fromLatin1(code)), QString::fromUtf8(name)) << code;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "WindowFixture.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/formatting/RecordText.h"
@@ -223,13 +224,19 @@ TEST_F(WindowSettings, ViewColumnsStartAsDesigned) {
       const grid::TGridTreeColumn& column = view.Header().Columns()[i];
       EXPECT_EQ(view.ColumnText(i), QString::fromUtf8(expected.title));
       EXPECT_EQ(view.ColumnPosition(i), expected.position);
-      // The designed width, grown where the views' font needs more for the title or, in
-      // a date column, for a whole date and time, seconds included.
+      // The designed width, grown where the views' font needs more for the title (in the
+      // header, beside the sort glyph) or, in a date column, for a whole date and time,
+      // seconds included. The file types' name takes the width the others leave.
       const QFont font = window->lblFontSize->font();
       const QString date = formatting::FormatRecordDate(46384.999);
       const bool dates = view.ColumnText(i) == QStringLiteral("Modified");
-      EXPECT_EQ(view.ColumnWidth(i), std::max({expected.width, *expected.title ? ColumnWidthFor(view, font, view.ColumnText(i)) : 0,
-                                               dates ? ColumnWidthFor(view, font, date) : 0}));
+      if (&view == window->vstExt && i == ext_column::TypeName) {
+        EXPECT_EQ(view.Header().Columns().TotalWidth(), view.viewport()->width());
+      } else {
+        EXPECT_EQ(view.ColumnWidth(i),
+                  std::max({expected.width, *expected.title ? ColumnWidthFor(view, font, view.ColumnText(i)) : 0,
+                            *expected.title ? TitleWidthFor(view, i) : 0, dates ? ColumnWidthFor(view, font, date) : 0}));
+      }
       EXPECT_GT(view.ColumnWidth(i), QFontMetrics(font).horizontalAdvance(dates ? date : view.ColumnText(i)) +
                                          2 * view.TextMargin());
       EXPECT_EQ(column.Alignment(), expected.alignment);

@@ -1,10 +1,13 @@
 // The catalogues the program ships, as the build places them beside the executable: the
-// language dialog offers English and German, choosing German switches the open window's
-// texts at once and stores the choice, and choosing English switches them back.
+// language dialog offers English and German by their own names, choosing German switches
+// the open window's texts at once (Qt's own dialogs too, each column with a word of its
+// own) and stores the choice, and choosing English switches them back.
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -53,8 +56,8 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_EQ(ChooseLanguage(*window, QStringLiteral("German (de)"), "language-dialog-shipped.png"),
-            (QStringList{QStringLiteral("English (en)"), QStringLiteral("German (de)")}));
+  EXPECT_EQ(ChooseLanguage(*window, QStringLiteral("Deutsch (de)"), "language-dialog-shipped.png"),
+            (QStringList{QStringLiteral("Deutsch (de)"), QStringLiteral("English (en)")}));
   EXPECT_EQ(Startup().InterfaceLanguage, QStringLiteral("de"));
   struct Shown {
     QString text;
@@ -66,9 +69,14 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
                              Shown{window->btnScan->text(), "Durchsuchen"},
                              Shown{window->pageTabs->tabText(0), "Baumansicht"},
                              Shown{window->vst->ColumnText(2), "Größe"},
-                             Shown{window->actLanguage->text(), "Sprache... (de German)"}}) {
+                             Shown{window->actLanguage->text(), "Sprache... (de Deutsch)"},
+                             Shown{QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:"}}) {
     EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
   }
+  QStringList titles;
+  for (int column = 0; column < window->vst->ColumnCount(); ++column) titles << window->vst->ColumnText(column);
+  EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size()) << titles.join(u'|').toStdString();
+  EXPECT_FALSE(titles.contains(window->lblSpace_Used->text().chopped(1))) << "a column shares the drive's word";
   // No action keeps its English caption.
   for (const TActionEntry& entry : ActionEntries()) {
     const QAction* action = window->findChild<QAction*>(QString::fromLatin1(entry.Name));
