@@ -91,8 +91,7 @@ void TfrmVeltrumMain::exportResults() {
   SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  std::vector<const scan::TFinishedScan*> engines;
-  for (const auto& engine : m) engines.push_back(engine.get());
+  std::vector<const scan::TFinishedScan*> engines = LoadedScans();
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
@@ -118,8 +117,8 @@ void TfrmVeltrumMain::exportFileTypes() {
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   std::vector<const scan::TFinishedScan*> engines;
-  for (const auto& engine : m) {
-    if (engine) engines.push_back(engine.get());
+  for (const scan::TFinishedScan* engine : LoadedScans()) {
+    if (engine) engines.push_back(engine);
   }
   const TViewExportTree tree(*vst, false);
   const std::vector<exports::TExportNode> roots = tree.TopLevel();
