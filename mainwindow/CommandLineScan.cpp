@@ -12,13 +12,13 @@ namespace veltrum::mainwindow {
 std::vector<exports::TTargetEntry> CommandLineEntries(std::span<const TScanTarget> targets) {
   std::vector<exports::TTargetEntry> entries;
   entries.reserve(targets.size());
-  for (const TScanTarget& target : targets) entries.push_back({static_cast<int>(target.Type), target.RootPath});
+  for (const TScanTarget& target : targets) entries.push_back({target.Type, target.RootPath});
   return entries;
 }
 
 TCommandLineScan CommandLineScanOf(const exports::TCommandLineTarget& chosen, std::span<const TScanTarget> targets) {
   if (!chosen.Found) return {};
-  if (chosen.Type == exports::DT_PORTABLE) {
+  if (chosen.Type == DT_DEVICE) {
     const int device = FindDeviceTarget(targets, PathFromNative(chosen.Path));
     if (device < 0) return {};
     TScanTarget target = targets[static_cast<std::size_t>(device)];
@@ -31,20 +31,11 @@ TCommandLineScan CommandLineScanOf(const exports::TCommandLineTarget& chosen, st
   if (index < 0) return {};
   TScanTarget target = targets[static_cast<std::size_t>(index)];
   const bool rewritten = !chosen.ModifiedFolderParam.empty() || index != chosen.EntryIndex;
-  switch (target.Type) {
-    case DT_FOLDER:
-    case DT_MFTFILE:
-    case DT_CSVFILE:
-      target.RootPath = chosen.Path;
-      break;
-    case DT_USERFOLDER:
-    case DT_SUBST:
-    case DT_NETWORK:
-      if (rewritten) target.RootPath = chosen.Path;
-      break;
-    default:
-      break;  // a drive: its mount point
-  }
+  // An entry that asks for its target takes the one named; one with a path of its own
+  // keeps it unless the name was rewritten, and a drive keeps its mount point.
+  if (AsksForTarget(target.Type) || (rewritten && !scan::IsDriveType(target.Type) &&
+                                     TargetKindOf(target.Type).Pick == TTargetPick::OwnPath))
+    target.RootPath = chosen.Path;
   if (target.Type == DT_FOLDER || target.Type == DT_USERFOLDER) {
     const int drive = FindDriveTarget(targets, target.RootPath);
     if (drive >= 0) return {drive, targets[static_cast<std::size_t>(drive)]};
@@ -68,7 +59,7 @@ std::unique_ptr<TStartedScan> StartCommandLineScan(const std::string& argument, 
   const std::vector<TScanTarget> targets = BuildScanTargets(sources);
   const exports::TCommandLineTarget chosen =
       exports::SelectCommandLineTarget(argument, CommandLineEntries(targets), handedOver);
-  if (chosen.Type == exports::DT_PORTABLE) return nullptr;
+  if (chosen.Type == DT_DEVICE) return nullptr;
   TCommandLineScan scan = CommandLineScanOf(chosen, targets);
   if (scan.EntryIndex < 0) return nullptr;
   try {

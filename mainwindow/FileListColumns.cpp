@@ -6,6 +6,7 @@
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "scan/RecordCounts.h"
+#include "scan/ScanError.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -16,6 +17,21 @@ using scan::TMFT_RECORD;
 using grid::taLeftJustify;
 using grid::taRightJustify;
 using enum TColumnSizing;
+
+const scan::TMFT_RECORD* TopAncestor(const scan::TMFT_RECORD* record) {
+  // Bounded like the engine's own parent walks: a looping chain cannot hang the sort.
+  for (int steps = 0; record->ParentMFTRec != nullptr && steps < 4096; ++steps) record = record->ParentMFTRec;
+  return record;
+}
+
+int CompareByTreeName(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b) {
+  try {
+    return scan::CompareTreeOrderByName(&a, &b);
+  } catch (const scan::EScanError&) {
+    // Records of two targets share no folder: the targets' names decide.
+    return scan::CompareNamesUpcase(TopAncestor(&a)->Filename, TopAncestor(&b)->Filename);
+  }
+}
 
 std::uint64_t Total(const TMFT_RECORD& record) { return scan::SubtreeTotal(record, false); }
 
@@ -67,6 +83,20 @@ QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan
                          const TCellFormat& format) {
   if (column < 0 || column >= static_cast<int>(kColumns.size())) return {};
   return kColumns[static_cast<std::size_t>(column)].Text(record, root, format);
+}
+
+int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column) {
+  int result = 0;
+  const std::span<const TFileListColumn> columns = FileListColumns();
+  if (column >= 0 && column < static_cast<int>(columns.size())) {
+    const TFileListColumn& sorted = columns[static_cast<std::size_t>(column)];
+    if (sorted.SortKey) {
+      result = CompareSortKeys(sorted.SortKey(a), sorted.SortKey(b));
+    } else if (sorted.Compare) {
+      result = sorted.Compare(a, b);
+    }
+  }
+  return result != 0 ? result : CompareByTreeName(a, b);
 }
 
 }  // namespace veltrum::mainwindow

@@ -39,4 +39,9 @@ std::span<const TFileListColumn> FileListColumns();
 QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
                          const TCellFormat& format);
 
+// The order of two file-list records: tree order by name in column 0 (records of
+// different targets by their targets' names), else the column's field, ties in tree
+// order.
+int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column);
+
 }  // namespace veltrum::mainwindow

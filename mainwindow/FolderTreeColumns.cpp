@@ -110,4 +110,38 @@ static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keye
 
 std::span<const TFolderTreeColumn> FolderTreeColumns() { return kColumns; }
 
+QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format) {
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (cell.Data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return {};
+  return columns[static_cast<std::size_t>(column)].Text(cell, format);
+}
+
+int CompareFolderNodes(const TTreeNodeData& left, const TTreeNodeData& right, int column) {
+  if (left.MFTRecord == nullptr || right.MFTRecord == nullptr) return 0;
+  int result = 0;
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (column >= 0 && column < static_cast<int>(columns.size())) {
+    const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
+    if (sorted.SortKey) {
+      result = CompareSortKeys(sorted.SortKey(*left.MFTRecord), sorted.SortKey(*right.MFTRecord));
+    } else if (sorted.Compare) {
+      result = sorted.Compare(left, right);
+    }
+  }
+  if (result != 0) return result;
+  // By name: grouping nodes after their sibling folders.
+  if (left.GroupFlag) return 1;
+  if (right.GroupFlag) return -1;
+  return static_cast<int>(scan::CompareNamesUpcase(left.MFTRecord->Filename, right.MFTRecord->Filename));
+}
+
+bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key) {
+  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
+  if (data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return false;
+  const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
+  if (!sorted.SortKey) return false;
+  key = sorted.SortKey(*data.MFTRecord);
+  return true;
+}
+
 }  // namespace veltrum::mainwindow

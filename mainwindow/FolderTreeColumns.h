@@ -39,4 +39,17 @@ struct TFolderTreeColumn : TViewColumn {
 // Every column, in id order.
 std::span<const TFolderTreeColumn> FolderTreeColumns();
 
+// The text of a folder-tree cell (column 0: a root's full path, a grouping node's
+// "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
+// Empty without a record or for a column that does not exist.
+QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format);
+
+// The order of two folder-tree nodes before the sort direction applies: grouping nodes
+// after folders by name, dates, then fixed record fields, ties by name.
+// 0 when either has no record.
+int CompareFolderNodes(const TTreeNodeData& a, const TTreeNodeData& b, int column);
+// The key CompareFolderNodes orders a numeric column by, so large lists sort on keys and
+// compare only equal keys; false for the name and date columns, which have none.
+bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key);
+
 }  // namespace veltrum::mainwindow

@@ -1,12 +1,13 @@
-// The row rules of ViewRows.h asked of a folder-tree node: each reads the node's data
-// (and its parent node's) from the tree-grid and hands them on, so the window's event
-// handlers and the tests over a loaded tree call the rules by node.
+// The row rules of ViewRows.h and FolderTreeColumns.h asked of a folder-tree node: each
+// reads the node's data (and its parent node's) from the tree-grid and hands them on, so
+// the window's event handlers and the tests over a loaded tree call the rules by node.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewRows.h"
 #include "treegrid/BaseGridTree.h"

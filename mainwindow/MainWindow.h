@@ -440,7 +440,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
     std::vector<TLoadedTarget> Targets;
     QString CurrentDrive, WhatToWatch;
     bool PercentOfFolder = false;
-    bool WasCsvFile = false;
   };
   bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);

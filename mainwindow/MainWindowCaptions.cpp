@@ -20,6 +20,7 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {

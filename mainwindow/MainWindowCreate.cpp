@@ -54,7 +54,6 @@
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "scan/FolderMon.h"
-#include "scan/NtfsFiles.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"

@@ -8,7 +8,6 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/SizeFormat.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -38,8 +37,10 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
     setWindowTitle(QStringLiteral("Veltrum"));
     return;
   }
-  const bool isDrive = target->Type == DT_DRIVE || target->Type == DT_NTFSDRIVE;
-  if (loaded_.empty() && !unloadedDriveSpace_ && isDrive) unloadedDriveSpace_ = GetDiskSizeInfo(target->RootPath, true);
+  const bool isDrive = scan::IsDriveType(target->Type);
+  if (loaded_.empty() && !unloadedDriveSpace_ && isDrive) {
+    unloadedDriveSpace_ = GetDiskSizeInfo(target->RootPath, true);
+  }
   const QString notAvailable = T("n/a");
   const auto format = [this](std::uint64_t bytes) { return FormatSize(bytes); };
   const TDriveSpaceTexts texts = DriveSpaceTexts(ShownSizes(), notAvailable, format);
@@ -51,19 +52,16 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   lblSpaceUsedPerc->setText(texts.UsedPercent);
   lblSpaceFreePerc->setText(texts.FreePercent);
   // An entry that asks for its target shows the target it stood for.
-  const bool asksForTarget = target->Type == DT_FOLDER || target->Type == DT_MFTFILE || target->Type == DT_CSVFILE;
-  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(asksForTarget ? CurrentDrive : QString());
-  switch (target->Type) {
-    case DT_FOLDER:
-    case DT_USERFOLDER:
-    case DT_DEVICE:
+  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? CurrentDrive : QString());
+  const TTargetKind& kind = TargetKindOf(target->Type);
+  switch (kind.Panel) {
+    case TPanelLook::Place:
       lblDriveSerial->setText(CurrentDrive);
       lblDrive->setText(T("<Folder>"));
       break;
-    case DT_MFTFILE:
-    case DT_CSVFILE:
+    case TPanelLook::Listing:
       lblDriveSerial->setText(CurrentDrive);
-      lblDrive->setText(QStringLiteral("<%1>").arg(target->Type == DT_MFTFILE ? T("MFT file") : T("CSV file")));
+      lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));
       lblTotalSpace->setText(notAvailable);
       lblSpaceUsed->setText(notAvailable);
       lblSpaceFree->setText(notAvailable);
@@ -71,15 +69,14 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
       lblSpaceFreePerc->clear();
       if (rootmft) lblSpaceUsed->setText(format(scan::SubtreeTotal(*rootmft, true)));
       break;
-    case DT_MULTIPLE:
-      lblDrive->setText(QStringLiteral("<%1>").arg(T("Multiple")));
+    case TPanelLook::Multiple:
+      lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));
       break;
-    case DT_SUBST:
-    case DT_NETWORK:
+    case TPanelLook::HandedOver:
       lblDrive->setText(target->Text.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']'));
       lblDriveSerial->setText(QString::fromStdString(target->RootPath));
       break;
-    default:
+    case TPanelLook::Drive:
       lblDrive->setText(QStringLiteral("[%1]").arg(QString::fromStdString(target->RootPath)));
       lblDriveSerial->setText(target->Text.section(QStringLiteral("] "), 1));
       break;

@@ -80,8 +80,7 @@ void TfrmVeltrumMain::DoDragDropFilename(const QString& fileName) {
   const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, Busy());
   if (!decision.Accepted()) return;
   DragDropFilename = decision.path;
-  const TScanTargetType type = decision.kind == DroppedFileKind::MftDump ? DT_MFTFILE : DT_CSVFILE;
-  SelectTargetByCode(FindTargetByType(ScanTargets, type));
+  SelectTargetByCode(FindTargetByType(ScanTargets, *decision.kind));
   timDoDragDrop->start();
 }
 
@@ -89,7 +88,7 @@ void TfrmVeltrumMain::scanDroppedFile() {
   timDoDragDrop->stop();
   if (Busy()) return;  // a scan began meanwhile
   const TScanTarget* target = SelectedTarget();
-  if (!target || (target->Type != DT_MFTFILE && target->Type != DT_CSVFILE)) return;
+  if (!target || !scan::IsListingType(target->Type)) return;
   startScan(TScanSender::Drop);
 }
 

@@ -29,7 +29,6 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 #include "storage/VlAppIniStorage.h"
 

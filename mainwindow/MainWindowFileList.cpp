@@ -17,8 +17,10 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/Theme.h"
@@ -26,7 +28,6 @@
 #include "mainwindow/FolderTreeRows.h"
 #include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

@@ -12,7 +12,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeLoading.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/fileops/FileOps.h"

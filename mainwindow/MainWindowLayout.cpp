@@ -37,6 +37,7 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"

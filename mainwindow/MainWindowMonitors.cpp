@@ -21,7 +21,6 @@
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

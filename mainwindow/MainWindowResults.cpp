@@ -11,7 +11,6 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
 

@@ -37,7 +37,6 @@
 #include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -66,27 +65,25 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
 
 // Step 4 of the command: the path a target stands for; false stops the command.
 bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
-  switch (target.Type) {
-    case DT_FOLDER:
+  const TTargetKind& targetKind = TargetKindOf(target.Type);
+  switch (targetKind.Pick) {
+    case TTargetPick::Folder:
       if (sender == TScanSender::Button)
         path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
                                                      QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
       else path = NativePath(CurrentDrive);
       return !path.empty();
-    case DT_USERFOLDER:
-    case DT_SUBST:
-    case DT_NETWORK:
+    case TTargetPick::OwnPath:
       path = target.RootPath;
       return !path.empty();
-    case DT_DEVICE:
+    case TTargetPick::Device:
       return true;
-    case DT_MFTFILE:
-    case DT_CSVFILE: {
+    case TTargetPick::File: {
       if (sender == TScanSender::Drop) {
         path = NativePath(DragDropFilename);
         return !path.empty();
       }
-      const TDialogFileKind kind = target.Type == DT_MFTFILE ? TDialogFileKind::MftDumpOrImage : TDialogFileKind::Csv;
+      const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
       const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
       RememberDialogFolder(kind, file);
@@ -98,12 +95,10 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       path = NativePath(file);
       return true;
     }
-    case DT_MULTIPLE:
+    case TTargetPick::Several:
       return true;  // the targets are the dialog's ticked entries
-    default:
-      path = target.RootPath;
-      return !path.empty();
   }
+  return false;
 }
 
 void TfrmVeltrumMain::EnterScanningState() {
@@ -274,10 +269,10 @@ void TfrmVeltrumMain::TakeEngines(TStartedScan& scan, TFreshScan& fresh) {
     const TScanPlan& plan = plans[i];
     fresh.CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
-    const bool listing = plan.WasCsvFile || std::holds_alternative<scan::TDumpSource>(plan.Source);
-    if (i < fresh.Targets.size()) fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
+    if (i >= fresh.Targets.size()) continue;
+    const bool listing = fresh.Targets[i].Scan && fresh.Targets[i].Scan->IsListing();
+    fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
   }
-  fresh.WasCsvFile = scan.WasCsvFile();
   const std::span<const TScanTarget> targets = scan.Targets();
   fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
     return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;

@@ -16,10 +16,13 @@
 #include <string>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/formatting/RecordText.h"

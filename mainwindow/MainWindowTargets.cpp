@@ -58,8 +58,7 @@ void TfrmVeltrumMain::ListPortableDevices() {
 
 void TfrmVeltrumMain::FillDriveList() {
   TScanTargetSources sources = TargetSources ? TargetSources() : DefaultTargetSources();
-  sources.Fixed = {T("Select Folder"), T("Select Multiple"), T("Select MFT file"), T("Select CSV file")};
-  ScanTargets = BuildScanTargets(sources);
+  ScanTargets = BuildScanTargets(sources, T);
   const bool wasSelecting = selectingByCode_;
   selectingByCode_ = true;
   cbDrive->clear();
@@ -90,8 +89,7 @@ void TfrmVeltrumMain::SelectTargetByCode(int index) {
 void TfrmVeltrumMain::onTargetSelected(int index) {
   if (selectingByCode_ || Busy() || index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return;
   const TScanTarget& target = ScanTargets[static_cast<std::size_t>(index)];
-  const bool fixedEntry = target.Type == DT_FOLDER || target.Type == DT_MULTIPLE || target.Type == DT_MFTFILE ||
-                          target.Type == DT_CSVFILE;
+  const bool fixedEntry = TargetKindOf(target.Type).FixedEntry != nullptr;
   if (!fixedEntry && !actAutoScan->isChecked()) return;
   // Once the list's key or click has been handled: Return chooses the entry while the
   // list is still open, and what the toolkit does with that key afterwards must find

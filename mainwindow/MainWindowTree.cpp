@@ -8,7 +8,6 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeGridView.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
 

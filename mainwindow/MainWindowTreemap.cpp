@@ -37,7 +37,6 @@
 #include "mainwindow/treemap/TreemapWindowRules.h"
 #include "platform/DebugLog.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
 

@@ -1,37 +1,21 @@
 #include "mainwindow/ScanPlan.h"
 
 #include "mainwindow/fileops/FileCommands.h"
+#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow {
 
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
                    const scan::TVolumeAccess& access) {
   TScanPlan plan;
-  if (type == DT_DEVICE) {
-    plan.Source = scan::TSlowSource{device.toStdU16String()};
-    plan.CurrentDrive = device;
-    return plan;
-  }
-  if (type == DT_MFTFILE) {
-    plan.CurrentDrive = PathFromNative(path);
-    // The entry opens NTFS images as well as table dumps: a boot sector tells an image
-    // (a dump begins with its first table record).
-    if (access.NtfsVolumeOf && access.NtfsVolumeOf(path) == path) {
-      plan.Source = scan::TVolumeSource{path, plan.CurrentDrive.toStdU16String(), 0};
-      return plan;
-    }
-    plan.Source = scan::TDumpSource{path};
+  plan.Source = scan::ChooseTargetSource(type, path, device.toStdU16String(), access);
+  plan.CurrentDrive = type == DT_DEVICE ? device : PathFromNative(path);
+  if (std::holds_alternative<scan::TDumpSource>(plan.Source)) {
     plan.KeepWhatToWatch = true;
     return plan;
   }
-  plan.CurrentDrive = PathFromNative(path);
-  if (type == DT_CSVFILE || scan::IsCsvExportName(path)) {
-    plan.Source = scan::TSlowSource{plan.CurrentDrive.toStdU16String()};
-    plan.WasCsvFile = true;
-    return plan;
-  }
-  plan.Source = scan::ChoosePlaceSource(path, type == DT_NTFSDRIVE, access);
-  // An image or device read whole has no folder to watch.
+  // A device, a listing file and an image or device read whole have no folder to watch.
+  if (type == DT_DEVICE || scan::IsListingType(type)) return plan;
   const auto* volume = std::get_if<scan::TVolumeSource>(&plan.Source);
   if (!volume || volume->Device != path) plan.WhatToWatch = plan.CurrentDrive;
   return plan;

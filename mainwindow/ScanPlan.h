@@ -10,8 +10,8 @@
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/ScanTargets.h"
 #include "platform/Mounts.h"
-#include "scan/NtfsFiles.h"
-#include "scan/ScanSourceChoice.h"
+#include "scan/ScanSource.h"
+#include "scan/VolumeAccess.h"
 
 namespace veltrum::mainwindow {
 
@@ -20,11 +20,10 @@ struct TScanPlan {
   QString CurrentDrive;
   QString WhatToWatch;  // empty: no folder monitor (devices, CSV files, dumps)
   bool KeepWhatToWatch = false;  // a dump leaves the previous value
-  bool WasCsvFile = false;
 };
 
 // The plan for one target. path: the resolved path (the picked folder, the dump or CSV
-// file, the drive's mount point). How a place is read is scan::ChoosePlaceSource's
+// file, the drive's mount point). How a target is read is scan::ChooseTargetSource's
 // decision, the same the command line takes; access: the system's, or a test's.
 TScanPlan PlanScan(TScanTargetType type, const std::string& path, const QString& device,
                    const scan::TVolumeAccess& access);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
@@ -27,13 +28,68 @@ void AddHandedOver(const std::vector<std::string>& roots, const std::vector<std:
   }
 }
 
+using enum TTargetPick;
+using enum TPanelLook;
+
+constexpr TTargetKind kTargetKinds[] = {
+    {.Type = DT_DRIVE, .Panel = Drive},
+    {.Type = DT_NTFSDRIVE, .Panel = Drive},
+    {.Type = DT_SUBST, .Panel = HandedOver},
+    {.Type = DT_NETWORK, .Panel = HandedOver},
+    {.Type = DT_DEVICE, .Pick = Device},
+    {.Type = DT_USERFOLDER},
+    {.Type = DT_FOLDER,
+     .Pick = Folder,
+     .FixedEntry = l10n::TranslatedLater("Select Folder"),
+     .FixedEntryForm = "<%1...>"},
+    {.Type = DT_MULTIPLE,
+     .Pick = Several,
+     .Panel = Multiple,
+     .FixedEntry = l10n::TranslatedLater("Select Multiple"),
+     .FixedEntryForm = "<%1...>",
+     .PanelName = l10n::TranslatedLater("Multiple")},
+    {.Type = DT_MFTFILE,
+     .Pick = File,
+     .Panel = Listing,
+     .FileKind = TDialogFileKind::MftDumpOrImage,
+     .FixedEntry = l10n::TranslatedLater("Select MFT file"),
+     .FixedEntryForm = "<%1>",
+     .PanelName = l10n::TranslatedLater("MFT file")},
+    {.Type = DT_CSVFILE,
+     .Pick = File,
+     .Panel = Listing,
+     .FileKind = TDialogFileKind::Csv,
+     .FixedEntry = l10n::TranslatedLater("Select CSV file"),
+     .FixedEntryForm = "<%1>",
+     .PanelName = l10n::TranslatedLater("CSV file")},
+};
+
+constexpr bool EveryKindOnce() {
+  for (int type = DT_DRIVE; type <= DT_DEVICE; ++type) {
+    int rows = 0;
+    for (const TTargetKind& kind : kTargetKinds) rows += kind.Type == type ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return std::size(kTargetKinds) == DT_DEVICE + 1;
+}
+static_assert(EveryKindOnce(), "one row per kind of target");
+
 }  // namespace
+
+std::span<const TTargetKind> TargetKinds() { return kTargetKinds; }
+
+const TTargetKind& TargetKindOf(TScanTargetType type) {
+  for (const TTargetKind& kind : kTargetKinds) {
+    if (kind.Type == type) return kind;
+  }
+  return kTargetKinds[0];  // every kind has its row (checked above)
+}
 
 QString DriveEntryText(const std::string& mountPoint, const QString& label) {
   return QStringLiteral("[%1] %2").arg(PathFromNative(mountPoint), label.isEmpty() ? LabelFromMountPoint(mountPoint) : label);
 }
 
-std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources) {
+std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources, QString (*translate)(const char*)) {
   std::vector<TScanTarget> list;
   for (const TDriveInfo& drive : sources.Drives) {
     list.push_back({drive.IsNtfsFixed ? DT_NTFSDRIVE : DT_DRIVE, drive.MountPoint, {},
@@ -45,16 +101,16 @@ std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources) {
   for (const QString& folder : sources.UserFolders) {
     if (!folder.isEmpty()) list.push_back({DT_USERFOLDER, NativePath(folder), {}, folder});
   }
-  const TFixedEntryTexts& fixed = sources.Fixed;
-  list.push_back({DT_FOLDER, {}, {}, QStringLiteral("<%1...>").arg(fixed.Folder)});
-  list.push_back({DT_MULTIPLE, {}, {}, QStringLiteral("<%1...>").arg(fixed.Multiple)});
-  list.push_back({DT_MFTFILE, {}, {}, QStringLiteral("<%1>").arg(fixed.MftFile)});
-  list.push_back({DT_CSVFILE, {}, {}, QStringLiteral("<%1>").arg(fixed.CsvFile)});
+  for (const TTargetKind& kind : kTargetKinds) {
+    if (kind.FixedEntry == nullptr) continue;
+    const QString text = translate ? translate(kind.FixedEntry) : QString::fromUtf8(kind.FixedEntry);
+    list.push_back({kind.Type, {}, {}, QString::fromUtf8(kind.FixedEntryForm).arg(text)});
+  }
   return list;
 }
 
 namespace {
-bool IsDrive(const TScanTarget& target) { return target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE; }
+bool IsDrive(const TScanTarget& target) { return scan::IsDriveType(target.Type); }
 }  // namespace
 
 int DefaultTargetIndex(std::span<const TScanTarget> targets) {

@@ -3,15 +3,21 @@
 // Every entry carries a structure (its type, its root path, its device); the text is
 // only what the list shows and no handler reads a target back out of it. The list
 // holds, in this order: the drives, the portable devices, the user folders, and the
-// four fixed entries (a folder, several targets, a table dump, a CSV export).
+// fixed entries (a folder, several targets, a table dump, a CSV export). What an entry
+// of each kind asks for, and how the list and the drive-space panel name it, is one row
+// of TargetKinds(); how it is read is scan::ChooseTargetSource's.
 // Window-free: the window fills its drop-down from BuildScanTargets.
 #pragma once
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "mainwindow/DialogFolders.h"
+#include "scan/ScanTargetType.h"
 
 namespace veltrum::scan {
 class TDriveTable;
@@ -21,18 +27,8 @@ struct TDriveSwitchLists;
 
 namespace veltrum::mainwindow {
 
-enum TScanTargetType : int {
-  DT_DRIVE = 0,       // a drive read by directory enumeration
-  DT_NTFSDRIVE = 1,   // a local fixed NTFS drive: the table reader when elevated
-  DT_FOLDER = 2,      // fixed entry: pick a folder
-  DT_MFTFILE = 3,     // fixed entry: a table dump file
-  DT_CSVFILE = 4,     // fixed entry: a CSV export
-  DT_SUBST = 5,       // a bind mount handed over that this process cannot see
-  DT_NETWORK = 6,     // a network mount handed over that this process cannot see
-  DT_MULTIPLE = 7,    // fixed entry: several targets at once
-  DT_USERFOLDER = 8,  // a folder of the user-folder list
-  DT_DEVICE = 9,      // a portable device
-};
+using scan::TScanTargetType;
+using enum scan::TScanTargetType;
 
 struct TScanTarget {
   TScanTargetType Type = DT_DRIVE;
@@ -49,13 +45,45 @@ struct TDriveInfo {
   bool IsNtfsFixed = false;  // fixed, NTFS and not a bind mount
 };
 
-// The translated texts of the fixed entries, without their brackets and dots.
-struct TFixedEntryTexts {
-  QString Folder = QStringLiteral("Select Folder");
-  QString Multiple = QStringLiteral("Select Multiple");
-  QString MftFile = QStringLiteral("Select MFT file");
-  QString CsvFile = QStringLiteral("Select CSV file");
+// How an entry of a kind comes to the path it scans.
+enum class TTargetPick {
+  OwnPath,  // its own: a drive's mount point, a handed-over mount's target, a user folder
+  Device,   // its portable device
+  Folder,   // the folder picker (the Scan button), else the target scanned last
+  File,     // the file picker for the row's kind of file, else the file dropped
+  Several,  // the entries ticked in the multiple-target dialog
 };
+
+// What the drive-space panel shows for an entry of a kind.
+enum class TPanelLook {
+  Drive,       // "[mount point]", the drive's label and its space
+  HandedOver,  // the entry's bracketed mount point and the path it stands for
+  Place,       // "<Folder>" and the path scanned
+  Listing,     // "<" the kind of file ">", the file's path and the size it lists
+  Multiple,    // "<" the several targets ">"
+};
+
+// One kind of entry. Texts are English, translated where they are shown.
+struct TTargetKind {
+  TScanTargetType Type;
+  TTargetPick Pick = TTargetPick::OwnPath;
+  TPanelLook Panel = TPanelLook::Place;
+  std::optional<TDialogFileKind> FileKind = {};  // File: what the picker offers
+  const char* FixedEntry = nullptr;      // a fixed entry's text ("Select CSV file"); none: no fixed entry
+  const char* FixedEntryForm = nullptr;  // the entry as the list shows it, %1 for its text ("<%1>")
+  const char* PanelName = nullptr;       // Listing, Multiple: what the panel calls the kind ("CSV file")
+};
+
+// Every kind, one row each; the fixed entries end the list in the table's order.
+std::span<const TTargetKind> TargetKinds();
+const TTargetKind& TargetKindOf(TScanTargetType type);
+
+// An entry that asks for its target when chosen (a folder or a file), and so always
+// starts the scan and shows the target it stood for.
+inline bool AsksForTarget(TScanTargetType type) {
+  const TTargetPick pick = TargetKindOf(type).Pick;
+  return pick == TTargetPick::Folder || pick == TTargetPick::File;
+}
 
 struct TScanTargetSources {
   std::vector<TDriveInfo> Drives;          // sorted by mount point
@@ -65,14 +93,15 @@ struct TScanTargetSources {
   std::vector<std::string> NetworkTargets;
   std::vector<QString> DeviceNames;        // portable devices (MTP or PTP)
   std::vector<QString> UserFolders;        // as stored, empty ones left out by the caller
-  TFixedEntryTexts Fixed;
 };
 
 // The entry text of a drive: "[/media/usb] LABEL".
 QString DriveEntryText(const std::string& mountPoint, const QString& label);
 
-// The whole list in its order.
-std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources);
+// The whole list in its order; the fixed entries' texts through `translate` (none:
+// English).
+std::vector<TScanTarget> BuildScanTargets(const TScanTargetSources& sources,
+                                          QString (*translate)(const char*) = nullptr);
 
 // The entry selected when nothing else is: the root drive "/", else the first drive
 // entry, else entry 0; -1 for an empty list.

@@ -27,7 +27,7 @@ int FrameIntervalMs() {
 
 }  // namespace
 
-TMFTThread::TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile) : engine_(engine), wasCsvFile_(wasCsvFile) {}
+TMFTThread::TMFTThread(scan::TNTFS_FILES& engine) : engine_(engine) {}
 
 TMFTThread::~TMFTThread() {
   if (thread_.joinable()) thread_.join();
@@ -56,7 +56,7 @@ void TMFTThread::ScanThreadProgress(std::int32_t percent, std::int64_t files, st
 void TMFTThread::Execute() {
   try {
     engine_.ProcessMFTRecords(true);
-    engine_.CalculateDirSizes(true, wasCsvFile_);
+    engine_.CalculateDirSizes(true);
   } catch (const std::exception& error) {
     engine_.SetErrorMessage(error.what());
     engine_.WasError = true;
@@ -72,9 +72,9 @@ void TMFTThread::Execute() {
   if (QAbstractEventDispatcher* waiting = onTerminated_.load()) waiting->wakeUp();
 }
 
-TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile) {
+TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines) {
   for (scan::TNTFS_FILES* engine : engines) {
-    if (engine) threads_.push_back(std::make_unique<TMFTThread>(*engine, wasCsvFile));
+    if (engine) threads_.push_back(std::make_unique<TMFTThread>(*engine));
   }
 }
 

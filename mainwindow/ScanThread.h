@@ -29,7 +29,7 @@ namespace veltrum::mainwindow {
 class TMFTThread {
  public:
   // Not started; the engine outlives the thread.
-  TMFTThread(scan::TNTFS_FILES& engine, bool wasCsvFile);
+  explicit TMFTThread(scan::TNTFS_FILES& engine);
   ~TMFTThread();  // joins
   TMFTThread(const TMFTThread&) = delete;
   TMFTThread& operator=(const TMFTThread&) = delete;
@@ -49,7 +49,6 @@ class TMFTThread {
   void Execute();
 
   scan::TNTFS_FILES& engine_;
-  bool wasCsvFile_;
   std::atomic<std::int32_t> percent_{0};
   std::atomic<std::int64_t> files_{0};
   std::atomic<std::int64_t> folders_{0};
@@ -62,7 +61,7 @@ class TMFTThread {
 class TScanThreads {
  public:
   using ProgressHandler = std::function<void(const TCombinedProgress&)>;
-  TScanThreads(std::span<scan::TNTFS_FILES* const> engines, bool wasCsvFile);
+  explicit TScanThreads(std::span<scan::TNTFS_FILES* const> engines);
   ~TScanThreads();  // waits for every thread to end, then joins
 
   // Starts every thread; they run on while the UI thread goes about other work.

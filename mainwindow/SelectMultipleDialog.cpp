@@ -20,10 +20,8 @@ namespace veltrum::mainwindow {
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-bool Listed(TScanTargetType type) {
-  return type == DT_DRIVE || type == DT_NTFSDRIVE || type == DT_SUBST || type == DT_NETWORK ||
-         type == DT_USERFOLDER || type == DT_DEVICE;
-}
+// Every entry but the fixed ones, which ask for a target of their own.
+bool Listed(TScanTargetType type) { return TargetKindOf(type).FixedEntry == nullptr; }
 }  // namespace
 
 TfrmSelectMultiple::TfrmSelectMultiple(storage::TVlAppIniFileStorage& settings, QWidget* parent)

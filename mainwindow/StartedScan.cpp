@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "scan/NtfsFiles.h"
+
 namespace veltrum::mainwindow {
 
 bool ShiftHeldOnKeyboard() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
@@ -19,15 +21,14 @@ TStartedScan::TStartedScan(std::vector<TScanTarget> targets, const TEngineOption
     scan::TNTFS_FILES& engine = *engines_.back();
     if (targets_.size() == 1) {
       engine.FShowMaxModifiedDate = options.ShowMaxModifiedDate;
-      wasCsvFile_ = plan.WasCsvFile;
-    } else if (target.Type == DT_DRIVE || target.Type == DT_NTFSDRIVE) {
+    } else if (scan::IsDriveType(target.Type)) {
       engine.index = static_cast<std::int32_t>(engines_.size() - 1);
     }
     plans_.push_back(std::move(plan));
   }
   std::vector<scan::TNTFS_FILES*> engines;
   for (const auto& engine : engines_) engines.push_back(engine.get());
-  threads_ = std::make_unique<TScanThreads>(engines, wasCsvFile_);
+  threads_ = std::make_unique<TScanThreads>(engines);
   elapsed_.start();
   threads_->Start();
 }

@@ -16,8 +16,12 @@
 #include "mainwindow/ScanThread.h"
 #include "platform/PortableDevices.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
-#include "scan/ScanSourceChoice.h"
+#include "scan/ScanSource.h"
+#include "scan/VolumeAccess.h"
+
+namespace veltrum::scan {
+class TNTFS_FILES;
+}
 
 namespace veltrum::mainwindow {
 
@@ -48,7 +52,6 @@ class TStartedScan {
   std::span<const TScanTarget> Targets() const { return targets_; }
   // Per target: the paths the window keeps (the current target, the monitored folder).
   std::span<const TScanPlan> Plans() const { return plans_; }
-  bool WasCsvFile() const { return wasCsvFile_; }
   std::span<const std::unique_ptr<scan::TNTFS_FILES>> Engines() const { return engines_; }
   // Whether every thread has ended (nobody need have waited).
   bool Finished() const { return threads_->AllTerminated(); }
@@ -62,7 +65,6 @@ class TStartedScan {
  private:
   std::vector<TScanTarget> targets_;
   std::vector<TScanPlan> plans_;
-  bool wasCsvFile_ = false;
   std::vector<std::unique_ptr<scan::TNTFS_FILES>> engines_;
   std::unique_ptr<TScanThreads> threads_;  // ends before the engines it runs
   QElapsedTimer elapsed_;

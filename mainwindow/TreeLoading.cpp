@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "mainwindow/folderrows/FolderRows.h"
-#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow {
 

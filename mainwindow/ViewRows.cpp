@@ -4,7 +4,6 @@
 #include "mainwindow/Theme.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "mainwindow/formatting/RecordText.h"
-#include "scan/ScanError.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -15,24 +14,7 @@ float Share(std::uint64_t part, std::uint64_t whole) {
   return whole == 0 ? 0.0f : static_cast<float>(part) / static_cast<float>(whole) * 100.0f;
 }
 
-int Order(std::uint64_t a, std::uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
-
 QString Parenthesised(const QString& text) { return QStringLiteral("(") + text + QStringLiteral(")"); }
-
-const scan::TMFT_RECORD* TopAncestor(const scan::TMFT_RECORD* record) {
-  // Bounded like the engine's own parent walks: a looping chain cannot hang the sort.
-  for (int steps = 0; record->ParentMFTRec != nullptr && steps < 4096; ++steps) record = record->ParentMFTRec;
-  return record;
-}
-
-int CompareByTreeName(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b) {
-  try {
-    return scan::CompareTreeOrderByName(&a, &b);
-  } catch (const scan::EScanError&) {
-    // Records of two targets share no folder: the targets' names decide.
-    return scan::CompareNamesUpcase(TopAncestor(&a)->Filename, TopAncestor(&b)->Filename);
-  }
-}
 
 }  // namespace
 
@@ -66,57 +48,9 @@ float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* r
   return Share(scan::ShownTotal(record, allocated), scan::SubtreeTotal(*root, allocated));
 }
 
-QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format) {
-  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
-  if (cell.Data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return {};
-  return columns[static_cast<std::size_t>(column)].Text(cell, format);
-}
-
 QString FolderTreeRowHint(const TTreeNodeData& data) {
   if (data.MFTRecord == nullptr || data.GroupFlag || !scan::IsMountPoint(*data.MFTRecord)) return {};
   return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
-}
-
-int CompareFolderNodes(const TTreeNodeData& left, const TTreeNodeData& right, int column) {
-  if (left.MFTRecord == nullptr || right.MFTRecord == nullptr) return 0;
-  int result = 0;
-  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
-  if (column >= 0 && column < static_cast<int>(columns.size())) {
-    const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
-    if (sorted.SortKey) {
-      result = Order(sorted.SortKey(*left.MFTRecord), sorted.SortKey(*right.MFTRecord));
-    } else if (sorted.Compare) {
-      result = sorted.Compare(left, right);
-    }
-  }
-  if (result != 0) return result;
-  // By name: grouping nodes after their sibling folders.
-  if (left.GroupFlag) return 1;
-  if (right.GroupFlag) return -1;
-  return static_cast<int>(scan::CompareNamesUpcase(left.MFTRecord->Filename, right.MFTRecord->Filename));
-}
-
-bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key) {
-  const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();
-  if (data.MFTRecord == nullptr || column < 0 || column >= static_cast<int>(columns.size())) return false;
-  const TFolderTreeColumn& sorted = columns[static_cast<std::size_t>(column)];
-  if (!sorted.SortKey) return false;
-  key = sorted.SortKey(*data.MFTRecord);
-  return true;
-}
-
-int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column) {
-  int result = 0;
-  const std::span<const TFileListColumn> columns = FileListColumns();
-  if (column >= 0 && column < static_cast<int>(columns.size())) {
-    const TFileListColumn& sorted = columns[static_cast<std::size_t>(column)];
-    if (sorted.SortKey) {
-      result = Order(sorted.SortKey(a), sorted.SortKey(b));
-    } else if (sorted.Compare) {
-      result = sorted.Compare(a, b);
-    }
-  }
-  return result != 0 ? result : CompareByTreeName(a, b);
 }
 
 toolkit::TColor BarColor(int level, bool dark) {

@@ -1,8 +1,8 @@
-// What the rows of the folder tree and the file list show, as values and texts, and
-// the order their columns sort in. No painting and no widgets: the window's draw
-// handlers and the tests read the same texts. The columns are the tables in
-// FolderTreeColumns.h and FileListColumns.h. The rules read records and node data
-// alone; FolderTreeRows.h asks them of a tree-grid's nodes.
+// What the rows of the folder tree and the file list show, as values and texts: the
+// rules the cells of both views share. No painting and no widgets: the window's draw
+// handlers and the tests read the same texts. The column tables (FolderTreeColumns.h,
+// FileListColumns.h) build each column's text and order from these rules. The rules
+// read records and node data alone; FolderTreeRows.h asks them of a tree-grid's nodes.
 #pragma once
 
 #include <QLocale>
@@ -10,8 +10,6 @@
 
 #include <cstdint>
 
-#include "mainwindow/FileListColumns.h"
-#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/Color.h"
@@ -36,10 +34,6 @@ struct TCellFormat {
   bool AllocatedSort = false;  // the view is sorted by its "Allocated" column
 };
 
-// The text of a folder-tree cell (column 0: a root's full path, a grouping node's
-// "[n files in path]", else the name; column 8 of a hard-link copy in parentheses).
-// Empty without a record or for a column that does not exist.
-QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format);
 // The hint of a folder-tree row: what its marks mean where the cells cannot say it
 // (a mount point was not entered); empty for every other row.
 QString FolderTreeRowHint(const TTreeNodeData& data);
@@ -49,17 +43,8 @@ QString SizeCellText(const scan::TMFT_RECORD& record, const TCellFormat& format)
 // hard-link copy's in parentheses, as it counts nowhere.
 QString AllocatedCellText(const scan::TMFT_RECORD& record, const TCellFormat& format);
 
-// The order of two folder-tree nodes before the sort direction applies: grouping nodes
-// after folders by name, dates, then fixed record fields, ties by name.
-// 0 when either has no record.
-int CompareFolderNodes(const TTreeNodeData& a, const TTreeNodeData& b, int column);
-// The key CompareFolderNodes orders a numeric column by, so large lists sort on keys and
-// compare only equal keys; false for the name and date columns, which have none.
-bool FolderNodeSortKey(const TTreeNodeData& data, int column, std::uint64_t& key);
-// The order of two file-list records: tree order by name in column 0 (records of
-// different targets by their targets' names), else the column's field, ties in tree
-// order.
-int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column);
+// The order of two sort keys of a column: 1, -1 or 0.
+inline int CompareSortKeys(std::uint64_t a, std::uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The "% of Parent" bar colour of a depth: blue shades darker with depth, in the dark
 // appearance a dimmed grey of them.

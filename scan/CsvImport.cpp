@@ -470,6 +470,7 @@ std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"
 bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag) {
   csvHasFilesFlag = false;
   CSVHasFilesFlag = false;
+  FSourceRead = TSourceKind::CsvListing;
   const std::string path = platform::EncodeFileName(fileName);
   platform::DataFile file;
   if (const platform::DataFileFailure failure = platform::OpenDataFile(path, file);

@@ -47,6 +47,7 @@
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
 #include "platform/ShownInput.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
 #include "scan/detail/DirectoryScan.h"
@@ -205,7 +206,7 @@ class FolderScan {
     std::string text = "Could not read " + std::to_string(unread.size()) +
                        (unread.size() == 1 ? " folder; what it holds was left out: "
                                            : " folders; what they hold was left out: ");
-    const std::size_t named = std::min(unread.size(), TNTFS_FILES::kUnreadFoldersNamed);
+    const std::size_t named = std::min(unread.size(), TFinishedScan::kUnreadFoldersNamed);
     for (std::size_t i = 0; i < named; ++i) {
       if (i > 0) text += ", ";
       text += platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength);
@@ -361,6 +362,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
 
 void TNTFS_FILES::DoSlowMode() {
   if (ScanPortableDevice()) return;
+  FSourceRead = TSourceKind::Folder;
   detail::ScanFolderTree(*this, detail::DefaultScanWorkers());
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::scan {
@@ -13,6 +14,29 @@ TFinishedScan::TFinishedScan(TNTFS_FILES& engine) : engine_(&engine) {}
 
 TFinishedScan::~TFinishedScan() = default;
 
+const std::u16string& TFinishedScan::Source() const { return engine_->FSource; }
+
+bool TFinishedScan::IsListing() const {
+  const TSourceKind read = engine_->SourceRead();
+  return read == TSourceKind::Dump || read == TSourceKind::CsvListing;
+}
+
+bool TFinishedScan::Failed() const { return engine_->WasError; }
+
+const std::string& TFinishedScan::ErrorMessage() const { return engine_->ErrorMEssage; }
+
+bool TFinishedScan::Cancelled() const { return engine_->FCancelled.load(); }
+
+const std::vector<std::string>& TFinishedScan::Warnings() const { return engine_->Warnings; }
+
+const std::vector<std::u16string>& TFinishedScan::UnreadFolders() const { return engine_->UnreadFolders; }
+
+const TRecordList& TFinishedScan::Records() const { return engine_->FFileList; }
+
+std::vector<PMFT_RECORD> TFinishedScan::Roots() const { return engine_->Roots(); }
+
+std::size_t TFinishedScan::FolderCount() const { return engine_->FDirList.size(); }
+
 PMFT_RECORD TFinishedScan::Root() const { return Records().empty() ? nullptr : Records().front(); }
 
 std::uint64_t TFinishedScan::AllocatedTotal() const {
@@ -20,6 +44,6 @@ std::uint64_t TFinishedScan::AllocatedTotal() const {
   return root != nullptr ? SubtreeTotal(*root, true) : 0;
 }
 
-void TFinishedScan::RecalculateTotals() { engine_->CalculateDirSizes(true, false); }
+void TFinishedScan::RecalculateTotals() { engine_->CalculateDirSizes(true); }
 
 }  // namespace veltrum::scan

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "scan/MftRecord.h"
-#include "scan/NtfsFiles.h"
 
 namespace veltrum::scan {
+
+class TNTFS_FILES;
 
 class TFinishedScan {
  public:
@@ -30,28 +31,31 @@ class TFinishedScan {
   TFinishedScan& operator=(const TFinishedScan&) = delete;
 
   // The target as given: the root name of a volume, a dump's path, a folder, a CSV file.
-  const std::u16string& Source() const { return engine_->FSource; }
+  const std::u16string& Source() const;
+  // The records come from a listing file (a table dump or a CSV export), not from the
+  // disk as it is now.
+  bool IsListing() const;
 
   // The scan failed; ErrorMessage (UTF-8) says why, and nothing it read is shown.
-  bool Failed() const { return engine_->WasError; }
-  const std::string& ErrorMessage() const { return engine_->ErrorMEssage; }
+  bool Failed() const;
+  const std::string& ErrorMessage() const;
   // The user cancelled it: the records hold what was read until then.
-  bool Cancelled() const { return engine_->FCancelled.load(); }
+  bool Cancelled() const;
   // What a scan that succeeded left out, one text per kind (UTF-8).
-  const std::vector<std::string>& Warnings() const { return engine_->Warnings; }
+  const std::vector<std::string>& Warnings() const;
   // The folders a folder scan could not read in full, as full paths in scan order; a
   // warning names the first kUnreadFoldersNamed of them and counts the rest.
-  const std::vector<std::u16string>& UnreadFolders() const { return engine_->UnreadFolders; }
-  static constexpr std::size_t kUnreadFoldersNamed = TNTFS_FILES::kUnreadFoldersNamed;
+  const std::vector<std::u16string>& UnreadFolders() const;
+  static constexpr std::size_t kUnreadFoldersNamed = 3;
 
   // Every record of the scan; entry 0 is the root (record 5). Empty when none was read.
-  const TRecordList& Records() const { return engine_->FFileList; }
+  const TRecordList& Records() const;
   // Entry 0, or nullptr without records.
   PMFT_RECORD Root() const;
   // The records at the top of the folder tree, in list order (see TNTFS_FILES::Roots).
-  std::vector<PMFT_RECORD> Roots() const { return engine_->Roots(); }
+  std::vector<PMFT_RECORD> Roots() const;
   // The folder records (parent placeholders included).
-  std::size_t FolderCount() const { return engine_->FDirList.size(); }
+  std::size_t FolderCount() const;
   // What the root allocates with everything below it; 0 without records.
   std::uint64_t AllocatedTotal() const;
 

@@ -288,9 +288,9 @@ TDeletedBelow LinkChildren(const TLinkInput& in, const TLinkers* linkers, unsign
 
 }  // namespace
 
-void TNTFS_FILES::CalculateDirSizes(bool reset, bool wascsvfile) {
+void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
-  const bool foldersOnly = wascsvfile && !CSVHasFilesFlag;
+  const bool foldersOnly = FSourceRead == TSourceKind::CsvListing && !CSVHasFilesFlag;
   const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
   const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
                         static_cast<std::uint64_t>(correction.b)};

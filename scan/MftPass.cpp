@@ -230,6 +230,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   Warnings.clear();
   UnreadFolders.clear();
   CSVHasFilesFlag = false;
+  FSourceRead = TSourceKind::None;
 
   if (FSlowMode) {
     DebugLog("ProcessMFTRecordStart - is FSlowMode");
@@ -239,6 +240,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   detail::RecordPoolUse poolUse;
+  FSourceRead = FMFTFile != nullptr ? TSourceKind::Dump : TSourceKind::Volume;
   const std::uint64_t total = TablePassRecords();
   FDamagedRecordNos.clear();
   if (FMFTFile == nullptr) {

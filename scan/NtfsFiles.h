@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -24,13 +23,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
 #include "scan/ScanError.h"
+#include "scan/ScanSource.h"
 #include "scan/TableReader.h"
 
 namespace veltrum::platform {
@@ -40,42 +39,6 @@ class NtfsVolume;
 namespace veltrum::scan {
 
 class TMftDumpFile;
-
-// Progress: (engine index, percent, files, folders); the dump writer passes bytes
-// written and bytes in total in the last two. Called on the scan thread (the dump
-// writer's on the UI thread); the handler carries the call to the UI thread itself.
-using TNFTS_OnProgress =
-    std::function<void(std::int32_t index, std::int32_t percent, std::int64_t numfiles, std::int64_t numdirs)>;
-
-// Sounds the short alert when Shift forces record-by-record reading. The engine is made
-// by whoever sampled Shift (the UI) and has no toolkit of its own, so that caller hands
-// in its beep; tests hand in a counter. Empty: no sound.
-using TShiftBeep = std::function<void()>;
-
-// A live NTFS volume: the block device or NTFS image file read raw, the name its root
-// record gets (the mount point; the device or image path when it is not mounted), and
-// the letter a dump made from it stores in its trailer (0 here).
-struct TVolumeSource {
-  std::string Device;         // native path
-  std::u16string RootName;
-  char16_t DriveLetter = 0;
-};
-
-// A saved table dump.
-struct TDumpSource {
-  std::string Path;  // native path
-};
-
-// Slow mode: a folder or drive root read by directory enumeration, or a CSV export
-// (told by its ".csv" extension, without regard to case).
-// A portable device is named "friendly name\folder\folder" (the path may be empty);
-// Devices is where devices are looked up (empty: the devices attached to this machine).
-struct TSlowSource {
-  std::u16string Path;
-  std::shared_ptr<platform::PortableDeviceBackend> Devices = nullptr;
-};
-
-using TScanSource = std::variant<TVolumeSource, TDumpSource, TSlowSource>;
 
 // A raw extension record whose base record comes later in the table, kept for the
 // second pass: its number and its bytes after the fix-ups.
@@ -135,10 +98,13 @@ class TNTFS_FILES {
 
   bool FShiftHeld = false;                // Shift was held when the engine was made
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
+  // What the last pass read (its kind is known once the pass has begun).
+  TSourceKind SourceRead() const { return FSourceRead; }
 
  private:
   std::uint32_t FBytesPerCluster = 4096;  // allocation unit of the source (free-space query)
   bool FSlowMode = false;
+  TSourceKind FSourceRead = TSourceKind::None;
   std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
   std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
   // The table reads of the open volume (the pass's chunks, ReadMFTRecord); empty when
@@ -356,7 +322,8 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- Folder totals and clean-up
   // (FolderTotals.cpp; the clean-up of a pass: PassCleanUp.cpp; releasing: RecordRelease.cpp)
 
-  void CalculateDirSizes(bool reset, bool wascsvfile);
+  // A CSV export without file lines keeps the totals its folder lines hold.
+  void CalculateDirSizes(bool reset);
   bool FShowMaxModifiedDate = false;  // carry the newest modified date up the tree
   // Set by a folder scan that added the totals up while it walked, exactly as
   // CalculateDirSizes would: the next CalculateDirSizes with reset keeps them and
@@ -473,9 +440,8 @@ class TNTFS_FILES {
   std::vector<std::string> Warnings;
   // The folders a folder scan could not read in full, as full paths in scan order;
   // their records carry kRecordNotRead and their ancestors kRecordHoldsUnread.
+  // The warning names the first TFinishedScan::kUnreadFoldersNamed; the rest it counts.
   std::vector<std::u16string> UnreadFolders;
-  // How many of them the warning names; the rest it counts.
-  static constexpr std::size_t kUnreadFoldersNamed = 3;
 };
 
 }  // namespace veltrum::scan

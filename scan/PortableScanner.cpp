@@ -255,6 +255,7 @@ bool TNTFS_FILES::ScanPortableDevice() {
   try {
     GetMTPIDFromFriendlyName(FSource, mtpid, parentid);
     if (mtpid.empty()) return false;
+    FSourceRead = TSourceKind::Device;
     DeviceCloser closer(*FMTPDevice);
     while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
     if (parentid.empty())

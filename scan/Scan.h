@@ -14,7 +14,10 @@
 //   - MftDumpFile.h   the dump file's trailer layout
 //   - Filters.h       the search-filter language: parse and match records
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
+//   - ScanSource.h    what an engine reads (volume, dump, folder, device, CSV) and
+//                     the callbacks it is made with
 //   - ScanSourceChoice.h  whether a named place is read raw (NTFS) or folder by folder
+//   - ScanTargetType.h  the kinds of scan target and the listing files told by name
 //   - VolumeAccess.h  the system's answers to that: NTFS volume of a path, raw access
 //   - CommandLineSwitches.h  --name=value switches and plain arguments
 //   - Portable.h      portable devices: manager, devices, content, objects
@@ -36,7 +39,9 @@
 #include "scan/RecordCounts.h"
 #include "scan/RecordSink.h"
 #include "scan/ScanError.h"
+#include "scan/ScanSource.h"
 #include "scan/ScanSourceChoice.h"
+#include "scan/ScanTargetType.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"
 #include "scan/UsbNotify.h"

@@ -22,4 +22,21 @@ TScanSource ChoosePlaceSource(const std::string& path, bool ntfsDriveEntry, cons
   return TSlowSource{name};
 }
 
+TScanSource ChooseTargetSource(TScanTargetType type, const std::string& path, const std::u16string& device,
+                               const TVolumeAccess& access) {
+  switch (type) {
+    case DT_DEVICE:
+      return TSlowSource{device};
+    case DT_MFTFILE:
+      if (access.NtfsVolumeOf && access.NtfsVolumeOf(path) == path) {
+        return TVolumeSource{path, platform::DecodeFileName(path), 0};
+      }
+      return TDumpSource{path};
+    case DT_CSVFILE:
+      return TSlowSource{platform::DecodeFileName(path)};
+    default:
+      return ChoosePlaceSource(path, type == DT_NTFSDRIVE, access);
+  }
+}
+
 }  // namespace veltrum::scan

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   scan::detail::ScanFolderTree(*engine, workers);
   const auto scanned = std::chrono::steady_clock::now();
   RssAfterScan = CurrentRss();
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "rss after scan %ld MB; ", RssAfterScan / (1 << 20));
   std::fprintf(stderr, "scan %.3f s, totals %.3f s\n", std::chrono::duration<double>(scanned - start).count(),

@@ -9,6 +9,7 @@
 #include "mainwindow/export/UnattendedRun.h"
 #include "platform/DataFile.h"
 #include "platform/FileNames.h"
+#include "scan/NtfsFiles.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int Reimport(const std::string& csv) {
     std::fprintf(stderr, "%s: %s\n", csv.c_str(), engine.ErrorMEssage.c_str());
     return 1;
   }
-  engine.CalculateDirSizes(true, true);
+  engine.CalculateDirSizes(true);
   std::printf("%zu\n", engine.FFileList.size());
   return 0;
 }

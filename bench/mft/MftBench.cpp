@@ -68,7 +68,7 @@ int Scan(const std::string& image) {
   const auto start = std::chrono::steady_clock::now();
   scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/bench", 0}, false);
   engine.ProcessMFTRecords(true);
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (engine.WasError) {
     std::fprintf(stderr, "scan failed: %s\n", engine.ErrorMEssage.c_str());

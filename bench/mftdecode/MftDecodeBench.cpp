@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     engine.ProcessOutOfSequenceRecords();
     engine.RemoveOrphans();
     engine.FreeRecordsToDispose();
-    engine.CalculateDirSizes(true, false);
+    engine.CalculateDirSizes(true);
     *seconds = Seconds(std::chrono::steady_clock::now() - start);
     FreeMFTRecordData(&target);
     const PMFT_RECORD root = engine.FFileList.empty() ? nullptr : engine.FFileList[0];

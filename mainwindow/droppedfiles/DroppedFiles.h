@@ -1,6 +1,7 @@
 // Which dropped file becomes the scan target. Only the first dropped item counts; it
-// must be a local file (a file: URL) named ".mft" (an MFT dump) or ".csv" (a CSV
-// export), without regard to case, and no folder. A drop while the window is busy
+// must be a local file (a file: URL) that a listing file's name tells (scan::
+// ListingTypeOfName: ".mft" a table dump, ".csv" a CSV export, without regard to case),
+// and no folder. A drop while the window is busy
 // (scan, tree loading, list building, treemap drawing, dump) is ignored. The window
 // then selects the matching target entry and starts the scan kDropScanDelayMs later,
 // after the drop has returned to its source.
@@ -10,20 +11,22 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
+#include "scan/ScanTargetType.h"
+
 namespace veltrum::mainwindow {
 
 inline constexpr int kDropScanDelayMs = 10;
 
-// The scan-target entries a dropped file selects (their target-type tags).
-enum class DroppedFileKind { None = 0, MftDump = 3, CsvFile = 4 };
-
-// By the name alone: the extension after the last "." of the last path part.
-DroppedFileKind KindOfDroppedName(const QString& path);
+// The kind of target entry a dropped file selects, by the name of its last path part
+// alone; nothing for a name no listing file has.
+std::optional<scan::TScanTargetType> KindOfDroppedName(const QString& path);
 
 struct DropDecision {
-  DroppedFileKind kind = DroppedFileKind::None;
-  QString path;  // the local file to scan
-  bool Accepted() const { return kind != DroppedFileKind::None; }
+  std::optional<scan::TScanTargetType> kind;  // the entry it selects
+  QString path;                               // the local file to scan
+  bool Accepted() const { return kind.has_value(); }
 };
 
 // What a drop of `urls` does while the window is `busy` or not.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "mainwindow/export/ExportFile.h"
 #include "platform/ErrorText.h"
@@ -9,17 +10,10 @@
 #include "platform/Files.h"
 #include "platform/Mounts.h"
 #include "platform/ShownInput.h"
-#include "platform/AsciiText.h"
 #include "platform/PathParts.h"
-#include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
-
-bool HasExtension(const std::string& path, std::string_view extension) {
-  const std::string_view actual = FileExtension(path);
-  return platform::EqualsIgnoringAsciiCase(actual, extension);
-}
 
 std::string WithoutTrailingSlash(std::string path) {
   return std::string(platform::WithoutTrailingSlashes(path));
@@ -39,15 +33,11 @@ int HandedOverRootOf(const std::string& path, const std::vector<std::string>& ro
   return best;
 }
 
-int FirstEntryOfType(std::span<const TTargetEntry> entries, int type) {
+int FirstEntryOfType(std::span<const TTargetEntry> entries, TScanTargetType type) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].Type == type) return static_cast<int>(i);
   }
   return -1;
-}
-
-bool IsDriveEntry(int type) {
-  return type == DT_DRIVE || type == DT_NTFSDRIVE || type == DT_SUBSTDRIVE || type == DT_NETWORKDRIVE;
 }
 
 }  // namespace
@@ -101,9 +91,9 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     }
   }
 
-  const bool ntfsVolume =
-      kind == platform::FileKind::BlockDevice || (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") &&
-                                                  !scan::IsCsvExportName(path) && platform::HasNtfsBootSector(path));
+  const std::optional<TScanTargetType> listing = scan::ListingTypeOfName(path);
+  const bool ntfsVolume = kind == platform::FileKind::BlockDevice ||
+                          (kind == platform::FileKind::Regular && !listing && platform::HasNtfsBootSector(path));
   // Only a path that is nothing on disk may be a device path: asking the devices about
   // every folder would open them for nothing.
   const bool device =
@@ -113,31 +103,30 @@ TCommandLineTarget SelectCommandLineTarget(const std::string& plainArgument, std
     target.Path = path;
     const std::string match = target.ModifiedFolderParam.empty() ? path : WithoutTrailingSlash(plainArgument);
     for (std::size_t i = 0; i < entries.size() && target.EntryIndex < 0; ++i) {
-      if (IsDriveEntry(entries[i].Type) && WithoutTrailingSlash(entries[i].RootPath) == match) {
+      if (scan::IsMountEntryType(entries[i].Type) && WithoutTrailingSlash(entries[i].RootPath) == match) {
         target.EntryIndex = static_cast<int>(i);
       }
     }
     if (target.EntryIndex < 0 && ntfsVolume) {
       target.Type = DT_NTFSDRIVE;  // an image or device named directly
     } else if (target.EntryIndex < 0) {
-      target.EntryIndex = FirstEntryOfType(entries, device ? DT_PORTABLE : DT_FOLDER);
-      target.Type = device ? DT_PORTABLE : DT_FOLDER;
+      target.EntryIndex = FirstEntryOfType(entries, device ? DT_DEVICE : DT_FOLDER);
+      target.Type = device ? DT_DEVICE : DT_FOLDER;
     } else {
       target.Type = entries[static_cast<std::size_t>(target.EntryIndex)].Type;
     }
     return target;
   }
-  if (kind == platform::FileKind::Regular && !HasExtension(path, ".mft") && !scan::IsCsvExportName(path) &&
-      !platform::IsReadable(path)) {
+  if (kind == platform::FileKind::Regular && !listing && !platform::IsReadable(path)) {
     // Perhaps an image: what stops it being read is the answer, not "no target".
     const int error = errno;
     target.Refusal = platform::ShownInput(path) + ": " + platform::ErrorText(error);
     return target;
   }
-  if (kind == platform::FileKind::Regular && (HasExtension(path, ".mft") || scan::IsCsvExportName(path))) {
+  if (kind == platform::FileKind::Regular && listing) {
     target.Found = true;
     target.Path = path;
-    target.Type = HasExtension(path, ".mft") ? DT_MFTFILE : DT_CSVFILE;
+    target.Type = *listing;
     target.EntryIndex = FirstEntryOfType(entries, target.Type);
   }
   return target;
@@ -170,7 +159,7 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
   }
   // A dump replaces the scan of a place (the dump refuses what is no NTFS volume); a
   // dump or CSV file named as the target is scanned and exported instead.
-  const bool place = target.Type != DT_MFTFILE && target.Type != DT_CSVFILE;
+  const bool place = !scan::IsListingType(target.Type);
   if (!switches.DumpMftFile.empty() && place) {
     note(steps.Dump(target, switches.DumpMftFile));
     return outcome;

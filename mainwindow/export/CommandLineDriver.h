@@ -16,36 +16,26 @@
 
 #include "mainwindow/export/ExportSwitches.h"
 #include "scan/Drives.h"
+#include "scan/ScanTargetType.h"
 
 namespace veltrum::mainwindow::exports {
 
-// Scan-target entry types, as the target list numbers them.
-enum TTargetType : int {
-  DT_DRIVE = 0,
-  DT_NTFSDRIVE = 1,
-  DT_FOLDER = 2,
-  DT_MFTFILE = 3,
-  DT_CSVFILE = 4,
-  DT_SUBSTDRIVE = 5,
-  DT_NETWORKDRIVE = 6,
-  DT_MULTIPLE = 7,
-  DT_USERFOLDER = 8,
-  DT_PORTABLE = 9,
-};
+using scan::TScanTargetType;
+using enum scan::TScanTargetType;
 
 // What the driver reads of one entry of the target list.
 struct TTargetEntry {
-  int Type = DT_FOLDER;
+  TScanTargetType Type = DT_FOLDER;
   std::string RootPath;  // a drive's mount point or an NTFS device/image path; else empty
 };
 
 struct TCommandLineTarget {
-  bool Found = false;               // a place, dump or CSV file to scan
-  int Type = DT_FOLDER;             // the selected entry's type
-  int EntryIndex = -1;              // the selected entry; -1 when no entry matched
-  std::string Path;                 // what to scan (after a subst or network rewrite)
-  std::string ModifiedFolderParam;  // the rewritten path; empty when none
-  std::string Refusal;              // not found: why a file that is there cannot be read
+  bool Found = false;                // a place, dump or CSV file to scan
+  TScanTargetType Type = DT_FOLDER;  // the selected entry's type
+  int EntryIndex = -1;               // the selected entry; -1 when no entry matched
+  std::string Path;                  // what to scan (after a subst or network rewrite)
+  std::string ModifiedFolderParam;   // the rewritten path; empty when none
+  std::string Refusal;               // not found: why a file that is there cannot be read
 };
 
 // Resolves a portable-device path to its device path; empty when it names none.

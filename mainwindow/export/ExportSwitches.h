@@ -1,8 +1,8 @@
 // The command-line switches and the target, read once at start-up, and the file-name
 // rules of the exports. This is the only reader of the switches and of the target: the
 // program entry keeps its result and hands it to the debug log, the elevation, the
-// window and its exports, the unattended run and the dump. Names, defaults and
-// conversions are rows of SwitchTable.h.
+// window and its exports, the unattended run and the dump. The fields, their names,
+// defaults and conversions are in SwitchTable.h.
 #pragma once
 
 #include <string>
@@ -12,47 +12,9 @@
 #include "mainwindow/export/SwitchTable.h"
 #include "platform/LocalTime.h"
 #include "scan/CommandLineSwitches.h"
-#include "scan/Drives.h"
 #include "scan/Filters.h"
 
 namespace veltrum::mainwindow::exports {
-
-struct TExportSwitches {
-  // Every field at its switch's default.
-  TExportSwitches();
-
-  std::string Target;           // the first plain argument: what to scan; empty when none
-  std::string Export;           // CSV of files and folders; "%d" and "%t" stand for date and time
-  std::string ExportFileTypes;  // CSV of the file-type table
-  std::string Filter;           // include filter (search-filter language)
-  std::string FilterExclude;    // exclude filter
-  bool ExportFolders;
-  bool ExportFiles;
-  int SortBy;           // folder tree: 1 size, 2 allocated size, else name
-  int SortByFileTypes;  // file types: 1 size, 2 allocated size, else extension
-  bool ExportMftRecNo;
-  bool ExportAllDates;
-  bool ExportAllSizes;
-  bool ExportSplitFileName;
-  bool ExportDriveCapacity;
-  bool ExportPercentOfParent;
-  int ExportMaxDepth;       // deepest level below each exported node; 0 = all
-  std::string DumpMftFile;  // MFT dump of the target instead of a scan
-  bool Debug;               // write the debug log
-  bool Admin;               // restart elevated first
-  bool Help;                // print the usage text and end
-  bool RunningAs;           // this is the elevated copy a restart started
-  std::string SubstList;    // the bind mounts the restarting instance saw ("mount point=target*...")
-  std::string NetworkList;  // its network mounts, alike
-  // Every switch as written, in order: what an elevated copy is started with.
-  std::vector<std::string> SwitchArguments;
-
-  // The drives a restarting instance handed over (SubstList and NetworkList parsed).
-  scan::TDriveSwitchLists HandedOverDrives() const { return scan::ParseDriveSwitches(SubstList, NetworkList); }
-
-  // An export or dump switch makes command-line mode.
-  bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }
-};
 
 TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches);
 

@@ -9,7 +9,6 @@
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {

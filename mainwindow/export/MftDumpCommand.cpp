@@ -7,6 +7,7 @@
 #include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/ExportSwitches.h"
 #include "platform/Files.h"
+#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {

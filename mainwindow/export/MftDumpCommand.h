@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "scan/NtfsFiles.h"
+#include "scan/ScanSource.h"
 
 namespace veltrum::mainwindow::exports {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mainwindow/export/ExportSwitches.h"
 #include "platform/AsciiText.h"
 
 namespace veltrum::mainwindow::exports {

@@ -1,17 +1,57 @@
-// Every word the command line knows, one row each: its name, the field it fills, the
-// text an absent switch reads as, its conversion and its line in `veltrum --help`.
-// The switch reader, the usage text and the misspelt-switch check all walk this table,
-// so a switch is added (or its default changed) in one place.
+// Every word the command line knows, one row each: its name, the field of
+// TExportSwitches it fills, the text an absent switch reads as, its conversion and its
+// line in `veltrum --help`. The switch reader (ExportSwitches.h), the usage text and the
+// misspelt-switch check all walk this table, so a switch is a field and a row here.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "scan/Drives.h"
 
 namespace veltrum::mainwindow::exports {
 
-struct TExportSwitches;
+// The values of the switches and the target, as ReadExportSwitches fills them.
+struct TExportSwitches {
+  // Every field at its switch's default.
+  TExportSwitches();
+
+  std::string Target;           // the first plain argument: what to scan; empty when none
+  std::string Export;           // CSV of files and folders; "%d" and "%t" stand for date and time
+  std::string ExportFileTypes;  // CSV of the file-type table
+  std::string Filter;           // include filter (search-filter language)
+  std::string FilterExclude;    // exclude filter
+  bool ExportFolders;
+  bool ExportFiles;
+  int SortBy;           // folder tree: 1 size, 2 allocated size, else name
+  int SortByFileTypes;  // file types: 1 size, 2 allocated size, else extension
+  bool ExportMftRecNo;
+  bool ExportAllDates;
+  bool ExportAllSizes;
+  bool ExportSplitFileName;
+  bool ExportDriveCapacity;
+  bool ExportPercentOfParent;
+  int ExportMaxDepth;       // deepest level below each exported node; 0 = all
+  std::string DumpMftFile;  // MFT dump of the target instead of a scan
+  bool Debug;               // write the debug log
+  bool Admin;               // restart elevated first
+  bool Help;                // print the usage text and end
+  bool RunningAs;           // this is the elevated copy a restart started
+  std::string SubstList;    // the bind mounts the restarting instance saw ("mount point=target*...")
+  std::string NetworkList;  // its network mounts, alike
+  // Every switch as written, in order: what an elevated copy is started with.
+  std::vector<std::string> SwitchArguments;
+
+  // The drives a restarting instance handed over (SubstList and NetworkList parsed).
+  scan::TDriveSwitchLists HandedOverDrives() const { return scan::ParseDriveSwitches(SubstList, NetworkList); }
+
+  // An export or dump switch makes command-line mode.
+  bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }
+};
+
 
 enum class TSwitchConversion {
   Text,           // the value as written

@@ -12,6 +12,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
+#include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -30,7 +31,7 @@ std::vector<TTargetEntry> BuildTargetEntries(const scan::TDriveTable& drives,
                       drives.GetDriveFileSystemName(mountPoint) == "NTFS" && drives.IsNotSubstDrive(mountPoint);
     entries.push_back({ntfs ? DT_NTFSDRIVE : DT_DRIVE, mountPoint});
   }
-  for (const int type : {DT_FOLDER, DT_MFTFILE, DT_CSVFILE}) entries.push_back({type, {}});
+  for (const TScanTargetType type : {DT_FOLDER, DT_MFTFILE, DT_CSVFILE}) entries.push_back({type, {}});
   return entries;
 }
 
@@ -45,11 +46,9 @@ TUnattendedRun::TUnattendedRun(TExportSwitches switches, Seams seams)
 TUnattendedRun::~TUnattendedRun() = default;
 
 std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLineTarget& target) const {
-  const std::u16string name = platform::DecodeFileName(target.Path);
-  if (target.Type == DT_MFTFILE) return std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{target.Path}, false);
-  const bool place = target.Type != DT_CSVFILE && target.Type != DT_PORTABLE;
-  scan::TScanSource source = place ? scan::ChoosePlaceSource(target.Path, target.Type == DT_NTFSDRIVE, seams_.Volumes)
-                                   : scan::TScanSource(scan::TSlowSource{name});
+  // A device target's path is the place on the device.
+  scan::TScanSource source =
+      scan::ChooseTargetSource(target.Type, target.Path, platform::DecodeFileName(target.Path), seams_.Volumes);
   if (auto* slow = std::get_if<scan::TSlowSource>(&source)) slow->Devices = seams_.Devices;
   return std::visit([](const auto& chosen) { return std::make_unique<scan::TNTFS_FILES>(chosen, false); }, source);
 }
@@ -74,7 +73,7 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
         warnings_.push_back(target.Path + ": could not read " +
                             platform::ShownInput(platform::EncodeFileName(folder), std::string_view::npos));
     }
-    engine->CalculateDirSizes(true, target.Type == DT_CSVFILE);
+    engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
   } catch (const std::exception& error) {
     return target.Path + ": " + error.what();

@@ -14,7 +14,6 @@
 #include "mainwindow/export/CommandLineDriver.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/FinishedScan.h"
-#include "scan/NtfsFiles.h"
 #include "scan/ScanSourceChoice.h"
 
 namespace veltrum::mainwindow::exports {

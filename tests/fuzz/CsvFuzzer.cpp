@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan::TNTFS_FILES engine;
     Internals(engine).FSlowMode = true;
     engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
-    engine.CalculateDirSizes(true, true);
+    engine.CalculateDirSizes(true);
     for (const scan::PMFT_RECORD record : engine.FFileList)
       if (record != nullptr) (void)scan::GetFullPath(record);
   } catch (const scan::EScanError&) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     scan::TNTFS_FILES engine(scan::TDumpSource{path}, false);
     engine.ProcessMFTRecords(true);
-    engine.CalculateDirSizes(true, false);
+    engine.CalculateDirSizes(true);
     if (!engine.WasError) {
       const auto named = scan::testing::NamedRecordsOfDump({data, size}, engine);
       if (!scan::testing::UncountedLosses(named, engine, engine.DamagedRecords()).empty()) __builtin_trap();

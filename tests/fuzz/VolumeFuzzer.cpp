@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     scan::TNTFS_FILES engine(scan::TVolumeSource{path, u"/fuzz", 0}, false);
     engine.ProcessMFTRecords(true);
-    engine.CalculateDirSizes(true, false);
+    engine.CalculateDirSizes(true);
   } catch (const scan::EScanError&) {
   }
   return 0;

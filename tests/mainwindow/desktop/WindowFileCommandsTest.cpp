@@ -180,6 +180,31 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\r\n"));
 }
 
+// A folder named like a CSV export is a folder scanned from the disk, not a listing read
+// back: a file that changed since the scan is deleted after the plain question (it was
+// once refused as "not what the listing shows").
+TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
+  const std::string exports = Folder() + "/exports.csv";
+  test::WriteFile(exports + "/grown.bin", 100);
+  TScanPickers pickers;
+  pickers.SelectFolder = [exports](QWidget*, const QString&, const QString&) { return QString::fromStdString(exports); };
+  SetScanPickers(pickers);
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+  window_->btnScan->click();
+  const grid::PGridNode grown =
+      FindNodeByPath(*window_->vst, QString::fromStdString(exports + "/grown.bin").toStdU16String());
+  ASSERT_NE(grown, nullptr);
+  test::WriteFile(exports + "/grown.bin", 300);
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(grown, true);
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_FALSE(messages_.Requests[0].Content.contains(QStringLiteral("listing")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_FALSE(fs::exists(exports + "/grown.bin"));
+}
+
 TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {
   Select({"a/x.bin", "a/y.bin"});
   const std::string a = Tree() + "/a";

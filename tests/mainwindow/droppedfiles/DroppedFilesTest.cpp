@@ -19,19 +19,19 @@ TEST(DroppedFiles, OnlyALocalDumpOrCsvFileIsTaken) {
   struct Case {
     const char* name;
     QList<QUrl> urls;
-    DroppedFileKind expected;
+    std::optional<scan::TScanTargetType> expected;
   };
   const std::vector<Case> cases = {
-      {"a CSV export in capitals", {Local(temp / "x.CSV")}, DroppedFileKind::CsvFile},
-      {"a dump in mixed case", {Local(temp / "y.Mft")}, DroppedFileKind::MftDump},
-      {"an awkward name", {Local(temp / "it's a \"dump\".mft")}, DroppedFileKind::MftDump},
-      {"two files: the first only", {Local(temp / "z.txt"), Local(temp / "x.CSV")}, DroppedFileKind::None},
-      {"two files, the first counts", {Local(temp / "x.CSV"), Local(temp / "z.txt")}, DroppedFileKind::CsvFile},
-      {"another type", {Local(temp / "z.txt")}, DroppedFileKind::None},
-      {"no extension", {Local(temp / "noext")}, DroppedFileKind::None},
-      {"a folder named like an export", {Local(temp / "folder.csv")}, DroppedFileKind::None},
-      {"a remote file", {QUrl(QStringLiteral("https://example.org/x.csv"))}, DroppedFileKind::None},
-      {"nothing", {}, DroppedFileKind::None},
+      {"a CSV export in capitals", {Local(temp / "x.CSV")}, scan::DT_CSVFILE},
+      {"a dump in mixed case", {Local(temp / "y.Mft")}, scan::DT_MFTFILE},
+      {"an awkward name", {Local(temp / "it's a \"dump\".mft")}, scan::DT_MFTFILE},
+      {"two files: the first only", {Local(temp / "z.txt"), Local(temp / "x.CSV")}, std::nullopt},
+      {"two files, the first counts", {Local(temp / "x.CSV"), Local(temp / "z.txt")}, scan::DT_CSVFILE},
+      {"another type", {Local(temp / "z.txt")}, std::nullopt},
+      {"no extension", {Local(temp / "noext")}, std::nullopt},
+      {"a folder named like an export", {Local(temp / "folder.csv")}, std::nullopt},
+      {"a remote file", {QUrl(QStringLiteral("https://example.org/x.csv"))}, std::nullopt},
+      {"nothing", {}, std::nullopt},
   };
   for (const Case& c : cases) {
     const DropDecision decision = DecideDrop(c.urls, false);
@@ -44,15 +44,13 @@ TEST(DroppedFiles, OnlyALocalDumpOrCsvFileIsTaken) {
 }
 
 TEST(DroppedFiles, TheExtensionIsTheLastOneOfTheName) {
-  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a.csv/b")), DroppedFileKind::None);
-  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.mft.csv")), DroppedFileKind::CsvFile);
-  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/.mft")), DroppedFileKind::MftDump);
-  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.csvx")), DroppedFileKind::None);
+  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a.csv/b")), std::nullopt);
+  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.mft.csv")), scan::DT_CSVFILE);
+  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/.mft")), scan::DT_MFTFILE);
+  EXPECT_EQ(KindOfDroppedName(QStringLiteral("/a/b.csvx")), std::nullopt);
   // Only ASCII letters fold, as where the scan tells an export by its name: a long s
   // (U+017F) folds to "s" in Unicode, but "b.c\u017Fv" is no export the scan would read.
-  EXPECT_EQ(KindOfDroppedName(QString::fromStdU16String(u"/a/b.c\u017Fv")), DroppedFileKind::None);
-  EXPECT_EQ(static_cast<int>(DroppedFileKind::MftDump), 3);  // the target list's tags
-  EXPECT_EQ(static_cast<int>(DroppedFileKind::CsvFile), 4);
+  EXPECT_EQ(KindOfDroppedName(QString::fromStdU16String(u"/a/b.c\u017Fv")), std::nullopt);
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST(CommandLineTarget, DevicePathsSelectTheDeviceEntryAndFoldersAskNoDevice) {
     return path.starts_with("Phone") ? std::string("usb:1,4") : std::string();
   };
   std::vector<TTargetEntry> entries = kEntries;
-  entries.insert(entries.begin() + 3, {DT_PORTABLE, ""});
+  entries.insert(entries.begin() + 3, {DT_DEVICE, ""});
   const TCommandLineTarget phone = SelectCommandLineTarget("Phone\\DCIM", entries, {}, resolve);
   EXPECT_TRUE(phone.Found);
-  EXPECT_EQ(phone.Type, DT_PORTABLE);
+  EXPECT_EQ(phone.Type, DT_DEVICE);
   EXPECT_EQ(phone.EntryIndex, 3);
   EXPECT_EQ(phone.Path, "Phone\\DCIM");
   EXPECT_FALSE(SelectCommandLineTarget("Tablet", entries, {}, resolve).Found);
@@ -82,7 +82,7 @@ TEST(CommandLineTarget, HandedOverMountsAreRewritten) {
   handedOver.NetworkDriveRoots = {"/unseen/net"};
   handedOver.NetworkTargets = {folder.Path()};
   std::vector<TTargetEntry> entries = kEntries;
-  entries.push_back({DT_SUBSTDRIVE, "/unseen/bind"});
+  entries.push_back({DT_SUBST, "/unseen/bind"});
 
   TCommandLineTarget sub = SelectCommandLineTarget("/unseen/bind/sub", entries, handedOver);
   EXPECT_TRUE(sub.Found);

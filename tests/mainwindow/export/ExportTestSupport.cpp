@@ -121,7 +121,7 @@ std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 
@@ -129,7 +129,7 @@ std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).FCsvFailure;
-  engine->CalculateDirSizes(true, true);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 

@@ -19,7 +19,7 @@ class RecordStore {
   scan::PMFT_RECORD Folder(scan::PMFT_RECORD parent, std::u16string_view name, double modified = 45000.5);
   scan::PMFT_RECORD File(scan::PMFT_RECORD parent, std::u16string_view name, std::uint64_t size,
                          std::uint64_t allocated, double modified = 45000.5);
-  void Finish() { engine->CalculateDirSizes(true, false); }
+  void Finish() { engine->CalculateDirSizes(true); }
 
   std::unique_ptr<scan::TNTFS_FILES> engine;
 

@@ -29,7 +29,7 @@ std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 
@@ -98,6 +98,24 @@ TEST(NtfsExport, ABindMountedNtfsFolderExportsTheFolder) {
   EXPECT_NE(rows.find("\"" + bound + "/f2.\""), std::string::npos) << rows;
 }
 
+// The dump entry opens an NTFS image as well as a table dump, on the command line as in
+// the window: an image named like a dump was once refused there as no dump.
+TEST(NtfsExport, AnImageNamedLikeADumpIsReadAsTheImage) {
+  const std::string image = veltrum::testing::SmallImage("export-image-named-dump", {});
+  TempFolder folder;
+  const std::string named = folder / "volume.MFT";
+  std::filesystem::copy_file(image, named);
+  const TCommandLineTarget target = SelectCommandLineTarget(named, {}, {});
+  ASSERT_EQ(target.Type, DT_MFTFILE);
+  TUnattendedRun run(TExportSwitches{}, TUnattendedRun::Seams{});
+  ASSERT_EQ(run.Scan(target), "");
+  ASSERT_EQ(run.ExportFilesCsv(folder / "image.csv"), "");
+  const auto imported = testing::ImportCsv(folder / "image.csv");
+  const auto expected = testing::TreeOf(*ScanVolume(image));
+  EXPECT_GT(expected.size(), 45u);
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, named), expected);
+}
+
 TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
   const std::string image = veltrum::testing::SmallImage("export-dump", {});
   TempFolder folder;
@@ -117,7 +135,7 @@ TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
 
   scan::TNTFS_FILES dump(scan::TDumpSource{result.FileName}, false);
   dump.ProcessMFTRecords(true);
-  dump.CalculateDirSizes(true, false);
+  dump.CalculateDirSizes(true);
   const auto live = ScanVolume(image);
   EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(*live));
 }

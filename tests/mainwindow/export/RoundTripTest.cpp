@@ -227,7 +227,7 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
     read.ProcessMFTRecords(true);
     std::set<std::string> again;
     if (!read.WasError) {
-      read.CalculateDirSizes(true, true);
+      read.CalculateDirSizes(true);
       const scan::TFinishedScan readScanned{read};
       const scan::TFinishedScan* readEngines[] = {&readScanned};
       const TRecordExportTree readTree(readEngines, TTreeSort::ByName);

@@ -536,10 +536,10 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
   scan::TNTFS_FILES dump(scan::TDumpSource{folder_ / "dumps" + "/" + dumps[0]}, false);
   dump.ProcessMFTRecords(true);
   ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage;
-  dump.CalculateDirSizes(true, false);
+  dump.CalculateDirSizes(true);
   scan::TNTFS_FILES live(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
   live.ProcessMFTRecords(true);
-  live.CalculateDirSizes(true, false);
+  live.CalculateDirSizes(true);
   EXPECT_EQ(veltrum::testing::EngineEntries(dump), veltrum::testing::EngineEntries(live));
 
   // A device or FIFO as the dump's name is refused; the ".mft" rule is for file names.

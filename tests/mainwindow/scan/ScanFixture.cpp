@@ -28,7 +28,7 @@ int MakeFixtureTree(const std::string& root, int folders) {
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{std::u16string(path.begin(), path.end())}, false);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 

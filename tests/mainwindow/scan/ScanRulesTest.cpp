@@ -189,7 +189,7 @@ TEST(ScanPlan, EachTargetTakesItsEngine) {
   EXPECT_TRUE(std::holds_alternative<scan::TSlowSource>(plan.Source));
 
   plan = PlanScan(DT_CSVFILE, "/tmp/list.CSV", {}, access);
-  EXPECT_TRUE(plan.WasCsvFile);
+  EXPECT_EQ(std::get<scan::TSlowSource>(plan.Source).Path, u"/tmp/list.CSV");
   EXPECT_TRUE(plan.WhatToWatch.isEmpty());
   plan = PlanScan(DT_MFTFILE, "/tmp/c.mft", {}, access);
   EXPECT_TRUE(std::holds_alternative<scan::TDumpSource>(plan.Source));
@@ -230,7 +230,7 @@ TEST(ScanPlan, ABindMountedNtfsFolderIsReadAsTheFolder) {
     const TScanPlan plan = PlanScan(target.Type, target.RootPath, {}, access);
     scan::TNTFS_FILES engine(std::get<scan::TSlowSource>(plan.Source), false);
     engine.ProcessMFTRecords(true);
-    engine.CalculateDirSizes(true, false);
+    engine.CalculateDirSizes(true);
     EXPECT_EQ(scan::FieldValue(engine.FFileList.front()->SubFoldersNumFiles), 3);
     EXPECT_EQ(scan::GetFullPathBytes(engine.FFileList.front()), bound);
     if (mountinfo.find(whole) != std::string::npos) {

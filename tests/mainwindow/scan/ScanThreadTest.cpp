@@ -22,7 +22,7 @@ TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
   ASSERT_TRUE(dir.isValid());
   const int files = test::MakeFixtureTree(dir.path().toStdString(), 300);
   scan::TNTFS_FILES engine(scan::TSlowSource{dir.path().toStdU16String()}, false);
-  TMFTThread thread(engine, false);
+  TMFTThread thread(engine);
   thread.WakeOnEnd(QAbstractEventDispatcher::instance());
   thread.Start();
 

@@ -36,7 +36,7 @@ TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
 
   std::vector<TCombinedProgress> seen;
   {
-    TScanThreads threads(engines, false);
+    TScanThreads threads(engines);
     threads.RunAndWait([&](const TCombinedProgress& progress) { seen.push_back(progress); });
   }
   EXPECT_FALSE(table.WasError) << table.ErrorMEssage;
@@ -60,7 +60,7 @@ TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
   scan::TNTFS_FILES* const engines[] = {&table, &folder};
   int frames = 0;
   {
-    TScanThreads threads(engines, false);
+    TScanThreads threads(engines);
     threads.Start();
     for (scan::TNTFS_FILES* engine : engines) engine->CancelProcess();
     threads.Wait([&](const TCombinedProgress&) { ++frames; });

@@ -6,9 +6,11 @@
 
 #include "../treemap/RecordFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/FolderTreeRows.h"
 

@@ -21,6 +21,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
 #include "treegrid/GridColumns.h"

@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // No entry the records name is lost without being counted as damaged.
   if (!UncountedLosses(NamedRecords(table, fixedUp), engine, engine.DamagedRecords()).empty()) __builtin_trap();
   engine.FreeRecordsToDispose();
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   for (const PMFT_RECORD entry : engine.FFileList) {
     if (entry != nullptr) (void)GetFullPath(entry);
   }

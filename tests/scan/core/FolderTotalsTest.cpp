@@ -22,7 +22,7 @@ TEST(FolderTotals, HardLinkedFileCountsOnceInAllocation) {
   PMFT_RECORD first = s.File(u"f", a, 1048576, 1048576);
   PMFT_RECORD further = s.File(u"f", b, 1048576, 1048576);
   further->DoNotCountFlag = true;
-  s.engine.CalculateDirSizes(true, false);
+  s.engine.CalculateDirSizes(true);
   struct Expect {
     PMFT_RECORD folder;
     std::int32_t files;
@@ -44,7 +44,7 @@ TEST(FolderTotals, HardLinkedFileCountsOnceInAllocation) {
   EXPECT_EQ(FieldValue(*c->Children), (TRecordList{a, b}));
   EXPECT_EQ(FieldValue(first->Children), nullptr);
   // Called again with reset, the totals are the same.
-  s.engine.CalculateDirSizes(true, false);
+  s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(c->SubFoldersTotSize), 2097152u);
   EXPECT_EQ(FieldValue(c->Children)->size(), 2u);
 }
@@ -68,7 +68,7 @@ TEST(FolderTotals, LowerBoundMarksFollowTheUnreadFolders) {
     sink.MarkUnread(positionOf(b));
     sink.MarkUnread(positionOf(d));
     sink.ApplyUnreadMarks();
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     for (PMFT_RECORD marked : {s.root, a, b, c, d}) EXPECT_TRUE(TotalsAreLowerBound(*marked));
     EXPECT_EQ(s.engine.UnreadFolders, (std::vector<std::u16string>{u"/a/b", u"/c/d"}));
 
@@ -77,7 +77,7 @@ TEST(FolderTotals, LowerBoundMarksFollowTheUnreadFolders) {
     } else {
       b->Deleted = true;
     }
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     EXPECT_FALSE(TotalsAreLowerBound(*a)) << static_cast<int>(then);
     if (then == Then::ReadWhole) {
       EXPECT_FALSE(TotalsAreLowerBound(*b));
@@ -85,7 +85,7 @@ TEST(FolderTotals, LowerBoundMarksFollowTheUnreadFolders) {
     for (PMFT_RECORD marked : {s.root, c, d}) EXPECT_TRUE(TotalsAreLowerBound(*marked));
 
     d->FileFlags &= ~kRecordNotRead;
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     for (PMFT_RECORD cleared : {s.root, c, d}) EXPECT_FALSE(TotalsAreLowerBound(*cleared));
   }
 }
@@ -103,11 +103,11 @@ TEST(FolderTotals, ClusterSizeCorrectionThroughUpCase) {
     PMFT_RECORD upcase = s.File(u"$UpCase", s.root, 131072, c.upcaseAllocated);
     PMFT_RECORD file = s.File(u"data", s.root, 40000, 40960);
     ASSERT_EQ(s.engine.FFileList[10], upcase);
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc) << c.upcaseAllocated;
     EXPECT_EQ(FieldValue(upcase->AllocSize), 131072u);
     // The refresh finds $UpCase corrected and changes nothing.
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     EXPECT_EQ(FieldValue(file->AllocSize), c.expectedFileAlloc);
   }
 }
@@ -128,7 +128,7 @@ TEST(FolderTotals, DeletedSubtreeAndNewestDates) {
   s.root->ModifiedDate = 50;
   gone->Deleted = true;
   goneFile->Deleted = true;
-  s.engine.CalculateDirSizes(true, false);
+  s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(s.root->SubFoldersTotSize), 30u);
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 2);
   EXPECT_EQ(FieldValue(gone->SubFoldersTotSize), 0u);
@@ -149,7 +149,7 @@ TEST(FolderTotals, BelowADeletedFolderCountsInEitherListOrder) {
     gone->Deleted = true;
     auto& list = s.engine.FFileList;
     if (!folderFirst) std::iter_swap(std::find(list.begin(), list.end(), gone), std::find(list.begin(), list.end(), kept));
-    s.engine.CalculateDirSizes(true, false);
+    s.engine.CalculateDirSizes(true);
     EXPECT_EQ(FieldValue(s.root->SubFoldersTotSize), 700u) << "folder first: " << folderFirst;
     EXPECT_EQ(FieldValue(s.root->SubFoldersNumFiles), 1) << "folder first: " << folderFirst;
     EXPECT_EQ(FieldValue(gone->SubFoldersTotSize), 700u);
@@ -164,8 +164,9 @@ TEST(FolderTotals, FoldersOnlyCsvKeepsImportedTotals) {
   a->SubFoldersNumFiles = 7;
   a->SubFoldersNumDirs = 2;
   s.root->SubFoldersNumFiles = 9;
+  Internals(s.engine).FSourceRead = TSourceKind::CsvListing;
   s.engine.CSVHasFilesFlag = false;
-  s.engine.CalculateDirSizes(true, true);
+  s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(a->SubFoldersTotSize), 5000u);
   EXPECT_EQ(FieldValue(a->SubFoldersTotSizeAlloc), 8192u);
   EXPECT_EQ(FieldValue(a->SubFoldersNumFiles), 7);
@@ -175,7 +176,7 @@ TEST(FolderTotals, FoldersOnlyCsvKeepsImportedTotals) {
   EXPECT_EQ(FieldValue(s.root->Children)->size(), 1u);
   // With file lines the folders' own numbers are ignored.
   s.engine.CSVHasFilesFlag = true;
-  s.engine.CalculateDirSizes(true, true);
+  s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(a->SubFoldersNumFiles), 0);
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 1);
 }
@@ -186,7 +187,7 @@ TEST(FolderTotals, LoopingParentsEnd) {
   PMFT_RECORD b = s.Folder(u"b", a);
   s.File(u"f", b, 10, 0);
   a->ParentMFTRec = b;  // a <-> b: damage the walk must survive
-  s.engine.CalculateDirSizes(true, false);
+  s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(b->SubFoldersNumFiles), 1);
   EXPECT_LE(FieldValue(a->SubFoldersNumFiles), 1);
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumFiles), 0);
@@ -258,8 +259,9 @@ TEST(FolderTotals, SplitAmongThreadsSumsAsOneThreadDoes) {
     ASSERT_GT(split.engine.FFileList.size(), std::size_t(1) << 17);
     for (Store* s : {&one, &split}) {
       s->engine.FShowMaxModifiedDate = true;
+      Internals(s->engine).FSourceRead = TSourceKind::CsvListing;
       s->engine.CSVHasFilesFlag = !csvFoldersOnly;
-      s->engine.CalculateDirSizes(true, csvFoldersOnly);
+      s->engine.CalculateDirSizes(true);
     }
     auto positions = [](const MixedTree& tree, const TRecordList* children) {
       std::vector<std::ptrdiff_t> found;
@@ -317,7 +319,7 @@ TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   for (PMFT_RECORD record : s.engine.FDirList) folders += record != nullptr;
   EXPECT_EQ(folders, 1u + 256u);
   EXPECT_TRUE(Internals(s.engine).FExFileList.empty());
-  s.engine.CalculateDirSizes(true, false);  // nil slots are skipped
+  s.engine.CalculateDirSizes(true);  // nil slots are skipped
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 256);
 }
 

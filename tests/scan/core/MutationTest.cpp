@@ -103,7 +103,7 @@ void FinishEngine(TNTFS_FILES& engine) {
   engine.ProcessOutOfSequenceRecords();
   engine.RemoveOrphans();
   engine.FreeRecordsToDispose();
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   std::u16string path;
   for (std::size_t i = 0; i < engine.FFileList.size(); i += 97) {
     if (engine.FFileList[i] != nullptr) BuildPathTo(engine.FFileList[i], false, path);

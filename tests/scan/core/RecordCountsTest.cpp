@@ -26,7 +26,7 @@ TEST(RecordCounts, AwkwardRecordsCountTheSameInTotalsAndViews) {
   d->FileFlags = root->FileFlags = kRecordHoldsUnread;
   const PMFT_RECORD sub = t.Folder(u"sub", d);
   t.File(u"g", sub, 10, 4096);
-  t.engine.CalculateDirSizes(true, false);
+  t.engine.CalculateDirSizes(true);
   TMFT_RECORD group{};
   CopyMFTRecord(d, &group);
   FreeChildren(group);

@@ -183,7 +183,7 @@ TEST_F(Placement, FolderNamedInAnExtensionRecordKeepsItsFiles) {
     DecodeAndPlace(*fresh, FileRecord(60, u"late.txt"), 100);
     fresh->ProcessOutOfSequenceRecords();
     fresh->RemoveOrphans();
-    fresh->CalculateDirSizes(true, false);
+    fresh->CalculateDirSizes(true);
     SCOPED_TRACE(extension);
     const auto folders = EntriesOf(*fresh, 60);
     ASSERT_EQ(folders.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(Placement, TheRootIsNeverLinkedBelowAnotherFolder) {
   const PMFT_RECORD root = engine->FDirList[engine->SearchDirRec(5)];
   EXPECT_EQ(FieldValue(root->ParentMFTRec), nullptr);
   engine->RemoveOrphans();
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(root->SubFoldersNumFiles), 1);
   EXPECT_TRUE(EntriesOf(*engine, 40).empty());
   EXPECT_TRUE(EntriesOf(*engine, 41).empty());

@@ -291,7 +291,7 @@ TEST(CsvImport, TotalsSaturate) {
   Import import = Load(kHeader + Line("/d/a", big + ",0," + kDate + ",32") + Line("/d/b", big + ",0," + kDate + ",32") +
                        Line("/d/c", "5,0," + kDate + ",32"));
   ASSERT_TRUE(import.result);
-  import.engine->CalculateDirSizes(true, true);
+  import.engine->CalculateDirSizes(true);
   EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), UINT64_MAX);
   EXPECT_EQ(Value(import.engine->FFileList[1]->ThisFolderTotSize), UINT64_MAX);
 }
@@ -338,7 +338,7 @@ TEST(CsvImport, DeepPathImportsInLinearTime) {
   path += "/f";
   auto run = std::async(std::launch::async, [&] {
     Import import = Load(kHeader + Line(path, "7,4096," + kDate + ",32"));
-    import.engine->CalculateDirSizes(true, true);
+    import.engine->CalculateDirSizes(true);
     return import;
   });
   ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "not linear";
@@ -375,13 +375,13 @@ TEST(CsvImport, FolderTotalsFromFilesOrFromFolderLines) {
                         Line("C:\\d\\", "100,4096," + kDate + ",16,1,0"));
   ASSERT_TRUE(folders.result);
   EXPECT_FALSE(folders.engine->CSVHasFilesFlag);
-  folders.engine->CalculateDirSizes(true, true);
+  folders.engine->CalculateDirSizes(true);
   EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersTotSize), 300u);
   EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersNumFiles), 3);
 
   Import files = Load(kHeader + Line("/d/a", "100,4096," + kDate + ",32") + Line("/d/e/b", "50,04096," + kDate + ",32"));
   ASSERT_TRUE(files.result);
-  files.engine->CalculateDirSizes(true, true);
+  files.engine->CalculateDirSizes(true);
   const TMFT_RECORD& root = *files.engine->FFileList[0];
   EXPECT_EQ(Value(root.SubFoldersTotSize), 150u);
   EXPECT_EQ(Value(root.SubFoldersTotSizeAlloc), 4096u);
@@ -424,7 +424,7 @@ TEST(CsvImport, SurvivesMutatedFiles) {
         ASSERT_TRUE(IsFolder(*r->ParentMFTRec));
       }
     }
-    import.engine->CalculateDirSizes(true, true);
+    import.engine->CalculateDirSizes(true);
   }
 }
 

@@ -29,7 +29,7 @@ std::unique_ptr<TNTFS_FILES> Scan(const std::u16string& source, std::shared_ptr<
   auto engine = std::make_unique<TNTFS_FILES>(TSlowSource{source, std::move(devices)}, false);
   engine->OnProgress = std::move(progress);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 

@@ -199,7 +199,7 @@ TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
   // The hard-linked file's blocks are in the oracle twice, in the totals once.
   allocated -= expected.at(tree_->Path() + "/a/linked").blocks * 512;
   auto engine = Scan(tree_->Path(), 4);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   const TMFT_RECORD& root = *engine->FFileList[0];
   EXPECT_EQ(Value(root.SubFoldersNumFiles), files);
   EXPECT_EQ(Value(root.SubFoldersNumDirs), folders);
@@ -243,9 +243,9 @@ TEST_F(DirectoryScanner, TotalsAddedUpWhileWalkingAreThoseOfTheTotalsPass) {
       engine.FSource = platform::DecodeFileName(tree_->Path());
       detail::ScanFolderTree(engine, workers);
       ASSERT_TRUE(engine.FTotalsAddedUp);
-      engine.CalculateDirSizes(true, false);  // keeps what the walk added up
+      engine.CalculateDirSizes(true);  // keeps what the walk added up
       const std::string walked = DescribeTotals(engine);
-      engine.CalculateDirSizes(true, false);  // adds them up again
+      engine.CalculateDirSizes(true);  // adds them up again
       ASSERT_EQ(walked, DescribeTotals(engine)) << workers << " workers, newest " << newest;
       if (first.empty()) first = walked;
       EXPECT_EQ(walked, first) << workers << " workers, newest " << newest;
@@ -324,7 +324,7 @@ TEST(DirectoryScannerLimits, ARootPathLongerThanANameIsScanned) {
   EXPECT_EQ(GetFullPathBytes(file), root + "/f.txt");
   EXPECT_EQ(GetFullPathBytes(file->ParentMFTRec), root);
   EXPECT_EQ(file->ParentMFTRec->RecNo, 5u);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   EXPECT_EQ(std::uint64_t(engine->FFileList.front()->SubFoldersTotSize), 10u);
 }
 

@@ -123,7 +123,7 @@ TEST(UnusableTargets, AFolderNamedLikeAnExportIsScannedAsAFolder) {
   TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(folder.Path() + "/x.csv")}, false);
   engine.ProcessMFTRecords(true);
   EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   EXPECT_EQ(engine.FFileList.size(), 2u);
   EXPECT_EQ(std::uint64_t(engine.FFileList.front()->SubFoldersTotSize), 7u);
 }

@@ -82,7 +82,7 @@ std::size_t ScanAndFree(std::uint64_t records) {
   Internals(*engine).FRootName = u"/mnt/generated";
   Internals(*engine).FTableReader = table;
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   const std::size_t held = engine->FFileList.size();
   engine.reset();

@@ -24,7 +24,7 @@ TEST(MtpScanner, APartialStorageListIsReadWithTheStoragesItHolds) {
     TNTFS_FILES engine(TSlowSource{u"Phone", platform::SystemPortableDevices()}, false);
     engine.ProcessMFTRecords(true);
     ASSERT_FALSE(engine.WasError) << result << ": " << engine.ErrorMEssage;
-    engine.CalculateDirSizes(true, false);
+    engine.CalculateDirSizes(true);
     const TMFT_RECORD& root = *engine.FFileList.front();
     EXPECT_EQ(RecordName(root), u"Phone") << result;
     EXPECT_EQ(std::uint64_t(root.SubFoldersTotSize), 3500u) << result;
@@ -56,7 +56,7 @@ TEST(MtpScanner, AFolderThePhoneWillNotListIsMarkedUnread) {
   engine.ProcessMFTRecords(true);
   Fake().FailingFolders.clear();
   ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage;
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   const TMFT_RECORD& root = *engine.FFileList.front();
   EXPECT_EQ(std::uint64_t(root.SubFoldersTotSize), 1300u);
   EXPECT_TRUE(TotalsAreLowerBound(root));

@@ -24,7 +24,7 @@ using scan::testing::ToldLosses;
 std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 

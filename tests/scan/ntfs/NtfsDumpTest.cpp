@@ -56,7 +56,7 @@ const Dumped& DumpOf(const std::string& image, bool useExtents = true) {
   }
   TNTFS_FILES live(TVolumeSource{image, u"/mnt/x", 0}, false);
   live.ProcessMFTRecords(true);
-  live.CalculateDirSizes(true, false);
+  live.CalculateDirSizes(true);
   d.Live = EngineEntries(live);
   return cache.emplace(std::make_pair(image, useExtents), d).first->second;
 }
@@ -64,7 +64,7 @@ const Dumped& DumpOf(const std::string& image, bool useExtents = true) {
 std::unique_ptr<TNTFS_FILES> ScanDump(const std::string& path) {
   auto engine = std::make_unique<TNTFS_FILES>(TDumpSource{path}, false);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 

@@ -25,7 +25,7 @@ using scan::TVolumeSource;
 std::unique_ptr<TNTFS_FILES> ScanImage(const std::string& device, bool shift = false) {
   auto engine = std::make_unique<TNTFS_FILES>(TVolumeSource{device, u"/mnt/image", 0}, shift);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   return engine;
 }
 
@@ -186,7 +186,7 @@ TEST(NtfsEngine, CancelledPassLeavesAConsistentPartialStore) {
     engine.CancelProcess();
   };
   engine.ProcessMFTRecords(true);
-  engine.CalculateDirSizes(true, false);
+  engine.CalculateDirSizes(true);
   EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;
   ASSERT_GE(percents.size(), 3u);
   EXPECT_EQ(percents.front(), 0);

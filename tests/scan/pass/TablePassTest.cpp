@@ -228,7 +228,7 @@ TEST_F(TablePass, AllocatedSizeBeyondTheVolumeIsLeftOut) {
                             .NonResidentData(5000, {{2, 0}}));
   auto engine = Engine(volume, 100);
   engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   const PMFT_RECORD damaged = engine->FFileList[engine->FindFileListIndex(30)];
   EXPECT_EQ(std::uint64_t(damaged->AllocSize), 0u);
   EXPECT_EQ(std::uint64_t(damaged->FileSize), 5000u);
@@ -277,7 +277,7 @@ TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore)
   EXPECT_EQ(percents, (std::vector<std::int32_t>{0, 34, 100}));
   EXPECT_EQ(RecordNumbers(*engine), TableOf(1024));
 
-  engine->CalculateDirSizes(true, false);
+  engine->CalculateDirSizes(true);
   const PMFT_RECORD root = engine->FFileList[0];
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(std::uint64_t(root->RecNo), 5u);

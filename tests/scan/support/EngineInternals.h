@@ -24,6 +24,7 @@ class TEngineInternals {
 #define VELTRUM_ENGINE_FIELD(name) decltype((std::declval<Engine&>().name)) name = engine_.name;
   VELTRUM_ENGINE_FIELD(FBytesPerCluster)
   VELTRUM_ENGINE_FIELD(FSlowMode)
+  VELTRUM_ENGINE_FIELD(FSourceRead)
   VELTRUM_ENGINE_FIELD(FMFTFile)
   VELTRUM_ENGINE_FIELD(FVolumeHandle)
   VELTRUM_ENGINE_FIELD(FTableReader)

@@ -1,4 +1,4 @@
-#include "mainwindow/ViewColumns.h"
+#include "mainwindow/ViewHeader.h"
 
 #include <QFontMetrics>
 

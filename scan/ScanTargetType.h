@@ -1,0 +1,65 @@
+// The kinds of scan target, numbered as the target list numbers its entries. Every
+// place that names a target's kind speaks of these: the window's target list (each
+// entry carries one), the command line's choice of a target, a dropped file, the
+// unattended run. How a kind is read is ChooseTargetSource's (ScanSourceChoice.h); the
+// listing files are told by their names here.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/AsciiText.h"
+
+namespace veltrum::scan {
+
+enum TScanTargetType : int {
+  DT_DRIVE = 0,       // a drive read by directory enumeration
+  DT_NTFSDRIVE = 1,   // a local fixed NTFS drive: the table reader when elevated
+  DT_FOLDER = 2,      // fixed entry: pick a folder
+  DT_MFTFILE = 3,     // fixed entry: a table dump file (or an NTFS image)
+  DT_CSVFILE = 4,     // fixed entry: a CSV export
+  DT_SUBST = 5,       // a bind mount handed over that this process cannot see
+  DT_NETWORK = 6,     // a network mount handed over that this process cannot see
+  DT_MULTIPLE = 7,    // fixed entry: several targets at once
+  DT_USERFOLDER = 8,  // a folder of the user-folder list
+  DT_DEVICE = 9,      // a portable device
+};
+
+// A drive whose space this process can ask: a mounted file system it sees.
+constexpr bool IsDriveType(TScanTargetType type) { return type == DT_DRIVE || type == DT_NTFSDRIVE; }
+
+// An entry named by a mount point: the drives and the mounts handed over.
+constexpr bool IsMountEntryType(TScanTargetType type) {
+  return IsDriveType(type) || type == DT_SUBST || type == DT_NETWORK;
+}
+
+// A file that lists what it holds, read back instead of scanned, told by its name's
+// extension (ASCII letters in any case): a file named so is a target of that kind
+// wherever it is named (the command line, a drop).
+struct TListingFile {
+  TScanTargetType Type;
+  std::string_view Extension;
+};
+inline constexpr TListingFile kListingFiles[] = {
+    {DT_MFTFILE, ".mft"},  // a table dump
+    {DT_CSVFILE, ".csv"},  // a CSV export of files and folders
+};
+
+// The kind of listing file a name is; nothing for any other name.
+template <typename Text>
+constexpr std::optional<TScanTargetType> ListingTypeOfName(const Text& path) {
+  for (const TListingFile& file : kListingFiles) {
+    if (platform::EndsWithIgnoringAsciiCase(path, file.Extension)) return file.Type;
+  }
+  return std::nullopt;
+}
+
+// Whether a kind is a listing file's.
+constexpr bool IsListingType(TScanTargetType type) {
+  for (const TListingFile& file : kListingFiles) {
+    if (file.Type == type) return true;
+  }
+  return false;
+}
+
+}  // namespace veltrum::scan
