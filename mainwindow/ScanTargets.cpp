@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/DialogFolders.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/DialogFolders.h"
 #include "scan/ScanTargetType.h"
 
 namespace veltrum::scan {
@@ -26,6 +25,8 @@ struct TDriveSwitchLists;
 }
 
 namespace veltrum::mainwindow {
+
+enum class TDialogFileKind;  // DialogFolders.h
 
 using scan::TScanTargetType;
 using enum scan::TScanTargetType;

@@ -1,10 +1,25 @@
 #include "scan/ScanSourceChoice.h"
 
+#include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 
 namespace veltrum::scan {
+namespace {
+
+template <typename Text>
+std::optional<TScanTargetType> ListingTypeOf(Text path) {
+  for (const TListingFile& file : kListingFiles) {
+    if (platform::EndsWithIgnoringAsciiCase(path, file.Extension)) return file.Type;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TScanTargetType> ListingTypeOfName(std::string_view path) { return ListingTypeOf(path); }
+std::optional<TScanTargetType> ListingTypeOfName(std::u16string_view path) { return ListingTypeOf(path); }
 
 TVolumeAccess SystemVolumeAccess() {
   return {[](const std::string& path) { return platform::ResolveNtfsSource(path); },

@@ -21,8 +21,8 @@ namespace veltrum::scan {
 
 // Whether a path names a CSV export, read back instead of scanned: it ends in ".csv",
 // in any case.
-constexpr bool IsCsvExportName(std::string_view path) { return ListingTypeOfName(path) == DT_CSVFILE; }
-constexpr bool IsCsvExportName(std::u16string_view path) { return ListingTypeOfName(path) == DT_CSVFILE; }
+inline bool IsCsvExportName(std::string_view path) { return ListingTypeOfName(path) == DT_CSVFILE; }
+inline bool IsCsvExportName(std::u16string_view path) { return ListingTypeOfName(path) == DT_CSVFILE; }
 
 // The source for a place (a drive's mount point, a folder, an NTFS device or image):
 // ntfsDriveEntry tells that the target list classed the place as a fixed NTFS drive.

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/AsciiText.h"
-
 namespace veltrum::scan {
 
 enum TScanTargetType : int {
@@ -46,13 +44,8 @@ inline constexpr TListingFile kListingFiles[] = {
 };
 
 // The kind of listing file a name is; nothing for any other name.
-template <typename Text>
-constexpr std::optional<TScanTargetType> ListingTypeOfName(const Text& path) {
-  for (const TListingFile& file : kListingFiles) {
-    if (platform::EndsWithIgnoringAsciiCase(path, file.Extension)) return file.Type;
-  }
-  return std::nullopt;
-}
+std::optional<TScanTargetType> ListingTypeOfName(std::string_view path);
+std::optional<TScanTargetType> ListingTypeOfName(std::u16string_view path);
 
 // Whether a kind is a listing file's.
 constexpr bool IsListingType(TScanTargetType type) {

@@ -13,6 +13,7 @@
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/export/RecordExportTree.h"
 #include "mainwindow/export/UnattendedRun.h"
+#include "platform/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
@@ -25,8 +26,8 @@ namespace {
 
 using testing::TempFolder;
 
-std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image) {
-  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
+std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image, const std::u16string& root = u"/mnt/x") {
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, root, 0}, false);
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   engine->CalculateDirSizes(true);
@@ -111,7 +112,7 @@ TEST(NtfsExport, AnImageNamedLikeADumpIsReadAsTheImage) {
   ASSERT_EQ(run.Scan(target), "");
   ASSERT_EQ(run.ExportFilesCsv(folder / "image.csv"), "");
   const auto imported = testing::ImportCsv(folder / "image.csv");
-  const auto expected = testing::TreeOf(*ScanVolume(image));
+  const auto expected = testing::TreeOf(*ScanVolume(image, platform::DecodeFileName(named)));
   EXPECT_GT(expected.size(), 45u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, named), expected);
 }
