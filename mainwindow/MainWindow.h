@@ -39,39 +39,20 @@
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/FileTypeIconLookup.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
-#include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/treemap/TreemapColors.h"
-#include "mainwindow/treemap/TreemapRect.h"
 #include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
-#include "scan/Filters.h"
 #include "scan/VolumeAccess.h"
 #include "treegrid/GridNode.h"
 
-class QAction;
-class QActionGroup;
-class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QMenuBar;
 class QPainter;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSplitter;
-class QStatusBar;
-class QTabWidget;
-class QTimer;
-class QToolButton;
-class QWidget;
 
 namespace veltrum::storage {
 class TVlAppIniFileStorage;
@@ -80,7 +61,6 @@ class TVlFormStorage;
 namespace veltrum::scan {
 class TComponentUSB;
 class TFinishedScan;
-class TFolderMon;
 class TNTFS_FILES;
 }
 namespace veltrum::dragdrop {
@@ -94,7 +74,6 @@ class PortableDeviceBackend;
 struct WatchBudget;
 }
 namespace veltrum::components {
-class TVlGradient;
 class TPngIconList;
 }
 namespace veltrum::grid {
@@ -107,9 +86,11 @@ struct TSizeFormat;
 namespace veltrum::mainwindow::exports {
 struct TDumpSeams;
 class TDumpProgressThrottle;
+class TFileTypeTable;
 }
 namespace veltrum::mainwindow::treemap {
 struct TLabelMetrics;
+class TTreemapRectPool;
 struct TTreemapDrawRequest;
 struct TTreemapDrawing;
 }
@@ -117,16 +98,18 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TDevicePaths;
+class TFileListState;
 class TFolderTreeTreemap;
 class TStartedScan;
 class TStatusLine;
 class TWindowSettings;
 class TfrmSelectMultiple;
-class TTreeGridView;
 class UpdateCheck;
 class UpdateCheckHost;
 enum class TDialogFileKind;
 struct ListingRows;
+struct TLoadedTarget;
+struct TTreemapViewState;
 struct SelectionEntry;
 struct SelectionOptions;
 struct TEngineOptions;
@@ -134,7 +117,20 @@ struct TRowPaintStyle;
 struct TCommandFacts;
 struct TStatusWarning;
 
-class TfrmVeltrumMain : public toolkit::TVlForm {
+class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
+  // First, so it goes last: every view, the treemap's tree and the grouping records point
+  // into its scans.
+  std::vector<TLoadedTarget> loaded_;
+  // The folder the last scan named to watch (a dump leaves the one before).
+  QString WhatToWatch;
+  int CurrentPPI = 96;
+  bool GradientEnabled = true;
+  bool ShowMaxModifiedDate = false;
+  bool ClosingFlag = false;
+  // The file-type cache's icons for the views (empty until the file-type table installs
+  // its cache).
+  TFileTypeIconLookup FileTypeIcon;
+
  public:
   // Creates the window over the settings file `iniFileName` (FormCreate). In
   // command-line mode the window is never shown and stores nothing.
@@ -199,19 +195,17 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   const TScanTarget* SelectedTarget() const;
 
   std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
-  std::vector<std::unique_ptr<scan::TFinishedScan>> m;  // the results, one per target; nil for a failed one
-  // Per engine: the CSV export or dump its records were read back from; empty for a
-  // scan of the disk itself.
-  std::vector<QString> ListingNames;
-  std::vector<TDiskSizeInfo> ds;
-  QString CurrentDrive, WhatToWatch;
+  // The results, one per target scanned (its scan nil when that target failed).
+  std::vector<TLoadedTarget>& LoadedTargets() { return loaded_; }
+  const std::vector<TLoadedTarget>& LoadedTargets() const { return loaded_; }
+  // Their scans in the same order, nil for a target that failed.
+  std::vector<const scan::TFinishedScan*> LoadedScans() const;
+  QString CurrentDrive;
   QString DragDropFilename;
   scan::PMFT_RECORD rootmft = nullptr;
   TFileNodes FileNodes;
   // The multiple-target dialog, made on first use and kept (its ticks persist).
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
-  // One monitor per engine of m (after m: they go first).
-  std::vector<std::unique_ptr<scan::TFolderMon>> Monitors;
   // The user's budget of folder watches, which caps the monitors (platform::ReadWatchBudget
   // unless a test hands in its own).
   std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget;
@@ -240,80 +234,18 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // The window's section, read key by key.
   TWindowSettings& Settings() { return *settings_; }
   int UITheme = 0;
-  int CurrentPPI = 96;
   int TreeFontHeight = 12;
   int TreeRowHeight = 21;
   int TreeHorizontalLines = 0;
   int TreeAltRowColors = 0;
   int TreeDecimals = 1;
-  bool GradientEnabled = true;
-  bool ShowMaxModifiedDate = false;
-  bool ClosingFlag = false;
   bool ScanInProgress = false;
   toolkit::TColor SelectionColor = 0xC8C8C8;
   // The treemap's palette, extension lists and colouring mode.
   treemap::TTreemapColors TreemapColors;
 
-  // Controls (names as the commands know them).
-  QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr, *panWarning = nullptr,
-          *panUpdateAvailable = nullptr, *panTreeView = nullptr, *panExt = nullptr, *panTreemap = nullptr,
-          *panTreemapLabel = nullptr, *pbTreemap = nullptr, *panSearch = nullptr, *panAbout = nullptr;
-  QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblSelection = nullptr, *lblTotal_Space = nullptr,
-         *lblSpace_Used = nullptr, *lblSpace_Free = nullptr, *lblDrive = nullptr, *lblDriveSerial = nullptr,
-         *lblTotalSpace = nullptr, *lblSpaceUsed = nullptr, *lblSpaceUsedPerc = nullptr, *lblSpaceFree = nullptr,
-         *lblSpaceFreePerc = nullptr, *lblFontSize = nullptr, *lblVeltrum = nullptr, *aboutTitle = nullptr,
-         *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
-         *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *aboutVersionDate = nullptr,
-         *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
-         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr,
-         *lblStatusDetails = nullptr;
-  QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
-  QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
-              *btnDismiss = nullptr, *btnClear = nullptr;
-  QCheckBox *cbDontShowWarning = nullptr, *cbShowFolders = nullptr;
-  QRadioButton *rbMatchFilename = nullptr, *rbMatchPath = nullptr;
-  QLineEdit* edFileSearch = nullptr;
-  QProgressBar* scanProgress = nullptr;
-  QTabWidget* pageTabs = nullptr;
-  QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
-  QSplitter *spTreemap = nullptr, *spExt = nullptr;
-  QStatusBar *sbTree = nullptr, *sbFiles = nullptr;
-  QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
-  TTreeGridView *vst = nullptr, *vstFiles = nullptr, *vstExt = nullptr;
-  components::TVlGradient *brandGradient = nullptr, *scanPanelGradient = nullptr, *updatePanelGradient = nullptr;
-
-  // Actions.
-  QAction *actScan = nullptr, *actSelectFolder = nullptr, *actSelectMultiple = nullptr, *actSelectCSV = nullptr,
-          *actSelectMFT = nullptr, *actResetTreeExpansion = nullptr, *actSelectParent = nullptr,
-          *actReselectChild = nullptr, *actShowFileTypes = nullptr, *actShowTreemap = nullptr, *actZoom = nullptr,
-          *actUnzoom = nullptr, *actExportTreemap = nullptr, *actOpen = nullptr, *actExplorerHere = nullptr,
-          *actCommandPromptHere = nullptr, *actCopyPath = nullptr, *actDeleteRecycle = nullptr,
-          *actDeleteNoRecycle = nullptr, *actProperties = nullptr, *actExport = nullptr,
-          *actExportVisible = nullptr, *actExportFileTypes = nullptr, *actDisplayDynamic = nullptr,
-          *actDisplayBytes = nullptr, *actDisplayKB = nullptr, *actDisplayMB = nullptr, *actDisplayGB = nullptr,
-          *actDisplayTB = nullptr, *actWindowsContextMenu = nullptr, *actRunAsAdmin = nullptr,
-          *actRestartAsAdmin = nullptr, *actCheckForUpdates = nullptr, *actCheckForUpdatesNow = nullptr,
-          *actAutoScan = nullptr, *actShowAllocatedSize = nullptr, *actShowFreeSpace = nullptr,
-          *actShowTreemapFilenames = nullptr, *actSetColors = nullptr, *actLanguage = nullptr;
-  QActionGroup* DisplayUnits = nullptr;
-  // Menu items with their own names and captions.
-  QMenuBar* mainMenu = nullptr;
-  QMenu *fileMenu = nullptr, *optionsMenu = nullptr;
-  QAction *newInstanceItem = nullptr, *saveFileListItem = nullptr, *saveTreemapImageItem = nullptr,
-          *dumpFileTableItem = nullptr, *exitItem = nullptr, *selectFileTableItem = nullptr, *mnuExtSelect = nullptr;
-  QMenu *puTree2 = nullptr, *puTreeOptions = nullptr, *popExt = nullptr, *popExt2 = nullptr, *puTree = nullptr;
-
-  // The views' icons: folder, file group and drive at 16 x 16; the large folder, system
-  // folder, their disabled forms and the drive at 256 x 256.
-  components::TPngIconList* pImages = nullptr;
   // The 256-pixel folder and drive images, decoded when rows first need large icons.
   const components::TPngIconList& LargeImages() const;
-
-  // Timers (all created stopped).
-  QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
-         *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
-
-  // The filter of the MFT dump file dialogs, in Qt's syntax.
 
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
@@ -355,20 +287,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   bool treemapSplitterMayMove(int proposedTreemapHeight) const;
   // The drawn picture (Format_BGR888), null before the first drawing.
   const QImage& TreemapPicture() const;
-  grid::PGridNode TreemapRoot = nullptr;
-  grid::PGridNode Treemaphovernode = nullptr;
-  bool ActiveTreemap = false;
-  bool tm_FastDraw = true;
-  int LastTreemapWidth = 0, LastTreemapHeight = 0;
-  treemap::TctRectangle FreeSpaceRect{};
-  std::uint64_t tm_totalspace = 0, tm_freespace = 0;
-  QString LastPBHint;
-  bool DisableMouseDown = false;
-  // The space per extension of the current results, largest first.
-  exports::TFileTypeTable ExtSizes;
+  // The zoom, the hover, the picture's free-space cell and the space per extension.
+  const TTreemapViewState& TreemapView() const { return *treemapView_; }
   TFileAssociationDetails fass;
-  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
-  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
 
   // ---- Desktop commands: file operations, the context menu, the desktop entries,
   // dropped files and the update check (MainWindowFileOps.cpp, MainWindowContextMenu.cpp,
@@ -458,12 +379,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   QString HighlightMatch(QStringView name);
   grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
   bool TreeLoaded = false;                  // the folder tree holds results (its tag)
-  bool Got100Files = false, Get100Busy = false, CancelGet100 = false;
-  scan::TFilters_AND filters;  // the search filter of the last build
-  bool filterschanged = false;
-  // The file-type cache's icons for the views (empty until the file-type table installs
-  // its cache).
-  TFileTypeIconLookup FileTypeIcon;
+  // The file list's build: whether the list holds one, whether one runs, its totals.
+  const TFileListState& FileList() const { return *fileList_; }
 
  protected:
   void FormShow() override;
@@ -521,12 +438,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
   // The results of a scan that has ended with what the window keeps of them. The results
-  // shown stay in m until these have been read without a failure, so a target that
+  // shown stay loaded until these have been read without a failure, so a target that
   // fails leaves the views, the drive-space panel and the target list as they were.
   struct TFreshScan {
-    std::vector<std::unique_ptr<scan::TFinishedScan>> Engines;
-    std::vector<QString> ListingNames;
-    std::vector<TDiskSizeInfo> Sizes;
+    std::vector<TLoadedTarget> Targets;
     QString CurrentDrive, WhatToWatch;
     bool PercentOfFolder = false;
   };
@@ -584,7 +499,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
   std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
   std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
-  std::vector<bool> enginesToRecompute_;  // engines with a record marked deleted
+  // The selected drive's space while no results are loaded.
+  std::optional<TDiskSizeInfo> unloadedDriveSpace_;
+  // The size records the drive-space panel and the treemap's free-space cell show.
+  std::vector<TDiskSizeInfo> ShownSizes() const;
   bool monitorsAwaitPicture_ = false;
 
   // ---- Treemap and file-type table ----
@@ -603,6 +521,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   void QueueExtension(const std::string& ext);
   // The table's rows top to bottom, as it shows them, with every row's type name fetched.
   std::vector<exports::TFileTypeRow> ShownFileTypes();
+  std::unique_ptr<TTreemapViewState> treemapView_;
   std::unique_ptr<TFolderTreeTreemap> treemapTree_;
   std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
   // How the map on screen was laid out: nodes made after it get their cells again.
@@ -661,7 +580,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm {
   // Panel `panel` of a view's status bar (its labels in order).
   static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
   bool onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-  std::vector<std::u16string> filterssearch_;  // highlight terms of filters
+  std::unique_ptr<TFileListState> fileList_;
   bool reselectingChild_ = false;  // the two navigation commands change the selection
 };
 

@@ -12,17 +12,19 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeGridView.h"
 
 namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
-  facts.Scanning = ScanInProgress || Get100Busy;
+  facts.Scanning = ScanInProgress || fileList_->Running();
   facts.ResultsShown = TreeLoaded && vst->TopLevelCount() > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
-  facts.Zoomed = TreemapRoot != nullptr;
+  facts.Zoomed = treemapView_->Root != nullptr;
   facts.ChildToReselect = LastChildNode != nullptr;
   facts.HasTerminal = DesktopSeams().Launcher->HasTerminal();
   facts.HasUpdateAddress = !DesktopSeams().UpdateEndpoint->isEmpty();

@@ -26,7 +26,10 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/FileListState.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FolderTreeTreemap.h"
@@ -72,7 +75,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     : toolkit::TVlForm(parent),
       ReadWatchBudget(platform::ReadWatchBudget),
       PortableDevices(platform::SystemPortableDevices()),
-      treemapLabels_(std::make_unique<treemap::TLabelMetrics>()) {
+      treemapView_(std::make_unique<TTreemapViewState>()),
+      treemapLabels_(std::make_unique<treemap::TLabelMetrics>()),
+      fileList_(std::make_unique<TFileListState>()) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout();
   CreateActions();
@@ -163,7 +168,7 @@ TfrmVeltrumMain::~TfrmVeltrumMain() {
 }
 
 void TfrmVeltrumMain::FormDestroy() {
-  // No report may reach records about to be freed; the engines free themselves with m.
+  // No report may reach records about to be freed; the engines free themselves with the loaded targets.
   StopFolderMonitors();
 }
 

@@ -3,6 +3,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DriveSpace.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
@@ -14,6 +15,13 @@ namespace veltrum::mainwindow {
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 }  // namespace
+
+std::vector<TDiskSizeInfo> TfrmVeltrumMain::ShownSizes() const {
+  std::vector<TDiskSizeInfo> sizes;
+  for (const TLoadedTarget& target : loaded_) sizes.push_back(target.Size);
+  if (sizes.empty() && unloadedDriveSpace_) sizes.push_back(*unloadedDriveSpace_);
+  return sizes;
+}
 
 void TfrmVeltrumMain::UpdateDriveInfo() {
   const TScanTarget* target = SelectedTarget();
@@ -30,10 +38,12 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
     return;
   }
   const bool isDrive = scan::IsDriveType(target->Type);
-  if (ds.empty() && isDrive) ds.push_back(GetDiskSizeInfo(target->RootPath, true));
+  if (loaded_.empty() && !unloadedDriveSpace_ && isDrive) {
+    unloadedDriveSpace_ = GetDiskSizeInfo(target->RootPath, true);
+  }
   const QString notAvailable = T("n/a");
   const auto format = [this](std::uint64_t bytes) { return FormatSize(bytes); };
-  const TDriveSpaceTexts texts = DriveSpaceTexts(ds, notAvailable, format);
+  const TDriveSpaceTexts texts = DriveSpaceTexts(ShownSizes(), notAvailable, format);
   lblDriveSerial->setText(texts.Location);
   setWindowTitle(texts.Location + QStringLiteral(" - Veltrum"));
   lblTotalSpace->setText(texts.Total);

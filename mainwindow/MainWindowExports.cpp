@@ -102,8 +102,7 @@ void TfrmVeltrumMain::exportResults() {
   SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *vst : *vstFiles;
-  std::vector<const scan::TFinishedScan*> engines;
-  for (const auto& engine : m) engines.push_back(engine.get());
+  std::vector<const scan::TFinishedScan*> engines = LoadedScans();
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);

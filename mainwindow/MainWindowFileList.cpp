@@ -18,6 +18,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
@@ -57,9 +58,9 @@ bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
 // commands show the state as it comes and goes.
 class TBuildScope {
  public:
-  TBuildScope(bool& busy, int& depth, std::function<void()> changed)
-      : busy_(busy), depth_(depth), changed_(std::move(changed)) {
-    busy_ = true;
+  TBuildScope(TFileListState& list, int& depth, std::function<void()> changed)
+      : list_(list), depth_(depth), changed_(std::move(changed)) {
+    list_.SetRunning(true);
     ++depth_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     changed_();
@@ -67,14 +68,14 @@ class TBuildScope {
   ~TBuildScope() {
     QApplication::restoreOverrideCursor();
     --depth_;
-    busy_ = false;
+    list_.SetRunning(false);
     changed_();
   }
   TBuildScope(const TBuildScope&) = delete;
   TBuildScope& operator=(const TBuildScope&) = delete;
 
  private:
-  bool& busy_;
+  TFileListState& list_;
   int& depth_;
   std::function<void()> changed_;
 };
@@ -135,36 +136,35 @@ bool TfrmVeltrumMain::onFileListKey(int key, Qt::KeyboardModifiers modifiers, co
 
 void TfrmVeltrumMain::onPageChanged() {
   if (pageTabs->currentWidget() != tsFiles) return;
-  if (!Got100Files) GetLargestFiles();
+  if (!fileList_->Built()) GetLargestFiles();
   edFileSearch->setFocus();
 }
 
 void TfrmVeltrumMain::GetLargestFiles() {
-  if (!TreeLoaded || Get100Busy || ScanInProgress) return;
+  if (!TreeLoaded || fileList_->Running() || ScanInProgress) return;
   const int limit = std::max(0, cbMaxFiles->currentData().toInt());
-  CancelGet100 = false;
-  TBuildScope building(Get100Busy, busyDepth_, [this] { ShowCommandStates(); });
+  fileList_->Start();
+  TBuildScope building(*fileList_, busyDepth_, [this] { ShowCommandStates(); });
   QCoreApplication::processEvents();
   std::u16string text = edFileSearch->text().toStdU16String();
   scan::UpperCaseInPlace(text);
-  scan::ParseFilters(text, filters, rbMatchPath->isChecked());
-  filterschanged = true;
+  fileList_->ParseFilter(text, rbMatchPath->isChecked());
   SetStatusText(sbFiles, 2, T("Loading file list..."));
   vstFiles->Clear();
   QCoreApplication::processEvents();
   vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
-  for (const auto& engine : m) lists.push_back(engine ? &engine->Records() : nullptr);
+  for (const scan::TFinishedScan* engine : LoadedScans()) lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
-  request.Filters = &filters;
+  request.Filters = &fileList_->Filters();
   request.PathMode = IsPathMode(text, rbMatchPath->isChecked());
-  request.FoldersToo = cbShowFolders->isChecked() || HasFoldersOnlyTerm(filters);
+  request.FoldersToo = cbShowFolders->isChecked() || HasFoldersOnlyTerm(fileList_->Filters());
   request.FolderSizes = cbShowFolders->isChecked() ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
   request.Limit = static_cast<std::size_t>(limit);
   const TFileListResult result = CollectFileList(lists, request, [this] {
     QCoreApplication::processEvents();
-    return !CancelGet100;
+    return !fileList_->StopAsked();
   });
   for (const scan::PMFT_RECORD record : result.Records) {
     NodeData(*vstFiles, vstFiles->AddChild(nullptr))->MFTRecord = record;
@@ -176,7 +176,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
     const TTreeNodeData* data = NodeData(*vstFiles, node);
     return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, rootmft, format) : QString();
   });
-  Got100Files = true;
+  fileList_->MarkBuilt();
   UpdateFilesStatus();
   UpdateFilesSelectionStatus();
 }
@@ -186,7 +186,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
 void TfrmVeltrumMain::UpdateFilesStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
-  for (grid::PGridNode node = Got100Files ? vstFiles->GetFirstNoInit() : nullptr; node;
+  for (grid::PGridNode node = fileList_->Built() ? vstFiles->GetFirstNoInit() : nullptr; node;
        node = vstFiles->GetNextSiblingNoInit(node)) {
     const TTreeNodeData* data = NodeData(*vstFiles, node);
     if (data == nullptr || data->MFTRecord == nullptr || scan::IsRemoved(*data->MFTRecord)) continue;
@@ -261,8 +261,7 @@ void TfrmVeltrumMain::ClearViewState() {
   // "Reselect Child" must never reach a node of the cleared tree.
   LastChildNode = nullptr;
   TreeLoaded = false;
-  Got100Files = false;
-  CancelGet100 = true;
+  fileList_->Clear();
   UpdateFilesStatus();
   // Selection and the path under the pointer: neither belongs to the new results.
   for (QStatusBar* bar : {sbFiles, sbTree}) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeLoading.h"
 #include "scan/FinishedScan.h"
@@ -94,8 +95,8 @@ std::vector<ListedItem> ListedItemsOf(grid::TBaseGridTree& tree, std::span<const
 std::optional<ListingRows> TfrmVeltrumMain::ListingRowsOf(TTreeGridView& tree,
                                                           std::span<const SelectionEntry> entries) {
   QStringList names;
-  for (const QString& name : ListingNames) {
-    if (!name.isEmpty()) names << name;
+  for (const TLoadedTarget& target : loaded_) {
+    if (!target.ListingName.isEmpty()) names << target.ListingName;
   }
   if (names.isEmpty()) return std::nullopt;
   return ListingRows{names.join(QStringLiteral(", ")), ListedItemsOf(tree, entries)};
@@ -174,7 +175,7 @@ std::vector<std::u16string> TfrmVeltrumMain::ScanRoots() const {
       roots.push_back(PathOf(data->MFTRecord));
     }
   }
-  for (const auto& engine : m) {
+  for (const scan::TFinishedScan* engine : LoadedScans()) {
     if (engine) roots.push_back(engine->Source());
   }
   return roots;

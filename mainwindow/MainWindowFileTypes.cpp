@@ -16,6 +16,7 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
@@ -110,7 +111,7 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
 }
 
 void TfrmVeltrumMain::FreeExtSizes() {
-  ExtSizes = {};
+  treemapView_->ExtSizes = {};
   fileTypesBuilt_ = false;
   TreemapColors.SetExtSizesTop12({});
 }
@@ -118,8 +119,7 @@ void TfrmVeltrumMain::FreeExtSizes() {
 void TfrmVeltrumMain::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 
 std::future<exports::TFileTypeTable> TfrmVeltrumMain::CountFileTypes() const {
-  std::vector<const scan::TFinishedScan*> engines;
-  for (const auto& engine : m) engines.push_back(engine.get());
+  std::vector<const scan::TFinishedScan*> engines = LoadedScans();
   // The roots come from the folder tree here; the worker reads only the records.
   return std::async(std::launch::async, [engines = std::move(engines), roots = TViewExportTree(*vst, false).TopLevel()] {
     exports::TFileTypeTable table;
@@ -130,9 +130,9 @@ std::future<exports::TFileTypeTable> TfrmVeltrumMain::CountFileTypes() const {
 
 void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
   FreeExtSizes();
-  ExtSizes = std::move(totals);
+  treemapView_->ExtSizes = std::move(totals);
   std::vector<std::u16string> top;
-  for (const std::string& key : ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
+  for (const std::string& key : treemapView_->ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
   TreemapColors.SetExtSizesTop12(top);
   TreemapColors.LoadFixedExtColors();
   fileTypesBuilt_ = true;
@@ -140,7 +140,7 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
   vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
   vstExt->BeginUpdate();
   vstExt->Clear();
-  for (const exports::TFileTypeRow& row : ExtSizes.Rows()) {
+  for (const exports::TFileTypeRow& row : treemapView_->ExtSizes.Rows()) {
     const grid::PGridNode node = vstExt->AddChild(vstExt->RootNode());
     TExtNodeData* data = ExtData(*vstExt, node);
     std::memset(static_cast<void*>(data), 0, sizeof *data);

@@ -10,7 +10,9 @@
 #include "components/ComponentArt.h"
 #include "components/PngIconList.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
@@ -87,7 +89,7 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
   InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) {
-    if (ActiveTreemap) {
+    if (treemapView_->Active) {
       treemap::KeepRectsOfNewChildren(*treemapTree_, *treemapPool_, TFolderTreeTreemap::ToTreemap(node),
                                       *treemapLabels_, treemapAllocated_);
     }
@@ -242,13 +244,13 @@ void TfrmVeltrumMain::resetTreeExpansion() {
     for (grid::PGridNode root = vst->GetFirstChildNoInit(vst->RootNode()); root;
          root = vst->GetNextSiblingNoInit(root)) {
       vst->FullCollapse(root);
-      if (m.size() == 1) vst->SetExpanded(root, true);
+      if (loaded_.size() == 1) vst->SetExpanded(root, true);
     }
     vst->EndUpdate();
   }
   // The map comes back to the whole of the targets with the tree.
-  if (TreemapRoot != nullptr) {
-    TreemapRoot = nullptr;
+  if (treemapView_->Root != nullptr) {
+    treemapView_->Root = nullptr;
     FreeTreemapCache();
     DrawTreemap(false, true);
   }

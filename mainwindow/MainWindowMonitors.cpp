@@ -10,7 +10,9 @@
 
 #include "localisation/TextCatalog.h"
 
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/StatusLine.h"
@@ -52,8 +54,10 @@ void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
 
 void TfrmVeltrumMain::StopFolderMonitors() {
   monitorsAwaitPicture_ = false;
-  for (auto& monitor : Monitors) monitor->Deactivate();
-  Monitors.clear();
+  for (TLoadedTarget& target : loaded_) {
+    if (target.Monitor) target.Monitor->Deactivate();
+  }
+  for (TLoadedTarget& target : loaded_) target.Monitor.reset();
 }
 
 void TfrmVeltrumMain::StartFolderMonitors() {
@@ -63,9 +67,10 @@ void TfrmVeltrumMain::StartFolderMonitors() {
   // take at most their cap, the levels nearest the top first.
   const std::optional<platform::WatchBudget> budget = ReadWatchBudget ? ReadWatchBudget() : std::nullopt;
   const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
-  const std::size_t share = m.empty() ? cap : cap / m.size();
+  const std::size_t share = loaded_.empty() ? cap : cap / loaded_.size();
   bool capped = false;
-  for (const auto& engine : m) {
+  for (TLoadedTarget& target : loaded_) {
+    const std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
     monitor->WatchOptions.watchLimit = share;
     monitor->SetMonitorSubFolders(true);
@@ -81,13 +86,13 @@ void TfrmVeltrumMain::StartFolderMonitors() {
     } catch (const std::exception&) {
       // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
     }
-    Monitors.push_back(std::move(monitor));
+    target.Monitor = std::move(monitor);
   }
   if (capped) {
     StatusLine().AddWarning(
         {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
   }
-  enginesToRecompute_.assign(m.size(), false);
+  for (TLoadedTarget& target : loaded_) target.NeedsRecompute = false;
 }
 
 void TfrmVeltrumMain::StartFolderMonitorsAfterPicture() {
@@ -102,12 +107,12 @@ void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
-  for (std::size_t i = 0; i < m.size(); ++i) {
-    if (!m[i] || !platform::IsPathOrBelow(path, m[i]->Source())) continue;
+  for (TLoadedTarget& target : loaded_) {
+    if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
     grid::PGridNode node = FindNodeByPath(*vst, path);
     if (!node) continue;
     MarkDeleted(*vst, node);
-    if (i < enginesToRecompute_.size()) enginesToRecompute_[i] = true;
+    target.NeedsRecompute = true;
     timRefreshTree->start();  // restarts: 250 ms after the latest removal
     vst->InvalidateTree();
     return;
@@ -121,12 +126,12 @@ void TfrmVeltrumMain::SettlePendingRemovals() {
 void TfrmVeltrumMain::recomputeAfterRemovals() {
   timRefreshTree->stop();
   if (Busy()) return;
-  for (std::size_t i = 0; i < m.size() && i < enginesToRecompute_.size(); ++i) {
-    if (!m[i] || !enginesToRecompute_[i]) continue;
-    enginesToRecompute_[i] = false;
+  for (TLoadedTarget& target : loaded_) {
+    if (!target.Scan || !target.NeedsRecompute) continue;
+    target.NeedsRecompute = false;
     // The lists are built again without the removed entries; nodes not made yet follow them.
-    m[i]->RecalculateTotals();
-    if (i < ds.size() && m[i]->Root() != nullptr) ds[i].usedspace = m[i]->AllocatedTotal();
+    target.Scan->RecalculateTotals();
+    if (target.Scan->Root() != nullptr) target.Size.usedspace = target.Scan->AllocatedTotal();
   }
   for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *FileNodes.Records[i];
@@ -140,12 +145,12 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
   UpdateFilesStatus();          // and the file list's
   // The type table and the treemap follow the new totals, as an export made now would:
   // a map zoomed into what is gone shows the whole targets again.
-  if (TreemapRoot != nullptr) {
-    const TTreeNodeData* zoomed = NodeData(*vst, TreemapRoot);
-    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) TreemapRoot = nullptr;
+  if (treemapView_->Root != nullptr) {
+    const TTreeNodeData* zoomed = NodeData(*vst, treemapView_->Root);
+    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) treemapView_->Root = nullptr;
   }
   FreeTreemapCache();
-  ActiveTreemap = false;  // a hidden map is drawn when it is shown again
+  treemapView_->Active = false;  // a hidden map is drawn when it is shown again
   DrawTreemap(true, true);
   vst->InvalidateTree();
   vstFiles->InvalidateTree();

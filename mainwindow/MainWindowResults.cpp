@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
@@ -13,11 +14,15 @@
 
 namespace veltrum::mainwindow {
 
+std::vector<const scan::TFinishedScan*> TfrmVeltrumMain::LoadedScans() const {
+  std::vector<const scan::TFinishedScan*> scans;
+  for (const TLoadedTarget& target : loaded_) scans.push_back(target.Scan.get());
+  return scans;
+}
+
 void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
   ClearScanResults();
-  m = std::move(fresh.Engines);
-  ListingNames = std::move(fresh.ListingNames);
-  ds = std::move(fresh.Sizes);
+  loaded_ = std::move(fresh.Targets);
   CurrentDrive = fresh.CurrentDrive;
   WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
@@ -50,7 +55,7 @@ void TfrmVeltrumMain::StartKeyboardAtTheResults() {
 QStringList TfrmVeltrumMain::UnreadFolderPaths(bool& allNamed) const {
   QStringList paths;
   allNamed = true;
-  for (const auto& engine : m) {
+  for (const scan::TFinishedScan* engine : LoadedScans()) {
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders().size() <= scan::TFinishedScan::kUnreadFoldersNamed;
     // One a line, whole: escaped but not shortened.

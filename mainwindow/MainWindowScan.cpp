@@ -19,6 +19,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/DialogFolders.h"
@@ -139,9 +140,8 @@ void TfrmVeltrumMain::ClearScanResults() {
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
   FileNodes.Clear();
-  m.clear();
-  ListingNames.clear();
-  ds.clear();
+  loaded_.clear();
+  unloadedDriveSpace_.reset();
   QApplication::restoreOverrideCursor();
 }
 
@@ -175,8 +175,8 @@ void TfrmVeltrumMain::ShowScanProgress(const TCombinedProgress& progress) {
 }
 
 bool TfrmVeltrumMain::AnyCancelled(const TFreshScan& fresh) {
-  return std::any_of(fresh.Engines.begin(), fresh.Engines.end(),
-                     [](const auto& engine) { return engine && engine->Cancelled(); });
+  return std::any_of(fresh.Targets.begin(), fresh.Targets.end(),
+                     [](const TLoadedTarget& target) { return target.Scan && target.Scan->Cancelled(); });
 }
 
 // Step 14: every failed target's error; its engine is freed. Warnings of partial
@@ -184,7 +184,8 @@ bool TfrmVeltrumMain::AnyCancelled(const TFreshScan& fresh) {
 void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
   anyFailed = false;
   scanWarnings_.clear();
-  for (auto& engine : fresh.Engines) {
+  for (TLoadedTarget& target : fresh.Targets) {
+    std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
     if (!engine) continue;
     const QString source = formatting::ShownInput(engine->Source());
     if (engine->Failed()) {
@@ -197,10 +198,9 @@ void TfrmVeltrumMain::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
     }
     for (const std::string& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
   }
-  for (std::size_t i = 0; i < fresh.Engines.size() && i < fresh.Sizes.size(); ++i) {
-    const auto& engine = fresh.Engines[i];
-    if (!engine || engine->Root() == nullptr) continue;
-    fresh.Sizes[i].usedspace = engine->AllocatedTotal();
+  for (TLoadedTarget& target : fresh.Targets) {
+    if (!target.Scan || target.Scan->Root() == nullptr) continue;
+    target.Size.usedspace = target.Scan->AllocatedTotal();
   }
 }
 
@@ -212,7 +212,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
   scanProgress->setValue(100);
-  rootmft = !m.empty() && m.front() ? m.front()->Root() : nullptr;
+  rootmft = !loaded_.empty() && loaded_.front().Scan ? loaded_.front().Scan->Root() : nullptr;
   UpdateDriveInfo();
   StatusLine().Show(
       [elapsedMs] {
@@ -260,15 +260,18 @@ TEngineOptions TfrmVeltrumMain::EngineOptions() const {
 // Steps 7 and 8 as the window keeps them: the results and the paths of the last target,
 // held apart from the results shown until the scan has succeeded.
 void TfrmVeltrumMain::TakeEngines(TStartedScan& scan, TFreshScan& fresh) {
-  fresh.Engines = scan.TakeResults();
+  std::vector<std::unique_ptr<scan::TFinishedScan>> results = scan.TakeResults();
+  fresh.Targets.resize(results.size());
+  for (std::size_t i = 0; i < results.size(); ++i) fresh.Targets[i].Scan = std::move(results[i]);
   fresh.WhatToWatch = WhatToWatch;
   const std::span<const TScanPlan> plans = scan.Plans();
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const TScanPlan& plan = plans[i];
     fresh.CurrentDrive = plan.CurrentDrive;
     if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
-    const bool listing = i < fresh.Engines.size() && fresh.Engines[i]->IsListing();
-    fresh.ListingNames.push_back(listing ? plan.CurrentDrive : QString());
+    if (i >= fresh.Targets.size()) continue;
+    const bool listing = fresh.Targets[i].Scan && fresh.Targets[i].Scan->IsListing();
+    fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
   }
   const std::span<const TScanTarget> targets = scan.Targets();
   fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
@@ -325,7 +328,9 @@ void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewP
   try {
     // The sizes before any thread runs: a device answers one session at a time. A scan
     // started before the window was built reads no device.
-    for (const TScanTarget& target : targets) fresh.Sizes.push_back(TargetSizeInfo(target, target.RootPath));
+    for (const TScanTarget& target : targets) {
+      fresh.Targets.emplace_back().Size = TargetSizeInfo(target, target.RootPath);
+    }
     if (!started) {
       std::vector<TScanTarget> list(targets.begin(), targets.end());
       started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/MatchHighlight.h"
@@ -69,19 +70,19 @@ void TfrmVeltrumMain::ConnectViewCommands() {
 }
 
 void TfrmVeltrumMain::onSearchTextChanged() {
-  if (!panSearch->isEnabled() || !Got100Files) return;
+  if (!panSearch->isEnabled() || !fileList_->Built()) return;
   timFilter->stop();
   timFilter->start();
 }
 
 void TfrmVeltrumMain::applySearchFilter() {
-  if (!Got100Files) {
+  if (!fileList_->Built()) {
     timFilter->stop();
     return;
   }
-  if (Get100Busy) {
+  if (fileList_->Running()) {
     // Stop the running build; the timer tries again in 500 ms.
-    CancelGet100 = true;
+    fileList_->AskToStop();
     return;
   }
   timFilter->stop();
@@ -95,11 +96,7 @@ void TfrmVeltrumMain::clearSearch() {
 }
 
 QString TfrmVeltrumMain::HighlightMatch(QStringView name) {
-  if (filterschanged) {
-    filterssearch_ = HighlightTerms(filters);
-    filterschanged = false;
-  }
-  return mainwindow::HighlightMatch(name, filterssearch_, DarkAppearance);
+  return mainwindow::HighlightMatch(name, fileList_->HighlightTerms(), DarkAppearance);
 }
 
 }  // namespace veltrum::mainwindow

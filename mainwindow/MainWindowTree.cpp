@@ -2,6 +2,7 @@
 // MainWindowFolderTree.cpp). Loading makes the node of every scan root; a node's rows
 // get their nodes when it is first opened (TreeLoading.h).
 #include "localisation/TextCatalog.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
@@ -16,7 +17,7 @@ void TfrmVeltrumMain::LoadTree() {
   InstallTreeDrawing();
   vst->BeginUpdate();
   bool complete = true;
-  for (const auto& engine : m) {
+  for (const scan::TFinishedScan* engine : LoadedScans()) {
     const std::vector<scan::PMFT_RECORD> roots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
     if (roots.empty()) {
       MessageDlg(l10n::Translate(QStringLiteral("The root of the file table was not found.")), TMsgDlgType::mtError,
@@ -26,7 +27,7 @@ void TfrmVeltrumMain::LoadTree() {
     }
     for (const scan::PMFT_RECORD root : roots) AddTargetNode(*vst, root);
   }
-  if (complete && m.size() == 1) vst->SetExpanded(vst->GetFirstChildNoInit(vst->RootNode()), true);
+  if (complete && loaded_.size() == 1) vst->SetExpanded(vst->GetFirstChildNoInit(vst->RootNode()), true);
   vst->EndUpdate();
 }
 

@@ -22,7 +22,9 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/fileops/SelectedPaths.h"
@@ -112,12 +114,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
   connect(actShowTreemapFilenames, &QAction::triggered, this, [this] { DrawTreemap(false, true); });
   // After the handlers that show or hide the panels.
   connect(actShowTreemap, &QAction::triggered, this, [this] {
-    if (!actShowTreemap->isChecked()) TreemapRoot = nullptr;
-    if (actShowTreemap->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
+    if (!actShowTreemap->isChecked()) treemapView_->Root = nullptr;
+    if (actShowTreemap->isChecked() && !treemapView_->Active) DrawTreemap(true, false);
     ShowCommandStates();
   });
   connect(actShowFileTypes, &QAction::triggered, this, [this] {
-    if (actShowFileTypes->isChecked() && !ActiveTreemap) DrawTreemap(true, false);
+    if (actShowFileTypes->isChecked() && !treemapView_->Active) DrawTreemap(true, false);
   });
   connect(actSetColors, &QAction::triggered, this, &TfrmVeltrumMain::editTreemapColors);
   connect(timMapHint, &QTimer::timeout, this, &TfrmVeltrumMain::showTreemapHint);
@@ -140,10 +142,7 @@ bool TfrmVeltrumMain::treemapSplitterMayMove(int proposedTreemapHeight) const {
 }
 
 void TfrmVeltrumMain::ResetTreemapState() {
-  TreemapRoot = nullptr;
-  Treemaphovernode = nullptr;
-  FreeSpaceRect = {};
-  tm_totalspace = tm_freespace = 0;
+  treemapView_->Forget();
   // The tree's nodes are gone, and with them every pointer into the pool.
   treemapPool_ = std::make_unique<treemap::TTreemapRectPool>();
   PaintBox(pbTreemap).SetPicture({});
@@ -153,8 +152,9 @@ void TfrmVeltrumMain::FreeTreemapCache() { treemap::FreeTreemapCache(*treemapTre
 
 grid::PGridNode TfrmVeltrumMain::ZoomRootFor(grid::PGridNode node) const {
   // The only root of a single target is the whole map: zoomed there, the map is not zoomed.
-  if (node == nullptr || m.size() != 1 || !m.front() || m.front()->Roots().size() != 1) return node;
-  const treemap::PTreemapNode whole = treemap::FindTargetRootNode(*treemapTree_, m.front()->Root());
+  const scan::TFinishedScan* only = loaded_.size() == 1 ? loaded_.front().Scan.get() : nullptr;
+  if (node == nullptr || !only || only->Roots().size() != 1) return node;
+  const treemap::PTreemapNode whole = treemap::FindTargetRootNode(*treemapTree_, only->Root());
   return node == TFolderTreeTreemap::ToGrid(whole) ? nullptr : node;
 }
 
@@ -167,7 +167,8 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   }
   treemap::TTreemapDrawState state;
   state.ScanInProgress = ScanInProgress || busyDepth_ > 0;
-  state.HaveEngines = std::any_of(m.begin(), m.end(), [](const auto& engine) { return engine != nullptr; });
+  state.HaveEngines =
+      std::any_of(loaded_.begin(), loaded_.end(), [](const TLoadedTarget& target) { return target.Scan != nullptr; });
   state.Closing = ClosingFlag;
   state.ForScreen = !forFile;
   state.TreemapPanelVisible = panTreemap->isVisibleTo(this);
@@ -176,8 +177,8 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
   state.Force = Force;
   state.Width = Width;
   state.Height = Height;
-  state.LastTreemapWidth = LastTreemapWidth;
-  state.LastTreemapHeight = LastTreemapHeight;
+  state.LastTreemapWidth = treemapView_->LastWidth;
+  state.LastTreemapHeight = treemapView_->LastHeight;
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
   if (action == treemap::TTreemapDrawAction::Nothing) return;
@@ -186,8 +187,8 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
     return;
   }
   if (!forFile) {
-    LastTreemapWidth = Width;
-    LastTreemapHeight = Height;
+    treemapView_->LastWidth = Width;
+    treemapView_->LastHeight = Height;
   }
   PaintBox(pbTreemap).SetPicture({});
 
@@ -234,21 +235,21 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   const int statusHeight = lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
   request.Shading.GradientEnabled = GradientEnabled;
-  request.Shading.tm_FastDraw = request.ForFile ? false : tm_FastDraw;
+  request.Shading.tm_FastDraw = request.ForFile ? false : treemapView_->FastDraw;
   ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
-  const TSpaceSums space = SumSpace(ds);
-  request.FreeSpace = {actShowFreeSpace->isChecked() && TreemapRoot == nullptr, space.Usable(), space.Free};
-  if (TreemapRoot) {
-    request.ZoomRoot = TFolderTreeTreemap::ToTreemap(TreemapRoot);
-    const TTreeNodeData* data = NodeData(*vst, TreemapRoot);
+  const TSpaceSums space = SumSpace(ShownSizes());
+  request.FreeSpace = {actShowFreeSpace->isChecked() && treemapView_->Root == nullptr, space.Usable(), space.Free};
+  if (treemapView_->Root) {
+    request.ZoomRoot = TFolderTreeTreemap::ToTreemap(treemapView_->Root);
+    const TTreeNodeData* data = NodeData(*vst, treemapView_->Root);
     const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
     lblTreemapPath->setText(treemap::TreemapZoomLabel(
         data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
     return;
   }
   QStringList roots;
-  for (const auto& engine : m) {
+  for (const scan::TFinishedScan* engine : LoadedScans()) {
     const std::vector<scan::PMFT_RECORD> engineRoots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
     if (engineRoots.empty()) request.Targets.emplace_back();
     // Every root the folder tree shows (a listing may hold several) gets its share.
@@ -261,7 +262,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
     }
   }
   lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
-  Treemaphovernode = nullptr;
+  treemapView_->HoverNode = nullptr;
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
@@ -279,9 +280,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
 }
 
 void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName) {
-  FreeSpaceRect = drawing.FreeSpaceRect;
-  tm_totalspace = drawing.tm_totalspace;
-  tm_freespace = drawing.tm_freespace;
+  treemapView_->TakeFreeSpace(drawing);
   if (!drawing.Error.isEmpty()) {
     // A screen drawing fails only for an absurd window size; an image file says why.
     platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
@@ -294,7 +293,7 @@ void TfrmVeltrumMain::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool 
     return;
   }
   PaintBox(pbTreemap).SetPicture(std::move(drawing.Bitmap));
-  ActiveTreemap = true;
+  treemapView_->Active = true;
   // A resize while a large map was drawn was refused then: draw once more at the new size.
   if (pbTreemap->size() != TreemapPicture().size()) timTreemapResize->start();
 }
@@ -322,8 +321,9 @@ void TfrmVeltrumMain::paintTreemap(QPainter& painter) {
     if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
       painter.drawRect(treemap::TreemapOutlineRect(*rect));
   }
-  if (!Treemaphovernode) return;
-  if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(Treemaphovernode))) {
+  if (!treemapView_->HoverNode) return;
+  const treemap::PTreemapNode hover = TFolderTreeTreemap::ToTreemap(treemapView_->HoverNode);
+  if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(hover)) {
     painter.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
     painter.drawRect(treemap::TreemapOutlineRect(*rect));
   }

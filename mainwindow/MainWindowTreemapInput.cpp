@@ -13,6 +13,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/fileops/SelectedPaths.h"
@@ -49,8 +50,8 @@ grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int
   for (grid::PGridNode node = start; node;) {
     // A cell drawn from records gets its nodes now, with the rectangles it was drawn in.
     if (!vst->GetFirstChild(node)) return node;
-    const treemap::TctRectangle& f = FreeSpaceRect;
-    if (actShowFreeSpace->isChecked() && tm_totalspace != 0 && Trunc(f[treemap::kX1]) <= x &&
+    const treemap::TctRectangle& f = treemapView_->FreeSpaceRect;
+    if (actShowFreeSpace->isChecked() && treemapView_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
         x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {
       inFreeSpace = true;
       return nullptr;
@@ -74,7 +75,7 @@ grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int
 
 grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) {
   inFreeSpace = false;
-  if (TreemapRoot) return TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
+  if (treemapView_->Root) return TreemapNodeAt(treemapView_->Root, x, y, inFreeSpace);
   // The top-level nodes are the engines' roots in their order (LoadTree): walking them
   // spares every pointer move a pass over the engines' file lists.
   for (grid::PGridNode root = vst->GetFirstChildNoInit(vst->RootNode()); root; root = vst->GetNextSiblingNoInit(root)) {
@@ -84,10 +85,7 @@ grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) 
 }
 
 void TfrmVeltrumMain::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-  if (DisableMouseDown) {
-    DisableMouseDown = false;
-    return;
-  }
+  if (treemapView_->SwallowPress()) return;
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace);
   if (!item || button != Qt::LeftButton) return;
@@ -103,8 +101,8 @@ void TfrmVeltrumMain::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardMo
 void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
   bool inFreeSpace = false;
   grid::PGridNode item = nullptr;
-  if (TreemapRoot) {
-    item = TreemapNodeAt(TreemapRoot, x, y, inFreeSpace);
+  if (treemapView_->Root) {
+    item = TreemapNodeAt(treemapView_->Root, x, y, inFreeSpace);
   } else {
     // A target that cannot be tested is passed over.
     try {
@@ -115,19 +113,19 @@ void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
   }
   QLabel* status = StatusPanel(sbTree, 1);
   const auto showHint = [this](const QString& text) {
-    if (text == LastPBHint) return;
-    LastPBHint = text;
+    if (text == treemapView_->LastHint) return;
+    treemapView_->LastHint = text;
     timMapHint->start();
   };
   if (item) {
-    if (item != Treemaphovernode) {
-      Treemaphovernode = item;
+    if (item != treemapView_->HoverNode) {
+      treemapView_->HoverNode = item;
       pbTreemap->update();
     }
     const scan::TMFT_RECORD* record = NodeData(*vst, item)->MFTRecord;
     const QString path = QString::fromStdU16String(scan::GetFullPath(record));
     if (status) status->setText(path);
-    if (path != LastPBHint) {
+    if (path != treemapView_->LastHint) {
       // The sizes the record's row shows.
       const std::uint64_t size = scan::ShownSize(*record);
       const std::uint64_t allocated = scan::ShownAllocated(*record);
@@ -141,11 +139,12 @@ void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
     }
     return;
   }
-  Treemaphovernode = nullptr;
+  treemapView_->HoverNode = nullptr;
   if (inFreeSpace) {
-    const QString text = T("Free Space") + u' ' + formatting::FormatSize(tm_freespace, formatting::TSizeFormat{});
+    const QString text =
+        T("Free Space") + u' ' + formatting::FormatSize(treemapView_->FreeSpace, formatting::TSizeFormat{});
     if (status) status->setText(text);
-    if (text != LastPBHint) pbTreemap->setToolTip(text);
+    if (text != treemapView_->LastHint) pbTreemap->setToolTip(text);
     showHint(text);
     return;
   }
@@ -178,27 +177,27 @@ grid::PGridNode TfrmVeltrumMain::FirstSelectedFolder() {
 }
 
 void TfrmVeltrumMain::onTreemapDoubleClick() {
-  if (TreemapRoot && FirstSelectedFolder() == TreemapRoot) {
+  if (treemapView_->Root && FirstSelectedFolder() == treemapView_->Root) {
     zoomOut();
     return;
   }
   zoomIn();
-  if (TreemapRoot) {
+  if (treemapView_->Root) {
     vst->ClearSelection();
-    vst->SetSelected(TreemapRoot, true);
-    vst->SetExpanded(TreemapRoot, true);
+    vst->SetSelected(treemapView_->Root, true);
+    vst->SetExpanded(treemapView_->Root, true);
   }
-  DisableMouseDown = true;
+  treemapView_->DisableMouseDown = true;
 }
 
 // Key repeats of the zoom keys are not flushed here: Qt has no queue of native keys to
 // empty, and each command is idempotent for the same selection and zoom.
 void TfrmVeltrumMain::zoomIn() {
   const grid::PGridNode node = FirstSelectedFolder();
-  if (node && ZoomRootFor(node) != TreemapRoot) {
+  if (node && ZoomRootFor(node) != treemapView_->Root) {
     FreeTreemapCache();
     vst->InvalidateTree();
-    TreemapRoot = ZoomRootFor(node);
+    treemapView_->Root = ZoomRootFor(node);
     vst->SetExpanded(node, true);
     DrawTreemap(false, true);
   }
@@ -206,15 +205,15 @@ void TfrmVeltrumMain::zoomIn() {
 }
 
 void TfrmVeltrumMain::zoomOut() {
-  if (TreemapRoot) {
-    grid::PGridNode parent = vst->NodeParent(TreemapRoot);
+  if (treemapView_->Root) {
+    grid::PGridNode parent = vst->NodeParent(treemapView_->Root);
     if (!parent || parent == vst->RootNode()) {
       parent = nullptr;
     } else if (const TTreeNodeData* data = NodeData(*vst, parent); data && data->GroupFlag) {
       parent = vst->NodeParent(parent);
       if (parent == vst->RootNode()) parent = nullptr;
     }
-    TreemapRoot = ZoomRootFor(parent);
+    treemapView_->Root = ZoomRootFor(parent);
   }
   vst->InvalidateTree();
   FreeTreemapCache();

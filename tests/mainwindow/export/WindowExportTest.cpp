@@ -21,6 +21,7 @@
 #include <set>
 #include <tuple>
 
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartedScan.h"
@@ -63,7 +64,7 @@ class WindowExportTest : public test::WindowTest {
     for (const std::string& folder : folders) {
       auto engine = test::ScanFolder(folder);
       expected_.push_back(exports::testing::TreeOf(*engine));
-      window_->m.push_back(std::make_unique<scan::TFinishedScan>(std::move(engine)));
+      window_->LoadedTargets().emplace_back().Scan = std::make_unique<scan::TFinishedScan>(std::move(engine));
     }
     window_->LoadTree();
     for (QAction* action : {window_->actExport, window_->actExportVisible, window_->actExportFileTypes,
@@ -106,7 +107,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);  // the export is complete
   // One file per scan root, in the tree's order.
   const auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
-  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->m[0]->Roots().front();
+  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->LoadedTargets()[0].Scan->Roots().front();
   const auto first = exports::testing::ImportCsv(Path(oneFirst ? "out.csv" : "out_1.csv"));
   const auto second = exports::testing::ImportCsv(Path(oneFirst ? "out_1.csv" : "out.csv"));
   EXPECT_EQ(exports::testing::ImportedTreeBelow(*first, Path("one")), expected_[0]);
@@ -358,7 +359,8 @@ TEST_F(WindowExportTest, AListingWithTwoRootsExportsBoth) {
                               "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
                               "\"C:\\a.txt\",10,4096,2023/11/14 22:13:20,32,0,0\r\n"
                               "\"D:\\b.txt\",20,4096,2023/11/14 22:13:20,32,0,0\r\n");
-  window_->m.push_back(std::make_unique<scan::TFinishedScan>(exports::testing::ImportCsv(Path("drives.csv"))));
+  window_->LoadedTargets().emplace_back().Scan =
+      std::make_unique<scan::TFinishedScan>(exports::testing::ImportCsv(Path("drives.csv")));
   window_->LoadTree();
   window_->actExport->setEnabled(true);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
@@ -419,14 +421,14 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   window_->FillDriveList();
   // No process argument here: the first show scans nothing, later ones never.
   window_->ProcessCommandLine();
-  EXPECT_TRUE(window_->m.empty());
+  EXPECT_TRUE(window_->LoadedTargets().empty());
   // The first show hands the command line to the next pass of the event loop: the first
   // scan waits for no timer of its own.
   EXPECT_EQ(window_->timStartActivate->interval(), 0);
 
   window_->ScanCommandLineTarget(Path("tree") + "/");
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
-  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Path("tree")));
 
@@ -435,7 +437,7 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   window_->actExport->trigger();
   window_->ScanCommandLineTarget(Path("tree.CSV"));
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
-  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   EXPECT_NE(FindNodeByPath(*window_->vst, QString::fromStdString(Path("tree/d4/f3")).toStdU16String()), nullptr);
 
   // A missing target or a file of another kind changes nothing.

@@ -35,6 +35,7 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
@@ -121,8 +122,8 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_GT(files, 2500);
   ScanFolderEntry(Tree());
   EXPECT_EQ(pickerCalls_, 1);
-  ASSERT_EQ(window_->m.size(), 1u);
-  ASSERT_TRUE(window_->m[0]);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
   EXPECT_EQ(window_->scanProgress->value(), 100);
@@ -132,9 +133,9 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   // The root and its 1,000 folders have nodes, their files none until they are opened.
   EXPECT_EQ(NodeCount(), 1001u);
   const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
-  EXPECT_EQ(everyRow, window_->m[0]->Records().size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(everyRow, window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes.Records.size());
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->rootmft, window_->m[0]->Root());
+  EXPECT_EQ(window_->rootmft, window_->LoadedTargets()[0].Scan->Root());
   // The file list's percentages are of the folder scanned, and say so.
   EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
@@ -201,14 +202,14 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
     beeps = 0;
     samples = 0;
     ScanFolderEntry(Tree());
-    ASSERT_EQ(window_->m.size(), 1u);
-    ASSERT_TRUE(window_->m[0]);
-    EXPECT_EQ(scan::TFinishedScanTestAccess::Engine(*window_->m[0]).FShiftHeld, held);
+    ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+    ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
+    EXPECT_EQ(scan::TFinishedScanTestAccess::Engine(*window_->LoadedTargets()[0].Scan).FShiftHeld, held);
     EXPECT_EQ(beeps, held ? 1 : 0);
     EXPECT_EQ(samples, 1);
     // Forced enumeration counts every file's allocation as its size.
     bool allocationIsSize = true;
-    for (const scan::PMFT_RECORD record : window_->m[0]->Records()) {
+    for (const scan::PMFT_RECORD record : window_->LoadedTargets()[0].Scan->Records()) {
       if (!scan::IsFolder(*record) && record->AllocSize != record->FileSize) allocationIsSize = false;
     }
     EXPECT_EQ(allocationIsSize, held);
@@ -228,8 +229,8 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   while (!started->Finished() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no event is handled meanwhile
   window_->ScanCommandLineTarget(Tree(), std::move(started));
-  ASSERT_EQ(window_->m.size(), 1u);
-  EXPECT_EQ(&window_->m[0]->Records(), records) << "scanned again";
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  EXPECT_EQ(&window_->LoadedTargets()[0].Scan->Records(), records) << "scanned again";
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
@@ -238,9 +239,9 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   started = StartCommandLineScan(Folder() + "/other", TEngineOptions{});
   ASSERT_TRUE(started);
   window_->ScanCommandLineTarget(Tree(), std::move(started));
-  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   // The dropped scan's engine is freed first, so the new one may take its address.
-  EXPECT_EQ(QString::fromStdU16String(window_->m[0]->Source()), QString::fromStdString(Tree()));
+  EXPECT_EQ(QString::fromStdU16String(window_->LoadedTargets()[0].Scan->Source()), QString::fromStdString(Tree()));
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
 }
@@ -274,12 +275,12 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   window_->FillDriveList();
   window_->ScanCommandLineTarget("phone\\Internal storage");
   Startup().PortableDevicesAvailable = available;
-  ASSERT_EQ(window_->m.size(), 1u);
-  ASSERT_TRUE(window_->m[0]);
-  EXPECT_FALSE(window_->m[0]->Failed()) << window_->m[0]->ErrorMessage();
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
+  EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Failed()) << window_->LoadedTargets()[0].Scan->ErrorMessage();
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
   std::vector<std::u16string> files;
-  for (const scan::PMFT_RECORD record : window_->m[0]->Records()) {
+  for (const scan::PMFT_RECORD record : window_->LoadedTargets()[0].Scan->Records()) {
     if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
   }
   EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
@@ -319,9 +320,9 @@ TEST_F(WindowScanTest, MonitorsTakeAQuarterOfTheFreeWatchesAndSaySoWhenThatIsToo
     SCOPED_TRACE(limit);
     window_->ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
     ScanFolderEntry(Tree());
-    ASSERT_EQ(window_->Monitors.size(), 1u);
-    EXPECT_TRUE(window_->Monitors[0]->IsActive());
-    EXPECT_EQ(window_->Monitors[0]->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
+    ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+    EXPECT_TRUE(window_->LoadedTargets()[0].Monitor->IsActive());
+    EXPECT_EQ(window_->LoadedTargets()[0].Monitor->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
     EXPECT_EQ(window_->lblStatus->text().contains(QString::fromLatin1(note)), limit == 40)
         << window_->lblStatus->text().toStdString();
   }
@@ -355,7 +356,7 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   EXPECT_TRUE(wasBusy);
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(pickerCalls_, 1);
-  ASSERT_EQ(window_->m.size(), 1u);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   // The close comes once the scan has ended.
   QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
 }
@@ -387,12 +388,12 @@ TEST_F(WindowScanTest, CancelOrEscapeKeepsTheResultsShownBefore) {
       EXPECT_FALSE(window_->Busy());
       EXPECT_EQ(NodeCount(), rows);
       if (!earlier) {
-        EXPECT_TRUE(window_->m.empty());
+        EXPECT_TRUE(window_->LoadedTargets().empty());
         continue;
       }
-      ASSERT_EQ(window_->m.size(), 1u);
-      EXPECT_FALSE(window_->m[0]->Cancelled());
-      EXPECT_EQ(window_->m[0]->Root(), window_->rootmft);
+      ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+      EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Cancelled());
+      EXPECT_EQ(window_->LoadedTargets()[0].Scan->Root(), window_->rootmft);
       EXPECT_EQ(scan::GetFullPath(window_->rootmft), QString::fromStdString(Tree()).toStdU16String());
     }
   }
@@ -544,15 +545,15 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
   // Auto scan off: picking a drive only changes the selection.
   window_->actAutoScan->setChecked(false);
   window_->onTargetSelected(0);
-  EXPECT_EQ(window_->m.size(), 0u);
+  EXPECT_EQ(window_->LoadedTargets().size(), 0u);
 }
 
 TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   for (int i = 0; i < 5; ++i) test::WriteFile(Tree() + "/many/f" + std::to_string(i), 1000);
   test::WriteFile(Tree() + "/few/x", 300);
   ScanFolderEntry(Tree());
-  ASSERT_EQ(window_->m.size(), 1u);
-  const scan::TMFT_RECORD* root = window_->m[0]->Root();
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  const scan::TMFT_RECORD* root = window_->LoadedTargets()[0].Scan->Root();
   const std::uint64_t before = root->SubFoldersTotSize;
   auto file = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/many/f3").toStdU16String());
   ASSERT_NE(file, nullptr);
@@ -588,9 +589,10 @@ TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
   ScanFolderEntry(Tree());
   // The scan has ended with its picture drawn, not yet painted: nothing is watched yet.
   ASSERT_FALSE(window_->TreemapPicture().isNull());
-  EXPECT_TRUE(window_->Monitors.empty());
-  QTRY_VERIFY_WITH_TIMEOUT(!window_->Monitors.empty(), 5000);
-  EXPECT_TRUE(window_->Monitors[0]->IsActive());
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  EXPECT_FALSE(window_->LoadedTargets()[0].Monitor);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->LoadedTargets()[0].Monitor != nullptr, 5000);
+  EXPECT_TRUE(window_->LoadedTargets()[0].Monitor->IsActive());
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
@@ -611,7 +613,7 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   window_->btnScan->click();
   SetModalRunner({});
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(window_->m.size(), 2u);
+  ASSERT_EQ(window_->LoadedTargets().size(), 2u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
   EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
   EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree() + "/two"));
@@ -622,11 +624,11 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   EXPECT_FLOAT_EQ(window_->vstExt->GetNodeData<TExtNodeData>(type)->Percent, 100.0f);
 
   // A removal in the second target lowers that target's totals.
-  const scan::TMFT_RECORD* second = window_->m[1]->Root();
+  const scan::TMFT_RECORD* second = window_->LoadedTargets()[1].Scan->Root();
   ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
   std::filesystem::remove(Tree() + "/two/c");
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
-  EXPECT_EQ(scan::FieldValue(window_->m[0]->Root()->SubFoldersTotSize), 100u);
+  EXPECT_EQ(scan::FieldValue(window_->LoadedTargets()[0].Scan->Root()->SubFoldersTotSize), 100u);
 }
 
 TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
@@ -666,9 +668,9 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_DEVICE));
   window_->btnScan->click();
   Startup().PortableDevicesAvailable = available;
-  ASSERT_EQ(window_->m.size(), 1u);
-  ASSERT_TRUE(window_->m[0]);
-  EXPECT_FALSE(window_->m[0]->Failed()) << window_->m[0]->ErrorMessage();
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
+  EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Failed()) << window_->LoadedTargets()[0].Scan->ErrorMessage();
   EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));

@@ -29,6 +29,8 @@
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/LoadedTarget.h"
+#include "mainwindow/TreemapViewState.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -111,7 +113,7 @@ class TreemapWindowTest : public test::WindowTest {
 TEST_F(TreemapWindowTest, TypeTableRowsFollowTheScanAndSortByTypeNameAfterFetching) {
   ScanFixture();
   EXPECT_EQ(Extensions(), (std::vector<std::string>{".txt", "", ".log", ".dat"}));
-  const auto& rows = window_->ExtSizes.Rows();
+  const auto& rows = window_->TreemapView().ExtSizes.Rows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].Count, 2);
   EXPECT_EQ(rows[0].Size, 150000u);
@@ -208,33 +210,33 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   EXPECT_TRUE(window_->vst->Selected(c));
   EXPECT_TRUE(window_->vst->FullyVisible(c));
   window_->onTreemapMouseMove(pc.x(), pc.y());
-  EXPECT_EQ(window_->Treemaphovernode, c);
+  EXPECT_EQ(window_->TreemapView().HoverNode, c);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
 
   // Double click: zoom into the file's group, then (its root selected) out one level.
   window_->onTreemapDoubleClick();
   const grid::PGridNode group = window_->vst->NodeParent(c);
-  EXPECT_EQ(window_->TreemapRoot, group);
+  EXPECT_EQ(window_->TreemapView().Root, group);
   EXPECT_TRUE(window_->actUnzoom->isEnabled());
-  EXPECT_TRUE(window_->DisableMouseDown);
+  EXPECT_TRUE(window_->TreemapView().DisableMouseDown);
   window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
-  EXPECT_FALSE(window_->DisableMouseDown);
+  EXPECT_FALSE(window_->TreemapView().DisableMouseDown);
   window_->vst->ClearSelection();
   window_->vst->SetSelected(group, true);
   window_->onTreemapDoubleClick();
-  EXPECT_EQ(window_->TreemapRoot, Node("/sub"));
+  EXPECT_EQ(window_->TreemapView().Root, Node("/sub"));
   window_->zoomOut();
   // Up to a single target's root: that is the whole map, so no zoom is left to undo.
-  EXPECT_EQ(window_->TreemapRoot, nullptr);
+  EXPECT_EQ(window_->TreemapView().Root, nullptr);
   EXPECT_TRUE(window_->sbUnzoom->isHidden());
   EXPECT_FALSE(window_->actUnzoom->isEnabled());
   // Hiding the map forgets the zoom.
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
   window_->zoomIn();
-  ASSERT_NE(window_->TreemapRoot, nullptr);
+  ASSERT_NE(window_->TreemapView().Root, nullptr);
   window_->actShowTreemap->trigger();
-  EXPECT_EQ(window_->TreemapRoot, nullptr);
+  EXPECT_EQ(window_->TreemapView().Root, nullptr);
 }
 
 // The folder tree makes a folder's nodes only when it is opened; the map shows every
@@ -266,7 +268,8 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
 
   for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
   }
-  EXPECT_EQ(tree.RootNode()->TotalCount - 1, window_->m[0]->Records().size() + window_->FileNodes.Records.size());
+  EXPECT_EQ(tree.RootNode()->TotalCount - 1,
+            window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes.Records.size());
   window_->FreeTreemapCache();
   window_->DrawTreemap(false, true);
   EXPECT_EQ(window_->TreemapPicture(), drawnFromRecords);
@@ -280,20 +283,20 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
 
 TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutline) {
   ScanFixture();
-  ASSERT_EQ(window_->ds.size(), 1u);
-  window_->ds[0].hastotalandfreespace = true;  // as a drive root would have
-  window_->ds[0].totalspace = 4'000'000;
-  window_->ds[0].freespace = 1'000'000;
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  window_->LoadedTargets()[0].Size.hastotalandfreespace = true;  // as a drive root would have
+  window_->LoadedTargets()[0].Size.totalspace = 4'000'000;
+  window_->LoadedTargets()[0].Size.freespace = 1'000'000;
   window_->actShowFreeSpace->trigger();
   ASSERT_TRUE(window_->actShowFreeSpace->isChecked());
   const int width = window_->TreemapPicture().width();
-  const treemap::TctRectangle& cell = window_->FreeSpaceRect;
+  const treemap::TctRectangle& cell = window_->TreemapView().FreeSpaceRect;
   EXPECT_EQ(cell[treemap::kX1], static_cast<float>(4 + (width - 8) * 3 / 4));
   EXPECT_EQ(cell[treemap::kX2], static_cast<float>(width - 4));
-  EXPECT_EQ(window_->tm_freespace, 1'000'000u);
+  EXPECT_EQ(window_->TreemapView().FreeSpace, 1'000'000u);
   const int x = static_cast<int>(cell[treemap::kX1] + 20), y = window_->TreemapPicture().height() / 2;
   window_->onTreemapMouseMove(x, y);
-  EXPECT_EQ(window_->Treemaphovernode, nullptr);
+  EXPECT_EQ(window_->TreemapView().HoverNode, nullptr);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QStringLiteral("Free Space "))) << window_->pbTreemap->toolTip().toStdString();
   bool inFreeSpace = false;
   EXPECT_EQ(window_->TreemapItemAt(x, y, inFreeSpace), nullptr);
@@ -401,7 +404,7 @@ TEST(FileTypeNames, AnExtensionIsLookedUpAsTheTableListsIt) {
 TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
   window_->DrawTreemap(true, true);
   EXPECT_TRUE(window_->TreemapPicture().isNull());
-  EXPECT_TRUE(window_->ExtSizes.Rows().empty());
+  EXPECT_TRUE(window_->TreemapView().ExtSizes.Rows().empty());
 }
 
 // Every command shows one state wherever it appears: its entry in the main menu, in the
@@ -528,7 +531,7 @@ TEST_F(CommandStatesTest, EveryCommandShowsOneStateInEveryPlace) {
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
   window_->actZoom->trigger();
-  ASSERT_EQ(window_->TreemapRoot, Node("/sub"));
+  ASSERT_EQ(window_->TreemapView().Root, Node("/sub"));
   ExpectStates('z');
   window_->actUnzoom->trigger();
   ExpectStates('o');

@@ -19,6 +19,7 @@
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/FileListState.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -127,9 +128,9 @@ TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
   window_->edFileSearch->setText(QStringLiteral("x"));
   EXPECT_FALSE(window_->timFilter->isActive());
   window_->edFileSearch->clear();
-  EXPECT_FALSE(window_->Got100Files);
+  EXPECT_FALSE(window_->FileList().Built());
   ShowFilesPage();
-  ASSERT_TRUE(window_->Got100Files);
+  ASSERT_TRUE(window_->FileList().Built());
   const std::vector<QString> all = ListedNames();
   ASSERT_EQ(all.size(), 9u);
   EXPECT_EQ(all.front(), "movie.bin");

@@ -1,0 +1,29 @@
+// One target whose results the window holds: the scan, its size record, where it was
+// read back from and the monitor that follows removals under it. The window keeps one
+// list of these, so the results, their sizes and their monitors cannot fall out of step.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "mainwindow/DiskSizeInfo.h"
+#include "scan/FinishedScan.h"
+#include "scan/FolderMon.h"
+
+namespace veltrum::mainwindow {
+
+struct TLoadedTarget {
+  std::unique_ptr<scan::TFinishedScan> Scan;  // nil for a target that failed
+  TDiskSizeInfo Size;
+  // The CSV export or dump the records were read back from; empty for a scan of the
+  // disk itself.
+  QString ListingName;
+  // Declared after the scan it watches, so it goes first.
+  std::unique_ptr<scan::TFolderMon> Monitor;
+  // A record under it was marked removed; its totals are computed again once the burst
+  // of removals is over.
+  bool NeedsRecompute = false;
+};
+
+}  // namespace veltrum::mainwindow
