@@ -87,6 +87,7 @@ namespace veltrum::mainwindow::exports {
 struct TDumpSeams;
 class TDumpProgressThrottle;
 class TFileTypeTable;
+struct TFileTypeRow;
 }
 namespace veltrum::mainwindow::treemap {
 struct TLabelMetrics;
@@ -124,7 +125,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // The folder the last scan named to watch (a dump leaves the one before).
   QString WhatToWatch;
   int CurrentPPI = 96;
-  bool GradientEnabled = true;
   bool ShowMaxModifiedDate = false;
   bool ClosingFlag = false;
   // The file-type cache's icons for the views (empty until the file-type table installs
@@ -243,6 +243,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   toolkit::TColor SelectionColor = 0xC8C8C8;
   // The treemap's palette, extension lists and colouring mode.
   treemap::TTreemapColors TreemapColors;
+  // Cushions shaded (the treemap and the file types' swatches), or flat.
+  bool GradientEnabled = true;
 
   // The 256-pixel folder and drive images, decoded when rows first need large icons.
   const components::TPngIconList& LargeImages() const;
