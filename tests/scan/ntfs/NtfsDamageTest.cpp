@@ -80,7 +80,7 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   const std::map<std::string, EngineEntry> clean = EngineEntries(*cleanEngine);
   Records records;
   for (const FlsEntry& e : FlsListing(image)) records[e.Path] = e.Record;
-  const std::uint64_t unused = 20;  // a reserved record no file uses
+  static constexpr std::uint64_t unused = 20;  // a reserved record no file uses
   ASSERT_GT(records.at("alpha/beta"), unused);
 
   const DamageCase cases[] = {
@@ -110,8 +110,8 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
        },
        44},
       {"base reference to an earlier unused record",
-       [unused](const Records& r) {
-         return Edits{{r.at("alpha/beta"), [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
+       [](const Records& r) {
+         return Edits{{r.at("alpha/beta"), [](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
        },
        1},
       {"base reference to itself",
@@ -121,8 +121,8 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
        },
        1},
       {"base reference to a later unused record",
-       [unused](const Records&) {
-         return Edits{{11, [=](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
+       [](const Records&) {
+         return Edits{{11, [](std::span<std::uint8_t> b) { PutAt(b, 0x20, unused, 6); }}};
        },
        1},
       {"resident value longer than its attribute",
