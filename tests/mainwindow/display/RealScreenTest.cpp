@@ -103,11 +103,21 @@ void ClickRow(TScreenSession& s, const QString& path, int button = 1) {
   s.Click(QPoint(row.left() + 80, row.center().y()), button);
 }
 
+// Every button clicked here closes its dialog. On a loaded machine a click can reach the
+// screen before the window manager has placed and activated the dialog, and is lost: the
+// button is clicked once its window is active, and again while the dialog stays.
 void ClickButton(TScreenSession& s, const QString& text) {
   s.WaitFor([&] { return !s.ButtonRect(text).isNull(); });
-  const QRect button = s.ButtonRect(text);
-  ASSERT_FALSE(button.isNull()) << "no button " << text.toStdString();
-  s.Click(Centre(button));
+  ASSERT_FALSE(s.ButtonRect(text).isNull()) << "no button " << text.toStdString();
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    s.WaitFor([&] { return !s.ButtonRect(text, true).isNull(); }, 5000);
+    QRect button = s.ButtonRect(text, true);
+    if (button.isNull()) button = s.ButtonRect(text);
+    if (button.isNull()) return;  // the dialog closed
+    s.Click(Centre(button));
+    if (s.WaitFor([&] { return s.ButtonRect(text).isNull(); }, 8000)) return;
+  }
+  ADD_FAILURE() << "the button " << text.toStdString() << " stayed after four clicks";
 }
 
 void ChooseFromMenu(TScreenSession& s, const QString& menu, const QString& entry) {
@@ -403,7 +413,10 @@ std::vector<TCase> Cases() {
       {"DeleteInTheTree", ScanData,
        {scanned,
         {"deleted", [](TScreenSession& s) {
-           ClickRow(s, s.Data() + QStringLiteral("/big.iso"));
+           const QString big = s.Data() + QStringLiteral("/big.iso");
+           ClickRow(s, big);
+           // The key acts on the selection: it waits for the click to have made it.
+           s.WaitFor([&] { return TreeState(s)[QStringLiteral("selected")].toArray() == QJsonArray{big}; });
            s.Key(QStringLiteral("shift+Delete"));
            ClickButton(s, QStringLiteral("Yes"));
          },
@@ -762,7 +775,10 @@ std::vector<TCase> Cases() {
        },
        {{"scanned", {}, ExpectTypeColumnsInView},
         {"removed", [](TScreenSession& s) {
-           ClickRow(s, s.Data() + QStringLiteral("/big.iso"));
+           const QString big = s.Data() + QStringLiteral("/big.iso");
+           ClickRow(s, big);
+           // The key acts on the selection: it waits for the click to have made it.
+           s.WaitFor([&] { return TreeState(s)[QStringLiteral("selected")].toArray() == QJsonArray{big}; });
            s.Key(QStringLiteral("shift+Delete"));
            ClickButton(s, QStringLiteral("Yes"));
            ASSERT_TRUE(s.WaitFor([&] { return !TypesCountBigFile(s); })) << "the table kept the removed file";

@@ -221,8 +221,9 @@ QRect TScreenSession::MenuEntryRect(const QString& owner, const QString& entry) 
   return {};
 }
 
-QRect TScreenSession::ButtonRect(const QString& text) {
+QRect TScreenSession::ButtonRect(const QString& text, bool inActiveWindow) {
   for (const QJsonValue& window : Ask(QStringLiteral("windows"))[QStringLiteral("windows")].toArray()) {
+    if (inActiveWindow && !window[QStringLiteral("active")].toBool()) continue;
     for (const QJsonValue& button : window[QStringLiteral("buttons")].toArray()) {
       if (button[QStringLiteral("text")].toString().remove(u'&') == text)
         return RectOf(button[QStringLiteral("global")]);

@@ -74,8 +74,9 @@ class TScreenSession {
   bool WindowOpen(const QString& name);
   // The global rectangle of an entry of a visible menu or the menu bar, by name.
   QRect MenuEntryRect(const QString& owner, const QString& entry);
-  // The global rectangle of the button of a visible message box or dialog, by text.
-  QRect ButtonRect(const QString& text);
+  // The global rectangle of the button of a visible message box or dialog, by text; with
+  // inActiveWindow, only once the window manager has made its window the active one.
+  QRect ButtonRect(const QString& text, bool inActiveWindow = false);
 
   // The pointer and the keyboard, through the X server.
   void Click(QPoint global, int button = 1);
