@@ -47,19 +47,50 @@ bench_loads=""
 # COMMAND's exit, which /usr/bin/time waits for while the shell sleeps: nothing of the
 # script runs beside the measured process.
 measure() {
-  local name=$1 start end rss_file
+  local name=$1 start end usage_file
   shift
-  rss_file=$(mktemp)
+  usage_file=$(mktemp)
   start=$(date +%s.%N)
-  if ! /usr/bin/time -f %M -o "$rss_file" "$@" >/dev/null 2>&1; then
+  if ! /usr/bin/time -f '%M %R %F %U %S' -o "$usage_file" "$@" >/dev/null 2>&1; then
     echo "benchmark: '$*' failed" >&2
-    rm -f "$rss_file"
+    rm -f "$usage_file"
     exit 1
   fi
   end=$(date +%s.%N)
   bench_seconds[$name]+=" $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')"
-  bench_peak[$name]+=" $(($(tail -1 "$rss_file") * 1024))"
-  rm -f "$rss_file"
+  bench_peak[$name]+=" $(($(tail -1 "$usage_file" | cut -d' ' -f1) * 1024))"
+  [[ -n ${VELTRUM_PHASES:-} ]] && report_phases "$name" "$start" "$end" "$VELTRUM_PHASES" "$usage_file"
+  rm -f "$usage_file"
+}
+
+# measure_phases NAME COMMAND... : measure() of a program that marks its phases
+# (VELTRUM_PHASES, platform/PhaseLog.h), and one line on standard error per run: each
+# phase's seconds, minor faults and system CPU seconds, from the launch to the first
+# mark, and from the last mark to the exit ("exit", its faults and system
+# time the whole process's, from /usr/bin/time, less the marked phases'). The marks are
+# a clock read and a getrusage each; no mark, no cost.
+measure_phases() {
+  local VELTRUM_PHASES
+  VELTRUM_PHASES=$(mktemp)
+  export VELTRUM_PHASES
+  measure "$@"
+  rm -f "$VELTRUM_PHASES"
+}
+
+# report_phases NAME START END PHASE-FILE USAGE-FILE : the line measure_phases prints.
+report_phases() {
+  awk -v name="$1" -v start="$2" -v end="$3" -v usage="$(tail -1 "$5")" '
+    { at[NR] = $4; phase[NR] = $2; minflt[NR] = $6; sys[NR] = $12; faults += $6; busy += $12 }
+    END {
+      split(usage, u, " ")
+      line = sprintf("  %s phases:", name)
+      previous = start
+      for (i = 1; i <= NR; ++i) {
+        line = line sprintf(" %s %.3f s (%d faults, sys %.2f),", phase[i], at[i] - previous, minflt[i], sys[i])
+        previous = at[i]
+      }
+      printf "%s exit %.3f s (%d faults, sys %.2f)\n", line, end - previous, u[2] - faults, u[5] - busy
+    }' "$4" >&2
 }
 
 # Idle seconds before a cold run: on virtual machines that hand freed memory back to
@@ -71,6 +102,12 @@ bench_idle_seconds=${VELTRUM_BENCH_IDLE:-3.5}
 measure_cold() {
   sleep "$bench_idle_seconds"
   measure "$@"
+}
+
+# measure_cold_phases NAME COMMAND... : measure_phases after the same idling.
+measure_cold_phases() {
+  sleep "$bench_idle_seconds"
+  measure_phases "$@"
 }
 
 # note_load : samples the one-minute load average; call once a round.

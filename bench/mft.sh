@@ -9,6 +9,8 @@
 # fls and ntfsls run on the 1M image only; Veltrum and icat on every size, which gives
 # the cost per record (the pass's own time over its records) at 250k and 2M. Each round
 # also runs Veltrum and icat cold, each after some seconds of idling (see common.sh).
+# Each measured Veltrum run prints where its time went on standard error, phase by
+# phase (start-up, engine, records, totals, printed, exit; common.sh, measure_phases).
 # Prints the figures last (times are medians, ratios medians of per-round ratios):
 # mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s, vs-ntfsls <x>,
 #   vs-icat <x>, <bytes> bytes/record, vs-icat-2m <x>, us/record-250k <x>, us/record-1m <x>,
@@ -58,16 +60,16 @@ done
 main=$(image_of 1000000)
 for ((round = 0; round < bench_rounds; ++round)); do
   note_load
-  measure veltrum "$program" scan "$main"
+  measure_phases veltrum "$program" scan "$main"
   measure icat sh -c "icat '$main' 0 >/dev/null"
   measure ntfsls ntfsls -R -l -f "$main"
   measure fls fls -r -p "$main"
-  measure veltrum-2m "$program" scan "$(image_of 2000000)"
+  measure_phases veltrum-2m "$program" scan "$(image_of 2000000)"
   measure icat-2m sh -c "icat '$(image_of 2000000)' 0 >/dev/null"
   for files in "${sizes[@]}"; do scan_once "$files"; done
-  measure_cold cold "$program" scan "$main"
+  measure_cold_phases cold "$program" scan "$main"
   measure_cold icat-cold sh -c "icat '$main' 0 >/dev/null"
-  measure_cold cold-2m "$program" scan "$(image_of 2000000)"
+  measure_cold_phases cold-2m "$program" scan "$(image_of 2000000)"
   measure_cold icat-cold-2m sh -c "icat '$(image_of 2000000)' 0 >/dev/null"
 done
 echo "mft rounds:" >&2

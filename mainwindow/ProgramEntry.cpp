@@ -29,6 +29,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
+#include "platform/PhaseLog.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
 #include "platform/FileLock.h"
@@ -61,10 +62,24 @@ void ChooseDefaultLanguage(const QString& localeFolder) {
 // this thread and the process ends with their exit code.
 // Its filters read the window's stored "Folders" box, as the window would.
 int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& arguments, const TEarlySettings& settings) {
+  platform::TPhaseLog phases;
+  phases.Mark("start-up");
   QCoreApplication application(argc, argv);  // for the MIME database of the type names
   application.setApplicationName(QStringLiteral("Veltrum"));
   exports::TUnattendedRun::Seams seams = UnattendedSeams(platform::SystemPortableDevices());
   seams.FolderSizes = settings.ShowFolders ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
+  seams.Phases = &phases;
+  // Every output written and closed: the records (hundreds of megabytes for a large
+  // volume) go back with the address space, which the kernel frees in one go, rather
+  // than one list at a time first; that release took up to a tenth of a large table
+  // pass. A leak-checked build releases them, so its check still sees every release.
+  if constexpr (!platform::kLeakCheckedBuild) {
+    seams.OutputsClosed = [&phases](int code) {
+      phases.Mark("outputs closed");
+      platform::DebugLog("Veltrum terminating");
+      platform::EndProcessNow(code);
+    };
+  }
   try {
     return exports::RunUnattended(Startup().Switches, arguments, scan::TDriveTable::Current(), std::move(seams),
                                   std::cerr);

@@ -2,16 +2,21 @@
 //                               shaped like a desktop disk (deep program and user trees,
 //                               mostly small files, some large ones, a few hard links).
 // mft_bench scan IMAGE        : one complete table pass with folder totals; prints
-//                               "records N seconds S rss BYTES".
+//                               "records N seconds S rss BYTES" and ends as the
+//                               unattended run does: the records go with the exit.
+//                               VELTRUM_PHASES=FILE appends each phase's time and
+//                               faults to FILE (platform/PhaseLog.h).
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/PhaseLog.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 
@@ -64,28 +69,40 @@ int Build(const std::string& image, std::uint64_t files) {
   return 0;
 }
 
-int Scan(const std::string& image) {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Scan(const std::string& image, platform::TPhaseLog& phases) {
   const auto start = std::chrono::steady_clock::now();
-  scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/bench", 0}, false);
-  engine.ProcessMFTRecords(true);
-  engine.CalculateDirSizes(true);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (engine.WasError) {
-    std::fprintf(stderr, "scan failed: %s\n", engine.ErrorMEssage.c_str());
+  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/bench", 0}, false);
+  phases.Mark("engine");
+  engine->ProcessMFTRecords(true);
+  phases.Mark("records");
+  engine->CalculateDirSizes(true);
+  phases.Mark("totals");
+  const double seconds = SecondsSince(start);
+  if (engine->WasError) {
+    std::fprintf(stderr, "scan failed: %s\n", engine->ErrorMEssage.c_str());
     return 1;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("records %d seconds %.3f rss %lld\n", engine.NumMFTRecords.load(), seconds,
+  std::printf("records %d seconds %.3f rss %lld\n", engine->NumMFTRecords.load(), seconds,
               static_cast<long long>(usage.ru_maxrss) * 1024);
+  std::fflush(stdout);
+  phases.Mark("printed");
+  if constexpr (!platform::kLeakCheckedBuild) platform::EndProcessNow(0);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::TPhaseLog phases;
+  phases.Mark("start-up");
   if (argc >= 4 && std::string(argv[1]) == "build") return Build(argv[2], std::strtoull(argv[3], nullptr, 10));
-  if (argc >= 3 && std::string(argv[1]) == "scan") return Scan(argv[2]);
+  if (argc >= 3 && std::string(argv[1]) == "scan") return Scan(argv[2], phases);
   std::fprintf(stderr, "usage: mft_bench build IMAGE FILES | mft_bench scan IMAGE\n");
   return 2;
 }

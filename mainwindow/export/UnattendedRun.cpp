@@ -53,6 +53,10 @@ std::unique_ptr<scan::TNTFS_FILES> TUnattendedRun::MakeEngine(const TCommandLine
   return std::visit([](const auto& chosen) { return std::make_unique<scan::TNTFS_FILES>(chosen, false); }, source);
 }
 
+void TUnattendedRun::Mark(std::string_view phase) const {
+  if (seams_.Phases != nullptr) seams_.Phases->Mark(phase);
+}
+
 std::vector<const scan::TFinishedScan*> TUnattendedRun::Engines() const {
   if (!result_) return {};
   return {result_.get()};
@@ -63,6 +67,7 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
   try {
     std::unique_ptr<scan::TNTFS_FILES> engine = MakeEngine(target);
     engine->ProcessMFTRecords(true);
+    Mark("records");
     const scan::TFinishedScan scanned(*engine);
     if (scanned.Failed()) return target.Path + ": " + scanned.ErrorMessage();
     for (const std::string& warning : scanned.Warnings()) warnings_.push_back(target.Path + ": " + warning);
@@ -75,6 +80,7 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     }
     engine->CalculateDirSizes(true);
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
+    Mark("totals");
   } catch (const std::exception& error) {
     return target.Path + ": " + error.what();
   }
@@ -93,6 +99,7 @@ TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
     for (std::string& file : ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, fileName, options)) {
       written_.push_back(std::move(file));
     }
+    Mark("files export");
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -110,6 +117,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   try {
     ExportFileTypes(table.Rows(), *seams_.TypeNames, fileName, CurrentCsvLocale());
     written_.push_back(fileName);
+    Mark("file-type export");
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -153,6 +161,7 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   }
   const TDevicePathResolver resolveDevicePath = NativeDevicePathResolver(seams.ResolveDevicePath);
   const TCommandLineTarget target = SelectCommandLineTarget(argument, entries, handedOver, resolveDevicePath);
+  const std::function<void(int)> outputsClosed = std::move(seams.OutputsClosed);
   TUnattendedRun run(switches, std::move(seams));
   TCommandLineOutcome outcome = RunCommandLine(switches, target, run);
   // What a scan left out is told, also when the run succeeded; an export that holds a
@@ -169,6 +178,7 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
     errors << "veltrum: " << line << '\n';
     platform::DebugLog("Command line: " + line);
   }
+  if (outputsClosed) outputsClosed(outcome.ExitCode);
   return outcome.ExitCode;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mainwindow/export/CommandLineDriver.h"
+#include "platform/PhaseLog.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/FinishedScan.h"
 #include "scan/ScanSourceChoice.h"
@@ -42,6 +43,12 @@ class TUnattendedRun final : public TCommandLineSteps {
     // Whether the filter switches' size comparisons can match folders: the file list's
     // "Folders" box as the settings store it (not a switch: the program entry reads it).
     scan::TFolderSizes FolderSizes = scan::TFolderSizes::NeverMatch;
+    // Called with the exit code once every output is written and closed and every line
+    // told, while the scanned records are still held: a caller that ends the process
+    // there spares their release. Unset: the run releases them and returns.
+    std::function<void(int)> OutputsClosed;
+    // Where the run marks the end of its scan and of each export (none: unmarked).
+    platform::TPhaseLog* Phases = nullptr;
   };
 
   TUnattendedRun(TExportSwitches switches, Seams seams);
@@ -59,6 +66,7 @@ class TUnattendedRun final : public TCommandLineSteps {
  private:
   std::unique_ptr<scan::TNTFS_FILES> MakeEngine(const TCommandLineTarget& target) const;
   std::vector<const scan::TFinishedScan*> Engines() const;
+  void Mark(std::string_view phase) const;
 
   TExportSwitches switches_;
   Seams seams_;

@@ -1,0 +1,29 @@
+// Where a run's time goes, phase by phase: for measuring on a busy or virtual machine,
+// where a wall time alone cannot tell start-up, faults at first touch, the release of
+// memory and the exit apart. With VELTRUM_PHASES naming a file (/dev/stderr for the
+// terminal), every mark appends one line
+//   phase NAME at EPOCH-SECONDS minflt N majflt N user S sys S
+// whose counts and CPU seconds are the whole process's since the previous mark (since
+// the start for the first). Without the variable a mark tests one descriptor and does
+// nothing else.
+#pragma once
+
+#include <string_view>
+
+#include "platform/Process.h"
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+
+class TPhaseLog {
+ public:
+  TPhaseLog();  // opens the file VELTRUM_PHASES names, if any
+  bool Active() const { return file_.Valid(); }
+  void Mark(std::string_view phase) noexcept;
+
+ private:
+  UniqueFd file_;
+  ProcessUsage last_{};
+};
+
+}  // namespace veltrum::platform
