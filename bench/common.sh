@@ -77,9 +77,11 @@ measure_phases() {
   rm -f "$VELTRUM_PHASES"
 }
 
-# report_phases NAME START END PHASE-FILE USAGE-FILE : the line measure_phases prints.
+# report_phases NAME START END PHASE-FILE USAGE-FILE [LAST] : the line measure_phases
+# prints; USAGE-FILE's last line as /usr/bin/time -f '%M %R %F %U %S' writes it; LAST
+# names the span from the last mark to END ("exit" by default).
 report_phases() {
-  awk -v name="$1" -v start="$2" -v end="$3" -v usage="$(tail -1 "$5")" '
+  awk -v name="$1" -v start="$2" -v end="$3" -v usage="$(tail -1 "$5")" -v last="${6:-exit}" '
     { at[NR] = $4; phase[NR] = $2; minflt[NR] = $6; sys[NR] = $12; faults += $6; busy += $12 }
     END {
       split(usage, u, " ")
@@ -89,7 +91,7 @@ report_phases() {
         line = line sprintf(" %s %.3f s (%d faults, sys %.2f),", phase[i], at[i] - previous, minflt[i], sys[i])
         previous = at[i]
       }
-      printf "%s exit %.3f s (%d faults, sys %.2f)\n", line, end - previous, u[2] - faults, u[5] - busy
+      printf "%s %s %.3f s (%d faults, sys %.2f)\n", line, last, end - previous, u[2] - faults, u[5] - busy
     }' "$4" >&2
 }
 

@@ -10,6 +10,10 @@
 # high-water mark (VmHWM) when it has finished. Needs qdirstat, Xvfb and openbox
 # (scripts/install-deps.sh). Times are medians, ratios medians of the per-round ratios.
 #
+# Each Veltrum run, the window's and the unattended, prints its phases on standard error
+# (VELTRUM_PHASES; common.sh, report_phases): the window's up to its show and then to
+# the last picture, the unattended run's up to its closed outputs and its exit.
+#
 # Stop moments. Each run starts at the launch; where it ends:
 #   Veltrum     the moment its debug log stamps (with milliseconds) "Treemap shown": the
 #               last such stamp before the window settles, so a redraw after a late
@@ -74,9 +78,11 @@ fresh_home() {
 # session_for HOME : sets session to the command prefix of the clean environment a
 # desktop session would give, with HOME as its home (env execs the program, so a
 # background run's $! is the program's own process).
+# VELTRUM_PHASES names the file in the home where Veltrum marks its phases.
 session_for() {
   session=(env -i PATH="$PATH" DISPLAY="$display" HOME="$1" XDG_CONFIG_HOME="$1/.config"
-           XDG_RUNTIME_DIR="$1/runtime" USER="$(id -un)" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb)
+           XDG_RUNTIME_DIR="$1/runtime" USER="$(id -un)" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+           VELTRUM_PHASES="$1/phases")
 }
 
 # Epoch milliseconds of a local "yyyy-mm-dd hh:mm:ss.zzz" stamp.
@@ -103,6 +109,14 @@ record() {
 }
 
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+
+# usage_line PID : the process's "peak minflt majflt user sys" so far, in the format of
+# /usr/bin/time -f '%M %R %F %U %S' (report_phases in common.sh reads it).
+usage_line() {
+  local ticks
+  ticks=$(getconf CLK_TCK)
+  echo "$(peak_kb "$1") $(sed 's/^.*) //' "/proc/$1/stat" | awk -v t="$ticks" '{ printf "%d %d %.2f %.2f", $8, $10, $12 / t, $13 / t }')"
+}
 
 finish() {
   kill "$1" 2>/dev/null || true
@@ -152,8 +166,14 @@ run_window() {
     stamp=$settled
   done
   peak=$(peak_kb "$pid")
+  usage_line "$pid" >"$home/usage"
   finish "$pid"
   record veltrum "$(awk -v a="$start" -v b="$(epoch_ms "$stamp")" 'BEGIN { printf "%.4f", (b - a) / 1000 }')" "$peak"
+  # Where the run's time went: its marks up to the window's show, then to the last
+  # picture (faults and CPU to the moment it settled, a second or more later).
+  report_phases veltrum "$(awk -v a="$start" 'BEGIN { printf "%.3f", a / 1000 }')" \
+    "$(awk -v b="$(epoch_ms "$stamp")" 'BEGIN { printf "%.3f", b / 1000 }')" "$home/phases" "$home/usage" \
+    "treemap-shown"
 }
 
 run_qdirstat() {
@@ -173,7 +193,8 @@ run_qdirstat() {
   record qdirstat "$(awk -v a="$start" -v b="$(epoch_ms "$stamp")" 'BEGIN { printf "%.4f", (b - a) / 1000 }')" "$peak"
 }
 
-session_for "$(fresh_home)"
+unattended_home=$(fresh_home)
+session_for "$unattended_home"
 unattended=("${session[@]}" "$out/bin/veltrum")
 # Warm the cache and count the entries (the root included) once, untimed.
 "${unattended[@]}" --export=/dev/null "$tree"
@@ -183,7 +204,8 @@ for ((round = 0; round < bench_rounds; ++round)); do
   note_load
   run_window
   run_qdirstat
-  measure unattended "${unattended[@]}" --export=/dev/null "$tree"
+  : >"$unattended_home/phases"
+  VELTRUM_PHASES=$unattended_home/phases measure unattended "${unattended[@]}" --export=/dev/null "$tree"
   echo "  round $((round + 1)): veltrum$(echo ${bench_seconds[veltrum]} | awk '{ print " " $NF }') s," \
     "qdirstat$(echo ${bench_seconds[qdirstat]} | awk '{ print " " $NF }') s," \
     "unattended$(echo ${bench_seconds[unattended]} | awk '{ print " " $NF }') s" >&2

@@ -75,7 +75,7 @@ int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& argum
   // pass. A leak-checked build releases them, so its check still sees every release.
   if constexpr (!platform::kLeakCheckedBuild) {
     seams.OutputsClosed = [&phases](int code) {
-      phases.Mark("outputs closed");
+      phases.Mark("outputs-closed");
       platform::DebugLog("Veltrum terminating");
       platform::EndProcessNow(code);
     };
@@ -102,7 +102,10 @@ std::unique_ptr<TStartedScan> StartStartupScan(const exports::TExportSwitches& s
 }
 
 int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
+  platform::TPhaseLog phases;
+  phases.Mark("start-up");
   std::unique_ptr<TStartedScan> startupScan = StartStartupScan(Startup().Switches, settings);
+  phases.Mark("scan-started");
   platform::DebugLog("Creating lock file");
   // Marks a running window; nothing decides on it, so a second instance starts as well.
   // Unattended runs take none: they write nothing in the settings folder.
@@ -110,6 +113,7 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
   if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   TVeltrumApplication application(argc, argv);
+  phases.Mark("application");
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
   l10n::InstallResourceStringHooks(true);
@@ -120,11 +124,13 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   InstallProgramHelp();
   application.setApplicationName(QStringLiteral("Veltrum"));
   TfrmVeltrumMain window(GetIniFileName());
+  phases.Mark("window-made");
   window.TakeOverStartedScan(std::move(startupScan));
 #if VELTRUM_SCREEN_CHECK
   StartScreenCheck(window);
 #endif
   window.show();
+  phases.Mark("window-shown");
   return application.exec();
 }
 

@@ -3,6 +3,7 @@
 // memory and the exit apart. With VELTRUM_PHASES naming a file (/dev/stderr for the
 // terminal), every mark appends one line
 //   phase NAME at EPOCH-SECONDS minflt N majflt N user S sys S
+// (NAME one word, as the callers give it)
 // whose counts and CPU seconds are the whole process's since the previous mark (since
 // the start for the first). Without the variable a mark tests one descriptor and does
 // nothing else.

@@ -99,7 +99,7 @@ TStepError TUnattendedRun::ExportFilesCsv(const std::string& fileName) {
     for (std::string& file : ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, fileName, options)) {
       written_.push_back(std::move(file));
     }
-    Mark("files export");
+    Mark("files-export");
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -117,7 +117,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   try {
     ExportFileTypes(table.Rows(), *seams_.TypeNames, fileName, CurrentCsvLocale());
     written_.push_back(fileName);
-    Mark("file-type export");
+    Mark("file-types-export");
   } catch (const std::exception& error) {
     return error.what();
   }

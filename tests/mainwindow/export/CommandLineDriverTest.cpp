@@ -195,6 +195,41 @@ TEST(UnattendedRun, ExportsWithMacrosIntoNewFolders) {
   EXPECT_EQ(row.substr(row.size() - 2), ",2") << row;
 }
 
+// A caller may end the process when told the outputs are closed: by then every file is
+// complete and every line told, whether the run succeeded or failed.
+TEST(UnattendedRun, OutputsClosedComesOnceEverythingIsWritten) {
+  TempFolder folder;
+  MakeTree(folder / "tree");
+  struct Case {
+    std::string types;  // --exportfiletypes
+    int code;
+  };
+  for (const Case& c : std::vector<Case>{{folder / "t.csv", kExitSuccess}, {"/dev/full", kExitFailed}}) {
+    SCOPED_TRACE(c.types);
+    std::ostringstream errors;
+    std::vector<int> told;
+    std::string csvWhenTold, typesWhenTold, errorsWhenTold;
+    TUnattendedRun::Seams seams;
+    seams.OutputsClosed = [&](int code) {
+      told.push_back(code);
+      csvWhenTold = ReadFile(folder / "o.csv");
+      if (c.code == kExitSuccess) typesWhenTold = ReadFile(c.types);
+      errorsWhenTold = errors.str();
+    };
+    const scan::TDriveTable drives({});
+    const int code = RunUnattended(
+        scan::CommandLineSwitches({folder / "tree", "--export=" + folder / "o.csv", "--exportfiletypes=" + c.types}),
+        drives, std::move(seams), errors);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(told, std::vector<int>{c.code});
+    EXPECT_EQ(csvWhenTold, ReadFile(folder / "o.csv"));
+    EXPECT_NE(csvWhenTold.find("sub/"), std::string::npos) << csvWhenTold;
+    if (c.code == kExitSuccess) EXPECT_EQ(typesWhenTold, ReadFile(c.types));
+    EXPECT_EQ(errorsWhenTold, errors.str());
+    EXPECT_EQ(errorsWhenTold.empty(), c.code == kExitSuccess) << errorsWhenTold;
+  }
+}
+
 TEST(UnattendedRun, FileTypesAloneWriteNoFileCsv) {
   TempFolder folder;
   MakeTree(folder / "tree");
