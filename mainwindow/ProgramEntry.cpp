@@ -30,6 +30,7 @@
 #include "platform/Folders.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "platform/PhaseLog.h"
+#include "platform/ProcessEnd.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
 #include "platform/FileLock.h"

@@ -1,6 +1,7 @@
 #include "platform/PhaseLog.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,14 @@
 #include <string>
 
 namespace veltrum::platform {
+
+ProcessUsage ProcessUsageNow() noexcept {
+  rusage usage{};
+  if (::getrusage(RUSAGE_SELF, &usage) != 0) return {};
+  const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+  return {static_cast<unsigned long long>(usage.ru_minflt), static_cast<unsigned long long>(usage.ru_majflt),
+          seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
 
 TPhaseLog::TPhaseLog() {
   const char* path = std::getenv("VELTRUM_PHASES");

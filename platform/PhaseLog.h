@@ -11,10 +11,18 @@
 
 #include <string_view>
 
-#include "platform/Process.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
+
+// The whole process's page faults and CPU seconds so far (all its threads).
+struct ProcessUsage {
+  unsigned long long MinorFaults = 0;  // served from memory, including first touches
+  unsigned long long MajorFaults = 0;  // that had to read from a file or swap
+  double UserSeconds = 0;
+  double SystemSeconds = 0;
+};
+ProcessUsage ProcessUsageNow() noexcept;
 
 class TPhaseLog {
  public:

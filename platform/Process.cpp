@@ -8,8 +8,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
 
 #include "platform/DataFile.h"
 
@@ -85,25 +83,6 @@ std::size_t ResidentBytes() {
   unsigned long long pages = 0, resident = 0;
   if (std::sscanf(statm.c_str(), "%llu %llu", &pages, &resident) != 2) return 0;
   return std::size_t(resident) * PageSize();
-}
-
-void EndProcessNow(int code) noexcept {
-  try {
-    std::cout.flush();
-    std::cerr.flush();
-  } catch (...) {
-    // A stream that throws on failure: what could be written is written.
-  }
-  std::fflush(nullptr);
-  std::_Exit(code);
-}
-
-ProcessUsage ProcessUsageNow() noexcept {
-  rusage usage{};
-  if (::getrusage(RUSAGE_SELF, &usage) != 0) return {};
-  const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
-  return {static_cast<unsigned long long>(usage.ru_minflt), static_cast<unsigned long long>(usage.ru_majflt),
-          seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 unsigned long long PhysicalMemoryBytes() {

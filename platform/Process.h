@@ -47,36 +47,7 @@ unsigned UsableProcessorCount();
 std::size_t PageSize();
 unsigned long long PhysicalMemoryBytes();
 
-// Ends the process at once with exit code `code`, after flushing the C and C++ standard
-// streams: no destructor and no exit handler runs, and the kernel takes the whole address
-// space back in one go. For a run whose outputs are all written and closed, where
-// releasing hundreds of megabytes object by object would only delay the exit.
-[[noreturn]] void EndProcessNow(int code) noexcept;
-
-// Whether this build checks for leaks when the process exits (AddressSanitizer): such a
-// build releases everything before it ends, so that the check sees what a release missed.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kLeakCheckedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kLeakCheckedBuild = true;
-#else
-inline constexpr bool kLeakCheckedBuild = false;
-#endif
-#else
-inline constexpr bool kLeakCheckedBuild = false;
-#endif
-
 // The process's resident set in bytes now, from /proc/self/statm; 0 when unknown.
 std::size_t ResidentBytes();
-
-// The whole process's page faults and CPU seconds so far (all its threads).
-struct ProcessUsage {
-  unsigned long long MinorFaults = 0;  // served from memory, including first touches
-  unsigned long long MajorFaults = 0;  // that had to read from a file or swap
-  double UserSeconds = 0;
-  double SystemSeconds = 0;
-};
-ProcessUsage ProcessUsageNow() noexcept;
 
 }  // namespace veltrum::platform

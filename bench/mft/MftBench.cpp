@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/PhaseLog.h"
+#include "platform/ProcessEnd.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
 

@@ -8,6 +8,7 @@
 #include "mainwindow/export/RecordExportTree.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
+#include "platform/PhaseLog.h"
 #include "platform/Files.h"
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "mainwindow/export/CommandLineDriver.h"
-#include "platform/PhaseLog.h"
 #include "scan/CommandLineSwitches.h"
 #include "scan/FinishedScan.h"
 #include "scan/ScanSourceChoice.h"
+
+namespace veltrum::platform {
+class TPhaseLog;
+}
 
 namespace veltrum::mainwindow::exports {
 
