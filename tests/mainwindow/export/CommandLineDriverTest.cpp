@@ -224,7 +224,9 @@ TEST(UnattendedRun, OutputsClosedComesOnceEverythingIsWritten) {
     EXPECT_EQ(told, std::vector<int>{c.code});
     EXPECT_EQ(csvWhenTold, ReadFile(folder / "o.csv"));
     EXPECT_NE(csvWhenTold.find("sub/"), std::string::npos) << csvWhenTold;
-    if (c.code == kExitSuccess) EXPECT_EQ(typesWhenTold, ReadFile(c.types));
+    if (c.code == kExitSuccess) {
+      EXPECT_EQ(typesWhenTold, ReadFile(c.types));
+    }
     EXPECT_EQ(errorsWhenTold, errors.str());
     EXPECT_EQ(errorsWhenTold.empty(), c.code == kExitSuccess) << errorsWhenTold;
   }
