@@ -5,6 +5,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindowRules.h"
+#include "mainwindow/WindowSettings.h"
 
 namespace veltrum::mainwindow {
 
@@ -24,6 +25,14 @@ QString DialogStartPath(const QString& lastFolder, const QString& suggestedName)
 }
 
 QString FolderOfChosenFile(const QString& chosenFile) { return QFileInfo(chosenFile).absolutePath(); }
+
+QString DialogStart(TWindowSettings& settings, TDialogFileKind kind, const QString& suggestedName) {
+  return DialogStartPath(settings.ReadString(DialogFolderKey(kind), QString()), suggestedName);
+}
+
+void RememberDialogFolder(TWindowSettings& settings, TDialogFileKind kind, const QString& chosenFile) {
+  settings.WriteString(DialogFolderKey(kind), FolderOfChosenFile(chosenFile));
+}
 
 QString DialogFilter(TDialogFileKind kind) {
   using l10n::Translate;

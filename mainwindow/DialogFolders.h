@@ -11,6 +11,8 @@
 
 namespace veltrum::mainwindow {
 
+class TWindowSettings;
+
 // MftDumpOrImage: a dump or an NTFS image to scan; it shares the dumps' folder.
 enum class TDialogFileKind { Csv, MftDump, MftDumpOrImage, TreemapImage };
 
@@ -23,6 +25,11 @@ QString DialogStartPath(const QString& lastFolder, const QString& suggestedName)
 
 // The folder to remember for a chosen file.
 QString FolderOfChosenFile(const QString& chosenFile);
+
+// The two above over the window's settings: where a dialog of the kind starts, and the
+// folder of the file chosen in it kept for the next one.
+QString DialogStart(TWindowSettings& settings, TDialogFileKind kind, const QString& suggestedName = {});
+void RememberDialogFolder(TWindowSettings& settings, TDialogFileKind kind, const QString& chosenFile);
 
 // The kind's filter in Qt's syntax, with the translated names: the kind's own files,
 // then all files.

@@ -1,6 +1,6 @@
 // What the window's export commands ask of the desktop: the save dialog, the treemap
 // image's size and grey mode, the clipboard and whether raw volumes may be read. The
-// window holds one set; tests replace each member so no dialog ever opens.
+// export commands hold one set; tests replace each member so no dialog ever opens.
 #pragma once
 
 #include <QString>

@@ -7,10 +7,9 @@
 //   MainWindowSettings.cpp  settings restore and save
 //   MainWindowTheme.cpp     the light and dark appearance
 //   MainWindowLanguage.cpp  the language command
-//   MainWindowDesktop.cpp   the desktop commands' wiring and the desktop entries
-//   MainWindowFileOps.cpp   the file commands on the selection
+//   MainWindowDesktop.cpp   what the desktop commands (DesktopCommands.h) get of the window
+//   MainWindowExports.cpp   what the export commands (ExportCommands.h) get of the window
 //   MainWindowCommandStates.cpp  whether each command can run now, alike in every menu
-//   MainWindowContextMenu.cpp, MainWindowDrop.cpp, MainWindowUpdate.cpp
 // Pure rules live in free functions (MainWindowRules.h) that tests call without a
 // window. UI thread only.
 //
@@ -22,7 +21,6 @@
 
 #include <QLocale>
 #include <QPoint>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -31,11 +29,9 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/ExportSeams.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/FileTypeIconLookup.h"
@@ -63,12 +59,7 @@ class TComponentUSB;
 class TFinishedScan;
 class TNTFS_FILES;
 }
-namespace veltrum::dragdrop {
-class TDropMixTarget;
-class TQtDropControl;
-}
 namespace veltrum::platform {
-class HttpClient;
 class MountTableWatch;
 class PortableDeviceBackend;
 struct WatchBudget;
@@ -80,12 +71,9 @@ namespace veltrum::grid {
 struct TGTPaintInfo;
 }
 namespace veltrum::mainwindow::formatting {
-enum class TDisplayUnit;
 struct TSizeFormat;
 }
 namespace veltrum::mainwindow::exports {
-struct TDumpSeams;
-class TDumpProgressThrottle;
 class TFileTypeTable;
 struct TFileTypeRow;
 }
@@ -98,21 +86,18 @@ struct TTreemapDrawing;
 
 namespace veltrum::mainwindow {
 
+class TDesktopCommands;
 class TDevicePaths;
+class TExportCommands;
 class TFileListState;
 class TFolderTreeTreemap;
 class TStartedScan;
 class TStatusLine;
 class TWindowSettings;
 class TfrmSelectMultiple;
-class UpdateCheck;
-class UpdateCheckHost;
-enum class TDialogFileKind;
-struct ListingRows;
 struct TLoadedTarget;
+struct TTreemapImageChoice;
 struct TTreemapViewState;
-struct SelectionEntry;
-struct SelectionOptions;
 struct TEngineOptions;
 struct TRowPaintStyle;
 struct TCommandFacts;
@@ -294,23 +279,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   TFileAssociationDetails fass;
 
   // ---- Desktop commands: file operations, the context menu, the desktop entries,
-  // dropped files and the update check (MainWindowFileOps.cpp, MainWindowContextMenu.cpp,
-  // MainWindowDrop.cpp, MainWindowUpdate.cpp) ----
-  // The selection of `tree` (none: the active page's) as full paths with their nodes.
-  std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
-  void openSelection();
-  void showProperties();
-  void copyPaths();
-  void openTerminalHere();
-  void openFileManagerHere();
-  void moveSelectionToTrash();
-  void deleteSelectionPermanently();
-  void DeleteSelection(bool toTrash);
-  // The listing rows of the selected entries when the results were read back from a
-  // CSV export or a dump; none for results scanned from the disk.
-  std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
-  void openNewInstance();
-  void OpenInNewInstance();
+  // dropped files and the update check (DesktopCommands.h) ----
+  TDesktopCommands& DesktopCommands() { return *desktopCommands_; }
   // Why a command cannot run now, empty when it can (MainWindowCommandStates.cpp): its
   // need in the action table, the one rule the main menu, the context menus, the
   // treemap's buttons and the command's key show.
@@ -323,21 +293,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // A key of a command that cannot run now (with the keyboard focus on `focus`): the
   // reason is told; false when the key is no such command's.
   bool TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus);
-  // The context menu of the selection at `point` (client coordinates of `control`).
-  void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
-  // Writes or removes the desktop entry and the dump MIME type; false when that failed.
-  bool RegisterExplorerMenu(bool install);
-  void onDesktopMenuEntriesToggled();
-  // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
-  void DoDragDropFilename(const QString& fileName);
-  void scanDroppedFile();
-  void CheckForUpdates(bool force, bool report);
-  // The check and its option's state, without asking yet.
-  void PrepareUpdateCheck();
-  void onUpdateChecksToggled();
-  void viewUpdate();
-  void dismissUpdate();
-  dragdrop::TDropMixTarget& dtVeltrum() { return *dtVeltrum_; }
 
   // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
   // Where the devices come from (libmtp; tests hand in folder devices). The target list,
@@ -349,17 +304,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // The size record of one scan target (a drive's space, a device's capacity).
   TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
 
-  // ---- Exports (MainWindowExports.cpp, MainWindowDump.cpp) ----
-  void exportResults();
-  void exportFileTypes();
-  void exportTreemapImage();
-  void exportVisibleTree();
-  void dumpFileTable();
+  // ---- Exports (ExportCommands.h) ----
+  TExportCommands& ExportCommands() { return *exportCommands_; }
   // Selects the entry a command-line target names and scans it (ProcessCommandLine's
   // work for the first plain argument), taking over its scan when one was started.
   void ScanCommandLineTarget(const std::string& argument, std::unique_ptr<TStartedScan> started = nullptr);
-  // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
-  TExportSeams ExportSeams;
 
   // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
   // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
@@ -537,29 +486,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
 
   // ---- Desktop commands (see the public block) ----
   void ConnectDesktopCommands();
-  void ConnectDropTargets();
-  void RunOwnMenuCommand(int id);
-  // The action behind an own entry of the context menu (nullptr: new instances).
-  QAction* MenuCommandAction(int id) const;
   void ConnectCommandStates();
-  void MarkRemovedEntries(std::span<const SelectionEntry> entries);
-  std::vector<std::u16string> ScanRoots() const;
-  std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
-  std::unique_ptr<dragdrop::TQtDropControl> dtVeltrumControl_;  // after the target: goes first
-  std::unique_ptr<platform::HttpClient> nhttp_;
-  std::unique_ptr<UpdateCheckHost> updateHost_;
-  std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
+  std::unique_ptr<TDesktopCommands> desktopCommands_;
 
   // ---- Exports ----
   void ConnectExportCommands();
-  std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
-                                                  TDialogFileKind kind);
-  // The file dialogs: each kind of file starts in the folder last used for it.
-  QString DialogStart(TDialogFileKind kind, const QString& suggestedName = {});
-  void RememberDialogFolder(TDialogFileKind kind, const QString& chosenFile);
-  bool ExportingFolderTree() const;
-  formatting::TDisplayUnit DisplayUnit() const;
-  exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
+  std::unique_ptr<TExportCommands> exportCommands_;
   bool commandLineProcessed_ = false;
   // Looks for portable devices once, after the window has shown its start, and adds them
   // to the target list; libmtp is loaded and asked only then.

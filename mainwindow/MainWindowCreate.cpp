@@ -29,6 +29,9 @@
 #include "mainwindow/FileListState.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ExportCommands.h"
+#include "mainwindow/DesktopCommands.h"
+#include "mainwindow/DesktopSeams.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/TreeLoading.h"
@@ -40,10 +43,6 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
-#include "mainwindow/DesktopSeams.h"
-#include "mainwindow/update/UpdateCheck.h"
-#include "dragdrop/DropMultiTarget.h"
-#include "dragdrop/QtDropAdapter.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
@@ -225,7 +224,7 @@ void TfrmVeltrumMain::FormShow() {
   framedFitTries_ = 0;
   UpdateDriveInfo();
   UpdateWarningPanel();
-  RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
+  desktopCommands_->RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
   // Not on activation: a window manager that prevents focus stealing, or none at all,
   // may never activate a new window, and the command-line target would never be scanned.
   timStartActivate->start();
@@ -240,7 +239,7 @@ void TfrmVeltrumMain::processCommandLineAfterStart() {
   ProcessCommandLine();
   if (scanRuns) ListPortableDevices();
   TellSettingsLocation();  // over the window, once its first scan is loaded
-  if (!Startup().CommandLineMode) CheckForUpdates(false, false);  // the daily check, off the way of the start
+  if (!Startup().CommandLineMode) desktopCommands_->CheckForUpdates(false, false);  // the daily check, off the way of the start
 }
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {

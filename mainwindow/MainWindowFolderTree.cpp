@@ -12,6 +12,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/ViewHeader.h"
@@ -263,7 +264,7 @@ void TfrmVeltrumMain::showRowContextMenu(TTreeGridView& view, grid::PGridNode no
   if (node == nullptr) return;
   if (!view.Selected(node)) view.ClearSelection();
   if (view.SelectedCount() == 0) view.SetSelected(node, true);
-  ShowShellContextMenu(&view, point, false);
+  desktopCommands_->ShowShellContextMenu(&view, point, false);
 }
 
 }  // namespace veltrum::mainwindow

@@ -84,9 +84,9 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
         return !path.empty();
       }
       const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
-      const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(kind), DialogFilter(kind));
+      const QString file = ScanPickers().OpenFile(this, QString(), DialogStart(Settings(), kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
-      RememberDialogFolder(kind, file);
+      RememberDialogFolder(Settings(), kind, file);
       if (!QFileInfo(file).isFile()) {
         MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file), TMsgDlgType::mtError,
                    mbOK);

@@ -19,6 +19,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
@@ -203,7 +204,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   ShowCommandStates();
-  PrepareUpdateCheck();  // the daily check itself waits until the window has shown its start
+  desktopCommands_->PrepareUpdateCheck();  // the daily check itself waits until the window has shown its start
 }
 
 void TfrmVeltrumMain::prepareWindowStateSave() {

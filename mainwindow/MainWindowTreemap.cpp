@@ -24,6 +24,7 @@
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewSelection.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
@@ -316,7 +317,7 @@ void TfrmVeltrumMain::paintTreemap(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));
   // Each selected item as itself, a grouping node too; deleted items are left out.
-  for (const SelectionEntry& entry : GetSelectedPaths(kTreemapPaintSelection, vst)) {
+  for (const SelectionEntry& entry : GetSelectedPaths(*vst, kTreemapPaintSelection)) {
     auto* node = static_cast<grid::PGridNode>(const_cast<void*>(entry.node));
     if (const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
       painter.drawRect(treemap::TreemapOutlineRect(*rect));

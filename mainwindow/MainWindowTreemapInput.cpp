@@ -13,6 +13,8 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ViewSelection.h"
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
@@ -164,13 +166,13 @@ bool TfrmVeltrumMain::showTreemapContextMenu(QPoint position) {
   if (!item) return false;  // the paint box's own menu opens
   if (!vst->Selected(item)) vst->ClearSelection();
   if (vst->SelectedCount() == 0) vst->SetSelected(item, true);
-  ShowShellContextMenu(vst, position, true, pbTreemap);
+  desktopCommands_->ShowShellContextMenu(vst, position, true, pbTreemap);
   return true;
 }
 
 // The first item of the selection taken folder-wise: a file counts as its parent node.
 grid::PGridNode TfrmVeltrumMain::FirstSelectedFolder() {
-  const std::vector<SelectionEntry> selection = GetSelectedPaths(kTreemapZoomSelection, vst);
+  const std::vector<SelectionEntry> selection = GetSelectedPaths(*vst, kTreemapZoomSelection);
   if (selection.empty()) return nullptr;
   auto* node = static_cast<grid::PGridNode>(const_cast<void*>(selection.front().node));
   return node == vst->RootNode() ? nullptr : node;

@@ -24,6 +24,7 @@
 #include "../scan/ScanFixture.h"
 #include "../update/LocalHttpServer.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ProgramHelp.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
@@ -307,7 +308,7 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
     return chosen;
   };
   InstallDesktopSeams();
-  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   ASSERT_GE(shown.size(), 8);
   EXPECT_EQ(shown.mid(0, 7), (QStringList{"Open in File Manager", "Open Terminal Here", "Copy Path", "Export to CSV file...",
                                           "Copy file and size info to clipboard", "Veltrum", "-"}));
@@ -319,11 +320,11 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
 
   // An own entry runs the window's command; dismissing runs nothing.
   pick = QStringLiteral("Copy Path");
-  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   EXPECT_EQ(clipboard_.count(u'\n'), 2);
   EXPECT_FALSE(clipboard_.contains(u'\r'));
   pick.clear();
-  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   EXPECT_EQ(launcher_.calls.size(), 1u);
 
   // The folder tree's own request (the menu key) reaches the same menu.
@@ -361,7 +362,7 @@ TEST_F(WindowDesktop, TheContextMenuWithoutApplicationsKeepsTheProgramsCommands)
     return open;
   };
   InstallDesktopSeams();
-  window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+  window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
   for (const QAction* action : {window->actExplorerHere, window->actCommandPromptHere, window->actCopyPath,
                                 window->actOpen, window->actDeleteRecycle, window->actDeleteNoRecycle,
                                 window->actProperties}) {
@@ -391,7 +392,7 @@ TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
       return nullptr;
     };
     InstallDesktopSeams();
-    window->ShowShellContextMenu(window->vst, QPoint(10, 10), false);
+    window->DesktopCommands().ShowShellContextMenu(window->vst, QPoint(10, 10), false);
     return shown;
   };
   const auto inMainMenu = [&] {

@@ -17,6 +17,7 @@
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -92,7 +93,7 @@ TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheT
   EXPECT_TRUE(QTest::qWaitFor([&] { return RootTotal() == before - 1030; }, 5000)) << RootTotal();
   // A deleted record is never offered again.
   Select({"a/x.bin", "a/y.bin"});
-  EXPECT_EQ(window_->GetSelectedPaths(kDeleteSelection).size(), 1u);
+  EXPECT_EQ(window_->DesktopCommands().GetSelectedPaths(kDeleteSelection).size(), 1u);
 }
 
 TEST_F(WindowFileCommands, DeleteToTrashMovesTheItemIntoTheUsersTrash) {
@@ -176,7 +177,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   seams_.SetClipboardText = [&copied](const QString& text) { copied = text; };
   InstallDesktopSeams();
   Select({"a/y.bin"});
-  window_->copyPaths();
+  window_->DesktopCommands().copyPaths();
   EXPECT_EQ(copied, QString::fromStdString(Tree() + "/a/y.bin\n"));
 }
 

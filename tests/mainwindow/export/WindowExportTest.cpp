@@ -26,6 +26,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ExportCommands.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
@@ -45,14 +46,14 @@ class WindowExportTest : public test::WindowTest {
     test::WindowTest::SetUp();
     window_ = MakeWindow();
     window_->TargetSources = [this] { return sources_; };
-    window_->ExportSeams.ChooseSaveFile = [this](QWidget*, const QString& suggested, const QString& filter) {
+    window_->ExportCommands().Seams().ChooseSaveFile = [this](QWidget*, const QString& suggested, const QString& filter) {
       suggestions_.push_back(suggested);
       filters_.push_back(filter);
       return chosen_;
     };
-    window_->ExportSeams.ChooseTreemapImage = [this] { return imageChoice_; };
-    window_->ExportSeams.SetClipboardText = [this](const QString& text) { clipboard_.push_back(text); };
-    window_->ExportSeams.CanReadVolume = [this](const std::string&) { return elevated_; };
+    window_->ExportCommands().Seams().ChooseTreemapImage = [this] { return imageChoice_; };
+    window_->ExportCommands().Seams().SetClipboardText = [this](const QString& text) { clipboard_.push_back(text); };
+    window_->ExportCommands().Seams().CanReadVolume = [this](const std::string&) { return elevated_; };
   }
   void TearDown() override {
     window_.reset();
@@ -130,7 +131,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   chosen_.clear();
   window_->actExport->trigger();
   window_->actExport->setEnabled(false);
-  window_->exportResults();
+  window_->ExportCommands().exportResults();
   EXPECT_EQ(suggestions_.size(), 4u);
 }
 
@@ -203,17 +204,17 @@ TEST_F(WindowExportTest, TreemapImageTakesTheSizeDialogsStoredValues) {
   });
   window_.reset();
   window_ = MakeWindow();
-  std::optional<TTreemapImageChoice> choice = window_->ExportSeams.ChooseTreemapImage();
+  std::optional<TTreemapImageChoice> choice = window_->ExportCommands().Seams().ChooseTreemapImage();
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(1920, 1080, false));
   window_.reset();
   WriteIni("[frmExportTreemap]\r\nedWidth_Text=240\r\nedHeight_Text=90\r\ncbShadesofGray_Checked=TRUE\r\n");
   window_ = MakeWindow();
-  choice = window_->ExportSeams.ChooseTreemapImage();
+  choice = window_->ExportCommands().Seams().ChooseTreemapImage();
   ASSERT_TRUE(choice.has_value());
   EXPECT_EQ(std::tie(choice->Width, choice->Height, choice->Grey), std::make_tuple(240, 90, true));
   SetModalRunner([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
-  EXPECT_FALSE(window_->ExportSeams.ChooseTreemapImage().has_value());
+  EXPECT_FALSE(window_->ExportCommands().Seams().ChooseTreemapImage().has_value());
   SetModalRunner({});
 }
 

@@ -23,6 +23,8 @@
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/DesktopCommands.h"
+#include "mainwindow/ExportCommands.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/Theme.h"
@@ -333,7 +335,7 @@ TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
 TEST_F(TreemapWindowTest, FileTypeExportFollowsTheTableInEveryOrder) {
   ScanFixture();
   const std::string file = Folder() + "/types.csv";
-  window_->ExportSeams.ChooseSaveFile = [&file](QWidget*, const QString&, const QString&) {
+  window_->ExportCommands().Seams().ChooseSaveFile = [&file](QWidget*, const QString&, const QString&) {
     return QString::fromStdString(file);
   };
   const auto exported = [&] {
@@ -475,7 +477,7 @@ class CommandStatesTest : public TreemapWindowTest {
       return nullptr;
     };
     InstallDesktopSeams();
-    if (window_->vst->SelectedCount() > 0) window_->ShowShellContextMenu(window_->vst, QPoint(5, 5), true);
+    if (window_->vst->SelectedCount() > 0) window_->DesktopCommands().ShowShellContextMenu(window_->vst, QPoint(5, 5), true);
     return entries;
   }
   // Presses the command's key on the folder tree: the key of a command that cannot run

@@ -7,8 +7,9 @@
 
 #include <exception>
 
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
@@ -18,29 +19,29 @@
 
 namespace veltrum::mainwindow {
 
-void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries,
-                                           QWidget* control) {
+void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries,
+                                            QWidget* control) {
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kItemSelection);
   if (entries.empty()) return;
   std::vector<std::string> paths;
   for (const SelectionEntry& entry : entries) paths.push_back(NativePath(entry.path));
-  if (!control) control = tree ? tree->viewport() : this;
+  if (!control) control = tree ? tree->viewport() : &window_.Window;
   const QPoint at = control->mapToGlobal(point);
 
   MenuRequest request;
   request.source = withTreemapEntries ? MenuSource::Treemap
-                                      : (tree == vstFiles ? MenuSource::FileList : MenuSource::FolderTree);
-  request.showTreemap = actShowTreemap->isChecked();
-  request.showAllocatedSize = actShowAllocatedSize->isChecked();
-  request.showFreeSpace = actShowFreeSpace->isChecked();
-  request.showTreemapFilenames = actShowTreemapFilenames->isChecked();
+                                      : (tree == c_.vstFiles ? MenuSource::FileList : MenuSource::FolderTree);
+  request.showTreemap = c_.actShowTreemap->isChecked();
+  request.showAllocatedSize = c_.actShowAllocatedSize->isChecked();
+  request.showFreeSpace = c_.actShowFreeSpace->isChecked();
+  request.showTreemapFilenames = c_.actShowTreemapFilenames->isChecked();
   request.caption = [this](int id) {
     // The actions' current (translated) captions; "Veltrum" is the program's name.
     const QAction* action = MenuCommandAction(id);
     return action ? action->text() : DefaultMenuCaption(id);
   };
-  ShowCommandStates();  // the window's own actions say the same as this menu
-  request.unavailable = [this](int id) { return CommandUnavailable(MenuCommandAction(id)); };
+  window_.ShowCommandStates();  // the window's own actions say the same as this menu
+  request.unavailable = [this](int id) { return window_.CommandUnavailable(MenuCommandAction(id)); };
   std::vector<platform::DesktopEntry> applications;
   try {
     const platform::MimeAppsIndex index(platform::XdgFoldersFromEnvironment());
@@ -54,29 +55,28 @@ void TfrmVeltrumMain::ShowShellContextMenu(TTreeGridView* tree, QPoint point, bo
   if (choice.ownCommand != 0) RunOwnMenuCommand(choice.ownCommand);
 }
 
-QAction* TfrmVeltrumMain::MenuCommandAction(int id) const {
+QAction* TDesktopCommands::MenuCommandAction(int id) const {
   switch (id) {
-    case kMenuExploreFolder: return actExplorerHere;
-    case kMenuCommandPromptHere: return actCommandPromptHere;
-    case kMenuCopyPath: return actCopyPath;
-    case kMenuExportCsv: return actExport;
-    case kMenuExportVisible: return actExportVisible;
-    case kMenuZoom: return actZoom;
-    case kMenuUnzoom: return actUnzoom;
-    case kMenuShowTreemap: return actShowTreemap;
-    case kMenuShowAllocatedSize: return actShowAllocatedSize;
-    case kMenuShowFreeSpace: return actShowFreeSpace;
-    case kMenuShowTreemapFilenames: return actShowTreemapFilenames;
-    case kMenuOpen: return actOpen;
-    case kMenuMoveToTrash: return actDeleteRecycle;
-    case kMenuDeletePermanently: return actDeleteNoRecycle;
-    case kMenuProperties: return actProperties;
+    case kMenuExploreFolder: return c_.actExplorerHere;
+    case kMenuCommandPromptHere: return c_.actCommandPromptHere;
+    case kMenuCopyPath: return c_.actCopyPath;
+    case kMenuExportCsv: return c_.actExport;
+    case kMenuExportVisible: return c_.actExportVisible;
+    case kMenuZoom: return c_.actZoom;
+    case kMenuUnzoom: return c_.actUnzoom;
+    case kMenuShowTreemap: return c_.actShowTreemap;
+    case kMenuShowAllocatedSize: return c_.actShowAllocatedSize;
+    case kMenuShowFreeSpace: return c_.actShowFreeSpace;
+    case kMenuShowTreemapFilenames: return c_.actShowTreemapFilenames;
+    case kMenuOpen: return c_.actOpen;
+    case kMenuMoveToTrash: return c_.actDeleteRecycle;
+    case kMenuDeletePermanently: return c_.actDeleteNoRecycle;
+    case kMenuProperties: return c_.actProperties;
     default: return nullptr;
   }
 }
 
-
-void TfrmVeltrumMain::RunOwnMenuCommand(int id) {
+void TDesktopCommands::RunOwnMenuCommand(int id) {
   if (id == kMenuNewInstance) {
     OpenInNewInstance();
     return;

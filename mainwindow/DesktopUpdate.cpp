@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/update/UpdateCheck.h"
-#include "storage/VlAppIniStorage.h"
+#include "platform/desktop/HttpClient.h"
 
 namespace veltrum::mainwindow {
 
@@ -19,17 +20,17 @@ namespace {
 
 class TWindowUpdateHost : public UpdateCheckHost {
  public:
-  explicit TWindowUpdateHost(TfrmVeltrumMain& window) : window_(window) {}
+  explicit TWindowUpdateHost(const TDesktopWindow& window) : window_(window) {}
 
   int LastUpdateCheck() override { return window_.Settings().ReadInteger(u"LastUpdateCheck", 0); }
   void SetLastUpdateCheck(int day) override {
     window_.Settings().WriteInteger(u"LastUpdateCheck", day);
-    window_.appStoreINI().Flush();
+    window_.FlushSettings();
   }
   void ShowUpdateBar(const QString& message, const QString& infoUrl) override {
-    window_.lblUpdateAvailable->setText(message);
-    window_.btnViewUpdate->setToolTip(infoUrl);
-    window_.panUpdateAvailable->setVisible(true);
+    window_.Controls.lblUpdateAvailable->setText(message);
+    window_.Controls.btnViewUpdate->setToolTip(infoUrl);
+    window_.Controls.panUpdateAvailable->setVisible(true);
   }
   void ShowInformation(const QString& text) override {
     window_.MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
@@ -37,34 +38,30 @@ class TWindowUpdateHost : public UpdateCheckHost {
   void ShowError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
 
  private:
-  TfrmVeltrumMain& window_;
+  const TDesktopWindow& window_;
 };
 
 }  // namespace
 
-void TfrmVeltrumMain::CheckForUpdates(bool force, bool report) {
+void TDesktopCommands::CheckForUpdates(bool force, bool report) {
   PrepareUpdateCheck();
-  updateCheck_->CheckForUpdates(actCheckForUpdates->isChecked(), force, report);
+  updateCheck_->CheckForUpdates(c_.actCheckForUpdates->isChecked(), force, report);
 }
 
-void TfrmVeltrumMain::PrepareUpdateCheck() {
+void TDesktopCommands::PrepareUpdateCheck() {
   if (!updateCheck_) {
     const TDesktopSeams& seams = DesktopSeams();
     nhttp_ = seams.MakeHttpClient();
-    updateHost_ = std::make_unique<TWindowUpdateHost>(*this);
+    updateHost_ = std::make_unique<TWindowUpdateHost>(window_);
     updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, *seams.UpdateEndpoint, seams.Today);
     // A build without an update address has no daily check to switch on: the option is
     // shown off (and greyed out, as the command states say).
-    if (!updateCheck_->HasEndpoint()) actCheckForUpdates->setChecked(false);
+    if (!updateCheck_->HasEndpoint()) c_.actCheckForUpdates->setChecked(false);
   }
 }
 
-void TfrmVeltrumMain::onUpdateChecksToggled() { SaveSettings(); }
-
-void TfrmVeltrumMain::viewUpdate() {
-  UpdateCheck::ViewUpdate(btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
+void TDesktopCommands::viewUpdate() {
+  UpdateCheck::ViewUpdate(c_.btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
 }
-
-void TfrmVeltrumMain::dismissUpdate() { panUpdateAvailable->setVisible(false); }
 
 }  // namespace veltrum::mainwindow

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QUrl>
 
 #include "dragdrop/ClipboardFormatNames.h"
@@ -12,7 +13,8 @@
 #include "dragdrop/FileFormats.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "dragdrop/UnicodeStrings.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/DesktopCommands.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
 #include "platform/DebugLog.h"
@@ -41,7 +43,7 @@ void ApplyWindowDropPolicy(dragdrop::TCustomDropTarget& target) { target.SetOpti
 
 }  // namespace
 
-void TfrmVeltrumMain::ConnectDropTargets() {
+void TDesktopCommands::ConnectDropTargets() {
   dtVeltrum_ = std::make_unique<dragdrop::TDropMixTarget>();
   dtVeltrum_->SetFormats(dragdrop::FormatBit(dragdrop::TComboFormatType::mfFile));
   dtVeltrum_->SetDragTypes(dragdrop::dtMove);
@@ -50,15 +52,15 @@ void TfrmVeltrumMain::ConnectDropTargets() {
     if (dtVeltrum_->Files().Count() == 0) return;
     const QString first = QString::fromStdU16String(dtVeltrum_->Files()[0]);
     // A transfer thread may fire this: the window is changed on the UI thread only.
-    QMetaObject::invokeMethod(this, [window = QPointer<TfrmVeltrumMain>(this), first] {
-      if (window) window->DoDragDropFilename(first);
+    QMetaObject::invokeMethod(&receiver_, [this, receiver = QPointer<QObject>(&receiver_), first] {
+      if (receiver) DoDragDropFilename(first);
     });
   };
   ApplyWindowDropPolicy(*dtVeltrum_);
-  dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(this, *dtVeltrum_);
+  dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(&window_.Window, *dtVeltrum_);
   dtVeltrum_->SetTarget(dtVeltrumControl_.get());
 
-  for (TTreeGridView* tree : {vst, vstExt, vstFiles}) {
+  for (TTreeGridView* tree : {c_.vst, c_.vstExt, c_.vstFiles}) {
     ApplyWindowDropPolicy(tree->DragManager());
     tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, Qt::KeyboardModifiers, grid::TDragState, QPoint,
                           grid::TDropMode, std::uint32_t&, bool& accept) { accept = true; };
@@ -73,23 +75,18 @@ void TfrmVeltrumMain::ConnectDropTargets() {
       }
     };
   }
-  connect(timDoDragDrop, &QTimer::timeout, this, &TfrmVeltrumMain::scanDroppedFile);
+  QObject::connect(c_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
+    c_.timDoDragDrop->stop();
+    if (window_.Busy()) return;  // a scan began meanwhile
+    window_.ScanDroppedTarget();
+  });
 }
 
-void TfrmVeltrumMain::DoDragDropFilename(const QString& fileName) {
-  const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, Busy());
+void TDesktopCommands::DoDragDropFilename(const QString& fileName) {
+  const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, window_.Busy());
   if (!decision.Accepted()) return;
-  DragDropFilename = decision.path;
-  SelectTargetByCode(FindTargetByType(ScanTargets, *decision.kind));
-  timDoDragDrop->start();
-}
-
-void TfrmVeltrumMain::scanDroppedFile() {
-  timDoDragDrop->stop();
-  if (Busy()) return;  // a scan began meanwhile
-  const TScanTarget* target = SelectedTarget();
-  if (!target || !scan::IsListingType(target->Type)) return;
-  startScan(TScanSender::Drop);
+  window_.SelectDroppedTarget(decision.path, *decision.kind);
+  c_.timDoDragDrop->start();
 }
 
 }  // namespace veltrum::mainwindow

@@ -1,6 +1,8 @@
 // The window's MFT dump command: the selected NTFS volume's table into a dump file
 // chosen in the save dialog, an existing file replaced only after a Yes, the progress
 // in the status line while the window stays live.
+#include "mainwindow/ExportCommands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -11,7 +13,8 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ElevationChoice.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ScanTargets.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
@@ -22,6 +25,7 @@
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
 #include "platform/ShownInput.h"
+#include "scan/VolumeAccess.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -31,82 +35,83 @@ QString T(const char* english) { return l10n::Translate(QString::fromUtf8(englis
 // Raises the window's busy count for the scope of a command.
 class TBusyCount {
  public:
-  explicit TBusyCount(int& depth) : depth_(depth) { ++depth_; }
-  ~TBusyCount() { --depth_; }
+  explicit TBusyCount(const std::function<void(bool)>& setBusy) : setBusy_(setBusy) { setBusy_(true); }
+  ~TBusyCount() { setBusy_(false); }
   TBusyCount(const TBusyCount&) = delete;
   TBusyCount& operator=(const TBusyCount&) = delete;
 
  private:
-  int& depth_;
+  const std::function<void(bool)>& setBusy_;
 };
 
 }  // namespace
 
-exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
+exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
-  seams.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
-  seams.ShiftBeep = ShiftBeep;
+  window_.SampleShiftKey(seams);
   seams.IsElevated = [this, device] {
-    return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : ExportSeams.CanReadVolume(device);
+    return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : seams_.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
-    QString chosen =
-        ExportSeams.ChooseSaveFile(this, DialogStart(TDialogFileKind::MftDump), DialogFilter(TDialogFileKind::MftDump));
+    TWindowSettings& settings = window_.Settings();
+    QString chosen = seams_.ChooseSaveFile(&window_.Window, DialogStart(settings, TDialogFileKind::MftDump),
+                                           DialogFilter(TDialogFileKind::MftDump));
     if (chosen.isEmpty()) return std::nullopt;
-    RememberDialogFolder(TDialogFileKind::MftDump, chosen);
+    RememberDialogFolder(settings, TDialogFileKind::MftDump, chosen);
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".mft");
     return NativePath(chosen);
   };
-  seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(this, fileName); };
+  seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(&window_.Window, fileName); };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
-    if (!throttle.ShouldShow(percent, scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
-    scanProgress->setValue(std::clamp(percent, 0, scanProgress->maximum()));
-    StatusLine().Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
+    if (!throttle.ShouldShow(percent, c_.scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
+    c_.scanProgress->setValue(std::clamp(percent, 0, c_.scanProgress->maximum()));
+    window_.StatusLine().Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
     QCoreApplication::processEvents();
   };
   return seams;
 }
 
-void TfrmVeltrumMain::dumpFileTable() {
-  if (Busy()) return;
-  const TBusyCount busy(busyDepth_);
-  const TScanTarget* target = SelectedTarget();
+void TExportCommands::dumpFileTable() {
+  if (window_.Busy()) return;
+  const TBusyCount busy(window_.SetBusy);
+  const TScanTarget* target = window_.SelectedTarget();
+  const scan::TVolumeAccess& volumes = window_.VolumeAccess();
   exports::TDumpRequest request;
   std::string device;
-  if (target != nullptr && target->Type == DT_NTFSDRIVE && VolumeAccess.NtfsVolumeOf) {
-    device = VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
+  if (target != nullptr && target->Type == DT_NTFSDRIVE && volumes.NtfsVolumeOf) {
+    device = volumes.NtfsVolumeOf(target->RootPath).value_or(std::string());
   }
   if (!device.empty()) {
     request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target->RootPath), 0};
   }
   exports::TDumpProgressThrottle throttle;
   const exports::TDumpSeams seams = DumpSeams(device, throttle);
-  scanProgress->setValue(0);
-  panTop->setEnabled(false);
+  c_.scanProgress->setValue(0);
+  c_.panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
-  panTop->setEnabled(true);
+  c_.panTop->setEnabled(true);
   const QString fileName = QString::fromStdString(platform::ShownInput(result.FileName));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
-      StatusLine().Show([] { return T("MFT dump complete"); });
-      MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
+      window_.StatusLine().Show([] { return T("MFT dump complete"); });
+      window_.MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
-      MessageDlg(T("Please restart Veltrum as root to dump the MFT of a volume"),
-                 TMsgDlgType::mtWarning, mbOK);
+      window_.MessageDlg(T("Please restart Veltrum as root to dump the MFT of a volume"), TMsgDlgType::mtWarning,
+                         mbOK);
       break;
     case exports::TDumpOutcome::NotNtfs:
-      MessageDlg(T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
+      window_.MessageDlg(T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::Declined:
-      StatusLine().Show([] { return T("MFT dump cancelled"); });
+      window_.StatusLine().Show([] { return T("MFT dump cancelled"); });
       break;
     case exports::TDumpOutcome::Cancelled:
       break;
     case exports::TDumpOutcome::Failed:
-      StatusLine().Show([] { return T("Please wait while the MFT is dumped..."); });
-      MessageDlg(QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
+      window_.StatusLine().Show([] { return T("Please wait while the MFT is dumped..."); });
+      window_.MessageDlg(QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
       break;
   }
 }

@@ -1,0 +1,74 @@
+// The desktop commands joined to the window's actions, buttons and views, and the
+// program's desktop entries (the folder entry and the ".mft" type), which follow the
+// option "Windows Explorer context menu" at every start and on its toggle.
+#include "mainwindow/DesktopCommands.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include "dragdrop/DropMultiTarget.h"
+#include "dragdrop/QtDropAdapter.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/DesktopSeams.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/update/UpdateCheck.h"
+#include "platform/DebugLog.h"
+#include "platform/desktop/HttpClient.h"
+
+namespace veltrum::mainwindow {
+
+TDesktopCommands::TDesktopCommands(TDesktopWindow window) : window_(std::move(window)), c_(window_.Controls) {
+  ConnectActions();
+  ConnectDropTargets();
+}
+
+TDesktopCommands::~TDesktopCommands() = default;
+
+void TDesktopCommands::ConnectActions() {
+  QObject* to = &receiver_;
+  QObject::connect(c_.actOpen, &QAction::triggered, to, [this] { openSelection(); });
+  // Return opens the selected rows while a view has the keyboard, and nowhere else: in
+  // the target list, a button or a closing dialog it means something else.
+  c_.actOpen->setShortcutContext(Qt::WidgetShortcut);
+  for (TTreeGridView* view : {c_.vst, c_.vstFiles}) view->addAction(c_.actOpen);
+  QObject::connect(c_.actProperties, &QAction::triggered, to, [this] { showProperties(); });
+  QObject::connect(c_.actCopyPath, &QAction::triggered, to, [this] { copyPaths(); });
+  QObject::connect(c_.actCommandPromptHere, &QAction::triggered, to, [this] { openTerminalHere(); });
+  QObject::connect(c_.actExplorerHere, &QAction::triggered, to, [this] { openFileManagerHere(); });
+  QObject::connect(c_.actDeleteRecycle, &QAction::triggered, to, [this] { DeleteSelection(true); });
+  QObject::connect(c_.actDeleteNoRecycle, &QAction::triggered, to, [this] { DeleteSelection(false); });
+  QObject::connect(c_.newInstanceItem, &QAction::triggered, to, [this] { openNewInstance(); });
+  QObject::connect(c_.actWindowsContextMenu, &QAction::triggered, to, [this] { onDesktopMenuEntriesToggled(); });
+  QObject::connect(c_.actCheckForUpdates, &QAction::triggered, to, [this] { window_.SaveSettings(); });
+  QObject::connect(c_.actCheckForUpdatesNow, &QAction::triggered, to, [this] { CheckForUpdates(true, true); });
+  QObject::connect(c_.btnViewUpdate, &QPushButton::clicked, to, [this] { viewUpdate(); });
+  QObject::connect(c_.btnDismiss, &QPushButton::clicked, to, [this] { c_.panUpdateAvailable->setVisible(false); });
+  // The folder tree and the file list show the context menu of their selection.
+  for (TTreeGridView* tree : {c_.vst, c_.vstFiles}) {
+    if (tree->OnGetPopupMenu) continue;
+    tree->OnGetPopupMenu = [this, tree](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, const QPoint& at,
+                                        bool& askParent, QMenu*& menu) {
+      askParent = false;
+      menu = nullptr;
+      ShowShellContextMenu(tree, at, false);
+    };
+  }
+}
+
+bool TDesktopCommands::RegisterExplorerMenu(bool install) {
+  std::string error;
+  const bool done = DesktopSeams().RegisterExplorerMenu(install, error);
+  if (!done) platform::DebugLog("Desktop entries: " + error);
+  return done;
+}
+
+void TDesktopCommands::onDesktopMenuEntriesToggled() {
+  if (!RegisterExplorerMenu(c_.actWindowsContextMenu->isChecked())) {
+    window_.MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
+                       TMsgDlgType::mtError, mbOK);
+  }
+  window_.SaveSettings();
+}
+
+}  // namespace veltrum::mainwindow

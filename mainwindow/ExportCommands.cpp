@@ -1,0 +1,185 @@
+// The export commands of the window: the CSV of files and folders, the file-type CSV,
+// the treemap image and the clipboard text of the visible tree. Every dialog goes
+// through the export seams and the window's message dialogs.
+#include "mainwindow/ExportCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/DialogFolders.h"
+#include "mainwindow/FileAssociations.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapImageExport.h"
+#include "mainwindow/ViewExportTree.h"
+#include "mainwindow/VisibleTreeText.h"
+#include "mainwindow/export/ExportFileChoice.h"
+#include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/FileTypeTable.h"
+#include "mainwindow/export/FileTypesCsvExport.h"
+#include "mainwindow/export/FilesCsvExport.h"
+#include "mainwindow/fileops/FileCommands.h"
+#include "mainwindow/formatting/ShownText.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/RecordCounts.h"
+#include "scan/FinishedScan.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+// The hour-glass for the scope of a command.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The type names the file-type table shows, from the window's cache.
+class TTableTypeNames final : public exports::TFileTypeNames {
+ public:
+  explicit TTableTypeNames(const TFileAssociationDetails& cache) : cache_(cache) {}
+  std::string TypeName(std::string_view extension) override {
+    const int index = cache_.IndexOf(PathFromNative(extension));
+    return cache_.Fetched(index) ? cache_.Description(index).toStdString() : std::string();
+  }
+
+ private:
+  const TFileAssociationDetails& cache_;
+};
+
+}  // namespace
+
+TExportCommands::TExportCommands(TExportWindow window)
+    : window_(std::move(window)), c_(window_.Controls), seams_(DesktopExportSeams()) {
+  seams_.ChooseTreemapImage = window_.RunTreemapImageDialog;
+  QObject* to = &receiver_;
+  QObject::connect(c_.actExport, &QAction::triggered, to, [this] { exportResults(); });
+  QObject::connect(c_.actExportFileTypes, &QAction::triggered, to, [this] { exportFileTypes(); });
+  QObject::connect(c_.actExportTreemap, &QAction::triggered, to, [this] { exportTreemapImage(); });
+  QObject::connect(c_.actExportVisible, &QAction::triggered, to, [this] { exportVisibleTree(); });
+  QObject::connect(c_.dumpFileTableItem, &QAction::triggered, to, [this] { dumpFileTable(); });
+  // The file list's own save entry stays hidden and does nothing.
+}
+
+std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                                 TDialogFileKind kind) {
+  exports::TFileChoiceSeams seams;
+  seams.ChooseSaveFile = [&](const std::string& suggested) -> std::optional<std::string> {
+    TWindowSettings& settings = window_.Settings();
+    QString chosen = seams_.ChooseSaveFile(&window_.Window, DialogStart(settings, kind, QString::fromStdString(suggested)),
+                                           DialogFilter(kind));
+    if (chosen.isEmpty()) return std::nullopt;
+    RememberDialogFolder(settings, kind, chosen);
+    // The dialog's default extension, for a name without one.
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QString::fromUtf8(extension.data(), extension.size());
+    return NativePath(chosen);
+  };
+  seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(&window_.Window, fileName); };
+  return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
+}
+
+bool TExportCommands::ExportingFolderTree() const { return c_.pageTabs->currentWidget() == c_.tsTree; }
+
+void TExportCommands::exportResults() {
+  if (!c_.actExport->isEnabled()) return;
+  window_.SettlePendingRemovals();
+  const bool folderTree = ExportingFolderTree();
+  TTreeGridView& view = folderTree ? *c_.vst : *c_.vstFiles;
+  std::vector<const scan::TFinishedScan*> engines = window_.LoadedScans();
+  const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
+  const std::vector<exports::TExportNode> selection = tree.Selection();
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
+  if (!fileName) return;
+  exports::TFilesCsvOptions options;
+  options.Switches = Startup().Switches;  // exportmaxdepth applies here too
+  options.Locale = exports::CurrentCsvLocale();
+  try {
+    const TWaitCursor wait;
+    exports::ExportFilesAndFolders(tree, selection,
+                                   folderTree ? exports::TExportedView::FolderTree : exports::TExportedView::FileList,
+                                   *fileName, options);
+  } catch (const std::exception& error) {
+    window_.MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TExportCommands::exportFileTypes() {
+  if (!c_.actExportFileTypes->isEnabled()) return;
+  window_.SettlePendingRemovals();
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
+  if (!fileName) return;
+  try {
+    const TWaitCursor wait;
+    const std::vector<exports::TFileTypeRow> rows = window_.FileTypeRows();
+    TTableTypeNames names(window_.FileTypeNames());
+    exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
+  } catch (const std::exception& error) {
+    window_.MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+}
+
+void TExportCommands::exportTreemapImage() {
+  if (c_.vst->TopLevelCount() == 0 || window_.Busy()) return;
+  const std::optional<TTreemapImageChoice> choice = seams_.ChooseTreemapImage();
+  if (!choice) return;
+  const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", TDialogFileKind::TreemapImage);
+  if (!fileName) return;
+  TViewTreemapTree tree(*c_.vst);
+  TTreemapImageRequest request;
+  request.Width = choice->Width;
+  request.Height = choice->Height;
+  request.Grey = choice->Grey;
+  request.UseAllocated = c_.actShowAllocatedSize->isChecked();
+  request.ShowNames = c_.actShowTreemapFilenames->isChecked();
+  window_.TreemapLook(request);
+  request.Shading.tm_FastDraw = false;
+  QString error;
+  {
+    const TWaitCursor wait;
+    error = ExportTreemapImage(tree, request, window_.TreemapColors(), *fileName);
+  }
+  if (!error.isEmpty()) window_.MessageDlg(error, TMsgDlgType::mtError, mbOK);
+}
+
+void TExportCommands::exportVisibleTree() {
+  if (!c_.actExport->isEnabled()) return;
+  window_.SettlePendingRemovals();
+  const bool folderTree = ExportingFolderTree();
+  TTreeGridView& view = folderTree ? *c_.vst : *c_.vstFiles;
+  std::vector<grid::PGridNode> selection;
+  for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
+    selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));
+  }
+  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
+  TVisibleTextFormat format;
+  format.FileList = !folderTree;
+  format.SizeText = [&](const scan::TMFT_RECORD& record) {
+    return formatting::FormatTotalSize(scan::SubtreeTotal(record, false), scan::TotalsAreLowerBound(record),
+                                       sizeFormat);
+  };
+  format.GroupText = [](const scan::TMFT_RECORD& group) {
+    return QStringLiteral("[%1 %2 %3]")
+        .arg(formatting::FormatCount(scan::FieldValue(group.ThisFolderNumFiles)), T("files in"),
+             QString::fromStdU16String(scan::GetFullPath(&group)));
+  };
+  seams_.SetClipboardText(VisibleTreeText(view, selection, format));
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,104 @@
+// The window's export commands: the CSV of files and folders, the file-type CSV, the
+// treemap image, the clipboard text of the visible tree and the MFT dump. The window
+// owns one and hands it what it needs of the window in a TExportWindow; every dialog
+// goes through the export seams and the window's message dialogs. UI thread only.
+//   ExportCommands.cpp     the wiring, the save dialog and the four exports
+//   ExportDumpCommand.cpp  the MFT dump
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/ExportSeams.h"
+#include "mainwindow/MessageDialogs.h"
+
+namespace veltrum::scan {
+class TFinishedScan;
+struct TVolumeAccess;
+}
+namespace veltrum::mainwindow::exports {
+struct TDumpSeams;
+class TDumpProgressThrottle;
+struct TFileTypeRow;
+}
+namespace veltrum::mainwindow::formatting {
+struct TSizeFormat;
+}
+namespace veltrum::mainwindow::treemap {
+class TTreemapColors;
+}
+
+namespace veltrum::mainwindow {
+
+class TFileAssociationDetails;
+class TStatusLine;
+class TWindowSettings;
+struct TMainWindowControls;
+struct TScanTarget;
+struct TTreemapImageRequest;
+enum class TDialogFileKind;
+
+// What the export commands use of the window.
+struct TExportWindow {
+  QWidget& Window;  // the dialogs' parent
+  TMainWindowControls& Controls;
+  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
+  std::function<bool()> Busy;
+  // Raises the window's busy count while a command runs (false: lowers it again).
+  std::function<void(bool busy)> SetBusy;
+  // Runs a refresh still due after removals, so totals agree with the rows exported.
+  std::function<void()> SettlePendingRemovals;
+  std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;
+  // The file-type table's rows as it shows them, made afresh when it is not kept up to date.
+  std::function<std::vector<exports::TFileTypeRow>()> FileTypeRows;
+  std::function<const TFileAssociationDetails&()> FileTypeNames;
+  // The image size dialog; the default of the seams' treemap image choice.
+  std::function<std::optional<TTreemapImageChoice>()> RunTreemapImageDialog;
+  // The treemap's look on screen, which the image repeats: its font and shading, and its colours.
+  std::function<void(TTreemapImageRequest& request)> TreemapLook;
+  std::function<treemap::TTreemapColors&()> TreemapColors;
+  std::function<formatting::TSizeFormat()> SizeFormat;
+  std::function<const TScanTarget*()> SelectedTarget;
+  std::function<const scan::TVolumeAccess&()> VolumeAccess;
+  // The Shift key, sampled as a scan samples it, and its beep.
+  std::function<void(exports::TDumpSeams& seams)> SampleShiftKey;
+  std::function<TStatusLine&()> StatusLine;
+  std::function<TWindowSettings&()> Settings;
+};
+
+class TExportCommands {
+ public:
+  // Joins the commands to the window's actions.
+  explicit TExportCommands(TExportWindow window);
+  TExportCommands(const TExportCommands&) = delete;
+  TExportCommands& operator=(const TExportCommands&) = delete;
+
+  // The save dialog, the image size, the clipboard and the volume probe; tests replace them.
+  TExportSeams& Seams() { return seams_; }
+
+  void exportResults();
+  void exportFileTypes();
+  void exportTreemapImage();
+  void exportVisibleTree();
+  void dumpFileTable();
+
+ private:
+  std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
+                                                  TDialogFileKind kind);
+  bool ExportingFolderTree() const;
+  exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
+
+  TExportWindow window_;
+  TMainWindowControls& c_;
+  TExportSeams seams_;
+  // Receives the actions' signals: they stop reaching the commands once these go.
+  QObject receiver_;
+};
+
+}  // namespace veltrum::mainwindow
