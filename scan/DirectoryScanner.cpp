@@ -299,10 +299,12 @@ class FolderScan {
 // a million entries that was half of the process's page faults, and old and new are
 // resident at once. The file system's count of entries in use bounds what a walk that
 // stays on it meets (hard links aside: the list then grows as usual). Room never used
-// costs no memory, since pages never touched are never resident; a reservation the
-// address space refuses is left out.
+// costs no memory, since pages never touched are never resident; but where the system
+// counts every mapping against a commit limit, it is charged, so a folder on a file
+// system of many millions of entries reserves no more than 128 MiB; past that the list
+// grows as it did. A reservation the system refuses is left out.
 void ReserveFileList(TNTFS_FILES& engine, std::uint64_t entriesInUse) {
-  constexpr std::uint64_t kMostReserved = std::uint64_t(1) << 28;  // 2 GiB of addresses
+  constexpr std::uint64_t kMostReserved = std::uint64_t(1) << 24;
   const std::uint64_t wanted = std::min(entriesInUse, kMostReserved) + engine.FFileList.size();
   try {
     engine.FFileList.reserve(static_cast<std::size_t>(wanted));
