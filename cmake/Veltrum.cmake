@@ -119,9 +119,11 @@ endif()
 
 # veltrum_test_suite(<target> SOURCES <files...> [LIBS <libs...>] [LABELS <labels...>]
 #                    [SANITIZE] [TIMEOUT <s>] [ENVIRONMENT <VAR=value...>])
-# SANITIZE marks suites that feed untrusted bytes to a decoder: scripts/test.sh builds
-# and runs those a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
-# In a sanitizer build only such suites are registered.
+# SANITIZE marks the suites of the decoders of untrusted bytes (file tables, volumes and
+# dumps, CSV files, catalogues, settings, drag and tree streams, replies and desktop
+# files): scripts/test.sh builds and runs those a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer. In a sanitizer build only such suites are registered; a
+# suite that merely links a decoder runs in the test tree alone.
 function(veltrum_test_suite target)
   cmake_parse_arguments(ARG "SANITIZE" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(VELTRUM_SANITIZE AND NOT ARG_SANITIZE)
@@ -142,6 +144,11 @@ function(veltrum_test_suite target)
   # The test code itself gains nothing from the Release optimisation and compiled half
   # again as slowly with it; the libraries it tests keep the build's optimisation.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # Under the sanitizers the time goes to the instrumented decoders, not to the test
+  # code driving them: it is compiled unoptimised there, which shortens that tree's build.
+  if(VELTRUM_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   # GCC 12 at -O3 takes string concatenations, which test code is full of, for copies
   # that overlap (a known false report); the product's code keeps the warning.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
