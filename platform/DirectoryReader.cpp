@@ -8,6 +8,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -128,6 +129,12 @@ std::uint32_t ModeOfEntryType(unsigned char type) {
 }
 
 int StatOpen(int fd, FileStatus& out) { return StatWithFlags(fd, "", AT_EMPTY_PATH, out); }
+
+std::uint64_t EntriesInUseOnFileSystem(int folderFd) {
+  struct statvfs info;
+  if (::fstatvfs(folderFd, &info) != 0 || info.f_files < info.f_ffree) return 0;
+  return info.f_files - info.f_ffree;
+}
 
 std::string FileSystemTypeOfFolder(int folderFd) {
   struct stat info;

@@ -77,6 +77,11 @@ int StatAt(int folderFd, const char* name, FileStatus& out);
 // statx of an open file or folder itself. Returns 0 or errno.
 int StatOpen(int fd, FileStatus& out);
 
+// How many files and folders the file system holding an open folder has in use (its
+// inodes in use): more than a scan below the folder can meet, hard links aside. 0 when
+// the file system does not count them.
+std::uint64_t EntriesInUseOnFileSystem(int folderFd);
+
 // The file-system type ("ext4", "proc", ...) of an open folder: by its device in
 // /proc/self/mountinfo, else by the statfs magic number of the common pseudo file
 // systems; empty when neither knows it. Decide with IsPseudoFileSystem (Mounts.h).

@@ -294,6 +294,25 @@ class FolderScan {
   bool totalsAddedUp_ = false;
 };
 
+// Room in the file list for every entry the scan may meet, taken before the walk. A
+// list that doubles as it grows copies itself each time into fresh memory: in a scan of
+// a million entries that was half of the process's page faults, and old and new are
+// resident at once. The file system's count of entries in use bounds what a walk that
+// stays on it meets (hard links aside: the list then grows as usual). Room never used
+// costs no memory, since pages never touched are never resident; but where the system
+// counts every mapping against a commit limit, it is charged, so a folder on a file
+// system of many millions of entries reserves no more than 128 MiB; past that the list
+// grows as it did. A reservation the system refuses is left out.
+void ReserveFileList(TNTFS_FILES& engine, std::uint64_t entriesInUse) {
+  constexpr std::uint64_t kMostReserved = std::uint64_t(1) << 24;
+  const std::uint64_t wanted = std::min(entriesInUse, kMostReserved) + engine.FFileList.size();
+  try {
+    engine.FFileList.reserve(static_cast<std::size_t>(wanted));
+  } catch (const std::bad_alloc&) {
+    DebugLog("SlowScanFolder - no room reserved for " + std::to_string(wanted) + " entries");
+  }
+}
+
 }  // namespace
 
 // One listing thread per processor the process may use (its affinity mask, so that a
@@ -334,6 +353,7 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
     throw EScanError("Cannot scan " + platform::QuotedInput(rootPath) + ": it is a " + type +
                      " pseudo file system, which holds no files on a disk");
   } else {
+    ReserveFileList(engine, platform::EntriesInUseOnFileSystem(rootFd.Get()));
     FolderWalker::Options options;
     options.workers = workers;
     options.allocatedIsSize = engine.FShiftHeld;

@@ -89,6 +89,19 @@ TEST_F(DirectoryScanner, RecordsEqualWhatFindSees) {
   }
 }
 
+// The scan reserves its file list by the file system's count of entries in use: that
+// count must cover every entry a walk of one of its folders meets (hard links aside,
+// and the tree has few), or the list would still copy itself as it grows.
+TEST_F(DirectoryScanner, TheFileSystemsEntriesInUseCoverTheScannedTree) {
+  int error = 0;
+  const platform::UniqueFd folder = platform::OpenFolder(tree_->Path(), error);
+  ASSERT_TRUE(folder) << error;
+  const std::uint64_t inUse = platform::EntriesInUseOnFileSystem(folder.Get());
+  if (inUse == 0) GTEST_SKIP() << "the file system does not count its entries";
+  auto engine = Scan(tree_->Path(), 3);
+  EXPECT_GE(inUse, engine->FFileList.size());
+}
+
 TEST_F(DirectoryScanner, NumbersEntriesFolderByFolderWhateverTheThreads) {
   auto sequential = Scan(tree_->Path(), 0);
   const auto& list = sequential->FFileList;
