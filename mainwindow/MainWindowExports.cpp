@@ -17,6 +17,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/VisibleTreeText.h"
 #include "mainwindow/WindowSettings.h"
@@ -62,7 +63,7 @@ class TTableTypeNames final : public exports::TFileTypeNames {
 
 void TfrmVeltrumMain::ConnectExportCommands() {
   ExportSeams = DesktopExportSeams();
-  ExportSeams.ChooseTreemapImage = [this] { return RunTreemapImageDialog(); };
+  ExportSeams.ChooseTreemapImage = [this] { return Treemap().RunTreemapImageDialog(); };
   connect(actExport, &QAction::triggered, this, &TfrmVeltrumMain::exportResults);
   connect(actExportFileTypes, &QAction::triggered, this, &TfrmVeltrumMain::exportFileTypes);
   connect(actExportTreemap, &QAction::triggered, this, &TfrmVeltrumMain::exportTreemapImage);
@@ -130,9 +131,9 @@ void TfrmVeltrumMain::exportFileTypes() {
   try {
     const TWaitCursor wait;
     // A hidden table is not kept up to date: it is made afresh, in its sort order.
-    if (!fileTypesBuilt_ || !panExt->isVisibleTo(this)) BuildFileTypes();
-    const std::vector<exports::TFileTypeRow> rows = ShownFileTypes();
-    TTableTypeNames names(fass);
+    if (!Treemap().FileTypesBuilt() || !panExt->isVisibleTo(this)) Treemap().BuildFileTypes();
+    const std::vector<exports::TFileTypeRow> rows = Treemap().ShownFileTypes();
+    TTableTypeNames names(Treemap().FileAssociations());
     exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
   } catch (const std::exception& error) {
     MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
