@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/MainWindowControls.h"
@@ -48,7 +47,6 @@
 
 class QGridLayout;
 class QKeyEvent;
-class QPainter;
 
 namespace veltrum::storage {
 class TVlAppIniFileStorage;
@@ -73,16 +71,6 @@ struct TGTPaintInfo;
 namespace veltrum::mainwindow::formatting {
 struct TSizeFormat;
 }
-namespace veltrum::mainwindow::exports {
-class TFileTypeTable;
-struct TFileTypeRow;
-}
-namespace veltrum::mainwindow::treemap {
-struct TLabelMetrics;
-class TTreemapRectPool;
-struct TTreemapDrawRequest;
-struct TTreemapDrawing;
-}
 
 namespace veltrum::mainwindow {
 
@@ -90,14 +78,13 @@ class TDesktopCommands;
 class TDevicePaths;
 class TExportCommands;
 class TFileListState;
-class TFolderTreeTreemap;
 class TStartedScan;
 class TStatusLine;
+class TTreemapPane;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TLoadedTarget;
-struct TTreemapImageChoice;
-struct TTreemapViewState;
+struct TTreemapPaneHost;
 struct TEngineOptions;
 struct TRowPaintStyle;
 struct TCommandFacts;
@@ -237,46 +224,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // The max-files limits: the item's limit (0 for "ALL").
   std::vector<int> MaxFilesLimits;
 
-  // ---- Treemap and file-type table (MainWindowTreemap*.cpp, MainWindowFileTypes.cpp,
-  // MainWindowTreemapDialogs.cpp) ----
-  // Draws the whole map: on screen at the paint box's size (FileName empty), or a
-  // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
-  void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
-                   bool Grey = false);
-  void BuildFileTypes();
-  // BuildFileTypes in two steps: the totals per extension, counted on another thread
-  // (the caller keeps the window busy, so no command changes the records meanwhile,
-  // until it has them), then ExtSizes, the treemap's size ranks and the table from them.
-  std::future<exports::TFileTypeTable> CountFileTypes() const;
-  void ShowFileTypes(exports::TFileTypeTable totals);
-  void FreeExtSizes();
-  void FreeTreemapCache();
-  // The zoom root that shows `node`: nil when it is the whole map (a single target's
-  // only root), which is no zoom.
-  grid::PGridNode ZoomRootFor(grid::PGridNode node) const;
-  void zoomIn();
-  void zoomOut();
-  void editTreemapColors();
-  // The image size dialog (the treemap image export asks it): nothing when cancelled or
-  // when the size is one no image may have (the dialog's message is shown then).
-  std::optional<TTreemapImageChoice> RunTreemapImageDialog();
-  void selectFilesOfChosenType();
-  void SelectFilesOfType(const QString& ext);
-  void loadFileTypeDetails();
-  void showTreemapHint();
-  // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
-  grid::PGridNode TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace);
-  grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
-  void onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
-  void onTreemapMouseMove(int x, int y);
-  void onTreemapDoubleClick();
-  // The splitter above the map: false when the tree page would keep less than 90 pixels.
-  bool treemapSplitterMayMove(int proposedTreemapHeight) const;
-  // The drawn picture (Format_BGR888), null before the first drawing.
-  const QImage& TreemapPicture() const;
-  // The zoom, the hover, the picture's free-space cell and the space per extension.
-  const TTreemapViewState& TreemapView() const { return *treemapView_; }
-  TFileAssociationDetails fass;
+  // ---- Treemap and file-type table (TreemapPane.h) ----
+  TTreemapPane& Treemap() { return *treemap_; }
+  const TTreemapPane& Treemap() const { return *treemap_; }
 
   // ---- Desktop commands: file operations, the context menu, the desktop entries,
   // dropped files and the update check (DesktopCommands.h) ----
@@ -457,28 +407,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   bool monitorsAwaitPicture_ = false;
 
   // ---- Treemap and file-type table ----
+  // Makes the pane over the controls (MainWindowTreemap.cpp).
   void ConnectTreemapCommands();
-  void ConnectFileTypeTable();
-  void ResetTreemapState();
-  void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
-  void paintTreemap(QPainter& painter);
-  void TreemapPictureShown();
-  bool showTreemapContextMenu(QPoint position);
-  grid::PGridNode FirstSelectedFolder();
-  void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
-  void paintFileTypeRow(const grid::TGTPaintInfo& info);
-  int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
-  void sortFileTypes(int column);
-  void QueueExtension(const std::string& ext);
-  // The table's rows top to bottom, as it shows them, with every row's type name fetched.
-  std::vector<exports::TFileTypeRow> ShownFileTypes();
-  std::unique_ptr<TTreemapViewState> treemapView_;
-  std::unique_ptr<TFolderTreeTreemap> treemapTree_;
-  std::unique_ptr<treemap::TTreemapRectPool> treemapPool_;
-  // How the map on screen was laid out: nodes made after it get their cells again.
-  std::unique_ptr<treemap::TLabelMetrics> treemapLabels_;
-  bool treemapAllocated_ = false;
-  bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  TTreemapPaneHost TreemapPaneHost();
+  std::unique_ptr<TTreemapPane> treemap_;  // after loaded_: goes first
   bool percentOfFolder_ = false;  // the last scan's roots are all folders
   QLocale datesLocale_;           // the interface language's dates (DoFormLocalisation)
   bool mayReadVolumes_ = false;   // decided once when the window is made

@@ -14,7 +14,7 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TreemapViewState.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeGridView.h"
 
 namespace veltrum::mainwindow {
@@ -24,7 +24,7 @@ TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   facts.Scanning = ScanInProgress || fileList_->Running();
   facts.ResultsShown = TreeLoaded && vst->TopLevelCount() > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
-  facts.Zoomed = treemapView_->Root != nullptr;
+  facts.Zoomed = Treemap().Zoomed();
   facts.ChildToReselect = LastChildNode != nullptr;
   facts.HasTerminal = DesktopSeams().Launcher->HasTerminal();
   facts.HasUpdateAddress = !DesktopSeams().UpdateEndpoint->isEmpty();

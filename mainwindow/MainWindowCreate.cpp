@@ -32,17 +32,15 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
-#include "mainwindow/TreemapViewState.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/TreeLoading.h"
-#include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
@@ -74,8 +72,6 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     : toolkit::TVlForm(parent),
       ReadWatchBudget(platform::ReadWatchBudget),
       PortableDevices(platform::SystemPortableDevices()),
-      treemapView_(std::make_unique<TTreemapViewState>()),
-      treemapLabels_(std::make_unique<treemap::TLabelMetrics>()),
       fileList_(std::make_unique<TFileListState>()) {
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout();

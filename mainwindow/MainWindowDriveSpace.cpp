@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
@@ -29,7 +30,7 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
     // Clearing the views under a scan or a load would free nodes still in use.
     if (!Busy()) {
       vst->Clear();
-      ResetTreemapState();
+      Treemap().Reset();
       vstFiles->Clear();
       vstExt->Clear();
       DoFormLocalisation(false);

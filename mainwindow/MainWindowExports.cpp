@@ -5,6 +5,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapImageExport.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -24,11 +25,11 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .LoadedScans = [this] { return LoadedScans(); },
       .FileTypeRows = [this] {
         // A hidden table is not kept up to date: it is made afresh, in its sort order.
-        if (!fileTypesBuilt_ || !panExt->isVisibleTo(this)) BuildFileTypes();
-        return ShownFileTypes();
+        if (!Treemap().FileTypesBuilt() || !panExt->isVisibleTo(this)) Treemap().BuildFileTypes();
+        return Treemap().ShownFileTypes();
       },
-      .FileTypeNames = [this]() -> const TFileAssociationDetails& { return fass; },
-      .RunTreemapImageDialog = [this] { return RunTreemapImageDialog(); },
+      .FileTypeNames = [this]() -> const TFileAssociationDetails& { return Treemap().FileAssociations(); },
+      .RunTreemapImageDialog = [this] { return Treemap().RunTreemapImageDialog(); },
       .TreemapLook = [this](TTreemapImageRequest& request) {
         request.LabelFont = font();
         request.Shading.GradientEnabled = GradientEnabled;

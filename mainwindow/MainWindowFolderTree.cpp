@@ -13,8 +13,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/DesktopCommands.h"
-#include "mainwindow/TreemapViewState.h"
-#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
@@ -22,7 +21,6 @@
 #include "mainwindow/ViewColumns.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/folderrows/FolderRows.h"
-#include "mainwindow/treemap/TreemapPainter.h"
 #include "scan/RecordCounts.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -89,12 +87,7 @@ void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& t
 void TfrmVeltrumMain::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
-  InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) {
-    if (treemapView_->Active) {
-      treemap::KeepRectsOfNewChildren(*treemapTree_, *treemapPool_, TFolderTreeTreemap::ToTreemap(node),
-                                      *treemapLabels_, treemapAllocated_);
-    }
-  });
+  InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) { Treemap().KeepCellsOfNewChildren(node); });
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
                            int& result) { result = CompareFolderNodes(*tree, a, b, column); };
@@ -250,11 +243,7 @@ void TfrmVeltrumMain::resetTreeExpansion() {
     vst->EndUpdate();
   }
   // The map comes back to the whole of the targets with the tree.
-  if (treemapView_->Root != nullptr) {
-    treemapView_->Root = nullptr;
-    FreeTreemapCache();
-    DrawTreemap(false, true);
-  }
+  Treemap().ResetZoom();
   ShowCommandStates();
 }
 

@@ -12,7 +12,7 @@
 
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TreemapViewState.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/StatusLine.h"
@@ -97,7 +97,7 @@ void TfrmVeltrumMain::StartFolderMonitors() {
 
 void TfrmVeltrumMain::StartFolderMonitorsAfterPicture() {
   const QWindow* window = windowHandle();
-  const bool painting = !TreemapPicture().isNull() && pbTreemap->isVisible() && window && window->isExposed();
+  const bool painting = !Treemap().TreemapPicture().isNull() && pbTreemap->isVisible() && window && window->isExposed();
   if (painting) monitorsAwaitPicture_ = true;
   else StartFolderMonitors();
 }
@@ -145,13 +145,7 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
   UpdateFilesStatus();          // and the file list's
   // The type table and the treemap follow the new totals, as an export made now would:
   // a map zoomed into what is gone shows the whole targets again.
-  if (treemapView_->Root != nullptr) {
-    const TTreeNodeData* zoomed = NodeData(*vst, treemapView_->Root);
-    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) treemapView_->Root = nullptr;
-  }
-  FreeTreemapCache();
-  treemapView_->Active = false;  // a hidden map is drawn when it is shown again
-  DrawTreemap(true, true);
+  Treemap().RedrawAfterRemovals();
   vst->InvalidateTree();
   vstFiles->InvalidateTree();
   vstExt->InvalidateTree();

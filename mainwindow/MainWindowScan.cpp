@@ -32,6 +32,7 @@
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/NtfsVolume.h"
@@ -132,7 +133,7 @@ void TfrmVeltrumMain::ScanFinished() {
 void TfrmVeltrumMain::ClearScanResults() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   vst->Clear();
-  ResetTreemapState();
+  Treemap().Reset();
   vstFiles->Clear();
   vstExt->Clear();
   ClearViewState();
@@ -221,7 +222,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
       },
       scanWarnings_);
   ScanInProgress = false;
-  DrawTreemap(true, false);
+  Treemap().DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
   ViewsLoaded();
   ShowCommandStates();

@@ -30,6 +30,7 @@
 #include "mainwindow/TextClipProbe.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapPane.h"
 #include "scan/MftRecord.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -295,7 +296,7 @@ class TScreenCheck : public QObject {
   // Where the map as drawn now puts the item at PATH: its cell is laid out in the same
   // pass that paints the picture, so a map drawn before a removal still holds it.
   QJsonObject Treemap(const QString& path) const {
-    const QImage& shown = window_.TreemapPicture();
+    const QImage& shown = window_.Treemap().TreemapPicture();
     QJsonObject answer{{QStringLiteral("picture"), QJsonArray{shown.width(), shown.height()}}};
     const grid::PGridNode node = FindNodeByPath(*window_.vst, path.toStdU16String());
     const treemap::TctRectangle* cell =

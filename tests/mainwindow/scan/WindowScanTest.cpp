@@ -43,6 +43,7 @@
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FinishedScanTestAccess.h"
@@ -588,7 +589,7 @@ TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   ScanFolderEntry(Tree());
   // The scan has ended with its picture drawn, not yet painted: nothing is watched yet.
-  ASSERT_FALSE(window_->TreemapPicture().isNull());
+  ASSERT_FALSE(window_->Treemap().TreemapPicture().isNull());
   ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   EXPECT_FALSE(window_->LoadedTargets()[0].Monitor);
   QTRY_VERIFY_WITH_TIMEOUT(window_->LoadedTargets()[0].Monitor != nullptr, 5000);

@@ -32,6 +32,7 @@
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
@@ -55,7 +56,7 @@ class TreemapWindowTest : public test::WindowTest {
     pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
-    window_->fass.Source = [](const QString& ext) {
+    window_->Treemap().FileAssociations().Source = [](const QString& ext) {
       TFileTypeInfo info;
       if (ext == QStringLiteral(".TXT")) info.Description = QStringLiteral("Plain text");
       if (ext == QStringLiteral(".LOG")) info.Description = QStringLiteral("Log file");
@@ -115,7 +116,7 @@ class TreemapWindowTest : public test::WindowTest {
 TEST_F(TreemapWindowTest, TypeTableRowsFollowTheScanAndSortByTypeNameAfterFetching) {
   ScanFixture();
   EXPECT_EQ(Extensions(), (std::vector<std::string>{".txt", "", ".log", ".dat"}));
-  const auto& rows = window_->TreemapView().ExtSizes.Rows();
+  const auto& rows = window_->Treemap().TreemapView().ExtSizes.Rows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].Count, 2);
   EXPECT_EQ(rows[0].Size, 150000u);
@@ -163,8 +164,8 @@ TEST_F(TreemapWindowTest, SelectOnAnExtensionSelectsItsFilesInsideCollapsedFolde
 TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   ScanFixture();
   // The layout settles after the scan; the map is redrawn once, at the final size.
-  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
-  const QImage& picture = window_->TreemapPicture();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  const QImage& picture = window_->Treemap().TreemapPicture();
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.format(), QImage::Format_BGR888);
   EXPECT_EQ(picture.size(), window_->pbTreemap->size());
@@ -179,7 +180,7 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   SaveShot(window_->grab().toImage(), "window-with-treemap.png");
 
   const QString file = QString::fromStdString(Folder() + "/grey.png");
-  window_->DrawTreemap(false, true, 320, 200, file, true);
+  window_->Treemap().DrawTreemap(false, true, 320, 200, file, true);
   QImage grey(file);
   ASSERT_EQ(grey.size(), QSize(320, 200));
   EXPECT_NE(grey.pixelColor(0, 0), QColor(Qt::black));  // no frame in a file
@@ -191,7 +192,7 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   }
   SaveShot(grey, "treemap-grey.png");
   // A size no bitmap may have is refused with a message, not drawn.
-  window_->DrawTreemap(false, true, 0, 200, file, false);
+  window_->Treemap().DrawTreemap(false, true, 0, 200, file, false);
   ASSERT_FALSE(messages_.Requests.empty());
 }
 
@@ -200,45 +201,45 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   const grid::PGridNode a = Node("/a.TXT"), b = Node("/b.txt"), c = Node("/sub/c.log");
   ASSERT_TRUE(a && b && c);
   const QPoint pa = CentreOf(a), pb = CentreOf(b), pc = CentreOf(c);
-  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pa.x(), pa.y());
+  window_->Treemap().onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pa.x(), pa.y());
   EXPECT_TRUE(window_->vst->Selected(a));
   EXPECT_EQ(window_->vst->SelectedCount(), 1u);
-  window_->onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  window_->Treemap().onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
   EXPECT_EQ(window_->vst->SelectedCount(), 2u);
-  window_->onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
+  window_->Treemap().onTreemapMousePress(Qt::LeftButton, Qt::ControlModifier, pb.x(), pb.y());
   EXPECT_FALSE(window_->vst->Selected(b));
   // A click in a collapsed folder expands the path to the file.
-  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pc.x(), pc.y());
+  window_->Treemap().onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, pc.x(), pc.y());
   EXPECT_TRUE(window_->vst->Selected(c));
   EXPECT_TRUE(window_->vst->FullyVisible(c));
-  window_->onTreemapMouseMove(pc.x(), pc.y());
-  EXPECT_EQ(window_->TreemapView().HoverNode, c);
+  window_->Treemap().onTreemapMouseMove(pc.x(), pc.y());
+  EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, c);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
 
   // Double click: zoom into the file's group, then (its root selected) out one level.
-  window_->onTreemapDoubleClick();
+  window_->Treemap().onTreemapDoubleClick();
   const grid::PGridNode group = window_->vst->NodeParent(c);
-  EXPECT_EQ(window_->TreemapView().Root, group);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, group);
   EXPECT_TRUE(window_->actUnzoom->isEnabled());
-  EXPECT_TRUE(window_->TreemapView().DisableMouseDown);
-  window_->onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
-  EXPECT_FALSE(window_->TreemapView().DisableMouseDown);
+  EXPECT_TRUE(window_->Treemap().TreemapView().DisableMouseDown);
+  window_->Treemap().onTreemapMousePress(Qt::LeftButton, Qt::NoModifier, 10, 10);  // swallowed
+  EXPECT_FALSE(window_->Treemap().TreemapView().DisableMouseDown);
   window_->vst->ClearSelection();
   window_->vst->SetSelected(group, true);
-  window_->onTreemapDoubleClick();
-  EXPECT_EQ(window_->TreemapView().Root, Node("/sub"));
-  window_->zoomOut();
+  window_->Treemap().onTreemapDoubleClick();
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, Node("/sub"));
+  window_->Treemap().zoomOut();
   // Up to a single target's root: that is the whole map, so no zoom is left to undo.
-  EXPECT_EQ(window_->TreemapView().Root, nullptr);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
   EXPECT_TRUE(window_->sbUnzoom->isHidden());
   EXPECT_FALSE(window_->actUnzoom->isEnabled());
   // Hiding the map forgets the zoom.
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
-  window_->zoomIn();
-  ASSERT_NE(window_->TreemapView().Root, nullptr);
+  window_->Treemap().zoomIn();
+  ASSERT_NE(window_->Treemap().TreemapView().Root, nullptr);
   window_->actShowTreemap->trigger();
-  EXPECT_EQ(window_->TreemapView().Root, nullptr);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
 }
 
 // The folder tree makes a folder's nodes only when it is opened; the map shows every
@@ -249,17 +250,17 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   picked_ = QString::fromStdString(Tree());
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
   window_->btnScan->click();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
   grid::TBaseGridTree& tree = *window_->vst;
   EXPECT_EQ(tree.RootNode()->TotalCount, 1u + 1 + 60) << "the root and its folders only";
-  const QImage drawnFromRecords = window_->TreemapPicture().copy();
+  const QImage drawnFromRecords = window_->Treemap().TreemapPicture().copy();
 
   // Hit tests make the nodes on the way to what they hit, with the cells it was drawn in.
   std::vector<std::pair<QPoint, std::u16string>> hits;
   for (int y = 6; y < drawnFromRecords.height() - 4; y += 23) {
     for (int x = 6; x < drawnFromRecords.width() - 4; x += 23) {
       bool inFreeSpace = false;
-      const grid::PGridNode hit = window_->TreemapItemAt(x, y, inFreeSpace);
+      const grid::PGridNode hit = window_->Treemap().TreemapItemAt(x, y, inFreeSpace);
       hits.push_back({QPoint(x, y), hit ? scan::GetFullPath(NodeData(tree, hit)->MFTRecord) : std::u16string()});
     }
   }
@@ -272,12 +273,12 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   }
   EXPECT_EQ(tree.RootNode()->TotalCount - 1,
             window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes.Records.size());
-  window_->FreeTreemapCache();
-  window_->DrawTreemap(false, true);
-  EXPECT_EQ(window_->TreemapPicture(), drawnFromRecords);
+  window_->Treemap().FreeTreemapCache();
+  window_->Treemap().DrawTreemap(false, true);
+  EXPECT_EQ(window_->Treemap().TreemapPicture(), drawnFromRecords);
   for (const auto& [point, path] : hits) {
     bool inFreeSpace = false;
-    const grid::PGridNode hit = window_->TreemapItemAt(point.x(), point.y(), inFreeSpace);
+    const grid::PGridNode hit = window_->Treemap().TreemapItemAt(point.x(), point.y(), inFreeSpace);
     EXPECT_EQ(hit ? scan::GetFullPath(NodeData(tree, hit)->MFTRecord) : std::u16string(), path)
         << point.x() << "," << point.y();
   }
@@ -291,43 +292,43 @@ TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutlin
   window_->LoadedTargets()[0].Size.freespace = 1'000'000;
   window_->actShowFreeSpace->trigger();
   ASSERT_TRUE(window_->actShowFreeSpace->isChecked());
-  const int width = window_->TreemapPicture().width();
-  const treemap::TctRectangle& cell = window_->TreemapView().FreeSpaceRect;
+  const int width = window_->Treemap().TreemapPicture().width();
+  const treemap::TctRectangle& cell = window_->Treemap().TreemapView().FreeSpaceRect;
   EXPECT_EQ(cell[treemap::kX1], static_cast<float>(4 + (width - 8) * 3 / 4));
   EXPECT_EQ(cell[treemap::kX2], static_cast<float>(width - 4));
-  EXPECT_EQ(window_->TreemapView().FreeSpace, 1'000'000u);
-  const int x = static_cast<int>(cell[treemap::kX1] + 20), y = window_->TreemapPicture().height() / 2;
-  window_->onTreemapMouseMove(x, y);
-  EXPECT_EQ(window_->TreemapView().HoverNode, nullptr);
+  EXPECT_EQ(window_->Treemap().TreemapView().FreeSpace, 1'000'000u);
+  const int x = static_cast<int>(cell[treemap::kX1] + 20), y = window_->Treemap().TreemapPicture().height() / 2;
+  window_->Treemap().onTreemapMouseMove(x, y);
+  EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, nullptr);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QStringLiteral("Free Space "))) << window_->pbTreemap->toolTip().toStdString();
   bool inFreeSpace = false;
-  EXPECT_EQ(window_->TreemapItemAt(x, y, inFreeSpace), nullptr);
+  EXPECT_EQ(window_->Treemap().TreemapItemAt(x, y, inFreeSpace), nullptr);
   EXPECT_TRUE(inFreeSpace);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-free-space.png");
 }
 
 TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
   ScanFixture();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
-  const QSize before = window_->TreemapPicture().size();
+  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  const QSize before = window_->Treemap().TreemapPicture().size();
   window_->ScanInProgress = true;
   window_->resize(900, 700);
   // The map's box takes the new size once the layout has run; during a scan that arms
   // no redraw.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->pbTreemap->size() != before; }, 5000));
   EXPECT_FALSE(window_->timTreemapResize->isActive());
-  EXPECT_EQ(window_->TreemapPicture().size(), before);
+  EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);
   window_->ScanInProgress = false;
   window_->resize(1100, 800);
-  EXPECT_EQ(window_->TreemapPicture().size(), before);  // not in the middle of a resize
-  QTRY_COMPARE_WITH_TIMEOUT(window_->TreemapPicture().size(), window_->pbTreemap->size(), 5000);
-  EXPECT_NE(window_->TreemapPicture().size(), before);
+  EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);  // not in the middle of a resize
+  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  EXPECT_NE(window_->Treemap().TreemapPicture().size(), before);
 }
 
 TEST_F(TreemapWindowTest, SplitterKeepsNinetyPixelsOfTreePage) {
   const int page = window_->tsTree->height();
-  EXPECT_TRUE(window_->treemapSplitterMayMove(page - 90));
-  EXPECT_FALSE(window_->treemapSplitterMayMove(page - 89));
+  EXPECT_TRUE(window_->Treemap().treemapSplitterMayMove(page - 90));
+  EXPECT_FALSE(window_->Treemap().treemapSplitterMayMove(page - 89));
 }
 
 // The file-type export writes the rows as the table shows them: sorted by any column, in
@@ -404,9 +405,9 @@ TEST(FileTypeNames, AnExtensionIsLookedUpAsTheTableListsIt) {
 }
 
 TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
-  window_->DrawTreemap(true, true);
-  EXPECT_TRUE(window_->TreemapPicture().isNull());
-  EXPECT_TRUE(window_->TreemapView().ExtSizes.Rows().empty());
+  window_->Treemap().DrawTreemap(true, true);
+  EXPECT_TRUE(window_->Treemap().TreemapPicture().isNull());
+  EXPECT_TRUE(window_->Treemap().TreemapView().ExtSizes.Rows().empty());
 }
 
 // Every command shows one state wherever it appears: its entry in the main menu, in the
@@ -533,7 +534,7 @@ TEST_F(CommandStatesTest, EveryCommandShowsOneStateInEveryPlace) {
   window_->vst->ClearSelection();
   window_->vst->SetSelected(Node("/sub"), true);
   window_->actZoom->trigger();
-  ASSERT_EQ(window_->TreemapView().Root, Node("/sub"));
+  ASSERT_EQ(window_->Treemap().TreemapView().Root, Node("/sub"));
   ExpectStates('z');
   window_->actUnzoom->trigger();
   ExpectStates('o');

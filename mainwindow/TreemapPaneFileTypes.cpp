@@ -15,13 +15,14 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewColumns.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
@@ -66,83 +67,87 @@ QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
 }
 }  // namespace
 
-void TfrmVeltrumMain::ConnectFileTypeTable() {
-  grid::TGridTreeOptions& options = vstExt->TreeOptions();
+void TTreemapPane::ConnectFileTypeTable() {
+  TTreeGridView& table = *c_.vstExt;
+  grid::TGridTreeOptions& options = table.TreeOptions();
   options.SetSelectionOptions((options.SelectionOptions() | grid::toFullRowSelect) & ~grid::toMultiSelect);
   options.SetPaintOptions((options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot)) |
                           grid::toHideFocusRect);
   // The type name takes the width the other columns leave: however the numbers widen
   // them, every column stays in the pane.
-  grid::TGTHeader& header = vstExt->Header();
+  grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
-  vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
+  table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
-  vstExt->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
-  vstExt->OnCompareNodes = [this](grid::TBaseGridTree*, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
-                                  int& result) { result = compareFileTypes(a, b, column); };
-  vstExt->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+  table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
+  table.OnCompareNodes = [this](grid::TBaseGridTree*, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
+                                int& result) { result = compareFileTypes(a, b, column); };
+  table.OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
     if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortFileTypes(hit.Column);
   };
-  vstExt->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint&,
-                                  bool& askParent, QMenu*& menu) {
+  table.OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint&,
+                                bool& askParent, QMenu*& menu) {
     askParent = false;
     if (node) {
-      vstExt->ClearSelection();
-      vstExt->SetSelected(node, true);
-      popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-      menu = popExt;
+      c_.vstExt->ClearSelection();
+      c_.vstExt->SetSelected(node, true);
+      c_.popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+      menu = c_.popExt;
     } else {
-      menu = popExt2;
+      menu = c_.popExt2;
     }
   };
-  vstExt->OnKeyAction = [](grid::TBaseGridTree*, int& key, Qt::KeyboardModifiers& shift, bool& doDefault) {
+  table.OnKeyAction = [](grid::TBaseGridTree*, int& key, Qt::KeyboardModifiers& shift, bool& doDefault) {
     if ((shift & Qt::ControlModifier) && (shift & Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus))
       doDefault = false;
   };
-  // The other views' type icons come from the same cache, queued the same way.
-  FileTypeIcon = [this](const QString& extension) -> QImage {
-    const int index = fass.IndexOf(extension);
+  QObject::connect(c_.mnuExtSelect, &QAction::triggered, &host_.Window, [this] { selectFilesOfChosenType(); });
+  QObject::connect(c_.timFass, &QTimer::timeout, &host_.Window, [this] { loadFileTypeDetails(); });
+}
+
+TFileTypeIconLookup TTreemapPane::TypeIconLookup() {
+  return [this](const QString& extension) -> QImage {
+    const int index = fass_.IndexOf(extension);
     if (index < 0) QueueExtension(NativePath(extension));
-    return fass.Fetched(index) ? fass.SmallImage(index) : QImage();
+    return fass_.Fetched(index) ? fass_.SmallImage(index) : QImage();
   };
-  connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::selectFilesOfChosenType);
-  connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::loadFileTypeDetails);
 }
 
-void TfrmVeltrumMain::FreeExtSizes() {
-  treemapView_->ExtSizes = {};
+void TTreemapPane::FreeExtSizes() {
+  view_->ExtSizes = {};
   fileTypesBuilt_ = false;
-  TreemapColors.SetExtSizesTop12({});
+  host_.Colors.SetExtSizesTop12({});
 }
 
-void TfrmVeltrumMain::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
+void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 
-std::future<exports::TFileTypeTable> TfrmVeltrumMain::CountFileTypes() const {
-  std::vector<const scan::TFinishedScan*> engines = LoadedScans();
+std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
+  std::vector<const scan::TFinishedScan*> engines = host_.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
-  return std::async(std::launch::async, [engines = std::move(engines), roots = TViewExportTree(*vst, false).TopLevel()] {
-    exports::TFileTypeTable table;
-    table.Build(engines, nullptr, roots);
-    return table;
-  });
+  return std::async(std::launch::async,
+                    [engines = std::move(engines), roots = TViewExportTree(*c_.vst, false).TopLevel()] {
+                      exports::TFileTypeTable table;
+                      table.Build(engines, nullptr, roots);
+                      return table;
+                    });
 }
 
-void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
+void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   FreeExtSizes();
-  treemapView_->ExtSizes = std::move(totals);
+  view_->ExtSizes = std::move(totals);
   std::vector<std::u16string> top;
-  for (const std::string& key : treemapView_->ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
-  TreemapColors.SetExtSizesTop12(top);
-  TreemapColors.LoadFixedExtColors();
+  for (const std::string& key : view_->ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
+  host_.Colors.SetExtSizesTop12(top);
+  host_.Colors.LoadFixedExtColors();
   fileTypesBuilt_ = true;
 
-  vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
-  vstExt->BeginUpdate();
-  vstExt->Clear();
-  for (const exports::TFileTypeRow& row : treemapView_->ExtSizes.Rows()) {
-    const grid::PGridNode node = vstExt->AddChild(vstExt->RootNode());
-    TExtNodeData* data = ExtData(*vstExt, node);
+  c_.vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
+  c_.vstExt->BeginUpdate();
+  c_.vstExt->Clear();
+  for (const exports::TFileTypeRow& row : view_->ExtSizes.Rows()) {
+    const grid::PGridNode node = c_.vstExt->AddChild(c_.vstExt->RootNode());
+    TExtNodeData* data = ExtData(*c_.vstExt, node);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->Ext.Assign(row.Ext);
     data->Size = row.Size;
@@ -150,48 +155,48 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
     data->Count = row.Count;
     data->Percent = row.Percent;
   }
-  vstExt->EndUpdate();
-  vstExt->SortTree(vstExt->SortColumn(), vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
-  const TCellFormat format{SizeFormat(), QLocale(), false};
-  FitNumberColumns(*vstExt, lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TExtNodeData* row = ExtData(*vstExt, node);
+  c_.vstExt->EndUpdate();
+  c_.vstExt->SortTree(c_.vstExt->SortColumn(), c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  FitNumberColumns(*c_.vstExt, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TExtNodeData* row = ExtData(*c_.vstExt, node);
     return row ? FileTypeCellText(*row, column, format) : QString();
   });
 }
 
-std::vector<exports::TFileTypeRow> TfrmVeltrumMain::ShownFileTypes() {
+std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {
   std::vector<exports::TFileTypeRow> rows;
-  for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
-    const TExtNodeData& data = *ExtData(*vstExt, node);
+  for (grid::PGridNode node = c_.vstExt->GetFirstNoInit(); node; node = c_.vstExt->GetNextNoInit(node)) {
+    const TExtNodeData& data = *ExtData(*c_.vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
     const QString ext = ExtText(data);
-    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass.IndexOf(ext) < 0)
-      fass.AddExtension(ext);
+    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass_.IndexOf(ext) < 0)
+      fass_.AddExtension(ext);
   }
   // Every name at once, without waiting for the table's own deferred fetch.
-  if (fass.QueuedCount() > 0) fass.GetFileIconsAndDescriptions();
+  if (fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
   return rows;
 }
 
-void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
+void TTreemapPane::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
-  if (fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
-  fass.AddExtension(text);
-  timFass->start();  // restarted by every new extension: one batch after the last
+  if (fass_.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
+  fass_.AddExtension(text);
+  c_.timFass->start();  // restarted by every new extension: one batch after the last
 }
 
-void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
-  const TExtNodeData* row = ExtData(*vstExt, info.Node);
+void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
+  const TExtNodeData* row = ExtData(*c_.vstExt, info.Node);
   if (!row) return;
   QPainter& canvas = *info.Canvas;
   const QRect r = info.ContentRect;
   const QString ext = ExtText(*row);
-  const int index = fass.IndexOf(ext);
+  const int index = fass_.IndexOf(ext);
   switch (info.Column) {
     case ext_column::TypeName:
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
-      if (fass.Fetched(index)) {
-        DrawCellText(canvas, r, fass.Description(index), false, false);
+      if (fass_.Fetched(index)) {
+        DrawCellText(canvas, r, fass_.Description(index), false, false);
       } else if (ext.isEmpty()) {
         DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
       }
@@ -202,31 +207,31 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       break;
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
-      const int rowHeight = TreeRowHeight;
+      const int rowHeight = host_.TreeRowHeight;
       DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
-      if (fass.Fetched(index)) {
+      if (fass_.Fetched(index)) {
         const int h = r.height();
-        const bool large = CurrentPPI > 96 || rowHeight > 21;
+        const bool large = host_.PixelsPerInch > 96 || rowHeight > 21;
         const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
-        (large ? fass.LargeIcon(index) : fass.SmallIcon(index)).paint(&canvas, place);
+        (large ? fass_.LargeIcon(index) : fass_.SmallIcon(index)).paint(&canvas, place);
       }
       return;
     }
     case ext_column::Swatch: {
-      const toolkit::TColor color = TreemapColors.GetExtColor(ext.toStdU16String());
+      const toolkit::TColor color = host_.Colors.GetExtColor(ext.toStdU16String());
       canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
-                       Swatch(r.width() + kSwatchOverlap, r.height(), color, GradientEnabled));
+                       Swatch(r.width() + kSwatchOverlap, r.height(), color, host_.GradientEnabled));
       return;
     }
     default: break;
   }
-  const TCellFormat format{SizeFormat(), QLocale(), false};
+  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
   DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify, false);
 }
 
-int TfrmVeltrumMain::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
-  TExtNodeData* left = ExtData(*vstExt, a);
-  TExtNodeData* right = ExtData(*vstExt, b);
+int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
+  TExtNodeData* left = ExtData(*c_.vstExt, a);
+  TExtNodeData* right = ExtData(*c_.vstExt, b);
   const std::span<const TFileTypeColumn> columns = FileTypeColumns();
   if (!left || !right || column < 0 || column >= static_cast<int>(columns.size())) return 0;
   const TFileTypeColumn& sorted = columns[static_cast<std::size_t>(column)];
@@ -235,59 +240,60 @@ int TfrmVeltrumMain::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int 
     // A row keeps its type name from the first sort by it.
     for (TExtNodeData* row : {left, right}) {
       if (row->Description.Length) continue;
-      const int index = fass.IndexOf(ExtText(*row));
-      if (fass.Fetched(index) && !fass.Description(index).isEmpty())
-        row->Description.Assign(fass.Description(index).toStdString());
+      const int index = fass_.IndexOf(ExtText(*row));
+      if (fass_.Fetched(index) && !fass_.Description(index).isEmpty())
+        row->Description.Assign(fass_.Description(index).toStdString());
     }
   }
   return sorted.Compare(*left, *right);
 }
 
-void TfrmVeltrumMain::sortFileTypes(int column) {
+void TTreemapPane::sortFileTypes(int column) {
   const std::span<const TFileTypeColumn> columns = FileTypeColumns();
   if (column < 0 || column >= static_cast<int>(columns.size()) || !columns[static_cast<std::size_t>(column)].Compare)
     return;
   const bool descending =
-      column == vstExt->SortColumn() ? !vstExt->SortDescending() : !SortsAscendingFirst(*vstExt, column);
-  vstExt->SetSort(column, descending);
-  FitColumnTitle(*vstExt, column);  // the sort glyph beside the title
+      column == c_.vstExt->SortColumn() ? !c_.vstExt->SortDescending() : !SortsAscendingFirst(*c_.vstExt, column);
+  c_.vstExt->SetSort(column, descending);
+  FitColumnTitle(*c_.vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (column == ext_column::TypeName) {
     bool queued = false;
-    for (grid::PGridNode node = vstExt->GetFirstNoInit(); node; node = vstExt->GetNextNoInit(node)) {
-      const TExtNodeData& type = *ExtData(*vstExt, node);
+    for (grid::PGridNode node = c_.vstExt->GetFirstNoInit(); node; node = c_.vstExt->GetNextNoInit(node)) {
+      const TExtNodeData& type = *ExtData(*c_.vstExt, node);
       if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
       const QString ext = ExtText(type);
-      if (fass.IndexOf(ext) >= 0) continue;
-      fass.AddExtension(ext);
+      if (fass_.IndexOf(ext) >= 0) continue;
+      fass_.AddExtension(ext);
       queued = true;
     }
-    if (queued || fass.QueuedCount() > 0) fass.GetFileIconsAndDescriptions();
+    if (queued || fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
   }
-  vstExt->SortTree(column, vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  c_.vstExt->SortTree(column, c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   QApplication::restoreOverrideCursor();
 }
 
-void TfrmVeltrumMain::selectFilesOfChosenType() {
-  const auto row = reinterpret_cast<grid::PGridNode>(popExt->property("row").value<quintptr>());
+void TTreemapPane::selectFilesOfChosenType() {
+  const auto row = reinterpret_cast<grid::PGridNode>(c_.popExt->property("row").value<quintptr>());
   if (!row) return;
-  vstExt->ClearSelection();
-  vstExt->SetSelected(row, true);
+  c_.vstExt->ClearSelection();
+  c_.vstExt->SetSelected(row, true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  vst->BeginUpdate();
-  vst->ClearSelection();
-  const TExtNodeData& type = *ExtData(*vstExt, row);
+  c_.vst->BeginUpdate();
+  c_.vst->ClearSelection();
+  const TExtNodeData& type = *ExtData(*c_.vstExt, row);
   if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) SelectFilesOfType(ExtText(type));
-  vst->EndUpdate();
-  UpdateTreeSelectionStatus();
-  pbTreemap->update();
+  c_.vst->EndUpdate();
+  host_.TreeSelectionChanged();
+  c_.pbTreemap->update();
   QApplication::restoreOverrideCursor();
 }
 
 // Every file of the type, expanded or not. Nodes are made only on the way to such a
 // file: through the folders that hold one at any depth, and into a grouping node whose
 // folder holds one itself.
-void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
+void TTreemapPane::SelectFilesOfType(const QString& ext) {
+  TTreeGridView& tree = *c_.vst;
   const auto matches = [&ext](const scan::TMFT_RECORD& record) {
     if (scan::IsFolder(record)) return false;
     const std::u16string_view name = scan::RecordName(record);
@@ -299,8 +305,8 @@ void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
   };
   std::unordered_set<const scan::TMFT_RECORD*> holding, holdingDirectly;
   std::vector<scan::PMFT_RECORD> records;
-  for (grid::PGridNode top = vst->GetFirstChildNoInit(vst->RootNode()); top; top = vst->GetNextSiblingNoInit(top)) {
-    if (const TTreeNodeData* data = NodeData(*vst, top); data && data->MFTRecord) records.push_back(data->MFTRecord);
+  for (grid::PGridNode top = tree.GetFirstChildNoInit(tree.RootNode()); top; top = tree.GetNextSiblingNoInit(top)) {
+    if (const TTreeNodeData* data = NodeData(tree, top); data && data->MFTRecord) records.push_back(data->MFTRecord);
   }
   while (!records.empty()) {
     const scan::PMFT_RECORD record = records.back();
@@ -313,29 +319,28 @@ void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
   }
   // In tree order: the stack takes each node's children last first.
   std::vector<grid::PGridNode> pending;
-  for (grid::PGridNode top = vst->GetLastChildNoInit(vst->RootNode()); top; top = vst->GetPreviousSiblingNoInit(top))
+  for (grid::PGridNode top = tree.GetLastChildNoInit(tree.RootNode()); top; top = tree.GetPreviousSiblingNoInit(top))
     pending.push_back(top);
   while (!pending.empty()) {
     const grid::PGridNode node = pending.back();
     pending.pop_back();
-    const TTreeNodeData* data = NodeData(*vst, node);
+    const TTreeNodeData* data = NodeData(tree, node);
     if (!data || !data->MFTRecord) continue;
     const bool descend = data->GroupFlag ? holdingDirectly.contains(data->ParentMFTRecord)
                                          : holding.contains(data->MFTRecord);
     if (descend) {
-      vst->GetFirstChild(node);  // makes the nodes of its rows
-      for (grid::PGridNode child = vst->GetLastChildNoInit(node); child; child = vst->GetPreviousSiblingNoInit(child))
+      tree.GetFirstChild(node);  // makes the nodes of its rows
+      for (grid::PGridNode child = tree.GetLastChildNoInit(node); child; child = tree.GetPreviousSiblingNoInit(child))
         pending.push_back(child);
     } else if (!data->GroupFlag && matches(*data->MFTRecord)) {
-      vst->AddToSelection(node, false);
+      tree.AddToSelection(node, false);
     }
   }
 }
 
-void TfrmVeltrumMain::loadFileTypeDetails() {
-  timFass->stop();
-  fass.GetFileIconsAndDescriptions();
-  for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->InvalidateTree();
-}
+void TTreemapPane::loadFileTypeDetails() {
+  c_.timFass->stop();
+  fass_.GetFileIconsAndDescriptions();
+  for (TTreeGridView* grid : {c_.vstExt, c_.vstFiles, c_.vst}) grid->InvalidateTree(); }
 
 }  // namespace veltrum::mainwindow

@@ -12,15 +12,14 @@
 #include <cmath>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ViewSelection.h"
-#include "mainwindow/DesktopCommands.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
@@ -46,28 +45,29 @@ QLabel* StatusPanel(QStatusBar* bar, int index) {
 }
 }  // namespace
 
-grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace) {
+grid::PGridNode TTreemapPane::TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace) {
+  TTreeGridView& tree = *c_.vst;
   inFreeSpace = false;
   // Iterative: the map can nest as deep as the folders do.
   for (grid::PGridNode node = start; node;) {
     // A cell drawn from records gets its nodes now, with the rectangles it was drawn in.
-    if (!vst->GetFirstChild(node)) return node;
-    const treemap::TctRectangle& f = treemapView_->FreeSpaceRect;
-    if (actShowFreeSpace->isChecked() && treemapView_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
+    if (!tree.GetFirstChild(node)) return node;
+    const treemap::TctRectangle& f = view_->FreeSpaceRect;
+    if (c_.actShowFreeSpace->isChecked() && view_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
         x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {
       inFreeSpace = true;
       return nullptr;
     }
     grid::PGridNode hit = nullptr;
-    for (grid::PGridNode child = vst->GetFirstChildNoInit(node); child; child = vst->GetNextSiblingNoInit(child)) {
-      const treemap::TctRectangle* rect = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(child));
+    for (grid::PGridNode child = tree.GetFirstChildNoInit(node); child; child = tree.GetNextSiblingNoInit(child)) {
+      const treemap::TctRectangle* rect = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(child));
       if (rect && LayoutContains(*rect, x, y)) {
         hit = child;
         break;
       }
     }
     if (!hit) {
-      const treemap::TctRectangle* own = treemapTree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node));
+      const treemap::TctRectangle* own = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node));
       return own && LayoutContains(*own, x, y) ? node : nullptr;
     }
     node = hit;
@@ -75,36 +75,37 @@ grid::PGridNode TfrmVeltrumMain::TreemapNodeAt(grid::PGridNode start, int x, int
   return nullptr;
 }
 
-grid::PGridNode TfrmVeltrumMain::TreemapItemAt(int x, int y, bool& inFreeSpace) {
+grid::PGridNode TTreemapPane::TreemapItemAt(int x, int y, bool& inFreeSpace) {
+  TTreeGridView& tree = *c_.vst;
   inFreeSpace = false;
-  if (treemapView_->Root) return TreemapNodeAt(treemapView_->Root, x, y, inFreeSpace);
+  if (view_->Root) return TreemapNodeAt(view_->Root, x, y, inFreeSpace);
   // The top-level nodes are the engines' roots in their order (LoadTree): walking them
   // spares every pointer move a pass over the engines' file lists.
-  for (grid::PGridNode root = vst->GetFirstChildNoInit(vst->RootNode()); root; root = vst->GetNextSiblingNoInit(root)) {
+  for (grid::PGridNode root = tree.GetFirstChildNoInit(tree.RootNode()); root; root = tree.GetNextSiblingNoInit(root)) {
     if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
   }
   return nullptr;
 }
 
-void TfrmVeltrumMain::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-  if (treemapView_->SwallowPress()) return;
+void TTreemapPane::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+  if (view_->SwallowPress()) return;
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace);
   if (!item || button != Qt::LeftButton) return;
-  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) vst->ClearSelection();
-  vst->FullCollapse(vst->GetFirstChildNoInit(vst->RootNode()));
-  vst->SetFullyVisible(item, true);
-  vst->SetSelected(item, !vst->Selected(item));
-  vst->SetFocusedNode(item);
-  vst->ScrollIntoView(item, false, false);
-  pbTreemap->update();
+  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) c_.vst->ClearSelection();
+  c_.vst->FullCollapse(c_.vst->GetFirstChildNoInit(c_.vst->RootNode()));
+  c_.vst->SetFullyVisible(item, true);
+  c_.vst->SetSelected(item, !c_.vst->Selected(item));
+  c_.vst->SetFocusedNode(item);
+  c_.vst->ScrollIntoView(item, false, false);
+  c_.pbTreemap->update();
 }
 
-void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
+void TTreemapPane::onTreemapMouseMove(int x, int y) {
   bool inFreeSpace = false;
   grid::PGridNode item = nullptr;
-  if (treemapView_->Root) {
-    item = TreemapNodeAt(treemapView_->Root, x, y, inFreeSpace);
+  if (view_->Root) {
+    item = TreemapNodeAt(view_->Root, x, y, inFreeSpace);
   } else {
     // A target that cannot be tested is passed over.
     try {
@@ -113,114 +114,114 @@ void TfrmVeltrumMain::onTreemapMouseMove(int x, int y) {
       item = nullptr;
     }
   }
-  QLabel* status = StatusPanel(sbTree, 1);
+  QLabel* status = StatusPanel(c_.sbTree, 1);
   const auto showHint = [this](const QString& text) {
-    if (text == treemapView_->LastHint) return;
-    treemapView_->LastHint = text;
-    timMapHint->start();
+    if (text == view_->LastHint) return;
+    view_->LastHint = text;
+    c_.timMapHint->start();
   };
   if (item) {
-    if (item != treemapView_->HoverNode) {
-      treemapView_->HoverNode = item;
-      pbTreemap->update();
+    if (item != view_->HoverNode) {
+      view_->HoverNode = item;
+      c_.pbTreemap->update();
     }
-    const scan::TMFT_RECORD* record = NodeData(*vst, item)->MFTRecord;
+    const scan::TMFT_RECORD* record = NodeData(*c_.vst, item)->MFTRecord;
     const QString path = QString::fromStdU16String(scan::GetFullPath(record));
     if (status) status->setText(path);
-    if (path != treemapView_->LastHint) {
+    if (path != view_->LastHint) {
       // The sizes the record's row shows.
       const std::uint64_t size = scan::ShownSize(*record);
       const std::uint64_t allocated = scan::ShownAllocated(*record);
       const bool lowerBound = scan::TotalsAreLowerBound(*record);
       QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, formatting::TSizeFormat{});
       if (scan::IsUncountedName(*record)) allocatedText = u'(' + allocatedText + u')';
-      pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
+      c_.pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
                             formatting::FormatTotalSize(size, lowerBound, formatting::TSizeFormat{}) +
                             QStringLiteral("\r\n") + T("Allocated") + QStringLiteral(": ") + allocatedText);
       showHint(path);
     }
     return;
   }
-  treemapView_->HoverNode = nullptr;
+  view_->HoverNode = nullptr;
   if (inFreeSpace) {
     const QString text =
-        T("Free Space") + u' ' + formatting::FormatSize(treemapView_->FreeSpace, formatting::TSizeFormat{});
+        T("Free Space") + u' ' + formatting::FormatSize(view_->FreeSpace, formatting::TSizeFormat{});
     if (status) status->setText(text);
-    if (text != treemapView_->LastHint) pbTreemap->setToolTip(text);
+    if (text != view_->LastHint) c_.pbTreemap->setToolTip(text);
     showHint(text);
     return;
   }
   if (status) status->clear();
-  pbTreemap->setToolTip(QString());
+  c_.pbTreemap->setToolTip(QString());
 }
 
-void TfrmVeltrumMain::showTreemapHint() {
-  timMapHint->stop();
-  if (pbTreemap->toolTip().isEmpty()) return;
-  QToolTip::showText(QCursor::pos(), pbTreemap->toolTip(), pbTreemap, {}, kHintHidePauseMs);
+void TTreemapPane::showTreemapHint() {
+  c_.timMapHint->stop();
+  if (c_.pbTreemap->toolTip().isEmpty()) return;
+  QToolTip::showText(QCursor::pos(), c_.pbTreemap->toolTip(), c_.pbTreemap, {}, kHintHidePauseMs);
 }
 
-bool TfrmVeltrumMain::showTreemapContextMenu(QPoint position) {
+bool TTreemapPane::showTreemapContextMenu(QPoint position) {
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(position.x(), position.y(), inFreeSpace);
   if (!item) return false;  // the paint box's own menu opens
-  if (!vst->Selected(item)) vst->ClearSelection();
-  if (vst->SelectedCount() == 0) vst->SetSelected(item, true);
-  desktopCommands_->ShowShellContextMenu(vst, position, true, pbTreemap);
+  if (!c_.vst->Selected(item)) c_.vst->ClearSelection();
+  if (c_.vst->SelectedCount() == 0) c_.vst->SetSelected(item, true);
+  host_.ShowContextMenu(position);
   return true;
 }
 
 // The first item of the selection taken folder-wise: a file counts as its parent node.
-grid::PGridNode TfrmVeltrumMain::FirstSelectedFolder() {
-  const std::vector<SelectionEntry> selection = GetSelectedPaths(*vst, kTreemapZoomSelection);
+grid::PGridNode TTreemapPane::FirstSelectedFolder() {
+  const std::vector<SelectionEntry> selection = host_.TreeSelection(kTreemapZoomSelection);
   if (selection.empty()) return nullptr;
   auto* node = static_cast<grid::PGridNode>(const_cast<void*>(selection.front().node));
-  return node == vst->RootNode() ? nullptr : node;
+  return node == c_.vst->RootNode() ? nullptr : node;
 }
 
-void TfrmVeltrumMain::onTreemapDoubleClick() {
-  if (treemapView_->Root && FirstSelectedFolder() == treemapView_->Root) {
+void TTreemapPane::onTreemapDoubleClick() {
+  if (view_->Root && FirstSelectedFolder() == view_->Root) {
     zoomOut();
     return;
   }
   zoomIn();
-  if (treemapView_->Root) {
-    vst->ClearSelection();
-    vst->SetSelected(treemapView_->Root, true);
-    vst->SetExpanded(treemapView_->Root, true);
+  if (view_->Root) {
+    c_.vst->ClearSelection();
+    c_.vst->SetSelected(view_->Root, true);
+    c_.vst->SetExpanded(view_->Root, true);
   }
-  treemapView_->DisableMouseDown = true;
+  view_->DisableMouseDown = true;
 }
 
 // Key repeats of the zoom keys are not flushed here: Qt has no queue of native keys to
 // empty, and each command is idempotent for the same selection and zoom.
-void TfrmVeltrumMain::zoomIn() {
+void TTreemapPane::zoomIn() {
   const grid::PGridNode node = FirstSelectedFolder();
-  if (node && ZoomRootFor(node) != treemapView_->Root) {
+  if (node && ZoomRootFor(node) != view_->Root) {
     FreeTreemapCache();
-    vst->InvalidateTree();
-    treemapView_->Root = ZoomRootFor(node);
-    vst->SetExpanded(node, true);
+    c_.vst->InvalidateTree();
+    view_->Root = ZoomRootFor(node);
+    c_.vst->SetExpanded(node, true);
     DrawTreemap(false, true);
   }
-  ShowCommandStates();
+  host_.ShowCommandStates();
 }
 
-void TfrmVeltrumMain::zoomOut() {
-  if (treemapView_->Root) {
-    grid::PGridNode parent = vst->NodeParent(treemapView_->Root);
-    if (!parent || parent == vst->RootNode()) {
+void TTreemapPane::zoomOut() {
+  if (view_->Root) {
+    grid::PGridNode parent = c_.vst->NodeParent(view_->Root);
+    if (!parent || parent == c_.vst->RootNode()) {
       parent = nullptr;
-    } else if (const TTreeNodeData* data = NodeData(*vst, parent); data && data->GroupFlag) {
-      parent = vst->NodeParent(parent);
-      if (parent == vst->RootNode()) parent = nullptr;
+    } else if (const TTreeNodeData* data = NodeData(*c_.vst, parent); data && data->GroupFlag) {
+      parent = c_.vst->NodeParent(parent);
+      if (parent == c_.vst->RootNode()) parent = nullptr;
     }
-    treemapView_->Root = ZoomRootFor(parent);
+    view_->Root = ZoomRootFor(parent);
   }
-  vst->InvalidateTree();
+  c_.vst->InvalidateTree();
   FreeTreemapCache();
   DrawTreemap(false, true);
-  ShowCommandStates();
+  host_.ShowCommandStates();
 }
 
 }  // namespace veltrum::mainwindow

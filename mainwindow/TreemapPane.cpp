@@ -1,0 +1,368 @@
+// The treemap pane's wiring and drawing: when a drawing runs (never during a scan, once
+// after a resize settles), what it is asked to draw (targets side by side or the zoom
+// root, the free-space cell, labels, allocated sizes), the label above the map, the
+// progress of large targets, and showing the picture. The drawing itself is the treemap
+// library's.
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <chrono>
+#include <future>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/DriveSpace.h"
+#include "mainwindow/ElidedLabel.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/TreemapViewState.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/treemap/SquarifyLayout.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/TreemapPane.h"
+#include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/treemap/TreemapDrawing.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPaintBox.h"
+#include "mainwindow/treemap/TreemapWindowRules.h"
+#include "platform/DebugLog.h"
+#include "scan/FinishedScan.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
+
+TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*>(box); }
+
+// Raises the window's busy state for a scope, so no scan starts while events are
+// processed in the middle of a drawing.
+class TBusyDepth {
+ public:
+  explicit TBusyDepth(int& depth) : depth_(depth) { ++depth_; }
+  ~TBusyDepth() { --depth_; }
+  TBusyDepth(const TBusyDepth&) = delete;
+  TBusyDepth& operator=(const TBusyDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+}  // namespace
+
+TTreemapPane::TTreemapPane(TTreemapPaneHost host)
+    : host_(std::move(host)),
+      c_(host_.Controls),
+      view_(std::make_unique<TTreemapViewState>()),
+      tree_(std::make_unique<TFolderTreeTreemap>(*c_.vst)),
+      pool_(std::make_unique<treemap::TTreemapRectPool>()),
+      labels_(std::make_unique<treemap::TLabelMetrics>()) {
+  ConnectTreemapCommands();
+}
+
+TTreemapPane::~TTreemapPane() = default;
+
+const QImage& TTreemapPane::TreemapPicture() const { return PaintBox(c_.pbTreemap).Picture(); }
+
+bool TTreemapPane::Zoomed() const { return view_->Root != nullptr; }
+
+void TTreemapPane::ConnectTreemapCommands() {
+  QWidget* const window = &host_.Window;
+  c_.lblTreemapPath = new TElidedLabel(c_.panTreemapLabel, TElidedLabel::TElision::Middle);
+  c_.lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
+  if (auto* strip = qobject_cast<QHBoxLayout*>(c_.panTreemapLabel->layout()))
+    strip->insertWidget(2, c_.lblTreemapPath, 1);
+  c_.timTreemapResize = new QTimer(window);
+  c_.timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
+  c_.timTreemapResize->setSingleShot(true);
+  c_.timTreemapResize->setInterval(kResizeSettleMs);
+  // The selection frames were left out while the timer ran; a size that came back to the
+  // drawn one draws no new picture, so the frames are painted here.
+  QObject::connect(c_.timTreemapResize, &QTimer::timeout, window, [this] {
+    DrawTreemap(false, false);
+    c_.pbTreemap->update();
+  });
+
+  TTreemapPaintBox& box = PaintBox(c_.pbTreemap);
+  box.PopupMenu = c_.puTreeOptions;
+  box.OnResize = [this] {
+    if (!host_.Busy()) c_.timTreemapResize->start();  // the end of a scan draws at the size it finds
+  };
+  box.OnPaint = [this](QPainter& painter) { paintTreemap(painter); };
+  box.OnPictureShown = [this] { TreemapPictureShown(); };
+  box.OnMouseDown = [this](QMouseEvent& event) {
+    onTreemapMousePress(event.button(), event.modifiers(), event.position().toPoint().x(),
+                       event.position().toPoint().y());
+  };
+  box.OnMouseMove = [this](QMouseEvent& event) {
+    onTreemapMouseMove(event.position().toPoint().x(), event.position().toPoint().y());
+  };
+  box.OnDblClick = [this](QMouseEvent& event) {
+    if (event.button() == Qt::LeftButton) onTreemapDoubleClick();
+  };
+  box.OnContextPopup = [this](QPoint position) {
+    c_.timMapHint->stop();  // no hint may come up over the menu either
+    return showTreemapContextMenu(position);
+  };
+
+  QObject::connect(c_.actZoom, &QAction::triggered, window, [this] { zoomIn(); });
+  QObject::connect(c_.actUnzoom, &QAction::triggered, window, [this] { zoomOut(); });
+  QObject::connect(c_.sbUnzoom, &QToolButton::clicked, window, [this] { zoomOut(); });
+  for (QAction* option : {c_.actShowAllocatedSize, c_.actShowFreeSpace}) {
+    QObject::connect(option, &QAction::triggered, window, [this] {
+      FreeTreemapCache();
+      DrawTreemap(false, true);
+    });
+  }
+  QObject::connect(c_.actShowTreemapFilenames, &QAction::triggered, window, [this] { DrawTreemap(false, true); });
+  // After the handlers that show or hide the panels.
+  QObject::connect(c_.actShowTreemap, &QAction::triggered, window, [this] {
+    if (!c_.actShowTreemap->isChecked()) view_->Root = nullptr;
+    if (c_.actShowTreemap->isChecked() && !view_->Active) DrawTreemap(true, false);
+    host_.ShowCommandStates();
+  });
+  QObject::connect(c_.actShowFileTypes, &QAction::triggered, window, [this] {
+    if (c_.actShowFileTypes->isChecked() && !view_->Active) DrawTreemap(true, false);
+  });
+  QObject::connect(c_.actSetColors, &QAction::triggered, window, [this] { editTreemapColors(); });
+  QObject::connect(c_.timMapHint, &QTimer::timeout, window, [this] { showTreemapHint(); });
+  QToolTip::setFont(c_.lblSelect->font());  // hints in the status label's size
+  QObject::connect(c_.spTreemap, &QSplitter::splitterMoved, window, [this](int, int) {
+    const QList<int> sizes = c_.spTreemap->sizes();
+    if (sizes.size() == 2 && !treemapSplitterMayMove(sizes[1])) {
+      // Give the tree page back what the move took below its minimum.
+      const int allowed = std::max(0, sizes[1] - (90 - (c_.tsTree->height() - sizes[1])));
+      c_.spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
+    }
+    DrawTreemap(false, false);
+  });
+  ConnectFileTypeTable();
+}
+
+bool TTreemapPane::treemapSplitterMayMove(int proposedTreemapHeight) const {
+  constexpr int kMinimumTreePage = 90;
+  return c_.tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
+}
+
+void TTreemapPane::Reset() {
+  view_->Forget();
+  // The tree's nodes are gone, and with them every pointer into the pool.
+  pool_ = std::make_unique<treemap::TTreemapRectPool>();
+  PaintBox(c_.pbTreemap).SetPicture({});
+}
+
+void TTreemapPane::FreeTreemapCache() { treemap::FreeTreemapCache(*tree_, *pool_); }
+
+void TTreemapPane::KeepCellsOfNewChildren(grid::PGridNode node) {
+  if (view_->Active)
+    treemap::KeepRectsOfNewChildren(*tree_, *pool_, TFolderTreeTreemap::ToTreemap(node), *labels_, allocated_);
+}
+
+void TTreemapPane::ResetZoom() {
+  if (view_->Root == nullptr) return;
+  view_->Root = nullptr;
+  FreeTreemapCache();
+  DrawTreemap(false, true);
+}
+
+void TTreemapPane::RedrawAfterRemovals() {
+  if (view_->Root != nullptr) {
+    const TTreeNodeData* zoomed = NodeData(*c_.vst, view_->Root);
+    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) view_->Root = nullptr;
+  }
+  FreeTreemapCache();
+  view_->Active = false;  // a hidden map is drawn when it is shown again
+  DrawTreemap(true, true);
+}
+
+grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
+  // The only root of a single target is the whole map: zoomed there, the map is not zoomed.
+  const std::vector<const scan::TFinishedScan*> scans = host_.Scans();
+  const scan::TFinishedScan* only = scans.size() == 1 ? scans.front() : nullptr;
+  if (node == nullptr || !only || only->Roots().size() != 1) return node;
+  const treemap::PTreemapNode whole = treemap::FindTargetRootNode(*tree_, only->Root());
+  return node == TFolderTreeTreemap::ToGrid(whole) ? nullptr : node;
+}
+
+void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int Height, const QString& FileName,
+                                  bool Grey) {
+  const bool forFile = !FileName.isEmpty();
+  if (!forFile) {
+    Width = c_.pbTreemap->width();
+    Height = c_.pbTreemap->height();
+  }
+  treemap::TTreemapDrawState state;
+  state.ScanInProgress = host_.Busy();
+  const std::vector<const scan::TFinishedScan*> scans = host_.Scans();
+  state.HaveEngines = std::any_of(scans.begin(), scans.end(), [](const scan::TFinishedScan* scan) { return scan; });
+  state.Closing = host_.Closing();
+  state.ForScreen = !forFile;
+  state.TreemapPanelVisible = c_.panTreemap->isVisibleTo(&host_.Window);
+  state.FileTypePanelVisible = c_.panExt->isVisibleTo(&host_.Window);
+  state.RebuildFileTypes = RebuildFileTypes;
+  state.Force = Force;
+  state.Width = Width;
+  state.Height = Height;
+  state.LastTreemapWidth = view_->LastWidth;
+  state.LastTreemapHeight = view_->LastHeight;
+  state.FileTypesBuilt = fileTypesBuilt_;
+  const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
+  if (action == treemap::TTreemapDrawAction::Nothing) return;
+  if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
+    BuildFileTypes();
+    return;
+  }
+  if (!forFile) {
+    view_->LastWidth = Width;
+    view_->LastHeight = Height;
+  }
+  PaintBox(c_.pbTreemap).SetPicture({});
+
+  // Before the request, whose colour hook refers to it. No command runs while the main
+  // thread waits for it, also on the way out of an exception.
+  std::future<exports::TFileTypeTable> fileTypes;
+  treemap::TTreemapDrawRequest request;
+  request.Width = Width;
+  request.Height = Height;
+  request.ForFile = forFile;
+  request.Grey = Grey;
+  DrawTreemapTargets(request);
+  if (!forFile) {
+    *labels_ = request.Labels;
+    allocated_ = request.UseAllocated;
+  }
+  treemap::TTreemapDrawing drawing;
+  {
+    TBusyDepth busy(host_.BusyDepth);
+    // The file types are counted on another thread while the map is laid out; the map
+    // is painted once their size ranks, its colours, are known.
+    if (RebuildFileTypes) {
+      fileTypes = CountFileTypes();
+      request.ColorsReady = [this, &fileTypes](bool wait) {
+        if (!wait && fileTypes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        ShowFileTypes(fileTypes.get());
+        return true;
+      };
+    }
+    const int position = c_.scanProgress->value();
+    drawing = treemap::DrawTreemapImage(request, *tree_, *pool_, host_.Colors);
+    if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
+    host_.StatusLine().Refresh();
+    c_.scanProgress->setValue(position);
+  }
+  ShowTreemapResult(drawing, forFile, FileName);
+}
+
+// What to draw: the options, the free-space cell, and the zoom root or every target.
+void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
+  request.UseAllocated = c_.actShowAllocatedSize->isChecked();
+  request.Labels = treemap::LabelMetricsForPpi(host_.PixelsPerInch, c_.actShowTreemapFilenames->isChecked());
+  request.LabelFont = host_.Window.font();
+  const int statusHeight = c_.lblSelect->fontInfo().pixelSize();
+  request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
+  request.Shading.GradientEnabled = host_.GradientEnabled;
+  request.Shading.tm_FastDraw = request.ForFile ? false : view_->FastDraw;
+  host_.ShowCommandStates();
+  // The free-space cell takes the share of free space the drive-space panel shows.
+  const TSpaceSums space = SumSpace(host_.ShownSizes());
+  request.FreeSpace = {c_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
+  if (view_->Root) {
+    request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
+    const TTreeNodeData* data = NodeData(*c_.vst, view_->Root);
+    const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
+    c_.lblTreemapPath->setText(treemap::TreemapZoomLabel(
+        data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
+    return;
+  }
+  QStringList roots;
+  for (const scan::TFinishedScan* engine : host_.Scans()) {
+    const std::vector<scan::PMFT_RECORD> engineRoots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
+    if (engineRoots.empty()) request.Targets.emplace_back();
+    // Every root the folder tree shows (a listing may hold several) gets its share.
+    for (const scan::PMFT_RECORD root : engineRoots) {
+      treemap::TTreemapTarget target;
+      target.Root = treemap::FindTargetRootNode(*tree_, root);
+      target.RecordCount = static_cast<std::int64_t>(engine->Records().size() / engineRoots.size());
+      roots << QString::fromStdU16String(scan::GetFullPath(root));
+      request.Targets.push_back(target);
+    }
+  }
+  c_.lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
+  view_->HoverNode = nullptr;
+  auto started = std::make_shared<QElapsedTimer>();
+  request.OnLargeTarget = [this, started](std::size_t) {
+    started->start();
+    host_.StatusLine().ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
+    c_.scanProgress->setValue(0);
+    QCoreApplication::processEvents();
+  };
+  request.OnCountedStep = [this, started](std::int64_t count, std::int64_t records) {
+    const std::optional<int> position =
+        treemap::TreemapProgressPosition(count, records, started->elapsed(), c_.scanProgress->value());
+    if (!position) return;
+    c_.scanProgress->setValue(*position);
+    QCoreApplication::processEvents();
+  };
+}
+
+void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName) {
+  view_->TakeFreeSpace(drawing);
+  if (!drawing.Error.isEmpty()) {
+    // A screen drawing fails only for an absurd window size; an image file says why.
+    platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
+    if (forFile) host_.ShowError(drawing.Error);
+    return;
+  }
+  if (forFile) {
+    const QString error = treemap::SaveTreemapPng(drawing.Bitmap, fileName);
+    if (!error.isEmpty()) host_.ShowError(error);
+    return;
+  }
+  PaintBox(c_.pbTreemap).SetPicture(std::move(drawing.Bitmap));
+  view_->Active = true;
+  // A resize while a large map was drawn was refused then: draw once more at the new size.
+  if (c_.pbTreemap->size() != TreemapPicture().size()) c_.timTreemapResize->start();
+}
+
+void TTreemapPane::TreemapPictureShown() {
+  // With milliseconds: the moment a scan's result is complete on screen, as timed from
+  // outside (bench/run.sh window).
+  if (platform::DebugLogEnabled) {
+    platform::DebugLog(QStringLiteral("Treemap shown %1")
+                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
+                       .toStdU16String());
+  }
+  host_.PictureShown();
+}
+
+void TTreemapPane::paintTreemap(QPainter& painter) {
+  if (c_.timTreemapResize->isActive() || TreemapPicture().isNull()) return;
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 2));
+  // Each selected item as itself, a grouping node too; deleted items are left out.
+  for (const SelectionEntry& entry : host_.TreeSelection(kTreemapPaintSelection)) {
+    auto* node = static_cast<grid::PGridNode>(const_cast<void*>(entry.node));
+    if (const treemap::TctRectangle* rect = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
+      painter.drawRect(treemap::TreemapOutlineRect(*rect));
+  }
+  if (!view_->HoverNode) return;
+  const treemap::PTreemapNode hover = TFolderTreeTreemap::ToTreemap(view_->HoverNode);
+  if (const treemap::TctRectangle* rect = tree_->TreemapRect(hover)) {
+    painter.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1));
+    painter.drawRect(treemap::TreemapOutlineRect(*rect));
+  }
+}
+
+}  // namespace veltrum::mainwindow

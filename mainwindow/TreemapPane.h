@@ -1,0 +1,149 @@
+// The treemap and the file-type table beside it: drawing the map (never during a scan,
+// once after a resize settles), what the pointer does on it (hit tests, selection, hover,
+// hints, zoom), its dialogs, and the table of space per extension whose size ranks colour
+// the map. It owns the map's state and its cache of cells; everything else it asks of the
+// window through TTreemapPaneHost. Its tree points into the loaded scans: the window
+// destroys it before them. UI thread only.
+//   TreemapPane.cpp           wiring and drawing
+//   TreemapPaneInput.cpp      the pointer, the hint and the zoom
+//   TreemapPaneDialogs.cpp    the colours and image size dialogs
+//   TreemapPaneFileTypes.cpp  the file-type table
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mainwindow/ExportSeams.h"
+#include "mainwindow/FileAssociations.h"
+#include "mainwindow/FileTypeIconLookup.h"
+#include "mainwindow/TreemapPaneHost.h"
+#include "treegrid/GridNode.h"
+
+class QPainter;
+
+namespace veltrum::grid {
+struct TGTPaintInfo;
+}
+namespace veltrum::mainwindow::exports {
+class TFileTypeTable;
+struct TFileTypeRow;
+}
+namespace veltrum::mainwindow::treemap {
+struct TLabelMetrics;
+class TTreemapRectPool;
+struct TTreemapDrawRequest;
+struct TTreemapDrawing;
+}
+
+namespace veltrum::mainwindow {
+
+class TFolderTreeTreemap;
+struct TTreemapViewState;
+
+class TTreemapPane {
+ public:
+  // Wires the map, its commands and the type table to the host's controls.
+  explicit TTreemapPane(TTreemapPaneHost host);
+  ~TTreemapPane();
+  TTreemapPane(const TTreemapPane&) = delete;
+  TTreemapPane& operator=(const TTreemapPane&) = delete;
+
+  // ---- The map ----
+  // Draws the whole map: on screen at the paint box's size (FileName empty), or a
+  // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
+  void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
+                   bool Grey = false);
+  // The results are gone: no zoom, no hover, no cells, no picture.
+  void Reset();
+  void FreeTreemapCache();
+  // Nodes the folder tree made after the map was drawn get the cells they were drawn in.
+  void KeepCellsOfNewChildren(grid::PGridNode node);
+  // Back to the whole of the targets, redrawn, when zoomed.
+  void ResetZoom();
+  // After removals: a zoom into what is gone goes, and the map and table are drawn anew
+  // with the new totals (a hidden map when it is shown again).
+  void RedrawAfterRemovals();
+  bool Zoomed() const;
+  // The drawn picture (Format_BGR888), null before the first drawing.
+  const QImage& TreemapPicture() const;
+  // The zoom, the hover, the picture's free-space cell and the space per extension.
+  const TTreemapViewState& TreemapView() const { return *view_; }
+
+  // ---- The pointer and the zoom ----
+  // The node under a point of the bitmap (nil: none; inFreeSpace over the free-space cell).
+  grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
+  void onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void onTreemapMouseMove(int x, int y);
+  void onTreemapDoubleClick();
+  void zoomIn();
+  void zoomOut();
+  // The splitter above the map: false when the tree page would keep less than 90 pixels.
+  bool treemapSplitterMayMove(int proposedTreemapHeight) const;
+
+  // ---- Dialogs ----
+  // The image size dialog (the treemap image export asks it): nothing when cancelled or
+  // when the size is one no image may have (the dialog's message is shown then).
+  std::optional<TTreemapImageChoice> RunTreemapImageDialog();
+
+  // ---- The file-type table ----
+  void BuildFileTypes();
+  // The table holds the types of the results shown.
+  bool FileTypesBuilt() const { return fileTypesBuilt_; }
+  // The table's rows top to bottom, as it shows them, with every row's type name fetched.
+  std::vector<exports::TFileTypeRow> ShownFileTypes();
+  // The type names and icons per extension, fetched in batches.
+  TFileAssociationDetails& FileAssociations() { return fass_; }
+  // The other views' type icons, from the same cache and queued the same way.
+  TFileTypeIconLookup TypeIconLookup();
+
+ private:
+  void ConnectTreemapCommands();
+  void ConnectFileTypeTable();
+  void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
+  void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
+  void paintTreemap(QPainter& painter);
+  void TreemapPictureShown();
+  // The zoom root that shows `node`: nil when it is the whole map (a single target's
+  // only root), which is no zoom.
+  grid::PGridNode ZoomRootFor(grid::PGridNode node) const;
+  grid::PGridNode TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace);
+  grid::PGridNode FirstSelectedFolder();
+  bool showTreemapContextMenu(QPoint position);
+  void showTreemapHint();
+  void editTreemapColors();
+
+  // BuildFileTypes in two steps: the totals per extension, counted on another thread
+  // (the caller keeps the window busy, so no command changes the records meanwhile,
+  // until it has them), then ExtSizes, the treemap's size ranks and the table from them.
+  std::future<exports::TFileTypeTable> CountFileTypes() const;
+  void ShowFileTypes(exports::TFileTypeTable totals);
+  void FreeExtSizes();
+  void paintFileTypeRow(const grid::TGTPaintInfo& info);
+  int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
+  void sortFileTypes(int column);
+  void selectFilesOfChosenType();
+  void SelectFilesOfType(const QString& ext);
+  void QueueExtension(const std::string& ext);
+  void loadFileTypeDetails();
+
+  TTreemapPaneHost host_;
+  TMainWindowControls& c_;  // host_.Controls
+  std::unique_ptr<TTreemapViewState> view_;
+  std::unique_ptr<TFolderTreeTreemap> tree_;
+  std::unique_ptr<treemap::TTreemapRectPool> pool_;
+  // How the map on screen was laid out: nodes made after it get their cells again.
+  std::unique_ptr<treemap::TLabelMetrics> labels_;
+  bool allocated_ = false;
+  bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  TFileAssociationDetails fass_;
+};
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,75 @@
+// What the treemap pane asks of the window it sits in: the controls it drives, the
+// results and state it reads, the view options it draws with, and the few things only
+// the window does (the selection, its context menu, the status line, the settings). The
+// window fills one in; the pane holds it for its lifetime, so every reference outlives
+// the pane. UI thread only.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace veltrum::scan {
+class TFinishedScan;
+}
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
+}
+namespace veltrum::mainwindow::formatting {
+struct TSizeFormat;
+}
+namespace veltrum::mainwindow::treemap {
+class TTreemapColors;
+}
+
+namespace veltrum::mainwindow {
+
+class TStatusLine;
+class TWindowSettings;
+struct SelectionEntry;
+struct SelectionOptions;
+struct TDiskSizeInfo;
+struct TMainWindowControls;
+
+struct TTreemapPaneHost {
+  QWidget& Window;  // the dialogs' parent and the connections' context
+  TMainWindowControls& Controls;
+
+  // ---- What the pane reads ----
+  std::function<bool()> Busy;     // a scan or a drawing runs: nothing is drawn meanwhile
+  int& BusyDepth;                 // raised while a drawing lets events through
+  std::function<bool()> Closing;  // the window is closing
+  // The loaded targets' scans in order, nil for a target that failed.
+  std::function<std::vector<const scan::TFinishedScan*>()> Scans;
+  // The size records the free-space cell takes its share from (the drive-space panel's).
+  std::function<std::vector<TDiskSizeInfo>()> ShownSizes;
+  std::function<formatting::TSizeFormat()> SizeFormat;
+  std::function<TStatusLine&()> StatusLine;
+
+  // ---- The view options it draws with ----
+  treemap::TTreemapColors& Colors;
+  const bool& GradientEnabled;
+  const int& PixelsPerInch;
+  const int& TreeRowHeight;
+  int& UITheme;
+  std::function<void(int theme)> ApplyTheme;  // -1: the stored theme again
+  std::function<TWindowSettings&()> Settings;
+  std::function<storage::TVlAppIniFileStorage&()> Store;
+
+  // ---- What the window does for it ----
+  // The folder tree's selection as the given options take it.
+  std::function<std::vector<SelectionEntry>(const SelectionOptions&)> TreeSelection;
+  // The selection's context menu at a point of the map, with the map's own entries.
+  std::function<void(QPoint)> ShowContextMenu;
+  std::function<void()> ShowCommandStates;
+  std::function<void()> TreeSelectionChanged;
+  // A picture of the results is on screen.
+  std::function<void()> PictureShown;
+  std::function<void(const QString& error)> ShowError;
+};
+
+}  // namespace veltrum::mainwindow
