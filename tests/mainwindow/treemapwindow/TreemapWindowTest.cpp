@@ -309,7 +309,13 @@ TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutlin
 
 TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
   ScanFixture();
-  QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
+  // At rest first: the layout's last steps may still have a redraw pending.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return !window_->timTreemapResize->isActive() &&
+               window_->Treemap().TreemapPicture().size() == window_->pbTreemap->size();
+      },
+      5000));
   const QSize before = window_->Treemap().TreemapPicture().size();
   window_->ScanInProgress = true;
   window_->resize(900, 700);
