@@ -9,7 +9,7 @@
 namespace veltrum::mainwindow {
 
 TDevicePaths TfrmVeltrumMain::DevicePaths() const {
-  return TDevicePaths(Startup().PortableDevicesAvailable ? PortableDevices : nullptr);
+  return TDevicePaths(Startup().PortableDevicesAvailable ? seams_.PortableDevices : nullptr);
 }
 
 TDiskSizeInfo TfrmVeltrumMain::TargetSizeInfo(const TScanTarget& target, const std::string& path) const {

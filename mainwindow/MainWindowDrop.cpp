@@ -79,8 +79,8 @@ void TfrmVeltrumMain::ConnectDropTargets() {
 void TfrmVeltrumMain::DoDragDropFilename(const QString& fileName) {
   const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, Busy());
   if (!decision.Accepted()) return;
-  DragDropFilename = decision.path;
-  SelectTargetByCode(FindTargetByType(ScanTargets, *decision.kind));
+  dragDropFilename_ = decision.path;
+  SelectTargetByCode(FindTargetByType(scanTargets_, *decision.kind));
   timDoDragDrop->start();
 }
 

@@ -45,8 +45,8 @@ class TBusyCount {
 exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
-  seams.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
-  seams.ShiftBeep = ShiftBeep;
+  seams.ShiftHeld = seams_.ShiftHeldNow && seams_.ShiftHeldNow();
+  seams.ShiftBeep = seams_.ShiftBeep;
   seams.IsElevated = [this, device] {
     return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : ExportSeams.CanReadVolume(device);
   };
@@ -74,8 +74,8 @@ void TfrmVeltrumMain::dumpFileTable() {
   const TScanTarget* target = SelectedTarget();
   exports::TDumpRequest request;
   std::string device;
-  if (target != nullptr && target->Type == DT_NTFSDRIVE && VolumeAccess.NtfsVolumeOf) {
-    device = VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
+  if (target != nullptr && target->Type == DT_NTFSDRIVE && seams_.VolumeAccess.NtfsVolumeOf) {
+    device = seams_.VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
   }
   if (!device.empty()) {
     request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target->RootPath), 0};

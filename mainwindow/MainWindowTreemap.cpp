@@ -166,7 +166,7 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
     Height = pbTreemap->height();
   }
   treemap::TTreemapDrawState state;
-  state.ScanInProgress = ScanInProgress || busyDepth_ > 0;
+  state.ScanInProgress = scanInProgress_ || busyDepth_ > 0;
   state.HaveEngines =
       std::any_of(loaded_.begin(), loaded_.end(), [](const TLoadedTarget& target) { return target.Scan != nullptr; });
   state.Closing = ClosingFlag;
@@ -219,7 +219,7 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
       };
     }
     const int position = scanProgress->value();
-    drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, TreemapColors);
+    drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, viewOptions_.TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
     StatusLine().Refresh();
     scanProgress->setValue(position);
@@ -234,7 +234,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   request.LabelFont = font();
   const int statusHeight = lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
-  request.Shading.GradientEnabled = GradientEnabled;
+  request.Shading.GradientEnabled = viewOptions_.GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : treemapView_->FastDraw;
   ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
