@@ -29,8 +29,6 @@
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
-#include "mainwindow/ViewOptions.h"
-#include "mainwindow/WindowSeams.h"
 #include "platform/toolkit/Form.h"
 #include "treegrid/GridNode.h"
 
@@ -93,6 +91,8 @@ enum class TDialogFileKind;
 struct ListingRows;
 struct TLoadedTarget;
 struct TTreemapViewState;
+struct TViewOptions;
+struct TWindowSeams;
 struct SelectionEntry;
 struct SelectionOptions;
 struct TEngineOptions;
@@ -105,8 +105,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // into its scans.
   std::vector<TLoadedTarget> loaded_;
   // Before the views and the file-type cache they point into.
-  TWindowSeams seams_;
-  TViewOptions viewOptions_;
+  std::unique_ptr<TWindowSeams> seams_;
+  std::unique_ptr<TViewOptions> viewOptions_;
   std::vector<TScanTarget> scanTargets_;
   QString currentDrive_;
   QString dragDropFilename_;
@@ -196,7 +196,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   const TFileNodes& FileNodes() const { return fileNodes_; }
   // The multiple-target dialog, made on first use and kept (its ticks persist).
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
-  TWindowSeams& Seams() { return seams_; }
+  TWindowSeams& Seams() { return *seams_; }
   TStatusLine& StatusLine() { return *statusLine_; }  // lblStatus and its details link
   // The status line's warnings whole, with every folder the scans could not read.
   void ShowStatusWarnings();
@@ -209,8 +209,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Placement and listed properties, restored on the first show and saved on close.
   storage::TVlFormStorage& fstore() { return *fstore_; }
   TWindowSettings& Settings() { return *settings_; }  // the window's section
-  TViewOptions& ViewOptions() { return viewOptions_; }
-  const TViewOptions& ViewOptions() const { return viewOptions_; }
+  TViewOptions& ViewOptions() { return *viewOptions_; }
+  const TViewOptions& ViewOptions() const { return *viewOptions_; }
   bool ScanInProgress() const { return scanInProgress_; }
   void SetScanInProgress(bool running) { scanInProgress_ = running; }
   // The 256-pixel folder and drive images, decoded when rows first need large icons.

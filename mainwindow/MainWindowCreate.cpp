@@ -30,6 +30,8 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapViewState.h"
+#include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FolderTreeTreemap.h"
@@ -73,11 +75,13 @@ QString ExceptionText(const std::exception_ptr& error) {
 
 TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent)
     : toolkit::TVlForm(parent),
+      seams_(std::make_unique<TWindowSeams>()),
+      viewOptions_(std::make_unique<TViewOptions>()),
       treemapView_(std::make_unique<TTreemapViewState>()),
       treemapLabels_(std::make_unique<treemap::TLabelMetrics>()),
       fileList_(std::make_unique<TFileListState>()) {
-  seams_.ReadWatchBudget = platform::ReadWatchBudget;
-  seams_.PortableDevices = platform::SystemPortableDevices();
+  seams_->ReadWatchBudget = platform::ReadWatchBudget;
+  seams_->PortableDevices = platform::SystemPortableDevices();
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout();
   CreateActions();
@@ -130,9 +134,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     }
     FillMaxFiles();
     FillDriveList();
-    viewOptions_.TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
-    viewOptions_.TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
-    viewOptions_.GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
+    viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
+    viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
+    viewOptions_->GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
     ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
     // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
     CurrentPPI = 96;
@@ -204,7 +208,7 @@ void TfrmVeltrumMain::FillMaxFiles() {
 
 void TfrmVeltrumMain::ApplyTreeFontHeight() {
   QFont treeFont = lblFontSize->font();
-  treeFont.setPixelSize(std::max(1, TreeFontPixels(viewOptions_.TreeFontHeight, CurrentPPI)));
+  treeFont.setPixelSize(std::max(1, TreeFontPixels(viewOptions_->TreeFontHeight, CurrentPPI)));
   lblFontSize->setFont(treeFont);
 }
 

@@ -16,6 +16,7 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/fileops/FileCommands.h"
@@ -45,8 +46,8 @@ class TBusyCount {
 exports::TDumpSeams TfrmVeltrumMain::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
-  seams.ShiftHeld = seams_.ShiftHeldNow && seams_.ShiftHeldNow();
-  seams.ShiftBeep = seams_.ShiftBeep;
+  seams.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
+  seams.ShiftBeep = seams_->ShiftBeep;
   seams.IsElevated = [this, device] {
     return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : ExportSeams.CanReadVolume(device);
   };
@@ -74,8 +75,8 @@ void TfrmVeltrumMain::dumpFileTable() {
   const TScanTarget* target = SelectedTarget();
   exports::TDumpRequest request;
   std::string device;
-  if (target != nullptr && target->Type == DT_NTFSDRIVE && seams_.VolumeAccess.NtfsVolumeOf) {
-    device = seams_.VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
+  if (target != nullptr && target->Type == DT_NTFSDRIVE && seams_->VolumeAccess.NtfsVolumeOf) {
+    device = seams_->VolumeAccess.NtfsVolumeOf(target->RootPath).value_or(std::string());
   }
   if (!device.empty()) {
     request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target->RootPath), 0};

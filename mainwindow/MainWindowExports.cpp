@@ -18,7 +18,9 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/ViewExportTree.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/VisibleTreeText.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/export/ExportFileChoice.h"
 #include "mainwindow/export/ExportSwitches.h"
@@ -132,7 +134,7 @@ void TfrmVeltrumMain::exportFileTypes() {
     // A hidden table is not kept up to date: it is made afresh, in its sort order.
     if (!fileTypesBuilt_ || !panExt->isVisibleTo(this)) BuildFileTypes();
     const std::vector<exports::TFileTypeRow> rows = ShownFileTypes();
-    TTableTypeNames names(seams_.fass);
+    TTableTypeNames names(seams_->fass);
     exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
   } catch (const std::exception& error) {
     MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
@@ -155,12 +157,12 @@ void TfrmVeltrumMain::exportTreemapImage() {
   request.UseAllocated = actShowAllocatedSize->isChecked();
   request.ShowNames = actShowTreemapFilenames->isChecked();
   request.LabelFont = font();
-  request.Shading.GradientEnabled = viewOptions_.GradientEnabled;
+  request.Shading.GradientEnabled = viewOptions_->GradientEnabled;
   request.Shading.tm_FastDraw = false;
   QString error;
   {
     const TWaitCursor wait;
-    error = ExportTreemapImage(tree, request, viewOptions_.TreemapColors, *fileName);
+    error = ExportTreemapImage(tree, request, viewOptions_->TreemapColors, *fileName);
   }
   if (!error.isEmpty()) MessageDlg(error, TMsgDlgType::mtError, mbOK);
 }
@@ -174,7 +176,7 @@ void TfrmVeltrumMain::exportVisibleTree() {
   for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
     selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));
   }
-  formatting::TSizeFormat sizeFormat{DisplayUnit(), viewOptions_.TreeDecimals};
+  formatting::TSizeFormat sizeFormat{DisplayUnit(), viewOptions_->TreeDecimals};
   TVisibleTextFormat format;
   format.FileList = !folderTree;
   format.SizeText = [&](const scan::TMFT_RECORD& record) {

@@ -19,12 +19,14 @@
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewColumns.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -102,9 +104,9 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
   };
   // The other views' type icons come from the same cache, queued the same way.
   FileTypeIcon = [this](const QString& extension) -> QImage {
-    const int index = seams_.fass.IndexOf(extension);
+    const int index = seams_->fass.IndexOf(extension);
     if (index < 0) QueueExtension(NativePath(extension));
-    return seams_.fass.Fetched(index) ? seams_.fass.SmallImage(index) : QImage();
+    return seams_->fass.Fetched(index) ? seams_->fass.SmallImage(index) : QImage();
   };
   connect(mnuExtSelect, &QAction::triggered, this, &TfrmVeltrumMain::selectFilesOfChosenType);
   connect(timFass, &QTimer::timeout, this, &TfrmVeltrumMain::loadFileTypeDetails);
@@ -113,7 +115,7 @@ void TfrmVeltrumMain::ConnectFileTypeTable() {
 void TfrmVeltrumMain::FreeExtSizes() {
   treemapView_->ExtSizes = {};
   fileTypesBuilt_ = false;
-  viewOptions_.TreemapColors.SetExtSizesTop12({});
+  viewOptions_->TreemapColors.SetExtSizesTop12({});
 }
 
 void TfrmVeltrumMain::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
@@ -133,8 +135,8 @@ void TfrmVeltrumMain::ShowFileTypes(exports::TFileTypeTable totals) {
   treemapView_->ExtSizes = std::move(totals);
   std::vector<std::u16string> top;
   for (const std::string& key : treemapView_->ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
-  viewOptions_.TreemapColors.SetExtSizesTop12(top);
-  viewOptions_.TreemapColors.LoadFixedExtColors();
+  viewOptions_->TreemapColors.SetExtSizesTop12(top);
+  viewOptions_->TreemapColors.LoadFixedExtColors();
   fileTypesBuilt_ = true;
 
   vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
@@ -165,18 +167,18 @@ std::vector<exports::TFileTypeRow> TfrmVeltrumMain::ShownFileTypes() {
     const TExtNodeData& data = *ExtData(*vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
     const QString ext = ExtText(data);
-    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && seams_.fass.IndexOf(ext) < 0)
-      seams_.fass.AddExtension(ext);
+    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && seams_->fass.IndexOf(ext) < 0)
+      seams_->fass.AddExtension(ext);
   }
   // Every name at once, without waiting for the table's own deferred fetch.
-  if (seams_.fass.QueuedCount() > 0) seams_.fass.GetFileIconsAndDescriptions();
+  if (seams_->fass.QueuedCount() > 0) seams_->fass.GetFileIconsAndDescriptions();
   return rows;
 }
 
 void TfrmVeltrumMain::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
-  if (seams_.fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
-  seams_.fass.AddExtension(text);
+  if (seams_->fass.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
+  seams_->fass.AddExtension(text);
   timFass->start();  // restarted by every new extension: one batch after the last
 }
 
@@ -186,12 +188,12 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
   QPainter& canvas = *info.Canvas;
   const QRect r = info.ContentRect;
   const QString ext = ExtText(*row);
-  const int index = seams_.fass.IndexOf(ext);
+  const int index = seams_->fass.IndexOf(ext);
   switch (info.Column) {
     case ext_column::TypeName:
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
-      if (seams_.fass.Fetched(index)) {
-        DrawCellText(canvas, r, seams_.fass.Description(index), false, false);
+      if (seams_->fass.Fetched(index)) {
+        DrawCellText(canvas, r, seams_->fass.Description(index), false, false);
       } else if (ext.isEmpty()) {
         DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
       }
@@ -202,20 +204,20 @@ void TfrmVeltrumMain::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       break;
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
-      const int rowHeight = viewOptions_.TreeRowHeight;
+      const int rowHeight = viewOptions_->TreeRowHeight;
       DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
-      if (seams_.fass.Fetched(index)) {
+      if (seams_->fass.Fetched(index)) {
         const int h = r.height();
         const bool large = CurrentPPI > 96 || rowHeight > 21;
         const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
-        (large ? seams_.fass.LargeIcon(index) : seams_.fass.SmallIcon(index)).paint(&canvas, place);
+        (large ? seams_->fass.LargeIcon(index) : seams_->fass.SmallIcon(index)).paint(&canvas, place);
       }
       return;
     }
     case ext_column::Swatch: {
-      const toolkit::TColor color = viewOptions_.TreemapColors.GetExtColor(ext.toStdU16String());
+      const toolkit::TColor color = viewOptions_->TreemapColors.GetExtColor(ext.toStdU16String());
       canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
-                       Swatch(r.width() + kSwatchOverlap, r.height(), color, viewOptions_.GradientEnabled));
+                       Swatch(r.width() + kSwatchOverlap, r.height(), color, viewOptions_->GradientEnabled));
       return;
     }
     default: break;
@@ -235,9 +237,9 @@ int TfrmVeltrumMain::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int 
     // A row keeps its type name from the first sort by it.
     for (TExtNodeData* row : {left, right}) {
       if (row->Description.Length) continue;
-      const int index = seams_.fass.IndexOf(ExtText(*row));
-      if (seams_.fass.Fetched(index) && !seams_.fass.Description(index).isEmpty())
-        row->Description.Assign(seams_.fass.Description(index).toStdString());
+      const int index = seams_->fass.IndexOf(ExtText(*row));
+      if (seams_->fass.Fetched(index) && !seams_->fass.Description(index).isEmpty())
+        row->Description.Assign(seams_->fass.Description(index).toStdString());
     }
   }
   return sorted.Compare(*left, *right);
@@ -258,11 +260,11 @@ void TfrmVeltrumMain::sortFileTypes(int column) {
       const TExtNodeData& type = *ExtData(*vstExt, node);
       if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
       const QString ext = ExtText(type);
-      if (seams_.fass.IndexOf(ext) >= 0) continue;
-      seams_.fass.AddExtension(ext);
+      if (seams_->fass.IndexOf(ext) >= 0) continue;
+      seams_->fass.AddExtension(ext);
       queued = true;
     }
-    if (queued || seams_.fass.QueuedCount() > 0) seams_.fass.GetFileIconsAndDescriptions();
+    if (queued || seams_->fass.QueuedCount() > 0) seams_->fass.GetFileIconsAndDescriptions();
   }
   vstExt->SortTree(column, vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   QApplication::restoreOverrideCursor();
@@ -334,7 +336,7 @@ void TfrmVeltrumMain::SelectFilesOfType(const QString& ext) {
 
 void TfrmVeltrumMain::loadFileTypeDetails() {
   timFass->stop();
-  seams_.fass.GetFileIconsAndDescriptions();
+  seams_->fass.GetFileIconsAndDescriptions();
   for (TTreeGridView* grid : {vstExt, vstFiles, vst}) grid->InvalidateTree();
 }
 

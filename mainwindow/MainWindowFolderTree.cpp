@@ -15,6 +15,7 @@
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
@@ -44,7 +45,7 @@ bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
 formatting::TSizeFormat TfrmVeltrumMain::SizeFormat() const {
   using formatting::TDisplayUnit;
   formatting::TSizeFormat format;
-  format.TreeDecimals = viewOptions_.TreeDecimals;
+  format.TreeDecimals = viewOptions_->TreeDecimals;
   const QAction* checked = DisplayUnits ? DisplayUnits->checkedAction() : nullptr;
   if (checked == actDisplayBytes) format.Unit = TDisplayUnit::Bytes;
   if (checked == actDisplayKB) format.Unit = TDisplayUnit::KB;
@@ -61,7 +62,7 @@ TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
   style.Font = lblFontSize->font();
   style.Palette = QApplication::palette();
   style.Dark = DarkAppearance;
-  style.AlternateRows = viewOptions_.TreeAltRowColors > 0;
+  style.AlternateRows = viewOptions_->TreeAltRowColors > 0;
   style.TextMargin = view.TextMargin();
   style.RowHeight = vst->RowHeight();
   style.SmallImages = pImages;

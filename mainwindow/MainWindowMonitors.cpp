@@ -17,6 +17,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
@@ -65,7 +66,7 @@ void TfrmVeltrumMain::StartFolderMonitors() {
   auto mainThread = std::make_shared<toolkit::QtMainThread>();
   // The watches come out of a budget every program of the user shares: the monitors
   // take at most their cap, the levels nearest the top first.
-  const std::optional<platform::WatchBudget> budget = seams_.ReadWatchBudget ? seams_.ReadWatchBudget() : std::nullopt;
+  const std::optional<platform::WatchBudget> budget = seams_->ReadWatchBudget ? seams_->ReadWatchBudget() : std::nullopt;
   const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
   const std::size_t share = loaded_.empty() ? cap : cap / loaded_.size();
   bool capped = false;

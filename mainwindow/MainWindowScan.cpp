@@ -28,6 +28,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/StartedScan.h"
@@ -248,11 +249,11 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
 
 TEngineOptions TfrmVeltrumMain::EngineOptions() const {
   TEngineOptions options;
-  options.Volumes = seams_.VolumeAccess;
-  options.Devices = seams_.PortableDevices;
+  options.Volumes = seams_->VolumeAccess;
+  options.Devices = seams_->PortableDevices;
   // Here, on the UI thread: no scan thread ever asks the keyboard.
-  options.ShiftHeld = seams_.ShiftHeldNow && seams_.ShiftHeldNow();
-  options.ShiftBeep = seams_.ShiftBeep;
+  options.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
+  options.ShiftBeep = seams_->ShiftBeep;
   options.ShowMaxModifiedDate = ShowMaxModifiedDate;
   return options;
 }
@@ -397,8 +398,8 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  seams_.ShiftHeldNow = ShiftHeldOnKeyboard;
-  seams_.ShiftBeep = [] { QApplication::beep(); };
+  seams_->ShiftHeldNow = ShiftHeldOnKeyboard;
+  seams_->ShiftBeep = [] { QApplication::beep(); };
 }
 
 }  // namespace veltrum::mainwindow

@@ -23,6 +23,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/formatting/RecordText.h"
@@ -146,20 +147,20 @@ void TfrmVeltrumMain::RestoreViewOptions() {
   const treemap::TTM_PALLETE defaults = treemap::DefaultTreemapPalette();
   for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
     const auto entry = static_cast<std::size_t>(i);
-    viewOptions_.TreemapColors.tm_pallete[entry] =
+    viewOptions_->TreemapColors.tm_pallete[entry] =
         store.ReadInteger(treemap::TreemapColorKey(i).toStdU16String(), defaults[entry]);
   }
   // Lists 1..12 from the settings; list 13 is always empty.
   for (int n = 1; n < treemap::kTreemapPaletteSize; ++n) {
-    viewOptions_.TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
+    viewOptions_->TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
         treemap::TreemapExtensionListKey(n).toStdU16String(), treemap::DefaultTreemapExtensionList(n));
   }
-  viewOptions_.TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
-  viewOptions_.TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
-  viewOptions_.TreemapColors.LoadFixedExtColors();
-  viewOptions_.TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
-  viewOptions_.TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
-  viewOptions_.TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
+  viewOptions_->TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
+  viewOptions_->TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
+  viewOptions_->TreemapColors.LoadFixedExtColors();
+  viewOptions_->TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
+  viewOptions_->TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
+  viewOptions_->TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
 }
 
 void TfrmVeltrumMain::RestoreWindowSize() {
@@ -176,15 +177,15 @@ void TfrmVeltrumMain::restoreWindowState() {
   RestoreColumnLayout();
   RestoreViewOptions();
   TWindowSettings& store = *settings_;
-  store.WriteInteger(u"fontheight4", viewOptions_.TreeFontHeight);
-  store.WriteInteger(u"rowheight4", viewOptions_.TreeRowHeight);
+  store.WriteInteger(u"fontheight4", viewOptions_->TreeFontHeight);
+  store.WriteInteger(u"rowheight4", viewOptions_->TreeRowHeight);
   store.WriteInteger(u"ShowMaxModifiedDate", ShowMaxModifiedDate ? 1 : 0);
-  store.WriteInteger(u"showhorizontallines", viewOptions_.TreeHorizontalLines);
-  store.WriteInteger(u"altrowcolors", viewOptions_.TreeAltRowColors);
-  store.WriteInteger(u"decimalplaces", viewOptions_.TreeDecimals);
-  store.WriteInteger(u"gradientenabled", viewOptions_.GradientEnabled ? 1 : 0);
+  store.WriteInteger(u"showhorizontallines", viewOptions_->TreeHorizontalLines);
+  store.WriteInteger(u"altrowcolors", viewOptions_->TreeAltRowColors);
+  store.WriteInteger(u"decimalplaces", viewOptions_->TreeDecimals);
+  store.WriteInteger(u"gradientenabled", viewOptions_->GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
-  const int rowHeight = MulDiv(viewOptions_.TreeRowHeight, CurrentPPI, 96);
+  const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
   RestoreWindowSize();
   // The form storage set the panels' sizes; the splitters hold them, in the window at
   // the size it takes. From now on the map shares in the height the window gains or
@@ -201,7 +202,7 @@ void TfrmVeltrumMain::restoreWindowState() {
     grid->SetRowHeight(rowHeight);
   }
   for (TTreeGridView* grid : {vst, vstFiles, vstExt})
-    grid->SetHorizontalGridLines(viewOptions_.TreeHorizontalLines > 0);
+    grid->SetHorizontalGridLines(viewOptions_->TreeHorizontalLines > 0);
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   ShowCommandStates();
@@ -227,7 +228,7 @@ void TfrmVeltrumMain::saveWindowState() {
   // "color12" keeps what the colours dialog wrote.
   for (int i = 0; i < treemap::kOtherFilesEntry; ++i) {
     store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),
-                       viewOptions_.TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
+                       viewOptions_->TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
   }
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
 }

@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/DebugLog.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
@@ -24,7 +25,7 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
   AddDriveSources(scan::TDriveTable::Current(), Startup().Switches.HandedOverDrives(), sources);
   if (Startup().PortableDevicesAvailable) {
     try {
-      scan::TDeviceManager devices(seams_.PortableDevices);
+      scan::TDeviceManager devices(seams_->PortableDevices);
       sources.DeviceNames = PortableDeviceNames(devices);
     } catch (const std::exception&) {
       // No device list this time; the drives and folders still come.
@@ -45,7 +46,7 @@ void TfrmVeltrumMain::ListPortableDevices() {
   devicesListed_ = true;
   int count = 0;
   try {
-    scan::TDeviceManager manager(seams_.PortableDevices);
+    scan::TDeviceManager manager(seams_->PortableDevices);
     manager.RefreshDevices();
     count = manager.DeviceCount();
     Startup().PortableDevicesAvailable = true;
@@ -57,7 +58,7 @@ void TfrmVeltrumMain::ListPortableDevices() {
 }
 
 void TfrmVeltrumMain::FillDriveList() {
-  TScanTargetSources sources = seams_.TargetSources ? seams_.TargetSources() : DefaultTargetSources();
+  TScanTargetSources sources = seams_->TargetSources ? seams_->TargetSources() : DefaultTargetSources();
   scanTargets_ = BuildScanTargets(sources, T);
   const bool wasSelecting = selectingByCode_;
   selectingByCode_ = true;

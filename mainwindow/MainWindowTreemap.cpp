@@ -27,6 +27,7 @@
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/StatusLine.h"
@@ -219,7 +220,7 @@ void TfrmVeltrumMain::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, 
       };
     }
     const int position = scanProgress->value();
-    drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, viewOptions_.TreemapColors);
+    drawing = treemap::DrawTreemapImage(request, *treemapTree_, *treemapPool_, viewOptions_->TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
     StatusLine().Refresh();
     scanProgress->setValue(position);
@@ -234,7 +235,7 @@ void TfrmVeltrumMain::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) 
   request.LabelFont = font();
   const int statusHeight = lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
-  request.Shading.GradientEnabled = viewOptions_.GradientEnabled;
+  request.Shading.GradientEnabled = viewOptions_->GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : treemapView_->FastDraw;
   ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.

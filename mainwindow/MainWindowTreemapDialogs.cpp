@@ -9,6 +9,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -16,27 +17,27 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::editTreemapColors() {
   TfrmSetColors dialog(this);
-  dialog.Load(viewOptions_.TreemapColors, viewOptions_.UITheme);
+  dialog.Load(viewOptions_->TreemapColors, viewOptions_->UITheme);
   dialog.OnThemeChange = [this](int theme) { SetupVeltrumTheme(theme); };
   if (RunModalDialog(dialog) != QDialog::Accepted) {
     SetupVeltrumTheme(-1);  // undo a theme tried in the dialog
     return;
   }
-  viewOptions_.TreemapColors.bColorBySize = dialog.ColorBySize();
-  viewOptions_.UITheme = dialog.Theme();
-  settings_->WriteInteger(u"uitheme", viewOptions_.UITheme);
-  settings_->WriteBoolean(std::u16string_view(u"treemapcolorbysize"), viewOptions_.TreemapColors.bColorBySize);
-  viewOptions_.TreemapColors.tm_pallete = dialog.Palette();
-  viewOptions_.TreemapColors.tm_fileextensions = dialog.ExtensionLists();
+  viewOptions_->TreemapColors.bColorBySize = dialog.ColorBySize();
+  viewOptions_->UITheme = dialog.Theme();
+  settings_->WriteInteger(u"uitheme", viewOptions_->UITheme);
+  settings_->WriteBoolean(std::u16string_view(u"treemapcolorbysize"), viewOptions_->TreemapColors.bColorBySize);
+  viewOptions_->TreemapColors.tm_pallete = dialog.Palette();
+  viewOptions_->TreemapColors.tm_fileextensions = dialog.ExtensionLists();
   for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
     const auto entry = static_cast<std::size_t>(i);
     settings_->WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),
-                            static_cast<int>(viewOptions_.TreemapColors.tm_pallete[entry]));
+                            static_cast<int>(viewOptions_->TreemapColors.tm_pallete[entry]));
     settings_->WriteString(treemap::TreemapExtensionListKey(i + 1).toStdU16String(),
-                           viewOptions_.TreemapColors.tm_fileextensions[entry]);
+                           viewOptions_->TreemapColors.tm_fileextensions[entry]);
   }
-  viewOptions_.TreemapColors.LoadFixedExtColors();
-  viewOptions_.TreemapColors.ResetColorCache();
+  viewOptions_->TreemapColors.LoadFixedExtColors();
+  viewOptions_->TreemapColors.ResetColorCache();
   DrawTreemap(false, true);
   vstExt->InvalidateTree();
   appStoreINI_->Flush();

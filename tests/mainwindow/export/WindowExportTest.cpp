@@ -28,6 +28,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/WindowSeams.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
 #include "tests/mainwindow/window/WindowFixture.h"

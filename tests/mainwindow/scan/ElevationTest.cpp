@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "../window/WindowFixture.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/Elevation.h"
 
 namespace veltrum::mainwindow {

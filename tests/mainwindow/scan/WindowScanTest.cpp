@@ -40,6 +40,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"

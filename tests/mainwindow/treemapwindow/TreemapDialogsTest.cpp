@@ -19,6 +19,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/ViewOptions.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 

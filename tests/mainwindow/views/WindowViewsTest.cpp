@@ -23,6 +23,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/WindowSeams.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -21,6 +21,8 @@
 #include "WindowFixture.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DisabledImages.h"
+#include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/toolkit/CustomImageList.h"
 #include "components/VlGradient.h"
 #include "mainwindow/WindowSettings.h"

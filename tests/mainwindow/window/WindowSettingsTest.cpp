@@ -23,6 +23,7 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
 #include "treegrid/GridColumns.h"
