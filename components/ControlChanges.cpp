@@ -1,28 +1,17 @@
 #include "components/ControlChanges.h"
 
-#include <QEvent>
-#include <QWidget>
+#include "platform/toolkit/ChangeEvents.h"
 
 namespace veltrum::components {
 
 void TControlChanges::NotifyChange(const QEvent& event, const QWidget& control) {
-  switch (event.type()) {
-    case QEvent::EnabledChange:
-      EnabledChanged();
-      break;
-    case QEvent::FontChange:
-      FontChanged();
-      break;
-    case QEvent::PaletteChange:
-      ColorChanged();
-      if (!control.testAttribute(Qt::WA_SetPalette)) ParentColorChanged();
-      break;
-    case QEvent::WindowTitleChange:
-      TextChanged();
-      break;
-    default:
-      break;
-  }
+  toolkit::TChangeOperations operations;
+  operations.Enabled = [this] { EnabledChanged(); };
+  operations.Font = [this] { FontChanged(); };
+  operations.Color = [this] { ColorChanged(); };
+  operations.ParentColor = [this] { ParentColorChanged(); };
+  operations.Text = [this] { TextChanged(); };
+  toolkit::DispatchChange(event, control, operations);
 }
 
 }  // namespace veltrum::components

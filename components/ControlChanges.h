@@ -1,5 +1,5 @@
-// The operations the control bases turn Qt's change events into, dispatched in one
-// place: a control overrides the ones it cares for.
+// The operations the control bases turn Qt's change events into (through
+// toolkit::DispatchChange): a control overrides the ones it cares for.
 #pragma once
 
 class QEvent;

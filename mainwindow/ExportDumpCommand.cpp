@@ -19,6 +19,7 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/fileops/FileCommands.h"

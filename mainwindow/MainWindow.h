@@ -1,22 +1,10 @@
-// TfrmVeltrumMain, the main window. One class, its methods spread over files by
-// concern:
-//   MainWindowCreate.cpp    creation, show, resize, close, destruction, keys
-//   MainWindowLayout.cpp    panels, pages and controls
-//   MainWindowActions.cpp   actions, shortcuts, the main menu and the pop-up menus
-//   MainWindowCaptions.cpp  the translated captions (DoFormLocalisation)
-//   MainWindowSettings.cpp  settings restore and save
-//   MainWindowTheme.cpp     the light and dark appearance
-//   MainWindowLanguage.cpp  the language command
-//   MainWindowDesktop.cpp   what the desktop commands (DesktopCommands.h) get of the window
-//   MainWindowExports.cpp   what the export commands (ExportCommands.h) get of the window
-//   MainWindowCommandStates.cpp  whether each command can run now, alike in every menu
-// Pure rules live in free functions (MainWindowRules.h) that tests call without a
-// window. UI thread only.
+// TfrmVeltrumMain, the main window: one class whose methods live in MainWindow<Concern>.cpp,
+// one file per concern (each block below names its files); the treemap pane, the desktop
+// commands and the export commands are classes of their own it owns. Pure rules are free
+// functions in MainWindowRules.h. UI thread only.
 //
-// What the window holds by value comes from small headers, one per concern (see the
-// includes below); engines, views, the treemap's tree, the started scan and the status
-// line are only declared here, so each source includes what it uses itself. The
-// members are destroyed in MainWindowCreate.cpp, which sees them all complete.
+// Engines, views, the treemap's tree and the started scan are only declared here, so each
+// source includes what it uses; MainWindowCreate.cpp, which sees them complete, destroys them.
 #pragma once
 
 #include <QLocale>
@@ -39,10 +27,7 @@
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
-#include "mainwindow/treemap/TreemapColors.h"
-#include "platform/toolkit/Color.h"
 #include "platform/toolkit/Form.h"
-#include "scan/VolumeAccess.h"
 #include "treegrid/GridNode.h"
 
 class QGridLayout;
@@ -59,8 +44,6 @@ class TNTFS_FILES;
 }
 namespace veltrum::platform {
 class MountTableWatch;
-class PortableDeviceBackend;
-struct WatchBudget;
 }
 namespace veltrum::components {
 class TPngIconList;
@@ -85,6 +68,8 @@ class TWindowSettings;
 class TfrmSelectMultiple;
 struct TLoadedTarget;
 struct TTreemapPaneHost;
+struct TViewOptions;
+struct TWindowSeams;
 struct TEngineOptions;
 struct TRowPaintStyle;
 struct TCommandFacts;
@@ -94,18 +79,27 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // First, so it goes last: every view, the treemap's tree and the grouping records point
   // into its scans.
   std::vector<TLoadedTarget> loaded_;
+  // Before the views and the file-type cache they point into.
+  std::unique_ptr<TWindowSeams> seams_;
+  std::unique_ptr<TViewOptions> viewOptions_;
+  std::vector<TScanTarget> scanTargets_;
+  QString currentDrive_;
+  QString dragDropFilename_;
+  scan::PMFT_RECORD rootRecord_ = nullptr;
+  TFileNodes fileNodes_;
+  bool scanInProgress_ = false;
+  std::vector<int> maxFilesLimits_;
+  grid::PGridNode lastChildNode_ = nullptr;
+  bool treeLoaded_ = false;
   // The folder the last scan named to watch (a dump leaves the one before).
   QString WhatToWatch;
   int CurrentPPI = 96;
   bool ShowMaxModifiedDate = false;
   bool ClosingFlag = false;
-  // The file-type cache's icons for the views (empty until the file-type table installs
-  // its cache).
-  TFileTypeIconLookup FileTypeIcon;
+  TFileTypeIconLookup FileTypeIcon;  // empty until the file-type table installs its cache
 
  public:
-  // Creates the window over the settings file `iniFileName` (FormCreate). In
-  // command-line mode the window is never shown and stores nothing.
+  // In command-line mode the window is never shown and stores nothing.
   explicit TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent = nullptr);
   ~TfrmVeltrumMain() override;
 
@@ -123,10 +117,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void saveWindowState();
 
   // The command-line target, selected and scanned once the window shows
-  // (MainWindowCommandLine.cpp). Unattended runs go without a window.
+  // (MainWindowCommandLine.cpp); its scan may have started before the window was built.
   void ProcessCommandLine();
-  // The command-line target's scan, started before the window was built; the window
-  // shows its progress and loads it once it shows.
   void TakeOverStartedScan(std::unique_ptr<TStartedScan> scan);
 
   // ---- The road of one scan (MainWindowScan.cpp, MainWindowResults.cpp, MainWindowTargets.cpp,
@@ -135,9 +127,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   enum class TScanSender { Action, Button, Drop };
   void startScan(TScanSender sender);
   void cancelScan();
-  // One busy state guards scans, tree loading and the like: while it is set another
-  // scan, a drop, a target change and a drive-list refresh wait or are ignored.
-  bool Busy() const { return ScanInProgress || busyDepth_ > 0; }
+  // While busy (a scan, tree loading, ...) other scans, drops and target changes wait or are ignored.
+  bool Busy() const { return scanInProgress_ || busyDepth_ > 0; }
   void FillDriveList();
   void RefreshDriveList();
   void onTargetSelected(int index);
@@ -145,17 +136,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void refreshTargetsAfterDriveChange();
   void UpdateDriveInfo();
   void LoadTree();
-  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck
-  // out and the totals of every affected target recomputed.
+  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck out.
   void StartFolderMonitors();
   void StopFolderMonitors();
-  // After a scan: the monitors start once the new treemap is on screen (at once when no
-  // picture is to be painted), so their walk over the tree never holds the picture up.
+  // After a scan, once the new map is on screen: the monitors' walk never holds it up.
   void StartFolderMonitorsAfterPicture();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
   void recomputeAfterRemovals();
-  // Runs a refresh still due after removals now, so that what an export writes as
-  // totals agrees with the rows it leaves out.
+  // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
   void SettlePendingRemovals();
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
   void restartElevated();
@@ -163,36 +151,29 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void UpdateWarningPanel();
   // Shows the bar while the selected target needs raw volume access this process lacks.
   void UpdateWarningBar();
-  // The entry selected in the target list, nil when none.
-  const TScanTarget* SelectedTarget() const;
+  const TScanTarget* SelectedTarget() const;  // nil when none
 
-  std::vector<TScanTarget> ScanTargets;  // parallel to cbDrive's entries
+  // The target list's entries, parallel to cbDrive's.
+  const std::vector<TScanTarget>& ScanTargets() const { return scanTargets_; }
   // The results, one per target scanned (its scan nil when that target failed).
   std::vector<TLoadedTarget>& LoadedTargets() { return loaded_; }
   const std::vector<TLoadedTarget>& LoadedTargets() const { return loaded_; }
-  // Their scans in the same order, nil for a target that failed.
   std::vector<const scan::TFinishedScan*> LoadedScans() const;
-  QString CurrentDrive;
-  QString DragDropFilename;
-  scan::PMFT_RECORD rootmft = nullptr;
-  TFileNodes FileNodes;
+  // What the results shown were read from: a path, a device or a listing's file.
+  const QString& CurrentDrive() const { return currentDrive_; }
+  void SetCurrentDrive(const QString& drive) { currentDrive_ = drive; }
+  // The CSV export or dump a dropped or chosen file names, for its target's scan.
+  const QString& DragDropFilename() const { return dragDropFilename_; }
+  void SetDragDropFilename(const QString& fileName) { dragDropFilename_ = fileName; }
+  // The first loaded target's root record, nil while none is loaded.
+  scan::PMFT_RECORD RootRecord() const { return rootRecord_; }
+  // The "[n files]" grouping records the folder tree shows.
+  const TFileNodes& FileNodes() const { return fileNodes_; }
   // The multiple-target dialog, made on first use and kept (its ticks persist).
   TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
-  // The user's budget of folder watches, which caps the monitors (platform::ReadWatchBudget
-  // unless a test hands in its own).
-  std::function<std::optional<platform::WatchBudget>()> ReadWatchBudget;
-  // Seams: where the drive list, the devices and the user folders come from, and how a
-  // path resolves to an NTFS volume that may be read raw. Tests hand in fakes.
-  std::function<TScanTargetSources()> TargetSources;
-  scan::TVolumeAccess VolumeAccess = scan::SystemVolumeAccess();
-  // The Shift key, sampled once on the UI thread when engines are made (held, it forces
-  // record-by-record table reads and plain folder enumeration), and the beep that says
-  // so. Tests hand in their own.
-  std::function<bool()> ShiftHeldNow;
-  std::function<void()> ShiftBeep;  // a scan::TShiftBeep
-  // The status line under the scan controls (lblStatus and its details link).
-  TStatusLine& StatusLine() { return *statusLine_; }
-  // The warnings of the status line whole, with every folder the scans could not read.
+  TWindowSeams& Seams() { return *seams_; }
+  TStatusLine& StatusLine() { return *statusLine_; }  // lblStatus and its details link
+  // The status line's warnings whole, with every folder the scans could not read.
   void ShowStatusWarnings();
 
   // Every action with its name, for the shortcut table and the tests.
@@ -200,29 +181,16 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   QAction* ActionByName(const QString& name) const;
 
   storage::TVlAppIniFileStorage& appStoreINI() { return *appStoreINI_; }
-  // The form storage: placement and listed properties, restored on the first show and
-  // saved on close; the window's own keys through its events.
+  // Placement and listed properties, restored on the first show and saved on close.
   storage::TVlFormStorage& fstore() { return *fstore_; }
-  // The window's section, read key by key.
-  TWindowSettings& Settings() { return *settings_; }
-  int UITheme = 0;
-  int TreeFontHeight = 12;
-  int TreeRowHeight = 21;
-  int TreeHorizontalLines = 0;
-  int TreeAltRowColors = 0;
-  int TreeDecimals = 1;
-  bool ScanInProgress = false;
-  toolkit::TColor SelectionColor = 0xC8C8C8;
-  // The treemap's palette, extension lists and colouring mode.
-  treemap::TTreemapColors TreemapColors;
-  // Cushions shaded (the treemap and the file types' swatches), or flat.
-  bool GradientEnabled = true;
-
+  TWindowSettings& Settings() { return *settings_; }  // the window's section
+  TViewOptions& ViewOptions() { return *viewOptions_; }
+  const TViewOptions& ViewOptions() const { return *viewOptions_; }
+  bool ScanInProgress() const { return scanInProgress_; }
+  void SetScanInProgress(bool running) { scanInProgress_ = running; }
   // The 256-pixel folder and drive images, decoded when rows first need large icons.
   const components::TPngIconList& LargeImages() const;
-
-  // The max-files limits: the item's limit (0 for "ALL").
-  std::vector<int> MaxFilesLimits;
+  const std::vector<int>& MaxFilesLimits() const { return maxFilesLimits_; }  // per cbMaxFiles item, 0: all
 
   // ---- Treemap and file-type table (TreemapPane.h) ----
   TTreemapPane& Treemap() { return *treemap_; }
@@ -245,11 +213,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   bool TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus);
 
   // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
-  // Where the devices come from (libmtp; tests hand in folder devices). The target list,
-  // the scan and the drive-space panel all ask this one.
-  // (platform::SystemPortableDevices unless a test hands in its own).
-  std::shared_ptr<platform::PortableDeviceBackend> PortableDevices;
-  // The conversions over PortableDevices; no devices while none could be listed at start.
+  // The conversions over the devices seam; no devices while none could be listed at start.
   TDevicePaths DevicePaths() const;
   // The size record of one scan target (a drive's space, a device's capacity).
   TDiskSizeInfo TargetSizeInfo(const TScanTarget& target, const std::string& path) const;
@@ -278,8 +242,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void clearSearch();
   // A listed name as markup with its matches marked (open characters escaped).
   QString HighlightMatch(QStringView name);
-  grid::PGridNode LastChildNode = nullptr;  // what "Select Parent" left, for "Reselect Child"
-  bool TreeLoaded = false;                  // the folder tree holds results (its tag)
+  // What "Select Parent" left, for "Reselect Child".
+  grid::PGridNode LastChildNode() const { return lastChildNode_; }
+  // The folder tree holds results.
+  bool TreeLoaded() const { return treeLoaded_; }
+  void SetTreeLoaded(bool loaded) { treeLoaded_ = loaded; }
   // The file list's build: whether the list holds one, whether one runs, its totals.
   const TFileListState& FileList() const { return *fileList_; }
 

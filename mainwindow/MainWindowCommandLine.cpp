@@ -42,7 +42,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
   const std::string named =
       platform::EncodeFileName(devices.ShellPathToDevicePath(platform::DecodeFileName(argument)));
   const exports::TCommandLineTarget chosen =
-      exports::SelectCommandLineTarget(named, CommandLineEntries(ScanTargets), Startup().Switches.HandedOverDrives(),
+      exports::SelectCommandLineTarget(named, CommandLineEntries(scanTargets_), Startup().Switches.HandedOverDrives(),
                                        exports::NativeDevicePathResolver([devices](std::u16string_view path) {
                                          return devices.ResolveDevicePath(path);
                                        }));
@@ -59,7 +59,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
     });
     return;
   }
-  const TCommandLineScan scan = CommandLineScanOf(chosen, ScanTargets);
+  const TCommandLineScan scan = CommandLineScanOf(chosen, scanTargets_);
   if (scan.EntryIndex < 0) return;
   SelectTargetByCode(scan.EntryIndex);
   platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());

@@ -21,11 +21,11 @@ namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
-  facts.Scanning = ScanInProgress || fileList_->Running();
-  facts.ResultsShown = TreeLoaded && vst->TopLevelCount() > 0;
+  facts.Scanning = scanInProgress_ || fileList_->Running();
+  facts.ResultsShown = treeLoaded_ && vst->TopLevelCount() > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();
-  facts.ChildToReselect = LastChildNode != nullptr;
+  facts.ChildToReselect = lastChildNode_ != nullptr;
   facts.HasTerminal = DesktopSeams().Launcher->HasTerminal();
   facts.HasUpdateAddress = !DesktopSeams().UpdateEndpoint->isEmpty();
   return facts;

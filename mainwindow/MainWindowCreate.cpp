@@ -33,6 +33,8 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/StartedScan.h"
@@ -70,9 +72,11 @@ QString ExceptionText(const std::exception_ptr& error) {
 
 TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent)
     : toolkit::TVlForm(parent),
-      ReadWatchBudget(platform::ReadWatchBudget),
-      PortableDevices(platform::SystemPortableDevices()),
+      seams_(std::make_unique<TWindowSeams>()),
+      viewOptions_(std::make_unique<TViewOptions>()),
       fileList_(std::make_unique<TFileListState>()) {
+  seams_->ReadWatchBudget = platform::ReadWatchBudget;
+  seams_->PortableDevices = platform::SystemPortableDevices();
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout();
   CreateActions();
@@ -125,9 +129,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     }
     FillMaxFiles();
     FillDriveList();
-    TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
-    TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
-    GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
+    viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
+    viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
+    viewOptions_->GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
     ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
     // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
     CurrentPPI = 96;
@@ -190,16 +194,16 @@ void TfrmVeltrumMain::CreateTimers() {
 void TfrmVeltrumMain::FillMaxFiles() {
   const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::system());
   cbMaxFiles->clear();
-  MaxFilesLimits.clear();
+  maxFilesLimits_.clear();
   for (const TMaxFilesItem& item : items) {
     cbMaxFiles->addItem(item.Text, item.Limit);
-    MaxFilesLimits.push_back(item.Limit);
+    maxFilesLimits_.push_back(item.Limit);
   }
 }
 
 void TfrmVeltrumMain::ApplyTreeFontHeight() {
   QFont treeFont = lblFontSize->font();
-  treeFont.setPixelSize(std::max(1, TreeFontPixels(TreeFontHeight, CurrentPPI)));
+  treeFont.setPixelSize(std::max(1, TreeFontPixels(viewOptions_->TreeFontHeight, CurrentPPI)));
   lblFontSize->setFont(treeFont);
 }
 

@@ -32,8 +32,8 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
       .FlushSettings = [this] { appStoreINI().Flush(); },
       .SelectDroppedTarget = [this](const QString& fileName, TScanTargetType kind) {
-        DragDropFilename = fileName;
-        SelectTargetByCode(FindTargetByType(ScanTargets, kind));
+        dragDropFilename_ = fileName;
+        SelectTargetByCode(FindTargetByType(scanTargets_, kind));
       },
       .ScanDroppedTarget = [this] {
         const TScanTarget* target = SelectedTarget();

@@ -4,12 +4,13 @@
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
 
 namespace veltrum::mainwindow {
 
 TDevicePaths TfrmVeltrumMain::DevicePaths() const {
-  return TDevicePaths(Startup().PortableDevicesAvailable ? PortableDevices : nullptr);
+  return TDevicePaths(Startup().PortableDevicesAvailable ? seams_->PortableDevices : nullptr);
 }
 
 TDiskSizeInfo TfrmVeltrumMain::TargetSizeInfo(const TScanTarget& target, const std::string& path) const {

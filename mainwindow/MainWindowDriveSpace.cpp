@@ -53,22 +53,22 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   lblSpaceUsedPerc->setText(texts.UsedPercent);
   lblSpaceFreePerc->setText(texts.FreePercent);
   // An entry that asks for its target shows the target it stood for.
-  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? CurrentDrive : QString());
+  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? currentDrive_ : QString());
   const TTargetKind& kind = TargetKindOf(target->Type);
   switch (kind.Panel) {
     case TPanelLook::Place:
-      lblDriveSerial->setText(CurrentDrive);
+      lblDriveSerial->setText(currentDrive_);
       lblDrive->setText(T("<Folder>"));
       break;
     case TPanelLook::Listing:
-      lblDriveSerial->setText(CurrentDrive);
+      lblDriveSerial->setText(currentDrive_);
       lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));
       lblTotalSpace->setText(notAvailable);
       lblSpaceUsed->setText(notAvailable);
       lblSpaceFree->setText(notAvailable);
       lblSpaceUsedPerc->clear();
       lblSpaceFreePerc->clear();
-      if (rootmft) lblSpaceUsed->setText(format(scan::SubtreeTotal(*rootmft, true)));
+      if (rootRecord_) lblSpaceUsed->setText(format(scan::SubtreeTotal(*rootRecord_, true)));
       break;
     case TPanelLook::Multiple:
       lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));

@@ -29,7 +29,7 @@ void TfrmVeltrumMain::restartElevated() {
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
   hide();
-  const std::optional<int> code = RestartElevated(NativePath(CurrentDrive), Startup().Switches.SwitchArguments);
+  const std::optional<int> code = RestartElevated(NativePath(currentDrive_), Startup().Switches.SwitchArguments);
   if (code) {
     close();
     return;

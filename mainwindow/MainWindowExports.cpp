@@ -6,6 +6,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/export/FileTypeTable.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -32,15 +34,15 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .RunTreemapImageDialog = [this] { return Treemap().RunTreemapImageDialog(); },
       .TreemapLook = [this](TTreemapImageRequest& request) {
         request.LabelFont = font();
-        request.Shading.GradientEnabled = GradientEnabled;
+        request.Shading.GradientEnabled = viewOptions_->GradientEnabled;
       },
-      .TreemapColors = [this]() -> treemap::TTreemapColors& { return TreemapColors; },
+      .TreemapColors = [this]() -> treemap::TTreemapColors& { return viewOptions_->TreemapColors; },
       .SizeFormat = [this] { return SizeFormat(); },
       .SelectedTarget = [this] { return SelectedTarget(); },
-      .VolumeAccess = [this]() -> const scan::TVolumeAccess& { return VolumeAccess; },
+      .VolumeAccess = [this]() -> const scan::TVolumeAccess& { return seams_->VolumeAccess; },
       .SampleShiftKey = [this](exports::TDumpSeams& seams) {
-        seams.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
-        seams.ShiftBeep = ShiftBeep;
+        seams.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
+        seams.ShiftBeep = seams_->ShiftBeep;
       },
       .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
       .Settings = [this]() -> TWindowSettings& { return Settings(); },

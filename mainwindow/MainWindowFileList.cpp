@@ -141,7 +141,7 @@ void TfrmVeltrumMain::onPageChanged() {
 }
 
 void TfrmVeltrumMain::GetLargestFiles() {
-  if (!TreeLoaded || fileList_->Running() || ScanInProgress) return;
+  if (!treeLoaded_ || fileList_->Running() || scanInProgress_) return;
   const int limit = std::max(0, cbMaxFiles->currentData().toInt());
   fileList_->Start();
   TBuildScope building(*fileList_, busyDepth_, [this] { ShowCommandStates(); });
@@ -174,7 +174,7 @@ void TfrmVeltrumMain::GetLargestFiles() {
   const TCellFormat format{SizeFormat(), QLocale(), vstFiles->SortColumn() == list_column::Allocated};
   FitNumberColumns(*vstFiles, lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TTreeNodeData* data = NodeData(*vstFiles, node);
-    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, rootmft, format) : QString();
+    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, rootRecord_, format) : QString();
   });
   fileList_->MarkBuilt();
   UpdateFilesStatus();
@@ -248,19 +248,19 @@ void TfrmVeltrumMain::paintFileListRow(const grid::TGTPaintInfo& info) {
     return;
   }
   if (column == list_column::Percent && !ShowsNoFigures(record)) {
-    DrawPercentBar(painter, info.CellRect, 0, PercentOfDrive(record, rootmft, format.AllocatedSort),
+    DrawPercentBar(painter, info.CellRect, 0, PercentOfDrive(record, rootRecord_, format.AllocatedSort),
                    BarColor(0, style.Dark), style.Dark);
   } else if (column == list_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;
-  DrawCellText(painter, text, FileListCellText(record, column, rootmft, format), right, record.Deleted);
+  DrawCellText(painter, text, FileListCellText(record, column, rootRecord_, format), right, record.Deleted);
 }
 
 void TfrmVeltrumMain::ClearViewState() {
   // "Reselect Child" must never reach a node of the cleared tree.
-  LastChildNode = nullptr;
-  TreeLoaded = false;
+  lastChildNode_ = nullptr;
+  treeLoaded_ = false;
   fileList_->Clear();
   UpdateFilesStatus();
   // Selection and the path under the pointer: neither belongs to the new results.
@@ -271,7 +271,7 @@ void TfrmVeltrumMain::ClearViewState() {
 }
 
 void TfrmVeltrumMain::ViewsLoaded() {
-  TreeLoaded = true;
+  treeLoaded_ = true;
   // The numbers of the rows a scan shows fit their columns ("1,438,862", not "…38,862").
   const TCellFormat format{SizeFormat(), QLocale(), vst->SortColumn() == tree_column::Allocated};
   FitNumberColumns(*vst, lblFontSize->font(), [&](grid::PGridNode node, int column) {

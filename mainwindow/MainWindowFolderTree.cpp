@@ -15,6 +15,7 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
@@ -43,7 +44,7 @@ bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
 formatting::TSizeFormat TfrmVeltrumMain::SizeFormat() const {
   using formatting::TDisplayUnit;
   formatting::TSizeFormat format;
-  format.TreeDecimals = TreeDecimals;
+  format.TreeDecimals = viewOptions_->TreeDecimals;
   const QAction* checked = DisplayUnits ? DisplayUnits->checkedAction() : nullptr;
   if (checked == actDisplayBytes) format.Unit = TDisplayUnit::Bytes;
   if (checked == actDisplayKB) format.Unit = TDisplayUnit::KB;
@@ -60,7 +61,7 @@ TRowPaintStyle TfrmVeltrumMain::RowPaintStyle(const TTreeGridView& view) const {
   style.Font = lblFontSize->font();
   style.Palette = QApplication::palette();
   style.Dark = DarkAppearance;
-  style.AlternateRows = TreeAltRowColors > 0;
+  style.AlternateRows = viewOptions_->TreeAltRowColors > 0;
   style.TextMargin = view.TextMargin();
   style.RowHeight = vst->RowHeight();
   style.SmallImages = pImages;
@@ -87,7 +88,7 @@ void TfrmVeltrumMain::SetStatusText(QStatusBar* bar, int panel, const QString& t
 void TfrmVeltrumMain::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
-  InstallRowNodes(*vst, FileNodes, [this](grid::PGridNode node) { Treemap().KeepCellsOfNewChildren(node); });
+  InstallRowNodes(*vst, fileNodes_, [this](grid::PGridNode node) { Treemap().KeepCellsOfNewChildren(node); });
   vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
   vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
                            int& result) { result = CompareFolderNodes(*tree, a, b, column); };
@@ -99,8 +100,8 @@ void TfrmVeltrumMain::InstallTreeDrawing() {
   vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
     UpdateTreeSelectionStatus();
     if (pbTreemap) pbTreemap->update();
-    if (!reselectingChild_ && LastChildNode != nullptr && node != LastChildNode) {
-      LastChildNode = nullptr;
+    if (!reselectingChild_ && lastChildNode_ != nullptr && node != lastChildNode_) {
+      lastChildNode_ = nullptr;
       ShowCommandStates();
     }
   };
@@ -201,7 +202,7 @@ void TfrmVeltrumMain::UpdateTreeSelectionStatus() {
 void TfrmVeltrumMain::selectParent() {
   grid::PGridNode focused = vst->FocusedNode();
   if (focused == nullptr) return;
-  LastChildNode = focused;
+  lastChildNode_ = focused;
   reselectingChild_ = true;
   vst->ClearSelection();
   grid::PGridNode parent = focused->Parent;
@@ -220,13 +221,13 @@ void TfrmVeltrumMain::selectParent() {
 }
 
 void TfrmVeltrumMain::reselectChild() {
-  if (LastChildNode == nullptr) return;
+  if (lastChildNode_ == nullptr) return;
   reselectingChild_ = true;
   vst->ClearSelection();
-  vst->SetSelected(LastChildNode, true);
-  vst->SetFocusedNode(LastChildNode);
-  vst->ScrollIntoView(LastChildNode, false, false);
-  LastChildNode = nullptr;
+  vst->SetSelected(lastChildNode_, true);
+  vst->SetFocusedNode(lastChildNode_);
+  vst->ScrollIntoView(lastChildNode_, false, false);
+  lastChildNode_ = nullptr;
   reselectingChild_ = false;
   ShowCommandStates();
 }

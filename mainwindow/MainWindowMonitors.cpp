@@ -17,6 +17,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FolderMon.h"
@@ -65,7 +66,7 @@ void TfrmVeltrumMain::StartFolderMonitors() {
   auto mainThread = std::make_shared<toolkit::QtMainThread>();
   // The watches come out of a budget every program of the user shares: the monitors
   // take at most their cap, the levels nearest the top first.
-  const std::optional<platform::WatchBudget> budget = ReadWatchBudget ? ReadWatchBudget() : std::nullopt;
+  const std::optional<platform::WatchBudget> budget = seams_->ReadWatchBudget ? seams_->ReadWatchBudget() : std::nullopt;
   const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
   const std::size_t share = loaded_.empty() ? cap : cap / loaded_.size();
   bool capped = false;
@@ -103,7 +104,7 @@ void TfrmVeltrumMain::StartFolderMonitorsAfterPicture() {
 }
 
 void TfrmVeltrumMain::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
-  if (CurrentDrive.isEmpty() || Busy()) return;
+  if (currentDrive_.isEmpty() || Busy()) return;
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
@@ -133,9 +134,9 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
     target.Scan->RecalculateTotals();
     if (target.Scan->Root() != nullptr) target.Size.usedspace = target.Scan->AllocatedTotal();
   }
-  for (std::size_t i = 0; i < FileNodes.Records.size(); ++i) {
-    scan::TMFT_RECORD& group = *FileNodes.Records[i];
-    const TTreeNodeData* data = NodeData(*vst, FileNodes.Nodes[i]);
+  for (std::size_t i = 0; i < fileNodes_.Records.size(); ++i) {
+    scan::TMFT_RECORD& group = *fileNodes_.Records[i];
+    const TTreeNodeData* data = NodeData(*vst, fileNodes_.Nodes[i]);
     if (!data || !data->ParentMFTRecord) continue;
     scan::SetGroupingTotals(group, *data->ParentMFTRecord);
   }

@@ -23,7 +23,7 @@ std::vector<const scan::TFinishedScan*> TfrmVeltrumMain::LoadedScans() const {
 void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
   ClearScanResults();
   loaded_ = std::move(fresh.Targets);
-  CurrentDrive = fresh.CurrentDrive;
+  currentDrive_ = fresh.CurrentDrive;
   WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
   vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
@@ -32,9 +32,9 @@ void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
 }
 
 void TfrmVeltrumMain::KeepShownResults() {
-  if (resultsEntry_) SelectTargetByCode(FindSameTarget(ScanTargets, *resultsEntry_));
+  if (resultsEntry_) SelectTargetByCode(FindSameTarget(scanTargets_, *resultsEntry_));
   UpdateDriveInfo();
-  if (TreeLoaded) StartFolderMonitors();
+  if (treeLoaded_) StartFolderMonitors();
 }
 
 // The row a rescan selected again, else the first target's root row, is the current

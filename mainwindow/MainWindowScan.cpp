@@ -28,6 +28,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
 #include "mainwindow/StartedScan.h"
@@ -60,8 +61,8 @@ class TBusyScope {
 
 const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
   const int index = cbDrive->currentIndex();
-  if (index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return nullptr;
-  return &ScanTargets[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= scanTargets_.size()) return nullptr;
+  return &scanTargets_[static_cast<std::size_t>(index)];
 }
 
 // Step 4 of the command: the path a target stands for; false stops the command.
@@ -71,8 +72,8 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
     case TTargetPick::Folder:
       if (sender == TScanSender::Button)
         path = NativePath(ScanPickers().SelectFolder(this, T("Select Folder"),
-                                                     QFileInfo(CurrentDrive).isDir() ? CurrentDrive : QString()));
-      else path = NativePath(CurrentDrive);
+                                                     QFileInfo(currentDrive_).isDir() ? currentDrive_ : QString()));
+      else path = NativePath(currentDrive_);
       return !path.empty();
     case TTargetPick::OwnPath:
       path = target.RootPath;
@@ -81,7 +82,7 @@ bool TfrmVeltrumMain::ResolveTarget(TScanSender sender, const TScanTarget& targe
       return true;
     case TTargetPick::File: {
       if (sender == TScanSender::Drop) {
-        path = NativePath(DragDropFilename);
+        path = NativePath(dragDropFilename_);
         return !path.empty();
       }
       const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
@@ -124,7 +125,7 @@ void TfrmVeltrumMain::ScanFinished() {
   btnCancel->setVisible(false);
   if (btnRestart) btnRestart->setEnabled(true);
   if (panSearch) panSearch->setEnabled(true);
-  ScanInProgress = false;
+  scanInProgress_ = false;
   ShowCommandStates();
   update();
   platform::DebugLog("Scan complete");
@@ -137,10 +138,10 @@ void TfrmVeltrumMain::ClearScanResults() {
   vstFiles->Clear();
   vstExt->Clear();
   ClearViewState();
-  rootmft = nullptr;
+  rootRecord_ = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
-  FileNodes.Clear();
+  fileNodes_.Clear();
   loaded_.clear();
   unloadedDriveSpace_.reset();
   QApplication::restoreOverrideCursor();
@@ -213,7 +214,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   LoadTree();
   vst->SortTree(vst->SortColumn(), vst->SortDescending() ? grid::sdDescending : grid::sdAscending);
   scanProgress->setValue(100);
-  rootmft = !loaded_.empty() && loaded_.front().Scan ? loaded_.front().Scan->Root() : nullptr;
+  rootRecord_ = !loaded_.empty() && loaded_.front().Scan ? loaded_.front().Scan->Root() : nullptr;
   UpdateDriveInfo();
   StatusLine().Show(
       [elapsedMs] {
@@ -221,7 +222,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
             .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
       },
       scanWarnings_);
-  ScanInProgress = false;
+  scanInProgress_ = false;
   Treemap().DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
   ViewsLoaded();
@@ -233,7 +234,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
 std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
   if (!frmSelectMultiple_) frmSelectMultiple_ = new TfrmSelectMultiple(*appStoreINI_, this);
   if (sender == TScanSender::Button) {
-    frmSelectMultiple_->LoadList(ScanTargets);
+    frmSelectMultiple_->LoadList(scanTargets_);
     if (RunModalDialog(*frmSelectMultiple_) != QDialog::Accepted) return {};
   }
   std::vector<TScanTarget> targets = frmSelectMultiple_->TickedTargets();
@@ -241,19 +242,19 @@ std::vector<TScanTarget> TfrmVeltrumMain::MultipleTargets(TScanSender sender) {
   for (TScanTarget& target : targets) {
     // A user folder that is a drive's root is scanned as that drive.
     if (target.Type != DT_USERFOLDER) continue;
-    const int drive = FindDriveTarget(ScanTargets, target.RootPath);
-    if (drive >= 0) target = ScanTargets[static_cast<std::size_t>(drive)];
+    const int drive = FindDriveTarget(scanTargets_, target.RootPath);
+    if (drive >= 0) target = scanTargets_[static_cast<std::size_t>(drive)];
   }
   return targets;
 }
 
 TEngineOptions TfrmVeltrumMain::EngineOptions() const {
   TEngineOptions options;
-  options.Volumes = VolumeAccess;
-  options.Devices = PortableDevices;
+  options.Volumes = seams_->VolumeAccess;
+  options.Devices = seams_->PortableDevices;
   // Here, on the UI thread: no scan thread ever asks the keyboard.
-  options.ShiftHeld = ShiftHeldNow && ShiftHeldNow();
-  options.ShiftBeep = ShiftBeep;
+  options.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
+  options.ShiftBeep = seams_->ShiftBeep;
   options.ShowMaxModifiedDate = ShowMaxModifiedDate;
   return options;
 }
@@ -290,17 +291,18 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
   const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
-    TBusyScope resolving(ScanInProgress);  // a picker's own loop must not start a second scan
+    TBusyScope resolving(scanInProgress_);  // a picker's own loop must not start a second scan
     std::string path;
     if (target.Type == DT_MULTIPLE) {
       targets = MultipleTargets(sender);
     } else if (ResolveTarget(sender, target, path)) {
       target.RootPath = path;
       // A drive root picked as a folder is scanned as that drive.
-      const int drive = target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(ScanTargets, path) : -1;
+      const int drive =
+          target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(scanTargets_, path) : -1;
       if (drive >= 0) {
         SelectTargetByCode(drive);
-        target = ScanTargets[static_cast<std::size_t>(drive)];
+        target = scanTargets_[static_cast<std::size_t>(drive)];
       }
       targets.push_back(target);
     }
@@ -321,7 +323,7 @@ TfrmVeltrumMain::TViewPlaces TfrmVeltrumMain::LeaveViews() {
 
 void TfrmVeltrumMain::RunScan(std::span<const TScanTarget> targets, const TViewPlaces& places,
                               std::unique_ptr<TStartedScan> started) {
-  ScanInProgress = true;
+  scanInProgress_ = true;
   EnterScanningState();
   bool loaded = false;
   bool adopted = false;
@@ -397,8 +399,8 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
   connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
   connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
-  ShiftHeldNow = ShiftHeldOnKeyboard;
-  ShiftBeep = [] { QApplication::beep(); };
+  seams_->ShiftHeldNow = ShiftHeldOnKeyboard;
+  seams_->ShiftBeep = [] { QApplication::beep(); };
 }
 
 }  // namespace veltrum::mainwindow

@@ -86,7 +86,7 @@ void TfrmVeltrumMain::applySearchFilter() {
     return;
   }
   timFilter->stop();
-  TreeLoaded = true;
+  treeLoaded_ = true;
   GetLargestFiles();
 }
 

@@ -24,6 +24,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/formatting/RecordText.h"
@@ -136,7 +137,7 @@ void TfrmVeltrumMain::RestoreViewOptions() {
   if (maxFiles == kUnread) maxFiles = store.ValueExists(u"maxfiles") ? 0 : 1000;
   std::vector<TMaxFilesItem> items;
   for (int i = 0; i < cbMaxFiles->count(); ++i)
-    items.push_back({cbMaxFiles->itemText(i), MaxFilesLimits[static_cast<std::size_t>(i)]});
+    items.push_back({cbMaxFiles->itemText(i), maxFilesLimits_[static_cast<std::size_t>(i)]});
   cbMaxFiles->setCurrentIndex(MaxFilesIndexFor(maxFiles, items));
   const int page = store.ReadInteger(u"pageindex", 0);
   if (page >= 0 && page < pageTabs->count()) pageTabs->setCurrentIndex(page);
@@ -147,19 +148,20 @@ void TfrmVeltrumMain::RestoreViewOptions() {
   const treemap::TTM_PALLETE defaults = treemap::DefaultTreemapPalette();
   for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
     const auto entry = static_cast<std::size_t>(i);
-    TreemapColors.tm_pallete[entry] = store.ReadInteger(treemap::TreemapColorKey(i).toStdU16String(), defaults[entry]);
+    viewOptions_->TreemapColors.tm_pallete[entry] =
+        store.ReadInteger(treemap::TreemapColorKey(i).toStdU16String(), defaults[entry]);
   }
   // Lists 1..12 from the settings; list 13 is always empty.
   for (int n = 1; n < treemap::kTreemapPaletteSize; ++n) {
-    TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
+    viewOptions_->TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
         treemap::TreemapExtensionListKey(n).toStdU16String(), treemap::DefaultTreemapExtensionList(n));
   }
-  TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
-  TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
-  TreemapColors.LoadFixedExtColors();
-  TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
-  TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
-  TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
+  viewOptions_->TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
+  viewOptions_->TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
+  viewOptions_->TreemapColors.LoadFixedExtColors();
+  viewOptions_->TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
+  viewOptions_->TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
+  viewOptions_->TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
 }
 
 void TfrmVeltrumMain::RestoreWindowSize() {
@@ -176,15 +178,15 @@ void TfrmVeltrumMain::restoreWindowState() {
   RestoreColumnLayout();
   RestoreViewOptions();
   TWindowSettings& store = *settings_;
-  store.WriteInteger(u"fontheight4", TreeFontHeight);
-  store.WriteInteger(u"rowheight4", TreeRowHeight);
+  store.WriteInteger(u"fontheight4", viewOptions_->TreeFontHeight);
+  store.WriteInteger(u"rowheight4", viewOptions_->TreeRowHeight);
   store.WriteInteger(u"ShowMaxModifiedDate", ShowMaxModifiedDate ? 1 : 0);
-  store.WriteInteger(u"showhorizontallines", TreeHorizontalLines);
-  store.WriteInteger(u"altrowcolors", TreeAltRowColors);
-  store.WriteInteger(u"decimalplaces", TreeDecimals);
-  store.WriteInteger(u"gradientenabled", GradientEnabled ? 1 : 0);
+  store.WriteInteger(u"showhorizontallines", viewOptions_->TreeHorizontalLines);
+  store.WriteInteger(u"altrowcolors", viewOptions_->TreeAltRowColors);
+  store.WriteInteger(u"decimalplaces", viewOptions_->TreeDecimals);
+  store.WriteInteger(u"gradientenabled", viewOptions_->GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
-  const int rowHeight = MulDiv(TreeRowHeight, CurrentPPI, 96);
+  const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
   RestoreWindowSize();
   // The form storage set the panels' sizes; the splitters hold them, in the window at
   // the size it takes. From now on the map shares in the height the window gains or
@@ -200,7 +202,8 @@ void TfrmVeltrumMain::restoreWindowState() {
     grid->SetHeaderFont(lblFontSize->font());
     grid->SetRowHeight(rowHeight);
   }
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->SetHorizontalGridLines(TreeHorizontalLines > 0);
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt})
+    grid->SetHorizontalGridLines(viewOptions_->TreeHorizontalLines > 0);
   // Nothing is registered with the desktop until the user turns the option on.
   actWindowsContextMenu->setChecked(store.ReadBoolean(u"actWindowsContextMenu_Checked", false));
   ShowCommandStates();
@@ -216,7 +219,7 @@ void TfrmVeltrumMain::saveWindowState() {
   TWindowSettings& store = *settings_;
   SaveColumnLayout();
   if (cbMaxFiles->currentIndex() < 0) cbMaxFiles->setCurrentIndex(0);
-  store.WriteInteger(u"maxfiles", MaxFilesLimits.at(static_cast<std::size_t>(cbMaxFiles->currentIndex())));
+  store.WriteInteger(u"maxfiles", maxFilesLimits_.at(static_cast<std::size_t>(cbMaxFiles->currentIndex())));
   if (pageTabs->currentIndex() <= 2) store.WriteInteger(u"pageindex", pageTabs->currentIndex());
   store.WriteString(u"language", Startup().InterfaceLanguage);
   store.WriteBoolean(u"showtreemap", actShowTreemap->isChecked());
@@ -226,7 +229,7 @@ void TfrmVeltrumMain::saveWindowState() {
   // "color12" keeps what the colours dialog wrote.
   for (int i = 0; i < treemap::kOtherFilesEntry; ++i) {
     store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),
-                       TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
+                       viewOptions_->TreemapColors.tm_pallete[static_cast<std::size_t>(i)]);
   }
   store.WriteBoolean(u"actWindowsContextMenu_Checked", actWindowsContextMenu->isChecked());
 }

@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/DebugLog.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
@@ -24,7 +25,7 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
   AddDriveSources(scan::TDriveTable::Current(), Startup().Switches.HandedOverDrives(), sources);
   if (Startup().PortableDevicesAvailable) {
     try {
-      scan::TDeviceManager devices(PortableDevices);
+      scan::TDeviceManager devices(seams_->PortableDevices);
       sources.DeviceNames = PortableDeviceNames(devices);
     } catch (const std::exception&) {
       // No device list this time; the drives and folders still come.
@@ -45,7 +46,7 @@ void TfrmVeltrumMain::ListPortableDevices() {
   devicesListed_ = true;
   int count = 0;
   try {
-    scan::TDeviceManager manager(PortableDevices);
+    scan::TDeviceManager manager(seams_->PortableDevices);
     manager.RefreshDevices();
     count = manager.DeviceCount();
     Startup().PortableDevicesAvailable = true;
@@ -57,14 +58,14 @@ void TfrmVeltrumMain::ListPortableDevices() {
 }
 
 void TfrmVeltrumMain::FillDriveList() {
-  TScanTargetSources sources = TargetSources ? TargetSources() : DefaultTargetSources();
-  ScanTargets = BuildScanTargets(sources, T);
+  TScanTargetSources sources = seams_->TargetSources ? seams_->TargetSources() : DefaultTargetSources();
+  scanTargets_ = BuildScanTargets(sources, T);
   const bool wasSelecting = selectingByCode_;
   selectingByCode_ = true;
   cbDrive->clear();
-  for (const TScanTarget& target : ScanTargets) cbDrive->addItem(target.Text);
-  cbDrive->setMaxVisibleItems(DropDownLineCount(static_cast<int>(ScanTargets.size())));
-  cbDrive->setCurrentIndex(DefaultTargetIndex(ScanTargets));
+  for (const TScanTarget& target : scanTargets_) cbDrive->addItem(target.Text);
+  cbDrive->setMaxVisibleItems(DropDownLineCount(static_cast<int>(scanTargets_.size())));
+  cbDrive->setCurrentIndex(DefaultTargetIndex(scanTargets_));
   selectingByCode_ = wasSelecting;
 }
 
@@ -76,7 +77,7 @@ void TfrmVeltrumMain::RefreshDriveList() {
   }
   const TScanTarget kept = *selected;
   FillDriveList();
-  SelectTargetByCode(FindSameTarget(ScanTargets, kept));
+  SelectTargetByCode(FindSameTarget(scanTargets_, kept));
 }
 
 void TfrmVeltrumMain::SelectTargetByCode(int index) {
@@ -87,8 +88,8 @@ void TfrmVeltrumMain::SelectTargetByCode(int index) {
 }
 
 void TfrmVeltrumMain::onTargetSelected(int index) {
-  if (selectingByCode_ || Busy() || index < 0 || static_cast<std::size_t>(index) >= ScanTargets.size()) return;
-  const TScanTarget& target = ScanTargets[static_cast<std::size_t>(index)];
+  if (selectingByCode_ || Busy() || index < 0 || static_cast<std::size_t>(index) >= scanTargets_.size()) return;
+  const TScanTarget& target = scanTargets_[static_cast<std::size_t>(index)];
   const bool fixedEntry = TargetKindOf(target.Type).FixedEntry != nullptr;
   if (!fixedEntry && !actAutoScan->isChecked()) return;
   // Once the list's key or click has been handled: Return chooses the entry while the
@@ -99,7 +100,7 @@ void TfrmVeltrumMain::onTargetSelected(int index) {
 
 void TfrmVeltrumMain::SelectFixedTarget(TScanTargetType type) {
   if (Busy()) return;
-  SelectTargetByCode(FindTargetByType(ScanTargets, type));
+  SelectTargetByCode(FindTargetByType(scanTargets_, type));
   startScan(TScanSender::Button);
 }
 
@@ -107,11 +108,11 @@ void TfrmVeltrumMain::refreshTargetsAfterDriveChange() {
   // Rebuilding now would pull the list from under a running scan: try again later.
   if (Busy()) return;
   timNewDrive->stop();
-  const std::vector<TScanTarget> before = ScanTargets;
+  const std::vector<TScanTarget> before = scanTargets_;
   const bool nothingSelected = SelectedTarget() == nullptr;
   RefreshDriveList();
   if (nothingSelected) {
-    const int arrived = FindNewDrive(before, ScanTargets);
+    const int arrived = FindNewDrive(before, scanTargets_);
     if (arrived >= 0) SelectTargetByCode(arrived);
   }
   UpdateDriveInfo();

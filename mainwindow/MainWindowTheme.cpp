@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
@@ -14,18 +15,18 @@
 namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
-  UITheme = NormaliseUITheme(forcetheme == -1 ? settings_->ReadInteger(u"uitheme", 0) : forcetheme);
-  DarkAppearance = DarkAppearanceFor(UITheme, UITheme == 0 && IsDesktopDarkMode());
+  viewOptions_->UITheme = NormaliseUITheme(forcetheme == -1 ? settings_->ReadInteger(u"uitheme", 0) : forcetheme);
+  DarkAppearance = DarkAppearanceFor(viewOptions_->UITheme, viewOptions_->UITheme == 0 && IsDesktopDarkMode());
   ApplyAppearance(*qApp, DarkAppearance);
-  SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());
+  viewOptions_->SelectionColor = SelectionColorFor(DarkAppearance, QApplication::palette());
   if (DarkAppearance) {
-    updatePanelGradient->SetEndColor(SelectionColor);
-    updatePanelGradient->SetStartColor(formatting::ScaleLuminance(SelectionColor, 0.8));
+    updatePanelGradient->SetEndColor(viewOptions_->SelectionColor);
+    updatePanelGradient->SetStartColor(formatting::ScaleLuminance(viewOptions_->SelectionColor, 0.8));
   } else {
     updatePanelGradient->SetEndColor(toolkit::clWhite);
     updatePanelGradient->SetStartColor(0x00FFFF);
   }
-  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(SelectionColor);
+  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(viewOptions_->SelectionColor);
   brandGradient->setVisible(!DarkAppearance);
   scanPanelGradient->setVisible(!DarkAppearance);
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewSelection.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 
@@ -27,11 +28,11 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .ShownSizes = [this] { return ShownSizes(); },
       .SizeFormat = [this] { return SizeFormat(); },
       .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
-      .Colors = TreemapColors,
-      .GradientEnabled = GradientEnabled,
+      .Colors = viewOptions_->TreemapColors,
+      .GradientEnabled = viewOptions_->GradientEnabled,
       .PixelsPerInch = CurrentPPI,
-      .TreeRowHeight = TreeRowHeight,
-      .UITheme = UITheme,
+      .TreeRowHeight = viewOptions_->TreeRowHeight,
+      .UITheme = viewOptions_->UITheme,
       .ApplyTheme = [this](int theme) { SetupVeltrumTheme(theme); },
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
       .Store = [this]() -> storage::TVlAppIniFileStorage& { return appStoreINI(); },

@@ -179,7 +179,7 @@ class TScreenCheck : public QObject {
       if (timer->isActive() && !timer->objectName().isEmpty()) timers << timer->objectName();
     }
     return {{QStringLiteral("busy"), window_.Busy()},
-            {QStringLiteral("loaded"), window_.TreeLoaded},
+            {QStringLiteral("loaded"), window_.TreeLoaded()},
             {QStringLiteral("active"), window_.isActiveWindow()},
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
             {QStringLiteral("target"), ShownText(*window_.cbDrive)},

@@ -93,12 +93,12 @@ rule extension-length platform/PathParts.h \
   'bool ValidExt(const QString& ext) { return !ext.isEmpty() && ext.size() < 16; }' \
   'call platform::IsValidExtLength'
 
-# Qt's change events turned into a control's change operations: the control bases share
-# one dispatcher; the tree-grid, which links no components, reacts to its own.
-rule change-events 'components/ControlChanges.cpp treegrid/TreeView.cpp' \
-  'case[[:space:]]+QEvent::(EnabledChange|FontChange|PaletteChange|WindowTitleChange)' \
+# Qt's change events turned into a control's change operations: the control bases and
+# the tree-grid share one dispatcher.
+rule change-events platform/toolkit/ChangeEvents.cpp \
+  'case[[:space:]]+QEvent::(EnabledChange|FontChange|PaletteChange|WindowTitleChange|StyleChange|ThemeChange|LayoutDirectionChange)' \
   'case QEvent::FontChange:' \
-  'derive from components::TControlChanges and call NotifyChange'
+  'call toolkit::DispatchChange (platform/toolkit/ChangeEvents.h)'
 
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).

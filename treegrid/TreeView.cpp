@@ -2,6 +2,7 @@
 // growth of the row height with the font, scaling, and the window steps: the header
 // in the top viewport margin, frame and scroll-bar policies, the first show.
 #include "treegrid/BaseGridTree.h"
+#include "platform/toolkit/ChangeEvents.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -402,36 +403,28 @@ void TBaseGridTree::resizeEvent(QResizeEvent* event) {
 
 void TBaseGridTree::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  switch (event->type()) {
-    case QEvent::FontChange:
-      FHeader->ParentFontChanged();
-      if (!FLoading && HandleAllocated()) {
-        AdjustHeightToFont(false);
-        InvalidateTree();
-      }
-      break;
-    case QEvent::PaletteChange:
-      // System colours resolve against the new palette; buttons carry colours too.
-      if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
-      FHeader->Invalidate(nullptr);
+  toolkit::TChangeOperations operations;
+  operations.Font = [this] {
+    FHeader->ParentFontChanged();
+    if (!FLoading && HandleAllocated()) {
+      AdjustHeightToFont(false);
       InvalidateTree();
-      break;
-    case QEvent::StyleChange:
-    case QEvent::ThemeChange:
-      StyleOrThemeChanged(event->type() == QEvent::ThemeChange);
-      break;
-    case QEvent::LayoutDirectionChange:
-      FEffectiveOffsetX = UseRightToLeftAlignment()
-                              ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
-                              : std::max(0, -FOffsetX);
-      FHeader->Invalidate(nullptr);
-      break;
-    case QEvent::EnabledChange:
-      update();
-      break;
-    default:
-      break;
-  }
+    }
+  };
+  operations.Color = [this] {
+    // System colours resolve against the new palette; buttons carry colours too.
+    if (FWindowCreated) BuildButtonsAndLineBrush(true, false);
+    FHeader->Invalidate(nullptr);
+    InvalidateTree();
+  };
+  operations.StyleOrTheme = [this](bool themeChange) { StyleOrThemeChanged(themeChange); };
+  operations.LayoutDirection = [this] {
+    FEffectiveOffsetX = UseRightToLeftAlignment() ? std::max(0, static_cast<int>(FRangeX) + FOffsetX - ClientWidth())
+                                                  : std::max(0, -FOffsetX);
+    FHeader->Invalidate(nullptr);
+  };
+  operations.Enabled = [this] { update(); };
+  toolkit::DispatchChange(*event, *this, operations);
 }
 
 // ---- The header window ------------------------------------------------------------------

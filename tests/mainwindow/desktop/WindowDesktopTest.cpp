@@ -65,7 +65,7 @@ class WindowDesktop : public test::WindowTest {
     pickers.SelectFolder = [tree](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
     SetScanPickers(pickers);
     auto window = MakeWindow();
-    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_FOLDER));
     window->btnScan->click();
     window->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
     return window;
@@ -141,7 +141,7 @@ class WindowDrop : public test::WindowTest {
     return drop.isAccepted();
   }
   bool Scanned() {
-    return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive == QString::fromStdString(Csv());
+    return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive() == QString::fromStdString(Csv());
   }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
@@ -151,10 +151,10 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
   const QString csv = QString::fromStdString(Csv());
   for (QWidget* target : {static_cast<QWidget*>(window_.get()), window_->vst->viewport()}) {
     window_->vst->Clear();
-    window_->CurrentDrive.clear();
+    window_->SetCurrentDrive({});
     window_->cbDrive->setCurrentIndex(-1);
     EXPECT_TRUE(Drop(target, {csv, QString::fromStdString(Folder() + "/other.mft")}));
-    EXPECT_EQ(window_->DragDropFilename, csv);
+    EXPECT_EQ(window_->DragDropFilename(), csv);
     EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
     EXPECT_TRUE(window_->timDoDragDrop->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Scanned(); }, 10000)) << target->objectName().toStdString();
@@ -177,12 +177,12 @@ TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
     window_->pageTabs->setCurrentWidget(page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible(); }, 5000));
     EXPECT_FALSE(Drop(target, {csv}, Qt::MoveAction)) << target->parent()->objectName().toStdString();
-    EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+    EXPECT_TRUE(window_->DragDropFilename().isEmpty());
     // The same drag that allows a copy is taken, and the source told "copied".
     EXPECT_TRUE(Drop(target, {csv})) << target->parent()->objectName().toStdString();
-    EXPECT_EQ(window_->DragDropFilename, csv);
+    EXPECT_EQ(window_->DragDropFilename(), csv);
     window_->timDoDragDrop->stop();
-    window_->DragDropFilename.clear();
+    window_->SetDragDropFilename({});
   }
 }
 
@@ -191,12 +191,12 @@ TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
   veltrum::testing::WriteText(txt.toStdString(), "x");
   Drop(window_.get(), {txt});
   Drop(window_.get(), {QString::fromStdString(Folder())});  // a folder
-  EXPECT_TRUE(window_->DragDropFilename.isEmpty());
-  window_->ScanInProgress = true;  // what a running scan sets
+  EXPECT_TRUE(window_->DragDropFilename().isEmpty());
+  window_->SetScanInProgress(true);  // what a running scan sets
   Drop(window_.get(), {QString::fromStdString(Csv())});
-  EXPECT_TRUE(window_->DragDropFilename.isEmpty());
+  EXPECT_TRUE(window_->DragDropFilename().isEmpty());
   EXPECT_FALSE(window_->timDoDragDrop->isActive());
-  window_->ScanInProgress = false;
+  window_->SetScanInProgress(false);
 }
 
 class WindowUpdate : public test::WindowTest {

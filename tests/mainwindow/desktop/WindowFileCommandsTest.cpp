@@ -42,7 +42,7 @@ class WindowFileCommands : public test::WindowTest {
     pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(Tree()); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->btnScan->click();
     ASSERT_EQ(window_->vst->TopLevelCount(), 1);
     // Several nodes are selected below, whatever the view's own options.
@@ -142,8 +142,8 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
                      << "\"" << Tree() << "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
                      << "\"" << Tree() << "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
                      << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_CSVFILE));
-  window_->DragDropFilename = QString::fromStdString(csv);
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
+  window_->SetDragDropFilename(QString::fromStdString(csv));
   window_->startScan(TfrmVeltrumMain::TScanSender::Drop);
   ASSERT_NE(Node("a/y.bin"), nullptr);
 
@@ -190,7 +190,7 @@ TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   TScanPickers pickers;
   pickers.SelectFolder = [exports](QWidget*, const QString&, const QString&) { return QString::fromStdString(exports); };
   SetScanPickers(pickers);
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
   window_->btnScan->click();
   const grid::PGridNode grown =
       FindNodeByPath(*window_->vst, QString::fromStdString(exports + "/grown.bin").toStdU16String());

@@ -29,6 +29,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/WindowSeams.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
 #include "tests/mainwindow/window/WindowFixture.h"
@@ -45,7 +46,7 @@ class WindowExportTest : public test::WindowTest {
   void SetUp() override {
     test::WindowTest::SetUp();
     window_ = MakeWindow();
-    window_->TargetSources = [this] { return sources_; };
+    window_->Seams().TargetSources = [this] { return sources_; };
     window_->ExportCommands().Seams().ChooseSaveFile = [this](QWidget*, const QString& suggested, const QString& filter) {
       suggestions_.push_back(suggested);
       filters_.push_back(filter);
@@ -311,7 +312,7 @@ TreeEntries WithoutDates(TreeEntries tree) {
 TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   test::MakeFixtureTree(Path("tree"), 8);
   Load({Path("tree")});
-  window_->TreeLoaded = true;
+  window_->SetTreeLoaded(true);
   window_->pageTabs->setCurrentWidget(window_->tsFiles);  // the file list is built now
   window_->pageTabs->setCurrentWidget(window_->tsTree);
   window_->StartFolderMonitors();
@@ -320,7 +321,7 @@ TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   const auto fresh = exports::testing::ScanFolder(Path("tree"));
   const auto expected = WithoutDates(exports::testing::TreeOf(*fresh));
   const std::string rootSize = std::to_string(expected.at(Path("tree")).Size);
-  window_->CurrentDrive = QString::fromStdString(Path("tree"));
+  window_->SetCurrentDrive(QString::fromStdString(Path("tree")));
   auto u16 = [](const std::string& path) { return QString::fromStdString(path).toStdU16String(); };
   window_->OnFolderRemoved(u16(Path("tree/d2")), u"f1");
   window_->OnFolderRemoved(u16(Path("tree")), u"d5");
@@ -376,16 +377,16 @@ TEST_F(WindowExportTest, AListingWithTwoRootsExportsBoth) {
 TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   const std::string image = veltrum::testing::SmallImage("window-dump", {});
   sources_.Drives = {TDriveInfo{"/mnt/image", QStringLiteral("IMAGE"), true}, TDriveInfo{"/", QString(), false}};
-  window_->VolumeAccess.NtfsVolumeOf = [image](const std::string& path) -> std::optional<std::string> {
+  window_->Seams().VolumeAccess.NtfsVolumeOf = [image](const std::string& path) -> std::optional<std::string> {
     if (path == "/mnt/image") return image;
     return std::nullopt;
   };
   window_->FillDriveList();
-  const int ntfs = FindTargetByText(window_->ScanTargets, DriveEntryText("/mnt/image", QStringLiteral("IMAGE")));
+  const int ntfs = FindTargetByText(window_->ScanTargets(), DriveEntryText("/mnt/image", QStringLiteral("IMAGE")));
   ASSERT_GE(ntfs, 0);
 
   // Not an NTFS entry: the warning, no dialog.
-  window_->cbDrive->setCurrentIndex(FindTargetByText(window_->ScanTargets, DriveEntryText("/", QString())));
+  window_->cbDrive->setCurrentIndex(FindTargetByText(window_->ScanTargets(), DriveEntryText("/", QString())));
   window_->dumpFileTableItem->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 1);
   EXPECT_TRUE(suggestions_.empty());
@@ -431,7 +432,7 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
   ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
-  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Path("tree")));
+  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Path("tree")));
 
   // An exported CSV, its extension in upper case, is read back as a CSV target.
   chosen_ = QString::fromStdString(Path("tree.CSV"));
@@ -483,7 +484,7 @@ TEST_F(WindowExportTest, DialogsStartInTheLastFolderOfTheirKind) {
     return QString();
   };
   SetScanPickers(pickers);
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_CSVFILE));
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
   window_->btnScan->click();
   EXPECT_EQ(openStart, QString::fromStdString(Path("csv here")));
   EXPECT_EQ(openFilter, filters_.at(0));

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "../window/WindowFixture.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/Elevation.h"
 
 namespace veltrum::mainwindow {
@@ -38,13 +39,13 @@ class ElevationTest : public test::WindowTest {
   // A window whose selected target is an NTFS drive, the one kind read through its device.
   std::unique_ptr<TfrmVeltrumMain> NtfsDriveWindow() {
     auto window = MakeWindow();
-    window->TargetSources = [] {
+    window->Seams().TargetSources = [] {
       TScanTargetSources sources;
       sources.Drives = {TDriveInfo{"/", QStringLiteral("ROOT"), true}};
       return sources;
     };
     window->RefreshDriveList();
-    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_NTFSDRIVE));
+    window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_NTFSDRIVE));
     return window;
   }
   FakeElevation elevation_;
@@ -80,18 +81,18 @@ TEST_F(ElevationTest, RefusedRestartKeepsTheWindowASuccessfulOneClosesIt) {
 // folder, or a drive of another file system, scans as well without root.
 TEST_F(ElevationTest, TheBarShowsOnlyForATargetThatNeedsTheDevice) {
   auto window = MakeWindow();
-  window->TargetSources = [] {
+  window->Seams().TargetSources = [] {
     TScanTargetSources sources;
     sources.Drives = {TDriveInfo{"/", QString(), false}, TDriveInfo{"/mnt/win", QStringLiteral("WIN"), true}};
     return sources;
   };
   window->RefreshDriveList();
   window->show();
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_FOLDER));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_FOLDER));
   EXPECT_FALSE(window->panWarning->isVisible());
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_DRIVE));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_DRIVE));
   EXPECT_FALSE(window->panWarning->isVisible());
-  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets, DT_NTFSDRIVE));
+  window->cbDrive->setCurrentIndex(FindTargetByType(window->ScanTargets(), DT_NTFSDRIVE));
   EXPECT_TRUE(window->panWarning->isVisible());
   EXPECT_TRUE(window->lblWarning->text().contains(QStringLiteral("root")));
   EXPECT_FALSE(window->lblWarning->text().contains(QStringLiteral("Administrator")));

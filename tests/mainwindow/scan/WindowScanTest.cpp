@@ -40,6 +40,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
@@ -89,7 +90,7 @@ class WindowScanTest : public test::WindowTest {
     pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
-    window_->TargetSources = [this] { return sources_; };
+    window_->Seams().TargetSources = [this] { return sources_; };
     window_->FillDriveList();
   }
   void TearDown() override {
@@ -100,7 +101,7 @@ class WindowScanTest : public test::WindowTest {
   // Picks the folder entry and presses "Scan".
   void ScanFolderEntry(const std::string& folder) {
     pickedFolder_ = QString::fromStdString(folder);
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->btnScan->click();
   }
   // Nodes that exist now; with every row asked for, the whole tree.
@@ -128,15 +129,15 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
   EXPECT_EQ(window_->scanProgress->value(), 100);
-  EXPECT_FALSE(window_->ScanInProgress);
+  EXPECT_FALSE(window_->ScanInProgress());
   EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
   // The root and its 1,000 folders have nodes, their files none until they are opened.
   EXPECT_EQ(NodeCount(), 1001u);
   const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
-  EXPECT_EQ(everyRow, window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes.Records.size());
-  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->rootmft, window_->LoadedTargets()[0].Scan->Root());
+  EXPECT_EQ(everyRow, window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes().Records.size());
+  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->RootRecord(), window_->LoadedTargets()[0].Scan->Root());
   // The file list's percentages are of the folder scanned, and say so.
   EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
@@ -171,7 +172,7 @@ TEST_F(WindowScanTest, NumberColumnsFitTheirNumbersAfterAScan) {
   tree.SetColumnWidth(tree_column::Items, 300);
   types.SetColumnWidth(ext_column::Files, 14);
   ScanFolderEntry(Tree());
-  ASSERT_TRUE(window_->TreeLoaded);
+  ASSERT_TRUE(window_->TreeLoaded());
   const auto fits = [](TTreeGridView& view, int column, const QString& text) {
     return view.ColumnWidth(column) > view.fontMetrics().horizontalAdvance(text) + 2 * view.TextMargin();
   };
@@ -193,10 +194,10 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
   test::WriteFile(Tree() + "/sub/odd.bin", 5000);
   int beeps = 0;
   int samples = 0;
-  window_->ShiftBeep = [&beeps] { ++beeps; };
+  window_->Seams().ShiftBeep = [&beeps] { ++beeps; };
   for (const bool held : {true, false}) {
     SCOPED_TRACE(held);
-    window_->ShiftHeldNow = [&samples, held] {
+    window_->Seams().ShiftHeldNow = [&samples, held] {
       ++samples;
       return held;
     };
@@ -233,7 +234,7 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   EXPECT_EQ(&window_->LoadedTargets()[0].Scan->Records(), records) << "scanned again";
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
-  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
 
@@ -243,7 +244,7 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   ASSERT_EQ(window_->LoadedTargets().size(), 1u);
   // The dropped scan's engine is freed first, so the new one may take its address.
   EXPECT_EQ(QString::fromStdU16String(window_->LoadedTargets()[0].Scan->Source()), QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
   EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
 }
 
@@ -251,15 +252,15 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
 // then join the target list.
 TEST_F(WindowScanTest, PortableDevicesJoinTheListOnceTheWindowShows) {
   test::WriteFile(Folder() + "/phone/Internal storage/a.jpg", 3000);
-  window_->PortableDevices = std::make_shared<platform::FolderPortableDevices>(
+  window_->Seams().PortableDevices = std::make_shared<platform::FolderPortableDevices>(
       std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
-  window_->TargetSources = nullptr;  // the drives of this machine and the devices of the seam
+  window_->Seams().TargetSources = nullptr;  // the drives of this machine and the devices of the seam
   const bool available = Startup().PortableDevicesAvailable;
   Startup().PortableDevicesAvailable = false;
   window_->FillDriveList();
-  EXPECT_LT(FindDeviceTarget(window_->ScanTargets, QStringLiteral("Phone")), 0);
+  EXPECT_LT(FindDeviceTarget(window_->ScanTargets(), QStringLiteral("Phone")), 0);
   window_->show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return FindDeviceTarget(window_->ScanTargets, QStringLiteral("Phone")) >= 0; },
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FindDeviceTarget(window_->ScanTargets(), QStringLiteral("Phone")) >= 0; },
                               10000));
   EXPECT_TRUE(Startup().PortableDevicesAvailable);
   Startup().PortableDevicesAvailable = available;
@@ -268,7 +269,7 @@ TEST_F(WindowScanTest, PortableDevicesJoinTheListOnceTheWindowShows) {
 TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
   test::WriteFile(Folder() + "/phone/SD card/Music/b.mp3", 5000);
-  window_->PortableDevices = std::make_shared<platform::FolderPortableDevices>(
+  window_->Seams().PortableDevices = std::make_shared<platform::FolderPortableDevices>(
       std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
   const bool available = Startup().PortableDevicesAvailable;
   Startup().PortableDevicesAvailable = true;
@@ -296,7 +297,7 @@ TEST_F(WindowScanTest, AMountOrUnmountRebuildsTheDriveList) {
   int listed = 0;
   window_.reset();
   window_ = MakeWindow();
-  window_->TargetSources = [this, &listed] {
+  window_->Seams().TargetSources = [this, &listed] {
     ++listed;
     return sources_;
   };
@@ -319,7 +320,7 @@ TEST_F(WindowScanTest, MonitorsTakeAQuarterOfTheFreeWatchesAndSaySoWhenThatIsToo
   const char* note = "changes below the top folders are not followed";
   for (const std::uint64_t limit : {std::uint64_t{1'000'000}, std::uint64_t{40}}) {
     SCOPED_TRACE(limit);
-    window_->ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
+    window_->Seams().ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
     ScanFolderEntry(Tree());
     ASSERT_EQ(window_->LoadedTargets().size(), 1u);
     EXPECT_TRUE(window_->LoadedTargets()[0].Monitor->IsActive());
@@ -394,8 +395,8 @@ TEST_F(WindowScanTest, CancelOrEscapeKeepsTheResultsShownBefore) {
       }
       ASSERT_EQ(window_->LoadedTargets().size(), 1u);
       EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Cancelled());
-      EXPECT_EQ(window_->LoadedTargets()[0].Scan->Root(), window_->rootmft);
-      EXPECT_EQ(scan::GetFullPath(window_->rootmft), QString::fromStdString(Tree()).toStdU16String());
+      EXPECT_EQ(window_->LoadedTargets()[0].Scan->Root(), window_->RootRecord());
+      EXPECT_EQ(scan::GetFullPath(window_->RootRecord()), QString::fromStdString(Tree()).toStdU16String());
     }
   }
 }
@@ -515,7 +516,7 @@ TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
   }
   const scan::TMFT_RECORD& mnt = *NodeData(*window_->vst, node(tree + "/a/mnt"))->MFTRecord;
   for (const int column : {list_column::Percent, list_column::Size, list_column::Allocated})
-    EXPECT_EQ(FileListCellText(mnt, column, window_->rootmft, format), "") << "file list column " << column;
+    EXPECT_EQ(FileListCellText(mnt, column, window_->RootRecord(), format), "") << "file list column " << column;
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_FALSE(window_->lblStatus->text().contains(QStringLiteral("Could not read")));
   EXPECT_TRUE(messages_.Requests.empty());
@@ -610,14 +611,14 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
     multiple.confirmChoice();
     return dialog.result();
   });
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_MULTIPLE));
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_MULTIPLE));
   window_->btnScan->click();
   SetModalRunner({});
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(window_->LoadedTargets().size(), 2u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
   EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
-  EXPECT_EQ(window_->CurrentDrive, QString::fromStdString(Tree() + "/two"));
+  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree() + "/two"));
   EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
   // A type's share is of every target together: the three files' one type holds it all.
   const grid::PGridNode type = window_->vstExt->GetFirstNoInit();
@@ -637,7 +638,7 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   sources_.UserFolders = {QStringLiteral("/home/me")};
   window_->FillDriveList();
   TfrmSelectMultiple dialog(window_->appStoreINI());
-  dialog.LoadList(window_->ScanTargets);
+  dialog.LoadList(window_->ScanTargets());
   ASSERT_EQ(dialog.Entries().size(), 2u);
   dialog.SelectAll(true);
   messages_.Requests.clear();
@@ -647,7 +648,7 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
   EXPECT_EQ(dialog.clbDrives->currentRow(), 1);  // the inner one
   // Ticks survive a rebuild by text.
   dialog.SetTicked(0, false);
-  dialog.LoadList(window_->ScanTargets);
+  dialog.LoadList(window_->ScanTargets());
   ASSERT_EQ(dialog.TickedTargets().size(), 1u);
   EXPECT_EQ(dialog.TickedTargets()[0].RootPath, "/home/me");
 }
@@ -658,7 +659,7 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   platform::FolderDevice phone{u"usb:1,4", u"Phone", Folder() + "/phone"};
   phone.capacity = 500'000'000'000;
   phone.freeSpace = 100'000'000'000;
-  window_->PortableDevices =
+  window_->Seams().PortableDevices =
       std::make_shared<platform::FolderPortableDevices>(std::vector<platform::FolderDevice>{phone});
   const bool available = Startup().PortableDevicesAvailable;
   Startup().PortableDevicesAvailable = true;
@@ -666,7 +667,7 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   window_->FillDriveList();
   window_->resize(1100, 700);
   window_->show();
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_DEVICE));
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_DEVICE));
   window_->btnScan->click();
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->LoadedTargets().size(), 1u);

@@ -19,6 +19,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/ViewOptions.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -97,8 +98,8 @@ TEST_F(TreemapDialogs, ColorBlindThenOkStoresEverythingAndCancelRestoresTheTheme
   EXPECT_NE(ini.find("tmfileextensions13="), std::string::npos);
   EXPECT_NE(ini.find(Line("treemapcolorbysize", "FALSE")), std::string::npos);
   EXPECT_NE(ini.find("uitheme=0"), std::string::npos);
-  EXPECT_EQ(window->TreemapColors.tm_pallete[0], 0xEECC88u);
-  EXPECT_EQ(window->TreemapColors.FixedListOf(u".flac"), 0);
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_pallete[0], 0xEECC88u);
+  EXPECT_EQ(window->ViewOptions().TreemapColors.FixedListOf(u".flac"), 0);
 
   // Cancel after trying "Dark": the stored theme (light here) comes back.
   SetModalRunner([](QDialog& dialog) {
@@ -132,7 +133,7 @@ TEST_F(TreemapDialogs, Screenshots) {
     window->SetupVeltrumTheme(theme);
     const std::string suffix = theme == 2 ? "dark" : "light";
     TfrmSetColors colors(window.get());
-    colors.Load(window->TreemapColors, theme);
+    colors.Load(window->ViewOptions().TreemapColors, theme);
     colors.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&colors));
     SaveShot(colors.grab().toImage(), "colors-dialog-" + suffix + ".png");

@@ -28,7 +28,9 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/Theme.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/WindowSeams.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/LoadedTarget.h"
@@ -87,7 +89,7 @@ class TreemapWindowTest : public test::WindowTest {
     WriteFile(Tree() + "/sub/e.log", 1000);
     WriteFile(Tree() + "/sub/f.dat", 7000);
     picked_ = QString::fromStdString(Tree());
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->btnScan->click();
     ASSERT_EQ(window_->vst->TopLevelCount(), 1);
   }
@@ -124,7 +126,7 @@ TEST_F(TreemapWindowTest, TypeTableRowsFollowTheScanAndSortByTypeNameAfterFetchi
   EXPECT_EQ(rows[2].Count, 3);  // .log and .LOG
   const auto first = window_->vstExt->GetFirstNoInit();
   EXPECT_NEAR(window_->vstExt->GetNodeData<TExtNodeData>(first)->Percent, 150000.0 * 100 / 223000, 0.01);
-  const auto& top = window_->TreemapColors.ExtSizesTop12();
+  const auto& top = window_->ViewOptions().TreemapColors.ExtSizesTop12();
   EXPECT_EQ(top[0], u".txt");
   EXPECT_EQ(top[1], u"");
   EXPECT_EQ(top[4], u"*");
@@ -174,7 +176,7 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   // The largest type has the first size-rank colour: a.TXT's cell is not background.
   const QPoint a = CentreOf(Node("/a.TXT"));
   const QColor cell = picture.pixelColor(a);
-  EXPECT_NE(cell, toolkit::ToQColor(window_->TreemapColors.tm_pallete[12]));
+  EXPECT_NE(cell, toolkit::ToQColor(window_->ViewOptions().TreemapColors.tm_pallete[12]));
   EXPECT_GT(cell.red() + cell.green() + cell.blue(), 0);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-colour.png");
   SaveShot(window_->grab().toImage(), "window-with-treemap.png");
@@ -248,7 +250,7 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
 TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   test::MakeFixtureTree(Tree(), 60);
   picked_ = QString::fromStdString(Tree());
-  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
   window_->btnScan->click();
   QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
   grid::TBaseGridTree& tree = *window_->vst;
@@ -272,7 +274,7 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
   }
   EXPECT_EQ(tree.RootNode()->TotalCount - 1,
-            window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes.Records.size());
+            window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes().Records.size());
   window_->Treemap().FreeTreemapCache();
   window_->Treemap().DrawTreemap(false, true);
   EXPECT_EQ(window_->Treemap().TreemapPicture(), drawnFromRecords);
@@ -317,14 +319,14 @@ TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
       },
       5000));
   const QSize before = window_->Treemap().TreemapPicture().size();
-  window_->ScanInProgress = true;
+  window_->SetScanInProgress(true);
   window_->resize(900, 700);
   // The map's box takes the new size once the layout has run; during a scan that arms
   // no redraw.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->pbTreemap->size() != before; }, 5000));
   EXPECT_FALSE(window_->timTreemapResize->isActive());
   EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);
-  window_->ScanInProgress = false;
+  window_->SetScanInProgress(false);
   window_->resize(1100, 800);
   EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);  // not in the middle of a resize
   QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
@@ -396,7 +398,7 @@ TEST_F(TreemapWindowTest, TypeTableBarsAndSwatchesDrawAsTheTreeAndTheMapDo) {
     return pixel(ext_column::Swatch, 2) == pixel(ext_column::Swatch, 12);
   };
   EXPECT_FALSE(swatchIsFlat()) << "a cushion";
-  window_->GradientEnabled = false;
+  window_->ViewOptions().GradientEnabled = false;
   EXPECT_TRUE(swatchIsFlat());
   SaveShot(window_->vstExt->grab().toImage(), "file-type-table-flat-dark.png");
 }

@@ -23,6 +23,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/WindowSeams.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -43,7 +44,7 @@ class WindowViews : public test::WindowTest {
     pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
     SetScanPickers(pickers);
     window_ = MakeWindow();
-    window_->TargetSources = [] { return TScanTargetSources{}; };
+    window_->Seams().TargetSources = [] { return TScanTargetSources{}; };
     window_->FillDriveList();
     window_->resize(1100, 640);
     Scan();
@@ -53,9 +54,9 @@ class WindowViews : public test::WindowTest {
     test::WindowTest::TearDown();
   }
   void Scan() {
-    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets, DT_FOLDER));
+    window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->startScan(TfrmVeltrumMain::TScanSender::Button);
-    ASSERT_TRUE(window_->TreeLoaded);
+    ASSERT_TRUE(window_->TreeLoaded());
     window_->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
   }
   TTreeGridView& Tree() { return *window_->vst; }
@@ -95,7 +96,7 @@ TEST_F(WindowViews, SelectParentSkipsTheGroupingNodeAndReselectChildReturns) {
   Tree().SetFocusedNode(file);
   window_->actSelectParent->trigger();
   Scan();
-  EXPECT_EQ(window_->LastChildNode, nullptr);
+  EXPECT_EQ(window_->LastChildNode(), nullptr);
   EXPECT_FALSE(window_->actReselectChild->isEnabled());
 }
 

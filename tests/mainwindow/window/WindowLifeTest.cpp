@@ -21,6 +21,8 @@
 #include "WindowFixture.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DisabledImages.h"
+#include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowSeams.h"
 #include "platform/toolkit/CustomImageList.h"
 #include "components/VlGradient.h"
 #include "mainwindow/WindowSettings.h"
@@ -152,7 +154,7 @@ TEST_F(WindowLife, MaxFilesListShowsLimitsWithThousandsGrouping) {
   const auto window = MakeWindow();
   ASSERT_EQ(window->cbMaxFiles->count(), 5);
   EXPECT_EQ(window->cbMaxFiles->itemText(0), QStringLiteral("ALL"));
-  EXPECT_EQ(window->MaxFilesLimits, (std::vector<int>{0, 100, 1000, 10000, 100000}));
+  EXPECT_EQ(window->MaxFilesLimits(), (std::vector<int>{0, 100, 1000, 10000, 100000}));
   const QString separator = QLocale::system().groupSeparator();
   EXPECT_EQ(window->cbMaxFiles->itemText(4), QStringLiteral("100") + separator + QStringLiteral("000"));
   QLocale::setDefault(QLocale::c());
@@ -226,13 +228,13 @@ TEST_F(WindowLife, ThemeSettingFollowsTheDesktopAndTreatsUnknownValuesAsFollow) 
   WriteIni("[frmVeltrumMain]\nuitheme=5\n");
   SetDesktopDarkSource([] { return true; });
   const auto window = MakeWindow();
-  EXPECT_EQ(window->UITheme, 0);
+  EXPECT_EQ(window->ViewOptions().UITheme, 0);
   EXPECT_TRUE(DarkAppearance);
   EXPECT_FALSE(window->brandGradient->isVisibleTo(window.get()));
   EXPECT_NE(window->vst->SelectionColor(), 0xC8C8C8);
   window->SetupVeltrumTheme(1);
   EXPECT_FALSE(DarkAppearance);
-  EXPECT_EQ(window->SelectionColor, 0xC8C8C8);
+  EXPECT_EQ(window->ViewOptions().SelectionColor, 0xC8C8C8);
   EXPECT_EQ(window->vstFiles->SelectionColor(), 0xC8C8C8);
 }
 
@@ -247,13 +249,13 @@ TEST_F(WindowLife, WarningPanelShowsExactlyWhenNotElevated) {
   platform::SetElevation(&notElevated);
   const auto unelevated = MakeWindow();
   platform::SetElevation(nullptr);
-  unelevated->TargetSources = [] {  // an NTFS drive selected, which needs its device read
+  unelevated->Seams().TargetSources = [] {  // an NTFS drive selected, which needs its device read
     TScanTargetSources sources;
     sources.Drives = {TDriveInfo{"/", QStringLiteral("ROOT"), true}};
     return sources;
   };
   unelevated->RefreshDriveList();
-  unelevated->cbDrive->setCurrentIndex(FindTargetByType(unelevated->ScanTargets, DT_NTFSDRIVE));
+  unelevated->cbDrive->setCurrentIndex(FindTargetByType(unelevated->ScanTargets(), DT_NTFSDRIVE));
   unelevated->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(unelevated.get()));
   EXPECT_TRUE(unelevated->panWarning->isVisible());

@@ -23,6 +23,7 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
 #include "treegrid/GridColumns.h"
@@ -107,11 +108,11 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(window->pageTabs->currentIndex(), 0);
   EXPECT_TRUE(window->actShowTreemap->isChecked());
   EXPECT_TRUE(window->actShowFileTypes->isChecked());
-  EXPECT_EQ(window->TreeDecimals, 1);
-  EXPECT_EQ(window->TreemapColors.tm_pallete[12], 0x484848);
-  EXPECT_EQ(window->TreemapColors.tm_pallete, treemap::DefaultTreemapPalette());
-  EXPECT_EQ(window->TreemapColors.tm_fileextensions[4], QStringLiteral("appimage,run,sh,bash,elf,out"));
-  EXPECT_TRUE(window->TreemapColors.tm_fileextensions[12].isEmpty());
+  EXPECT_EQ(window->ViewOptions().TreeDecimals, 1);
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_pallete[12], 0x484848);
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_pallete, treemap::DefaultTreemapPalette());
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_fileextensions[4], QStringLiteral("appimage,run,sh,bash,elf,out"));
+  EXPECT_TRUE(window->ViewOptions().TreemapColors.tm_fileextensions[12].isEmpty());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayDynamic);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
   EXPECT_EQ(window->vst->RowHeight(), 21);
@@ -148,23 +149,23 @@ TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   const auto window = MakeWindow();
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  EXPECT_EQ(window->TreeFontHeight, 12);
-  EXPECT_EQ(window->TreeRowHeight, 30);
+  EXPECT_EQ(window->ViewOptions().TreeFontHeight, 12);
+  EXPECT_EQ(window->ViewOptions().TreeRowHeight, 30);
   EXPECT_EQ(window->vst->ColumnWidth(0), 227);  // the designed width
   EXPECT_EQ(window->vst->ColumnWidth(1), 123);
   EXPECT_EQ(window->cbMaxFiles->currentIndex(), 0);  // a non-numeric limit reads as "ALL"
-  EXPECT_EQ(window->TreeDecimals, 1);
-  EXPECT_EQ(window->TreemapColors.tm_fileextensions[0], QStringLiteral("flac,"));
-  EXPECT_EQ(window->TreemapColors.tm_fileextensions[1], QStringLiteral("mkv"));
-  EXPECT_EQ(window->TreemapColors.tm_pallete[3], treemap::DefaultTreemapPalette()[3]);
+  EXPECT_EQ(window->ViewOptions().TreeDecimals, 1);
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_fileextensions[0], QStringLiteral("flac,"));
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_fileextensions[1], QStringLiteral("mkv"));
+  EXPECT_EQ(window->ViewOptions().TreemapColors.tm_pallete[3], treemap::DefaultTreemapPalette()[3]);
   EXPECT_FALSE(window->actShowTreemap->isChecked());
   EXPECT_FALSE(window->actShowFileTypes->isChecked());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayMB);
   EXPECT_EQ(window->height(), 600);  // a size that fits the (800 x 800) offscreen screen
-  EXPECT_EQ(window->TreeAltRowColors, 1);
-  EXPECT_EQ(window->TreeHorizontalLines, 2);
+  EXPECT_EQ(window->ViewOptions().TreeAltRowColors, 1);
+  EXPECT_EQ(window->ViewOptions().TreeHorizontalLines, 2);
   EXPECT_EQ(window->vstExt->ColumnWidth(5), 25);
-  EXPECT_EQ(window->UITheme, 0);
+  EXPECT_EQ(window->ViewOptions().UITheme, 0);
   window->close();
   const std::string ini = ReadIni();
   EXPECT_EQ(ValueOf(ini, u"decimalplaces"), "1");

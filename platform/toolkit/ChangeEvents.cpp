@@ -1,0 +1,42 @@
+#include "platform/toolkit/ChangeEvents.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace veltrum::toolkit {
+namespace {
+
+void Call(const std::function<void()>& operation) {
+  if (operation) operation();
+}
+
+}  // namespace
+
+void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations) {
+  switch (event.type()) {
+    case QEvent::EnabledChange:
+      Call(operations.Enabled);
+      break;
+    case QEvent::FontChange:
+      Call(operations.Font);
+      break;
+    case QEvent::PaletteChange:
+      Call(operations.Color);
+      if (!control.testAttribute(Qt::WA_SetPalette)) Call(operations.ParentColor);
+      break;
+    case QEvent::WindowTitleChange:
+      Call(operations.Text);
+      break;
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+      if (operations.StyleOrTheme) operations.StyleOrTheme(event.type() == QEvent::ThemeChange);
+      break;
+    case QEvent::LayoutDirectionChange:
+      Call(operations.LayoutDirection);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace veltrum::toolkit

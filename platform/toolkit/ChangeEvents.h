@@ -1,0 +1,24 @@
+// Qt's change events as the operations a control reacts to, switched on in this one
+// place: the component bases and the tree-grid both dispatch through it, so a change
+// kind is recognised alike everywhere. An operation left empty is not wanted.
+#pragma once
+
+#include <functional>
+
+class QEvent;
+class QWidget;
+
+namespace veltrum::toolkit {
+
+struct TChangeOperations {
+  std::function<void()> Enabled, Font, Color, Text, LayoutDirection;
+  // A palette change while `control` has no palette of its own (it took its parent's);
+  // called after Color.
+  std::function<void()> ParentColor;
+  std::function<void(bool themeChange)> StyleOrTheme;
+};
+
+// Calls the operation `event` stands for, if any.
+void DispatchChange(const QEvent& event, const QWidget& control, const TChangeOperations& operations);
+
+}  // namespace veltrum::toolkit
