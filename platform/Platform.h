@@ -12,6 +12,8 @@
 //   - FileLock.h         flock-based lock files
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - Process.h          the executable, arguments, user, machine, thread priority
+//   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
+//   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
 //   - LocalTime.h        the clock and the local time zone
@@ -64,8 +66,10 @@
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "platform/PathParts.h"
+#include "platform/PhaseLog.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
+#include "platform/ProcessEnd.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"
