@@ -10,7 +10,6 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
-#include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"

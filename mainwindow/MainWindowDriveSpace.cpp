@@ -7,7 +7,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

@@ -15,7 +15,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
-#include "platform/DebugLog.h"
 #include "treegrid/DragManager.h"
 
 namespace veltrum::mainwindow {

@@ -15,7 +15,6 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/VisibleTreeText.h"
@@ -26,10 +25,8 @@
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
-#include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -26,7 +26,6 @@
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
 #include "platform/FileNames.h"

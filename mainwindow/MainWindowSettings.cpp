@@ -23,7 +23,6 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
-#include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"

@@ -8,7 +8,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
 #include "platform/DebugLog.h"
-#include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
 #include "storage/VlAppIniStorage.h"
