@@ -268,7 +268,6 @@ class CsvImport {
     if (folder) {
       if (FillMadeFolder(path, values)) return;
     } else {
-      engine_.CSVHasFilesFlag = true;
       hasFiles_ = true;
     }
     PMFT_RECORD parent = ParentRecord(path);
@@ -484,11 +483,11 @@ std::string TotalsPastTheLargest(const std::vector<PMFT_RECORD>& tops) {
 
 }  // namespace
 
-bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag) {
-  csvHasFilesFlag = false;
-  CSVHasFilesFlag = false;
-  FCsvFailure.clear();
-  CsvLines = {};
+bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
+  TSlowState* slow = Slow();
+  if (!slow) throw EScanError("No CSV export is open");
+  TCsvState& csv = slow->Csv;
+  csv = {};
   FSourceRead = TSourceKind::CsvListing;
   const std::string path = platform::EncodeFileName(fileName);
   platform::DataFile file;
@@ -509,13 +508,13 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesF
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");
   }
-  csvHasFilesFlag = import.HasFiles();
-  CsvLines = {reader.LinesInInput(), tally.LinesRead(), tally.LinesLeftOut(), tally.RowsLeftOut()};
+  csv.HasFiles = import.HasFiles();
+  csv.Lines = {reader.LinesInInput(), tally.LinesRead(), tally.LinesLeftOut(), tally.RowsLeftOut()};
 
   if (!import.HasFolders()) {
     RecordSink(*this).AddRoot(u" ");
-    FCsvFailure = tally.Empty() ? std::string("it holds no file or folder lines") : tally.Warning();
-    DebugLog("LoadFromCSV - " + FCsvFailure);
+    csv.Failure = tally.Empty() ? std::string("it holds no file or folder lines") : tally.Warning();
+    DebugLog("LoadFromCSV - " + csv.Failure);
     return false;
   }
   // What could be read is kept; what could not is told and counted.

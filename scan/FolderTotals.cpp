@@ -288,9 +288,14 @@ TDeletedBelow LinkChildren(const TLinkInput& in, const TLinkers* linkers, unsign
 
 }  // namespace
 
+bool TNTFS_FILES::ReadFoldersOnlyListing() const {
+  const TSlowState* slow = Slow();
+  return FSourceRead == TSourceKind::CsvListing && slow && !slow->Csv.HasFiles;
+}
+
 void TNTFS_FILES::CalculateDirSizes(bool reset) {
   if (std::exchange(FTotalsAddedUp, false) && reset) return;  // the scan added them up as it went
-  const bool foldersOnly = FSourceRead == TSourceKind::CsvListing && !CSVHasFilesFlag;
+  const bool foldersOnly = ReadFoldersOnlyListing();
   const detail::TAllocationCorrection correction = detail::AllocationCorrection(FFileList);
   const TTotalsInput in{reset, foldersOnly, static_cast<std::uint64_t>(correction.a),
                         static_cast<std::uint64_t>(correction.b)};

@@ -94,10 +94,11 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
   // Named after the dump unless a trailer names the drive it came from.
   FDriveLetter = 0;
   FRootName = FSource;
-  FMFTFile = std::make_shared<TMftDumpFile>(source.Path);
-  const std::uint64_t size = FMFTFile->Size();
+  TDumpState& dump = FSourceState.emplace<TDumpState>();
+  dump.File = std::make_shared<TMftDumpFile>(source.Path);
+  const TMftDumpFile& file = *dump.File;
+  const std::uint64_t size = file.Size();
   FVolData = DefaultVolumeData(size);
-  FVOLDATADRIVELETTER = 0;
 
   TNTFS_VOLUME_DATA_BUFFER trailer{};
   std::uint8_t tag[8]{};
@@ -110,7 +111,7 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     return std::string_view(reinterpret_cast<const char*>(tag), end) == expected;
   };
   auto readTrailer = [&](std::uint64_t at, std::span<std::uint8_t> into) {
-    return FMFTFile->ReadAt(at, into) == into.size();
+    return file.ReadAt(at, into) == into.size();
   };
   auto volumeBytes = std::span(reinterpret_cast<std::uint8_t*>(&trailer), kVolDataSize);
   if (size >= 103 && readTrailer(size - 103, {tag, 7}) && textIs(7, "VOLDATA") &&
@@ -126,26 +127,27 @@ void TNTFS_FILES::OpenDumpSource(const TDumpSource& source) {
     RefuseDump(source.Path, "its trailer holds impossible volume data (record or cluster size, table length)");
   if (found) {
     FVolData = trailer;
-    FVOLDATAFLAG = true;
+    dump.VolumeDataTrailer = true;
     // A dump made on Windows names its root after the drive ("D:"); the older trailer
     // has no letter byte and stands for drive C:.
     const char16_t drive = trailerBytes == 105 ? DriveLetterOf(letter) : u'C';
-    if (trailerBytes == 105) FVOLDATADRIVELETTER = drive;
+    if (trailerBytes == 105) dump.TrailerDriveLetter = drive;
     if (drive != 0) {
       FDriveLetter = drive;
       FRootName.clear();
     }
   }
-  CheckDumpHoldsATable(source.Path, size - trailerBytes);
-  FDumpTableRecords = DumpTableRecords(size - trailerBytes, found);
+  CheckDumpHoldsATable(file, source.Path, size - trailerBytes);
+  dump.TableRecords = DumpTableRecords(size - trailerBytes, found);
 }
 
-void TNTFS_FILES::CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes) {
+void TNTFS_FILES::CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path,
+                                       std::uint64_t tableBytes) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
   if (tableBytes < s) RefuseDump(path, "it is too short to hold a file table");
   // Every table starts with the record of the table itself.
   std::uint8_t signature[4]{};
-  if (FMFTFile->ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
+  if (file.ReadAt(0, signature) != sizeof signature || std::memcmp(signature, "FILE", 4) != 0)
     RefuseDump(path, "it holds no file table");
 }
 
@@ -158,7 +160,7 @@ std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trail
   // Record 0 states it too. A length beyond the volume's capacity (when known) is
   // damage of its own and not believed.
   std::vector<std::uint8_t> recordZero(s);
-  if (FMFTFile->ReadAt(0, recordZero) == s && platform::ApplyNtfsFixups(recordZero)) {
+  if (Dump()->File->ReadAt(0, recordZero) == s && platform::ApplyNtfsFixups(recordZero)) {
     const std::optional<std::uint64_t> length = platform::NtfsTableLength(recordZero);
     const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
     if (length && (!capacity || *length <= *capacity)) expected = std::max(expected, records(*length));
@@ -168,7 +170,9 @@ std::uint64_t TNTFS_FILES::DumpTableRecords(std::uint64_t tableBytes, bool trail
 
 void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents) {
   DebugLog(std::string("SaveFileToStream, UseMFTExtents=") + (UseMFTExtents ? "1" : "0"));
-  if (!FVolumeHandle || !mft) throw EScanError("No NTFS volume is open");
+  const TVolumeState* volume = Volume();
+  if (!volume || !volume->Handle || !mft) throw EScanError("No NTFS volume is open");
+  platform::NtfsVolume& handle = *volume->Handle;
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const std::uint64_t c = FVolData.BytesPerCluster;
   platform::AlignedBuffer buffer(kTransfer);
@@ -184,7 +188,7 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
   while (done < total) {
     std::uint64_t left = 0;
     std::uint64_t position;
-    if (UseMFTExtents && FMFTExtentsAvailable) {
+    if (UseMFTExtents && volume->ExtentsAvailable) {
       position = GetClusterPos2(vcn, left);
       DebugLog("GetClusterPos2 nextcluster: " + detail::HexText(vcn) + ", location=" + detail::HexText(position) +
                ", numclustersfromhere=" + detail::HexText(left));
@@ -216,7 +220,7 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
     std::uint64_t remaining = std::min(left * c, total - done);
     while (remaining > 0) {
       std::size_t want = std::size_t(std::min<std::uint64_t>(kTransfer, remaining));
-      std::size_t got = FVolumeHandle->ReadAt(position, buffer.Span().first(want));
+      std::size_t got = handle.ReadAt(position, buffer.Span().first(want));
       Write(dest, buffer.Data(), got);
       done += got;
       remaining -= got;
@@ -226,7 +230,7 @@ void TNTFS_FILES::SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool Use
       if (got != want) {
         // A volume that stops delivering must end the copy, not spin on it; without a
         // trailer the partial file is never taken for a complete dump.
-        int error = FVolumeHandle->LastError();
+        int error = handle.LastError();
         DebugLog("SaveFileToStream: short read at " + std::to_string(position));
         throw EScanError(std::string("Could not read the volume: ") +
                          (error ? platform::ErrorText(error) : "unexpected end of data"));

@@ -64,7 +64,8 @@ void TNTFS_FILES::ProcessSlowSource() {
   const std::string path = platform::EncodeFileName(FSource);
   const platform::FileKind kind = platform::KindOf(path);
   // A name that is no local path may still name a portable device or a folder on one.
-  const bool deviceName = kind == platform::FileKind::Missing && FMTPDevMan;
+  TSlowState& slow = *Slow();
+  const bool deviceName = kind == platform::FileKind::Missing && slow.Devices.Manager;
   if (kind == platform::FileKind::Missing && !deviceName)
     throw EScanError("Cannot scan " + platform::QuotedInput(path) + ": " + platform::ErrorText(errno));
   if (kind == platform::FileKind::Folder || deviceName) {
@@ -86,16 +87,20 @@ void TNTFS_FILES::ProcessSlowSource() {
   if (!IsCsvExportName(FSource))
     throw EScanError("Cannot scan " + platform::QuotedInput(path) +
                      ": it is a file that holds no NTFS volume, table dump or CSV export");
-  if (!LoadFromCSV(FSource, CSVHasFilesFlag)) {
+  if (!LoadFromCSV(FSource)) {
     WasError = true;
-    SetErrorMessage(FCsvFailure.empty() ? std::string("Failed to import CSV file")
-                                        : "Failed to import CSV file, " + FCsvFailure);
+    const std::string& failure = slow.Csv.Failure;
+    SetErrorMessage(failure.empty() ? std::string("Failed to import CSV file")
+                                    : "Failed to import CSV file, " + failure);
   }
 }
 
 std::uint64_t TNTFS_FILES::TablePassRecords() {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  if (!FTableReader && !FMFTFile) throw EScanError("No NTFS volume or dump file is open");
+  const TVolumeState* volume = Volume();
+  const TDumpState* dump = Dump();
+  if (!(volume && volume->TableReader) && !(dump && dump->File))
+    throw EScanError("No NTFS volume or dump file is open");
   if (!PlausibleRecordSize(s)) throw EScanError("Invalid file record size");
   std::uint64_t total = FVolData.MftValidDataLength > 0 ? std::uint64_t(FVolData.MftValidDataLength) / s : 0;
   // A record number must fit the index arrays; nothing real comes near this.
@@ -106,17 +111,20 @@ std::uint64_t TNTFS_FILES::TablePassRecords() {
 }
 
 std::uint64_t TNTFS_FILES::LocateTableRecord(std::uint64_t recNo, std::uint64_t& contiguous) {
-  return FMFTExtentsAvailable ? GetMFTRecordPos2(recNo, contiguous) : GetMFTRecordPos(FMFT, recNo, contiguous);
+  const TVolumeState* volume = Volume();
+  return volume && volume->ExtentsAvailable ? GetMFTRecordPos2(recNo, contiguous)
+                                            : GetMFTRecordPos(FMFT, recNo, contiguous);
 }
 
 bool TNTFS_FILES::LocateChunk(std::uint64_t recordIndex, std::uint64_t total, std::uint64_t& contiguous,
                               std::uint64_t& position) {
-  if (FMFTFile == nullptr) {
+  const TDumpState* dump = Dump();
+  if (dump == nullptr) {
     position = LocateTableRecord(recordIndex, contiguous);
     if (position == kNotFound) FUseReadMFTFunction = true;
     return true;
   }
-  const std::uint64_t inFile = FMFTFile->Size() / FVolData.BytesPerFileRecordSegment;
+  const std::uint64_t inFile = dump->File->Size() / FVolData.BytesPerFileRecordSegment;
   if (recordIndex >= inFile) {
     // A dump shorter than its trailer says: the records that are there count, and the
     // pass tells where the dump ends.
@@ -142,7 +150,8 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
                                      std::uint64_t contiguous, std::uint64_t position, std::span<std::uint8_t> single,
                                      std::uint64_t& unreadRecords) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  const bool dump = FMFTFile != nullptr;
+  const TDumpState* dumpState = Dump();
+  const bool dump = dumpState != nullptr;
   if (!dump && (FUseReadMFTFunction || contiguous < 1)) {
     if (ReadMFTRecord(recordIndex, single)) {
       std::memcpy(buffer, single.data() + 12, s);
@@ -157,8 +166,8 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
   // The last extent may reach past the valid records; they are not the table's.
   const std::uint64_t count = std::min({contiguous, kChunkRecords, left});
   const std::size_t bytes = std::size_t(count * s);
-  const std::size_t got = dump ? FMFTFile->ReadAt(recordIndex * s, {buffer, bytes})
-                               : FTableReader->ReadAt(position, {buffer, bytes});
+  const std::size_t got = dump ? dumpState->File->ReadAt(recordIndex * s, {buffer, bytes})
+                               : Volume()->TableReader->ReadAt(position, {buffer, bytes});
   if (got != bytes) {
     // Stale bytes from an earlier chunk would decode as these records.
     const std::size_t whole = got / s * s;
@@ -173,7 +182,7 @@ std::uint64_t TNTFS_FILES::ReadChunk(std::uint8_t* buffer, std::uint64_t recordI
 
 std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t& unreadRecords) {
   const std::uint32_t s = FVolData.BytesPerFileRecordSegment;
-  const bool dump = FMFTFile != nullptr;
+  const TDumpState* dump = Dump();
   // Against the whole table, so that a cancelled pass reports where it stopped.
   const std::uint64_t tableRecords = total;
   std::vector<std::uint8_t> single(s + 12);
@@ -191,7 +200,7 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
   try {
     // A dump's trailer may claim more records than the file holds; size for what is
     // there, so a damaged trailer cannot drive the allocation.
-    const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, FMFTFile->Size() / s) : total;
+    const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, dump->File->Size() / s) : total;
     PresizeForTable(presize);
     for (auto* marks : {&FBaseRecordMarks, &FZeroRecordMarks, &FUnshownRecordMarks})
       detail::ClearRecordBits(*marks, presize);
@@ -228,10 +237,9 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   ErrorMEssage.clear();
   Warnings.clear();
   UnreadFolders.clear();
-  CSVHasFilesFlag = false;
   FSourceRead = TSourceKind::None;
 
-  if (FSlowMode) {
+  if (Slow()) {
     DebugLog("ProcessMFTRecordStart - is FSlowMode");
     ProcessSlowSource();
     return;
@@ -239,17 +247,18 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
 
   detail::TablePassScope passScope;
   detail::RecordPoolUse poolUse;
-  FSourceRead = FMFTFile != nullptr ? TSourceKind::Dump : TSourceKind::Volume;
+  const TDumpState* dump = Dump();
+  FSourceRead = dump != nullptr ? TSourceKind::Dump : TSourceKind::Volume;
   const std::uint64_t total = TablePassRecords();
   FDamagedRecordNos.clear();
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
-  const bool liveVolume = FMFTFile == nullptr;
-  const std::uint64_t bitmapRecords =
-      std::max(total, std::min<std::uint64_t>(FTableStatedBytes / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));
+  const bool liveVolume = dump == nullptr;
+  const std::uint64_t bitmapRecords = std::max(
+      total, std::min<std::uint64_t>(TableStatedBytes() / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));
   ReadTableBitmap(bitmapRecords, false);
-  if (FMFTFile == nullptr) {
+  if (liveVolume) {
     std::uint64_t count = 0;
     if (LocateTableRecord(0, count) == kNotFound) FUseReadMFTFunction = true;
   }
@@ -259,8 +268,8 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (unreadRecords > 0 && !WasError)
     AddWarning("Could not read " + std::to_string(unreadRecords) + " records of the table; they were left out");
   const bool whole = !WasError && !FCancelled.load(std::memory_order_acquire);
-  if (FMFTFile != nullptr && whole && recordsRead < FDumpTableRecords)
-    AddWarning(DumpEndsWarning(recordsRead, FDumpTableRecords));
+  if (dump != nullptr && whole && recordsRead < dump->TableRecords)
+    AddWarning(DumpEndsWarning(recordsRead, dump->TableRecords));
   if (liveVolume && whole) ReadTableBitmap(bitmapRecords, true);
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).

@@ -31,19 +31,14 @@
 #include "scan/Portable.h"
 #include "scan/ScanError.h"
 #include "scan/ScanSource.h"
+#include "scan/SourceState.h"
 #include "scan/TableReader.h"
-
-namespace veltrum::platform {
-class NtfsVolume;
-}
 
 namespace veltrum::scan::detail {
 struct TRecordWords;
 }
 
 namespace veltrum::scan {
-
-class TMftDumpFile;
 
 // A raw extension record whose base record comes later in the table, kept for the
 // second pass: its number and its bytes after the fix-ups.
@@ -121,27 +116,32 @@ class TNTFS_FILES {
   TSourceKind SourceRead() const { return FSourceRead; }
 
  private:
-  std::uint32_t FBytesPerCluster = 4096;  // allocation unit of the source (free-space query)
-  bool FSlowMode = false;
   TSourceKind FSourceRead = TSourceKind::None;
-  std::shared_ptr<TMftDumpFile> FMFTFile;                 // open dump file; empty when none
-  std::shared_ptr<platform::NtfsVolume> FVolumeHandle;    // open volume; empty when none
-  // The table reads of the open volume (the pass's chunks, ReadMFTRecord); empty when
-  // no volume is open.
-  std::shared_ptr<TTableReader> FTableReader;
+  // What the engine keeps of its source, one alternative per kind (SourceState.h).
+  TSourceState FSourceState;
+  TVolumeState* Volume() { return std::get_if<TVolumeState>(&FSourceState); }
+  const TVolumeState* Volume() const { return std::get_if<TVolumeState>(&FSourceState); }
+  TDumpState* Dump() { return std::get_if<TDumpState>(&FSourceState); }
+  const TDumpState* Dump() const { return std::get_if<TDumpState>(&FSourceState); }
+  TSlowState* Slow() { return std::get_if<TSlowState>(&FSourceState); }
+  const TSlowState* Slow() const { return std::get_if<TSlowState>(&FSourceState); }
+  // The table's length as a live volume's record 0 states it; 0 when not known.
+  std::uint64_t TableStatedBytes() const {
+    const TVolumeState* volume = Volume();
+    return volume ? volume->TableStatedBytes : 0;
+  }
+
+  // The table a volume or a dump holds, read by the decoder for every record: its
+  // geometry, its record 0, how it is read and what its root is named after.
   char16_t FDriveLetter = u'C';
   TNTFS_VOLUME_DATA_BUFFER FVolData{};
   TMFT_RECORD FMFT{};                     // record 0 ($MFT) with its runs
   TMFT_RECORD FMFT_UPCASE{};              // record 10 ($UpCase) while its data is read
   std::atomic<bool> FUseReadMFTFunction{false};
-  bool FVOLDATAFLAG = false;              // the dump carried a volume-data trailer
-  char16_t FVOLDATADRIVELETTER = 0;       // letter byte of a VOLDATA2 trailer
-  bool FMFTExtentsAvailable = false;
-  std::vector<TMFT_EXTENTS> FMFTExtents;
 
   void InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep);
-  void InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep);
-  void ResetScanState(bool slow, const TShiftBeep& beep);
+  void InitScanner(const TScanSource& source, const TShiftBeep& beep);
+  void ResetScanState(const TShiftBeep& beep);
   // Opens a live volume: its geometry, the table's extents, its record 0 and the
   // volume's upper-case table.
   void OpenVolumeSource(const TVolumeSource& volume);
@@ -151,7 +151,7 @@ class TNTFS_FILES {
   // Reads record 10 and the table it names; a sound one different from the one in use
   // replaces it unless a table pass is running. recordBuffer holds one record.
   void LoadUpcaseTable(std::span<std::uint8_t> recordBuffer);
-  void GetMFTExtents();
+  void GetMFTExtents(TVolumeState& volume);
 
  public:
   // ---------------------------------------------------------------- Record store
@@ -385,8 +385,6 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- Reconciliation
   // (TableReconciliation.cpp; the tally itself: detail/TableTally.h)
 
-  // The table's length as its record 0 states it (a live volume's; 0 when not known).
-  std::uint64_t FTableStatedBytes = 0;
   // The table's bitmap of records in use, covering FRecordsInUseCount records (none
   // when no bitmap is at hand), in 64-bit words.
   std::vector<std::uint64_t> FRecordsInUse;
@@ -465,14 +463,10 @@ class TNTFS_FILES {
   void SaveFileToStream(PMFT_RECORD mft, std::ostream& dest, bool UseMFTExtents);
 
  private:
-  // The records a dump's table should hold (0 for other sources): a pass that reads
-  // fewer tells that the dump ends early.
-  std::uint64_t FDumpTableRecords = 0;
-
   // The reader side of the constructor for a dump: opens it and takes its trailer.
   void OpenDumpSource(const TDumpSource& source);
   // Refuses (EScanError) a dump too short for one record or not starting with one.
-  void CheckDumpHoldsATable(const std::string& path, std::uint64_t tableBytes);
+  void CheckDumpHoldsATable(const TMftDumpFile& file, const std::string& path, std::uint64_t tableBytes);
   // The records the dump's table should hold, by its trailer and its record 0, or by a
   // record begun at its end.
   std::uint64_t DumpTableRecords(std::uint64_t tableBytes, bool trailer) const;
@@ -487,22 +481,15 @@ class TNTFS_FILES {
   // ---------------------------------------------------------------- CSV re-import
   // (CsvImport.cpp)
 
-  // False when nothing could be read (FCsvFailure says why). Lines it could not read
-  // are left out, counted and told as a warning.
-  bool LoadFromCSV(const std::u16string& fileName, bool& csvHasFilesFlag);
-  bool CSVHasFilesFlag = false;  // the imported CSV held file lines
+  // False when nothing could be read (the slow source's TCsvState says why). Lines it
+  // could not read are left out, counted and told as a warning. Raises EScanError when
+  // the engine reads no slow source or the file cannot be opened.
+  bool LoadFromCSV(const std::u16string& fileName);
 
  private:
-  // Why LoadFromCSV returned false ("it holds no file or folder lines"); empty otherwise.
-  std::string FCsvFailure;
-  // What the last import made of the file's lines: each was read or left out.
-  struct TCsvLines {
-    std::uint64_t inFile = 0;
-    std::uint64_t read = 0;
-    std::uint64_t leftOut = 0;
-    std::uint64_t rowsLeftOut = 0;  // the rows those held (a line of rows run together counts each)
-  };
-  TCsvLines CsvLines;
+  // The last pass read a CSV export that held folder lines only: its folders keep the
+  // totals their lines hold.
+  bool ReadFoldersOnlyListing() const;
 
  public:
   // ---------------------------------------------------------------- Portable devices
@@ -514,12 +501,7 @@ class TNTFS_FILES {
   void GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16string& mtpid, std::u16string& parentid);
 
  private:
-  std::unique_ptr<TDeviceManager> FMTPDevMan;  // empty when no device lookup is made
-  TDevice* FMTPDevice = nullptr;               // the device the scan reads (FMTPDevMan's)
-  std::u16string FMTPDeviceID;
-  std::u16string FMTPFriendlyName;             // the device's name when a device is read
-
-  void InitDeviceManager(const TSlowSource& source);
+  void InitDeviceManager(const TSlowSource& source, TDeviceState& devices);
   // The device scan behind DoSlowMode; false when the source names no attached device.
   bool ScanPortableDevice();
 

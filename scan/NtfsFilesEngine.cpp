@@ -82,7 +82,7 @@ TNTFS_FILES::TNTFS_FILES(const TDumpSource& source, bool shiftHeld, const TShift
 
 TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld, const TShiftBeep& beep) {
   FShiftHeld = shiftHeld;
-  InitScanner(source, true, beep);
+  InitScanner(source, beep);
 }
 
 // A constructor that throws runs no destructor, so the two records the engine decoded
@@ -90,7 +90,7 @@ TNTFS_FILES::TNTFS_FILES(const TSlowSource& source, bool shiftHeld, const TShift
 void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld, const TShiftBeep& beep) {
   try {
     FShiftHeld = shiftHeld;
-    InitScanner(source, false, beep);
+    InitScanner(source, beep);
   } catch (...) {
     FreeMFTRecordData(&FMFT);
     FreeMFTRecordData(&FMFT_UPCASE);
@@ -98,15 +98,16 @@ void TNTFS_FILES::InitTableSource(const TScanSource& source, bool shiftHeld, con
   }
 }
 
-void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShiftBeep& beep) {
+void TNTFS_FILES::InitScanner(const TScanSource& source, const TShiftBeep& beep) {
   DebugLog("Scanner Initialize");
-  ResetScanState(slow, beep);
+  ResetScanState(beep);
   if (const auto* folder = std::get_if<TSlowSource>(&source)) {
     FSource = folder->Path;
+    TSlowState& slow = FSourceState.emplace<TSlowState>();
     const platform::DiskSpace space = platform::QueryDiskSpace(platform::EncodeFileName(FSource));
     if (space.known && space.blockSize > 0 && space.blockSize <= UINT32_MAX)
-      FBytesPerCluster = std::uint32_t(space.blockSize);
-    InitDeviceManager(*folder);
+      slow.BytesPerCluster = std::uint32_t(space.blockSize);
+    InitDeviceManager(*folder, slow.Devices);
     return;
   }
   if (const auto* dump = std::get_if<TDumpSource>(&source)) {
@@ -117,28 +118,19 @@ void TNTFS_FILES::InitScanner(const TScanSource& source, bool slow, const TShift
   OpenVolumeSource(std::get<TVolumeSource>(source));
 }
 
-void TNTFS_FILES::ResetScanState(bool slow, const TShiftBeep& beep) {
+void TNTFS_FILES::ResetScanState(const TShiftBeep& beep) {
   index = 0;
   NumMFTRecords = 0;
   FUseReadMFTFunction = false;
-  FVOLDATAFLAG = false;
   FShowMaxModifiedDate = false;
-  FVOLDATADRIVELETTER = 0;
-  FBytesPerCluster = 4096;
-  FMFTExtents.clear();
-  FMFTExtentsAvailable = false;
-  FTableStatedBytes = 0;
   if (FShiftHeld) {
     DebugLog("Force use MFT Read function");
     FUseReadMFTFunction = true;
     if (beep) beep();
   }
-  FSlowMode = slow;
   ZeroMFTRecord(FMFT);
   ZeroMFTRecord(FMFT_UPCASE);
-  FVolumeHandle.reset();
-  FTableReader.reset();
-  FMFTFile.reset();
+  FSourceState.emplace<std::monostate>();
   FCancelled = false;
 }
 
@@ -147,30 +139,30 @@ void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
   FDriveLetter = volume.DriveLetter;
   FRootName = FSource;
   std::string name = Utf8(FSource);
+  TVolumeState& state = FSourceState.emplace<TVolumeState>();
 
   try {
-    FVolumeHandle = std::make_shared<platform::NtfsVolume>(volume.Device);
-    FTableReader = std::make_shared<TVolumeTableReader>(FVolumeHandle);
+    state.Handle = std::make_shared<platform::NtfsVolume>(volume.Device);
+    state.TableReader = std::make_shared<TVolumeTableReader>(state.Handle);
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not open volume " + name + ", error: " + e.what());
     throw EScanError("Could not open volume " + platform::QuotedInput(name) + ", Error: " + e.what());
   }
   try {
-    FVolumeHandle->LoadVolumeData();
+    state.Handle->LoadVolumeData();
   } catch (const platform::NtfsVolumeError& e) {
     DebugLog("Could not get volume data for " + name + ", error: " + e.what());
     throw EScanError("Could not get volume data for " + platform::QuotedInput(name) + ", Error: " + e.what());
   }
-  const platform::NtfsVolumeData& v = FVolumeHandle->VolumeData();
+  const platform::NtfsVolumeData& v = state.Handle->VolumeData();
   FVolData = {v.VolumeSerialNumber, v.NumberSectors, v.TotalClusters, v.FreeClusters, v.TotalReserved,
               v.BytesPerSector, v.BytesPerCluster, v.BytesPerFileRecordSegment, v.ClustersPerFileRecordSegment,
               v.MftValidDataLength, v.MftStartLcn, v.Mft2StartLcn, v.MftZoneStart, v.MftZoneEnd};
-  FBytesPerCluster = v.BytesPerCluster;
-  FTableStatedBytes = FVolumeHandle->MftStatedLength();
+  state.TableStatedBytes = state.Handle->MftStatedLength();
 
   DebugLog("GetMFTExtents");
   try {
-    GetMFTExtents();
+    GetMFTExtents(state);
   } catch (const std::exception& e) {
     DebugLog(std::string("Exception in GetMFTExtents: ") + e.what());
   }
@@ -188,7 +180,7 @@ void TNTFS_FILES::DecodeTableRecord(std::span<std::uint8_t> buffer) {
   std::size_t firstRecords = std::size_t(std::min<std::uint64_t>(kFirstRecords, firstCount));
   THardLinkList links;
   bool decoded = start != kNotFound && firstRecords > 0 &&
-                 FVolumeHandle->ReadAt(start, buffer.first(firstRecords * recordSize)) ==
+                 Volume()->Handle->ReadAt(start, buffer.first(firstRecords * recordSize)) ==
                      firstRecords * recordSize &&
                  DecodeMFTRecord(buffer.first(recordSize), FMFT, 0, links, true, false, false);
   links.FreeAll();
@@ -223,9 +215,10 @@ void TNTFS_FILES::LoadUpcaseTable(std::span<std::uint8_t> recordBuffer) {
   const std::size_t recordSize = recordBuffer.size();
   THardLinkList links;
   std::uint64_t count = 0;
-  std::uint64_t upcasePlace = FMFTExtentsAvailable ? GetMFTRecordPos2(10, count) : GetMFTRecordPos(FMFT, 10, count);
+  const TVolumeState& volume = *Volume();
+  std::uint64_t upcasePlace = volume.ExtentsAvailable ? GetMFTRecordPos2(10, count) : GetMFTRecordPos(FMFT, 10, count);
   const bool decoded = upcasePlace != kNotFound &&
-                       FVolumeHandle->ReadAt(upcasePlace, recordBuffer) == recordSize &&
+                       volume.Handle->ReadAt(upcasePlace, recordBuffer) == recordSize &&
                        DecodeMFTRecord(recordBuffer, FMFT_UPCASE, 10, links, true, false, false);
   links.FreeAll();
   if (!decoded) {
@@ -251,23 +244,23 @@ void TNTFS_FILES::LoadUpcaseTable(std::span<std::uint8_t> recordBuffer) {
   }
 }
 
-void TNTFS_FILES::GetMFTExtents() {
+void TNTFS_FILES::GetMFTExtents(TVolumeState& volume) {
   DebugLog("GetMFTExtents start");
-  FMFTExtents.clear();
+  volume.Extents.clear();
   // The platform returns the whole run list at once, so this is always one reply.
   DebugLog("ERROR_HANDLE_EOF= 38, ERROR_MORE_DATA=234, NO_ERROR=0");
   DebugLog("FSCTL_GET_RETRIEVAL_POINTERS, StartingVCN= 0");
   std::size_t n = 0;
-  for (const platform::NtfsExtent& e : FVolumeHandle->MftExtents()) {
+  for (const platform::NtfsExtent& e : volume.Handle->MftExtents()) {
     if (e.Lcn < 0) break;  // a hole in $MFT: nothing past it can be located
-    FMFTExtents.push_back({std::uint64_t(e.Vcn), std::uint64_t(e.Length), std::uint64_t(e.Lcn)});
+    volume.Extents.push_back({std::uint64_t(e.Vcn), std::uint64_t(e.Length), std::uint64_t(e.Lcn)});
     DebugLog(std::to_string(n) + ", VCNStart: " + detail::HexText(std::uint64_t(e.Vcn)) + ", VCNLength: " +
              detail::HexText(std::uint64_t(e.Length)) + ", LCN: " + detail::HexText(std::uint64_t(e.Lcn)));
     ++n;
   }
   DebugLog("Complete total=" + std::to_string(n));
-  FMFTExtentsAvailable = n > 0;
-  DebugLog(std::string("FMFTExtentsAvailable=") + (FMFTExtentsAvailable ? "1" : "0"));
+  volume.ExtentsAvailable = n > 0;
+  DebugLog(std::string("FMFTExtentsAvailable=") + (volume.ExtentsAvailable ? "1" : "0"));
 }
 
 std::uint64_t TNTFS_FILES::GetMFTRecordPos(const TMFT_RECORD& record, std::uint64_t n, std::uint64_t& count) const {
@@ -292,7 +285,9 @@ std::uint64_t TNTFS_FILES::GetMFTRecordPos2(std::uint64_t n, std::uint64_t& coun
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment, c = FVolData.BytesPerCluster;
   if (s == 0 || c == 0 || n > (std::uint64_t(1) << 48)) return kNotFound;
   const std::uint64_t v = n * s / c, w = n * s - v * c;
-  for (const TMFT_EXTENTS& e : FMFTExtents) {
+  const TVolumeState* volume = Volume();
+  if (!volume) return kNotFound;
+  for (const TMFT_EXTENTS& e : volume->Extents) {
     if (e.VCNStart <= v && v < e.VCNStart + e.VCNLength) {
       count = ((e.VCNStart + e.VCNLength - v) * c - w) / s;
       return (v - e.VCNStart + e.LCN) * c + w;
@@ -318,7 +313,9 @@ std::uint64_t TNTFS_FILES::GetClusterPos(const TMFT_RECORD& record, std::uint64_
 
 std::uint64_t TNTFS_FILES::GetClusterPos2(std::uint64_t vcn, std::uint64_t& left) const {
   left = 0;
-  for (const TMFT_EXTENTS& e : FMFTExtents) {
+  const TVolumeState* volume = Volume();
+  if (!volume) return kNotFound;
+  for (const TMFT_EXTENTS& e : volume->Extents) {
     if (e.VCNStart <= vcn && vcn < e.VCNStart + e.VCNLength) {
       left = e.VCNStart + e.VCNLength - vcn;
       return (vcn - e.VCNStart + e.LCN) * FVolData.BytesPerCluster;
@@ -330,8 +327,9 @@ std::uint64_t TNTFS_FILES::GetClusterPos2(std::uint64_t vcn, std::uint64_t& left
 bool TNTFS_FILES::ReadMFTRecord(std::uint64_t n, std::span<std::uint8_t> buffer) {
   const std::size_t s = FVolData.BytesPerFileRecordSegment;
   std::fill(buffer.begin(), buffer.end(), 0);
-  if (!FTableReader || buffer.size() < s + 12) return false;
-  if (!FTableReader->ReadFileRecord(n, buffer.subspan(12, s))) return false;
+  const TVolumeState* volume = Volume();
+  if (!volume || !volume->TableReader || buffer.size() < s + 12) return false;
+  if (!volume->TableReader->ReadFileRecord(n, buffer.subspan(12, s))) return false;
   const std::uint32_t length = std::uint32_t(s);
   std::memcpy(buffer.data(), &n, 8);
   std::memcpy(buffer.data() + 8, &length, 4);
@@ -343,7 +341,8 @@ void TNTFS_FILES::LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destin
   DebugLog("LoadFileDirect MFT Rec No " + std::to_string(record.RecNo));
   bytesRead = 0;
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
-  if (!FVolumeHandle || s == 0) return;
+  const TVolumeState* volume = Volume();
+  if (!volume || !volume->Handle || s == 0) return;
   std::uint64_t unit = 0;
   while (limit > 0 && bytesRead < record.FileSize) {
     std::uint64_t count = 0;
@@ -352,7 +351,7 @@ void TNTFS_FILES::LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destin
     std::uint64_t n = count * s;
     if (n > limit) n = limit;
     else if (bytesRead + n > record.FileSize) n = record.FileSize - bytesRead;
-    std::size_t got = FVolumeHandle->ReadAt(position, {destination + bytesRead, std::size_t(n)});
+    std::size_t got = volume->Handle->ReadAt(position, {destination + bytesRead, std::size_t(n)});
     bytesRead += got;
     limit -= got;
     if (got != n) return;  // a short read ends the load; the caller sees the byte count
@@ -361,9 +360,11 @@ void TNTFS_FILES::LoadFileDirect(const TMFT_RECORD& record, std::uint8_t* destin
 }
 
 void TNTFS_FILES::CloseSource() {
-  FMFTFile.reset();
-  FTableReader.reset();
-  FVolumeHandle.reset();
+  if (TDumpState* dump = Dump()) dump->File.reset();
+  if (TVolumeState* volume = Volume()) {
+    volume->TableReader.reset();
+    volume->Handle.reset();
+  }
 }
 
 void TNTFS_FILES::CancelProcess() { FCancelled.store(true, std::memory_order_release); }

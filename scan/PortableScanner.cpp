@@ -196,16 +196,13 @@ class DeviceScan {
 
 }  // namespace
 
-void TNTFS_FILES::InitDeviceManager(const TSlowSource& source) {
-  FMTPDevMan.reset();
-  FMTPDevice = nullptr;
-  FMTPDeviceID.clear();
-  FMTPFriendlyName.clear();
+void TNTFS_FILES::InitDeviceManager(const TSlowSource& source, TDeviceState& devices) {
+  devices = {};
   if (IsLocalPath(source.Path)) return;
   try {
     auto manager = source.Devices ? std::make_unique<TDeviceManager>(source.Devices) : std::make_unique<TDeviceManager>();
     manager->RefreshDevices();
-    FMTPDevMan = std::move(manager);
+    devices.Manager = std::move(manager);
   } catch (const std::exception& e) {
     DebugLog(std::string("Portable devices could not be listed: ") + e.what());
   }
@@ -218,10 +215,12 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
   const auto slash = fname.find(u'\\');
   const std::u16string_view devicePart = fname.substr(0, slash);
   std::u16string_view path = slash == std::u16string_view::npos ? std::u16string_view() : fname.substr(slash + 1);
-  if (!FMTPDevMan) return;
+  TSlowState* slow = Slow();
+  if (!slow || !slow->Devices.Manager) return;
+  TDeviceState& devices = slow->Devices;
   std::string openFailure;
-  for (int i = 0; i < FMTPDevMan->DeviceCount(); ++i) {
-    TDevice& device = *FMTPDevMan->GetDevice(i);
+  for (int i = 0; i < devices.Manager->DeviceCount(); ++i) {
+    TDevice& device = *devices.Manager->GetDevice(i);
     try {
       device.Open();
     } catch (const std::exception& e) {
@@ -232,9 +231,9 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
     DeviceCloser closer(device);
     const std::u16string name = device.Content().GetObject(kDeviceObjectID)->FriendlyName();
     if (!SameTextIgnoringCase(name, devicePart)) continue;
-    FMTPDevice = &device;
-    FMTPDeviceID = device.ID();
-    FMTPFriendlyName = name;
+    devices.Device = &device;
+    devices.DeviceID = device.ID();
+    devices.FriendlyName = name;
     mtpid = device.ID();
     std::u16string current(kDeviceObjectID);
     while (!path.empty() && !current.empty()) {
@@ -250,19 +249,21 @@ void TNTFS_FILES::GetMTPIDFromFriendlyName(std::u16string_view fname, std::u16st
 }
 
 bool TNTFS_FILES::ScanPortableDevice() {
-  if (!FMTPDevMan) return false;
+  TSlowState* slow = Slow();
+  if (!slow || !slow->Devices.Manager) return false;
   std::u16string mtpid, parentid;
   try {
     GetMTPIDFromFriendlyName(FSource, mtpid, parentid);
     if (mtpid.empty()) return false;
     FSourceRead = TSourceKind::Device;
-    DeviceCloser closer(*FMTPDevice);
+    TDevice& device = *slow->Devices.Device;
+    DeviceCloser closer(device);
     while (!FSource.empty() && FSource.back() == u'\\') FSource.pop_back();
     if (parentid.empty())
       throw EScanError("The folder " + platform::QuotedInput(Utf8Text(FSource)) + " was not found on the portable device");
     DebugLog("DoSlowMode - SlowScanFolder");
     DebugLog("SlowScanFolderMTP start");
-    DeviceScan scan(*this, *FMTPDevice);
+    DeviceScan scan(*this, device);
     scan.Walk(FSource, parentid);
     scan.ReportFinal();
   } catch (const platform::PortableDeviceError& e) {

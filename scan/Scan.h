@@ -16,6 +16,7 @@
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
 //   - ScanSource.h    what an engine reads (volume, dump, folder, device, CSV) and
 //                     the callbacks it is made with
+//   - SourceState.h   what an engine keeps of its source, one object per kind
 //   - ScanSourceChoice.h  whether a named place is read raw (NTFS) or folder by folder
 //   - ScanTargetType.h  the kinds of scan target and the listing files told by name
 //   - VolumeAccess.h  the system's answers to that: NTFS volume of a path, raw access
@@ -42,6 +43,7 @@
 #include "scan/ScanSource.h"
 #include "scan/ScanSourceChoice.h"
 #include "scan/ScanTargetType.h"
+#include "scan/SourceState.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"
 #include "scan/UsbNotify.h"

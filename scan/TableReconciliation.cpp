@@ -35,11 +35,13 @@ std::vector<std::uint64_t> BitmapWords(const std::vector<std::uint8_t>& bytes, s
 
 void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
   std::optional<std::vector<std::uint8_t>> bytes;
-  if (FTableReader) {
-    bytes = FTableReader->ReadRecordBitmap(records);
-  } else if (FMFTFile && !again) {
+  const TVolumeState* volume = Volume();
+  const TDumpState* dump = Dump();
+  if (volume && volume->TableReader) {
+    bytes = volume->TableReader->ReadRecordBitmap(records);
+  } else if (dump && dump->File && !again) {
     std::vector<std::uint8_t> recordZero(FVolData.BytesPerFileRecordSegment);
-    if (FMFTFile->ReadAt(0, recordZero) == recordZero.size() && platform::ApplyNtfsFixups(recordZero))
+    if (dump->File->ReadAt(0, recordZero) == recordZero.size() && platform::ApplyNtfsFixups(recordZero))
       bytes = platform::NtfsResidentTableBitmap(recordZero);
   }
   if (again) {
@@ -86,8 +88,9 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
   const std::uint64_t s = FVolData.BytesPerFileRecordSegment;
   const std::optional<std::uint64_t> capacity = detail::VolumeCapacity(FVolData);
   // A live volume's table as long as its record 0 says, when that fits the volume.
-  std::uint64_t stated = FMFTFile == nullptr && s > 0 ? FTableStatedBytes / s : 0;
-  if (capacity && FTableStatedBytes > *capacity) stated = 0;
+  const std::uint64_t statedBytes = TableStatedBytes();
+  std::uint64_t stated = s > 0 ? statedBytes / s : 0;
+  if (capacity && statedBytes > *capacity) stated = 0;
   stated = std::min<std::uint64_t>(stated, kMaxIndexedRecNo);
 
   std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),

@@ -25,11 +25,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/code-lines.sh"
 #   SAMPLE   a line that copies the rule: the self-test plants it outside the homes
 #   ADVICE   what to call instead
 rule_names=()
-declare -A rule_homes=() rule_pattern=() rule_sample=() rule_advice=()
+declare -A rule_homes=() rule_pattern=() rule_sample=() rule_advice=() rule_more=()
 rule() {
   rule_names+=("$1")
   rule_homes[$1]=$2 rule_pattern[$1]=$3 rule_sample[$1]=$4 rule_advice[$1]=$5
 }
+# also NAME SAMPLE: another form a copy of the rule takes, which the self-test plants too
+also() { rule_more[$1]+="$2"$'\n'; }
 
 # The system's text for an errno value: strerror is not thread-safe, and the scan
 # threads and the window report errors at once.
@@ -41,15 +43,18 @@ rule errno-text platform/ErrorText.cpp \
 # ASCII letters and their case: a letter range written out, or the C library's
 # classification and case calls, which follow the locale.
 rule ascii-case platform/AsciiText.h \
-  "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(" \
+  "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|(u8|u|U|L)?'[zZ]'[[:space:]]*>=|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(" \
   "if (c >= u'a' && c <= u'z') c -= 32;" \
   'use platform/AsciiText.h (AsciiUpper, UpperAscii, EqualsIgnoringAsciiCase, IsAsciiLetter, ...)'
+also ascii-case "const bool lower = 'a' <= c && 'z' >= c;"
 
-# A path's last part and the folder before it: a cut at the last "/".
+# A path's last part and the folder before it: a cut at the last "/", or Qt's section
+# counted from the end.
 rule path-parts platform/PathParts.h \
-  "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)" \
+  "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)|section\\([[:space:]]*((u8|u|U|L)?'/'|\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*,[[:space:]]*-" \
   "const auto slash = path.rfind('/');" \
   'use platform/PathParts.h (LastPartOf, FolderOf, FolderWithSlash)'
+also path-parts "const QString name = path.section('/', -1);"
 
 # The calendar: the leap-year rule and the era arithmetic between dates and day counts.
 rule calendar platform/DayCount.h \
@@ -168,7 +173,7 @@ write_sound_tree() {
 # header or a file of any other extension, with exactly one line naming its rule; a home
 # that lost its rule is reported too. Each case's edits are undone before the next.
 self_test() {
-  local scratch status=0 name got output expected nl=$'\n' place home case_count=0
+  local scratch status=0 name got output expected nl=$'\n' place home sample case_count=0
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' RETURN
   local tree=$scratch/tree
@@ -203,6 +208,12 @@ self_test() {
     mkdir -p "$tree/${place%/*}"
     printf '%s\n' 'int before = 0;' "  ${rule_sample[$name]}" >"$tree/$place"
     run_case "$name in $place" "$place:2: $name:"
+    while IFS= read -r sample; do
+      [[ -n $sample ]] || continue
+      mkdir -p "$tree/${place%/*}"
+      printf '%s\n' 'int before = 0;' "  $sample" >"$tree/$place"
+      run_case "$name as '$sample'" "$place:2: $name:"
+    done <<<"${rule_more[$name]:-}"
     home=${rule_homes[$name]%% *}
     grep -vxF -e "${rule_sample[$name]}" "$scratch/sound/$home" >"$tree/$home" || true
     run_case "$name's home emptied" "$home: $name: the rule's home holds no match"

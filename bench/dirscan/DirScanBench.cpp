@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   using namespace veltrum;
   const auto start = std::chrono::steady_clock::now();
   auto* engine = new scan::TNTFS_FILES();
-  Internals(*engine).FSlowMode = true;
+  Internals(*engine).Slow();  // read in slow mode
   engine->FSource = platform::DecodeFileName(argv[1]);
   const unsigned workers = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : scan::detail::DefaultScanWorkers();
   scan::detail::ScanFolderTree(*engine, workers);

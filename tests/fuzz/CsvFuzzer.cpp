@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::WriteInput("input.csv", data, size);
   try {
     scan::TNTFS_FILES engine;
-    Internals(engine).FSlowMode = true;
-    engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
+    Internals(engine).Slow();  // read in slow mode
+    engine.LoadFromCSV(platform::DecodeFileName(path));
     engine.CalculateDirSizes(true);
     for (const scan::PMFT_RECORD record : engine.FFileList)
       if (record != nullptr) (void)scan::GetFullPath(record);

@@ -165,7 +165,7 @@ TEST(FolderTotals, FoldersOnlyCsvKeepsImportedTotals) {
   a->SubFoldersNumDirs = 2;
   s.root->SubFoldersNumFiles = 9;
   Internals(s.engine).FSourceRead = TSourceKind::CsvListing;
-  s.engine.CSVHasFilesFlag = false;
+  Internals(s.engine).Slow().Csv.HasFiles = false;
   s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(a->SubFoldersTotSize), 5000u);
   EXPECT_EQ(FieldValue(a->SubFoldersTotSizeAlloc), 8192u);
@@ -175,7 +175,7 @@ TEST(FolderTotals, FoldersOnlyCsvKeepsImportedTotals) {
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumFiles), 9);
   EXPECT_EQ(FieldValue(s.root->Children)->size(), 1u);
   // With file lines the folders' own numbers are ignored.
-  s.engine.CSVHasFilesFlag = true;
+  Internals(s.engine).Slow().Csv.HasFiles = true;
   s.engine.CalculateDirSizes(true);
   EXPECT_EQ(FieldValue(a->SubFoldersNumFiles), 0);
   EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 1);
@@ -260,7 +260,7 @@ TEST(FolderTotals, SplitAmongThreadsSumsAsOneThreadDoes) {
     for (Store* s : {&one, &split}) {
       s->engine.FShowMaxModifiedDate = true;
       Internals(s->engine).FSourceRead = TSourceKind::CsvListing;
-      s->engine.CSVHasFilesFlag = !csvFoldersOnly;
+      Internals(s->engine).Slow().Csv.HasFiles = !csvFoldersOnly;
       s->engine.CalculateDirSizes(true);
     }
     auto positions = [](const MixedTree& tree, const TRecordList* children) {

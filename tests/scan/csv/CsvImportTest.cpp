@@ -57,11 +57,11 @@ struct Import {
 Import Load(const std::string& text) {
   CsvFile file(text);
   Import import;
-  Internals(*import.engine).FSlowMode = true;
+  Internals(*import.engine).Slow();  // read in slow mode
   import.engine->OnProgress = [&import](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
     import.percents.push_back(percent);
   };
-  import.result = import.engine->LoadFromCSV(platform::DecodeFileName(file.Path()), import.engine->CSVHasFilesFlag);
+  import.result = import.engine->LoadFromCSV(platform::DecodeFileName(file.Path()));
   import.engine->OnProgress = nullptr;
   return import;
 }
@@ -157,7 +157,7 @@ TEST(CsvImport, ReadsColumnsAsWritten) {
                       Line("C:\\b.txt", "5,04096,2021-05-03 12.00.00, 7") +
                       Line("C:\\c.txt", "1,1," + kDate + ",2147483680,0,0"));
   ASSERT_TRUE(import.result);
-  EXPECT_TRUE(import.engine->CSVHasFilesFlag);
+  EXPECT_TRUE(Internals(*import.engine).Slow().Csv.HasFiles);
   const auto& list = import.engine->FFileList;
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(Value(list[1]->FileSize), 123u);
@@ -200,7 +200,7 @@ TEST(CsvImport, AnUnreadableRowIsLeftOutWithItsNumber) {
     EXPECT_FALSE(engine.WasError) << c.line;
     EXPECT_EQ(engine.Warnings, std::vector<std::string>{"line 3 could not be read and was left out: " + c.reason});
     EXPECT_EQ(Shape(engine), "/:5<0/ d:6<5/ a:7<6 b:8<6 ") << c.line;
-    EXPECT_EQ(Internals(engine).CsvLines.rowsLeftOut, 1u);
+    EXPECT_EQ(Internals(engine).Slow().Csv.Lines.rowsLeftOut, 1u);
   }
 }
 
@@ -403,7 +403,7 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
     EXPECT_EQ(files, c.files) << c.title;
     EXPECT_EQ(import.engine->Warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning})
         << c.title;
-    const auto& lines = Internals(*import.engine).CsvLines;
+    const auto& lines = Internals(*import.engine).Slow().Csv.Lines;
     EXPECT_EQ(lines.rowsLeftOut, c.rowsLeftOut) << c.title;
     EXPECT_EQ(lines.inFile, LinesOf(c.text)) << c.title;
     EXPECT_EQ(lines.read + lines.leftOut, lines.inFile) << c.title;
@@ -432,7 +432,7 @@ TEST(CsvImport, RowsLongerThanTheFirstBufferReadWhole) {
   for (int i = 0; i < 560; ++i) path += "/" + std::string(255, static_cast<char>('a' + i % 26));
   ASSERT_GT(path.size(), std::size_t(128) << 10);
   Import import = Load(kHeader + Line("/x/first") + Line(path + "/deep.txt") + Line("/x/last"));
-  ASSERT_TRUE(import.result) << Internals(*import.engine).FCsvFailure;
+  ASSERT_TRUE(import.result) << Internals(*import.engine).Slow().Csv.Failure;
   ASSERT_EQ(import.engine->FFileList.size(), 2u + 560u + 1u + 2u);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList[3 + 559]), path);
   EXPECT_EQ(GetFullPathBytes(import.engine->FFileList.back()), "/x/last");
@@ -503,7 +503,7 @@ TEST(CsvImport, FolderTotalsFromFilesOrFromFolderLines) {
   Import folders = Load(kHeader + Line("C:\\", "300,8192," + kDate + ",16,3,1") +
                         Line("C:\\d\\", "100,4096," + kDate + ",16,1,0"));
   ASSERT_TRUE(folders.result);
-  EXPECT_FALSE(folders.engine->CSVHasFilesFlag);
+  EXPECT_FALSE(Internals(*folders.engine).Slow().Csv.HasFiles);
   folders.engine->CalculateDirSizes(true);
   EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersTotSize), 300u);
   EXPECT_EQ(Value(folders.engine->FFileList[0]->SubFoldersNumFiles), 3);
@@ -526,7 +526,8 @@ TEST(CsvImport, NamesThatAreNotUtf8RoundTrip) {
 
 TEST(CsvImport, MissingFileIsAnError) {
   TNTFS_FILES engine;
-  EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv", engine.CSVHasFilesFlag), EScanError);
+  Internals(engine).Slow();  // read in slow mode
+  EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv"), EScanError);
 }
 
 // Every change the mutator makes to a listing the export wrote keeps the rules the

@@ -196,8 +196,8 @@ TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
 TImported ImportListing(const std::string& text, const std::string& path) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   TNTFS_FILES engine;
-  Internals(engine).FSlowMode = true;
-  const bool read = engine.LoadFromCSV(platform::DecodeFileName(path), engine.CSVHasFilesFlag);
+  Internals(engine).Slow();  // read in slow mode
+  const bool read = engine.LoadFromCSV(platform::DecodeFileName(path));
   TImported imported;
   imported.told = !read || !engine.Warnings.empty();
   // A failed import shows nothing: its scan fails with the reason.
@@ -208,7 +208,7 @@ TImported ImportListing(const std::string& text, const std::string& path) {
       if (!imported.records.emplace(GetFullPathBytes(r), values).second) ++imported.duplicates;
     }
   }
-  const auto& lines = Internals(engine).CsvLines;
+  const auto& lines = Internals(engine).Slow().Csv.Lines;
   imported.linesInFile = lines.inFile;
   imported.linesRead = lines.read;
   imported.linesLeftOut = lines.leftOut;

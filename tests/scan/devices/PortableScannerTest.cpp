@@ -100,9 +100,9 @@ TEST_F(FolderDeviceScan, GivesTheRecordsOfTheFolderScanner) {
   const TMFT_RECORD& root = *device->FFileList[0];
   EXPECT_EQ(NameOf(root), u"Cam");
   EXPECT_EQ(Value(root.SubFoldersTotSize), Value(folder->FFileList[0]->SubFoldersTotSize));
-  EXPECT_EQ(Internals(*device).FMTPFriendlyName, u"Cam");
+  EXPECT_EQ(Internals(*device).Slow().Devices.FriendlyName, u"Cam");
   EXPECT_EQ(devices->OpenSessions(), 0);  // not held once the scan is over
-  EXPECT_EQ(Internals(*folder).FMTPFriendlyName, u"");
+  EXPECT_EQ(Internals(*folder).Slow().Devices.FriendlyName, u"");
 }
 
 TEST_F(FolderDeviceScan, SourceFormsNameTheDeviceAndAFolderOnIt) {
@@ -137,7 +137,7 @@ TEST_F(FolderDeviceScan, AnUnopenableDeviceIsSkippedAndALocalPathNeverLookedUp) 
   // A folder scan does not even list the devices.
   auto engine = std::make_unique<TNTFS_FILES>(
       TSlowSource{platform::DecodeFileName(root_->Path() + "/phone/Storage1"), devices}, false);
-  EXPECT_EQ(Internals(*engine).FMTPDevMan, nullptr);
+  EXPECT_EQ(Internals(*engine).Slow().Devices.Manager, nullptr);
   engine->ProcessMFTRecords(true);
   EXPECT_EQ(engine->FFileList.size(), 1u + 110 + 1500);
   EXPECT_EQ(devices->SessionsOpened(), opened);

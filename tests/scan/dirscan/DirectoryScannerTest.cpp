@@ -35,7 +35,7 @@ using testing::TempFolder;
 std::unique_ptr<TNTFS_FILES> Scan(const std::string& path, unsigned workers, bool shift = false,
                                   TNFTS_OnProgress progress = {}) {
   auto engine = std::make_unique<TNTFS_FILES>();
-  Internals(*engine).FSlowMode = true;
+  Internals(*engine).Slow();  // read in slow mode
   engine->FShiftHeld = shift;
   engine->FSource = platform::DecodeFileName(path);
   engine->OnProgress = std::move(progress);
@@ -238,7 +238,7 @@ TEST_F(DirectoryScanner, TotalsAddedUpWhileWalkingAreThoseOfTheTotalsPass) {
     std::string first;
     for (const unsigned workers : {0u, 1u, 4u, 8u}) {
       TNTFS_FILES engine;
-      Internals(engine).FSlowMode = true;
+      Internals(engine).Slow();  // read in slow mode
       engine.FShowMaxModifiedDate = newest;
       engine.FSource = platform::DecodeFileName(tree_->Path());
       detail::ScanFolderTree(engine, workers);

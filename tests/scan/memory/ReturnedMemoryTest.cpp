@@ -77,10 +77,10 @@ std::size_t ScanAndFree(std::uint64_t records) {
   Internals(*engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
   Internals(*engine).FVolData.TotalClusters = std::int64_t(table->Clusters());
   Internals(*engine).FVolData.MftValidDataLength = std::int64_t(records * kRecordSize);
-  Internals(*engine).FMFTExtents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
-  Internals(*engine).FMFTExtentsAvailable = true;
+  Internals(*engine).Volume().Extents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
+  Internals(*engine).Volume().ExtentsAvailable = true;
   Internals(*engine).FRootName = u"/mnt/generated";
-  Internals(*engine).FTableReader = table;
+  Internals(*engine).Volume().TableReader = table;
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;

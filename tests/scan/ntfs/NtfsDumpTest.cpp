@@ -81,7 +81,7 @@ TEST(MftDump, RoundTripGivesTheLiveRecords) {
   auto engine = ScanDump(d.Path);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
-  EXPECT_TRUE(Internals(*engine).FVOLDATAFLAG);
+  EXPECT_TRUE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*engine).FRootName, engine->FSource);
   EXPECT_EQ(EngineEntries(*engine), d.Live);
 }
@@ -121,14 +121,14 @@ TEST(MftDump, OldTrailerAndWindowsLetters) {
   std::string old = TestTempFolder() + "/old.mft";
   WriteAll(old, table + "VOLDATA" + volData);
   auto fromOld = ScanDump(old);
-  EXPECT_TRUE(Internals(*fromOld).FVOLDATAFLAG);
+  EXPECT_TRUE(Internals(*fromOld).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*fromOld).FDriveLetter, u'C');
   EXPECT_EQ(scan::RecordName(*fromOld->FDirList[fromOld->SearchDirRec(5)]), u"C:");
 
   std::string windows = TestTempFolder() + "/windows.mft";
   WriteAll(windows, table + "VOLDATA2" + volData + "D");
   auto fromWindows = ScanDump(windows);
-  EXPECT_EQ(Internals(*fromWindows).FVOLDATADRIVELETTER, u'D');
+  EXPECT_EQ(Internals(*fromWindows).Dump().TrailerDriveLetter, u'D');
   EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
   EXPECT_EQ(scan::GetFullPath(fromWindows->FFileList[fromWindows->FindFileListIndex(RichNtfsImage().Large)]),
             u"D:/Docs/large.bin");
@@ -140,7 +140,7 @@ TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
   std::string path = TestTempFolder() + "/plain.mft";
   WriteAll(path, table);
   auto engine = ScanDump(path);
-  EXPECT_FALSE(Internals(*engine).FVOLDATAFLAG);
+  EXPECT_FALSE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*engine).FVolData.BytesPerFileRecordSegment, 1024u);
   EXPECT_EQ(Internals(*engine).FVolData.BytesPerCluster, 4096u);
   EXPECT_EQ(engine->NumMFTRecords, std::int32_t(d.TableBytes / 1024));
@@ -149,7 +149,7 @@ TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
   // A letter byte outside A-Z names no drive either.
   WriteAll(path, table + "VOLDATA2" + ReadAll(d.Path).substr(d.TableBytes + 8, 96) + "3");
   engine = ScanDump(path);
-  EXPECT_TRUE(Internals(*engine).FVOLDATAFLAG);
+  EXPECT_TRUE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
 }
 
@@ -380,7 +380,7 @@ TEST(MftDump, WriteAndReadFailuresEndTheDump) {
   std::string copy = TestTempFolder() + "/shrinking.img";
   RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
   TNTFS_FILES shrinking(TVolumeSource{copy, u"/x", 0}, false);
-  const std::uint64_t cutAt = Internals(shrinking).FMFTExtents.front().LCN * 4096 + 100 * 1024;
+  const std::uint64_t cutAt = Internals(shrinking).Volume().Extents.front().LCN * 4096 + 100 * 1024;
   RunCommand("truncate -s " + std::to_string(cutAt) + " " + Quote(copy));
   std::ostringstream out;
   EXPECT_THROW(shrinking.SaveFileToStream(shrinking.GetMFTRecord(), out, true), EScanError);

@@ -262,11 +262,11 @@ TEST(NtfsEngine, ImageCutInsideTheTableGivesAPartialResultWithAWarning) {
   const std::string copy = TestTempFolder() + "/cut-table.img";
   RunCommand("cp " + Quote(RichNtfsImage().Path) + " " + Quote(copy));
   TNTFS_FILES probe(TVolumeSource{copy, u"/mnt/cut", 0}, false);
-  ASSERT_EQ(Internals(probe).FMFTExtents.size(), 1u) << "the rich image's table lies in one run";
+  ASSERT_EQ(Internals(probe).Volume().Extents.size(), 1u) << "the rich image's table lies in one run";
   const std::uint64_t records = std::uint64_t(Internals(probe).FVolData.MftValidDataLength) / 1024;
   const std::uint64_t kept = 1000;
   ASSERT_LT(kept, records);
-  RunCommand("truncate -s " + std::to_string(Internals(probe).FMFTExtents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
+  RunCommand("truncate -s " + std::to_string(Internals(probe).Volume().Extents.front().LCN * 4096 + kept * 1024) + " " + Quote(copy));
   auto engine = ScanImage(copy);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read " + std::to_string(records - kept) +
@@ -357,7 +357,7 @@ TEST(NtfsEngine, PositionsInTheTable) {
   EXPECT_EQ(left, 18u);
   Internals(engine).FMFT.DataRuns = nullptr;
 
-  Internals(engine).FMFTExtents = {{0, 10, 100}, {10, 20, 50}};
+  Internals(engine).Volume().Extents = {{0, 10, 100}, {10, 20, 50}};
   EXPECT_EQ(engine.GetMFTRecordPos2(5, count), (100 + 1) * 4096u + 1024);
   EXPECT_EQ(count, 35u);
   EXPECT_EQ(engine.GetMFTRecordPos2(120, count), 1u);
@@ -369,12 +369,12 @@ TEST(NtfsEngine, PositionsInTheTable) {
 
 TEST(NtfsEngine, CloseSourceTwiceAndDestroyWithoutAPass) {
   TNTFS_FILES engine(TVolumeSource{RichNtfsImage().Path, u"/r", 0}, false);
-  EXPECT_NE(Internals(engine).FVolumeHandle, nullptr);
+  EXPECT_NE(Internals(engine).Volume().Handle, nullptr);
   EXPECT_EQ(engine.GetMFTRecord(), &Internals(engine).FMFT);
   EXPECT_EQ(std::uint64_t(Internals(engine).FMFT.RecNo), 0u);
   engine.CloseSource();
   engine.CloseSource();
-  EXPECT_EQ(Internals(engine).FVolumeHandle, nullptr);
+  EXPECT_EQ(Internals(engine).Volume().Handle, nullptr);
 }
 
 }  // namespace

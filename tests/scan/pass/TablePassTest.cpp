@@ -138,10 +138,10 @@ class TablePass : public ::testing::Test {
     Internals(*engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
     Internals(*engine).FVolData.TotalClusters = std::int64_t(volume->Clusters());
     Internals(*engine).FVolData.MftValidDataLength = std::int64_t(validRecords * kRecordSize);
-    Internals(*engine).FMFTExtents = volume->Extents();
-    Internals(*engine).FMFTExtentsAvailable = true;
+    Internals(*engine).Volume().Extents = volume->Extents();
+    Internals(*engine).Volume().ExtentsAvailable = true;
     Internals(*engine).FRootName = u"/mnt/fake";
-    Internals(*engine).FTableReader = volume;
+    Internals(*engine).Volume().TableReader = volume;
     engine->OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
       percents.push_back(percent);
     };
@@ -202,7 +202,7 @@ TEST_F(TablePass, CutsTheTableIntoChunksOfAtMost512RecordsPerRun) {
     EXPECT_EQ(positions, c.positions);
     EXPECT_EQ(volume->direct.size(), c.directReads);
     EXPECT_EQ(RecordNumbers(*engine), TableOf(std::min(c.recordsOnDisk, c.validRecords)));
-    EXPECT_EQ(Internals(*engine).FTableReader, nullptr) << "the source is closed after the pass";
+    EXPECT_EQ(Internals(*engine).Volume().TableReader, nullptr) << "the source is closed after the pass";
   }
 }
 

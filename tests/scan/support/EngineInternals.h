@@ -1,10 +1,11 @@
 // The engine's private state, for tests, fuzzers and benchmarks that build or check it
 // directly: the source's geometry and trailer, the record-number indexes, the table
-// pass's side lists, the CSV import's and the device scan's details. The window and the
+// pass's side lists, and the state of its source (SourceState.h). The window and the
 // exports never see these. Use: Internals(engine).FVolData.
 #pragma once
 
 #include <utility>
+#include <variant>
 
 #include "scan/NtfsFiles.h"
 
@@ -22,21 +23,12 @@ class TEngineInternals {
  public:
   // Each a reference to the engine's field of that name.
 #define VELTRUM_ENGINE_FIELD(name) decltype((std::declval<Engine&>().name)) name = engine_.name;
-  VELTRUM_ENGINE_FIELD(FBytesPerCluster)
-  VELTRUM_ENGINE_FIELD(FSlowMode)
   VELTRUM_ENGINE_FIELD(FSourceRead)
-  VELTRUM_ENGINE_FIELD(FMFTFile)
-  VELTRUM_ENGINE_FIELD(FVolumeHandle)
-  VELTRUM_ENGINE_FIELD(FTableReader)
   VELTRUM_ENGINE_FIELD(FDriveLetter)
   VELTRUM_ENGINE_FIELD(FVolData)
   VELTRUM_ENGINE_FIELD(FMFT)
   VELTRUM_ENGINE_FIELD(FMFT_UPCASE)
   VELTRUM_ENGINE_FIELD(FUseReadMFTFunction)
-  VELTRUM_ENGINE_FIELD(FVOLDATAFLAG)
-  VELTRUM_ENGINE_FIELD(FVOLDATADRIVELETTER)
-  VELTRUM_ENGINE_FIELD(FMFTExtentsAvailable)
-  VELTRUM_ENGINE_FIELD(FMFTExtents)
   VELTRUM_ENGINE_FIELD(FRecNoLimit)
   VELTRUM_ENGINE_FIELD(FFileListIndex)
   VELTRUM_ENGINE_FIELD(FDirListIndex)
@@ -46,16 +38,25 @@ class TEngineInternals {
   VELTRUM_ENGINE_FIELD(FIndexFileList)
   VELTRUM_ENGINE_FIELD(FBaseFileList)
   VELTRUM_ENGINE_FIELD(FRootName)
-  VELTRUM_ENGINE_FIELD(FDumpTableRecords)
   VELTRUM_ENGINE_FIELD(FUnreadRecords)
   VELTRUM_ENGINE_FIELD(FRecordsInUseCount)
-  VELTRUM_ENGINE_FIELD(FCsvFailure)
-  VELTRUM_ENGINE_FIELD(CsvLines)
-  VELTRUM_ENGINE_FIELD(FMTPDevMan)
-  VELTRUM_ENGINE_FIELD(FMTPDevice)
-  VELTRUM_ENGINE_FIELD(FMTPDeviceID)
-  VELTRUM_ENGINE_FIELD(FMTPFriendlyName)
 #undef VELTRUM_ENGINE_FIELD
+
+  // The state of the source the engine holds, of the kind asked for. An engine made
+  // empty, or one holding another kind, is given a fresh one first, so that a test can
+  // set a source up by hand (an empty engine given a table reader, or read in slow mode).
+  TVolumeState& Volume() { return Held<TVolumeState>(); }
+  TDumpState& Dump() { return Held<TDumpState>(); }
+  TSlowState& Slow() { return Held<TSlowState>(); }
+  // The source state as it is, for a test that checks which kind the engine holds.
+  const TSourceState& SourceState() const { return engine_.FSourceState; }
+
+ private:
+  template <typename State>
+  State& Held() {
+    if (!std::holds_alternative<State>(engine_.FSourceState)) engine_.FSourceState.template emplace<State>();
+    return std::get<State>(engine_.FSourceState);
+  }
 };
 
 inline TEngineInternals<TNTFS_FILES> Internals(TNTFS_FILES& engine) { return TEngineInternals<TNTFS_FILES>(engine); }

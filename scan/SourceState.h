@@ -1,0 +1,82 @@
+// What an engine keeps of the source it reads, one object per kind of source, so that
+// the engine itself holds no field of one source only. The engine holds one
+// TSourceState, the alternative of the source it was made with; a source's scanner
+// reaches its own object and nothing else. None of this is read per record: the table
+// pass asks for its reader once a chunk, the CSV import and the device scan hold a
+// reference to their object for the whole pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "scan/MftRecord.h"
+#include "scan/Portable.h"
+#include "scan/TableReader.h"
+
+namespace veltrum::platform {
+class NtfsVolume;
+}
+
+namespace veltrum::scan {
+
+class TMftDumpFile;
+
+// A live NTFS volume or image: the open volume, the table reads made of it, where the
+// table lies on it and the length its record 0 states.
+struct TVolumeState {
+  std::shared_ptr<platform::NtfsVolume> Handle;   // empty once the source is closed
+  // The table reads of the open volume (the pass's chunks, the direct record request);
+  // empty once the source is closed.
+  std::shared_ptr<TTableReader> TableReader;
+  std::vector<TMFT_EXTENTS> Extents;               // the table's runs on the volume
+  bool ExtentsAvailable = false;
+  std::uint64_t TableStatedBytes = 0;              // 0 when not known
+};
+
+// A table dump: the open file, what its trailer said and how many records it should hold.
+struct TDumpState {
+  std::shared_ptr<TMftDumpFile> File;  // empty once the source is closed
+  bool VolumeDataTrailer = false;      // the dump carried a volume-data trailer
+  char16_t TrailerDriveLetter = 0;     // letter byte of a VOLDATA2 trailer
+  // The records the dump's table should hold: a pass that reads fewer tells that the
+  // dump ends early.
+  std::uint64_t TableRecords = 0;
+};
+
+// A portable device named "device\path": the devices looked up, the one the scan reads.
+struct TDeviceState {
+  std::unique_ptr<TDeviceManager> Manager;  // empty when the path is a local one
+  TDevice* Device = nullptr;                // the device the scan reads (Manager's)
+  std::u16string DeviceID;
+  std::u16string FriendlyName;              // the device's name when a device is read
+};
+
+// A CSV export read back: whether it held file lines, and what became of its lines.
+struct TCsvState {
+  bool HasFiles = false;
+  // Why the import read nothing ("it holds no file or folder lines"); empty otherwise.
+  std::string Failure;
+  struct TLines {
+    std::uint64_t inFile = 0;
+    std::uint64_t read = 0;
+    std::uint64_t leftOut = 0;
+    std::uint64_t rowsLeftOut = 0;  // the rows those held (a line of rows run together counts each)
+  };
+  TLines Lines;
+};
+
+// A path read record by record: a folder tree, a portable device or a CSV export, which
+// of them is known only when the pass looks at the path, so it keeps each one's state.
+struct TSlowState {
+  std::uint32_t BytesPerCluster = 4096;  // the folder's allocation unit (free-space query)
+  TDeviceState Devices;
+  TCsvState Csv;
+};
+
+// None: an engine made empty (its records are built by hand).
+using TSourceState = std::variant<std::monostate, TVolumeState, TDumpState, TSlowState>;
+
+}  // namespace veltrum::scan
