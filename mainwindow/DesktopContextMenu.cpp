@@ -11,7 +11,6 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
-#include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"

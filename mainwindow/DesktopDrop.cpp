@@ -17,7 +17,6 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/droppedfiles/DroppedFiles.h"
-#include "platform/DebugLog.h"
 #include "treegrid/DragManager.h"
 
 namespace veltrum::mainwindow {

@@ -1,4 +1,5 @@
 #include "mainwindow/ElevationChoice.h"
+#include "mainwindow/export/SwitchTable.h"
 
 #include "platform/Elevation.h"
 #include "platform/Folders.h"

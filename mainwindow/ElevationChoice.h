@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/export/ExportSwitches.h"
+namespace veltrum::mainwindow::exports {
+struct TExportSwitches;
+}
 
 namespace veltrum::mainwindow {
 

@@ -23,7 +23,6 @@
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/formatting/ShownText.h"
 #include "platform/FileNames.h"
 #include "platform/ShownInput.h"
 #include "scan/VolumeAccess.h"

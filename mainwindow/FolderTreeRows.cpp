@@ -1,5 +1,11 @@
 #include "mainwindow/FolderTreeRows.h"
 
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/ViewRows.h"
+#include "treegrid/BaseGridTree.h"
+
 namespace veltrum::mainwindow {
 
 float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allocated) {

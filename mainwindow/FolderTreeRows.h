@@ -7,12 +7,15 @@
 
 #include <cstdint>
 
-#include "mainwindow/FolderTreeColumns.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/ViewRows.h"
-#include "treegrid/BaseGridTree.h"
+#include "treegrid/GridNode.h"
+
+namespace veltrum::grid {
+class TBaseGridTree;
+}
 
 namespace veltrum::mainwindow {
+
+struct TCellFormat;
 
 // 0 for a node without data.
 float PercentOfParent(grid::TBaseGridTree& tree, grid::PGridNode node, bool allocated);

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/folderrows/FolderRows.h"
+#include "treegrid/BaseGridTree.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {

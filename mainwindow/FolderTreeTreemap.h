@@ -6,9 +6,12 @@
 // would get, without making the nodes.
 #pragma once
 
-#include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/treemap/TreemapTree.h"
-#include "treegrid/BaseGridTree.h"
+#include "treegrid/GridNode.h"
+
+namespace veltrum::grid {
+class TBaseGridTree;
+}
 
 namespace veltrum::mainwindow {
 

@@ -50,7 +50,6 @@
 #include "platform/toolkit/ApplicationHelp.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "platform/toolkit/StoredControls.h"
-#include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "scan/FolderMon.h"
 #include "scan/UsbNotify.h"

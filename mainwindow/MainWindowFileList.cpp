@@ -16,6 +16,10 @@
 #include <utility>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileListState.h"

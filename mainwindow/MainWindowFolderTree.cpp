@@ -8,6 +8,10 @@
 #include <QToolButton>
 
 #include "components/ComponentArt.h"
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/TreeLoading.h"
 #include "components/PngIconList.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"

@@ -4,7 +4,6 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ModalDialogs.h"
-#include "mainwindow/LocaleFolders.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"

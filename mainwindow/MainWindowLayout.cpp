@@ -38,11 +38,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/ViewHeader.h"
-#include "mainwindow/ViewRows.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
-#include "treegrid/GridColumns.h"
-#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {

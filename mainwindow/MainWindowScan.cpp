@@ -18,28 +18,23 @@
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/FileListColumns.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/StatusLine.h"
-#include "mainwindow/ElevationChoice.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "storage/VlAppIniStorage.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
-#include "platform/NtfsVolume.h"
 #include "platform/DebugLog.h"
 #include "scan/FolderMon.h"
-#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 

@@ -19,8 +19,6 @@
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "platform/toolkit/ApplicationHelp.h"
-#include "treegrid/GridColumns.h"
-#include "treegrid/GridHeader.h"
 #include "treegrid/GridTreeOptions.h"
 
 namespace veltrum::mainwindow {

@@ -9,7 +9,6 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
 #include "platform/DebugLog.h"
-#include "platform/NtfsVolume.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
 #include "storage/VlAppIniStorage.h"

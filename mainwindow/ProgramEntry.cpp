@@ -38,6 +38,7 @@
 #include "scan/Filters.h"
 #include "storage/VlAppIniStorage.h"
 #include "platform/AsciiText.h"
+#include "scan/Drives.h"
 
 namespace veltrum::mainwindow {
 namespace {

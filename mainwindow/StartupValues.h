@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "mainwindow/export/ExportSwitches.h"
+#include "mainwindow/export/SwitchTable.h"
 
 namespace veltrum::mainwindow {
 

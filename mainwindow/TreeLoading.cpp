@@ -1,4 +1,6 @@
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/FileNodes.h"
+#include "treegrid/BaseGridTree.h"
 
 #include <algorithm>
 #include <cstring>

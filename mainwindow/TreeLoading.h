@@ -10,21 +10,23 @@
 // keep their Children lists for that.
 #pragma once
 
-#include <QString>
-
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
-#include "mainwindow/FileNodes.h"
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/TreeNodeData.h"
 #include "scan/MftRecord.h"
-#include "treegrid/BaseGridTree.h"
+#include "treegrid/GridNode.h"
+
+namespace veltrum::grid {
+class TBaseGridTree;
+}
 
 namespace veltrum::mainwindow {
+
+struct TFileNodes;
 
 // Makes the tree's nodes from its records on demand: installs the tree's OnInitChildren,
 // which gives a node the nodes of its rows (a grouping node's record goes to fileNodes).

@@ -29,7 +29,6 @@
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
 #include "platform/FileNames.h"

@@ -1,4 +1,6 @@
 #include "mainwindow/ViewExportTree.h"
+#include "scan/FinishedScan.h"
+#include "treegrid/BaseGridTree.h"
 
 #include "mainwindow/TreeLoading.h"
 #include "scan/RecordCounts.h"

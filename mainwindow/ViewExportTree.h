@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "mainwindow/export/ExportTree.h"
-#include "scan/FinishedScan.h"
-#include "treegrid/BaseGridTree.h"
+#include "scan/MftRecord.h"
+#include "treegrid/GridNode.h"
+
+namespace veltrum::grid {
+class TBaseGridTree;
+}
+namespace veltrum::scan {
+class TFinishedScan;
+}
 
 namespace veltrum::mainwindow {
 

@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "mainwindow/FileTypeIconLookup.h"
-#include "mainwindow/TreeLoading.h"
 #include "platform/toolkit/Color.h"
+#include "scan/MftRecord.h"
 #include "treegrid/ViewTypes.h"
 
 namespace veltrum::toolkit {
@@ -23,6 +23,8 @@ class TCustomImageList;
 }
 
 namespace veltrum::mainwindow {
+
+struct TTreeNodeData;
 
 struct TRowPaintStyle {
   QFont Font;

@@ -7,6 +7,7 @@
 #include "treegrid/DragImage.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/GridTreeClass.h"
 #include "treegrid/TreeClipboardFormats.h"
 
 #include <QTimerEvent>
@@ -52,6 +53,8 @@ void InitializeTreeGlobals() {
 }
 
 // ---- Construction ------------------------------------------------------------------
+
+const TGridTreeClass* TBaseGridTree::ClassType() const { return &TBaseGridTreeClass; }
 
 TBaseGridTree::TBaseGridTree(QWidget* parent)
     : QAbstractScrollArea((InitializeTreeGlobals(), parent)) {

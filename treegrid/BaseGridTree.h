@@ -19,7 +19,6 @@
 #include "treegrid/GridNode.h"
 #include "treegrid/GridTreeOptions.h"
 #include "treegrid/FormatEtc.h"
-#include "treegrid/GridTreeClass.h"
 #include "treegrid/GridTypes.h"
 #include "treegrid/detail/NodePool.h"
 #include "treegrid/ViewEvents.h"
@@ -57,6 +56,7 @@ class TCustomImageList;
 namespace veltrum::grid {
 
 class IGTEditLink;
+struct TGridTreeClass;
 class TBaseGridTree;
 class TClipboardFormats;
 class TGTColors;
@@ -244,7 +244,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TBaseGridTree(const TBaseGridTree&) = delete;
   TBaseGridTree& operator=(const TBaseGridTree&) = delete;
 
-  virtual const TGridTreeClass* ClassType() const { return &TBaseGridTreeClass; }
+  virtual const TGridTreeClass* ClassType() const;
 
   // ---- Node record and tree structure --------------------------------------------
   virtual PGridNode AddChild(PGridNode Parent, void* UserData = nullptr);

@@ -1,6 +1,10 @@
 #include "treegrid/GridDrawTree.h"
 
+#include "treegrid/GridTreeClass.h"
+
 namespace veltrum::grid {
+
+const TGridTreeClass* TCustomGridDrawTree::ClassType() const { return &TCustomGridDrawTreeClass; }
 
 int TCustomGridDrawTree::DoGetNodeWidth(PGridNode Node, TColumnIndex Column, QPainter* Canvas) {
   int width = 2 * TextMargin();
@@ -22,5 +26,7 @@ void TCustomGridDrawTree::DoPaintNode(TGTPaintInfo& PaintInfo) {
 TGridDrawTree::TGridDrawTree(QWidget* parent) : TCustomGridDrawTree(parent) {
   FOptions.reset(new TGridTreeOptions(this));
 }
+
+const TGridTreeClass* TGridDrawTree::ClassType() const { return &TGridDrawTreeClass; }
 
 }  // namespace veltrum::grid

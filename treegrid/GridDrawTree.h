@@ -18,7 +18,7 @@ using TGTGetNodeWidthEvent = std::function<void(TBaseGridTree* Sender, QPainter*
 class TCustomGridDrawTree : public TBaseGridTree {
  public:
   using TBaseGridTree::TBaseGridTree;
-  const TGridTreeClass* ClassType() const override { return &TCustomGridDrawTreeClass; }
+  const TGridTreeClass* ClassType() const override;
 
   TGTDrawNodeEvent OnDrawNode;
   TGTGetNodeWidthEvent OnGetNodeWidth;
@@ -38,7 +38,7 @@ class TCustomGridDrawTree : public TBaseGridTree {
 class TGridDrawTree : public TCustomGridDrawTree {
  public:
   explicit TGridDrawTree(QWidget* parent = nullptr);
-  const TGridTreeClass* ClassType() const override { return &TGridDrawTreeClass; }
+  const TGridTreeClass* ClassType() const override;
 
   TGridTreeOptions& TreeOptions() { return static_cast<TGridTreeOptions&>(*FOptions); }
   // Copies the five option sets of `options` into this tree's own object.

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/FileNodes.h"
+#include "treegrid/BaseGridTree.h"
 #include "scan/MftRecord.h"
 
 namespace {

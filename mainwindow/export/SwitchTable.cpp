@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AsciiText.h"
+#include "scan/Drives.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -56,6 +57,10 @@ std::string Spelling(const TSwitchRow& row) {
 }
 
 }  // namespace
+
+scan::TDriveSwitchLists TExportSwitches::HandedOverDrives() const {
+  return scan::ParseDriveSwitches(SubstList, NetworkList);
+}
 
 std::span<const TSwitchRow> SwitchTable() { return kSwitches; }
 

@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "scan/Drives.h"
+namespace veltrum::scan {
+struct TDriveSwitchLists;
+}
 
 namespace veltrum::mainwindow::exports {
 
@@ -46,7 +48,7 @@ struct TExportSwitches {
   std::vector<std::string> SwitchArguments;
 
   // The drives a restarting instance handed over (SubstList and NetworkList parsed).
-  scan::TDriveSwitchLists HandedOverDrives() const { return scan::ParseDriveSwitches(SubstList, NetworkList); }
+  scan::TDriveSwitchLists HandedOverDrives() const;
 
   // An export or dump switch makes command-line mode.
   bool CommandLineMode() const { return !Export.empty() || !ExportFileTypes.empty() || !DumpMftFile.empty(); }

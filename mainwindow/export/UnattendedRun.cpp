@@ -13,6 +13,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
+#include "scan/Drives.h"
 #include "scan/NtfsFiles.h"
 
 namespace veltrum::mainwindow::exports {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/HugePageChunk.h"
@@ -25,6 +26,27 @@ namespace {
 constexpr std::size_t MaxChunkBytes = std::size_t{4} << 20;
 }  // namespace
 
+// One chunk of zero-filled memory: large chunks are their own 2 MiB-aligned mapping
+// with huge pages asked for (one page fault per 2 MiB instead of per 4 KiB while a
+// big tree is built), small ones come from calloc.
+class NodePool::Chunk {
+ public:
+  explicit Chunk(std::size_t bytes);
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+  std::byte* data() const { return data_; }
+  std::size_t size() const { return bytes_; }
+
+ private:
+  struct FreeHeap {
+    void operator()(std::byte* p) const { std::free(p); }
+  };
+  platform::HugePageChunk mapped_;
+  std::unique_ptr<std::byte, FreeHeap> heap_;
+  std::byte* data_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
 NodePool::Chunk::Chunk(std::size_t bytes) : bytes_(bytes) {
   if (bytes >= platform::kHugePageBytes) {
     mapped_ = platform::HugePageChunk(bytes);
@@ -37,6 +59,8 @@ NodePool::Chunk::Chunk(std::size_t bytes) : bytes_(bytes) {
   if (!heap_) throw std::bad_alloc();
   data_ = heap_.get();
 }
+
+NodePool::NodePool() = default;
 
 NodePool::~NodePool() { Reset(); }
 

@@ -8,17 +8,14 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include "platform/HugePageChunk.h"
 
 namespace veltrum::grid::detail {
 
 class NodePool {
  public:
-  NodePool() = default;
+  NodePool();
   ~NodePool();
   NodePool(const NodePool&) = delete;
   NodePool& operator=(const NodePool&) = delete;
@@ -37,26 +34,9 @@ class NodePool {
   struct FreeBlock {
     FreeBlock* next;
   };
-  // One chunk of zero-filled memory: large chunks are their own 2 MiB-aligned mapping
-  // with huge pages asked for (one page fault per 2 MiB instead of per 4 KiB while a
-  // big tree is built), small ones come from calloc.
-  class Chunk {
-   public:
-    explicit Chunk(std::size_t bytes);
-    Chunk(const Chunk&) = delete;
-    Chunk& operator=(const Chunk&) = delete;
-    std::byte* data() const { return data_; }
-    std::size_t size() const { return bytes_; }
-
-   private:
-    struct FreeHeap {
-      void operator()(std::byte* p) const { std::free(p); }
-    };
-    platform::HugePageChunk mapped_;
-    std::unique_ptr<std::byte, FreeHeap> heap_;
-    std::byte* data_ = nullptr;
-    std::size_t bytes_ = 0;
-  };
+  // One chunk of zero-filled memory (defined with the pool's code, which alone makes
+  // and reads chunks).
+  class Chunk;
   void AddChunk();
 
   std::size_t blockSize_ = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/GridTreeClass.h"
 
 #include <QString>
 #include <QStringList>

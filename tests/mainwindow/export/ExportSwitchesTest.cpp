@@ -10,6 +10,7 @@
 #include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/SwitchTable.h"
+#include "scan/Drives.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {

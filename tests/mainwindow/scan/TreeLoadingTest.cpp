@@ -13,6 +13,7 @@
 #include "ScanFixture.h"
 #include "mainwindow/TreeLoading.h"
 #include "scan/MftRecord.h"
+#include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
 namespace {

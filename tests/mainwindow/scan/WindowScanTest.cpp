@@ -45,7 +45,10 @@
 #include "scan/FolderMon.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FinishedScanTestAccess.h"
 

@@ -12,7 +12,10 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewPainting.h"
+#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/ViewRows.h"
 
 namespace veltrum::mainwindow {
 namespace {
