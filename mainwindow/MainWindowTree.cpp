@@ -4,6 +4,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeGridView.h"
@@ -14,7 +15,7 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::LoadTree() {
   vst->Clear();
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-  InstallTreeDrawing();
+  Views().InstallTreeDrawing();
   vst->BeginUpdate();
   bool complete = true;
   for (const scan::TFinishedScan* engine : LoadedScans()) {
