@@ -1,6 +1,6 @@
-// Loading the scan results into the folder tree (its painting and order are in
-// MainWindowFolderTree.cpp). Loading makes the node of every scan root; a node's rows
-// get their nodes when it is first opened (TreeLoading.h).
+// Loading the scan results into the folder tree (its handlers and rows are the result
+// views', ResultViews.h). Loading makes the node of every scan root; a node's rows get
+// their nodes when it is first opened (TreeLoading.h).
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
