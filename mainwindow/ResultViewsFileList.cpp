@@ -145,7 +145,8 @@ void TResultViews::GetLargestFiles() {
   c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   c_.vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
-  for (const scan::TFinishedScan* engine : window_.LoadedScans()) lists.push_back(engine ? &engine->Records() : nullptr);
+  for (const scan::TFinishedScan* engine : window_.LoadedScans())
+    lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
   request.Filters = &fileList_->Filters();
   request.PathMode = IsPathMode(text, c_.rbMatchPath->isChecked());
@@ -192,6 +193,7 @@ void TResultViews::UpdateFilesStatus() {
 }
 
 void TResultViews::UpdateFilesSelectionStatus() {
+  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
   std::int64_t count = 0;
   std::uint64_t size = 0;
   bool lowerBound = false;
@@ -206,7 +208,7 @@ void TResultViews::UpdateFilesSelectionStatus() {
                  count == 0 ? QString()
                             : QStringLiteral("%1: %2  %3: %4")
                                   .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
-                                       T("Total Size"), formatting::FormatTotalSize(size, lowerBound, window_.SizeFormat())));
+                                       T("Total Size"), formatting::FormatTotalSize(size, lowerBound, sizeFormat)));
 }
 
 }  // namespace veltrum::mainwindow

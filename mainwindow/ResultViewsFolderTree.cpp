@@ -34,10 +34,12 @@ void TResultViews::InstallTreeDrawing() {
   // rectangles their cells were drawn in.
   InstallRowNodes(*c_.vst, window_.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
   c_.vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
-  c_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b, grid::TColumnIndex column,
-                           int& result) { result = CompareFolderNodes(*tree, a, b, column); };
+  c_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+                              grid::TColumnIndex column, int& result) {
+    result = CompareFolderNodes(*tree, a, b, column);
+  };
   c_.vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex column,
-                         std::uint64_t& key, bool& result) { result = FolderNodeSortKey(*tree, node, column, key); };
+                            std::uint64_t& key, bool& result) { result = FolderNodeSortKey(*tree, node, column, key); };
   c_.vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
     if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*c_.vst, hit.Column);
   };

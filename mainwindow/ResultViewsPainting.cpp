@@ -58,7 +58,8 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   const TRowPaintStyle style = RowPaintStyle(*c_.vst);
   QRect text = BeginCell(info, c_.vst->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
+  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated,
+                           window_.DatesLocale};
   const int column = info.Column;
   if (column == tree_column::Name) {
     DrawNodeIcon(painter, *data, text, style);
