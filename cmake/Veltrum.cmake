@@ -77,6 +77,13 @@ endfunction()
 option(VELTRUM_PCH "Precompile the common standard and Qt headers of the larger libraries" OFF)
 set(VELTRUM_PCH_MIN_SOURCES 6)
 
+# The product libraries' sources compiled in merged batches: most of a source's compile
+# time goes to the same standard, Qt and project headers, parsed once a batch instead of
+# once a file. On in every tree and in the user's build, so the tests run the objects users
+# get; off, a change to one source rebuilds that source alone.
+option(VELTRUM_UNITY "Compile each library's sources in merged batches" ON)
+set(VELTRUM_UNITY_BATCH_SIZE 12 CACHE STRING "Sources of a library merged into one batch")
+
 # veltrum_library(<target> [DEPS <libs...>] [PRIVATE_DEPS <libs...>] [SOURCES <files...>]
 #                 [EXPOSED <headers...>])
 # DEPS are linked PUBLIC: the library and everything that links it may include them.
@@ -101,6 +108,9 @@ function(veltrum_library target)
   veltrum_stage_headers(${target} ${ARG_EXPOSED})
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads PRIVATE ${ARG_PRIVATE_DEPS})
+  if(VELTRUM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRUM_UNITY_BATCH_SIZE})
+  endif()
   list(LENGTH ARG_SOURCES source_count)
   if(VELTRUM_PCH AND source_count GREATER_EQUAL VELTRUM_PCH_MIN_SOURCES)
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)

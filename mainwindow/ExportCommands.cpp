@@ -22,6 +22,7 @@
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/VisibleTreeText.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/ExportFileChoice.h"
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/FileTypeTable.h"
@@ -35,8 +36,6 @@
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // The hour-glass for the scope of a command.
 class TWaitCursor {

@@ -21,6 +21,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/WindowSeams.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/DumpProgress.h"
 #include "mainwindow/export/MftDumpCommand.h"
 #include "mainwindow/fileops/FileCommands.h"
@@ -30,8 +31,6 @@
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "components/VlValidateEdit.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
@@ -22,7 +23,6 @@
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 components::TVlValidateEdit* IntegerEdit(QWidget* parent, const char* name, const QString& text) {
   auto* edit = new components::TVlValidateEdit(parent);

@@ -41,7 +41,7 @@ int ByDateThenName(const TMFT_RECORD& a, const TMFT_RECORD& b) {
   return static_cast<int>(scan::CompareNamesUpcase(a.Filename, b.Filename));
 }
 
-constexpr std::array<TFileListColumn, 6> kColumns = {{
+constexpr std::array<TFileListColumn, 6> kFileListColumns = {{
     {{list_column::Name, l10n::TranslatedLater("File Name"), 0, 530, taLeftJustify, Normal, true},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat&) {
        return QString::fromStdU16String(scan::GetFullPath(&record));
@@ -74,16 +74,16 @@ constexpr std::array<TFileListColumn, 6> kColumns = {{
      },
      [](const TMFT_RECORD& record) { return scan::SubtreeTotal(record, true); }, nullptr},
 }};
-static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keyed by them), positions a permutation");
+static_assert(IsColumnTable(kFileListColumns), "ids are places (stored settings are keyed by them), positions a permutation");
 
 }  // namespace
 
-std::span<const TFileListColumn> FileListColumns() { return kColumns; }
+std::span<const TFileListColumn> FileListColumns() { return kFileListColumns; }
 
 QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
                          const TCellFormat& format) {
-  if (column < 0 || column >= static_cast<int>(kColumns.size())) return {};
-  return kColumns[static_cast<std::size_t>(column)].Text(record, root, format);
+  if (column < 0 || column >= static_cast<int>(kFileListColumns.size())) return {};
+  return kFileListColumns[static_cast<std::size_t>(column)].Text(record, root, format);
 }
 
 int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, int column) {

@@ -25,7 +25,7 @@ QString SortName(const TExtNodeData& row) {
 
 int BySize(const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Size, b.Size); }
 
-constexpr std::array<TFileTypeColumn, 7> kColumns = {{
+constexpr std::array<TFileTypeColumn, 7> kFileTypeColumns = {{
     {{ext_column::TypeName, l10n::TranslatedLater("File Type"), 2, 101, taLeftJustify, Normal, true},
      nullptr,
      [](const TExtNodeData& a, const TExtNodeData& b) {
@@ -56,15 +56,15 @@ constexpr std::array<TFileTypeColumn, 7> kColumns = {{
      },
      [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Allocated, b.Allocated); }},
 }};
-static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keyed by them), positions a permutation");
+static_assert(IsColumnTable(kFileTypeColumns), "ids are places (stored settings are keyed by them), positions a permutation");
 
 }  // namespace
 
-std::span<const TFileTypeColumn> FileTypeColumns() { return kColumns; }
+std::span<const TFileTypeColumn> FileTypeColumns() { return kFileTypeColumns; }
 
 QString FileTypeCellText(const TExtNodeData& row, int column, const TCellFormat& format) {
-  if (column < 0 || column >= static_cast<int>(kColumns.size())) return {};
-  const TFileTypeColumn& shown = kColumns[static_cast<std::size_t>(column)];
+  if (column < 0 || column >= static_cast<int>(kFileTypeColumns.size())) return {};
+  const TFileTypeColumn& shown = kFileTypeColumns[static_cast<std::size_t>(column)];
   return shown.Text != nullptr ? shown.Text(row, format) : QString();
 }
 

@@ -52,7 +52,7 @@ int ByDate(const TTreeNodeData& a, const TTreeNodeData& b) {
   return l > r ? 1 : (l < r ? -1 : 0);
 }
 
-constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
+constexpr std::array<TFolderTreeColumn, 9> kFolderTreeColumns = {{
     {{tree_column::Name, l10n::TranslatedLater("Folder"), 0, 227, taLeftJustify, Normal, true},
      [](const TFolderCell& cell, const TCellFormat& format) {
        const TMFT_RECORD& record = *cell.Data.MFTRecord;
@@ -107,11 +107,11 @@ constexpr std::array<TFolderTreeColumn, 9> kColumns = {{
      [](const TMFT_RECORD& r) { return scan::SubtreeTotal(r, true); }, nullptr},
 }};
 
-static_assert(IsColumnTable(kColumns), "ids are places (stored settings are keyed by them), positions a permutation");
+static_assert(IsColumnTable(kFolderTreeColumns), "ids are places (stored settings are keyed by them), positions a permutation");
 
 }  // namespace
 
-std::span<const TFolderTreeColumn> FolderTreeColumns() { return kColumns; }
+std::span<const TFolderTreeColumn> FolderTreeColumns() { return kFolderTreeColumns; }
 
 QString FolderTreeCellText(const TFolderCell& cell, int column, const TCellFormat& format) {
   const std::span<const TFolderTreeColumn> columns = FolderTreeColumns();

@@ -22,12 +22,11 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/RecordText.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // The build date, "yyyy/mm/dd" with the locale's date separator.
 QString BuildDateText() {

@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"
 #include "mainwindow/export/CommandLineDriver.h"
@@ -21,10 +22,6 @@
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow {
-namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-}  // namespace
-
 void TfrmVeltrumMain::TakeOverStartedScan(std::unique_ptr<TStartedScan> scan) { startupScan_ = std::move(scan); }
 
 void TfrmVeltrumMain::ProcessCommandLine() {

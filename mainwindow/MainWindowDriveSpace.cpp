@@ -8,14 +8,11 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
-
-namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-}  // namespace
 
 std::vector<TDiskSizeInfo> TfrmVeltrumMain::ShownSizes() const {
   std::vector<TDiskSizeInfo> sizes;

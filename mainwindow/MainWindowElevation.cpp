@@ -10,13 +10,10 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileCommands.h"
 
 namespace veltrum::mainwindow {
-namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-}  // namespace
-
 void TfrmVeltrumMain::ConnectElevationCommands() {
   connect(actRestartAsAdmin, &QAction::triggered, this, &TfrmVeltrumMain::restartElevated);
   connect(btnRestart, &QPushButton::clicked, actRestartAsAdmin, &QAction::trigger);

@@ -28,6 +28,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/WindowSeams.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/TreeGridView.h"
@@ -40,7 +41,6 @@
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // Raises and lowers the busy state with the scope.
 class TBusyScope {

@@ -8,16 +8,13 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
-
-namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-}  // namespace
 
 TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
   TScanTargetSources sources;

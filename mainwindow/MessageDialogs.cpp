@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
 #include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 TMessageDialogBackend*& InstalledBackend() {
   static TMessageDialogBackend* backend = nullptr;

@@ -26,14 +26,13 @@
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/FinishedScan.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // Key presses of one widget handed to a function first; true swallows the key.
 class TKeyPressFilter : public QObject {

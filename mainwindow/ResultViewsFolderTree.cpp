@@ -10,14 +10,13 @@
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // Whether an ancestor of node is among the selected nodes already counted.
 bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {

@@ -12,13 +12,13 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/UserFolders.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 // Every entry but the fixed ones, which ask for a target of their own.
 bool Listed(TScanTargetType type) { return TargetKindOf(type).FixedEntry == nullptr; }

@@ -15,11 +15,11 @@
 #include "components/pickers/ColorList.h"
 #include "components/pickers/SatLumHuePicker.h"
 #include "localisation/TextCatalog.h"
+#include "mainwindow/detail/EnglishText.h"
 
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 constexpr int kColorItemHeight = 36;
 constexpr int kClientWidth = 804, kClientHeight = 580;

@@ -28,6 +28,7 @@
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/StatusLine.h"
@@ -43,7 +44,6 @@
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
 

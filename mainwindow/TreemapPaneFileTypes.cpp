@@ -28,6 +28,7 @@
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSeams.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/CushionShader.h"
@@ -40,7 +41,6 @@
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 constexpr int kSwatchOverlap = 6;  // the swatch reaches this far left into the cell's indent
 

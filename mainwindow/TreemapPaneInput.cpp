@@ -16,6 +16,7 @@
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/TreeGridView.h"
@@ -26,7 +27,6 @@
 namespace veltrum::mainwindow {
 
 namespace {
-QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
 constexpr int kHintHidePauseMs = 30000;
 

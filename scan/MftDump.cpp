@@ -31,7 +31,6 @@ namespace veltrum::scan {
 using platform::DebugLog;
 namespace {
 
-constexpr std::uint64_t kNotFound = 1;
 constexpr std::size_t kTransfer = 2 * 1024 * 1024;
 constexpr std::size_t kVolDataSize = sizeof(TNTFS_VOLUME_DATA_BUFFER);
 

@@ -29,7 +29,6 @@ namespace veltrum::scan {
 using platform::DebugLog;
 namespace {
 
-constexpr std::uint64_t kNotFound = 1;
 constexpr std::uint64_t kChunkRecords = 512;
 // Record memory kept faulted in ahead of the decoder: what it fills in some
 // milliseconds, so that whatever is left unused at the end stays small.

@@ -97,7 +97,10 @@ class TNTFS_FILES {
 
   // Address of FMFT, the decoded record 0 with its runs.
   PMFT_RECORD GetMFTRecord() { return &FMFT; }
-  // Byte positions on the volume; 1 = not found (with count 0).
+  // The position a table record's lookup gives when it finds no place for the record:
+  // records start on whole sectors, so no found position is odd.
+  static constexpr std::uint64_t kNotFound = 1;
+  // Byte positions on the volume; kNotFound (with count 0) when there is none.
   std::uint64_t GetMFTRecordPos(const TMFT_RECORD& record, std::uint64_t n, std::uint64_t& count) const;
   std::uint64_t GetMFTRecordPos2(std::uint64_t n, std::uint64_t& count) const;
   std::uint64_t GetClusterPos(const TMFT_RECORD& record, std::uint64_t vcn, std::uint64_t& left) const;

@@ -34,7 +34,6 @@ bool TablePassRunning() noexcept { return runningTablePasses.load(std::memory_or
 
 namespace {
 
-constexpr std::uint64_t kNotFound = 1;
 constexpr std::size_t kFirstRecords = 16;
 
 std::string Utf8(std::u16string_view text) { return platform::EncodeFileName(text); }

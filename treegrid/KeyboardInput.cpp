@@ -2,6 +2,7 @@
 // selection; command keys expand, collapse, select all, open the context menu and ask
 // for help. Keys that do neither may feed an incremental search.
 #include "treegrid/BaseGridTree.h"
+#include "treegrid/detail/KeyModifiers.h"
 
 #include <QKeyEvent>
 
@@ -18,10 +19,6 @@ bool IsNavigationKey(int Key) {
     default:
       return false;
   }
-}
-
-Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers Keys) {
-  return Keys & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
 }
 
 }  // namespace
@@ -66,7 +63,6 @@ void TBaseGridTree::keyPressEvent(QKeyEvent* event) {
     HandleIncrementalSearchText(event->text());
   }
 }
-
 
 void TBaseGridTree::HandleNavigationKey(int Key, Qt::KeyboardModifiers Shift) {
   const bool editing = FStates & tsEditing;

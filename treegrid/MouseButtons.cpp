@@ -4,18 +4,11 @@
 #include "treegrid/BaseGridTree.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
+#include "treegrid/detail/KeyModifiers.h"
 
 #include <QApplication>
 
 namespace veltrum::grid {
-
-namespace {
-
-Qt::KeyboardModifiers ShiftAltCtrl(Qt::KeyboardModifiers Keys) {
-  return Keys & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-}
-
-}  // namespace
 
 bool TBaseGridTree::CanSplitterResizeNode(QPoint P, PGridNode Node, TColumnIndex Column) {
   bool allowed = HasMisc(toNodeHeightResize) && Node && Node != FRoot && Column >= 0 &&

@@ -7,21 +7,17 @@
 
 namespace veltrum::grid {
 
-namespace {
-
-// What the expansion's scrolling decisions need to know about the layout before it.
-struct TExpandLayout {
-  bool A = false;
-  bool B = false;
-  bool C = false;
-  bool Fits = false;
-  int D = 0;
-};
-
-}  // namespace
-
 // What one toggle did, for the updates after it.
 struct TBaseGridTree::TToggleOutcome {
+  // What the expansion's scrolling decisions need to know about the layout before it.
+  struct TExpandLayout {
+    bool A = false;
+    bool B = false;
+    bool C = false;
+    bool Fits = false;
+    int D = 0;
+  };
+
   bool Allowed = false;    // the collapsing or expanding event let it happen
   bool Full = false;       // the whole tree is to be repainted, not only below the node
   bool Expanded = false;   // the node was expanded and has children
@@ -92,7 +88,7 @@ TBaseGridTree::TToggleOutcome TBaseGridTree::ExpandForToggle(PGridNode Node, boo
   InitIfNeeded(Node);
   InitChildrenIfNeeded(Node);
   if (Node->ChildCount == 0) return outcome;
-  TExpandLayout& layout = outcome.Layout;
+  TToggleOutcome::TExpandLayout& layout = outcome.Layout;
   int D = 0;
   for (PGridNode child = Node->FirstChild; child; child = child->NextSibling)
     if (child->Has(vsVisible)) {
@@ -165,7 +161,7 @@ void TBaseGridTree::UpdateAfterToggle(PGridNode Node, TToggleOutcome& Outcome) {
 // places them), or keeps the rows above a collapsed node's children in place; true when
 // the whole tree is to be repainted.
 bool TBaseGridTree::ScrollAfterToggle(PGridNode Node, const TToggleOutcome& Outcome) {
-  const TExpandLayout& layout = Outcome.Layout;
+  const TToggleOutcome::TExpandLayout& layout = Outcome.Layout;
   const bool autoScroll = HasAuto(toAutoScrollOnExpand);
   if (Outcome.Expanded && (autoScroll || Has(toChildrenAbove))) {
     if (Has(toChildrenAbove)) {

@@ -7,12 +7,16 @@
 // reason.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/FileReplace.h"
 
 namespace veltrum::mainwindow::exports {
+
+// The buffer a CSV export writes its rows through.
+inline constexpr std::size_t kCsvWriteBuffer = 64 * 1024;
 
 // Each throws EExportError once the file has failed.
 void CheckExport(const platform::FileReplacement& file);

@@ -13,8 +13,6 @@
 namespace veltrum::mainwindow::exports {
 namespace {
 
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
 using platform::UpperAscii;
 
 }  // namespace
@@ -52,7 +50,7 @@ std::string FileTypesCsvHeader() {
 
 void ExportFileTypes(std::span<const TFileTypeRow> rows, TFileTypeNames& names, const std::string& fileName,
                      const TCsvLocale& locale) {
-  platform::FileReplacement file(fileName, kWriteBuffer, platform::StreamTargets::WrittenInto);
+  platform::FileReplacement file(fileName, kCsvWriteBuffer, platform::StreamTargets::WrittenInto);
   WriteByteOrderMark(file);
   WriteExport(file, FileTypesCsvHeader());
   WriteExport(file, "\r\n");

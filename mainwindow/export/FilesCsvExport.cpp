@@ -15,8 +15,6 @@
 namespace veltrum::mainwindow::exports {
 namespace {
 
-constexpr std::size_t kWriteBuffer = 64 * 1024;
-
 // Writes the rows of one export file: the branches of the view below each start node.
 // Paths are built along the walk, each from its folder's path and its own name, so a
 // row costs its name and not its depth.
@@ -189,7 +187,7 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
     perFile.push_back(top);
   }
   for (std::size_t n = 0; n < perFile.size(); ++n) {
-    platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kWriteBuffer,
+    platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kCsvWriteBuffer,
                                    platform::StreamTargets::WrittenInto);
     WriteHeader(file, options);
     TBranchWriter writer(tree, options, file);
