@@ -8,6 +8,9 @@
 #               share its objects, so the decoders are compiled once for both.
 #   build-tsan  gcc with ThreadSanitizer: the suites whose threads share values.
 # Ninja follows the machine's cores (its default), so a 2-core machine is not oversubscribed.
+# Every tree, like the user's build, compiles the product libraries in unity batches
+# (VELTRUM_UNITY, on by default): the tests run the objects users get. Pass
+# -DVELTRUM_UNITY=OFF for one-file rebuilds while working on a library.
 
 # configure_test_tree [cmake options...]
 configure_test_tree() {
