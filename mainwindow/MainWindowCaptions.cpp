@@ -16,6 +16,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScanRun.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
@@ -175,7 +176,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
 
 // The file list's percentages are of the scan root: a drive, or a folder.
 QString TfrmVeltrumMain::FileListPercentTitle() const {
-  if (!percentOfFolder_) return T("Percent of Drive");
+  if (!scanRun_->PercentOfFolder()) return T("Percent of Drive");
   // xgettext:no-c-format
   return T("% of Folder");
 }
