@@ -16,6 +16,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
@@ -40,6 +41,11 @@ class TBusyScope {
   bool& flag_;
 };
 }  // namespace
+
+// What the user saw before a scan, to select again after it.
+struct TScanRun::TViewPlaces {
+  std::vector<TSavedPath> Visible, Selected;
+};
 
 TScanRun::TScanRun(TScanRunWindow window) : window_(std::move(window)), c_(window_.Controls) {}
 

@@ -22,7 +22,6 @@
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/MessageDialogs.h"
-#include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 
@@ -125,10 +124,7 @@ class TScanRun {
     QString CurrentDrive, WhatToWatch;
     bool PercentOfFolder = false;
   };
-  // What the user saw before a scan, to select again after it.
-  struct TViewPlaces {
-    std::vector<TSavedPath> Visible, Selected;
-  };
+  struct TViewPlaces;
 
   // ---- The targets (ScanRunTargets.cpp) ----
   // The targets the entry stands for; none when the user chose none.
