@@ -8,6 +8,7 @@
 
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/WindowSeams.h"
@@ -65,9 +66,9 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .UpdateDriveInfo = [this] { UpdateDriveInfo(); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
       .LoadTree = [this] { LoadTree(); },
-      .TreeLoaded = [this] { return treeLoaded_; },
-      .ClearViewState = [this] { ClearViewState(); },
-      .ViewsLoaded = [this] { ViewsLoaded(); },
+      .TreeLoaded = [this] { return Views().TreeLoaded(); },
+      .ClearViewState = [this] { Views().Clear(); },
+      .ViewsLoaded = [this] { Views().ResultsLoaded(); },
       .StartFolderMonitors = [this] { StartFolderMonitors(); },
       .StartFolderMonitorsAfterPicture = [this] { StartFolderMonitorsAfterPicture(); },
       .StopFolderMonitors = [this] { StopFolderMonitors(); },

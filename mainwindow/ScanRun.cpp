@@ -29,13 +29,13 @@ namespace veltrum::mainwindow {
 namespace {
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
 
-// Raises and lowers the busy state with the scope.
-class TBusyScope {
+// Raises a flag for the scope and lowers it after.
+class TFlagScope {
  public:
-  explicit TBusyScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TBusyScope() { flag_ = false; }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
   bool& flag_;
@@ -65,7 +65,7 @@ void TScanRun::Start(TScanSender sender) {
   const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
-    TBusyScope resolving(window_.ScanInProgress);  // a picker's own loop must not start a second scan
+    TFlagScope resolving(window_.ScanInProgress);  // a picker's own loop must not start a second scan
     targets = ResolvedTargets(sender, target);
   }
   if (targets.empty()) {
