@@ -1,20 +1,17 @@
 // TfrmVeltrumMain, the main window: one class whose methods live in MainWindow<Concern>.cpp,
-// one file per concern (each block below names its files); the treemap pane, the result
-// views, the desktop commands and the export commands are classes of their own it owns.
-// Pure rules are free functions in MainWindowRules.h. UI thread only.
+// one file per concern (each block below names its files); the scan run, the treemap
+// pane, the result views, the desktop commands and the export commands are classes of
+// their own it owns. Pure rules are free functions in MainWindowRules.h. UI thread only.
 //
 // Engines, views, the treemap's tree and the started scan are only declared here, so each
 // source includes what it uses; MainWindowCreate.cpp, which sees them complete, destroys them.
 #pragma once
 
 #include <QLocale>
-#include <QStringList>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,8 +19,6 @@
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MessageDialogs.h"
-#include "mainwindow/SavedPath.h"
-#include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "platform/toolkit/Form.h"
 #include "treegrid/GridNode.h"
@@ -53,6 +48,7 @@ class TDesktopCommands;
 class TDevicePaths;
 class TExportCommands;
 class TResultViews;
+class TScanRun;
 class TStartedScan;
 class TStatusLine;
 class TTreemapPane;
@@ -62,9 +58,7 @@ struct TLoadedTarget;
 struct TTreemapPaneHost;
 struct TViewOptions;
 struct TWindowSeams;
-struct TEngineOptions;
 struct TCommandFacts;
-struct TStatusWarning;
 
 class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // First, so it goes last: every view, the treemap's tree and the grouping records point
@@ -109,10 +103,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void ProcessCommandLine();
   void TakeOverStartedScan(std::unique_ptr<TStartedScan> scan);
 
-  // ---- The road of one scan (MainWindowScan.cpp, MainWindowResults.cpp, MainWindowTargets.cpp,
-  // MainWindowTree.cpp) ----
-  // Who asked for the scan decides how a target that needs a choice is resolved.
-  enum class TScanSender { Action, Button, Drop };
+  // ---- The road of one scan (ScanRun.h; the window's side in MainWindowScan.cpp, the
+  // target list in MainWindowTargets.cpp, the tree's load in MainWindowTree.cpp) ----
+  using TScanSender = mainwindow::TScanSender;
   void startScan(TScanSender sender);
   void cancelScan();
   // While busy (a scan, tree loading, ...) other scans, drops and target changes wait or are ignored.
@@ -158,7 +151,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // The "[n files]" grouping records the folder tree shows.
   const TFileNodes& FileNodes() const { return fileNodes_; }
   // The multiple-target dialog, made on first use and kept (its ticks persist).
-  TfrmSelectMultiple* frmSelectMultiple() const { return frmSelectMultiple_; }
+  TfrmSelectMultiple* frmSelectMultiple() const;
   TWindowSeams& Seams() { return *seams_; }
   TStatusLine& StatusLine() { return *statusLine_; }  // lblStatus and its details link
   // The status line's warnings whole, with every folder the scans could not read.
@@ -272,45 +265,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
-  // The results of a scan that has ended with what the window keeps of them. The results
-  // shown stay loaded until these have been read without a failure, so a target that
-  // fails leaves the views, the drive-space panel and the target list as they were.
-  struct TFreshScan {
-    std::vector<TLoadedTarget> Targets;
-    QString CurrentDrive, WhatToWatch;
-    bool PercentOfFolder = false;
-  };
-  bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
-  std::vector<TScanTarget> MultipleTargets(TScanSender sender);
-  // What the user saw before a scan, to select again after it.
-  struct TViewPlaces {
-    std::vector<TSavedPath> Visible, Selected;
-  };
-  // Stops watching the old results and remembers what was visible and selected.
-  TViewPlaces LeaveViews();
-  // The scan of resolved targets, from the scanning state to the loaded results; its
-  // engines are made here unless started already runs them.
-  void RunScan(std::span<const TScanTarget> targets, const TViewPlaces& places,
-               std::unique_ptr<TStartedScan> started);
-  TEngineOptions EngineOptions() const;
-  void TakeEngines(TStartedScan& scan, TFreshScan& fresh);
-  void EnterScanningState();
-  void ScanFinished();
-  void ClearScanResults();
-  void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
-  // Whether the user stopped the scan (Cancel, Escape, closing the window).
-  static bool AnyCancelled(const TFreshScan& fresh);
-  // The fresh results replace those shown; the target list's entry is remembered.
-  void AdoptResults(TFreshScan& fresh);
-  // After a failure: the entry of the results shown is selected again, and they are
-  // watched again.
-  void KeepShownResults();
-  void LoadResults(std::int64_t elapsedMs);
-  void StartKeyboardAtTheResults();
-  // Lists every folder the loaded scans could not read, when the status names only some.
-  void ShowUnreadFolders();
-  QStringList UnreadFolderPaths(bool& allNamed) const;
-  void ShowScanProgress(const TCombinedProgress& progress);
   TScanTargetSources DefaultTargetSources() const;
   void SelectTargetByCode(int index);
 
@@ -321,18 +275,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<platform::MountTableWatch> mountWatch_;
   bool settingsErrorShown_ = false;
   int busyDepth_ = 0;
-  TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
   // The frame is fitted to the screen until it is known and on the screen (or the window
   // manager has refused a few moves).
   bool fitUntilFramed_ = false;
   int framedFitTries_ = 0;
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
-  TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;
-  TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
-  std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
-  std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
+  std::unique_ptr<TScanRun> scanRun_;  // after the state it replaces: goes first
   // The selected drive's space while no results are loaded.
   std::optional<TDiskSizeInfo> unloadedDriveSpace_;
   // The size records the drive-space panel and the treemap's free-space cell show.
@@ -344,7 +294,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void ConnectTreemapCommands();
   TTreemapPaneHost TreemapPaneHost();
   std::unique_ptr<TTreemapPane> treemap_;  // after loaded_: goes first
-  bool percentOfFolder_ = false;  // the last scan's roots are all folders
   QLocale datesLocale_;           // the interface language's dates (DoFormLocalisation)
   bool mayReadVolumes_ = false;   // decided once when the window is made
   QString FileListPercentTitle() const;
@@ -362,7 +311,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // to the target list; libmtp is loaded and asked only then.
   void ListPortableDevices();
   bool devicesListed_ = false;
-  std::unique_ptr<TStartedScan> startupScan_;
 
   // ---- The folder tree, the file list and the search box ----
   // Makes the views over the controls (MainWindowViews.cpp).

@@ -17,6 +17,7 @@
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ScanRun.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
@@ -173,7 +174,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
 
 // The file list's percentages are of the scan root: a drive, or a folder.
 QString TfrmVeltrumMain::FileListPercentTitle() const {
-  if (!percentOfFolder_) return T("Percent of Drive");
+  if (!scanRun_->PercentOfFolder()) return T("Percent of Drive");
   // xgettext:no-c-format
   return T("% of Folder");
 }

@@ -10,6 +10,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/CommandLineScan.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ScanRun.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -22,14 +23,14 @@
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow {
-void TfrmVeltrumMain::TakeOverStartedScan(std::unique_ptr<TStartedScan> scan) { startupScan_ = std::move(scan); }
+void TfrmVeltrumMain::TakeOverStartedScan(std::unique_ptr<TStartedScan> scan) { scanRun_->TakeOver(std::move(scan)); }
 
 void TfrmVeltrumMain::ProcessCommandLine() {
   // Only once: a later call (a dialog closing) would scan the target again and throw
   // the user's view away.
   if (commandLineProcessed_ || Busy()) return;
   commandLineProcessed_ = true;
-  ScanCommandLineTarget(Startup().Switches.Target, std::move(startupScan_));
+  ScanCommandLineTarget(Startup().Switches.Target, scanRun_->TakeStartupScan());
 }
 
 void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::unique_ptr<TStartedScan> started) {
@@ -62,7 +63,7 @@ void TfrmVeltrumMain::ScanCommandLineTarget(const std::string& argument, std::un
   platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(cbDrive->currentText()).toStdU16String());
   // A scan started for another target (the drives changed meanwhile) is dropped.
   if (started && !SameScanTargets(started->Targets(), std::span(&scan.Target, 1))) started.reset();
-  RunScan(std::span(&scan.Target, 1), LeaveViews(), std::move(started));
+  scanRun_->RunTargets(std::span(&scan.Target, 1), std::move(started));
 }
 
 }  // namespace veltrum::mainwindow

@@ -29,6 +29,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ScanRun.h"
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
@@ -157,7 +158,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
 }
 
 TfrmVeltrumMain::~TfrmVeltrumMain() {
-  startupScan_.reset();  // a scan never taken over stops before anything it reports to goes
+  scanRun_->TakeStartupScan().reset();  // a scan never taken over stops before anything it reports to goes
   qApp->removeEventFilter(this);
   // The form storage saves here when nothing saved since its restore; the settings
   // store flushes what changed when it is destroyed after it.
@@ -232,7 +233,7 @@ void TfrmVeltrumMain::processCommandLineAfterStart() {
   timStartActivate->stop();
   // Looking for portable devices may take long: not before a scan that already runs is
   // shown, but before a target that may name a place on a device is looked up.
-  const bool scanRuns = startupScan_ != nullptr;
+  const bool scanRuns = scanRun_->StartupScanWaits();
   if (!scanRuns) ListPortableDevices();
   ProcessCommandLine();
   if (scanRuns) ListPortableDevices();
@@ -345,7 +346,7 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-      scanning_ != nullptr) {
+      scanRun_->Running()) {
     cancelScan();  // Escape stops a running scan, wherever the keyboard is
     return true;
   }

@@ -55,6 +55,10 @@ enum class TTargetPick {
   Several,  // the entries ticked in the multiple-target dialog
 };
 
+// Who asked for a scan: it decides how a target that needs a choice is resolved (the
+// Scan button asks, the command takes the target scanned last, a drop its file).
+enum class TScanSender { Action, Button, Drop };
+
 // What the drive-space panel shows for an entry of a kind.
 enum class TPanelLook {
   Drive,       // "[mount point]", the drive's label and its space

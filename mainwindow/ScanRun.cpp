@@ -1,0 +1,231 @@
+// Starting, waiting for and finishing a scan: a target becomes engines, one scan thread
+// each, while the window stays live; then the results are loaded, or the errors shown.
+#include "mainwindow/ScanRun.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/LoadedTarget.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/SavedPath.h"
+#include "mainwindow/StartedScan.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/WindowSeams.h"
+#include "mainwindow/detail/EnglishText.h"
+#include "platform/DebugLog.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+
+// Raises a flag for the scope and lowers it after.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
+// What the user saw before a scan, to select again after it.
+struct TScanRun::TViewPlaces {
+  std::vector<TSavedPath> Visible, Selected;
+};
+
+TScanRun::TScanRun(TScanRunWindow window) : window_(std::move(window)), c_(window_.Controls) {}
+
+TScanRun::~TScanRun() = default;
+
+void TScanRun::TakeOver(std::unique_ptr<TStartedScan> scan) { startupScan_ = std::move(scan); }
+
+std::unique_ptr<TStartedScan> TScanRun::TakeStartupScan() { return std::move(startupScan_); }
+
+void TScanRun::Start(TScanSender sender) {
+  platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(c_.cbDrive->currentText()).toStdU16String());
+  // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
+  if (window_.Busy()) return;
+  const TScanTarget* selected = window_.SelectedTarget();
+  if (!selected) return;
+  const TScanTarget target = *selected;
+  const TViewPlaces places = LeaveViews();
+  std::vector<TScanTarget> targets;
+  {
+    TFlagScope resolving(window_.ScanInProgress);  // a picker's own loop must not start a second scan
+    targets = ResolvedTargets(sender, target);
+  }
+  if (targets.empty()) {
+    ReselectPaths(*c_.vst, places.Visible, places.Selected);
+    KeepShownResults();
+    return;
+  }
+  Run(targets, places, nullptr);
+}
+
+void TScanRun::RunTargets(std::span<const TScanTarget> targets, std::unique_ptr<TStartedScan> started) {
+  Run(targets, LeaveViews(), std::move(started));
+}
+
+void TScanRun::Cancel() {
+  if (scanning_ != nullptr) scanning_->Cancel();
+}
+
+TScanRun::TViewPlaces TScanRun::LeaveViews() {
+  window_.StopFolderMonitors();
+  c_.timRefreshTree->stop();
+  return {SaveVisiblePaths(*c_.vst), SaveSelectedPaths(*c_.vst)};
+}
+
+void TScanRun::EnterScanningState() {
+  c_.scanProgress->setMaximum(100);
+  c_.scanProgress->setValue(0);
+  c_.cbDrive->setEnabled(false);
+  c_.btnScan->setEnabled(false);
+  c_.btnScan->setVisible(false);
+  c_.btnCancel->setVisible(true);
+  c_.btnCancel->setEnabled(false);
+  if (c_.btnRestart) c_.btnRestart->setEnabled(false);
+  if (c_.panSearch) c_.panSearch->setEnabled(false);
+  window_.ShowCommandStates();
+  QCoreApplication::processEvents();
+}
+
+void TScanRun::ScanFinished() {
+  if (c_.panTop) c_.panTop->setEnabled(true);
+  c_.cbDrive->setEnabled(true);
+  c_.btnScan->setEnabled(true);
+  c_.btnScan->setVisible(true);
+  c_.btnCancel->setVisible(false);
+  if (c_.btnRestart) c_.btnRestart->setEnabled(true);
+  if (c_.panSearch) c_.panSearch->setEnabled(true);
+  window_.ScanInProgress = false;
+  window_.ShowCommandStates();
+  window_.Window.update();
+  platform::DebugLog("Scan complete");
+}
+
+void TScanRun::ShowScanProgress(const TCombinedProgress& progress) {
+  static const QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  const std::int64_t now = started.elapsed();
+  QProgressBar& bar = *c_.scanProgress;
+  if (!progressThrottle_.ShouldShow(progress.Percent, bar.value(), now)) return;
+  if (progress.Percent < bar.maximum()) {
+    bar.setValue(progress.Percent + 1);
+    bar.setValue(progress.Percent);
+  } else {
+    bar.setMaximum(progress.Percent + 1);
+    bar.setValue(progress.Percent + 1);
+    bar.setMaximum(progress.Percent);
+  }
+  progressThrottle_.Shown(now);
+  window_.StatusLine().Show([folders = progress.Folders, files = progress.Files] {
+    const QLocale locale;
+    return QStringLiteral("%1 (%2: %3  %4: %5)")
+        .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(folders)), T("Files"),
+             locale.toString(static_cast<qlonglong>(files)));
+  });
+}
+
+TEngineOptions TScanRun::EngineOptions() const {
+  const TWindowSeams& seams = window_.Seams();
+  TEngineOptions options;
+  options.Volumes = seams.VolumeAccess;
+  options.Devices = seams.PortableDevices;
+  // Here, on the UI thread: no scan thread ever asks the keyboard.
+  options.ShiftHeld = seams.ShiftHeldNow && seams.ShiftHeldNow();
+  options.ShiftBeep = seams.ShiftBeep;
+  options.ShowMaxModifiedDate = window_.ShowMaxModifiedDate;
+  return options;
+}
+
+// The results and the paths of the last target, held apart from the results shown until
+// the scan has succeeded.
+void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
+  std::vector<std::unique_ptr<scan::TFinishedScan>> results = scan.TakeResults();
+  fresh.Targets.resize(results.size());
+  for (std::size_t i = 0; i < results.size(); ++i) fresh.Targets[i].Scan = std::move(results[i]);
+  fresh.WhatToWatch = window_.WhatToWatch;
+  const std::span<const TScanPlan> plans = scan.Plans();
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const TScanPlan& plan = plans[i];
+    fresh.CurrentDrive = plan.CurrentDrive;
+    if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
+    if (i >= fresh.Targets.size()) continue;
+    const bool listing = fresh.Targets[i].Scan && fresh.Targets[i].Scan->IsListing();
+    fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
+  }
+  const std::span<const TScanTarget> targets = scan.Targets();
+  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
+    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
+  });
+}
+
+void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
+                   std::unique_ptr<TStartedScan> started) {
+  window_.ScanInProgress = true;
+  EnterScanningState();
+  bool loaded = false;
+  bool adopted = false;
+  TFreshScan fresh;
+  try {
+    // The sizes before any thread runs: a device answers one session at a time. A scan
+    // started before the window was built reads no device.
+    for (const TScanTarget& target : targets) fresh.Targets.emplace_back().Size = window_.TargetSizeInfo(target);
+    if (!started) {
+      std::vector<TScanTarget> list(targets.begin(), targets.end());
+      started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());
+    }
+    scanning_ = started.get();
+    c_.btnCancel->setEnabled(true);
+    progressThrottle_ = {};
+    started->Wait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
+    scanning_ = nullptr;
+    TakeEngines(*started, fresh);
+    bool anyFailed = false;
+    // What a cancelled scan read is no result: the results shown stay until a scan ends.
+    const bool cancelled = AnyCancelled(fresh);
+    if (cancelled) window_.StatusLine().Show([] { return T("Scan cancelled"); });
+    else ReportFailedTargets(fresh, anyFailed);
+    if (!cancelled && !anyFailed) {
+      AdoptResults(fresh);
+      adopted = true;
+      LoadResults(started->ElapsedMs());
+      loaded = true;
+    }
+  } catch (const std::exception& error) {
+    window_.StatusLine().Show([message = std::string(error.what())] {
+      return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
+    });
+  }
+  scanning_ = nullptr;
+  started.reset();  // its threads end before the engines they ran
+  ScanFinished();
+  if (!adopted) KeepShownResults();
+  ReselectPaths(*c_.vst, places.Visible, places.Selected);
+  if (loaded) StartKeyboardAtTheResults();
+  if (window_.ClosePending) {
+    QTimer::singleShot(0, &window_.Window, &QWidget::close);
+  } else if (loaded) {
+    ShowUnreadFolders();  // over the finished window, not in the middle of loading it
+  }
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,173 @@
+// The road of one scan in the window: the target-list entry resolved into the targets
+// scanned, the scanning state, the wait with its progress, the failures told, and the
+// fresh results adopted and loaded in place of those shown (or those shown kept when a
+// target failed). The window owns one and hands it what it needs of the window in a
+// TScanRunWindow; the run never reaches further into the window. UI thread only.
+//   ScanRun.cpp          starting, waiting for and finishing a scan
+//   ScanRunTargets.cpp   the targets an entry stands for (the pickers, the dialog)
+//   ScanRunResults.cpp   the fresh results adopted and loaded, or those shown kept
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mainwindow/DiskSizeInfo.h"
+#include "mainwindow/FileNodes.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/ScanProgress.h"
+#include "mainwindow/ScanTargets.h"
+
+class QWidget;
+
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
+}
+
+namespace veltrum::mainwindow {
+
+class TStartedScan;
+class TStatusLine;
+class TTreemapPane;
+class TWindowSettings;
+class TfrmSelectMultiple;
+struct TEngineOptions;
+struct TLoadedTarget;
+struct TMainWindowControls;
+struct TStatusWarning;
+struct TWindowSeams;
+
+// What a scan uses of the window: its controls, the state a scan replaces (held by
+// reference: the window outlives its run) and the few things only the window does.
+struct TScanRunWindow {
+  QWidget& Window;  // the dialogs' parent; closed when a close waited for the scan
+  TMainWindowControls& Controls;
+
+  // ---- The window's state a scan reads and replaces ----
+  std::vector<TLoadedTarget>& Loaded;
+  const std::vector<TScanTarget>& Targets;  // the target list's entries, parallel to cbDrive's
+  QString& CurrentDrive;
+  QString& WhatToWatch;
+  const QString& DragDropFilename;
+  scan::PMFT_RECORD& RootRecord;
+  TFileNodes& FileNodes;
+  std::optional<TDiskSizeInfo>& UnloadedDriveSpace;
+  bool& ScanInProgress;
+  const bool& ClosePending;  // a close waits for the scan to end
+  const bool& ShowMaxModifiedDate;
+
+  // ---- What the window does for it ----
+  std::function<bool()> Busy;
+  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
+  std::function<TWindowSeams&()> Seams;
+  std::function<TWindowSettings&()> Settings;
+  std::function<storage::TVlAppIniFileStorage&()> Store;
+  std::function<TStatusLine&()> StatusLine;
+  std::function<TTreemapPane&()> Treemap;
+  std::function<const TScanTarget*()> SelectedTarget;
+  std::function<void(int index)> SelectTargetByCode;
+  std::function<TDiskSizeInfo(const TScanTarget& target)> TargetSizeInfo;
+  std::function<QString()> FileListPercentTitle;
+  std::function<void()> UpdateDriveInfo;
+  std::function<void()> ShowCommandStates;
+  std::function<void()> LoadTree;
+  std::function<bool()> TreeLoaded;  // the folder tree holds results
+  // The views' own state goes with the results (ClearViewState), or follows new ones.
+  std::function<void()> ClearViewState;
+  std::function<void()> ViewsLoaded;
+  std::function<void()> StartFolderMonitors;
+  std::function<void()> StartFolderMonitorsAfterPicture;
+  std::function<void()> StopFolderMonitors;
+};
+
+class TScanRun {
+ public:
+  explicit TScanRun(TScanRunWindow window);
+  ~TScanRun();
+  TScanRun(const TScanRun&) = delete;
+  TScanRun& operator=(const TScanRun&) = delete;
+
+  // The Scan command on the selected entry, as `sender` asked for it.
+  void Start(TScanSender sender);
+  // Scans targets already resolved; their engines are made here unless started already
+  // runs them.
+  void RunTargets(std::span<const TScanTarget> targets, std::unique_ptr<TStartedScan> started);
+  void Cancel();
+  // A scan's threads run (Escape and Cancel stop it).
+  bool Running() const { return scanning_ != nullptr; }
+
+  // A scan the program started before the window was built, until the window takes it.
+  void TakeOver(std::unique_ptr<TStartedScan> scan);
+  bool StartupScanWaits() const { return startupScan_ != nullptr; }
+  std::unique_ptr<TStartedScan> TakeStartupScan();
+
+  // The last scan's roots are all folders (the file list's percent is of the folder).
+  bool PercentOfFolder() const { return percentOfFolder_; }
+  // The multiple-target dialog, made on first use and kept (its ticks persist).
+  TfrmSelectMultiple* SelectMultipleDialog() const { return selectMultiple_; }
+  // The status line's warnings whole, with every folder the scans could not read.
+  void ShowStatusWarnings();
+
+ private:
+  // The results of a scan that has ended with what the window keeps of them. The results
+  // shown stay loaded until these have been read without a failure, so a target that
+  // fails leaves the views, the drive-space panel and the target list as they were.
+  struct TFreshScan {
+    std::vector<TLoadedTarget> Targets;
+    QString CurrentDrive, WhatToWatch;
+    bool PercentOfFolder = false;
+  };
+  struct TViewPlaces;
+
+  // ---- The targets (ScanRunTargets.cpp) ----
+  // The targets the entry stands for; none when the user chose none.
+  std::vector<TScanTarget> ResolvedTargets(TScanSender sender, TScanTarget target);
+  bool ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path);
+  std::vector<TScanTarget> MultipleTargets(TScanSender sender);
+
+  // ---- The scan (ScanRun.cpp) ----
+  // Stops watching the old results and remembers what was visible and selected.
+  TViewPlaces LeaveViews();
+  void Run(std::span<const TScanTarget> targets, const TViewPlaces& places, std::unique_ptr<TStartedScan> started);
+  TEngineOptions EngineOptions() const;
+  void TakeEngines(TStartedScan& scan, TFreshScan& fresh) const;
+  void EnterScanningState();
+  void ScanFinished();
+  void ShowScanProgress(const TCombinedProgress& progress);
+
+  // ---- The results (ScanRunResults.cpp) ----
+  void ClearScanResults();
+  void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
+  // Whether the user stopped the scan (Cancel, Escape, closing the window).
+  static bool AnyCancelled(const TFreshScan& fresh);
+  // The fresh results replace those shown; the target list's entry is remembered.
+  void AdoptResults(TFreshScan& fresh);
+  // After a failure: the entry of the results shown is selected again, and they are
+  // watched again.
+  void KeepShownResults();
+  void LoadResults(std::int64_t elapsedMs);
+  void StartKeyboardAtTheResults();
+  // Lists every folder the loaded scans could not read, when the status names only some.
+  void ShowUnreadFolders();
+  // Every folder the loaded scans could not read; allNamed: the status line names them all.
+  QStringList UnreadFolderPaths(bool& allNamed) const;
+
+  TScanRunWindow window_;
+  TMainWindowControls& c_;  // window_.Controls
+  TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
+  std::unique_ptr<TStartedScan> startupScan_;
+  std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
+  std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
+  TProgressThrottle progressThrottle_;
+  bool percentOfFolder_ = false;
+  TfrmSelectMultiple* selectMultiple_ = nullptr;  // owned by the window
+};
+
+}  // namespace veltrum::mainwindow

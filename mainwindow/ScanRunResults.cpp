@@ -1,0 +1,163 @@
+// What a scan's results become: the fresh ones replace those shown and are loaded, or,
+// when a target failed, those shown stay with their target-list entry; the keyboard
+// starts at the new results; the warnings of the status line, read whole.
+#include <QApplication>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
+#include "mainwindow/LoadedTarget.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ScanRun.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
+#include "mainwindow/detail/EnglishText.h"
+#include "mainwindow/formatting/ShownText.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/FinishedScan.h"
+
+namespace veltrum::mainwindow {
+
+void TScanRun::ClearScanResults() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  c_.vst->Clear();
+  window_.Treemap().Reset();
+  c_.vstFiles->Clear();
+  c_.vstExt->Clear();
+  window_.ClearViewState();
+  window_.RootRecord = nullptr;
+  // The panel shows the old sizes one last time before they go.
+  window_.UpdateDriveInfo();
+  window_.FileNodes.Clear();
+  window_.Loaded.clear();
+  window_.UnloadedDriveSpace.reset();
+  QApplication::restoreOverrideCursor();
+}
+
+bool TScanRun::AnyCancelled(const TFreshScan& fresh) {
+  return std::any_of(fresh.Targets.begin(), fresh.Targets.end(),
+                     [](const TLoadedTarget& target) { return target.Scan && target.Scan->Cancelled(); });
+}
+
+// Every failed target's error; its engine is freed. Warnings of partial results are
+// gathered beside them.
+void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
+  anyFailed = false;
+  scanWarnings_.clear();
+  for (TLoadedTarget& target : fresh.Targets) {
+    std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
+    if (!engine) continue;
+    const QString source = formatting::ShownInput(engine->Source());
+    if (engine->Failed()) {
+      anyFailed = true;
+      window_.StatusLine().Show([message = engine->ErrorMessage(), source] {
+        return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
+      });
+      engine.reset();
+      continue;
+    }
+    for (const std::string& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
+  }
+  for (TLoadedTarget& target : fresh.Targets) {
+    if (!target.Scan || target.Scan->Root() == nullptr) continue;
+    target.Size.usedspace = target.Scan->AllocatedTotal();
+  }
+}
+
+void TScanRun::AdoptResults(TFreshScan& fresh) {
+  ClearScanResults();
+  window_.Loaded = std::move(fresh.Targets);
+  window_.CurrentDrive = fresh.CurrentDrive;
+  window_.WhatToWatch = fresh.WhatToWatch;
+  percentOfFolder_ = fresh.PercentOfFolder;
+  c_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
+  if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
+  window_.UpdateDriveInfo();
+}
+
+void TScanRun::KeepShownResults() {
+  if (resultsEntry_) window_.SelectTargetByCode(FindSameTarget(window_.Targets, *resultsEntry_));
+  window_.UpdateDriveInfo();
+  if (window_.TreeLoaded()) window_.StartFolderMonitors();
+}
+
+// The tree, its sort, the status and the monitors.
+void TScanRun::LoadResults(std::int64_t elapsedMs) {
+  c_.scanProgress->setValue(100);
+  window_.StatusLine().ShowInterim(T("Loading tree..."));
+  QCoreApplication::processEvents();
+  window_.LoadTree();
+  TTreeGridView& tree = *c_.vst;
+  tree.SortTree(tree.SortColumn(), tree.SortDescending() ? grid::sdDescending : grid::sdAscending);
+  c_.scanProgress->setValue(100);
+  const std::vector<TLoadedTarget>& loaded = window_.Loaded;
+  window_.RootRecord = !loaded.empty() && loaded.front().Scan ? loaded.front().Scan->Root() : nullptr;
+  window_.UpdateDriveInfo();
+  window_.StatusLine().Show(
+      [elapsedMs] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+      },
+      scanWarnings_);
+  window_.ScanInProgress = false;
+  window_.Treemap().DrawTreemap(true, false);
+  window_.StartFolderMonitorsAfterPicture();
+  window_.ViewsLoaded();
+  window_.ShowCommandStates();
+}
+
+// The row a rescan selected again, else the first target's root row, is the current
+// row, selected so it shows; the tree takes the keyboard when its page is shown (the
+// file list's page gives it to the search box). The arrow keys so work at once.
+void TScanRun::StartKeyboardAtTheResults() {
+  TTreeGridView& tree = *c_.vst;
+  grid::PGridNode current = tree.GetFirstSelected();
+  if (current == nullptr) {
+    current = tree.GetFirstChild(tree.RootNode());
+    if (current == nullptr) return;
+    tree.SetSelected(current, true);
+  }
+  tree.SetFocusedNode(current);
+  if (c_.pageTabs->currentWidget() == c_.tsTree) tree.setFocus();
+}
+
+void TScanRun::ShowUnreadFolders() {
+  bool allNamed = true;
+  const QStringList paths = UnreadFolderPaths(allNamed);
+  if (allNamed) return;  // the status line names them all
+  const QString message =
+      T("Could not read %1 folders; what they hold was left out, and the sizes of the folders above them are "
+        "lower bounds, marked %2.")
+          .arg(QLocale().toString(static_cast<qlonglong>(paths.size())), formatting::LowerBoundMark());
+  ShowMessageDialog(&window_.Window, message, paths.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
+}
+
+QStringList TScanRun::UnreadFolderPaths(bool& allNamed) const {
+  QStringList paths;
+  allNamed = true;
+  for (const TLoadedTarget& target : window_.Loaded) {
+    const scan::TFinishedScan* engine = target.Scan.get();
+    if (!engine) continue;
+    allNamed = allNamed && engine->UnreadFolders().size() <= scan::TFinishedScan::kUnreadFoldersNamed;
+    // One a line, whole: escaped but not shortened.
+    for (const std::u16string& path : engine->UnreadFolders())
+      paths << formatting::ShownInput(path, std::string_view::npos);
+  }
+  return paths;
+}
+
+void TScanRun::ShowStatusWarnings() {
+  QStringList lines;
+  for (const TStatusWarning& warning : window_.StatusLine().Warnings()) lines << StatusWarningText(warning);
+  if (lines.isEmpty()) return;
+  bool allNamed = true;
+  const QStringList unread = UnreadFolderPaths(allNamed);
+  ShowMessageDialog(&window_.Window, lines.join(u'\n'), unread.join(u'\n'), TMsgDlgType::mtWarning, mbOK);
+}
+
+}  // namespace veltrum::mainwindow
