@@ -60,10 +60,12 @@ namespace veltrum::mainwindow {
 class TDesktopCommands;
 class TDevicePaths;
 class TExportCommands;
+class TFolderMonitors;
 class TFileListState;
 class TStartedScan;
 class TStatusLine;
 class TTreemapPane;
+class TWindowFit;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TLoadedTarget;
@@ -136,15 +138,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void refreshTargetsAfterDriveChange();
   void UpdateDriveInfo();
   void LoadTree();
-  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck out.
-  void StartFolderMonitors();
-  void StopFolderMonitors();
-  // After a scan, once the new map is on screen: the monitors' walk never holds it up.
-  void StartFolderMonitorsAfterPicture();
-  void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
-  void recomputeAfterRemovals();
-  // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
-  void SettlePendingRemovals();
+  // Removals outside the program struck out of the loaded targets (FolderMonitors.h).
+  TFolderMonitors& FolderMonitors() { return *monitors_; }
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
   void restartElevated();
   void onRunElevatedToggled();
@@ -275,16 +270,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
-  void onResized();
-  // Moves and shrinks the window so that its whole frame is on the screen; whether the
-  // frame already was.
-  bool FitWindowToScreen();
-  void FitTopPanelTo(int windowWidth);
-  // The file-type pane beside the tree: it gives way at narrow widths (FitSidePane) and
-  // keeps the width it was given or the user chose (KeepSidePaneWidth).
-  void FitSidePane();
-  void KeepSidePaneWidth();
-  int sidePaneWidth_ = 0;
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();
@@ -292,16 +277,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Says once where the settings live when the program's folder could not take them.
   void TellSettingsLocation();
   void CreateFormStorage();
-  void RestoreColumnLayout();
-  // Widens every column too narrow for its title or, for the dates, the widest date in
-  // the interface language's format; a wider column stays as it is.
-  void FitColumnsToWords();
-  void SaveColumnLayout();
-  void RestoreViewOptions();
-  void RestoreWindowSize();
-  void SetCaptionsOfMenus();
-  void SetCaptionsOfPanels();
-  void SetCaptionsOfPages();
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
@@ -357,10 +332,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   int busyDepth_ = 0;
   TfrmSelectMultiple* frmSelectMultiple_ = nullptr;  // owned by the window
   bool closePending_ = false;
-  // The frame is fitted to the screen until it is known and on the screen (or the window
-  // manager has refused a few moves).
-  bool fitUntilFramed_ = false;
-  int framedFitTries_ = 0;
+  std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   TProgressThrottle progressThrottle_;
   std::unique_ptr<TStatusLine> statusLine_;
@@ -371,7 +343,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::optional<TDiskSizeInfo> unloadedDriveSpace_;
   // The size records the drive-space panel and the treemap's free-space cell show.
   std::vector<TDiskSizeInfo> ShownSizes() const;
-  bool monitorsAwaitPicture_ = false;
+  void ConnectFolderMonitors();  // MainWindowMonitors.cpp
+  std::unique_ptr<TFolderMonitors> monitors_;
 
   // ---- Treemap and file-type table ----
   // Makes the pane over the controls (MainWindowTreemap.cpp).

@@ -38,6 +38,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/WindowFit.h"
 #include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {
@@ -47,7 +48,6 @@ constexpr int kTopPanelHeight = 83;
 constexpr int kRightPanelWidth = 392;
 constexpr int kWarningHeight = 40;
 constexpr int kUpdateHeight = 36;
-constexpr int kExtPanelWidth = 488;
 constexpr int kTreemapHeight = 223;
 constexpr int kTreemapLabelHeight = 18;
 constexpr int kSearchPanelHeight = 29;
@@ -355,9 +355,7 @@ QWidget* TfrmVeltrumMain::BuildTreePage() {
   spExt->addWidget(vst);
   spExt->addWidget(panExt);
   spExt->setStretchFactor(0, 1);
-  spExt->setSizes({1264 - kExtPanelWidth, kExtPanelWidth});
-  sidePaneWidth_ = kExtPanelWidth;
-  connect(spExt, &QSplitter::splitterMoved, this, [this] { KeepSidePaneWidth(); });
+  spExt->setSizes({1264 - kDesignedSidePaneWidth, kDesignedSidePaneWidth});
 
   panTreemap = new toolkit::TVlPanel(spTreemap);
   panTreemap->setObjectName(QStringLiteral("panTreemap"));

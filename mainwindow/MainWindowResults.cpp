@@ -5,6 +5,7 @@
 
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
@@ -34,7 +35,7 @@ void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
 void TfrmVeltrumMain::KeepShownResults() {
   if (resultsEntry_) SelectTargetByCode(FindSameTarget(scanTargets_, *resultsEntry_));
   UpdateDriveInfo();
-  if (treeLoaded_) StartFolderMonitors();
+  if (treeLoaded_) monitors_->Start();
 }
 
 // The row a rescan selected again, else the first target's root row, is the current

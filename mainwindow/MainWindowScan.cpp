@@ -19,6 +19,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/DialogFolders.h"
@@ -219,7 +220,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
       scanWarnings_);
   scanInProgress_ = false;
   Treemap().DrawTreemap(true, false);
-  StartFolderMonitorsAfterPicture();
+  monitors_->StartAfterPicture();
   ViewsLoaded();
   ShowCommandStates();
 }
@@ -311,7 +312,7 @@ void TfrmVeltrumMain::startScan(TScanSender sender) {
 }
 
 TfrmVeltrumMain::TViewPlaces TfrmVeltrumMain::LeaveViews() {
-  StopFolderMonitors();
+  monitors_->Stop();
   timRefreshTree->stop();
   return {SaveVisiblePaths(*vst), SaveSelectedPaths(*vst)};
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowFit.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
@@ -47,7 +48,7 @@ void TfrmVeltrumMain::onShowTreemapToggled() {
 
 void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
-  FitSidePane();
+  fit_->FitSidePane();
   SaveSettings();
 }
 
