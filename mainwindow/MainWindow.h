@@ -1,7 +1,9 @@
 // TfrmVeltrumMain, the main window: one class whose methods live in MainWindow<Concern>.cpp,
 // one file per concern (each block below names its files); the treemap pane, the desktop
-// commands and the export commands are classes of their own it owns. Pure rules are free
-// functions in MainWindowRules.h. UI thread only.
+// commands, the export commands, the folder monitors and the window's fit are classes of
+// their own it owns. Its controls are built, captioned and stored by free functions over
+// them (WindowLayout.h, WindowActions.h, WindowCaptions.h, ColumnLayout.h,
+// StoredViewOptions.h). Pure rules are free functions in MainWindowRules.h. UI thread only.
 //
 // Engines, views, the treemap's tree and the started scan are only declared here, so each
 // source includes what it uses; MainWindowCreate.cpp, which sees them complete, destroys them.
@@ -30,7 +32,6 @@
 #include "platform/toolkit/Form.h"
 #include "treegrid/GridNode.h"
 
-class QGridLayout;
 class QKeyEvent;
 
 namespace veltrum::storage {
@@ -254,18 +255,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void BuildLayout();
-  QWidget* BuildTopPanel();
-  QGridLayout* BuildDriveSpaceGrid();
-  QWidget* BuildWarningPanel();
-  QWidget* BuildUpdatePanel();
-  QWidget* BuildTreePage();
-  QWidget* BuildFilesPage();
-  QWidget* BuildAboutPage();
-  void CreateActions();
-  void CreateMenus();
-  void CreatePopupMenus();
-  void CreateTimers();
+  void ConnectOptionCommands();  // the display units, the panes shown and the language
   void ConnectScanCommands();
   void ConnectElevationCommands();
   void FillMaxFiles();

@@ -39,7 +39,9 @@
 #include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowActions.h"
 #include "mainwindow/WindowFit.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
@@ -72,11 +74,15 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   seams_->ReadWatchBudget = platform::ReadWatchBudget;
   seams_->PortableDevices = platform::SystemPortableDevices();
   setObjectName(QStringLiteral("frmVeltrumMain"));
-  BuildLayout();
+  BuildLayout(*this, *this);
+  statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
   fit_ = std::make_unique<TWindowFit>(*this, *this, CurrentPPI);
-  CreateActions();
-  CreateMenus();
-  CreateTimers();
+  CreateActions(*this, *this);
+  CreateMenus(*this, *this);
+  CreateTimers(*this, *this);
+  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
+  ConnectOptionCommands();
   ConnectFolderMonitors();
   ConnectScanCommands();
   ConnectExportCommands();
@@ -165,25 +171,6 @@ TfrmVeltrumMain::~TfrmVeltrumMain() {
 void TfrmVeltrumMain::FormDestroy() {
   // No report may reach records about to be freed; the engines free themselves with the loaded targets.
   monitors_->Stop();
-}
-
-void TfrmVeltrumMain::CreateTimers() {
-  const auto timer = [this](const char* name, int interval) {
-    auto* created = new QTimer(this);
-    created->setObjectName(QString::fromLatin1(name));
-    created->setInterval(interval);
-    return created;
-  };
-  // The command-line target is scanned on the next pass after the first show, no later.
-  timStartActivate = timer("timStartActivate", 0);
-  timFilter = timer("timFilter", 500);
-  timFass = timer("timFass", 25);
-  timMapHint = timer("timMapHint", 100);
-  timNewDrive = timer("timNewDrive", 1000);
-  timRefreshTree = timer("timRefreshTree", 250);
-  timDoDragDrop = timer("timDoDragDrop", 10);
-  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
-  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
