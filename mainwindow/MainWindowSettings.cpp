@@ -5,9 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QLayout>
 #include <QSplitter>
 #include <QTabWidget>
@@ -16,8 +14,6 @@
 #include <string>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/FileListColumns.h"
-#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/DesktopCommands.h"
@@ -25,12 +21,9 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StoredViewOptions.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewOptions.h"
-#include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowFit.h"
 #include "mainwindow/WindowSettings.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
