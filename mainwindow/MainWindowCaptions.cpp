@@ -6,6 +6,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/WindowCaptions.h"
 #include "mainwindow/formatting/RecordText.h"
@@ -51,9 +52,7 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   RefreshDriveList();
   StatusLine().Refresh();
   UpdateDriveInfo();
-  UpdateTreeSelectionStatus();
-  UpdateFilesStatus();
-  UpdateFilesSelectionStatus();
+  Views().UpdateStatusTexts();
 }
 
 // The file list's percentages are of the scan root: a drive, or a folder.

@@ -3,6 +3,7 @@
 
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 
 namespace veltrum::mainwindow {
@@ -24,9 +25,7 @@ void TfrmVeltrumMain::ConnectFolderMonitors() {
       .ShowNewTotals =
           [this] {
             UpdateDriveInfo();
-            UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
-            UpdateFilesSelectionStatus();
-            UpdateFilesStatus();  // and the file list's
+            Views().UpdateStatusTexts();  // what is gone leaves the selections' totals and the list's
             Treemap().RedrawAfterRemovals();
           },
   });

@@ -7,6 +7,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
@@ -35,7 +36,7 @@ void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
 void TfrmVeltrumMain::KeepShownResults() {
   if (resultsEntry_) SelectTargetByCode(FindSameTarget(scanTargets_, *resultsEntry_));
   UpdateDriveInfo();
-  if (treeLoaded_) monitors_->Start();
+  if (Views().TreeLoaded()) monitors_->Start();
 }
 
 // The row a rescan selected again, else the first target's root row, is the current

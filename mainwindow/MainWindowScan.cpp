@@ -21,6 +21,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/StatusLine.h"
@@ -133,7 +134,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   Treemap().Reset();
   vstFiles->Clear();
   vstExt->Clear();
-  ClearViewState();
+  Views().Clear();
   rootRecord_ = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
@@ -221,7 +222,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   scanInProgress_ = false;
   Treemap().DrawTreemap(true, false);
   monitors_->StartAfterPicture();
-  ViewsLoaded();
+  Views().ResultsLoaded();
   ShowCommandStates();
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewSelection.h"
 #include "mainwindow/ViewOptions.h"
@@ -15,7 +16,6 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectTreemapCommands() {
   treemap_ = std::make_unique<TTreemapPane>(TreemapPaneHost());
-  FileTypeIcon = treemap_->TypeIconLookup();
 }
 
 TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
@@ -42,7 +42,7 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
         DesktopCommands().ShowShellContextMenu(vst, position, true, pbTreemap);
       },
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .TreeSelectionChanged = [this] { UpdateTreeSelectionStatus(); },
+      .TreeSelectionChanged = [this] { Views().UpdateTreeSelectionStatus(); },
       .PictureShown = [this] { monitors_->PictureShown(); },
       .ShowError =
           [this](const QString& error) {
