@@ -141,14 +141,10 @@ function(veltrum_test_suite target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
   target_compile_options(${target} PRIVATE ${VELTRUM_WARNINGS})
-  # The test code itself gains nothing from the Release optimisation and compiled half
-  # again as slowly with it; the libraries it tests keep the build's optimisation.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
-  # Under the sanitizers the time goes to the instrumented decoders, not to the test
-  # code driving them: it is compiled unoptimised there, which shortens that tree's build.
-  if(VELTRUM_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
+  # The test code itself is compiled unoptimised: the time of the suites goes to the
+  # libraries they test, which keep the build's optimisation, and optimising the test
+  # code took a third of its compile time more.
+  target_compile_options(${target} PRIVATE -O0)
   # GCC 12 at -O3 takes string concatenations, which test code is full of, for copies
   # that overlap (a known false report); the product's code keeps the warning.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -68,7 +68,19 @@ TResultViews::TResultViews(TViewsWindow window)
   ConnectCommands();
 }
 
-TResultViews::~TResultViews() = default;
+TResultViews::~TResultViews() {
+  // The views outlive this object (the window's widgets go after its members); a leave
+  // or focus event while they are torn down must not reach it.
+  for (TTreeGridView* view : {c_.vst, c_.vstFiles}) {
+    if (view == nullptr) continue;
+    view->OnDrawNode = nullptr;
+    view->OnHeaderClick = nullptr;
+    view->OnChange = nullptr;
+    view->OnFocusChanged = nullptr;
+    view->OnHotChange = nullptr;
+    view->OnGetPopupMenu = nullptr;
+  }
+}
 
 void TResultViews::ConnectCommands() {
   QObject::connect(c_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
