@@ -2,6 +2,7 @@
 // results, the settings and the target list a dropped file selects.
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "storage/VlAppIniStorage.h"
 
@@ -24,7 +25,7 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
       },
       .LoadedScans = [this] { return LoadedScans(); },
       .EntryRemoved = [this](const std::u16string& folder, const std::u16string& name) {
-        OnFolderRemoved(folder, name);
+        monitors_->OnFolderRemoved(folder, name);
       },
       .CommandUnavailable = [this](const QAction* action) { return CommandUnavailable(action); },
       .ShowCommandStates = [this] { ShowCommandStates(); },

@@ -9,6 +9,7 @@
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/WindowFit.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
@@ -46,7 +47,7 @@ void TfrmVeltrumMain::onShowTreemapToggled() {
 
 void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
-  FitSidePane();
+  fit_->FitSidePane();
   SaveSettings();
 }
 
