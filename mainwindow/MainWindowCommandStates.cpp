@@ -15,14 +15,14 @@
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapPane.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 
 namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
   facts.Scanning = scanInProgress_ || fileList_->Running();
-  facts.ResultsShown = treeLoaded_ && vst->TopLevelCount() > 0;
+  facts.ResultsShown = treeLoaded_ && TopLevelRowCount(*vst) > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();
   facts.ChildToReselect = lastChildNode_ != nullptr;

@@ -7,7 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 
 namespace veltrum::mainwindow {
 
@@ -21,7 +21,7 @@ void TfrmVeltrumMain::chooseLanguage() {
   DoFormLocalisation(true);
   FitColumnsToWords();  // the new words and dates, where a column is too narrow for them
   SaveSettings();
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
 }
 
 }  // namespace veltrum::mainwindow

@@ -8,7 +8,7 @@
 #include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
 
@@ -26,13 +26,13 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
     updatePanelGradient->SetEndColor(toolkit::clWhite);
     updatePanelGradient->SetStartColor(0x00FFFF);
   }
-  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(viewOptions_->SelectionColor);
+  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) SetRowSelectionColor(*grid, viewOptions_->SelectionColor);
   brandGradient->setVisible(!DarkAppearance);
   scanPanelGradient->setVisible(!DarkAppearance);
 }
 
 void TfrmVeltrumMain::onDisplayUnitChanged() {
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
   UpdateDriveInfo();
   UpdateTreeSelectionStatus();
   UpdateFilesSelectionStatus();
