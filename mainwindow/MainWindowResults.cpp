@@ -11,6 +11,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "scan/FinishedScan.h"
+#include "scan/FolderMon.h"
 
 namespace veltrum::mainwindow {
 
