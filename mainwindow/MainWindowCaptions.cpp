@@ -19,7 +19,7 @@
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/formatting/RecordText.h"
 
@@ -155,7 +155,7 @@ void TfrmVeltrumMain::SetCaptionsOfPages() {
   cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
   if (cbMaxFiles->count() > 0) cbMaxFiles->setItemText(0, T("ALL"));
   CaptionColumns(*vstFiles, T);
-  vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle());
+  SetColumnTitle(*vstFiles, list_column::Percent, FileListPercentTitle());
   pageTabs->setTabText(pageTabs->indexOf(tsAbout), T("About"));
   lblWhatIsVeltrum->setText(T("What is Veltrum?"));
   lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
