@@ -23,6 +23,7 @@
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"

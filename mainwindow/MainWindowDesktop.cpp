@@ -4,7 +4,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
-#include "storage/VlAppIniStorage.h"
+#include "mainwindow/SettingsFile.h"
 
 namespace veltrum::mainwindow {
 
@@ -31,7 +31,7 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
       .ShowCommandStates = [this] { ShowCommandStates(); },
       .SaveSettings = [this] { SaveSettings(); },
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
-      .FlushSettings = [this] { appStoreINI().Flush(); },
+      .FlushSettings = [this] { FlushSettings(appStoreINI()); },
       .SelectDroppedTarget = [this](const QString& fileName, TScanTargetType kind) {
         dragDropFilename_ = fileName;
         SelectTargetByCode(FindTargetByType(scanTargets_, kind));

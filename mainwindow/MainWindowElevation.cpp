@@ -10,7 +10,7 @@
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
-#include "mainwindow/fileops/FileCommands.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -29,7 +29,7 @@ void TfrmVeltrumMain::restartElevated() {
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
   hide();
-  const std::optional<int> code = RestartElevated(NativePath(currentDrive_), Startup().Switches.SwitchArguments);
+  const std::optional<int> code = RestartElevated(platform::NativePath(currentDrive_), Startup().Switches.SwitchArguments);
   if (code) {
     close();
     return;

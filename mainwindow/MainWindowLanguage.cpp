@@ -8,7 +8,7 @@
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/ColumnLayout.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 
 namespace veltrum::mainwindow {
 
@@ -22,7 +22,7 @@ void TfrmVeltrumMain::chooseLanguage() {
   DoFormLocalisation(true);
   FitColumnsToWords(*this, datesLocale_);  // the new words and dates, where a column is too narrow for them
   SaveSettings();
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
 }
 
 }  // namespace veltrum::mainwindow

@@ -10,7 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/WindowFit.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
 
@@ -28,13 +28,13 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
     updatePanelGradient->SetEndColor(toolkit::clWhite);
     updatePanelGradient->SetStartColor(0x00FFFF);
   }
-  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(viewOptions_->SelectionColor);
+  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) SetRowSelectionColor(*grid, viewOptions_->SelectionColor);
   brandGradient->setVisible(!DarkAppearance);
   scanPanelGradient->setVisible(!DarkAppearance);
 }
 
 void TfrmVeltrumMain::onDisplayUnitChanged() {
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
   UpdateDriveInfo();
   Views().UpdateStatusTexts();
   SaveSettings();

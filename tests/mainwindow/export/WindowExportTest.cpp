@@ -32,6 +32,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
+#include "scan/FolderMon.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
 #include "tests/mainwindow/window/WindowFixture.h"
