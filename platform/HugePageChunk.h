@@ -26,8 +26,10 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages = ChunkPages::Hu
 // Gives a chunk of MapHugePageChunk back (bytes as asked for).
 void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 
-// Faults the pages of [from, from + bytes) in for writing now, in one call. False when
-// the kernel has no such request (before 5.14): callers then fault pages in by use.
+// Faults the pages of [from, from + bytes) in for writing now, in one call, and reads a
+// byte of each through its address, so that a hypervisor's shadow of the page tables
+// maps them too (HugePageChunk.cpp). Other threads may write the range meanwhile. False
+// when the kernel has no such request (before 5.14): callers then fault pages in by use.
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 
 // Which kind of fresh page costs less to fault in now: a few megabytes of each are
