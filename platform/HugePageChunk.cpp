@@ -64,6 +64,17 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
   if (chunk != nullptr) ::munmap(chunk, RoundedToHugePages(bytes));
 }
 
+void AdviseHugePages(void* from, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  const auto start = (reinterpret_cast<std::uintptr_t>(from) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) & ~(kHugePageBytes - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)from;
+  (void)bytes;
+#endif
+}
+
 void DiscardPages(std::byte* from, std::size_t bytes) noexcept {
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;

@@ -40,6 +40,11 @@ bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 // where the kernel cannot fault memory in on request.
 ChunkPages CheaperFreshPages() noexcept;
 
+// Asks for huge pages wherever whole ones fit in [from, from + bytes) of memory not yet
+// touched (a large heap block: the heap maps such blocks on their own, on ordinary
+// pages). Only advice: nothing changes where huge pages are off or missing.
+void AdviseHugePages(void* from, std::size_t bytes) noexcept;
+
 // Gives the whole pages within [from, from + bytes) back to the system while keeping
 // the range mapped: they read as zeros when touched again.
 void DiscardPages(std::byte* from, std::size_t bytes) noexcept;
