@@ -33,7 +33,9 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 
 // Which kind of fresh page costs less to fault in now: a few megabytes of each are
-// mapped, faulted in in turn and given back (a few milliseconds). The answer changes
+// mapped, faulted in in turn (PrefaultForWriting, so that a hypervisor's share of the
+// first access counts too: measured here, ordinary pages cost ten times more in that
+// first read than in the kernel's populating) and given back (a few milliseconds). The answer changes
 // with the machine's state: under a hypervisor that takes freed memory back a moment
 // after a process frees it, a huge page touched after an idle moment costs several
 // times what it costs warm, more than the same bytes of ordinary pages. Ordinary
