@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/HugePageChunk.h"
@@ -27,15 +28,13 @@ constexpr unsigned kMostNumberingThreads = 8;
 void GrowIndex(std::vector<std::int32_t>& index, std::size_t size, unsigned threads) {
   if (index.size() >= size) return;
   if (index.capacity() < size) index.reserve(std::max(size, 2 * index.size()));
-  // Whole pages only: the page the list ends in may be in use, and one past its room
-  // may not be the list's.
-  const std::uintptr_t page = platform::PageSize();
-  const auto from = (reinterpret_cast<std::uintptr_t>(index.data() + index.size()) + page - 1) / page * page;
-  const auto to = reinterpret_cast<std::uintptr_t>(index.data() + size) / page * page;
-  if (to > from) {
-    const std::size_t pages = (to - from) / page;
+  const std::span<std::byte> fresh =
+      platform::WholePagesIn(index.data() + index.size(), (size - index.size()) * sizeof(std::int32_t));
+  const std::size_t page = platform::PageSize();
+  const std::size_t pages = fresh.size() / page;
+  if (pages > 0) {
     detail::RunInShares(pages, std::min<std::size_t>(threads, pages), [&](unsigned, std::size_t first, std::size_t end) {
-      platform::PrefaultForWriting(reinterpret_cast<std::byte*>(from + first * page), (end - first) * page);
+      platform::PrefaultForWriting(fresh.data() + first * page, (end - first) * page);
     });
   }
   index.resize(size, 0);
