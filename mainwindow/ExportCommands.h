@@ -50,8 +50,7 @@ struct TExportWindow {
   TMainWindowControls& Controls;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   std::function<bool()> Busy;
-  // Raises the window's busy count while a command runs (false: lowers it again).
-  std::function<void(bool busy)> SetBusy;
+  int& BusyDepth;  // raised while a command runs
   // Runs a refresh still due after removals, so totals agree with the rows exported.
   std::function<void()> SettlePendingRemovals;
   std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/BusyScope.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ScanTargets.h"
@@ -31,18 +32,6 @@ namespace veltrum::mainwindow {
 namespace {
 
 QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
-
-// Raises the window's busy count for the scope of a command.
-class TBusyCount {
- public:
-  explicit TBusyCount(const std::function<void(bool)>& setBusy) : setBusy_(setBusy) { setBusy_(true); }
-  ~TBusyCount() { setBusy_(false); }
-  TBusyCount(const TBusyCount&) = delete;
-  TBusyCount& operator=(const TBusyCount&) = delete;
-
- private:
-  const std::function<void(bool)>& setBusy_;
-};
 
 }  // namespace
 
@@ -74,7 +63,7 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
 
 void TExportCommands::dumpFileTable() {
   if (window_.Busy()) return;
-  const TBusyCount busy(window_.SetBusy);
+  const TBusyScope busy(window_.BusyDepth);
   const TScanTarget* target = window_.SelectedTarget();
   const scan::TVolumeAccess& volumes = window_.VolumeAccess();
   exports::TDumpRequest request;

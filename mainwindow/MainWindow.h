@@ -1,14 +1,13 @@
 // TfrmVeltrumMain, the main window: one class whose methods live in MainWindow<Concern>.cpp,
-// one file per concern (each block below names its files); the treemap pane, the desktop
-// commands and the export commands are classes of their own it owns. Pure rules are free
-// functions in MainWindowRules.h. UI thread only.
+// one file per concern (each block below names its files); the treemap pane, the result
+// views, the desktop commands and the export commands are classes of their own it owns.
+// Pure rules are free functions in MainWindowRules.h. UI thread only.
 //
 // Engines, views, the treemap's tree and the started scan are only declared here, so each
 // source includes what it uses; MainWindowCreate.cpp, which sees them complete, destroys them.
 #pragma once
 
 #include <QLocale>
-#include <QPoint>
 #include <QStringList>
 
 #include <functional>
@@ -21,7 +20,6 @@
 
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/FileNodes.h"
-#include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/SavedPath.h"
@@ -45,12 +43,6 @@ class TNTFS_FILES;
 namespace veltrum::platform {
 class MountTableWatch;
 }
-namespace veltrum::components {
-class TPngIconList;
-}
-namespace veltrum::grid {
-struct TGTPaintInfo;
-}
 namespace veltrum::mainwindow::formatting {
 struct TSizeFormat;
 }
@@ -60,7 +52,7 @@ namespace veltrum::mainwindow {
 class TDesktopCommands;
 class TDevicePaths;
 class TExportCommands;
-class TFileListState;
+class TResultViews;
 class TStartedScan;
 class TStatusLine;
 class TTreemapPane;
@@ -71,7 +63,6 @@ struct TTreemapPaneHost;
 struct TViewOptions;
 struct TWindowSeams;
 struct TEngineOptions;
-struct TRowPaintStyle;
 struct TCommandFacts;
 struct TStatusWarning;
 
@@ -89,14 +80,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   TFileNodes fileNodes_;
   bool scanInProgress_ = false;
   std::vector<int> maxFilesLimits_;
-  grid::PGridNode lastChildNode_ = nullptr;
-  bool treeLoaded_ = false;
   // The folder the last scan named to watch (a dump leaves the one before).
   QString WhatToWatch;
   int CurrentPPI = 96;
   bool ShowMaxModifiedDate = false;
   bool ClosingFlag = false;
-  TFileTypeIconLookup FileTypeIcon;  // empty until the file-type table installs its cache
 
  public:
   // In command-line mode the window is never shown and stores nothing.
@@ -188,8 +176,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   const TViewOptions& ViewOptions() const { return *viewOptions_; }
   bool ScanInProgress() const { return scanInProgress_; }
   void SetScanInProgress(bool running) { scanInProgress_ = running; }
-  // The 256-pixel folder and drive images, decoded when rows first need large icons.
-  const components::TPngIconList& LargeImages() const;
   const std::vector<int>& MaxFilesLimits() const { return maxFilesLimits_; }  // per cbMaxFiles item, 0: all
 
   // ---- Treemap and file-type table (TreemapPane.h) ----
@@ -224,31 +210,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // work for the first plain argument), taking over its scan when one was started.
   void ScanCommandLineTarget(const std::string& argument, std::unique_ptr<TStartedScan> started = nullptr);
 
-  // ---- The folder tree, the file list and the search box (MainWindowFolderTree.cpp,
-  // MainWindowFileList.cpp, MainWindowSearch.cpp) ----
-  // The display unit and decimals every view formats sizes with.
+  // ---- The folder tree, the file list and the search box (ResultViews.h) ----
+  TResultViews& Views() { return *views_; }
+  const TResultViews& Views() const { return *views_; }
+  // The display unit and decimals every view formats sizes with (MainWindowViews.cpp).
   formatting::TSizeFormat SizeFormat() const;
   QString FormatSize(std::uint64_t bytes) const;
-  void UpdateTreeSelectionStatus();
-  void selectParent();
-  void reselectChild();
-  void resetTreeExpansion();
-  // Builds the file list from the search controls (the N largest or all matches).
-  void GetLargestFiles();
-  void UpdateFilesStatus();
-  void UpdateFilesSelectionStatus();
-  void onSearchTextChanged();
-  void applySearchFilter();
-  void clearSearch();
-  // A listed name as markup with its matches marked (open characters escaped).
-  QString HighlightMatch(QStringView name);
-  // What "Select Parent" left, for "Reselect Child".
-  grid::PGridNode LastChildNode() const { return lastChildNode_; }
-  // The folder tree holds results.
-  bool TreeLoaded() const { return treeLoaded_; }
-  void SetTreeLoaded(bool loaded) { treeLoaded_ = loaded; }
-  // The file list's build: whether the list holds one, whether one runs, its totals.
-  const TFileListState& FileList() const { return *fileList_; }
 
  protected:
   void FormShow() override;
@@ -345,7 +312,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   QStringList UnreadFolderPaths(bool& allNamed) const;
   void ShowScanProgress(const TCombinedProgress& progress);
   TScanTargetSources DefaultTargetSources() const;
-  void InstallTreeDrawing();
   void SelectTargetByCode(int index);
 
   std::unique_ptr<storage::TVlAppIniFileStorage> appStoreINI_;
@@ -396,25 +362,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // to the target list; libmtp is loaded and asked only then.
   void ListPortableDevices();
   bool devicesListed_ = false;
-  mutable std::unique_ptr<components::TPngIconList> largeImages_;
   std::unique_ptr<TStartedScan> startupScan_;
 
   // ---- The folder tree, the file list and the search box ----
+  // Makes the views over the controls (MainWindowViews.cpp).
   void ConnectViewCommands();
-  void InstallFileListHandlers();
-  void ClearViewState();
-  void ViewsLoaded();
-  void onPageChanged();
-  TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
-  void paintFolderTreeRow(const grid::TGTPaintInfo& info);
-  void paintFileListRow(const grid::TGTPaintInfo& info);
-  void sortView(TTreeGridView& view, int column);
-  void showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
-  // Panel `panel` of a view's status bar (its labels in order).
-  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
-  bool onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
-  std::unique_ptr<TFileListState> fileList_;
-  bool reselectingChild_ = false;  // the two navigation commands change the selection
+  std::unique_ptr<TResultViews> views_;  // last: goes first
 };
 
 }  // namespace veltrum::mainwindow

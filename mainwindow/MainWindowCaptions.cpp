@@ -16,6 +16,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
@@ -66,9 +67,7 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   RefreshDriveList();
   StatusLine().Refresh();
   UpdateDriveInfo();
-  UpdateTreeSelectionStatus();
-  UpdateFilesStatus();
-  UpdateFilesSelectionStatus();
+  Views().UpdateStatusTexts();
 }
 
 void TfrmVeltrumMain::SetCaptionsOfMenus() {

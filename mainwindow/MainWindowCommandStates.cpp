@@ -14,6 +14,7 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeGridView.h"
 
@@ -21,11 +22,11 @@ namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
-  facts.Scanning = scanInProgress_ || fileList_->Running();
-  facts.ResultsShown = treeLoaded_ && vst->TopLevelCount() > 0;
+  facts.Scanning = scanInProgress_ || Views().FileList().Running();
+  facts.ResultsShown = Views().TreeLoaded() && vst->TopLevelCount() > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();
-  facts.ChildToReselect = lastChildNode_ != nullptr;
+  facts.ChildToReselect = Views().LastChildNode() != nullptr;
   facts.HasTerminal = DesktopSeams().Launcher->HasTerminal();
   facts.HasUpdateAddress = !DesktopSeams().UpdateEndpoint->isEmpty();
   return facts;

@@ -26,9 +26,9 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
-#include "mainwindow/FileListState.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
@@ -72,8 +72,7 @@ QString ExceptionText(const std::exception_ptr& error) {
 TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent)
     : toolkit::TVlForm(parent),
       seams_(std::make_unique<TWindowSeams>()),
-      viewOptions_(std::make_unique<TViewOptions>()),
-      fileList_(std::make_unique<TFileListState>()) {
+      viewOptions_(std::make_unique<TViewOptions>()) {
   seams_->ReadWatchBudget = platform::ReadWatchBudget;
   seams_->PortableDevices = platform::SystemPortableDevices();
   setObjectName(QStringLiteral("frmVeltrumMain"));

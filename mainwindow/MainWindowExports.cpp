@@ -22,7 +22,7 @@ void TfrmVeltrumMain::ConnectExportCommands() {
         return MessageDlg(message, type, buttons);
       },
       .Busy = [this] { return Busy(); },
-      .SetBusy = [this](bool busy) { busyDepth_ += busy ? 1 : -1; },
+      .BusyDepth = busyDepth_,
       .SettlePendingRemovals = [this] { SettlePendingRemovals(); },
       .LoadedScans = [this] { return LoadedScans(); },
       .FileTypeRows = [this] {

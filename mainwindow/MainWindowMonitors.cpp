@@ -12,6 +12,7 @@
 
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
@@ -141,9 +142,7 @@ void TfrmVeltrumMain::recomputeAfterRemovals() {
     scan::SetGroupingTotals(group, *data->ParentMFTRecord);
   }
   UpdateDriveInfo();
-  UpdateTreeSelectionStatus();  // what is gone leaves the selection's totals
-  UpdateFilesSelectionStatus();
-  UpdateFilesStatus();          // and the file list's
+  Views().UpdateStatusTexts();  // what is gone leaves the selections' totals and the list's
   // The type table and the treemap follow the new totals, as an export made now would:
   // a map zoomed into what is gone shows the whole targets again.
   Treemap().RedrawAfterRemovals();

@@ -6,6 +6,7 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
@@ -34,7 +35,7 @@ void TfrmVeltrumMain::AdoptResults(TFreshScan& fresh) {
 void TfrmVeltrumMain::KeepShownResults() {
   if (resultsEntry_) SelectTargetByCode(FindSameTarget(scanTargets_, *resultsEntry_));
   UpdateDriveInfo();
-  if (treeLoaded_) StartFolderMonitors();
+  if (Views().TreeLoaded()) StartFolderMonitors();
 }
 
 // The row a rescan selected again, else the first target's root row, is the current

@@ -20,6 +20,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/StatusLine.h"
@@ -132,7 +133,7 @@ void TfrmVeltrumMain::ClearScanResults() {
   Treemap().Reset();
   vstFiles->Clear();
   vstExt->Clear();
-  ClearViewState();
+  Views().Clear();
   rootRecord_ = nullptr;
   // The panel shows the old sizes one last time before they go.
   UpdateDriveInfo();
@@ -220,7 +221,7 @@ void TfrmVeltrumMain::LoadResults(std::int64_t elapsedMs) {
   scanInProgress_ = false;
   Treemap().DrawTreemap(true, false);
   StartFolderMonitorsAfterPicture();
-  ViewsLoaded();
+  Views().ResultsLoaded();
   ShowCommandStates();
 }
 

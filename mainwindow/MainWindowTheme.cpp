@@ -8,6 +8,7 @@
 #include "mainwindow/formatting/HlsColor.h"
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
@@ -34,9 +35,7 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
 void TfrmVeltrumMain::onDisplayUnitChanged() {
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
   UpdateDriveInfo();
-  UpdateTreeSelectionStatus();
-  UpdateFilesSelectionStatus();
-  UpdateFilesStatus();
+  Views().UpdateStatusTexts();
   SaveSettings();
 }
 

@@ -1,9 +1,10 @@
-// Loading the scan results into the folder tree (its painting and order are in
-// MainWindowFolderTree.cpp). Loading makes the node of every scan root; a node's rows
-// get their nodes when it is first opened (TreeLoading.h).
+// Loading the scan results into the folder tree (its handlers and rows are the result
+// views', ResultViews.h). Loading makes the node of every scan root; a node's rows get
+// their nodes when it is first opened (TreeLoading.h).
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeGridView.h"
@@ -14,7 +15,7 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::LoadTree() {
   vst->Clear();
   vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-  InstallTreeDrawing();
+  Views().InstallTreeDrawing();
   vst->BeginUpdate();
   bool complete = true;
   for (const scan::TFinishedScan* engine : LoadedScans()) {

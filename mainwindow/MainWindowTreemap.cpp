@@ -4,6 +4,7 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewSelection.h"
 #include "mainwindow/ViewOptions.h"
@@ -14,7 +15,6 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectTreemapCommands() {
   treemap_ = std::make_unique<TTreemapPane>(TreemapPaneHost());
-  FileTypeIcon = treemap_->TypeIconLookup();
 }
 
 TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
@@ -41,7 +41,7 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
         DesktopCommands().ShowShellContextMenu(vst, position, true, pbTreemap);
       },
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .TreeSelectionChanged = [this] { UpdateTreeSelectionStatus(); },
+      .TreeSelectionChanged = [this] { Views().UpdateTreeSelectionStatus(); },
       .PictureShown =
           [this] {
             if (!monitorsAwaitPicture_) return;

@@ -25,6 +25,7 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScreenCompare.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TextClipProbe.h"
@@ -179,7 +180,7 @@ class TScreenCheck : public QObject {
       if (timer->isActive() && !timer->objectName().isEmpty()) timers << timer->objectName();
     }
     return {{QStringLiteral("busy"), window_.Busy()},
-            {QStringLiteral("loaded"), window_.TreeLoaded()},
+            {QStringLiteral("loaded"), window_.Views().TreeLoaded()},
             {QStringLiteral("active"), window_.isActiveWindow()},
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
             {QStringLiteral("target"), ShownText(*window_.cbDrive)},

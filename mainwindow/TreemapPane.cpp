@@ -21,6 +21,7 @@
 #include <future>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/BusyScope.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindowControls.h"
@@ -48,18 +49,6 @@ constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after 
 
 TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*>(box); }
 
-// Raises the window's busy state for a scope, so no scan starts while events are
-// processed in the middle of a drawing.
-class TBusyDepth {
- public:
-  explicit TBusyDepth(int& depth) : depth_(depth) { ++depth_; }
-  ~TBusyDepth() { --depth_; }
-  TBusyDepth(const TBusyDepth&) = delete;
-  TBusyDepth& operator=(const TBusyDepth&) = delete;
-
- private:
-  int& depth_;
-};
 }  // namespace
 
 TTreemapPane::TTreemapPane(TTreemapPaneHost host)
@@ -245,7 +234,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
   }
   treemap::TTreemapDrawing drawing;
   {
-    TBusyDepth busy(host_.BusyDepth);
+    const TBusyScope busy(host_.BusyDepth);
     // The file types are counted on another thread while the map is laid out; the map
     // is painted once their size ranks, its colours, are known.
     if (RebuildFileTypes) {

@@ -23,6 +23,7 @@
 
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/MainWindow.h"
@@ -312,7 +313,7 @@ TreeEntries WithoutDates(TreeEntries tree) {
 TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   test::MakeFixtureTree(Path("tree"), 8);
   Load({Path("tree")});
-  window_->SetTreeLoaded(true);
+  window_->Views().SetTreeLoaded(true);
   window_->pageTabs->setCurrentWidget(window_->tsFiles);  // the file list is built now
   window_->pageTabs->setCurrentWidget(window_->tsTree);
   window_->StartFolderMonitors();

@@ -37,6 +37,7 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
@@ -175,7 +176,7 @@ TEST_F(WindowScanTest, NumberColumnsFitTheirNumbersAfterAScan) {
   tree.SetColumnWidth(tree_column::Items, 300);
   types.SetColumnWidth(ext_column::Files, 14);
   ScanFolderEntry(Tree());
-  ASSERT_TRUE(window_->TreeLoaded());
+  ASSERT_TRUE(window_->Views().TreeLoaded());
   const auto fits = [](TTreeGridView& view, int column, const QString& text) {
     return view.ColumnWidth(column) > view.fontMetrics().horizontalAdvance(text) + 2 * view.TextMargin();
   };

@@ -20,6 +20,7 @@
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
 #include "mainwindow/FileListState.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -56,7 +57,7 @@ class WindowViews : public test::WindowTest {
   void Scan() {
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->startScan(TfrmVeltrumMain::TScanSender::Button);
-    ASSERT_TRUE(window_->TreeLoaded());
+    ASSERT_TRUE(window_->Views().TreeLoaded());
     window_->vst->ClearSelection();  // a scan selects the root row; each test selects its own rows
   }
   TTreeGridView& Tree() { return *window_->vst; }
@@ -74,7 +75,7 @@ class WindowViews : public test::WindowTest {
   void ShowFilesPage() { window_->pageTabs->setCurrentWidget(window_->tsFiles); }
   void Search(const QString& text) {
     window_->edFileSearch->setText(text);
-    window_->applySearchFilter();
+    window_->Views().applySearchFilter();
   }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
@@ -96,7 +97,7 @@ TEST_F(WindowViews, SelectParentSkipsTheGroupingNodeAndReselectChildReturns) {
   Tree().SetFocusedNode(file);
   window_->actSelectParent->trigger();
   Scan();
-  EXPECT_EQ(window_->LastChildNode(), nullptr);
+  EXPECT_EQ(window_->Views().LastChildNode(), nullptr);
   EXPECT_FALSE(window_->actReselectChild->isEnabled());
 }
 
@@ -104,7 +105,7 @@ TEST_F(WindowViews, SelectionStatusCountsAGroupingNodesFilesOnceAndFollowsTheUni
   const grid::PGridNode file = TreeNode("docs/a.log");
   Tree().SetSelected(file->Parent, true);  // the grouping node: its five files
   Tree().SetSelected(file, true);          // below a counted node: not again
-  window_->UpdateTreeSelectionStatus();
+  window_->Views().UpdateTreeSelectionStatus();
   const auto panel = [&](int index) {
     return window_->sbTree->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[index]->text();
   };
@@ -129,9 +130,9 @@ TEST_F(WindowViews, FileListBuildsOnItsFirstVisitAndFollowsTheSearch) {
   window_->edFileSearch->setText(QStringLiteral("x"));
   EXPECT_FALSE(window_->timFilter->isActive());
   window_->edFileSearch->clear();
-  EXPECT_FALSE(window_->FileList().Built());
+  EXPECT_FALSE(window_->Views().FileList().Built());
   ShowFilesPage();
-  ASSERT_TRUE(window_->FileList().Built());
+  ASSERT_TRUE(window_->Views().FileList().Built());
   const std::vector<QString> all = ListedNames();
   ASSERT_EQ(all.size(), 9u);
   EXPECT_EQ(all.front(), "movie.bin");

@@ -1,0 +1,153 @@
+// The views' wiring when the window is made (options, help contexts, commands), the
+// results coming and going, sorting by a header click and the rows' context menu.
+#include "mainwindow/ResultViews.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <utility>
+
+#include "components/PngIconList.h"
+#include "mainwindow/FileListState.h"
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/FolderTreeRows.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ProgramHelp.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "platform/toolkit/ApplicationHelp.h"
+#include "treegrid/GridTreeOptions.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+void SetViewOptions(TTreeGridView& view, bool tree) {
+  grid::TGridTreeOptions& options = view.TreeOptions();
+  const grid::TGTPaintOptions lines = tree ? grid::toShowButtons | grid::toShowRoot | grid::toShowTreeLines : 0;
+  options.SetPaintOptions((options.PaintOptions() & grid::toShowHorzGridLines) | lines | grid::toShowVertGridLines |
+                          grid::toHideFocusRect | grid::toThemeAware);
+  options.SetSelectionOptions(grid::toFullRowSelect | grid::toMultiSelect);
+  grid::TGTMiscOptions misc = options.MiscOptions() | grid::toAcceptOLEDrop | grid::toWheelPanning;
+  misc = tree ? misc | grid::toToggleOnDblClick : misc | grid::toReportMode;
+  options.SetMiscOptions(misc & ~(grid::toEditOnClick | grid::toEditOnDblClick));
+}
+
+}  // namespace
+
+TResultViews::TResultViews(TViewsWindow window)
+    : window_(std::move(window)), c_(window_.Controls), fileList_(std::make_unique<TFileListState>()) {
+  SetViewOptions(*c_.vst, true);
+  SetViewOptions(*c_.vstFiles, false);
+  c_.vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  // F1 opens the manual at the section of the pane with the keyboard (the search box is
+  // the file list's); the views' rows have none of their own.
+  toolkit::SetHelpContext(window_.Window, hcMainWindow);
+  toolkit::SetHelpContext(*c_.tsFiles, hcFileList);
+  toolkit::SetHelpContext(*c_.panTreemap, hcTreemap);
+  const std::pair<TTreeGridView*, THelpContext> helped[] = {
+      {c_.vst, hcFolderTree}, {c_.vstFiles, hcFileList}, {c_.vstExt, hcFileTypes}};
+  for (const auto& [view, context] : helped) {
+    toolkit::SetHelpContext(*view, context);
+    view->OnGetHelpContext = [](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, int&) {};
+  }
+  InstallTreeDrawing();
+  InstallFileListHandlers();
+  ConnectCommands();
+}
+
+TResultViews::~TResultViews() = default;
+
+void TResultViews::ConnectCommands() {
+  QObject::connect(c_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
+  QObject::connect(c_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
+  QObject::connect(c_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
+  QObject::connect(c_.sbResetTreeExpansion, &QToolButton::clicked, &receiver_, [this] { resetTreeExpansion(); });
+  c_.timFilter->setSingleShot(false);
+  QObject::connect(c_.timFilter, &QTimer::timeout, &receiver_, [this] { applySearchFilter(); });
+  QObject::connect(c_.edFileSearch, &QLineEdit::textChanged, &receiver_, [this] { onSearchTextChanged(); });
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{c_.rbMatchFilename, c_.rbMatchPath, c_.cbShowFolders})
+    QObject::connect(button, &QAbstractButton::clicked, &receiver_, [this] { onSearchTextChanged(); });
+  QObject::connect(c_.cbMaxFiles, &QComboBox::currentIndexChanged, &receiver_, [this] { onSearchTextChanged(); });
+  QObject::connect(c_.btnClear, &QPushButton::clicked, &receiver_, [this] { clearSearch(); });
+  QObject::connect(c_.pageTabs, &QTabWidget::currentChanged, &receiver_, [this] { onPageChanged(); });
+}
+
+void TResultViews::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
+  const QList<QLabel*> labels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  if (panel < labels.size()) labels[panel]->setText(text);
+}
+
+void TResultViews::UpdateStatusTexts() {
+  UpdateTreeSelectionStatus();
+  UpdateFilesSelectionStatus();
+  UpdateFilesStatus();
+}
+
+void TResultViews::Clear() {
+  // "Reselect Child" must never reach a node of the cleared tree.
+  lastChildNode_ = nullptr;
+  treeLoaded_ = false;
+  fileList_->Clear();
+  UpdateFilesStatus();
+  // Selection and the path under the pointer: neither belongs to the new results.
+  for (QStatusBar* bar : {c_.sbFiles, c_.sbTree}) {
+    SetStatusText(bar, 0, QString());
+    SetStatusText(bar, 1, QString());
+  }
+}
+
+void TResultViews::ResultsLoaded() {
+  treeLoaded_ = true;
+  // The numbers of the rows a scan shows fit their columns ("1,438,862", not "…38,862").
+  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated};
+  FitNumberColumns(*c_.vst, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    return FolderTreeCellText(*c_.vst, node, column, format);
+  });
+  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+}
+
+void TResultViews::onPageChanged() {
+  if (c_.pageTabs->currentWidget() != c_.tsFiles) return;
+  if (!fileList_->Built()) GetLargestFiles();
+  c_.edFileSearch->setFocus();
+}
+
+// A click on the sort column flips the direction; another column sorts ascending
+// (names and attributes) or descending (sizes, counts, dates).
+void TResultViews::sortView(TTreeGridView& view, int column) {
+  const bool descending =
+      column == view.SortColumn() ? !view.SortDescending() : !SortsAscendingFirst(view, column);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // One sort: the header's own re-sorts wait for the batch, whose end sorts once.
+  view.BeginUpdate();
+  view.SetSort(column, descending);
+  view.EndUpdate();
+  FitColumnTitle(view, column);  // the sort glyph beside the title
+  QApplication::restoreOverrideCursor();
+  view.InvalidateTree();
+}
+
+// A right click on a node: an unselected node becomes the selection, then the
+// selection's context menu.
+void TResultViews::showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
+  if (node == nullptr) return;
+  if (!view.Selected(node)) view.ClearSelection();
+  if (view.SelectedCount() == 0) view.SetSelected(node, true);
+  window_.ShowContextMenu(view, point);
+}
+
+}  // namespace veltrum::mainwindow

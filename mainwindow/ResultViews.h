@@ -1,0 +1,149 @@
+// The folder tree, the file list and the search box above it: their handlers, painting,
+// sorting, status texts and navigation commands, the file list's build and the state
+// they keep between events (the list's build, the child "Select Parent" left, whether
+// the tree holds results). It asks the window for the rest through a TViewsWindow and
+// joins the controls' signals to a receiver of its own. UI thread only.
+//   ResultViews.cpp            the wiring, the results coming and going, sorting, menus
+//   ResultViewsFolderTree.cpp  the folder tree's handlers, status and navigation
+//   ResultViewsFileList.cpp    the file list's handlers, build and status
+//   ResultViewsSearch.cpp      the search box and the marks of its matches
+//   ResultViewsPainting.cpp    the rows of both views
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringView>
+#include <Qt>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "mainwindow/FileTypeIconLookup.h"
+#include "treegrid/GridNode.h"
+
+class QLocale;
+class QStatusBar;
+
+namespace veltrum::scan {
+class TFinishedScan;
+struct TMFT_RECORD;
+}
+namespace veltrum::components {
+class TPngIconList;
+}
+namespace veltrum::grid {
+struct TGTPaintInfo;
+}
+namespace veltrum::mainwindow::formatting {
+struct TSizeFormat;
+}
+
+namespace veltrum::mainwindow {
+
+class TFileListState;
+class TTreeGridView;
+struct TFileNodes;
+struct TMainWindowControls;
+struct TRowPaintStyle;
+struct TViewOptions;
+
+// What the views use of the window. Every reference outlives the views.
+struct TViewsWindow {
+  QWidget& Window;  // holds the help context of no pane in particular
+  TMainWindowControls& Controls;
+  const TViewOptions& Options;
+  const int& PixelsPerInch;
+  const QLocale& DatesLocale;  // the interface language's dates
+  // The "[n files]" grouping records the folder tree's rows make as they are opened.
+  TFileNodes& FileNodes;
+  TFileTypeIconLookup FileTypeIcon;
+  int& BusyDepth;  // raised while a list build lets events through
+  std::function<bool()> ScanInProgress;
+  std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;
+  // The first loaded target's root record (the file list's percentages), nil while none.
+  std::function<const scan::TMFT_RECORD*()> RootRecord;
+  std::function<formatting::TSizeFormat()> SizeFormat;
+  std::function<void()> ShowCommandStates;
+  // A folder tree node made after the treemap was drawn.
+  std::function<void(grid::PGridNode node)> TreeNodeMade;
+  std::function<void()> ResetTreemapZoom;
+  // The selection's context menu at a point of a view.
+  std::function<void(TTreeGridView& view, QPoint point)> ShowContextMenu;
+};
+
+class TResultViews {
+ public:
+  // Sets the views' options and help contexts and joins them to their commands.
+  explicit TResultViews(TViewsWindow window);
+  ~TResultViews();
+  TResultViews(const TResultViews&) = delete;
+  TResultViews& operator=(const TResultViews&) = delete;
+
+  // The folder tree's handlers, installed again after a load cleared the tree.
+  void InstallTreeDrawing();
+  // The results are gone: no list, no child to reselect, no status texts.
+  void Clear();
+  // A scan's results are in the tree: its numbers fit their columns, the list is built
+  // when its page shows.
+  void ResultsLoaded();
+
+  // The status bars' texts, worked out afresh (after a unit, language or removal change).
+  void UpdateStatusTexts();
+  // The folder tree's selection: its files and their size.
+  void UpdateTreeSelectionStatus();
+  // The search box's pause has passed: the list is built again with its text.
+  void applySearchFilter();
+
+  // What "Select Parent" left, for "Reselect Child".
+  grid::PGridNode LastChildNode() const { return lastChildNode_; }
+  // The folder tree holds results.
+  bool TreeLoaded() const { return treeLoaded_; }
+  void SetTreeLoaded(bool loaded) { treeLoaded_ = loaded; }
+  // The file list's build: whether the list holds one, whether one runs, its filter.
+  const TFileListState& FileList() const { return *fileList_; }
+
+ private:
+  void ConnectCommands();
+  void InstallFileListHandlers();
+  void onPageChanged();
+  void sortView(TTreeGridView& view, int column);
+  void showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  // Panel `panel` of a view's status bar (its labels in order).
+  static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
+
+  void selectParent();
+  void reselectChild();
+  void resetTreeExpansion();
+
+  // Builds the file list from the search controls (the N largest or all matches).
+  void GetLargestFiles();
+  // The files the list shows, and those selected, with their sizes.
+  void UpdateFilesStatus();
+  void UpdateFilesSelectionStatus();
+  bool onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
+  void onSearchTextChanged();
+  void clearSearch();
+  // A listed name as markup with its matches marked (open characters escaped).
+  QString HighlightMatch(QStringView name);
+
+  TRowPaintStyle RowPaintStyle(const TTreeGridView& view) const;
+  // The 256-pixel folder and drive images, decoded when rows first need large icons.
+  const components::TPngIconList& LargeImages() const;
+  void paintFolderTreeRow(const grid::TGTPaintInfo& info);
+  void paintFileListRow(const grid::TGTPaintInfo& info);
+
+  TViewsWindow window_;
+  TMainWindowControls& c_;  // window_.Controls
+  // Receives the controls' signals: they stop reaching the views once these go.
+  QObject receiver_;
+  std::unique_ptr<TFileListState> fileList_;
+  grid::PGridNode lastChildNode_ = nullptr;
+  bool treeLoaded_ = false;
+  bool reselectingChild_ = false;  // the two navigation commands change the selection
+  mutable std::unique_ptr<components::TPngIconList> largeImages_;
+};
+
+}  // namespace veltrum::mainwindow

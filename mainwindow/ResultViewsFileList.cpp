@@ -1,0 +1,214 @@
+// The file list: its handlers (cells, order, header, hint, hot node, context menu),
+// typing that moves to the search box, the build from the search controls
+// (GetLargestFiles) and its status texts.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include <functional>
+#include <utility>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/BusyScope.h"
+#include "mainwindow/FileListBuild.h"
+#include "mainwindow/FileListColumns.h"
+#include "mainwindow/FileListState.h"
+#include "mainwindow/FolderTreeRows.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewRows.h"
+#include "mainwindow/formatting/SizeFormat.h"
+#include "scan/FinishedScan.h"
+#include "scan/RecordCounts.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+QString T(const char* english) { return l10n::Translate(QString::fromUtf8(english)); }
+
+// Key presses of one widget handed to a function first; true swallows the key.
+class TKeyPressFilter : public QObject {
+ public:
+  TKeyPressFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler)
+      : QObject(parent), handler_(std::move(handler)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> handler_;
+};
+
+bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ControlModifier) && (modifiers & Qt::KeypadModifier) &&
+         (key == Qt::Key_Plus || key == Qt::Key_Minus);
+}
+
+// A build processes messages while it runs: one build at a time, and what it reads (the
+// engines) cannot change meanwhile because the busy state (a TBusyScope around this one)
+// holds off every scan. The commands show the state as it comes and goes.
+class TBuildScope {
+ public:
+  TBuildScope(TFileListState& list, std::function<void()> changed) : list_(list), changed_(std::move(changed)) {
+    list_.SetRunning(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    changed_();
+  }
+  ~TBuildScope() {
+    QApplication::restoreOverrideCursor();
+    list_.SetRunning(false);
+    changed_();
+  }
+  TBuildScope(const TBuildScope&) = delete;
+  TBuildScope& operator=(const TBuildScope&) = delete;
+
+ private:
+  TFileListState& list_;
+  std::function<void()> changed_;
+};
+
+}  // namespace
+
+void TResultViews::InstallFileListHandlers() {
+  c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  c_.vstFiles->SetChangeDelay(100);
+  c_.vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileListRow(info); };
+  c_.vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+                                grid::TColumnIndex column, int& result) {
+    const TTreeNodeData* left = NodeData(*tree, a);
+    const TTreeNodeData* right = NodeData(*tree, b);
+    result = left && right && left->MFTRecord && right->MFTRecord
+                 ? CompareFileRecords(*left->MFTRecord, *right->MFTRecord, column)
+                 : 0;
+  };
+  c_.vstFiles->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*c_.vstFiles, hit.Column);
+  };
+  c_.vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
+    const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
+    SetStatusText(c_.sbFiles, 1,
+                   data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
+  };
+  // The file list's rows are the folder tree's records: a mount point's row says the same.
+  c_.vstFiles->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*c_.vstFiles, node); });
+  c_.vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
+  c_.vstFiles->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
+    UpdateFilesSelectionStatus();
+  };
+  c_.vstFiles->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
+                                    const QPoint& point, bool& askParent, QMenu*& menu) {
+    askParent = false;
+    menu = nullptr;
+    showRowContextMenu(*c_.vstFiles, node, point);
+  };
+  c_.vstFiles->installEventFilter(new TKeyPressFilter(c_.vstFiles, [this](QKeyEvent* key) {
+    return onFileListKey(key->key(), key->modifiers(), key->text());
+  }));
+  c_.vst->installEventFilter(new TKeyPressFilter(c_.vst, [](QKeyEvent* key) {
+    return IsNumpadPlusMinus(key->key(), key->modifiers());
+  }));
+}
+
+bool TResultViews::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  if (IsNumpadPlusMinus(key, modifiers)) return true;
+  if (!c_.panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
+  if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  c_.edFileSearch->setText(c_.edFileSearch->text() + text);
+  c_.edFileSearch->setFocus();
+  c_.edFileSearch->deselect();
+  c_.edFileSearch->setCursorPosition(static_cast<int>(c_.edFileSearch->text().size()));
+  return true;
+}
+
+void TResultViews::GetLargestFiles() {
+  if (!treeLoaded_ || fileList_->Running() || window_.ScanInProgress()) return;
+  const int limit = std::max(0, c_.cbMaxFiles->currentData().toInt());
+  fileList_->Start();
+  const TBusyScope busy(window_.BusyDepth);
+  TBuildScope building(*fileList_, [this] { window_.ShowCommandStates(); });
+  QCoreApplication::processEvents();
+  std::u16string text = c_.edFileSearch->text().toStdU16String();
+  scan::UpperCaseInPlace(text);
+  fileList_->ParseFilter(text, c_.rbMatchPath->isChecked());
+  SetStatusText(c_.sbFiles, 2, T("Loading file list..."));
+  c_.vstFiles->Clear();
+  QCoreApplication::processEvents();
+  c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  c_.vstFiles->BeginUpdate();
+  std::vector<const scan::TRecordList*> lists;
+  for (const scan::TFinishedScan* engine : window_.LoadedScans())
+    lists.push_back(engine ? &engine->Records() : nullptr);
+  TFileListRequest request;
+  request.Filters = &fileList_->Filters();
+  request.PathMode = IsPathMode(text, c_.rbMatchPath->isChecked());
+  request.FoldersToo = c_.cbShowFolders->isChecked() || HasFoldersOnlyTerm(fileList_->Filters());
+  request.FolderSizes = c_.cbShowFolders->isChecked() ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
+  request.Limit = static_cast<std::size_t>(limit);
+  const TFileListResult result = CollectFileList(lists, request, [this] {
+    QCoreApplication::processEvents();
+    return !fileList_->StopAsked();
+  });
+  for (const scan::PMFT_RECORD record : result.Records) {
+    NodeData(*c_.vstFiles, c_.vstFiles->AddChild(nullptr))->MFTRecord = record;
+  }
+  // Ending the batch sorts the list by the header's column and direction.
+  c_.vstFiles->EndUpdate();
+  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
+  const scan::TMFT_RECORD* root = window_.RootRecord();
+  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
+  });
+  fileList_->MarkBuilt();
+  UpdateFilesStatus();
+  UpdateFilesSelectionStatus();
+}
+
+// The rows the list still shows as there: one removed since the list was made is struck
+// out, and counts for nothing.
+void TResultViews::UpdateFilesStatus() {
+  std::int64_t count = 0;
+  std::uint64_t size = 0;
+  for (grid::PGridNode node = fileList_->Built() ? c_.vstFiles->GetFirstNoInit() : nullptr; node;
+       node = c_.vstFiles->GetNextSiblingNoInit(node)) {
+    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+    if (data == nullptr || data->MFTRecord == nullptr || scan::IsRemoved(*data->MFTRecord)) continue;
+    ++count;
+    size += scan::CountedSize(*data->MFTRecord);
+  }
+  SetStatusText(c_.sbFiles, 2,
+                 count == 0 ? QString()
+                            : QStringLiteral("(%1 %2  %3: %4)")
+                                  .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
+                                       T("Total Size"), formatting::FormatSize(size, window_.SizeFormat())));
+}
+
+void TResultViews::UpdateFilesSelectionStatus() {
+  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
+  std::int64_t count = 0;
+  std::uint64_t size = 0;
+  bool lowerBound = false;
+  for (grid::PGridNode node : c_.vstFiles->GetSortedSelection(false)) {
+    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+    if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) continue;
+    ++count;
+    size += scan::SubtreeTotal(*data->MFTRecord, false);
+    lowerBound = lowerBound || scan::TotalsAreLowerBound(*data->MFTRecord);
+  }
+  SetStatusText(c_.sbFiles, 0,
+                 count == 0 ? QString()
+                            : QStringLiteral("%1: %2  %3: %4")
+                                  .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
+                                       T("Total Size"), formatting::FormatTotalSize(size, lowerBound, sizeFormat)));
+}
+
+}  // namespace veltrum::mainwindow
