@@ -123,4 +123,13 @@ bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept {
 #endif
 }
 
+std::span<std::byte> WholePagesIn(void* from, std::size_t bytes) noexcept {
+  const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(from);
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end <= first) return {};
+  return {reinterpret_cast<std::byte*>(first), static_cast<std::size_t>(end - first)};
+}
+
 }  // namespace veltrum::platform

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <utility>
 
 namespace veltrum::platform {
@@ -31,6 +32,11 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 // maps them too (HugePageChunk.cpp). Other threads may write the range meanwhile. False
 // when the kernel has no such request (before 5.14): callers then fault pages in by use.
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
+
+// The whole pages inside [from, from + bytes), which PrefaultForWriting takes: the pages
+// at either end may hold other data, or lie outside what the caller may touch. Empty
+// when no whole page lies inside.
+std::span<std::byte> WholePagesIn(void* from, std::size_t bytes) noexcept;
 
 // Which kind of fresh page costs less to fault in now: a few megabytes of each are
 // mapped, faulted in in turn (PrefaultForWriting, so that a hypervisor's share of the
