@@ -11,6 +11,9 @@
 # also runs Veltrum and icat cold, each after some seconds of idling (see common.sh).
 # Each measured Veltrum run prints where its time went on standard error, phase by
 # phase (start-up, engine, records, totals, printed, exit; common.sh, measure_phases).
+# VELTRUM_BENCH_SMALL_PAGES=1 runs every Veltrum pass without transparent huge pages
+# (mft_bench turns them off for itself), the case of a kernel that has none free; the
+# summary line then says "small pages".
 # Prints the figures last (times are medians, ratios medians of per-round ratios):
 # mft: <records> records, veltrum <s> s, fls <s> s, ntfsls <s> s, icat <s> s, vs-ntfsls <x>,
 #   vs-icat <x>, <bytes> bytes/record, vs-icat-2m <x>, us/record-250k <x>, us/record-1m <x>,
@@ -82,7 +85,7 @@ awk -v r="${records_of[1000000]}" -v v="$(median_seconds veltrum)" -v f="$(media
   -v ri="$(median_ratio veltrum icat)" -v ri2="$(median_ratio veltrum-2m icat-2m)" -v m="$(peak_bytes veltrum)" \
   -v u250="$(per_record 250000)" -v u1m="$(per_record 1000000)" -v u2m="$(per_record 2000000)" \
   -v rc="$(median_ratio cold icat-cold)" -v rc2="$(median_ratio cold-2m icat-cold-2m)" \
-  -v load="$(load_summary)" 'BEGIN {
-  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record, vs-icat-2m %.2f, us/record-250k %.3f, us/record-1m %.3f, us/record-2m %.3f, cold vs-icat %.2f, cold vs-icat-2m %.2f, load %s\n",
-    r, v, f, n, i, rn, ri, m / r, ri2, u250, u1m, u2m, rc, rc2, load
+  -v load="$(load_summary)" -v pages="$([[ ${VELTRUM_BENCH_SMALL_PAGES:-0} == 1 ]] && echo ", small pages" || true)" 'BEGIN {
+  printf "mft: %d records, veltrum %.3f s, fls %.3f s, ntfsls %.3f s, icat %.3f s, vs-ntfsls %.1f, vs-icat %.2f, %d bytes/record, vs-icat-2m %.2f, us/record-250k %.3f, us/record-1m %.3f, us/record-2m %.3f, cold vs-icat %.2f, cold vs-icat-2m %.2f, load %s%s\n",
+    r, v, f, n, i, rn, ri, m / r, ri2, u250, u1m, u2m, rc, rc2, load, pages
 }'

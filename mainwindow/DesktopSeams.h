@@ -14,9 +14,12 @@
 #include <string>
 
 #include "mainwindow/contextmenu/ContextMenu.h"
-#include "platform/FileDisposal.h"
-#include "platform/Launcher.h"
-#include "platform/desktop/HttpClient.h"
+
+namespace veltrum::platform {
+class FileDisposal;
+class HttpClient;
+class Launcher;
+}  // namespace veltrum::platform
 
 namespace veltrum::mainwindow {
 

@@ -21,6 +21,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/ViewExportTree.h"
+#include "mainwindow/ViewTreemapTree.h"
 #include "mainwindow/VisibleTreeText.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/export/ExportFileChoice.h"

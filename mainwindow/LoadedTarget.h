@@ -8,8 +8,12 @@
 #include <memory>
 
 #include "mainwindow/DiskSizeInfo.h"
-#include "scan/FinishedScan.h"
-#include "scan/FolderMon.h"
+
+// Whoever makes, moves or drops an entry includes these two headers; readers need not.
+namespace veltrum::scan {
+class TFinishedScan;
+class TFolderMon;
+}  // namespace veltrum::scan
 
 namespace veltrum::mainwindow {
 

@@ -1,7 +1,10 @@
 // TfrmVeltrumMain, the main window: one class whose methods live in MainWindow<Concern>.cpp,
 // one file per concern (each block below names its files); the scan run, the treemap
-// pane, the result views, the desktop commands and the export commands are classes of
-// their own it owns. Pure rules are free functions in MainWindowRules.h. UI thread only.
+// pane, the result views, the desktop commands, the export commands, the folder monitors
+// and the window's fit are classes of their own it owns. Its controls are built,
+// captioned and stored by free functions over them (WindowLayout.h, WindowActions.h,
+// WindowCaptions.h, ColumnLayout.h, StoredViewOptions.h). Pure rules are free functions
+// in MainWindowRules.h. UI thread only.
 //
 // Engines, views, the treemap's tree and the started scan are only declared here, so each
 // source includes what it uses; MainWindowCreate.cpp, which sees them complete, destroys them.
@@ -23,7 +26,6 @@
 #include "platform/toolkit/Form.h"
 #include "treegrid/GridNode.h"
 
-class QGridLayout;
 class QKeyEvent;
 
 namespace veltrum::storage {
@@ -47,11 +49,13 @@ namespace veltrum::mainwindow {
 class TDesktopCommands;
 class TDevicePaths;
 class TExportCommands;
+class TFolderMonitors;
 class TResultViews;
 class TScanRun;
 class TStartedScan;
 class TStatusLine;
 class TTreemapPane;
+class TWindowFit;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TLoadedTarget;
@@ -117,15 +121,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void refreshTargetsAfterDriveChange();
   void UpdateDriveInfo();
   void LoadTree();
-  // Folder monitoring (MainWindowMonitors.cpp): removals outside the program are struck out.
-  void StartFolderMonitors();
-  void StopFolderMonitors();
-  // After a scan, once the new map is on screen: the monitors' walk never holds it up.
-  void StartFolderMonitorsAfterPicture();
-  void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
-  void recomputeAfterRemovals();
-  // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
-  void SettlePendingRemovals();
+  // Removals outside the program struck out of the loaded targets (FolderMonitors.h).
+  TFolderMonitors& FolderMonitors() { return *monitors_; }
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
   void restartElevated();
   void onRunElevatedToggled();
@@ -219,32 +216,11 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void BuildLayout();
-  QWidget* BuildTopPanel();
-  QGridLayout* BuildDriveSpaceGrid();
-  QWidget* BuildWarningPanel();
-  QWidget* BuildUpdatePanel();
-  QWidget* BuildTreePage();
-  QWidget* BuildFilesPage();
-  QWidget* BuildAboutPage();
-  void CreateActions();
-  void CreateMenus();
-  void CreatePopupMenus();
-  void CreateTimers();
+  void ConnectOptionCommands();  // the display units, the panes shown and the language
   void ConnectScanCommands();
   void ConnectElevationCommands();
   void FillMaxFiles();
   void ApplyTreeFontHeight();
-  void onResized();
-  // Moves and shrinks the window so that its whole frame is on the screen; whether the
-  // frame already was.
-  bool FitWindowToScreen();
-  void FitTopPanelTo(int windowWidth);
-  // The file-type pane beside the tree: it gives way at narrow widths (FitSidePane) and
-  // keeps the width it was given or the user chose (KeepSidePaneWidth).
-  void FitSidePane();
-  void KeepSidePaneWidth();
-  int sidePaneWidth_ = 0;
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
   void processCommandLineAfterStart();
@@ -252,16 +228,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Says once where the settings live when the program's folder could not take them.
   void TellSettingsLocation();
   void CreateFormStorage();
-  void RestoreColumnLayout();
-  // Widens every column too narrow for its title or, for the dates, the widest date in
-  // the interface language's format; a wider column stays as it is.
-  void FitColumnsToWords();
-  void SaveColumnLayout();
-  void RestoreViewOptions();
-  void RestoreWindowSize();
-  void SetCaptionsOfMenus();
-  void SetCaptionsOfPanels();
-  void SetCaptionsOfPages();
   void onDisplayUnitChanged();
   void onShowTreemapToggled();
   void onShowFileTypesToggled();
@@ -276,10 +242,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   bool settingsErrorShown_ = false;
   int busyDepth_ = 0;
   bool closePending_ = false;
-  // The frame is fitted to the screen until it is known and on the screen (or the window
-  // manager has refused a few moves).
-  bool fitUntilFramed_ = false;
-  int framedFitTries_ = 0;
+  std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   std::unique_ptr<TStatusLine> statusLine_;
   std::unique_ptr<TScanRun> scanRun_;  // after the state it replaces: goes first
@@ -287,7 +250,8 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::optional<TDiskSizeInfo> unloadedDriveSpace_;
   // The size records the drive-space panel and the treemap's free-space cell show.
   std::vector<TDiskSizeInfo> ShownSizes() const;
-  bool monitorsAwaitPicture_ = false;
+  void ConnectFolderMonitors();  // MainWindowMonitors.cpp
+  std::unique_ptr<TFolderMonitors> monitors_;
 
   // ---- Treemap and file-type table ----
   // Makes the pane over the controls (MainWindowTreemap.cpp).

@@ -16,14 +16,14 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 
 namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
   facts.Scanning = scanInProgress_ || Views().FileList().Running();
-  facts.ResultsShown = Views().TreeLoaded() && vst->TopLevelCount() > 0;
+  facts.ResultsShown = Views().TreeLoaded() && TopLevelRowCount(*vst) > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();
   facts.ChildToReselect = Views().LastChildNode() != nullptr;

@@ -8,13 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -26,7 +21,9 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
@@ -36,28 +33,25 @@
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSeams.h"
-#include "mainwindow/fileops/SelectedPaths.h"
-#include "mainwindow/TreeLoading.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/ProductBuild.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowActions.h"
+#include "mainwindow/WindowFit.h"
+#include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/FolderWatcher.h"
 #include "platform/MountTableWatch.h"
 #include "platform/PortableDevices.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "platform/toolkit/QtMainThread.h"
-#include "platform/toolkit/StoredControls.h"
 #include "platform/FileNames.h"
-#include "scan/FolderMon.h"
 #include "scan/UsbNotify.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
-#include "treegrid/GridColumns.h"
-#include "treegrid/GridHeader.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -77,10 +71,16 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   seams_->ReadWatchBudget = platform::ReadWatchBudget;
   seams_->PortableDevices = platform::SystemPortableDevices();
   setObjectName(QStringLiteral("frmVeltrumMain"));
-  BuildLayout();
-  CreateActions();
-  CreateMenus();
-  CreateTimers();
+  BuildLayout(*this, *this);
+  statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
+  fit_ = std::make_unique<TWindowFit>(*this, *this, CurrentPPI);
+  CreateActions(*this, *this);
+  CreateMenus(*this, *this);
+  CreateTimers(*this, *this);
+  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
+  ConnectOptionCommands();
+  ConnectFolderMonitors();
   ConnectScanCommands();
   ConnectExportCommands();
   ConnectElevationCommands();
@@ -167,27 +167,7 @@ TfrmVeltrumMain::~TfrmVeltrumMain() {
 
 void TfrmVeltrumMain::FormDestroy() {
   // No report may reach records about to be freed; the engines free themselves with the loaded targets.
-  StopFolderMonitors();
-}
-
-void TfrmVeltrumMain::CreateTimers() {
-  const auto timer = [this](const char* name, int interval) {
-    auto* created = new QTimer(this);
-    created->setObjectName(QString::fromLatin1(name));
-    created->setInterval(interval);
-    return created;
-  };
-  // The command-line target is scanned on the next pass after the first show, no later.
-  timStartActivate = timer("timStartActivate", 0);
-  timFilter = timer("timFilter", 500);
-  timFass = timer("timFass", 25);
-  timMapHint = timer("timMapHint", 100);
-  timNewDrive = timer("timNewDrive", 1000);
-  timRefreshTree = timer("timRefreshTree", 250);
-  timDoDragDrop = timer("timDoDragDrop", 10);
-  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
-  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
-  connect(timRefreshTree, &QTimer::timeout, this, &TfrmVeltrumMain::recomputeAfterRemovals);
+  monitors_->Stop();
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
@@ -219,8 +199,7 @@ void TfrmVeltrumMain::ReportSettingsError(const QString& message) {
 void TfrmVeltrumMain::FormShow() {
   // The form storage restored placement and settings just before (first show only).
   // The frame the window manager adds is known once the window is first exposed.
-  fitUntilFramed_ = true;
-  framedFitTries_ = 0;
+  fit_->FitUntilFramed();
   UpdateDriveInfo();
   UpdateWarningPanel();
   desktopCommands_->RegisterExplorerMenu(actWindowsContextMenu->isChecked());  // the result is not shown at start
@@ -243,63 +222,7 @@ void TfrmVeltrumMain::processCommandLineAfterStart() {
 
 void TfrmVeltrumMain::resizeEvent(QResizeEvent* event) {
   toolkit::TVlForm::resizeEvent(event);
-  onResized();
-}
-
-void TfrmVeltrumMain::onResized() {
-  if (Startup().CommandLineMode) return;
-  const int minimumTop = MulDiv(60, CurrentPPI, 96);
-  QList<int> sizes = spTreemap->sizes();
-  if (panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
-    const int total = sizes[0] + sizes[1];
-    spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
-  }
-  // The designed widths are upper bounds: the bar's own margins come on top of them, so
-  // fixed widths adding up to the window's would hold it wider than itself, and each
-  // resize would widen it again. The panels elide what does not fit.
-  FitTopPanelTo(width());
-  FitSidePane();
-  const std::array<int, 3> widths = FilesStatusWidths(width(), CurrentPPI);
-  const QList<QLabel*> panels = sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  for (int i = 0; i < panels.size() && i < 3; ++i)
-    panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
-}
-
-// Before the window takes a width: a narrow one takes its width from the top panel's
-// program panel, then from the target list.
-void TfrmVeltrumMain::FitTopPanelTo(int windowWidth) {
-  brandPanel->setMaximumWidth(std::max(brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
-  cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
-}
-
-// The folder tree keeps its name and its first number columns (% of Parent and Size, as
-// far right as the user placed them): at narrow widths the file-type pane gives way,
-// and it takes back the width it was given once there is room again.
-void TfrmVeltrumMain::FitSidePane() {
-  const QList<int> sizes = spExt->sizes();
-  if (sizes.size() != 2 || !panExt->isVisibleTo(this)) return;
-  const int total = sizes[0] + sizes[1];
-  if (total <= 0) return;
-  int numbersRight = 0;
-  for (const int column : {tree_column::Percent, tree_column::Size}) {
-    int left = 0, right = 0;
-    vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
-    numbersRight = std::max(numbersRight, right);
-  }
-  // Room for a vertical scroll bar too, which a longer tree shows.
-  const int treeNeeds = numbersRight + 2 * vst->frameWidth() + vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  constexpr int kPaneMinimum = 120;
-  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, CurrentPPI, 96));
-  static_cast<toolkit::TVlPanel*>(panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
-  if (pane != sizes[1]) spExt->setSizes({total - pane, pane});
-}
-
-// The user moved the pane's edge: that is the width it keeps.
-void TfrmVeltrumMain::KeepSidePaneWidth() {
-  const QList<int> sizes = spExt->sizes();
-  if (sizes.size() != 2 || sizes[1] <= 0) return;
-  sidePaneWidth_ = sizes[1];
-  static_cast<toolkit::TVlPanel*>(panExt)->SetKeptWidth(0);
+  fit_->Resized();
 }
 
 void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
@@ -316,33 +239,9 @@ void TfrmVeltrumMain::closeEvent(QCloseEvent* event) {
   ClosingFlag = true;
 }
 
-// The whole frame within the screen's available area: a stored size larger than the
-// screen, or a position off it, must not leave a window the user cannot reach.
-bool TfrmVeltrumMain::FitWindowToScreen() {
-  const QScreen* shownOn = screen();
-  if (shownOn == nullptr || isMaximized() || isFullScreen()) return true;
-  const QRect frame = frameGeometry();
-  const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
-  if (fitted == frame) return true;
-  FitTopPanelTo(width() - (frame.width() - fitted.width()));
-  resize(size() - (frame.size() - fitted.size()));
-  move(fitted.topLeft());
-  return false;
-}
-
 bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   // The application's filter sees the native window's events too.
-  // The window manager may draw its frame after the first expose, and may place the
-  // window by a move asked for before the frame was known: the window is fitted again
-  // as it moves into its frame, until the frame is known and on the screen. A window
-  // manager that keeps refusing the move is left alone after a few tries.
-  if (fitUntilFramed_ && watched == windowHandle() &&
-      ((event->type() == QEvent::Expose && windowHandle()->isExposed()) || event->type() == QEvent::Move)) {
-    constexpr int kFramedFitTries = 5;
-    const bool fitted = FitWindowToScreen();
-    if (frameGeometry() != geometry() && (fitted || ++framedFitTries_ >= kFramedFitTries)) fitUntilFramed_ = false;
-    return false;
-  }
+  if (fit_->FollowFrame(watched, *event)) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&

@@ -2,8 +2,9 @@
 // results, the settings and the target list a dropped file selects.
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
-#include "storage/VlAppIniStorage.h"
+#include "mainwindow/SettingsFile.h"
 
 namespace veltrum::mainwindow {
 
@@ -24,13 +25,13 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
       },
       .LoadedScans = [this] { return LoadedScans(); },
       .EntryRemoved = [this](const std::u16string& folder, const std::u16string& name) {
-        OnFolderRemoved(folder, name);
+        monitors_->OnFolderRemoved(folder, name);
       },
       .CommandUnavailable = [this](const QAction* action) { return CommandUnavailable(action); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
       .SaveSettings = [this] { SaveSettings(); },
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
-      .FlushSettings = [this] { appStoreINI().Flush(); },
+      .FlushSettings = [this] { FlushSettings(appStoreINI()); },
       .SelectDroppedTarget = [this](const QString& fileName, TScanTargetType kind) {
         dragDropFilename_ = fileName;
         SelectTargetByCode(FindTargetByType(scanTargets_, kind));

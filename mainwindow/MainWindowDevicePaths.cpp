@@ -5,7 +5,7 @@
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
-#include "mainwindow/fileops/FileCommands.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 
@@ -23,7 +23,7 @@ TDiskSizeInfo TfrmVeltrumMain::TargetSizeInfo(const TScanTarget& target, const s
     case DT_USERFOLDER:
       // A user folder may be a device path; a native path ("/...") never is, and asking
       // the devices about it would open them for nothing.
-      if (!path.empty() && path.front() != '/') return DevicePaths().DeviceSizeInfo(PathFromNative(path));
+      if (!path.empty() && path.front() != '/') return DevicePaths().DeviceSizeInfo(platform::PathFromNative(path));
       return GetDiskSizeInfo(path, false);
     default:
       return GetDiskSizeInfo(path, false);

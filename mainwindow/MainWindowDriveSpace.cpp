@@ -6,7 +6,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -26,10 +26,10 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   if (!target) {
     // Clearing the views under a scan or a load would free nodes still in use.
     if (!Busy()) {
-      vst->Clear();
+      ClearRows(*vst);
       Treemap().Reset();
-      vstFiles->Clear();
-      vstExt->Clear();
+      ClearRows(*vstFiles);
+      ClearRows(*vstExt);
       DoFormLocalisation(false);
     }
     setWindowTitle(QStringLiteral("Veltrum"));

@@ -11,7 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/detail/EnglishText.h"
-#include "mainwindow/fileops/FileCommands.h"
+#include "platform/toolkit/NativePath.h"
 
 namespace veltrum::mainwindow {
 void TfrmVeltrumMain::ConnectElevationCommands() {
@@ -26,7 +26,7 @@ void TfrmVeltrumMain::restartElevated() {
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
   hide();
-  const std::optional<int> code = RestartElevated(NativePath(currentDrive_), Startup().Switches.SwitchArguments);
+  const std::optional<int> code = RestartElevated(platform::NativePath(currentDrive_), Startup().Switches.SwitchArguments);
   if (code) {
     close();
     return;

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/TreemapPane.h"
@@ -23,7 +24,7 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       },
       .Busy = [this] { return Busy(); },
       .BusyDepth = busyDepth_,
-      .SettlePendingRemovals = [this] { SettlePendingRemovals(); },
+      .SettlePendingRemovals = [this] { monitors_->SettlePendingRemovals(); },
       .LoadedScans = [this] { return LoadedScans(); },
       .FileTypeRows = [this] {
         // A hidden table is not kept up to date: it is made afresh, in its sort order.

@@ -7,7 +7,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/ColumnLayout.h"
+#include "mainwindow/TreeGridViewCalls.h"
 
 namespace veltrum::mainwindow {
 
@@ -19,9 +20,9 @@ void TfrmVeltrumMain::chooseLanguage() {
   Startup().InterfaceLanguage = dialog.SelectedLanguageCode;
   l10n::SwitchLanguage(Startup().InterfaceLanguage);
   DoFormLocalisation(true);
-  FitColumnsToWords();  // the new words and dates, where a column is too narrow for them
+  FitColumnsToWords(*this, datesLocale_);  // the new words and dates, where a column is too narrow for them
   SaveSettings();
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
 }
 
 }  // namespace veltrum::mainwindow

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
@@ -69,9 +70,9 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .TreeLoaded = [this] { return Views().TreeLoaded(); },
       .ClearViewState = [this] { Views().Clear(); },
       .ViewsLoaded = [this] { Views().ResultsLoaded(); },
-      .StartFolderMonitors = [this] { StartFolderMonitors(); },
-      .StartFolderMonitorsAfterPicture = [this] { StartFolderMonitorsAfterPicture(); },
-      .StopFolderMonitors = [this] { StopFolderMonitors(); },
+      .StartFolderMonitors = [this] { FolderMonitors().Start(); },
+      .StartFolderMonitorsAfterPicture = [this] { FolderMonitors().StartAfterPicture(); },
+      .StopFolderMonitors = [this] { FolderMonitors().Stop(); },
   });
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
   connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });

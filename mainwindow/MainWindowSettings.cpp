@@ -5,9 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QLayout>
 #include <QSplitter>
 #include <QTabWidget>
@@ -16,35 +14,22 @@
 #include <string>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/FileListColumns.h"
-#include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ColumnLayout.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/StoredViewOptions.h"
 #include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewOptions.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/WindowFit.h"
 #include "mainwindow/WindowSettings.h"
-#include "mainwindow/formatting/RecordText.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-std::u16string Key(const char* prefix, int index, const char* suffix) {
-  return QStringLiteral("%1%2%3").arg(QLatin1String(prefix)).arg(index).arg(QLatin1String(suffix)).toStdU16String();
-}
-
-struct GridPrefix {
-  TTreeGridView* TfrmVeltrumMain::*grid;
-  const char* prefix;
-};
-constexpr GridPrefix kGrids[] = {
-    {&TfrmVeltrumMain::vst, "col"}, {&TfrmVeltrumMain::vstFiles, "filescol"}, {&TfrmVeltrumMain::vstExt, "extcol"}};
 
 void SetSecondPane(QSplitter* splitter, int size) {
   const QList<int> sizes = splitter->sizes();
@@ -88,95 +73,10 @@ void TfrmVeltrumMain::SaveSettings() {
   appStoreINI_->Flush();
 }
 
-// The designed widths were made for another font and language: in the views' font a
-// title, or a whole date and time (seconds included), widens a column too narrow for it.
-void TfrmVeltrumMain::FitColumnsToWords() {
-  constexpr double kLateDecemberEvening = 46384.999;  // 2026-12-28 23:58:33, wide digits
-  const QFont font = lblFontSize->font();
-  const QString widestDate = formatting::FormatRecordDate(kLateDecemberEvening, datesLocale_);
-  FitColumnToText(*vst, tree_column::Modified, font, widestDate);
-  FitColumnToText(*vstFiles, list_column::Modified, font, widestDate);
-  for (const GridPrefix& entry : kGrids) FitColumnTitles(*(this->*entry.grid), font);
-}
-
-// Stored widths and places win over the fitted ones; a column without a stored place (or
-// with one out of range) stays where it is. A fixed column (the swatch) always gets its
-// designed width.
-void TfrmVeltrumMain::RestoreColumnLayout() {
-  FitColumnsToWords();
-  for (const GridPrefix& entry : kGrids) {
-    TTreeGridView* grid = this->*entry.grid;
-    std::vector<int> places;
-    for (int i = 0; i < grid->ColumnCount(); ++i) {
-      grid->SetColumnWidth(i, settings_->ReadInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i)));
-      const int place = settings_->ReadInteger(Key(entry.prefix, i, "pos"), -1);
-      places.push_back(place < grid->ColumnCount() ? place : -1);
-    }
-    MoveColumns(*grid, places);
-    for (const TViewColumn& column : grid->DesignedColumns()) {
-      if (column.Sizing == TColumnSizing::Fixed) grid->SetColumnWidth(column.Id, MulDiv(column.Width, CurrentPPI, 96));
-    }
-  }
-}
-
-void TfrmVeltrumMain::SaveColumnLayout() {
-  for (const GridPrefix& entry : kGrids) {
-    const TTreeGridView* grid = this->*entry.grid;
-    for (int i = 0; i < grid->ColumnCount(); ++i) {
-      settings_->WriteInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i));
-      settings_->WriteInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
-    }
-  }
-}
-
-void TfrmVeltrumMain::RestoreViewOptions() {
-  TWindowSettings& store = *settings_;
-  // A limit that is there but not a number reads as 0 ("ALL").
-  constexpr int kUnread = std::numeric_limits<int>::min();
-  int maxFiles = store.ReadInteger(u"maxfiles", kUnread);
-  if (maxFiles == kUnread) maxFiles = store.ValueExists(u"maxfiles") ? 0 : 1000;
-  std::vector<TMaxFilesItem> items;
-  for (int i = 0; i < cbMaxFiles->count(); ++i)
-    items.push_back({cbMaxFiles->itemText(i), maxFilesLimits_[static_cast<std::size_t>(i)]});
-  cbMaxFiles->setCurrentIndex(MaxFilesIndexFor(maxFiles, items));
-  const int page = store.ReadInteger(u"pageindex", 0);
-  if (page >= 0 && page < pageTabs->count()) pageTabs->setCurrentIndex(page);
-  actShowTreemap->setChecked(store.ReadBoolean(u"showtreemap", true));
-  panTreemap->setVisible(actShowTreemap->isChecked());
-  actShowFileTypes->setChecked(store.ReadBoolean(u"showfiletypes", true));
-  panExt->setVisible(actShowFileTypes->isChecked());
-  const treemap::TTM_PALLETE defaults = treemap::DefaultTreemapPalette();
-  for (int i = 0; i < treemap::kTreemapPaletteSize; ++i) {
-    const auto entry = static_cast<std::size_t>(i);
-    viewOptions_->TreemapColors.tm_pallete[entry] =
-        store.ReadInteger(treemap::TreemapColorKey(i).toStdU16String(), defaults[entry]);
-  }
-  // Lists 1..12 from the settings; list 13 is always empty.
-  for (int n = 1; n < treemap::kTreemapPaletteSize; ++n) {
-    viewOptions_->TreemapColors.tm_fileextensions[static_cast<std::size_t>(n - 1)] = store.ReadString(
-        treemap::TreemapExtensionListKey(n).toStdU16String(), treemap::DefaultTreemapExtensionList(n));
-  }
-  viewOptions_->TreemapColors.tm_fileextensions[treemap::kTreemapPaletteSize - 1].clear();
-  viewOptions_->TreemapColors.bColorBySize = store.ReadBoolean(u"treemapcolorbysize", true);
-  viewOptions_->TreemapColors.LoadFixedExtColors();
-  viewOptions_->TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
-  viewOptions_->TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
-  viewOptions_->TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
-}
-
-void TfrmVeltrumMain::RestoreWindowSize() {
-  const int storedWidth = settings_->ReadInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
-  const int storedHeight = settings_->ReadInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
-  FitTopPanelTo(MulDiv(storedWidth, CurrentPPI, 96));
-  resize(std::max(minimumWidth(), MulDiv(storedWidth, CurrentPPI, 96)),
-         std::max(minimumHeight(), MulDiv(storedHeight, CurrentPPI, 96)));
-  FitWindowToScreen();  // again once the window manager's frame is known (FormShow)
-}
-
 void TfrmVeltrumMain::restoreWindowState() {
   CurrentPPI = 96;
-  RestoreColumnLayout();
-  RestoreViewOptions();
+  RestoreColumnLayout(*this, *settings_, datesLocale_, CurrentPPI);
+  RestoreViewOptions(*this, *settings_, maxFilesLimits_, *viewOptions_);
   TWindowSettings& store = *settings_;
   store.WriteInteger(u"fontheight4", viewOptions_->TreeFontHeight);
   store.WriteInteger(u"rowheight4", viewOptions_->TreeRowHeight);
@@ -187,15 +87,15 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.WriteInteger(u"gradientenabled", viewOptions_->GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
-  RestoreWindowSize();
+  fit_->RestoreSize(*settings_);
   // The form storage set the panels' sizes; the splitters hold them, in the window at
   // the size it takes. From now on the map shares in the height the window gains or
   // loses (until now the tree took all of it, so the designed height held).
   if (layout() != nullptr) layout()->activate();
   SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
-  sidePaneWidth_ = static_cast<toolkit::TVlPanel*>(panExt)->Width();
-  SetSecondPane(spExt, sidePaneWidth_);
-  FitSidePane();
+  const int sidePaneWidth = static_cast<toolkit::TVlPanel*>(panExt)->Width();
+  SetSecondPane(spExt, sidePaneWidth);
+  fit_->FitSidePaneTo(sidePaneWidth);
   spTreemap->setStretchFactor(1, 1);
   if (DisplayUnits->checkedAction() == nullptr) actDisplayDynamic->setChecked(true);
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) {
@@ -217,7 +117,7 @@ void TfrmVeltrumMain::prepareWindowStateSave() {
 void TfrmVeltrumMain::saveWindowState() {
   if (Startup().CommandLineMode) return;
   TWindowSettings& store = *settings_;
-  SaveColumnLayout();
+  SaveColumnLayout(*this, store);
   if (cbMaxFiles->currentIndex() < 0) cbMaxFiles->setCurrentIndex(0);
   store.WriteInteger(u"maxfiles", maxFilesLimits_.at(static_cast<std::size_t>(cbMaxFiles->currentIndex())));
   if (pageTabs->currentIndex() <= 2) store.WriteInteger(u"pageindex", pageTabs->currentIndex());

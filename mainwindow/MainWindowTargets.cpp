@@ -6,13 +6,14 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SettingsFile.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/UserFolders.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
 #include "scan/Drives.h"
 #include "scan/Portable.h"
-#include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 
@@ -27,13 +28,7 @@ TScanTargetSources TfrmVeltrumMain::DefaultTargetSources() const {
       // No device list this time; the drives and folders still come.
     }
   }
-  storage::TMemIniFile& ini = appStoreINI_->IniFile();
-  const int count = ini.ReadInteger(u"CustomFolders", u"NumCustomFolders", 0);
-  for (int n = 1; n <= count; ++n) {
-    const std::u16string key = u"CustomFolder" + QString::number(n).toStdU16String();
-    const std::u16string folder = ini.ReadString(u"CustomFolders", key, u"");
-    if (!folder.empty()) sources.UserFolders.push_back(QString::fromStdU16String(folder));
-  }
+  sources.UserFolders = ReadUserFolders(SettingsKeys(*appStoreINI_));
   return sources;
 }
 

@@ -9,7 +9,8 @@
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
-#include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowFit.h"
+#include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/WindowSettings.h"
 
@@ -27,13 +28,13 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
     updatePanelGradient->SetEndColor(toolkit::clWhite);
     updatePanelGradient->SetStartColor(0x00FFFF);
   }
-  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) grid->SetSelectionColor(viewOptions_->SelectionColor);
+  for (TTreeGridView* grid : {vst, vstExt, vstFiles}) SetRowSelectionColor(*grid, viewOptions_->SelectionColor);
   brandGradient->setVisible(!DarkAppearance);
   scanPanelGradient->setVisible(!DarkAppearance);
 }
 
 void TfrmVeltrumMain::onDisplayUnitChanged() {
-  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) grid->InvalidateTree();
+  for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
   UpdateDriveInfo();
   Views().UpdateStatusTexts();
   SaveSettings();
@@ -46,7 +47,7 @@ void TfrmVeltrumMain::onShowTreemapToggled() {
 
 void TfrmVeltrumMain::onShowFileTypesToggled() {
   panExt->setVisible(actShowFileTypes->isChecked());
-  FitSidePane();
+  fit_->FitSidePane();
   SaveSettings();
 }
 

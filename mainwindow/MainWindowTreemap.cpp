@@ -3,6 +3,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DiskSizeInfo.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
@@ -42,12 +43,7 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       },
       .ShowCommandStates = [this] { ShowCommandStates(); },
       .TreeSelectionChanged = [this] { Views().UpdateTreeSelectionStatus(); },
-      .PictureShown =
-          [this] {
-            if (!monitorsAwaitPicture_) return;
-            monitorsAwaitPicture_ = false;
-            StartFolderMonitors();
-          },
+      .PictureShown = [this] { monitors_->PictureShown(); },
       .ShowError =
           [this](const QString& error) {
             MessageDlg(l10n::Translate(QStringLiteral("Error")) + QStringLiteral(": ") + error, TMsgDlgType::mtError,

@@ -15,6 +15,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/LoadedTarget.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/StartedScan.h"

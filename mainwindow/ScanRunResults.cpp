@@ -11,6 +11,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LoadedTarget.h"
+#include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/StatusLine.h"

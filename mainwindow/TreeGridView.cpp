@@ -1,5 +1,6 @@
 #include "mainwindow/TreeGridView.h"
 
+#include "mainwindow/TreeGridViewCalls.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -74,5 +75,15 @@ QString TTreeGridView::DoGetNodeHint(grid::PGridNode node, grid::TColumnIndex co
   lineBreak = grid::hlbDefault;
   return rowHint_(node);
 }
+
+void ClearRows(TTreeGridView& view) { view.Clear(); }
+
+void RepaintRows(TTreeGridView& view) { view.InvalidateTree(); }
+
+int TopLevelRowCount(const TTreeGridView& view) { return view.TopLevelCount(); }
+
+void SetColumnTitle(TTreeGridView& view, int column, const QString& title) { view.SetColumnText(column, title); }
+
+void SetRowSelectionColor(TTreeGridView& view, toolkit::TColor color) { view.SetSelectionColor(color); }
 
 }  // namespace veltrum::mainwindow

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
-#include "mainwindow/treemap/TreemapRect.h"
 #include "scan/MftRecord.h"
+
+namespace veltrum::mainwindow::treemap {
+struct TctRectangle;
+}
 
 namespace veltrum::mainwindow {
 

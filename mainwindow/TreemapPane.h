@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/ExportSeams.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/TreemapPaneHost.h"
@@ -46,6 +45,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+struct TTreemapImageChoice;
 struct TTreemapViewState;
 
 class TTreemapPane {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "mainwindow/FileAssociations.h"
 #include "mainwindow/ScanTargets.h"
 #include "scan/VolumeAccess.h"
 

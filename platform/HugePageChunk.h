@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <utility>
 
 namespace veltrum::platform {
@@ -26,17 +27,31 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages = ChunkPages::Hu
 // Gives a chunk of MapHugePageChunk back (bytes as asked for).
 void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept;
 
-// Faults the pages of [from, from + bytes) in for writing now, in one call. False when
-// the kernel has no such request (before 5.14): callers then fault pages in by use.
+// Faults the pages of [from, from + bytes) in for writing now, in one call, and reads a
+// byte of each through its address, so that a hypervisor's shadow of the page tables
+// maps them too (HugePageChunk.cpp). Other threads may write the range meanwhile. False
+// when the kernel has no such request (before 5.14): callers then fault pages in by use.
 bool PrefaultForWriting(std::byte* from, std::size_t bytes) noexcept;
 
+// The whole pages inside [from, from + bytes), which PrefaultForWriting takes: the pages
+// at either end may hold other data, or lie outside what the caller may touch. Empty
+// when no whole page lies inside.
+std::span<std::byte> WholePagesIn(void* from, std::size_t bytes) noexcept;
+
 // Which kind of fresh page costs less to fault in now: a few megabytes of each are
-// mapped, faulted in in turn and given back (a few milliseconds). The answer changes
+// mapped, faulted in in turn (PrefaultForWriting, so that a hypervisor's share of the
+// first access counts too: measured here, ordinary pages cost ten times more in that
+// first read than in the kernel's populating) and given back (a few milliseconds). The answer changes
 // with the machine's state: under a hypervisor that takes freed memory back a moment
 // after a process frees it, a huge page touched after an idle moment costs several
 // times what it costs warm, more than the same bytes of ordinary pages. Ordinary
 // where the kernel cannot fault memory in on request.
 ChunkPages CheaperFreshPages() noexcept;
+
+// Asks for huge pages wherever whole ones fit in [from, from + bytes) of memory not yet
+// touched (a large heap block: the heap maps such blocks on their own, on ordinary
+// pages). Only advice: nothing changes where huge pages are off or missing.
+void AdviseHugePages(void* from, std::size_t bytes) noexcept;
 
 // Gives the whole pages within [from, from + bytes) back to the system while keeping
 // the range mapped: they read as zeros when touched again.

@@ -38,11 +38,13 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <thread>
 #include <unordered_set>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/HugePageChunk.h"
 #include "platform/Mounts.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
@@ -153,6 +155,7 @@ class FolderScan {
         throw;
       }
       settle();
+      FaultInFileListAhead();
       if (subFolders.empty()) {
         sink_.AddDone(step.share);
         sink_.ReportProgress();
@@ -278,6 +281,25 @@ class FolderScan {
     return position;
   }
 
+  // The file list's room is reserved before the walk; its next pages are faulted in a
+  // window at a time, each window in one request, rather than at one fault a page on
+  // this thread, which the walk waits for.
+  void FaultInFileListAhead() noexcept {
+    std::vector<PMFT_RECORD>& list = engine_.FFileList;
+    if (list.data() != listData_) {  // moved: grown past its reserved room
+      listData_ = list.data();
+      faultedTo_ = list.size();
+    }
+    if (list.size() + kFileListWindow / 2 < faultedTo_) return;
+    const std::size_t from = std::max(faultedTo_, list.size());
+    const std::size_t to = std::min(list.capacity(), list.size() + kFileListWindow);
+    if (to <= from) return;
+    const std::span<std::byte> pages = platform::WholePagesIn(listData_ + from, (to - from) * sizeof(PMFT_RECORD));
+    if (pages.empty()) return;
+    platform::PrefaultForWriting(pages.data(), pages.size());
+    faultedTo_ = static_cast<std::size_t>(reinterpret_cast<PMFT_RECORD*>(pages.data() + pages.size()) - listData_);
+  }
+
   void NoteProblems(const FolderListing& listing, std::uint32_t folder) {
     if (listing.openError == 0 && listing.readError == 0 && listing.vanished == 0 && listing.unstated == 0) return;
     if (listing.openError != 0 || listing.readError != 0 || listing.unstated != 0) sink_.MarkUnread(folder);
@@ -292,6 +314,10 @@ class FolderScan {
   std::unordered_set<std::uint64_t> linkedInodes_;
   std::vector<Frame> frames_;
   bool totalsAddedUp_ = false;
+  // The file list as FaultInFileListAhead last saw it, and how far it is faulted in.
+  static constexpr std::size_t kFileListWindow = std::size_t(1) << 16;
+  PMFT_RECORD* listData_ = nullptr;
+  std::size_t faultedTo_ = 0;
 };
 
 // Room in the file list for every entry the scan may meet, taken before the walk. A

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <utility>
 
+#include "platform/HugePageChunk.h"
+#include "platform/Process.h"
 #include "scan/detail/FolderSums.h"
 #include "scan/detail/Shares.h"
 
@@ -16,6 +20,25 @@ namespace {
 // another core may have written: shared among threads above this many records.
 constexpr std::size_t kRecordsPerNumberingThread = std::size_t(1) << 16;
 constexpr unsigned kMostNumberingThreads = 8;
+
+// Grows an index to size slots, the new ones 0. A scan of a million entries adds
+// megabytes of fresh slots at once, after its walk, when nothing else runs: their pages
+// are faulted in by threads side by side first, so that the zeroing on this thread
+// stops at none of them. The room taken is what resize alone would take.
+void GrowIndex(std::vector<std::int32_t>& index, std::size_t size, unsigned threads) {
+  if (index.size() >= size) return;
+  if (index.capacity() < size) index.reserve(std::max(size, 2 * index.size()));
+  const std::span<std::byte> fresh =
+      platform::WholePagesIn(index.data() + index.size(), (size - index.size()) * sizeof(std::int32_t));
+  const std::size_t page = platform::PageSize();
+  const std::size_t pages = fresh.size() / page;
+  if (pages > 0) {
+    detail::RunInShares(pages, std::min<std::size_t>(threads, pages), [&](unsigned, std::size_t first, std::size_t end) {
+      platform::PrefaultForWriting(fresh.data() + first * page, (end - first) * page);
+    });
+  }
+  index.resize(size, 0);
+}
 
 void Link(TMFT_RECORD& record, PMFT_RECORD parent) {
   record.ParentMFTRec = parent;
@@ -84,10 +107,10 @@ void RecordSink::NumberAppended() {
   std::vector<PMFT_RECORD>& files = engine_.FFileList;
   const std::uint64_t limit = engine_.FRecNoLimit;
   const std::uint64_t wanted = std::min<std::uint64_t>(firstAppendedRecNo_ + appended, limit);
-  for (std::vector<std::int32_t>* index : {&engine_.FFileListIndex, &engine_.FDirListIndex}) {
-    if (index->size() < wanted) index->resize(static_cast<std::size_t>(wanted), 0);
-  }
   const unsigned threads = detail::ShareThreads(appended, kRecordsPerNumberingThread, kMostNumberingThreads);
+  for (std::vector<std::int32_t>* index : {&engine_.FFileListIndex, &engine_.FDirListIndex}) {
+    GrowIndex(*index, static_cast<std::size_t>(wanted), threads);
+  }
   detail::RunInShares(appended, threads, [&](unsigned, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const std::size_t position = firstAppended_ + k;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/DebugLog.h"
+#include "platform/HugePageChunk.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/RecordPool.h"
 
@@ -67,14 +68,34 @@ void TNTFS_FILES::AppendUnindexed(PMFT_RECORD record, bool folder) {
   FFileListCount.store(static_cast<std::int64_t>(FFileList.size()), std::memory_order_relaxed);
 }
 
+namespace {
+
+// Room for count entries, on huge pages where the kernel has them: these lists take a
+// few bytes a record and are filled in one sweep, where every ordinary page would cost
+// a fault of its own (and, under a hypervisor that shadows page tables, a trap to the
+// host besides).
+template <class T>
+void ReserveOnHugePages(std::vector<T>& list, std::size_t count) {
+  list.reserve(count);
+  platform::AdviseHugePages(list.data(), list.capacity() * sizeof(T));
+}
+
+void ZeroedOnHugePages(std::vector<std::int32_t>& list, std::size_t count) {
+  list.clear();
+  ReserveOnHugePages(list, count);
+  list.resize(count);
+}
+
+}  // namespace
+
 void TNTFS_FILES::PresizeForTable(std::uint64_t records) {
   // Further names of hard-linked files add records beyond the table's count. A list
   // that outgrows its room near the end of a pass would be copied whole, old and new
   // resident at once at the pass's peak; room that is never used costs no memory,
   // since pages untouched are never resident.
-  FFileList.reserve(static_cast<std::size_t>(records + records / 16 + 1024));
-  FFileListIndex.assign(static_cast<std::size_t>(records), 0);
-  FDirListIndex.assign(static_cast<std::size_t>(records), 0);
+  ReserveOnHugePages(FFileList, static_cast<std::size_t>(records + records / 16 + 1024));
+  ZeroedOnHugePages(FFileListIndex, static_cast<std::size_t>(records));
+  ZeroedOnHugePages(FDirListIndex, static_cast<std::size_t>(records));
 }
 
 std::int32_t TNTFS_FILES::FindFileListIndex(std::uint64_t recNo) const {

@@ -6,6 +6,10 @@
 //                               unattended run does: the records go with the exit.
 //                               VELTRUM_PHASES=FILE appends each phase's time and
 //                               faults to FILE (platform/PhaseLog.h).
+//                               VELTRUM_BENCH_SMALL_PAGES=1 gives the process no
+//                               transparent huge pages, as when the kernel has none
+//                               free: the case a pass must also keep fast.
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -97,9 +101,20 @@ int Scan(const std::string& image, platform::TPhaseLog& phases) {
   return 0;
 }
 
+// Huge pages off for this process alone, before any memory is mapped for records.
+void SmallPagesIfAsked() {
+  const char* asked = std::getenv("VELTRUM_BENCH_SMALL_PAGES");
+  if (asked == nullptr || std::string(asked) != "1") return;
+  if (::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+    std::perror("mft_bench: huge pages could not be turned off");
+    std::exit(2);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  SmallPagesIfAsked();
   platform::TPhaseLog phases;
   phases.Mark("start-up");
   if (argc >= 4 && std::string(argv[1]) == "build") return Build(argv[2], std::strtoull(argv[3], nullptr, 10));

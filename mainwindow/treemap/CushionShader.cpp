@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "mainwindow/treemap/TreemapRect.h"
 #include "mainwindow/treemap/detail/CushionRun.h"
 
 namespace veltrum::mainwindow::treemap {

@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
-#include "mainwindow/treemap/TreemapRect.h"
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow::treemap {
+
+struct TctRectangle;
 
 // The light and brightness of the shading. The defaults are the normal look; a grey
 // image uses GreyShading(). Lx, Ly, Lz: the light direction (-1, -1, 10) normalised.

@@ -21,6 +21,7 @@
 #include <set>
 #include <tuple>
 
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ResultViews.h"
@@ -31,6 +32,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
+#include "scan/FolderMon.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/mainwindow/scan/ScanFixture.h"
 #include "tests/mainwindow/window/WindowFixture.h"
@@ -316,7 +318,7 @@ TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   window_->Views().SetTreeLoaded(true);
   window_->pageTabs->setCurrentWidget(window_->tsFiles);  // the file list is built now
   window_->pageTabs->setCurrentWidget(window_->tsTree);
-  window_->StartFolderMonitors();
+  window_->FolderMonitors().Start();
   std::filesystem::remove(Path("tree/d2/f1"));
   std::filesystem::remove_all(Path("tree/d5"));
   const auto fresh = exports::testing::ScanFolder(Path("tree"));
@@ -324,8 +326,8 @@ TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   const std::string rootSize = std::to_string(expected.at(Path("tree")).Size);
   window_->SetCurrentDrive(QString::fromStdString(Path("tree")));
   auto u16 = [](const std::string& path) { return QString::fromStdString(path).toStdU16String(); };
-  window_->OnFolderRemoved(u16(Path("tree/d2")), u"f1");
-  window_->OnFolderRemoved(u16(Path("tree")), u"d5");
+  window_->FolderMonitors().OnFolderRemoved(u16(Path("tree/d2")), u"f1");
+  window_->FolderMonitors().OnFolderRemoved(u16(Path("tree")), u"d5");
 
   chosen_ = QString::fromStdString(Path("tree.csv"));
   window_->actExport->trigger();

@@ -20,6 +20,7 @@
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
 #include "mainwindow/FileListState.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TreeGridView.h"
@@ -172,8 +173,9 @@ TEST_F(WindowViews, FileListSummaryLeavesOutWhatWasRemoved) {
     return window_->sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[2]->text();
   };
   EXPECT_EQ(summary(), "(9 files  Total Size: 148.9 KB)");
-  window_->OnFolderRemoved(QString::fromStdString(Folder() + "/tree/media").toStdU16String(), u"movie.bin");
-  window_->SettlePendingRemovals();
+  window_->FolderMonitors().OnFolderRemoved(QString::fromStdString(Folder() + "/tree/media").toStdU16String(),
+                                            u"movie.bin");
+  window_->FolderMonitors().SettlePendingRemovals();
   EXPECT_EQ(ListedNames().size(), 9u) << "struck out, still listed";
   EXPECT_EQ(summary(), "(8 files  Total Size: 61.0 KB)");
 }

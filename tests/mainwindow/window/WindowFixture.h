@@ -16,6 +16,7 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MessageDialogs.h"
+#include "platform/desktop/HttpClient.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 
 namespace veltrum::mainwindow::test {

@@ -108,6 +108,34 @@ TEST(RecordSink, AppendingGivesTheSameRecordsAsAddingHoweverMixed) {
   }
 }
 
+// A scan's worth of entries appended at once, after records the indexes already hold:
+// the indexes grow by many pages, shared among threads, and keep what they held.
+TEST(RecordSink, IndexesEveryRecordOfALargeAppend) {
+  TNTFS_FILES engine;
+  Internals(engine).FRecNoLimit = TNTFS_FILES::kMaxIndexedRecNo;
+  RecordSink sink(engine);
+  const PMFT_RECORD root = sink.AddRoot(u"/data");
+  sink.AddFile(NewMFTRecord(), sink.AddFolder(NewMFTRecord(), root));
+  constexpr std::uint32_t kAppended = 200'000;  // a few numbering threads' worth
+  for (std::uint32_t i = 0; i < kAppended; ++i) {
+    const bool folder = i % 1000 == 0;
+    PMFT_RECORD record = NewMFTRecord();
+    if (folder) record->FileRecFlags = kRecordIsFolder;
+    sink.Append(record, folder, 0);
+  }
+  sink.NumberAppended();
+  ASSERT_EQ(engine.FFileList.size(), 3u + kAppended);
+  std::size_t wrongFiles = 0, wrongFolders = 0;
+  std::int32_t folderPosition = 0;
+  for (std::size_t position = 0; position < engine.FFileList.size(); ++position) {
+    const TMFT_RECORD& record = *engine.FFileList[position];
+    wrongFiles += engine.FindFileListIndex(record.RecNo) != static_cast<std::int32_t>(position);
+    wrongFolders += engine.SearchDirRec(record.RecNo) != (IsFolder(record) ? folderPosition++ : -1);
+  }
+  EXPECT_EQ(wrongFiles, 0u);
+  EXPECT_EQ(wrongFolders, 0u);
+}
+
 TEST(RecordSink, ALongRootHangsBelowItsLeadingParts) {
   TNTFS_FILES engine;
   RecordSink sink(engine);

@@ -1,0 +1,161 @@
+#include "mainwindow/FolderMonitors.h"
+
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/FileNodes.h"
+#include "mainwindow/LoadedTarget.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/StatusLine.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/WindowSeams.h"
+#include "platform/PathParts.h"
+#include "platform/toolkit/QtMainThread.h"
+#include "scan/FinishedScan.h"
+#include "scan/FolderMon.h"
+#include "scan/RecordCounts.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+
+// The node's record and everything below it, without recursion: the records through
+// their Children lists (most have no node), then the nodes that exist (a grouping node's
+// record is its own copy).
+void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
+  const TTreeNodeData* top = NodeData(tree, node);
+  std::vector<scan::PMFT_RECORD> records;
+  if (top && top->MFTRecord && !top->GroupFlag) records.push_back(top->MFTRecord);
+  while (!records.empty()) {
+    scan::PMFT_RECORD record = records.back();
+    records.pop_back();
+    record->Deleted = true;
+    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
+  }
+  std::vector<grid::PGridNode> pending{node};
+  while (!pending.empty()) {
+    grid::PGridNode current = pending.back();
+    pending.pop_back();
+    if (TTreeNodeData* data = NodeData(tree, current); data && data->MFTRecord) data->MFTRecord->Deleted = true;
+    for (auto child = tree.GetFirstChildNoInit(current); child; child = tree.GetNextSiblingNoInit(child))
+      pending.push_back(child);
+  }
+}
+
+}  // namespace
+
+TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(host)) {
+  QObject::connect(host_.Controls.timRefreshTree, &QTimer::timeout, host_.Controls.timRefreshTree,
+                   [this] { RecomputeAfterRemovals(); });
+}
+
+void TFolderMonitors::Stop() {
+  awaitPicture_ = false;
+  for (TLoadedTarget& target : host_.Loaded) {
+    if (target.Monitor) target.Monitor->Deactivate();
+  }
+  for (TLoadedTarget& target : host_.Loaded) target.Monitor.reset();
+}
+
+void TFolderMonitors::Start() {
+  Stop();
+  auto mainThread = std::make_shared<toolkit::QtMainThread>();
+  // The watches come out of a budget every program of the user shares: the monitors
+  // take at most their cap, the levels nearest the top first.
+  const std::optional<platform::WatchBudget> budget =
+      host_.Seams.ReadWatchBudget ? host_.Seams.ReadWatchBudget() : std::nullopt;
+  const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
+  const std::size_t share = host_.Loaded.empty() ? cap : cap / host_.Loaded.size();
+  bool capped = false;
+  for (TLoadedTarget& target : host_.Loaded) {
+    const std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
+    auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
+    monitor->WatchOptions.watchLimit = share;
+    monitor->SetMonitorSubFolders(true);
+    monitor->SetFolder(engine ? engine->Source() : std::u16string());
+    monitor->SetMonitoredChanges(
+        {scan::ctFileName, scan::ctDirName, scan::ctAttr, scan::ctSize, scan::ctLastWriteTime});
+    monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
+      if (item.Action == scan::faRemoved) OnFolderRemoved(sender.Folder(), item.Name);
+    };
+    try {
+      monitor->Activate();
+      if (engine->FolderCount() > share) capped = true;
+    } catch (const std::exception&) {
+      // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
+    }
+    target.Monitor = std::move(monitor);
+  }
+  if (capped) {
+    host_.StatusLine().AddWarning(
+        {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
+  }
+  for (TLoadedTarget& target : host_.Loaded) target.NeedsRecompute = false;
+}
+
+void TFolderMonitors::StartAfterPicture() {
+  if (host_.PicturePending()) awaitPicture_ = true;
+  else Start();
+}
+
+void TFolderMonitors::PictureShown() {
+  if (!awaitPicture_) return;
+  awaitPicture_ = false;
+  Start();
+}
+
+void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
+  if (!host_.ResultsShown() || host_.Busy()) return;
+  std::u16string path = folder;
+  if (path.empty() || path.back() != u'/') path += u'/';
+  path += name;
+  TTreeGridView& tree = *host_.Controls.vst;
+  for (TLoadedTarget& target : host_.Loaded) {
+    if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
+    grid::PGridNode node = FindNodeByPath(tree, path);
+    if (!node) continue;
+    MarkDeleted(tree, node);
+    target.NeedsRecompute = true;
+    host_.Controls.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    tree.InvalidateTree();
+    return;
+  }
+}
+
+void TFolderMonitors::SettlePendingRemovals() {
+  if (host_.Controls.timRefreshTree->isActive()) RecomputeAfterRemovals();
+}
+
+void TFolderMonitors::RecomputeAfterRemovals() {
+  host_.Controls.timRefreshTree->stop();
+  if (host_.Busy()) return;
+  for (TLoadedTarget& target : host_.Loaded) {
+    if (!target.Scan || !target.NeedsRecompute) continue;
+    target.NeedsRecompute = false;
+    // The lists are built again without the removed entries; nodes not made yet follow them.
+    target.Scan->RecalculateTotals();
+    if (target.Scan->Root() != nullptr) target.Size.usedspace = target.Scan->AllocatedTotal();
+  }
+  const TFileNodes& groups = host_.FileNodes;
+  for (std::size_t i = 0; i < groups.Records.size(); ++i) {
+    scan::TMFT_RECORD& group = *groups.Records[i];
+    const TTreeNodeData* data = NodeData(*host_.Controls.vst, groups.Nodes[i]);
+    if (!data || !data->ParentMFTRecord) continue;
+    scan::SetGroupingTotals(group, *data->ParentMFTRecord);
+  }
+  // The figures and the statuses leave out what is gone; the type table and the treemap
+  // follow the new totals, as an export made now would: a map zoomed into what is gone
+  // shows the whole targets again.
+  host_.ShowNewTotals();
+  for (TTreeGridView* view : {host_.Controls.vst, host_.Controls.vstFiles, host_.Controls.vstExt})
+    view->InvalidateTree();
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,57 @@
+// Folder monitoring of the loaded targets: a removal outside the program strikes its
+// node out and, once the burst is over (the window's timRefreshTree), the totals of
+// every target it touched are computed again, and with them the views. Each target's
+// monitor lives in its TLoadedTarget. UI thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltrum::mainwindow {
+
+class TStatusLine;
+struct TFileNodes;
+struct TLoadedTarget;
+struct TMainWindowControls;
+struct TWindowSeams;
+
+// What the monitors ask of the window. The window fills one in; every reference
+// outlives the monitors.
+struct TFolderMonitorsHost {
+  TMainWindowControls& Controls;  // the three views and timRefreshTree
+  std::vector<TLoadedTarget>& Loaded;
+  const TFileNodes& FileNodes;
+  const TWindowSeams& Seams;  // the watch budget
+  std::function<TStatusLine&()> StatusLine;
+  std::function<bool()> Busy;
+  std::function<bool()> ResultsShown;
+  // A new map is about to be painted on the screen.
+  std::function<bool()> PicturePending;
+  // The figures, the statuses, the type table and the treemap after the totals changed.
+  std::function<void()> ShowNewTotals;
+};
+
+class TFolderMonitors {
+ public:
+  explicit TFolderMonitors(TFolderMonitorsHost host);
+
+  // One monitor per loaded target, its watches a share of the user's budget.
+  void Start();
+  void Stop();
+  // After a scan, once the new map is on screen: the monitors' walk never holds it up.
+  void StartAfterPicture();
+  // The map asked for by StartAfterPicture is on the screen.
+  void PictureShown();
+  void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
+  void SettlePendingRemovals();
+
+ private:
+  void RecomputeAfterRemovals();
+
+  TFolderMonitorsHost host_;
+  bool awaitPicture_ = false;
+};
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,136 @@
+#include "mainwindow/WindowCaptions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
+#include "mainwindow/LanguageList.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
+#include "mainwindow/detail/EnglishText.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+void SetCaptionsOfMenus(TMainWindowControls& c) {
+  c.fileMenu->setTitle(T("File"));
+  c.optionsMenu->setTitle(T("Options"));
+  c.actScan->setText(T("Scan"));
+  c.actOpen->setText(T("Open file or folder"));
+  c.actProperties->setText(T("Properties"));
+  c.actSelectMFT->setText(T("Select MFT"));
+  c.newInstanceItem->setText(T("New Instance"));
+  c.actExplorerHere->setText(T("Open in File Manager"));
+  c.actCommandPromptHere->setText(T("Open Terminal Here"));
+  c.actCopyPath->setText(T("Copy Path"));
+  c.actDeleteRecycle->setText(T("Move to Trash"));
+  c.actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
+  c.dumpFileTableItem->setText(T("Dump MFT File"));
+  c.exitItem->setText(T("Exit"));
+  c.actDisplayDynamic->setText(T("Display Dynamic values"));
+  c.actDisplayBytes->setText(T("Display Byte values"));
+  c.actDisplayKB->setText(T("Display KB values"));
+  c.actDisplayMB->setText(T("Display MB values"));
+  c.actDisplayGB->setText(T("Display GB values"));
+  c.actDisplayTB->setText(DisplayTbCaption(T("Display TB values"), QStringLiteral("Display TB values"),
+                                         c.actDisplayGB->text()));
+  c.actWindowsContextMenu->setText(T("Folder context menu"));
+  c.actRunAsAdmin->setText(T("Always Run as root"));
+  const QString& code = Startup().InterfaceLanguage;
+  c.actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageOwnName(code.trimmed())));
+  c.actCheckForUpdates->setText(T("Check for updates"));
+  c.actCheckForUpdatesNow->setText(T("Check for updates now"));
+  c.actShowTreemap->setText(T("Show Treemap"));
+  c.actShowFileTypes->setText(T("Show File Types"));
+  c.actResetTreeExpansion->setText(T("Reset tree expansion"));
+  c.actSelectParent->setText(T("Select Parent"));
+  c.actReselectChild->setText(T("Reselect Child"));
+  c.actSelectFolder->setText(T("Select Folder") + QStringLiteral("..."));
+  c.actSelectMultiple->setText(T("Select Multiple") + QStringLiteral("..."));
+  c.actShowAllocatedSize->setText(T("Show Allocated Size on Treemap"));
+  c.actAutoScan->setText(T("Auto scan after making selection"));
+  c.actZoom->setText(T("Zoom Treemap"));
+  c.actUnzoom->setText(T("Unzoom Treemap"));
+  c.actShowFreeSpace->setText(T("Show Free Space on Treemap"));
+  c.actExportTreemap->setText(T("Save Treemap Image as .png file"));
+  c.actExportVisible->setText(T("Copy file and size info to clipboard"));
+  c.actExport->setText(T("Export to CSV file") + QStringLiteral("..."));
+  c.actExportFileTypes->setText(T("Export File Types to CSV file") + QStringLiteral("..."));
+  c.actSetColors->setText(T("Colors") + QStringLiteral("..."));
+  c.actSelectCSV->setText(T("Select CSV file") + QStringLiteral("..."));
+  c.sbResetTreeExpansion->setToolTip(c.actResetTreeExpansion->text());
+  c.sbUnzoom->setToolTip(c.actUnzoom->text());
+  c.actShowTreemapFilenames->setText(T("Show Folder and File Names on Treemap"));
+  c.mnuExtSelect->setText(T("Select"));
+}
+
+void SetCaptionsOfPanels(TMainWindowControls& c) {
+  c.actRestartAsAdmin->setText(T("Restart as root"));
+  c.btnRestart->setText(c.actRestartAsAdmin->text());
+  c.lblWarning->setText(
+      T("Veltrum needs root rights to read this NTFS drive's device directly, which scans it at high speed and "
+        "reaches all its files and folders. Click \"Restart as root\" to restart Veltrum with them."));
+  c.cbDontShowWarning->setText(T("Don't show this again"));
+  c.btnViewUpdate->setText(T("View Update"));
+  c.btnDismiss->setText(T("Dismiss"));
+  c.lblSelect->setText(T("Select:"));
+  c.btnScan->setText(T("Scan"));
+  c.btnCancel->setText(T("Cancel"));
+  c.lblSelection->setText(T("Selection:"));
+  c.lblTotal_Space->setText(T("Total Space:"));
+  c.lblSpace_Used->setText(T("Space Used:"));
+  c.lblSpace_Free->setText(T("Space Free:"));
+}
+
+void SetCaptionsOfPages(TMainWindowControls& c, const QString& percentTitle) {
+  c.pageTabs->setTabText(c.pageTabs->indexOf(c.tsTree), T("Tree View"));
+  CaptionColumns(*c.vst, T);
+  c.pageTabs->setTabText(c.pageTabs->indexOf(c.tsFiles), T("File View"));
+  c.lblFileSearchFilter->setText(T("File Search Filter:"));
+  c.btnClear->setText(T("Clear"));
+  c.rbMatchFilename->setText(T("Match file name only"));
+  c.rbMatchFilename->setToolTip(T("(Fast)"));
+  c.rbMatchPath->setText(T("Match entire path"));
+  c.rbMatchPath->setToolTip(T("(Warning: can be slow!)"));
+  c.lblMaxFilesToDisplay->setText(T("Max files to display:"));
+  c.cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
+  if (c.cbMaxFiles->count() > 0) c.cbMaxFiles->setItemText(0, T("ALL"));
+  CaptionColumns(*c.vstFiles, T);
+  c.vstFiles->SetColumnText(list_column::Percent, percentTitle);
+  c.pageTabs->setTabText(c.pageTabs->indexOf(c.tsAbout), T("About"));
+  c.lblWhatIsVeltrum->setText(T("What is Veltrum?"));
+  c.lblPara1->setText(T("Veltrum shows where the space on your drives has gone: every folder sorted by size, the "
+                      "largest files, the space per file type and a treemap of it all.") +
+                    QLatin1Char(' ') + T("A whole drive is usually scanned in seconds."));
+  c.lblPara2->setText(T("WARNING: Take care not to remove any files that are required for the correct operation of "
+                      "your computer! "));
+  c.lblWhatMakes->setText(T("What makes Veltrum so fast?"));
+  c.lblPara3->setText(T("On NTFS drives Veltrum reads the master file table directly instead of asking for every "
+                      "folder in turn.") +
+                    QLatin1Char(' ') + T("This needs read access to the drive's device."));
+  c.lblPara4->setText(T("Folders, other drives, network shares, portable devices, saved MFT dumps and CSV files "
+                      "written by an earlier export can be scanned as well."));
+  CaptionColumns(*c.vstExt, T);
+  c.cbShowFolders->setText(T("Folders"));
+}
+
+}  // namespace
+
+void SetCaptions(TMainWindowControls& controls, const QString& fileListPercentTitle) {
+  SetCaptionsOfMenus(controls);
+  SetCaptionsOfPanels(controls);
+  SetCaptionsOfPages(controls, fileListPercentTitle);
+}
+
+}  // namespace veltrum::mainwindow

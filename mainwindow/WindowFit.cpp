@@ -1,0 +1,139 @@
+#include "mainwindow/WindowFit.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MainWindowRules.h"
+#include "mainwindow/StartupValues.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/WindowSettings.h"
+#include "platform/toolkit/StoredControls.h"
+#include "treegrid/GridColumns.h"
+#include "treegrid/GridHeader.h"
+
+namespace veltrum::mainwindow {
+
+TWindowFit::TWindowFit(QWidget& window, TMainWindowControls& controls, const int& pixelsPerInch)
+    : window_(window), c_(controls), ppi_(pixelsPerInch) {
+  QObject::connect(c_.spExt, &QSplitter::splitterMoved, &window_, [this] { KeepSidePaneWidth(); });
+}
+
+void TWindowFit::Resized() {
+  if (Startup().CommandLineMode) return;
+  const int minimumTop = MulDiv(60, ppi_, 96);
+  QList<int> sizes = c_.spTreemap->sizes();
+  if (c_.panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
+    const int total = sizes[0] + sizes[1];
+    c_.spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
+  }
+  // The designed widths are upper bounds: the bar's own margins come on top of them, so
+  // fixed widths adding up to the window's would hold it wider than itself, and each
+  // resize would widen it again. The panels elide what does not fit.
+  FitTopPanelTo(window_.width());
+  FitSidePane();
+  const std::array<int, 3> widths = FilesStatusWidths(window_.width(), ppi_);
+  const QList<QLabel*> panels = c_.sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  for (int i = 0; i < panels.size() && i < 3; ++i)
+    panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
+}
+
+// Before the window takes a width: a narrow one takes its width from the top panel's
+// program panel, then from the target list.
+void TWindowFit::FitTopPanelTo(int windowWidth) {
+  c_.brandPanel->setMaximumWidth(std::max(c_.brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
+  c_.cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
+}
+
+// The folder tree keeps its name and its first number columns (% of Parent and Size, as
+// far right as the user placed them): at narrow widths the file-type pane gives way,
+// and it takes back the width it was given once there is room again.
+void TWindowFit::FitSidePane() {
+  const QList<int> sizes = c_.spExt->sizes();
+  if (sizes.size() != 2 || !c_.panExt->isVisibleTo(&window_)) return;
+  const int total = sizes[0] + sizes[1];
+  if (total <= 0) return;
+  int numbersRight = 0;
+  for (const int column : {tree_column::Percent, tree_column::Size}) {
+    int left = 0, right = 0;
+    c_.vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
+    numbersRight = std::max(numbersRight, right);
+  }
+  // Room for a vertical scroll bar too, which a longer tree shows.
+  const int treeNeeds =
+      numbersRight + 2 * c_.vst->frameWidth() + c_.vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  constexpr int kPaneMinimum = 120;
+  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, ppi_, 96));
+  static_cast<toolkit::TVlPanel*>(c_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
+  if (pane != sizes[1]) c_.spExt->setSizes({total - pane, pane});
+}
+
+void TWindowFit::FitSidePaneTo(int width) {
+  sidePaneWidth_ = width;
+  FitSidePane();
+}
+
+// The user moved the pane's edge: that is the width it keeps.
+void TWindowFit::KeepSidePaneWidth() {
+  const QList<int> sizes = c_.spExt->sizes();
+  if (sizes.size() != 2 || sizes[1] <= 0) return;
+  sidePaneWidth_ = sizes[1];
+  static_cast<toolkit::TVlPanel*>(c_.panExt)->SetKeptWidth(0);
+}
+
+void TWindowFit::RestoreSize(TWindowSettings& settings) {
+  const int storedWidth = settings.ReadInteger(u"FormWidth", MulDiv(window_.width(), 96, ppi_));
+  const int storedHeight = settings.ReadInteger(u"FormHeight", MulDiv(window_.height(), 96, ppi_));
+  FitTopPanelTo(MulDiv(storedWidth, ppi_, 96));
+  window_.resize(std::max(window_.minimumWidth(), MulDiv(storedWidth, ppi_, 96)),
+                 std::max(window_.minimumHeight(), MulDiv(storedHeight, ppi_, 96)));
+  FitToScreen();  // again once the window manager's frame is known (FitUntilFramed)
+}
+
+// The whole frame within the screen's available area: a stored size larger than the
+// screen, or a position off it, must not leave a window the user cannot reach.
+bool TWindowFit::FitToScreen() {
+  const QScreen* shownOn = window_.screen();
+  if (shownOn == nullptr || window_.isMaximized() || window_.isFullScreen()) return true;
+  const QRect frame = window_.frameGeometry();
+  const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
+  if (fitted == frame) return true;
+  FitTopPanelTo(window_.width() - (frame.width() - fitted.width()));
+  window_.resize(window_.size() - (frame.size() - fitted.size()));
+  window_.move(fitted.topLeft());
+  return false;
+}
+
+void TWindowFit::FitUntilFramed() {
+  fitUntilFramed_ = true;
+  framedFitTries_ = 0;
+}
+
+// The window manager may draw its frame after the first expose, and may place the window
+// by a move asked for before the frame was known: the window is fitted again as it moves
+// into its frame, until the frame is known and on the screen. A window manager that
+// keeps refusing the move is left alone after a few tries.
+bool TWindowFit::FollowFrame(const QObject* watched, const QEvent& event) {
+  const QWindow* native = window_.windowHandle();
+  if (!fitUntilFramed_ || watched != native ||
+      !((event.type() == QEvent::Expose && native->isExposed()) || event.type() == QEvent::Move))
+    return false;
+  constexpr int kFramedFitTries = 5;
+  const bool fitted = FitToScreen();
+  if (window_.frameGeometry() != window_.geometry() && (fitted || ++framedFitTries_ >= kFramedFitTries))
+    fitUntilFramed_ = false;
+  return true;
+}
+
+}  // namespace veltrum::mainwindow

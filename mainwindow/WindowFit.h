@@ -1,0 +1,53 @@
+// The main window's fit: its whole frame on the screen, the top panel's share of a
+// narrow width, the file list's status panels, and the file-type pane beside the folder
+// tree, which gives way at narrow widths and takes back the width it was given once
+// there is room again. It keeps that width and the wait for the window manager's frame.
+// UI thread only.
+#pragma once
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace veltrum::mainwindow {
+
+class TWindowSettings;
+struct TMainWindowControls;
+
+// The file-type pane's designed width, at 96 pixels per inch.
+inline constexpr int kDesignedSidePaneWidth = 488;
+
+class TWindowFit {
+ public:
+  // Over the window's built controls; `pixelsPerInch` is the window's and outlives the fit.
+  TWindowFit(QWidget& window, TMainWindowControls& controls, const int& pixelsPerInch);
+
+  // The window took a new size: the panels follow it.
+  void Resized();
+  // Moves and shrinks the window so that its whole frame is on the screen; whether the
+  // frame already was.
+  bool FitToScreen();
+  void FitTopPanelTo(int windowWidth);
+  void FitSidePane();
+  // The pane's width from now on (a stored one), fitted to the window.
+  void FitSidePaneTo(int width);
+  // The stored size, scaled, fitted to the screen.
+  void RestoreSize(TWindowSettings& settings);
+  // From the first show: the frame is fitted to the screen until it is known and on it.
+  void FitUntilFramed();
+  // The window's native events while it waits for its frame; whether the event was one
+  // of them.
+  bool FollowFrame(const QObject* watched, const QEvent& event);
+
+ private:
+  void KeepSidePaneWidth();
+
+  QWidget& window_;
+  TMainWindowControls& c_;
+  const int& ppi_;
+  int sidePaneWidth_ = kDesignedSidePaneWidth;
+  bool fitUntilFramed_ = false;
+  int framedFitTries_ = 0;
+};
+
+}  // namespace veltrum::mainwindow
