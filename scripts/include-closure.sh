@@ -10,6 +10,9 @@
 # are links) to a file in the repository or the build tree; system, Qt and other
 # library headers do not. Prints "count  file" per source, then the median and the
 # maximum. Configure the tree first (scripts/build.sh BUILD_DIR ...); nothing is built.
+# The libraries compile in unity batches, which hide their sources from the compile
+# commands: configure the tree with -DVELTRUM_UNITY=OFF, e.g.
+#   scripts/build.sh build-closure -DCMAKE_BUILD_TYPE=Release -DVELTRUM_UNITY=OFF
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -40,7 +43,7 @@ while IFS=$'\t' read -r directory file command; do
 done <<<"$entries"
 
 if ((${#counts[@]} == 0)); then
-  echo "include-closure: no source matches $pattern" >&2
+  echo "include-closure: no source matches $pattern (a tree in unity batches lists none: configure it with -DVELTRUM_UNITY=OFF)" >&2
   exit 2
 fi
 printf '%s\n' "${counts[@]}" | sort -n | awk '
