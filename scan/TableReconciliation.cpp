@@ -78,7 +78,9 @@ detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const T
     if (e.RecNo / 64 != w) continue;
     const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
     words.readInUse |= bit;
-    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo))
+    // A damaged base may never have been placed, so it shows nothing of its extensions.
+    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo) &&
+        !std::binary_search(FDamagedRecordNos.begin(), FDamagedRecordNos.end(), e.BaseRecNo))
       words.shown |= bit;
   }
   return words;
