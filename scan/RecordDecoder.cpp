@@ -504,6 +504,11 @@ bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& t
   target.BaseFileRec = bytes.U64(0x20);
   target.FileRecFlags = bytes.U16(0x16);
   if ((target.FileRecFlags & kRecordInUse) == 0) return false;
+  // The table's own record holds the table: it is nobody's extension.
+  if (recNo == 0 && target.BaseFileRec != 0) {
+    NoteDamagedRecord(recNo, "the table's own record names a base record");
+    target.BaseFileRec = 0;
+  }
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
 
   if (!outOfSequencePass && baseNumber > recNo) {
