@@ -3,7 +3,8 @@
 // marks in use is shown, counted as damaged, or counted here as left out, whatever
 // befell it; no kind of damage needs a check of its own to be told.
 //
-// The table's accounting is its bitmap of records in use ($MFT's $BITMAP). Where none
+// The table's accounting is its bitmap of records in use ($MFT's $BITMAP), and the system
+// files 0 to 15, which every table holds whatever its bitmap says. Where no bitmap
 // is at hand (a dump, whose bitmap lies outside the table, or a bitmap that cannot be
 // read), the records' own headers say which are in use, and the records of zeros among
 // them are counted: whether they were in use nobody can tell.
@@ -100,7 +101,8 @@ TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
     // Without a bitmap: what the headers say, and the system files, which are always in use.
     const std::uint64_t byHeaders = headers | noted | (w == 0 ? systemFiles : 0);
     std::uint64_t inUse = ((word(table.bitmap, w) & byBitmap) | (byHeaders & ~byBitmap)) & inTable;
-    if (w == 0) inUse &= ~(reserved & byBitmap & ~headers);
+    // Every volume holds its system files: a bitmap that marks one free is wrong there.
+    if (w == 0) inUse = (inUse & ~(reserved & byBitmap & ~headers)) | (systemFiles & inTable);
     if (const std::uint64_t zeros = word(table.zeroRecords, w) & inTable & ~byBitmap & ~noted & ~unread;
         zeros != 0 || (headers & ~byBitmap) != 0) {
       const std::uint64_t lastHeaders = headers & ~byBitmap;

@@ -1,5 +1,6 @@
 // The reconciliation's tally on small tables of 130 records, word by word: in use by the
-// table's bitmap or, beyond it, by the records' headers; each record in use shown,
+// table's bitmap (and the system files whatever it says) or, beyond it, by the records'
+// headers; each record in use shown,
 // damaged, unread or left out; the records of zeros in the used range without a bitmap.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,13 @@ namespace {
 std::vector<std::uint64_t> Bits(std::initializer_list<std::uint64_t> numbers) {
   std::vector<std::uint64_t> bits(3, 0);
   for (const std::uint64_t n : numbers) bits[n / 64] |= std::uint64_t(1) << (n % 64);
+  return bits;
+}
+
+// Bits for the system files 0 to 15, which every table holds, and record numbers.
+std::vector<std::uint64_t> SystemAnd(std::initializer_list<std::uint64_t> numbers) {
+  std::vector<std::uint64_t> bits = Bits(numbers);
+  bits[0] |= 0xFFFF;
   return bits;
 }
 
@@ -28,22 +36,28 @@ struct TallyCase {
 TEST(TableTally, EveryRecordInUseIsShownOrCounted) {
   const std::uint64_t records = 130;
   const TallyCase cases[] = {
-      {"bitmap and store agree", records, Bits({0, 5, 64, 129}), Bits({0, 5, 64, 129}), Bits({0, 5, 64, 129}),
-       {}, {}, {}, 4, 4, 0, 0, {}, 0},
+      {"bitmap and store agree", records, SystemAnd({64, 129}), SystemAnd({64, 129}), SystemAnd({64, 129}),
+       {}, {}, {}, 18, 18, 0, 0, {}, 0},
       // In use by the bitmap, but read as zeros or not in use: left out, one by one.
-      {"records the bitmap marks but the pass did not show", records, Bits({5, 70, 100}), Bits({5}), Bits({5}),
-       Bits({70}), {}, {}, 3, 1, 0, 0, {70, 100}, 0},
+      {"records the bitmap marks but the pass did not show", records, SystemAnd({70, 100}), SystemAnd({}),
+       SystemAnd({}), Bits({70}), {}, {}, 18, 16, 0, 0, {70, 100}, 0},
+      // A system file the bitmap marks free is in use all the same: read as zeros, not in
+      // use, or not shown, it is left out.
+      {"system files the bitmap marks free", records, Bits({0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15}),
+       Bits({0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15}), Bits({0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15}),
+       Bits({6}), {}, {}, 16, 13, 0, 0, {6, 7, 8}, 0},
       // Noted, unread and left out are apart; a noted record the bitmap marks free is none.
-      {"noted, unread and left out", records, Bits({30, 31, 32, 33}), Bits({30}), {}, {}, {30, 40},
-       {{32, 2}}, 4, 0, 1, 2, {31}, 0},
+      {"noted, unread and left out", records, SystemAnd({30, 31, 32, 33}), SystemAnd({30}), SystemAnd({}), {},
+       {30, 40}, {{32, 2}}, 20, 16, 1, 2, {31}, 0},
       // 16 to 23 may be marked while unused; a record read in use there counts.
-      {"reserved records", records, Bits({16, 17, 23}), Bits({17}), Bits({17}), {}, {}, {}, 1, 1, 0, 0, {}, 0},
+      {"reserved records", records, SystemAnd({16, 17, 23}), SystemAnd({17}), SystemAnd({17}), {}, {}, {}, 17, 17,
+       0, 0, {}, 0},
       // Without a bitmap: the headers, the noted, and the system files 0 to 15.
       {"no bitmap", 0, {}, Bits({5, 24, 90}), Bits({5, 24, 90}), Bits({30, 31, 95}), {27}, {}, 19, 3, 1, 0,
        {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 2},
       // A bitmap covering the first 64 records only; the rest by their headers.
-      {"bitmap shorter than the table", 64, Bits({5, 100}), Bits({5, 70}), Bits({5}), Bits({80, 65}), {}, {}, 2,
-       1, 0, 0, {70}, 1},
+      {"bitmap shorter than the table", 64, SystemAnd({100}), SystemAnd({70}), SystemAnd({}), Bits({80, 65}), {},
+       {}, 17, 16, 0, 0, {70}, 1},
   };
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.name);

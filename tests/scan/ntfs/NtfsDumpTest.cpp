@@ -332,7 +332,8 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
       if (!engine->WasError) {
         const auto named = scan::testing::NamedRecordsOfDump(
             {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, *engine);
-        EXPECT_EQ(scan::testing::UncountedLosses(named, *engine, engine->DamagedRecords()), std::set<std::uint64_t>{});
+        EXPECT_EQ(scan::testing::UncountedLosses(named, *engine, scan::testing::CountedRecords(*engine)),
+                  std::set<std::uint64_t>{});
       }
     } catch (const EScanError&) {
       ++refused;  // a clear refusal is a sound answer to a damaged dump

@@ -100,9 +100,10 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecordsOfDump(std::span<const
 }
 
 // The entries a pass lost without noting it: a lost entry is noted when its own record
-// is among the damaged ones, or its folder's (a folder record that holds no folder,
+// is among the counted ones, or its folder's (a folder record that holds no folder,
 // a record that is no folder), or when its folder is a lost entry that was noted, up a
-// loop of folders too. damaged: the numbers the pass noted, sorted.
+// loop of folders too. damaged: the numbers the pass counted, sorted (after a whole pass,
+// CountedRecords: a record its reconciliation left out is counted too).
 inline std::set<std::uint64_t> UncountedLosses(const std::map<std::uint64_t, std::uint64_t>& named,
                                                const TNTFS_FILES& engine, const std::vector<std::uint64_t>& damaged) {
   constexpr std::uint64_t kRoot = 5;
