@@ -374,17 +374,20 @@ void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string
 
 // $FILE_NAME: the first name (other than the short DOS one) names the record and gives
 // its parent; a name under another parent, or another name, becomes a copy in links.
+// Returns what is wrong with a name that cannot be taken (nil when none is).
 template <class LookupBase>
-void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                  THardLinkList& links, const LookupBase& lookupBase) {
-  if (!attribute.valueInside) return;
+const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
+                         THardLinkList& links, const LookupBase& lookupBase) {
+  if (attribute.nonResident) return "it holds a name outside the record";
+  if (!attribute.valueInside) return "a name it holds runs out of its attribute";
   const std::uint64_t value = attribute.valueStart;
   const std::uint64_t valueEnd = attribute.valueEnd;
-  if (valueEnd < value || valueEnd - value < 0x42) return;
+  if (valueEnd < value || valueEnd - value < 0x42) return "a name it holds runs out of its attribute";
   const std::uint8_t nameLength = bytes.U8(value + 0x40);
   const std::uint8_t nameSpace = bytes.U8(value + 0x41);
-  if (nameSpace == kDosNamespace || nameLength == 0) return;
-  if (valueEnd - value - 0x42 < 2ull * nameLength) return;
+  if (nameSpace == kDosNamespace) return nullptr;
+  if (nameLength == 0) return "it holds a name of no characters";
+  if (valueEnd - value - 0x42 < 2ull * nameLength) return "a name it holds runs out of its attribute";
   char16_t name[256];
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
@@ -402,6 +405,7 @@ void TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
+  return nullptr;
 }
 
 // Whether a record holds a standard information attribute; walks the attributes alone
@@ -610,7 +614,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
             TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
             unsetTimes.reset();
           }
-          TakeFileName(bytes, attribute, target, links, lookupBase);
+          if (const char* damage = TakeFileName(bytes, attribute, target, links, lookupBase))
+            NoteDamagedRecord(recNo, damage);
           break;
         case kAttributeList:
           contents.attributeList = true;
@@ -675,6 +680,8 @@ void TNTFS_FILES::TakeKindFromAttributes(TMFT_RECORD& target, const TRecordConte
 void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) {
   bool disposeLater = false;
   const std::uint64_t recNo = target.RecNo;
+  // An extension record may name record 0, the table's own, as its base.
+  const bool extension = target.BaseFileRec != 0;
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   const TPlacement placed = PlaceRecord(&target, false, disposeLater);
   bool shown = placed.shown;
@@ -715,7 +722,7 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
   links.Clear();
   // A base record is shown by its own entry; an extension record through its base's,
   // when what it holds went there (the reconciliation asks).
-  if (baseNumber != 0)
+  if (extension)
     FExtensionPlacements.push_back({recNo, baseNumber, shown});
   else if (!placed.shown)
     MarkRecord(FUnshownRecordMarks, recNo);

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/VolumeCapacity.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/TableMutator.h"
@@ -51,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto records = scan::testing::RecordsOfDump({data, size}, engine);
       if (!scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records)).empty())
         __builtin_trap();
-      const scan::TNTFS_VOLUME_DATA_BUFFER& volume = scan::Internals(engine).FVolData;
-      const std::uint64_t capacity = std::uint64_t(volume.TotalClusters) * volume.BytesPerCluster;
-      if (volume.TotalClusters > 0 && !scan::testing::SizesFitTheVolume(engine, capacity)) __builtin_trap();
+      // Volume data whose bytes overflow describe no volume to hold the sizes against.
+      const std::optional<std::uint64_t> capacity = scan::detail::VolumeCapacity(scan::Internals(engine).FVolData);
+      if (capacity && !scan::testing::SizesFitTheVolume(engine, *capacity)) __builtin_trap();
     }
   } catch (const scan::EScanError&) {
     // A refused dump is a sound answer.

@@ -304,6 +304,31 @@ TEST_F(Decoder, DamagedAttributesEndTheWalkSafely) {
   }
 }
 
+// A name attribute that cannot be read loses a name of the file: the record is counted
+// damaged, so that the loss is told.
+TEST_F(Decoder, NamesThatCannotBeReadAreDamage) {
+  const std::vector<std::uint8_t> base =
+      RecordBuilder().InUse().FileName(FileReference(5), u"name.txt").ResidentData(10).BuildFixedUp();
+  const std::size_t name = *FindAttribute(base, kFileNameType);
+  const std::size_t value = name + 0x18;
+  const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
+      {"a name of no characters", [&](auto& r) { r[value + 0x40] = 0; }},
+      {"a name longer than its value", [&](auto& r) { r[value + 0x40] = 200; }},
+      {"a value too short for a name", [&](auto& r) { Put32(r, name + 0x10, 0x30); }},
+      {"a value longer than its attribute", [&](auto& r) { Put32(r, name + 0x10, 0x1000); }},
+      {"a name attribute outside the record", [&](auto& r) { r[name + 8] = 1; }},
+  };
+  for (const auto& [what, damage] : cases) {
+    SCOPED_TRACE(what);
+    engine = MakeTableEngine();
+    std::vector<std::uint8_t> damaged = base;
+    damage(damaged);
+    Decode(damaged, 40, false, true);
+    EXPECT_EQ(FieldValue(target.Filename), nullptr);
+    EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
+  }
+}
+
 TEST_F(Decoder, ExtensionRecordsAddToTheirBase) {
   // The base (80) comes first and lists its data in extension record 90.
   EXPECT_TRUE(DecodeAndPlace(*engine,
