@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "scan/detail/VolumeCapacity.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/TableMutator.h"
@@ -57,7 +59,9 @@ void CheckTheTable(const std::string& path, scan::TNTFS_FILES& engine) {
   const auto bitmap = volume.ReadMftBitmap(count);
   const std::vector<std::uint8_t> inUse = bitmap ? *bitmap : scan::testing::HeaderInUseBitmap(records);
   if (!scan::testing::SilentlyLostRecords(engine, records, inUse).empty()) __builtin_trap();
-  if (!scan::testing::SizesFitTheVolume(engine, std::uint64_t(v.TotalClusters) * v.BytesPerCluster)) __builtin_trap();
+  // Volume data whose bytes overflow describe no volume to hold the sizes against.
+  const std::optional<std::uint64_t> capacity = scan::detail::VolumeCapacity(scan::Internals(engine).FVolData);
+  if (capacity && !scan::testing::SizesFitTheVolume(engine, *capacity)) __builtin_trap();
 }
 
 }  // namespace
