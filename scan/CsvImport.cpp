@@ -14,7 +14,9 @@
 // the pass the tally is reconciled with the lines the file holds (CsvLineTally.h). The
 // reasons a line is left out: a path that is not absolute (its opening quote lost) or
 // holds a name no file has, a quote out of place or more or fewer columns than the
-// header names (a quote, a line break or a separator lost), a quoted path that runs on
+// header names (a quote, a line break or a separator lost), a path that does not end in
+// the name its FILENAME and FILEEXT columns give (two quote changes can leave a path
+// well-formed but another), a quoted path that runs on
 // into what are plainly further rows, a size, date, attribute or count that is no such
 // value, a zero byte (a write that never reached the disk), a last line without its line
 // end (the file was cut short), a line that is no row, and a first line that holds a
@@ -133,7 +135,7 @@ class CsvImport {
       if (outcome.read) {
         tally.Read(lines);
       } else {
-        tally.LeftOut(lineNumber + 1, lines, outcome.reason, detail::RowsHeld(line));
+        tally.LeftOut(lineNumber + 1, lines, outcome.reason, detail::RowsHeld(line, lineNumber > 0));
       }
       lineNumber += static_cast<std::int64_t>(lines);
     };
@@ -173,7 +175,12 @@ class CsvImport {
   void CountHeaderColumns(std::string_view header) {
     CsvFieldReader fields(header);
     bool capacityLast = false;
-    while (!fields.AtEnd()) capacityLast = fields.Next() == "DRIVECAPACITY";
+    while (!fields.AtEnd()) {
+      const std::string_view title = fields.Next();
+      capacityLast = title == "DRIVECAPACITY";
+      if (title == "FILENAME") nameColumn_ = fields.Count();
+      if (title == "FILEEXT") extensionColumn_ = fields.Count();
+    }
     headerColumns_ = fields.Count();
     mostColumns_ = std::max(headerColumns_, kExportColumns);
     leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
@@ -230,11 +237,20 @@ class CsvImport {
     std::string problem = detail::ReadCsvRowValues(fields, folder, values);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
-    while (!fields.AtEnd()) fields.Next();
+    std::optional<std::string> name, extension;
+    while (!fields.AtEnd()) {
+      const std::string_view field = fields.Next();
+      const std::size_t column = fields.Count() + (quotedPath ? 0 : 1);
+      if (column == nameColumn_) name.emplace(field);
+      if (column == extensionColumn_) extension.emplace(field);
+    }
     const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
     if (fields.Malformed()) return Refused("a quote is out of place (a quote or a line break is missing)");
     if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape));
     if (!problem.empty()) return Refused(std::move(problem));
+    if (name && extension && !detail::PathEndsInName(path, *name, *extension))
+      return Refused("the path " + platform::QuotedInput(pathText) + " does not end in the name its FILENAME and " +
+                     "FILEEXT columns give (a quote was lost or changed)");
     Place(std::move(path), folder, values);
     return Read();
   }
@@ -456,6 +472,9 @@ class CsvImport {
   char16_t separator_ = 0;
   std::string header_;  // line 1 when it was a header
   std::size_t headerColumns_ = 0;
+  // The columns of the name and extension the export may add (1 = the path's; 0: none).
+  std::size_t nameColumn_ = 0;
+  std::size_t extensionColumn_ = 0;
   std::size_t mostColumns_ = kExportColumns;
   std::size_t leastColumns_ = kShortRow;
   bool hasFiles_ = false;

@@ -289,10 +289,15 @@ std::size_t CountRowStarts(std::string_view text) {
   return starts;
 }
 
-std::size_t RowsHeld(std::string_view text) {
+std::size_t RowsHeld(std::string_view text, bool beginsARow) {
   std::size_t parts = 1;
   for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++parts;
-  return std::max({parts, CountRowStarts(text), CountRowTails(text)});
+  // A data line begins a row, whatever is left of that row's start and tail; each row
+  // start after its beginning is one more (a lost line end leaves a lone CR before it).
+  std::size_t laterStarts = 0;
+  for (std::size_t at = FindRowStart(text, 1); at != std::string_view::npos; at = FindRowStart(text, at + 1))
+    ++laterStarts;
+  return std::max({parts, laterStarts + (beginsARow ? 1 : 0), CountRowStarts(text), CountRowTails(text)});
 }
 
 std::size_t FirstRowPosition(std::string_view text) {

@@ -142,7 +142,9 @@ std::size_t FirstRowPosition(std::string_view text);
 // How many rows a damaged stretch of text held: as many as start or end in it, or as
 // many as its CR LFs part (the export ends every row with one; a name rarely holds one),
 // at least one, so that a row whose start and columns are both damaged still counts.
-std::size_t RowsHeld(std::string_view text);
+// beginsARow: the text is a data line, which begins a row however damaged its start, so
+// that a row start after its beginning is a second row (the first line names columns).
+std::size_t RowsHeld(std::string_view text, bool beginsARow = true);
 
 // Whether a line or field holds nothing but blanks: an empty line holds nothing to read,
 // an empty date is the export's form of none.

@@ -1,5 +1,9 @@
 #include "scan/detail/CsvPaths.h"
 
+#include <string>
+
+#include "platform/FileNames.h"
+
 namespace veltrum::scan::detail {
 
 bool IsAbsoluteCsvPath(std::u16string_view path) {
@@ -25,6 +29,13 @@ std::optional<std::u16string_view> NameThatIsNoFile(std::u16string_view path, ch
     if (end == std::u16string_view::npos) return std::nullopt;
     names.remove_prefix(end + 1);
   }
+}
+
+bool PathEndsInName(std::u16string_view path, std::string_view name, std::string_view extension) {
+  if (name.empty()) return true;
+  const std::u16string whole = platform::DecodeFileName(name);
+  if (path.ends_with(whole)) return true;
+  return !extension.empty() && path.ends_with(whole + u'.' + platform::DecodeFileName(extension));
 }
 
 }  // namespace veltrum::scan::detail

@@ -36,4 +36,10 @@ bool IsAbsoluteCsvPath(std::u16string_view path);
 // 0 while it is not known (the path then is a root alone).
 std::optional<std::u16string_view> NameThatIsNoFile(std::u16string_view path, char16_t separator);
 
+// Whether a row's path (without a folder's closing separator or the export's dot after a
+// file name) ends in the name its FILENAME and FILEEXT columns give: the name, or the name,
+// a dot and the extension (a listing may split a folder's name or not). A root's row, with
+// no name, always does.
+bool PathEndsInName(std::u16string_view path, std::string_view name, std::string_view extension);
+
 }  // namespace veltrum::scan::detail

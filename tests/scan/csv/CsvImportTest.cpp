@@ -410,6 +410,49 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
   }
 }
 
+// The export may add each row's name and extension: a path that does not end in them was
+// changed (two quote changes can leave a well-formed path that is another one) and is left
+// out, not read as a file the listing does not hold. Names split with or without a
+// folder's dot, a root's row and a listing made on Windows read as they are.
+TEST(CsvImport, APathThatDoesNotEndInItsNameColumnsIsLeftOut) {
+  const std::string header = kHeader.substr(0, kHeader.size() - 2) + ",ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n";
+  const std::string folder = "0,0," + kDate + ",16,3,1,";
+  const std::string file = "10,4096," + kDate + ",32,0,0,";
+  const struct {
+    const char* title;
+    std::string text;
+    const char* shown;  // the names read, in list order
+    std::uint64_t rowsLeftOut;
+  } cases[] = {
+      {"names that agree",
+       header + Line("/", folder + "\"/\",\"\",\"\",\"\"") + Line("/d.e/", folder + "\"/\",\"\",\"d\",\"e\"") +
+           Line("/d.e/say \"\"hi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e say \"hi\".txt plain", 0},
+      {"a listing made on Windows",
+       header + Line("C:\\d\\", folder + "\"C:\",\"\",\"d\",\"\"") +
+           Line("C:\\d\\a.txt", file + "\"C:\",\"d\",\"a\",\"txt\""),
+       "d a.txt", 0},
+      {"two quote changes left another well-formed path",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
+           Line("/d.e/say qhi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Import import = Load(c.text);
+    EXPECT_TRUE(import.result);
+    std::string shown;
+    for (const TMFT_RECORD* r : import.engine->FFileList) {
+      if (r->ParentMFTRec != nullptr) shown += (shown.empty() ? "" : " ") + platform::EncodeFileName(RecordName(*r));
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, c.rowsLeftOut);
+    EXPECT_EQ(import.engine->Warnings.empty(), c.rowsLeftOut == 0);
+  }
+}
+
 // Sizes that add up past 64 bits stop the totals at the largest value instead of
 // wrapping, and the import says so.
 TEST(CsvImport, TotalsThatSaturateAreTold) {

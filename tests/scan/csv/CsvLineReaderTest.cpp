@@ -133,6 +133,11 @@ TEST(CsvRowTails, CountTheColumnsOfRows) {
   EXPECT_EQ(RowsHeld("garbage"), 1u);
   // Rows that lost their quotes run together by their line ends.
   EXPECT_EQ(RowsHeld("/d/a\",x1,1,2021/05/03 12:00:00,0\r\nq/d/b\",1,1,2021/05/03 12:00:00,0"), 2u);
+  // A row whose opening quote and size were lost, with its line end but the CR: the row
+  // started after it is the second.
+  EXPECT_EQ(RowsHeld("q/d/\",,1,2021/05/03 12:00:00,0,1,0\r\"/d/b/\",1,1,2021/05/03 12:00:00,16,0,0"), 2u);
+  // The first line begins with the header, no row.
+  EXPECT_EQ(RowsHeld("\"Path\",\"Size\"\r\"/d/b/\",1,1,2021/05/03 12:00:00,16,0,0", false), 1u);
 }
 
 TEST(CsvNumbers, ParseLikeTheExportWritesThem) {
