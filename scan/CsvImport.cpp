@@ -14,9 +14,9 @@
 // the pass the tally is reconciled with the lines the file holds (CsvLineTally.h). The
 // reasons a line is left out: a path that is not absolute (its opening quote lost) or
 // holds a name no file has, a quote out of place or more or fewer columns than the
-// header names (a quote, a line break or a separator lost), a path that does not end in
-// the name its FILENAME and FILEEXT columns give (two quote changes can leave a path
-// well-formed but another), a quoted path that runs on
+// header names (a quote, a line break or a separator lost), a path that is not the one
+// its ROOT, FOLDERNAME, FILENAME and FILEEXT columns give (two quote changes can leave a
+// path well-formed but another, a separator lost and another doubled shift columns), a quoted path that runs on
 // into what are plainly further rows, a size, date, attribute or count that is no such
 // value, a zero byte (a write that never reached the disk), a last line without its line
 // end (the file was cut short), a line that is no row, and a first line that holds a
@@ -25,6 +25,7 @@
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -69,11 +70,12 @@ std::string_view WithoutByteOrderMark(std::string_view line) {
 // read) or left out for a reason.
 struct LineOutcome {
   bool read;
-  std::string reason;  // why it was left out
+  std::string reason;       // why it was left out
+  std::size_t rowsHeld = 0;  // at least this many rows, as its columns tell (0: they do not)
 };
 
 LineOutcome Read() { return {true, {}}; }
-LineOutcome Refused(std::string reason) { return {false, std::move(reason)}; }
+LineOutcome Refused(std::string reason, std::size_t rowsHeld = 0) { return {false, std::move(reason), rowsHeld}; }
 
 std::string MiB(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
@@ -135,7 +137,8 @@ class CsvImport {
       if (outcome.read) {
         tally.Read(lines);
       } else {
-        tally.LeftOut(lineNumber + 1, lines, outcome.reason, detail::RowsHeld(line, lineNumber > 0));
+        tally.LeftOut(lineNumber + 1, lines, outcome.reason,
+                      std::max(detail::RowsHeld(line, lineNumber > 0), outcome.rowsHeld));
       }
       lineNumber += static_cast<std::int64_t>(lines);
     };
@@ -178,8 +181,8 @@ class CsvImport {
     while (!fields.AtEnd()) {
       const std::string_view title = fields.Next();
       capacityLast = title == "DRIVECAPACITY";
-      if (title == "FILENAME") nameColumn_ = fields.Count();
-      if (title == "FILEEXT") extensionColumn_ = fields.Count();
+      for (std::size_t part = 0; part < kNameParts.size(); ++part)
+        if (title == kNameParts[part]) namePartColumns_[part] = fields.Count();
     }
     headerColumns_ = fields.Count();
     mostColumns_ = std::max(headerColumns_, kExportColumns);
@@ -237,20 +240,27 @@ class CsvImport {
     std::string problem = detail::ReadCsvRowValues(fields, folder, values);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
-    std::optional<std::string> name, extension;
+    detail::TSplitName split;
+    std::size_t partsRead = 0;
     while (!fields.AtEnd()) {
       const std::string_view field = fields.Next();
       const std::size_t column = fields.Count() + (quotedPath ? 0 : 1);
-      if (column == nameColumn_) name.emplace(field);
-      if (column == extensionColumn_) extension.emplace(field);
+      for (std::size_t part = 0; part < kNameParts.size(); ++part) {
+        if (column != namePartColumns_[part]) continue;
+        split.parts[part].assign(field);
+        ++partsRead;
+      }
     }
     const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
-    if (fields.Malformed()) return Refused("a quote is out of place (a quote or a line break is missing)");
-    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape));
+    // More columns than a row has are rows run together: at least as many as they fill.
+    const std::size_t rowsByColumns = (columns + mostColumns_ - 1) / mostColumns_;
+    if (fields.Malformed())
+      return Refused("a quote is out of place (a quote or a line break is missing)", rowsByColumns);
+    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape), rowsByColumns);
     if (!problem.empty()) return Refused(std::move(problem));
-    if (name && extension && !detail::PathEndsInName(path, *name, *extension))
-      return Refused("the path " + platform::QuotedInput(pathText) + " does not end in the name its FILENAME and " +
-                     "FILEEXT columns give (a quote was lost or changed)");
+    if (partsRead == kNameParts.size() && !detail::SplitNameAgrees(path, split))
+      return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
+                     "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
     Place(std::move(path), folder, values);
     return Read();
   }
@@ -472,9 +482,9 @@ class CsvImport {
   char16_t separator_ = 0;
   std::string header_;  // line 1 when it was a header
   std::size_t headerColumns_ = 0;
-  // The columns of the name and extension the export may add (1 = the path's; 0: none).
-  std::size_t nameColumn_ = 0;
-  std::size_t extensionColumn_ = 0;
+  // The columns of the path's parts the export may add (1 = the path's; 0: none).
+  static constexpr std::array<std::string_view, 4> kNameParts = {"ROOT", "FOLDERNAME", "FILENAME", "FILEEXT"};
+  std::array<std::size_t, 4> namePartColumns_{};
   std::size_t mostColumns_ = kExportColumns;
   std::size_t leastColumns_ = kShortRow;
   bool hasFiles_ = false;

@@ -31,11 +31,16 @@ std::optional<std::u16string_view> NameThatIsNoFile(std::u16string_view path, ch
   }
 }
 
-bool PathEndsInName(std::u16string_view path, std::string_view name, std::string_view extension) {
-  if (name.empty()) return true;
-  const std::u16string whole = platform::DecodeFileName(name);
-  if (path.ends_with(whole)) return true;
-  return !extension.empty() && path.ends_with(whole + u'.' + platform::DecodeFileName(extension));
+bool SplitNameAgrees(std::u16string_view path, const TSplitName& split) {
+  const std::u16string root = platform::DecodeFileName(split.Root());
+  const std::u16string folder = platform::DecodeFileName(split.Folder());
+  const std::u16string name = platform::DecodeFileName(split.Name());
+  const std::u16string extension = platform::DecodeFileName(split.Extension());
+  if (!path.starts_with(root)) return false;
+  if (!folder.empty() && path.substr(root.size()).find(folder) == std::u16string_view::npos) return false;
+  if (name.empty() && extension.empty()) return true;
+  if (!name.empty() && path.ends_with(name)) return true;
+  return !extension.empty() && path.ends_with(name + u'.' + extension);
 }
 
 }  // namespace veltrum::scan::detail

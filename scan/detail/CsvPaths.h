@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/AsciiText.h"
@@ -36,10 +37,21 @@ bool IsAbsoluteCsvPath(std::u16string_view path);
 // 0 while it is not known (the path then is a root alone).
 std::optional<std::u16string_view> NameThatIsNoFile(std::u16string_view path, char16_t separator);
 
+// A row's path in the parts the export may add as columns: ROOT, FOLDERNAME, FILENAME and
+// FILEEXT, as written (bytes).
+struct TSplitName {
+  std::string parts[4];
+  const std::string& Root() const { return parts[0]; }
+  const std::string& Folder() const { return parts[1]; }
+  const std::string& Name() const { return parts[2]; }
+  const std::string& Extension() const { return parts[3]; }
+};
+
 // Whether a row's path (without a folder's closing separator or the export's dot after a
-// file name) ends in the name its FILENAME and FILEEXT columns give: the name, or the name,
-// a dot and the extension (a listing may split a folder's name or not). A root's row, with
-// no name, always does.
-bool PathEndsInName(std::u16string_view path, std::string_view name, std::string_view extension);
+// file name) agrees with its parts: it begins with the root, holds the folder, and ends in
+// the name, or in the name, a dot and the extension (a listing may split a folder's name
+// or not, and a dot file's name may be all extension). Loose enough for any listing that
+// writes these columns, made here or on Windows; what they leave empty is not asked.
+bool SplitNameAgrees(std::u16string_view path, const TSplitName& split);
 
 }  // namespace veltrum::scan::detail

@@ -410,11 +410,13 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
   }
 }
 
-// The export may add each row's name and extension: a path that does not end in them was
-// changed (two quote changes can leave a well-formed path that is another one) and is left
-// out, not read as a file the listing does not hold. Names split with or without a
-// folder's dot, a root's row and a listing made on Windows read as they are.
-TEST(CsvImport, APathThatDoesNotEndInItsNameColumnsIsLeftOut) {
+// The export may add each row's path in parts: a path that is not the one they give was
+// changed (two quote changes can leave a well-formed path that is another one, a separator
+// lost and another doubled shift the columns) and is left out, not read as a file the
+// listing does not hold. Names split with or without a folder's dot, a dot file, a root's
+// row and a listing made on Windows read as they are. Rows run together count by the
+// columns they fill where nothing else shows them.
+TEST(CsvImport, APathThatIsNotTheOneItsPartsGiveIsLeftOut) {
   const std::string header = kHeader.substr(0, kHeader.size() - 2) + ",ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n";
   const std::string folder = "0,0," + kDate + ",16,3,1,";
   const std::string file = "10,4096," + kDate + ",32,0,0,";
@@ -427,8 +429,9 @@ TEST(CsvImport, APathThatDoesNotEndInItsNameColumnsIsLeftOut) {
       {"names that agree",
        header + Line("/", folder + "\"/\",\"\",\"\",\"\"") + Line("/d.e/", folder + "\"/\",\"\",\"d\",\"e\"") +
            Line("/d.e/say \"\"hi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
-           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
-       "d.e say \"hi\".txt plain", 0},
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\"") +
+           Line("/d.e/.profile", file + "\"/\",\"d.e\",\"\",\"profile\""),
+       "d.e say \"hi\".txt plain .profile", 0},
       {"a listing made on Windows",
        header + Line("C:\\d\\", folder + "\"C:\",\"\",\"d\",\"\"") +
            Line("C:\\d\\a.txt", file + "\"C:\",\"d\",\"a\",\"txt\""),
@@ -438,6 +441,16 @@ TEST(CsvImport, APathThatDoesNotEndInItsNameColumnsIsLeftOut) {
            Line("/d.e/say qhi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
            Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
        "d.e plain", 1},
+      {"a separator lost and another doubled: the attributes read 20",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
+           Line("/d.e/.profile", "10,4096," + kDate + ",20,0,\"/\",\"d.e\",\"\",,\"profile\"") +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 1},
+      {"two rows run together, the first one's size and the second one's opening quote lost",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") + "\"/d.e/a\",,4096," + kDate +
+           ",32,0,0,\"/\",\"d.e\",\"a\",\"\"q/d.e/b\"," + file + "\"/\",\"d.e\",\"b\",\"\"\r\n" +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
