@@ -226,7 +226,10 @@ TEST_F(TablePass, TableCutShortIsAPartialResultWithAWarningOfTheExactCount) {
   auto engine = Engine(volume, 1000);
   engine->ProcessMFTRecords(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-  EXPECT_EQ(engine->Warnings, std::vector<std::string>{"Could not read 3 records of the table; they were left out"});
+  // The fake table holds none of the system files but the root, which every table holds
+  // whatever its bitmap says: they are told apart from the records not read.
+  EXPECT_EQ(engine->Warnings, (std::vector<std::string>{"Could not read 3 records of the table; they were left out",
+                                                        "15 records that the table marks in use were left out"}));
   EXPECT_EQ(RecordNumbers(*engine), TableOf(997));
 }
 
