@@ -16,11 +16,11 @@
 // holds a name no file has, a quote out of place or more or fewer columns than the
 // header names (a quote, a line break or a separator lost), a path that is not the one
 // its ROOT, FOLDERNAME, FILENAME and FILEEXT columns give (two quote changes can leave a
-// path well-formed but another, a separator lost and another doubled shift columns), a quoted path that runs on
-// into what are plainly further rows, a size, date, attribute or count that is no such
-// value, a zero byte (a write that never reached the disk), a last line without its line
-// end (the file was cut short), a line that is no row, and a first line that holds a
-// row's columns (a row that ran into it is gone). A quoted field that lost its closing
+// path well-formed but another; a separator lost and another doubled shift columns), a
+// quoted path that runs on into what are plainly further rows, a size, date, attribute
+// or count that is no such value, a zero byte (a write that never reached the disk), a
+// last line without its line end (the file was cut short), a line that is no row, and a
+// first line that holds a row's columns (a row that ran into it is gone). A quoted field that lost its closing
 // quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
@@ -181,8 +181,8 @@ class CsvImport {
     while (!fields.AtEnd()) {
       const std::string_view title = fields.Next();
       capacityLast = title == "DRIVECAPACITY";
-      for (std::size_t part = 0; part < kNameParts.size(); ++part)
-        if (title == kNameParts[part]) namePartColumns_[part] = fields.Count();
+      for (std::size_t part = 0; part < detail::kSplitNameColumns.size(); ++part)
+        if (title == detail::kSplitNameColumns[part]) namePartColumns_[part] = fields.Count();
     }
     headerColumns_ = fields.Count();
     mostColumns_ = std::max(headerColumns_, kExportColumns);
@@ -245,7 +245,7 @@ class CsvImport {
     while (!fields.AtEnd()) {
       const std::string_view field = fields.Next();
       const std::size_t column = fields.Count() + (quotedPath ? 0 : 1);
-      for (std::size_t part = 0; part < kNameParts.size(); ++part) {
+      for (std::size_t part = 0; part < namePartColumns_.size(); ++part) {
         if (column != namePartColumns_[part]) continue;
         split.parts[part].assign(field);
         ++partsRead;
@@ -256,9 +256,10 @@ class CsvImport {
     const std::size_t rowsByColumns = (columns + mostColumns_ - 1) / mostColumns_;
     if (fields.Malformed())
       return Refused("a quote is out of place (a quote or a line break is missing)", rowsByColumns);
-    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty()) return Refused(std::move(shape), rowsByColumns);
+    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty())
+      return Refused(std::move(shape), rowsByColumns);
     if (!problem.empty()) return Refused(std::move(problem));
-    if (partsRead == kNameParts.size() && !detail::SplitNameAgrees(path, split))
+    if (partsRead == namePartColumns_.size() && !detail::SplitNameAgrees(path, split))
       return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
                      "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
     Place(std::move(path), folder, values);
@@ -483,8 +484,7 @@ class CsvImport {
   std::string header_;  // line 1 when it was a header
   std::size_t headerColumns_ = 0;
   // The columns of the path's parts the export may add (1 = the path's; 0: none).
-  static constexpr std::array<std::string_view, 4> kNameParts = {"ROOT", "FOLDERNAME", "FILENAME", "FILEEXT"};
-  std::array<std::size_t, 4> namePartColumns_{};
+  std::array<std::size_t, detail::kSplitNameColumns.size()> namePartColumns_{};
   std::size_t mostColumns_ = kExportColumns;
   std::size_t leastColumns_ = kShortRow;
   bool hasFiles_ = false;

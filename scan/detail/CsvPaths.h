@@ -6,6 +6,7 @@
 // exported and acted on as another path than the one it stands for.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,10 +38,12 @@ bool IsAbsoluteCsvPath(std::u16string_view path);
 // 0 while it is not known (the path then is a root alone).
 std::optional<std::u16string_view> NameThatIsNoFile(std::u16string_view path, char16_t separator);
 
-// A row's path in the parts the export may add as columns: ROOT, FOLDERNAME, FILENAME and
-// FILEEXT, as written (bytes).
+// The titles of the columns in which the export may add a row's path in parts.
+inline constexpr std::array<std::string_view, 4> kSplitNameColumns = {"ROOT", "FOLDERNAME", "FILENAME", "FILEEXT"};
+
+// A row's path in those parts, as written (bytes), in their order.
 struct TSplitName {
-  std::string parts[4];
+  std::array<std::string, kSplitNameColumns.size()> parts;
   const std::string& Root() const { return parts[0]; }
   const std::string& Folder() const { return parts[1]; }
   const std::string& Name() const { return parts[2]; }

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.CalculateDirSizes(true);
     if (!engine.WasError) {
       const auto named = scan::testing::NamedRecordsOfDump({data, size}, engine);
-      if (!scan::testing::UncountedLosses(named, engine, scan::testing::CountedRecords(engine)).empty()) __builtin_trap();
+      const auto counted = scan::testing::CountedRecords(engine);
+      if (!scan::testing::UncountedLosses(named, engine, counted).empty()) __builtin_trap();
       const auto records = scan::testing::RecordsOfDump({data, size}, engine);
       if (!scan::testing::SilentlyLostRecords(engine, records, scan::testing::HeaderInUseBitmap(records)).empty())
         __builtin_trap();
