@@ -36,7 +36,8 @@ bool SplitNameAgrees(std::u16string_view path, const TSplitName& split) {
   const std::u16string folder = platform::DecodeFileName(split.Folder());
   const std::u16string name = platform::DecodeFileName(split.Name());
   const std::u16string extension = platform::DecodeFileName(split.Extension());
-  if (!path.starts_with(root)) return false;
+  // Every path has a root ("/", a drive, a server): an empty one is a column shifted.
+  if (root.empty() || !path.starts_with(root)) return false;
   if (!folder.empty() && path.substr(root.size()).find(folder) == std::u16string_view::npos) return false;
   if (name.empty() && extension.empty()) return true;
   if (!name.empty() && path.ends_with(name)) return true;

@@ -51,7 +51,8 @@ struct TSplitName {
 };
 
 // Whether a row's path (without a folder's closing separator or the export's dot after a
-// file name) agrees with its parts: it begins with the root, holds the folder, and ends in
+// file name) agrees with its parts: it begins with the root (which no path lacks), holds
+// the folder, and ends in
 // the name, or in the name, a dot and the extension (a listing may split a folder's name
 // or not, and a dot file's name may be all extension). Loose enough for any listing that
 // writes these columns, made here or on Windows; what they leave empty is not asked.

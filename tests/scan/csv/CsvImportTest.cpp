@@ -446,6 +446,11 @@ TEST(CsvImport, APathThatIsNotTheOneItsPartsGiveIsLeftOut) {
            Line("/d.e/.profile", "10,4096," + kDate + ",20,0,\"/\",\"d.e\",\"\",,\"profile\"") +
            Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
        "d.e plain", 1},
+      {"a separator lost and another doubled before the root: the root column is empty",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
+           Line("/d.e/.profile", "10,4096," + kDate + ",20,0,\"/\",,\"d.e\",\"\",\"profile\"") +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 1},
       {"two rows run together, the first one's size and the second one's opening quote lost",
        header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") + "\"/d.e/a\",,4096," + kDate +
            ",32,0,0,\"/\",\"d.e\",\"a\",\"\"q/d.e/b\"," + file + "\"/\",\"d.e\",\"b\",\"\"\r\n" +

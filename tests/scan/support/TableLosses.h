@@ -37,13 +37,19 @@ inline std::uint64_t BaseReferenceOf(const std::vector<std::uint8_t>& record) {
   return base;
 }
 
+// Whether a record is a base record by its base reference: it names none, or it is the
+// table's own record 0, which is nobody's extension whatever it names.
+inline bool IsBaseByReference(std::uint64_t recNo, const std::vector<std::uint8_t>& record) {
+  return recNo == 0 || BaseReferenceOf(record) == 0;
+}
+
 // The records that are base records in use (signature, update sequence and flags sound).
 inline std::set<std::uint64_t> BaseRecords(const std::vector<TableRecord>& records, bool fixedUp) {
   std::set<std::uint64_t> bases;
   for (const auto& [recNo, bytes] : records) {
     std::vector<std::uint8_t> copy = bytes;
     if (copy.size() >= 0x30 && std::memcmp(copy.data(), "FILE", 4) == 0 &&
-        (fixedUp || platform::ApplyNtfsFixups(copy)) && (copy[0x16] & 1) != 0 && BaseReferenceOf(copy) == 0)
+        (fixedUp || platform::ApplyNtfsFixups(copy)) && (copy[0x16] & 1) != 0 && IsBaseByReference(recNo, copy))
       bases.insert(recNo);
   }
   return bases;
@@ -68,7 +74,8 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecords(const std::vector<Tab
     if (bytes.size() < 0x30) continue;
     const std::uint64_t base = BaseReferenceOf(bytes);
     const std::uint64_t baseNumber = base & kRecordNumberMask;
-    if (base != 0 && (bases.contains(baseNumber) || (baseNumber >= unreadFrom && baseNumber < tableEnd)))
+    if (!IsBaseByReference(recNo, bytes) &&
+        (bases.contains(baseNumber) || (baseNumber >= unreadFrom && baseNumber < tableEnd)))
       continue;  // an extension record, or not known to be none
     std::vector<std::uint8_t> copy = bytes;
     std::fill_n(copy.begin() + 0x20, 8, 0);  // outside every update-sequence stride end
