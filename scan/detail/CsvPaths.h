@@ -52,10 +52,10 @@ struct TSplitName {
 
 // Whether a row's path (without a folder's closing separator or the export's dot after a
 // file name) agrees with its parts: it begins with the root (which no path lacks), holds
-// the folder, and ends in
-// the name, or in the name, a dot and the extension (a listing may split a folder's name
-// or not, and a dot file's name may be all extension). Loose enough for any listing that
-// writes these columns, made here or on Windows; what they leave empty is not asked.
+// the folder, and ends in the name, or in the name, a dot and the extension (a listing
+// may split a folder's name or not, and a dot file's name may be all extension). Loose
+// enough for any listing that writes these columns, made here or on Windows; a folder or
+// name they leave empty is not asked.
 bool SplitNameAgrees(std::u16string_view path, const TSplitName& split);
 
 }  // namespace veltrum::scan::detail

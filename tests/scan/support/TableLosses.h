@@ -262,10 +262,10 @@ inline std::set<std::uint64_t> SilentlyLostRecords(TNTFS_FILES& engine, const st
     if (std::binary_search(counted.begin(), counted.end(), recNo) || numbers.contains(recNo)) continue;
     if (sound && recNo >= 11 && recNo < 24) continue;
     // An extension record may name record 0, the table's own, as its base.
-    const std::uint64_t reference = sound ? BaseReferenceOf(fixedUp) : 0;
+    const bool extension = sound && !IsBaseByReference(recNo, fixedUp);
     const std::vector<std::u16string> held = sound ? NamesOfRecord(fixedUp) : std::vector<std::u16string>{};
     const bool namesShown = std::all_of(held.begin(), held.end(), [&](const auto& n) { return names.contains(n); });
-    if (reference != 0 && numbers.contains(reference & kRecordNumberMask) && namesShown) continue;
+    if (extension && numbers.contains(BaseReferenceOf(fixedUp) & kRecordNumberMask) && namesShown) continue;
     lost.insert(recNo);
   }
   return lost;
