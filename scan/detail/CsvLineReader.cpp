@@ -293,10 +293,11 @@ std::size_t RowsHeld(std::string_view text, bool beginsARow) {
   std::size_t parts = 1;
   for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++parts;
   // A data line begins a row, whatever is left of that row's start and tail; each row
-  // start after its beginning is one more (a lost line end leaves a lone CR before it).
+  // start after its beginning at a line break (a lone CR where the LF was lost) is one
+  // more. (A quote before a separator inside a path, `""/`, starts no row.)
   std::size_t laterStarts = 0;
   for (std::size_t at = FindRowStart(text, 1); at != std::string_view::npos; at = FindRowStart(text, at + 1))
-    ++laterStarts;
+    if (text[at - 1] == '\r' || text[at - 1] == '\n') ++laterStarts;
   return std::max({parts, laterStarts + (beginsARow ? 1 : 0), CountRowStarts(text), CountRowTails(text)});
 }
 

@@ -51,11 +51,11 @@ struct TSplitName {
 };
 
 // Whether a row's path (without a folder's closing separator or the export's dot after a
-// file name) agrees with its parts: it begins with the root (which no path lacks), holds
-// the folder, and ends in the name, or in the name, a dot and the extension (a listing
-// may split a folder's name or not, and a dot file's name may be all extension). Loose
-// enough for any listing that writes these columns, made here or on Windows; a folder or
-// name they leave empty is not asked.
+// file name) is the one its parts give: the root (which only a server's path may lack),
+// the folder, a separator and the name, or the name, a dot and the extension (a listing
+// may split a folder's name or not, and a dot file's name may be all extension). Either
+// separator, and a folder written with a separator before or after it, are taken, so
+// that listings made here and on Windows read alike.
 bool SplitNameAgrees(std::u16string_view path, const TSplitName& split);
 
 }  // namespace veltrum::scan::detail

@@ -436,6 +436,20 @@ TEST(CsvImport, APathThatIsNotTheOneItsPartsGiveIsLeftOut) {
        header + Line("C:\\d\\", folder + "\"C:\",\"\",\"d\",\"\"") +
            Line("C:\\d\\a.txt", file + "\"C:\",\"d\",\"a\",\"txt\""),
        "d a.txt", 0},
+      {"a server's listing, whose root the export leaves in the name",
+       header + Line("\\\\s\\d\\", folder + "\"\",\"\",\"\\\\s\\d\",\"\"") +
+           Line("\\\\s\\d\\a.txt", file + "\"\",\"\",\"\\\\s\\d\\a\",\"txt\""),
+       "d a.txt", 0},
+      {"names ending in a backslash",
+       header + Line("/x\\/", folder + "\"/\",\"\",\"x\\\",\"\"") +
+           Line("/x\\/y\\", file + "\"/\",\"x\\\",\"y\\\",\"\""),
+       "x\\ y\\", 0},
+      // (Its quote before a separator reads as a second row's start: counted as two.)
+      {"two doubled quotes made a folder of a name",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
+           Line("/d.e/quote \"\"q\"\"\"\"/x.", file + "\"/\",\"d.e/quote \"\"q\"\"\",\"x\",\"\"") +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 2},
       {"two quote changes left another well-formed path",
        header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
            Line("/d.e/say qhi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
