@@ -174,7 +174,9 @@ class CsvImport {
   // A row holds the columns its header names (one fewer where the last is the drive's
   // capacity, which only a root's row gives); a file row may hold only those up to its
   // attributes, which is all it needs, while a folder row goes on with its counts. A
-  // header of fewer than the export's seven (or none) allows from five to seven.
+  // header of fewer than the export's seven (or none) allows from five to seven. Where
+  // the header names the split name columns, every row holds them: they are what tells a
+  // damaged path, so a file row ending at its attributes was cut short.
   void CountHeaderColumns(std::string_view header) {
     CsvFieldReader fields(header);
     bool capacityLast = false;
@@ -187,13 +189,18 @@ class CsvImport {
     headerColumns_ = fields.Count();
     mostColumns_ = std::max(headerColumns_, kExportColumns);
     leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
+    shortFileRows_ = !NamesSplit();
+  }
+
+  bool NamesSplit() const {
+    return std::ranges::none_of(namePartColumns_, [](std::size_t column) { return column == 0; });
   }
 
   std::string ColumnsProblem(std::size_t columns, bool folder) const {
     if (columns > mostColumns_)
       return "the row has " + std::to_string(columns) + " columns, more than the header's " +
              std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
-    if (columns < leastColumns_ && (folder || columns != kShortRow))
+    if (columns < leastColumns_ && (folder || !shortFileRows_ || columns != kShortRow))
       return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
              std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator or a line break is out of place)";
     return {};
@@ -487,6 +494,7 @@ class CsvImport {
   std::array<std::size_t, detail::kSplitNameColumns.size()> namePartColumns_{};
   std::size_t mostColumns_ = kExportColumns;
   std::size_t leastColumns_ = kShortRow;
+  bool shortFileRows_ = true;  // a file row may end at its attributes
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
   // Folders by parent and name (exact, and folded through the upper-case table), so a

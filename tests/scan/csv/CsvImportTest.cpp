@@ -450,6 +450,12 @@ TEST(CsvImport, APathThatIsNotTheOneItsPartsGiveIsLeftOut) {
            Line("/d.e/quote \"\"q\"\"\"\"/x.", file + "\"/\",\"d.e/quote \"\"q\"\"\",\"x\",\"\"") +
            Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
        "d.e plain", 2},
+      // (Counted as two again, and the line the break cut off as a third.)
+      {"a line break put in before the name columns, the path damaged as above",
+       header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
+           Line("/d.e/quote \"\"q\"\"\"\"/x.", "10,4096," + kDate + ",32") + ",0,0,\"/\",\"d.e/quote \"\"q\"\"\",\"x\",\"\"\r\n" +
+           Line("/d.e/plain", file + "\"/\",\"d.e\",\"plain\",\"\""),
+       "d.e plain", 3},
       {"two quote changes left another well-formed path",
        header + Line("/d.e/", folder + "\"/\",\"\",\"d.e\",\"\"") +
            Line("/d.e/say qhi\"\".txt", file + "\"/\",\"d.e\",\"say \"\"hi\"\"\",\"txt\"") +
