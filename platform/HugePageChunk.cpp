@@ -1,5 +1,7 @@
 #include "platform/HugePageChunk.h"
 
+#include "platform/FreePageReporting.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,7 +57,7 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages) noexcept {
   auto* const chunk = reinterpret_cast<std::byte*>(aligned);
 #ifdef MADV_HUGEPAGE
   // Refused (EINVAL) when the kernel has no transparent huge pages: ordinary pages then.
-  if (pages == ChunkPages::Huge) ::madvise(chunk, bytes, MADV_HUGEPAGE);
+  if (pages == ChunkPages::Huge && !FreedMemoryGoesToHost()) ::madvise(chunk, bytes, MADV_HUGEPAGE);
 #endif
   return chunk;
 }
@@ -66,6 +68,7 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
 
 void AdviseHugePages(void* from, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE
+  if (FreedMemoryGoesToHost()) return;
   const auto start = (reinterpret_cast<std::uintptr_t>(from) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) & ~(kHugePageBytes - 1);
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
@@ -86,6 +89,7 @@ ChunkPages CheaperFreshPages() noexcept {
   // Two rounds, each faulting in one huge page and the same bytes of ordinary pages;
   // the faster of each kind counts, so that a preemption in one round does not decide.
   constexpr int kRounds = 2;
+  if (FreedMemoryGoesToHost()) return ChunkPages::Ordinary;
   HugePageChunk probe(2 * kRounds * kHugePageBytes, ChunkPages::Ordinary);
   if (!probe) return ChunkPages::Ordinary;
   using Clock = std::chrono::steady_clock;

@@ -1,7 +1,9 @@
 // Large zero-filled memory chunks straight from the kernel, aligned to the huge-page
 // size and, where asked, marked for transparent huge pages, so that one fault brings in
 // 2 MiB instead of 4 KiB. Where huge pages are off or missing the marking is refused and
-// the chunk works with ordinary pages.
+// the chunk works with ordinary pages; where freed memory goes back to a hypervisor
+// (FreePageReporting.h) none is asked for, as a fresh huge page there is cleared in the
+// host too.
 //
 // Which kind is cheaper depends on the machine. A fresh huge page is cleared in one go
 // from memory the kernel (or a hypervisor below it) may first have to find or compact;
@@ -41,16 +43,16 @@ std::span<std::byte> WholePagesIn(void* from, std::size_t bytes) noexcept;
 // Which kind of fresh page costs less to fault in now: a few megabytes of each are
 // mapped, faulted in in turn (PrefaultForWriting, so that a hypervisor's share of the
 // first access counts too: measured here, ordinary pages cost ten times more in that
-// first read than in the kernel's populating) and given back (a few milliseconds). The answer changes
-// with the machine's state: under a hypervisor that takes freed memory back a moment
-// after a process frees it, a huge page touched after an idle moment costs several
-// times what it costs warm, more than the same bytes of ordinary pages. Ordinary
-// where the kernel cannot fault memory in on request.
+// first read than in the kernel's populating) and given back (a few milliseconds).
+// Ordinary where the kernel cannot fault memory in on request, and where freed memory
+// goes back to a hypervisor: the probe's pages would come from blocks the host still
+// backs and tell nothing of the cold ones after them (FreePageReporting.h).
 ChunkPages CheaperFreshPages() noexcept;
 
 // Asks for huge pages wherever whole ones fit in [from, from + bytes) of memory not yet
 // touched (a large heap block: the heap maps such blocks on their own, on ordinary
-// pages). Only advice: nothing changes where huge pages are off or missing.
+// pages). Only advice: nothing changes where huge pages are off or missing, and none is
+// given where freed memory goes back to a hypervisor.
 void AdviseHugePages(void* from, std::size_t bytes) noexcept;
 
 // Gives the whole pages within [from, from + bytes) back to the system while keeping

@@ -11,6 +11,7 @@
 //   - FileReplace.h      the crash-safe replacement of a whole file
 //   - FileLock.h         flock-based lock files
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
+//   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
@@ -56,6 +57,7 @@
 #include "platform/FolderPortableDevices.h"
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
+#include "platform/FreePageReporting.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"

@@ -6,11 +6,11 @@
 // on the virtual machines we measured its price depends on how long the machine was
 // idle: the guest hands freed 2 MiB blocks back to the host a second or two after a
 // process frees them, and touching such a block again faults in the host too. A cold
-// huge page then cleared at 0.4 to 0.6 GB/s a thread against 6.5 warm, cold ordinary
-// pages at 1.1 to 2.3 GB/s; warm, a folder scan spent a quarter more time with
+// huge page then cleared at 0.14 to 0.6 GB/s a thread against 6.5 to 10 warm, cold
+// ordinary pages at 1.1 to 2.3 GB/s; warm, a folder scan spent a quarter more time with
 // ordinary pages. So the pool asks which kind is cheaper when it maps its first chunk
-// (platform::CheaperFreshPages, a few milliseconds), and again after it has given all
-// of its memory back.
+// (platform::CheaperFreshPages: ordinary where freed memory goes back to the host, else
+// a probe of a few milliseconds), and again after it has given all of its memory back.
 //
 // Handing memory back: free slots lie in every thread's cache and are chained through
 // their own bytes, so no chunk can go while any slot is taken. When none is (the last

@@ -331,9 +331,15 @@ double TScreenSession::ProcessorSeconds() const {
 QString TScreenSession::AtRestFault() {
   WaitSettled();
   const double processorBefore = ProcessorSeconds();
-  const QJsonObject first = Ask(QStringLiteral("geometry"));
-  const QRect frame = RectOf(first[QStringLiteral("frame")]);
-  const QRect available = RectOf(first[QStringLiteral("available")]);
+  // A loaded machine's window manager may still be fitting the window in when the
+  // program has settled: the frame counts once it is inside, or when the deadline passed.
+  QRect frame, available;
+  WaitFor([&] {
+    const QJsonObject geometry = Ask(QStringLiteral("geometry"));
+    frame = RectOf(geometry[QStringLiteral("frame")]);
+    available = RectOf(geometry[QStringLiteral("available")]);
+    return available.contains(frame);
+  });
   QStringList faults;
   if (!available.contains(frame))
     faults << QStringLiteral("the window %1 exceeds the available screen %2").arg(Text(frame), Text(available));
