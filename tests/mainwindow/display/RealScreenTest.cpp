@@ -923,7 +923,9 @@ std::vector<TCase> Cases() {
       // A command that cannot run is greyed alike in the menu bar and the context menu,
       // and its key says why; F1 without a browser says where the manual is.
       {"GreyedCommandsSayWhy", ScanData,
-       {scanned,
+       // The key goes to the tree, which takes the keyboard as a scan's last step; a key
+       // that came before would reach the target's text field, which keeps its keys.
+       {{"scanned", {}, ExpectRootRowCurrent},
         {"reselect child's key", [](TScreenSession& s) { s.Key(QStringLiteral("F7")); },
          [](TScreenSession& s) { ExpectMessageSays(s, QStringLiteral("Select Parent")); }, kUnderABox},
         {"zoomed in and out", [](TScreenSession& s) {
