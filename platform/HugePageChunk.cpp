@@ -1,7 +1,5 @@
 #include "platform/HugePageChunk.h"
 
-#include "platform/FreePageReporting.h"
-
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+
+#include "platform/FreePageReporting.h"
 
 namespace veltrum::platform {
 namespace {
@@ -55,10 +55,7 @@ std::byte* MapHugePageChunk(std::size_t bytes, ChunkPages pages) noexcept {
   if (head > 0) ::munmap(area, head);
   if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   auto* const chunk = reinterpret_cast<std::byte*>(aligned);
-#ifdef MADV_HUGEPAGE
-  // Refused (EINVAL) when the kernel has no transparent huge pages: ordinary pages then.
-  if (pages == ChunkPages::Huge && !FreedMemoryGoesToHost()) ::madvise(chunk, bytes, MADV_HUGEPAGE);
-#endif
+  if (pages == ChunkPages::Huge) AdviseHugePages(chunk, bytes);
   return chunk;
 }
 
@@ -69,6 +66,7 @@ void UnmapHugePageChunk(std::byte* chunk, std::size_t bytes) noexcept {
 void AdviseHugePages(void* from, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE
   if (FreedMemoryGoesToHost()) return;
+  // Refused (EINVAL) when the kernel has no transparent huge pages: ordinary pages then.
   const auto start = (reinterpret_cast<std::uintptr_t>(from) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) & ~(kHugePageBytes - 1);
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
