@@ -189,9 +189,9 @@ class CsvImport {
     headerColumns_ = fields.Count();
     mostColumns_ = std::max(headerColumns_, kExportColumns);
     leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
-    shortFileRows_ = !NamesSplit();
   }
 
+  // Whether the header names all four split name columns.
   bool NamesSplit() const {
     return std::ranges::none_of(namePartColumns_, [](std::size_t column) { return column == 0; });
   }
@@ -200,7 +200,7 @@ class CsvImport {
     if (columns > mostColumns_)
       return "the row has " + std::to_string(columns) + " columns, more than the header's " +
              std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
-    if (columns < leastColumns_ && (folder || !shortFileRows_ || columns != kShortRow))
+    if (columns < leastColumns_ && (folder || NamesSplit() || columns != kShortRow))
       return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
              std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator or a line break is out of place)";
     return {};
@@ -494,7 +494,6 @@ class CsvImport {
   std::array<std::size_t, detail::kSplitNameColumns.size()> namePartColumns_{};
   std::size_t mostColumns_ = kExportColumns;
   std::size_t leastColumns_ = kShortRow;
-  bool shortFileRows_ = true;  // a file row may end at its attributes
   bool hasFiles_ = false;
   std::size_t filledInPlace_ = 0;
   // Folders by parent and name (exact, and folded through the upper-case table), so a
