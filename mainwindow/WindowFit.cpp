@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -95,10 +96,14 @@ void TWindowFit::KeepSidePaneWidth() {
 void TWindowFit::RestoreSize(TWindowSettings& settings) {
   const int storedWidth = settings.ReadInteger(u"FormWidth", MulDiv(window_.width(), 96, ppi_));
   const int storedHeight = settings.ReadInteger(u"FormHeight", MulDiv(window_.height(), 96, ppi_));
-  FitTopPanelTo(MulDiv(storedWidth, ppi_, 96));
-  window_.resize(std::max(window_.minimumWidth(), MulDiv(storedWidth, ppi_, 96)),
-                 std::max(window_.minimumHeight(), MulDiv(storedHeight, ppi_, 96)));
-  FitToScreen();  // again once the window manager's frame is known (FitUntilFramed)
+  QSize size(std::max(window_.minimumWidth(), MulDiv(storedWidth, ppi_, 96)),
+             std::max(window_.minimumHeight(), MulDiv(storedHeight, ppi_, 96)));
+  // Bounded before the window takes it: a size past the screen would reach the window
+  // manager too, whose late answers to it could undo the fit.
+  if (const QScreen* shownOn = window_.screen()) size = size.boundedTo(shownOn->availableGeometry().size());
+  FitTopPanelTo(size.width());
+  window_.resize(size);
+  FitToScreen();  // the position, and again once the window manager's frame is known (FitUntilFramed)
 }
 
 // The whole frame within the screen's available area: a stored size larger than the
@@ -106,13 +111,28 @@ void TWindowFit::RestoreSize(TWindowSettings& settings) {
 bool TWindowFit::FitToScreen() {
   const QScreen* shownOn = window_.screen();
   if (shownOn == nullptr || window_.isMaximized() || window_.isFullScreen()) return true;
-  const QRect frame = window_.frameGeometry();
+  const QMargins margins = FrameMargins();
+  const QRect frame = ClientGeometry().marginsAdded(margins);
   const QRect fitted = FitFrameToScreen(frame, shownOn->availableGeometry());
   if (fitted == frame) return true;
-  FitTopPanelTo(window_.width() - (frame.width() - fitted.width()));
-  window_.resize(window_.size() - (frame.size() - fitted.size()));
-  window_.move(fitted.topLeft());
+  // The client's place inside the fitted frame: the same request however often it is
+  // made, so an answer of the window manager that comes late is fitted to the same end.
+  const QRect client = fitted.marginsRemoved(margins);
+  FitTopPanelTo(client.width());
+  window_.setGeometry(client);
   return false;
+}
+
+// The native window's own: the widget's copies follow them only once it has moved, and
+// its filter sees the native window's events first.
+QRect TWindowFit::ClientGeometry() const {
+  const QWindow* native = window_.windowHandle();
+  return native != nullptr ? native->geometry() : window_.geometry();
+}
+
+QMargins TWindowFit::FrameMargins() const {
+  const QWindow* native = window_.windowHandle();
+  return native != nullptr ? native->frameMargins() : QMargins();
 }
 
 void TWindowFit::FitUntilFramed() {
@@ -126,13 +146,14 @@ void TWindowFit::FitUntilFramed() {
 // keeps refusing the move is left alone after a few tries.
 bool TWindowFit::FollowFrame(const QObject* watched, const QEvent& event) {
   const QWindow* native = window_.windowHandle();
-  if (!fitUntilFramed_ || watched != native ||
-      !((event.type() == QEvent::Expose && native->isExposed()) || event.type() == QEvent::Move))
+  // Not before the window is first shown: until then the window manager is still putting
+  // its frame around it, and the place and margins it tells are those of the moment.
+  if (!fitUntilFramed_ || watched != native || !native->isExposed() ||
+      !(event.type() == QEvent::Expose || event.type() == QEvent::Move))
     return false;
-  constexpr int kFramedFitTries = 5;
+  constexpr int kFramedFitTries = 10;
   const bool fitted = FitToScreen();
-  if (window_.frameGeometry() != window_.geometry() && (fitted || ++framedFitTries_ >= kFramedFitTries))
-    fitUntilFramed_ = false;
+  if (fitted ? !FrameMargins().isNull() : ++framedFitTries_ >= kFramedFitTries) fitUntilFramed_ = false;
   return true;
 }
 

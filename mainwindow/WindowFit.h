@@ -6,7 +6,9 @@
 #pragma once
 
 class QEvent;
+class QMargins;
 class QObject;
+class QRect;
 class QWidget;
 
 namespace veltrum::mainwindow {
@@ -41,6 +43,8 @@ class TWindowFit {
 
  private:
   void KeepSidePaneWidth();
+  QRect ClientGeometry() const;
+  QMargins FrameMargins() const;
 
   QWidget& window_;
   TMainWindowControls& c_;
