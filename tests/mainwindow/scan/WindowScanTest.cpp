@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -55,6 +56,18 @@
 
 namespace veltrum::mainwindow {
 namespace {
+
+// The mounts of this mount namespace other than those under `point`. A namespace of its
+// own still holds copies of the mounts other processes had when it was made, and a folder
+// they remove takes its copy here away with it: a change of the table all the same.
+std::string OtherMounts(const std::string& point) {
+  std::ifstream table("/proc/self/mountinfo");
+  std::string others;
+  for (std::string line; std::getline(table, line);) {
+    if (line.find(point) == std::string::npos) others += line + '\n';
+  }
+  return others;
+}
 
 // While it lives, the calling thread (and every thread it starts) is held to file
 // permissions like any user: root's overrides of read and search permission are taken
@@ -310,12 +323,15 @@ TEST_F(WindowScanTest, AMountOrUnmountRebuildsTheDriveList) {
   for (const bool mounting : {true, false}) {
     SCOPED_TRACE(mounting);
     const int before = listed;
+    const std::string othersBefore = OtherMounts(point);
     ASSERT_EQ(mounting ? ::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") : ::umount(point.c_str()), 0)
         << std::strerror(errno);
     // Rebuilt once, a second after the change (later on a loaded machine).
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed != before; }, 20000)) << "not rebuilt";
     QTest::qWait(1200);  // a second rebuild would come now
-    EXPECT_EQ(listed, before + 1);
+    if (OtherMounts(point) == othersBefore) {
+      EXPECT_EQ(listed, before + 1);
+    }
   }
 }
 
