@@ -24,12 +24,19 @@
 #   - it names an operating-system header (the list below) outside platform/.
 # Outside platform/ a file may not call <cstdio>'s file functions either (fopen,
 # freopen, fdopen, popen, tmpfile, remove, rename, ...): like <fstream> they would pass
-# by OpenDataFile's regular-file check and FileReplace's crash-safe replacement.
+# by OpenDataFile's regular-file check and FileReplace's crash-safe replacement; nor
+# name the facilities that are calls or classes rather than headers (std::system,
+# mkstemp, mkdtemp, QProcess, QSaveFile, QFileSystemWatcher, QStorageInfo, QLockFile).
+# A public header (.h outside detail/) may not include a Qt module its library links
+# only privately, a platform/ one not <filesystem> or <fstream>; no file may include a
+# macro, whose header the check cannot see.
 #
 # The build may not link around the check: a target_link_libraries call on a library
-# anywhere (its DEPS and PRIVATE_DEPS are the links), and a library in another's
-# PRIVATE_DEPS (a link between libraries is public, so the layers table holds it), are
-# refused. The top-level CMakeLists.txt adds the subsystems "from the bottom layer up"
+# anywhere (its DEPS and PRIVATE_DEPS are the links), a folder's link_libraries or
+# include_directories, an include path given to a library other than a system
+# package's own, a plain add_library in a library folder, a library in another's
+# PRIVATE_DEPS (a link between libraries is public, so the layers table holds it), and a
+# DEPS word that is no library, Qt module or listed system library, are refused. The top-level CMakeLists.txt adds the subsystems "from the bottom layer up"
 # (VELTRUM_SUBSYSTEMS): a subsystem listed before one it links is refused.
 #
 # The table's rows list each library bottom-up with what it links; the check fails when
@@ -94,6 +101,24 @@ declare -A qt_module_needs=(
 # remove( with one argument only, since std::remove(first, last, value) is the algorithm.
 readonly stdio_file_call='(^|[^[:alnum:]_.>:])(std::|::)?((fopen|fopen64|freopen|freopen64|fdopen|popen|tmpfile|tmpfile64|tmpnam|tempnam|rename|renameat)[[:space:]]*\(|remove[[:space:]]*\(([^,()]|\([^()]*\))*\))'
 
+# What a library may name in DEPS or PRIVATE_DEPS besides the libraries and Qt's modules:
+# the system libraries platform/ stands in front of. Any other word (a plain add_library
+# target, a path, a linker flag) would be a link the layers table cannot see.
+readonly system_libraries=' PkgConfig::LIBUDEV ${CMAKE_DL_LIBS} '
+
+# Operating-system facilities that are classes or calls rather than headers: starting a
+# program (std::system, QProcess), making temporary files and folders (mkstemp, mkdtemp:
+# platform/ names them so the program knows its own), replacing a file (QSaveFile passes
+# by FileReplace's owner, mode and link rules), watching folders (QFileSystemWatcher:
+# the monitors' inotify), asking the mounts (QStorageInfo: the drive table) and locking
+# (QLockFile: the flock lock file).
+readonly os_facility_call='(^|[^[:alnum:]_.>:])(std::|::)?(system|mkstemp|mkostemp|mkstemps|mkdtemp)[[:space:]]*\('
+readonly os_facility_class='(^|[^[:alnum:]_])(QProcess|QSaveFile|QFileSystemWatcher|QStorageInfo|QLockFile)([^[:alnum:]_]|$)'
+
+# Standard-library headers a platform/ header may not lend its includers: the file
+# access platform/ exists to keep behind its own functions.
+declare -A unlent_std_headers=([filesystem]=1 [fstream]=1)
+
 # What the build says, filled by read_libraries for one tree. Lists are words with a
 # space on each side, so " x " finds a member.
 declare -A library_folder=()   # target -> folder it is built in
@@ -104,6 +129,7 @@ declare -A library_private=()  # target -> PRIVATE_DEPS, as written
 declare -A private_qt=()       # target -> Qt modules in PRIVATE_DEPS and what they need
 declare -A library_list=()     # target -> the CMakeLists.txt that builds it
 declare -A lent_headers=()     # header-library target -> the headers it offers
+declare -A foreign_deps=()     # target -> DEPS/PRIVATE_DEPS words that are no library, Qt or system library
 declare -A reach=()            # target -> targets linked directly or transitively
 declare -A links_qt=()         # target -> Qt modules its files may use: DEPS, links', needs
 library_order=()
@@ -115,6 +141,7 @@ read_libraries() {
   local call_pattern='(^|[^A-Za-z0-9_])(veltrum_library|veltrum_header_library)\(([^)]*)\)'
   library_folder=() folder_library=() library_links=() library_qt=() library_list=()
   library_private=() private_qt=() lent_headers=() reach=() links_qt=() library_order=()
+  foreign_deps=()
   local -A raw_deps=()
   local -a tops=() lists=() lines=() tokens=()
   for top in "$root"/*/; do
@@ -160,11 +187,20 @@ read_libraries() {
   done
   for target in "${library_order[@]}"; do
     library_links[$target]=" " library_qt[$target]=" " private_qt[$target]=" "
+    foreign_deps[$target]=" "
     for token in ${raw_deps[$target]}; do
       if [[ -n ${library_folder[$token]:-} ]]; then
         library_links[$target]+="$token "
       elif [[ $token == Qt6::* || $token == Qt::* ]]; then
         library_qt[$target]+="${token#*::} "
+      elif [[ $system_libraries != *" $token "* ]]; then
+        foreign_deps[$target]+="$token "
+      fi
+    done
+    for token in ${library_private[$target]}; do
+      if [[ -z ${library_folder[$token]:-} && $token != Qt6::* && $token != Qt::* &&
+            $system_libraries != *" $token "* ]]; then
+        foreign_deps[$target]+="$token "
       fi
     done
     for token in ${library_private[$target]}; do
@@ -309,22 +345,35 @@ include_reasons() {
     fi
     return 0
   fi
+  local public=
+  if [[ $file == *.h && $file != */detail/* ]]; then public=1; fi
   if [[ $target =~ $qt_header ]]; then
-    qt_reasons "$from" "$target"
+    qt_reasons "$from" "$target" "$public"
   fi
-  if [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] &&
-     [[ $target =~ $os_header_folder || -n ${os_headers[$target]:-} ]]; then
-    reasons+=("operating-system header outside platform/: call a platform/ function instead")
+  if [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]]; then
+    if [[ $target =~ $os_header_folder || -n ${os_headers[$target]:-} ]]; then
+      reasons+=("operating-system header outside platform/: call a platform/ function instead")
+    elif [[ ${target##*/} =~ ^$os_facility_class ]]; then
+      reasons+=("operating-system facility outside platform/: call a platform/ function instead")
+    fi
+  elif [[ -n $public && -n ${unlent_std_headers[$target]:-} ]]; then
+    reasons+=("a platform/ header lends <$target> to every includer: include it in the source")
   fi
   return 0
 }
 
-# Adds to `reasons` why library FROM may not include the Qt header HEADER.
+# Adds to `reasons` why library FROM may not include the Qt header HEADER; in a PUBLIC
+# header the modules the library links privately are not lent: its includers lack them.
 qt_reasons() {
-  local from=$1 header=$2 module allowed=" " found
-  for module in ${links_qt[$from]} ${private_qt[$from]}; do
+  local from=$1 header=$2 public=${3:-} module allowed=" " found
+  for module in ${links_qt[$from]}; do
     [[ $allowed == *" $module "* ]] || allowed+="$module "
   done
+  if [[ -z $public ]]; then
+    for module in ${private_qt[$from]}; do
+      [[ $allowed == *" $module "* ]] || allowed+="$module "
+    done
+  fi
   if [[ $allowed == " " ]]; then
     reasons+=("Qt header, and ${library_folder[$from]}/ links no Qt")
     return
@@ -338,7 +387,11 @@ qt_reasons() {
   if [[ -z $found ]]; then
     local holders linked
     holders=$(listed "$header_modules" none) linked=$(listed "$allowed" none)
-    reasons+=("Qt ${holders// /, } header, and ${library_folder[$from]}/ links Qt ${linked// /, } only")
+    if [[ -n $public && ${private_qt[$from]} != " " ]]; then
+      reasons+=("Qt ${holders// /, } header in a public header, and ${library_folder[$from]}/ lends Qt ${linked// /, } only (its private links stay in its sources)")
+    else
+      reasons+=("Qt ${holders// /, } header, and ${library_folder[$from]}/ links Qt ${linked// /, } only")
+    fi
   fi
 }
 
@@ -480,39 +533,80 @@ check_lists() {
   return $status
 }
 
-# Reports links made around the libraries' calls: target_link_libraries (or a folder's
-# link_libraries) on a library, and a library among another's PRIVATE_DEPS.
+# Sets `call` to the text of the CMake call that begins at line NUMBER of FILE, up to its
+# closing parenthesis, comments left out.
+call_text() {
+  local line
+  call=
+  while IFS= read -r line; do
+    call+=" ${line%%#*}"
+    [[ $call != *")"* ]] || break
+  done < <(tail -n +"$2" "$1")
+  call=${call%%")"*}
+}
+
+# Reports links and include paths made around the libraries' calls: target_link_libraries
+# (or a folder's link_libraries) on a library; an include path given to a library or a
+# folder (target_include_directories, include_directories), except a system package's
+# own (${NAME_INCLUDE_DIRS}), since a path into the repository would make headers of
+# other libraries reachable by a short name; a plain add_library in a library folder,
+# which the table does not see; a library among another's PRIVATE_DEPS; and a DEPS or
+# PRIVATE_DEPS word that is no library, Qt module or listed system library.
 check_links() {
-  local root=$1 status=0 hit file number text target token
-  local call='(^|[^[:alnum:]_])(target_link_libraries|link_libraries)[[:space:]]*\([[:space:]]*([A-Za-z0-9_.:-]*)'
-  local -a tops=()
+  local root=$1 status=0 hit file number text target token kind argument call
+  local pattern='(^|[^[:alnum:]_])(target_link_libraries|link_libraries|target_include_directories|include_directories|add_library)[[:space:]]*\([[:space:]]*([A-Za-z0-9_.:${}-]*)'
+  local -a tops=() arguments=()
   for target in "$root"/*/; do
     [[ -f $target/CMakeCache.txt ]] || tops+=("${target%/}")
   done
   while IFS= read -r hit; do
     read_hit "$root" "$hit"
     text=${text%%#*}
-    [[ $text =~ $call ]] || continue
-    target=${BASH_REMATCH[3]}
-    if [[ ${BASH_REMATCH[2]} == link_libraries ]]; then
-      owner_of "$file"
-      [[ -n $owner ]] || continue
-      echo "$file:$number: link_libraries: links every target of the folder; list a library's links in its veltrum_library call"
-    elif [[ -n $target && -n ${library_folder[$target]:-} ]]; then
-      echo "$file:$number: target_link_libraries($target ...): a link the layers table does not see;" \
-           "list it in the veltrum_library call (DEPS, or PRIVATE_DEPS for a link of its own)"
-    else
-      continue
-    fi
+    [[ $text =~ $pattern ]] || continue
+    kind=${BASH_REMATCH[2]} target=${BASH_REMATCH[3]}
+    owner_of "$file"
+    case $kind in
+      link_libraries)
+        [[ -n $owner ]] || continue
+        echo "$file:$number: link_libraries: links every target of the folder; list a library's links in its veltrum_library call" ;;
+      include_directories)
+        [[ -n $owner ]] || continue
+        echo "$file:$number: include_directories: an include path for every target of the folder;" \
+             "headers are named from the repository root, and a library reaches another's by a link" ;;
+      add_library)
+        [[ -n $owner ]] || continue
+        echo "$file:$number: add_library($target ...): a library the layers table does not see; build it with veltrum_library" ;;
+      target_link_libraries)
+        [[ -n $target && -n ${library_folder[$target]:-} ]] || continue
+        echo "$file:$number: target_link_libraries($target ...): a link the layers table does not see;" \
+             "list it in the veltrum_library call (DEPS, or PRIVATE_DEPS for a link of its own)" ;;
+      target_include_directories)
+        [[ -n $target && -n ${library_folder[$target]:-} ]] || continue
+        call_text "$root/$file" "$number"
+        read -ra arguments <<<"${call#*(}"
+        local foreign=
+        for argument in "${arguments[@]:1}"; do
+          [[ $argument =~ ^(PRIVATE|PUBLIC|INTERFACE|SYSTEM|BEFORE|AFTER)$ || $argument =~ ^\$\{[A-Z0-9_]+_INCLUDE_DIRS\}$ ]] ||
+            foreign+=" $argument"
+        done
+        [[ -n $foreign ]] || continue
+        echo "$file:$number: target_include_directories($target ...):${foreign}: an include path around the layers;" \
+             "headers are named from the repository root, and a library reaches another's by a link" ;;
+    esac
     status=1
-  done < <(grep -rnE --include=CMakeLists.txt --include='*.cmake' 'link_libraries' "$root/CMakeLists.txt" \
-             "${tops[@]}" 2>/dev/null || true)
+  done < <(grep -rnE --include=CMakeLists.txt --include='*.cmake' 'link_libraries|include_directories|add_library' \
+             "$root/CMakeLists.txt" "${tops[@]}" 2>/dev/null || true)
   for target in "${library_order[@]}"; do
     for token in ${library_private[$target]}; do
       if [[ -n ${library_folder[$token]:-} ]]; then
         echo "${library_list[$target]}: $target has $token in PRIVATE_DEPS: a link between libraries is public (DEPS)"
         status=1
       fi
+    done
+    for token in ${foreign_deps[$target]}; do
+      echo "${library_list[$target]}: $target links $token, which is no library, Qt module or system library" \
+           "this check lists (system_libraries in scripts/check-layers.sh)"
+      status=1
     done
   done
   return $status
@@ -555,6 +649,7 @@ check_subsystem_order() {
 check_tree() {
   local root=$1 failures=0 line file number text delim name from joined
   local include='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^">]+)[">]'
+  local macro_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[^<"[:space:]]'
   owner_cache=() qt_header_cache=()
   read_libraries "$root"
   check_table "$root" || failures=$((failures + 1))
@@ -569,13 +664,25 @@ check_tree() {
     read_hit "$root" "$line"
     owner_of "$file"
     from=$owner
+    if [[ $text =~ $macro_include ]]; then
+      echo "$file:$number: #include by a macro: the check cannot see what it names; name the header"
+      failures=$((failures + 1))
+      continue
+    fi
     if [[ ! $text =~ $include ]]; then
       strip_comment "$text"
-      [[ $code =~ $stdio_file_call ]] || continue
-      name=${BASH_REMATCH[3]%%[[:space:](]*}
       [[ ${library_folder[$from]} != platform && ${library_folder[$from]} != platform/* ]] || continue
-      echo "$file:$number: $name(): file call outside platform/: open data files through" \
-           "platform::OpenDataFile, replace kept files through platform/FileReplace.h"
+      if [[ $code =~ $stdio_file_call ]]; then
+        name=${BASH_REMATCH[3]%%[[:space:](]*}
+        echo "$file:$number: $name(): file call outside platform/: open data files through" \
+             "platform::OpenDataFile, replace kept files through platform/FileReplace.h"
+      elif [[ $code =~ $os_facility_call ]]; then
+        echo "$file:$number: ${BASH_REMATCH[3]}(): operating-system facility outside platform/: call a platform/ function instead"
+      elif [[ $code =~ $os_facility_class ]]; then
+        echo "$file:$number: ${BASH_REMATCH[2]}: operating-system facility outside platform/: call a platform/ function instead"
+      else
+        continue
+      fi
       failures=$((failures + 1))
       continue
     fi
@@ -590,7 +697,8 @@ check_tree() {
     fi
   done < <(((${#folders[@]} == 0)) ||
              grep -rnIE --exclude=CMakeLists.txt --exclude='*.cmake' --exclude='*.md' \
-               -e '^[[:space:]]*#[[:space:]]*include' -e "$stdio_file_call" "${folders[@]/#/$root/}")
+               -e '^[[:space:]]*#[[:space:]]*include' -e "$stdio_file_call" -e "$os_facility_call" \
+               -e "$os_facility_class" "${folders[@]/#/$root/}")
   if ((failures > 0)); then
     echo "check-layers: the layering is broken (lines above)" >&2
     return 1
@@ -606,7 +714,8 @@ write_sound_tree() {
   put CMakeLists.txt 'project(Tree)' '# Bottom layer up.' 'set(VELTRUM_SUBSYSTEMS platform scan' '    storage mainwindow)' \
     'target_link_libraries(tool PRIVATE veltrum_scan)  # a program may link a library'
   put bench/CMakeLists.txt 'target_link_libraries(scan_bench PRIVATE veltrum_scan)'
-  put platform/CMakeLists.txt 'veltrum_library(veltrum_platform PRIVATE_DEPS PkgConfig::LIBUDEV ${CMAKE_DL_LIBS})  # no Qt'
+  put platform/CMakeLists.txt 'veltrum_library(veltrum_platform PRIVATE_DEPS PkgConfig::LIBUDEV ${CMAKE_DL_LIBS})  # no Qt' \
+    'target_include_directories(veltrum_platform PRIVATE ${LIBMTP_INCLUDE_DIRS})  # a system package'
   put platform/toolkit/CMakeLists.txt \
     'veltrum_header_library(veltrum_form_interface HEADERS FormInterface.h DEPS Qt6::Core)' \
     'veltrum_library(veltrum_toolkit DEPS veltrum_platform veltrum_form_interface Qt6::Widgets' '  PRIVATE_DEPS Qt6::DBus)'
@@ -627,13 +736,17 @@ write_sound_tree() {
     '| `mainwindow/` | `mainwindow/export/`, `platform/toolkit/` | Widgets | |' \
     '' 'Prose after the table.'
   put platform/Files.cpp '#include "platform/Files.h"' '#include <unistd.h>' '#include <sys/stat.h>' \
-    'FILE* file = std::fopen(path, "r");' 'std::remove(path.c_str());'
+    '#include <filesystem>' 'FILE* file = std::fopen(path, "r");' 'std::remove(path.c_str());' \
+    'const int fd = mkstemp(name);' 'std::system(command);'
   put platform/toolkit/Canvas.cpp '#include "platform/Files.h"' '#include <QWidget>' '#include <ctime>' \
-    '#include <QDBusConnection>'
+    '#include <QDBusConnection>' '#include <QProcess>' 'QProcess process;'
+  put platform/toolkit/Canvas.h '#pragma once' '#include <QWidget>'
+  put platform/Files.h '#pragma once' '#include <cstdio>'
   put platform/toolkit/FormInterface.h '#include <QObject>'
   put scan/Scan.cpp '#include "scan/Scan.h"' '#include "scan/detail/Pool.h"' '#include "platform/Files.h"' \
     '#include <cstdint>' '#include <immintrin.h>' '  // std::fopen(path, "r") is not called here' \
     'list.erase(std::remove(list.begin(), list.end(), x), list.end());' 'std::fflush(stdout);' \
+    'catch (const std::system_error& e) {}' 'const auto locale = QLocale::system();' 'file_system(x); item.system();' \
     'QFile::remove(name); file.remove(); item->rename(name);'
   put scan/detail/Table.inc '#include "scan/detail/Pool.h"'
   put scan/detail/Pool.cpp '#include "scan/detail/Pool.h"'
@@ -719,13 +832,29 @@ self_test() {
     [qt-other-module-lower-case]='Qt Widgets header, and storage/utils/|plant storage/utils/Utils.cpp "#include <qdrawutil.h>"'
     [qt-private-module-not-lent]='Qt DBus header, and mainwindow/ links Qt|plant mainwindow/Main.cpp "#include <QDBusConnection>"'
     [include-in-any-file]='scan/ does not link mainwindow/|plant scan/detail/Table.inc "#include \"mainwindow/Main.h\""'
-    [stdio-open]='scan/Scan.cpp:10: fopen(): file call outside platform/|plant scan/Scan.cpp "  FILE* f = std::fopen(path.c_str(), \"rb\");"'
+    [stdio-open]='scan/Scan.cpp:13: fopen(): file call outside platform/|plant scan/Scan.cpp "  FILE* f = std::fopen(path.c_str(), \"rb\");"'
     [stdio-remove]='remove(): file call outside platform/|plant mainwindow/Main.cpp "if (::remove(name.c_str()) != 0) return;"'
     [stdio-rename]='rename(): file call outside platform/|plant storage/Store.cpp "std::rename(from, to);"'
     [stdio-popen]='popen(): file call outside platform/|plant mainwindow/export/Csv.cpp "auto* pipe = popen(command, \"r\");"'
     [link-call]='scan/CMakeLists.txt:2: target_link_libraries(veltrum_scan ...)|plant scan/CMakeLists.txt "target_link_libraries(veltrum_scan PRIVATE Qt6::Core)"'
     [link-call-elsewhere]='bench/CMakeLists.txt:2: target_link_libraries(veltrum_platform ...)|plant bench/CMakeLists.txt "target_link_libraries(veltrum_platform PUBLIC dl)"'
     [link-libraries]='storage/CMakeLists.txt:5: link_libraries|plant storage/CMakeLists.txt "link_libraries(Qt6::Widgets)"'
+    [include-path-library]='target_include_directories(veltrum_scan ...): ../mainwindow: an include path around the layers|plant scan/CMakeLists.txt "target_include_directories(veltrum_scan PUBLIC ../mainwindow)"'
+    [include-path-next-line]='target_include_directories(veltrum_storage ...): ..: an include path around the layers|plant storage/CMakeLists.txt "target_include_directories(veltrum_storage${nl}  PRIVATE ..)"'
+    [include-path-folder]='storage/CMakeLists.txt:5: include_directories: an include path|plant storage/CMakeLists.txt "include_directories(../scan)"'
+    [plain-add-library]='scan/CMakeLists.txt:2: add_library(scan_helpers ...)|plant scan/CMakeLists.txt "add_library(scan_helpers STATIC Helpers.cpp)"'
+    [foreign-dependency]='veltrum_scan links scan_helpers, which is no library|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform scan_helpers)"'
+    [public-header-lends-private-qt]='Qt DBus header in a public header, and platform/toolkit/ lends Qt|plant platform/toolkit/Canvas.h "#include <QDBusConnection>"'
+    [platform-header-lends-filesystem]='platform/Files.h:3: #include <filesystem>: a platform/ header lends <filesystem>|plant platform/Files.h "#include <filesystem>"'
+    [macro-include]='scan/Scan.cpp:13: #include by a macro|plant scan/Scan.cpp "#include SCAN_CONFIG_HEADER"'
+    [os-process]='mainwindow/Main.cpp:7: system(): operating-system facility outside platform/|plant mainwindow/Main.cpp "  std::system(command.c_str());"'
+    [os-temporary-file]='mkstemp(): operating-system facility outside platform/|plant scan/Scan.cpp "  const int fd = mkstemp(name);"'
+    [os-temporary-folder]='mkdtemp(): operating-system facility outside platform/|plant storage/Store.cpp "  char* made = ::mkdtemp(name);"'
+    [os-facility-class]='QSaveFile: operating-system facility outside platform/|plant mainwindow/export/Csv.cpp "  QSaveFile file(path);"'
+    [os-facility-include]='#include <QFileSystemWatcher>: operating-system facility outside platform/|plant mainwindow/Main.cpp "#include <QFileSystemWatcher>"'
+    [os-facility-lock]='QLockFile: operating-system facility|plant storage/Store.cpp "  QLockFile lock(path + \".lock\");"'
+    [os-facility-mounts]='QStorageInfo: operating-system facility|plant mainwindow/Main.cpp "  const QStorageInfo volume(path);"'
+    [os-facility-process]='QProcess: operating-system facility|plant mainwindow/Main.cpp "  QProcess::startDetached(program, arguments);"'
     [private-library-link]='veltrum_scan has veltrum_storage_utils in PRIVATE_DEPS|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS veltrum_storage_utils)" && swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}veltrum_storage_utils${bq} |"'
     [private-link-not-in-table]='scan/ links privately Qt6::DBus in scan/CMakeLists.txt, the table says nothing|swap scan/CMakeLists.txt "$scan_deps" "DEPS veltrum_platform PRIVATE_DEPS Qt6::DBus)"'
     [table-private-link-not-built]='scan/ links privately nothing in scan/CMakeLists.txt, the table says Qt6::DBus|swap docs/ARCHITECTURE.md "$scan_row" "| ${bq}scan/${bq} | ${bq}platform/${bq} | | ${bq}Qt6::DBus${bq} |"'

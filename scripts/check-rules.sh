@@ -36,43 +36,50 @@ also() { rule_more[$1]+="$2"$'\n'; }
 # The system's text for an errno value: strerror is not thread-safe, and the scan
 # threads and the window report errors at once.
 rule errno-text platform/ErrorText.cpp \
-  '(^|[^[:alnum:]_])(strerror(_r|_l)?|perror)[[:space:]]*\(' \
+  '(^|[^[:alnum:]_])(strerror(_r|_l)?|perror)[[:space:]]*\(|(generic|system)_category\(\)[[:space:]]*\.[[:space:]]*message' \
   'return std::strerror(errno);' \
   'call platform::ErrorText'
+also errno-text 'return std::generic_category().message(e);'
 
 # ASCII letters and their case: a letter range written out, or the C library's
 # classification and case calls, which follow the locale.
 rule ascii-case platform/AsciiText.h \
-  "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|(u8|u|U|L)?'[zZ]'[[:space:]]*>=|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(" \
+  "<=[[:space:]]*(u8|u|U|L)?'[zZ]'|(u8|u|U|L)?'[zZ]'[[:space:]]*>=|Char\\('[zZ]'\\)|(^|[^[:alnum:]_.>])(std::)?(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))[[:space:]]*\\(|::(to(upper|lower)|tow(upper|lower)|isw?(upper|lower|alpha|alnum))([^[:alnum:]_]|$)" \
   "if (c >= u'a' && c <= u'z') c -= 32;" \
   'use platform/AsciiText.h (AsciiUpper, UpperAscii, EqualsIgnoringAsciiCase, IsAsciiLetter, ...)'
 also ascii-case "const bool lower = 'a' <= c && 'z' >= c;"
+also ascii-case "std::transform(name.begin(), name.end(), name.begin(), ::tolower);"
 
 # A path's last part and the folder before it: a cut at the last "/", or Qt's section
 # counted from the end.
 rule path-parts platform/PathParts.h \
-  "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)|section\\([[:space:]]*((u8|u|U|L)?'/'|\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*,[[:space:]]*-" \
+  "(rfind|find_last_of|lastIndexOf)\\([[:space:]]*((u8|u|U|L)?'/'|(u8|u)?\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*\\)|section\\([[:space:]]*((u8|u|U|L)?'/'|\"/\"|(QLatin1Char|QChar|Char)\\('/'\\)|PathDelim|QDir::separator\\(\\))[[:space:]]*,[[:space:]]*-|(strrchr|memrchr|wcsrchr)[[:space:]]*\\([^)]*((u8|u|U|L)?'/'|PathDelim)|QFileInfo[[:space:]]*\\(.*\\)\\.(fileName|path)[[:space:]]*\\(\\)" \
   "const auto slash = path.rfind('/');" \
   'use platform/PathParts.h (LastPartOf, FolderOf, FolderWithSlash)'
 also path-parts "const QString name = path.section('/', -1);"
+also path-parts "const char* name = strrchr(path, '/');"
+also path-parts "const QString name = QFileInfo(path).fileName();"
 
 # The calendar: the leap-year rule and the era arithmetic between dates and day counts.
 rule calendar platform/DayCount.h \
-  '%[[:space:]]*400([^0-9]|$)|146097' \
+  '%[[:space:]]*400([^0-9]|$)|146097|31[[:space:]]*,[[:space:]]*2[89][[:space:]]*,[[:space:]]*31' \
   'const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;' \
   'use platform/DayCount.h (IsCalendarDate, DaysFromCivil, CivilFromDays)'
+also calendar 'static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};'
 
 # Day zero of a day count, 1899-12-30: the count of the Unix epoch, and the Qt date.
 rule day-zero 'platform/DayCount.h storage/utils/DayCountDateTime.cpp' \
-  '25569|1899[[:space:]]*,[[:space:]]*12[[:space:]]*,[[:space:]]*30' \
+  '25569|2415019|1899[[:space:]]*,[[:space:]]*12[[:space:]]*,[[:space:]]*30' \
   'const QDate zero(1899, 12, 30);' \
   'use platform::kUnixEpochDay, or storage/utils/DayCountDateTime.h for Qt dates'
+also day-zero 'const QDate zero = QDate::fromJulianDay(2415019);'
 
 # The temporary-files folder: $TMPDIR when it is an absolute path, else /tmp.
 rule temp-folder platform/Folders.cpp \
-  'TMPDIR|QDir::tempPath|QStandardPaths::TempLocation|QTemporary(Dir|File)|"/tmp"|P_tmpdir|(^|[^[:alnum:]_])(tmpnam|tempnam)[[:space:]]*\(' \
+  'TMPDIR|temp_directory_path|QDir::tempPath|QStandardPaths::TempLocation|QTemporary(Dir|File)|"/tmp"|P_tmpdir|(^|[^[:alnum:]_])(tmpnam|tempnam)[[:space:]]*\(' \
   'const QString temp = QDir::tempPath();' \
   'call platform::TemporaryFolder'
+also temp-folder 'const auto folder = std::filesystem::temp_directory_path();'
 
 # The question before a save replaces a file.
 rule overwrite-question mainwindow/MessageDialogs.cpp \
@@ -89,16 +96,18 @@ rule path-bytes platform/toolkit/NativePath.h \
 
 # How long an extension may be to name a file type.
 rule extension-length platform/PathParts.h \
-  'bool[[:space:]]+[[:alnum:]_]*(ValidExt|ExtLength)[[:alnum:]_]*[[:space:]]*\(|(Ext|Key)[[:alnum:]_]*[[:space:]]*=[[:space:]]*1[56]([^0-9]|$)' \
+  'bool[[:space:]]+[[:alnum:]_]*(ValidExt|ExtLength)[[:alnum:]_]*[[:space:]]*\(|(Ext|Key)[[:alnum:]_]*[[:space:]]*=[[:space:]]*1[56]([^0-9]|$)|(ext|Ext|suffix|Suffix)[[:alnum:]_]*(\(\))?\.(size|length)\(\)[[:space:]]*(<|<=|>|>=)[[:space:]]*1[56]([^0-9]|$)' \
   'bool ValidExt(const QString& ext) { return !ext.isEmpty() && ext.size() < 16; }' \
   'call platform::IsValidExtLength'
+also extension-length 'if (!ext.isEmpty() && ext.size() <= 15) return ext;'
 
 # Qt's change events turned into a control's change operations: the control bases and
 # the tree-grid share one dispatcher.
 rule change-events platform/toolkit/ChangeEvents.cpp \
-  'case[[:space:]]+QEvent::(EnabledChange|FontChange|PaletteChange|WindowTitleChange|StyleChange|ThemeChange|LayoutDirectionChange)' \
+  '(case[[:space:]]+|==[[:space:]]*)QEvent::(EnabledChange|FontChange|PaletteChange|WindowTitleChange|StyleChange|ThemeChange|LayoutDirectionChange)' \
   'case QEvent::FontChange:' \
   'call toolkit::DispatchChange (platform/toolkit/ChangeEvents.h)'
+also change-events 'if (event->type() == QEvent::FontChange) Relayout();'
 
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).

@@ -113,18 +113,18 @@ QString TcpColorList::HintText(int index) const {
 void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) {
   if (Colors.empty() || index < 0) return;
   const QPalette& colours = palette();
-  auto system = [&](TColor colour) { return toolkit::ToQColor(colour, &colours); };
+  auto themed = [&](TColor colour) { return toolkit::ToQColor(colour, &colours); };
   painter.save();
-  painter.fillRect(rect, system(selected ? toolkit::clHighlight : toolkit::clBtnFace));
-  painter.setPen(system(toolkit::clWindow));
+  painter.fillRect(rect, themed(selected ? toolkit::clHighlight : toolkit::clBtnFace));
+  painter.setPen(themed(toolkit::clWindow));
   painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
 
   const TColor value = index < ColorCount() ? Colors[static_cast<std::size_t>(index)].value : toolkit::clBlack;
   QRect swatch(QPoint(rect.left() + 6, rect.top() + 6),
                QPoint(rect.left() + FItemHeight - 7, rect.top() + FItemHeight - 7));
   if (selected) {
-    painter.setPen(system(toolkit::clBackground));
-    painter.setBrush(system(toolkit::clWindow));
+    painter.setPen(themed(toolkit::clBackground));
+    painter.setBrush(themed(toolkit::clWindow));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     swatch.adjust(2, 2, -2, -2);
     painter.fillRect(swatch, toolkit::ToQColor(BlendColors(value, toolkit::clBlack, 75)));
@@ -145,7 +145,7 @@ void TcpColorList::DrawItem(QPainter& painter, int index, const QRect& rect, boo
   QString text = item(index) ? item(index)->text() : QString();
   if (OnDrawCaption) OnDrawCaption(this, index, font, text, selected);
   painter.setFont(font);
-  painter.setPen(system(toolkit::clWindowText));
+  painter.setPen(themed(toolkit::clWindowText));
   const int textHeight = QFontMetrics(font).height();
   const int d = (FItemHeight - textHeight) / 2;
   const QRect textRect(QPoint(rect.left() + FItemHeight, rect.top() + d), QPoint(rect.right(), rect.bottom() - d));
