@@ -5,8 +5,33 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <string>
+
+#include "platform/DebugLog.h"
 
 namespace veltrum::dragdrop {
+namespace {
+
+// Writes to the debug log what a drag step was doing when it failed and why: the source
+// of the drag only learns E_UNEXPECTED. Called from a catch block, where `throw;` finds
+// the exception being handled.
+void LogFailedStep(const char* step) noexcept {
+  try {
+    std::string reason = "an exception of unknown type";
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      reason = error.what();
+    } catch (...) {
+    }
+    platform::DebugLog(std::string("Drop target: ") + step + " failed: " + reason);
+  } catch (...) {
+    platform::DebugLog(step);  // no memory for the whole line: the step at least
+  }
+}
+
+}  // namespace
 
 TShiftState KeyStateToShiftState(std::uint32_t keyState) {
   TShiftState shift = 0;
@@ -163,6 +188,7 @@ HRESULT TCustomDropTarget::DragEnter(const IDataObjectPtr& dataObject, std::uint
     }
     return S_OK;
   } catch (...) {
+    LogFailedStep("drag enter");
     dataObject_.reset();
     effect = DROPEFFECT_NONE;
     return E_UNEXPECTED;
@@ -199,6 +225,7 @@ HRESULT TCustomDropTarget::DragOver(std::uint32_t keyState, TPoint point, std::u
     lastPoint_ = client;
     return result;
   } catch (...) {
+    LogFailedStep("drag over");
     dataObject_.reset();
     effect = DROPEFFECT_NONE;
     return E_UNEXPECTED;
@@ -216,6 +243,7 @@ HRESULT TCustomDropTarget::DragLeave() {
     target_ = nullptr;
     return S_OK;
   } catch (...) {
+    LogFailedStep("drag leave");
     target_ = nullptr;
     dataObject_.reset();
     return E_UNEXPECTED;
@@ -237,6 +265,7 @@ HRESULT TCustomDropTarget::Drop(const IDataObjectPtr&, std::uint32_t keyState, T
       if (!haveData) effect = DROPEFFECT_NONE;
       else if (!isAsync_) DeliverDrop(*dataObject_, shift, client, effect);
     } catch (...) {
+      LogFailedStep("drop");
       effect = DROPEFFECT_NONE;
       result = E_UNEXPECTED;
     }
@@ -245,6 +274,7 @@ HRESULT TCustomDropTarget::Drop(const IDataObjectPtr&, std::uint32_t keyState, T
     try {
       ClearDropData();
     } catch (...) {
+      LogFailedStep("clearing the dropped data");
     }
     dataObject_.reset();
     target_ = nullptr;

@@ -39,8 +39,10 @@ void TFileAssociationDetails::AddExtension(const QString& extension) {
 }
 
 int TFileAssociationDetails::IndexOf(const QString& extension) const {
+  // Types compare by ASCII case, as the file-type table groups them.
+  const QString upper = QString::fromStdU16String(platform::UpperAscii(extension.toStdU16String()));
   for (qsizetype i = 0; i < FExtensions.size(); ++i) {
-    if (FExtensions[i].compare(extension, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    if (FExtensions[i] == upper) return static_cast<int>(i);
   }
   return -1;
 }

@@ -35,7 +35,7 @@ class TFileAssociationDetails {
   void AddExtension(const QString& extension);
   // Fetches every queued extension.
   void GetFileIconsAndDescriptions();
-  // The position of an extension (any case), or -1.
+  // The position of an extension (any ASCII case), or -1.
   int IndexOf(const QString& extension) const;
   // Whether entry index has been fetched.
   bool Fetched(int index) const { return index >= 0 && index < static_cast<int>(FDescriptions.size()); }

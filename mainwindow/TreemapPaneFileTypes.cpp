@@ -295,14 +295,9 @@ void TTreemapPane::selectFilesOfChosenType() {
 // folder holds one itself.
 void TTreemapPane::SelectFilesOfType(const QString& ext) {
   TTreeGridView& tree = *c_.vst;
-  const auto matches = [&ext](const scan::TMFT_RECORD& record) {
-    if (scan::IsFolder(record)) return false;
-    const std::u16string_view name = scan::RecordName(record);
-    const std::size_t dot = name.rfind(u'.');
-    if (dot == std::u16string_view::npos) return false;
-    const QString own = QString::fromRawData(reinterpret_cast<const QChar*>(name.data() + dot),
-                                             static_cast<qsizetype>(name.size() - dot));
-    return own.compare(ext, Qt::CaseInsensitive) == 0;
+  const std::u16string key = platform::LowerAscii(ext.toStdU16String());
+  const auto matches = [&key](const scan::TMFT_RECORD& record) {
+    return !scan::IsFolder(record) && !key.empty() && platform::TypeExtensionKey(scan::RecordName(record)) == key;
   };
   std::unordered_set<const scan::TMFT_RECORD*> holding, holdingDirectly;
   std::vector<scan::PMFT_RECORD> records;

@@ -21,14 +21,6 @@ constexpr toolkit::TColor kNotReadColor = 0x0058B8, kNotReadDarkColor = 0x40A8FF
 enum SmallImage { kSmallFolder = 0, kSmallGroup = 1, kSmallDrive = 2 };
 enum LargeImage { kLargeFolder = 0, kLargeSystem = 1, kLargeDrive = 4 };
 
-// The extension in upper case; empty when the name has none or one too long to be a type.
-QString UpperExtension(const scan::TMFT_RECORD& record) {
-  const std::u16string_view name = scan::RecordName(record);
-  const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(name.substr(dot))) return {};
-  const std::u16string_view ext = name.substr(dot);
-  return QString(reinterpret_cast<const QChar*>(ext.data()), static_cast<qsizetype>(ext.size())).toUpper();
-}
 
 // Large pictures are stretched into a square of the text's height.
 void DrawStretched(QPainter& painter, const QImage& image, const QRect& text, int inset) {
@@ -38,6 +30,10 @@ void DrawStretched(QPainter& painter, const QImage& image, const QRect& text, in
 }
 
 }  // namespace
+
+QString FileTypeIconKey(std::u16string_view name) {
+  return QString::fromStdU16String(platform::UpperAscii(platform::TypeExtension(name)));
+}
 
 QColor SelectedRowTextColor(toolkit::TColor selectionFill) {
   const int grey = toolkit::GetRValue(ColorToGrey(selectionFill));
@@ -75,7 +71,7 @@ void DrawNodeIcon(QPainter& painter, const TTreeNodeData& data, QRect& text, con
                   !hidden || IsScanRoot(data));
     }
   } else if (style.FileTypeIcon) {
-    const QString extension = UpperExtension(record);
+    const QString extension = FileTypeIconKey(scan::RecordName(record));
     if (!extension.isEmpty()) {
       const QImage icon = style.FileTypeIcon(extension);
       if (large) {

@@ -4,6 +4,8 @@
 // invalid bytes are escaped units (platform/FileNames.h) and compare the same way.
 #pragma once
 
+#include "platform/AsciiText.h"
+
 #include <string>
 #include <string_view>
 
@@ -95,6 +97,19 @@ inline constexpr std::size_t kMaxExtensionLength = 15;
 constexpr bool IsValidExtLength(std::u16string_view extension) {
   return !extension.empty() && extension.size() <= kMaxExtensionLength;
 }
+
+// A file name's type extension, its dot included: the part from the last dot on, where it
+// has a valid extension length; empty otherwise. Types compare by ASCII case (".C" is
+// ".c", ".É" stays apart from ".é"), the same for the file-type table, the treemap's
+// colours, the file icons and the selection of a type's files: TypeExtensionKey.
+constexpr std::u16string_view TypeExtension(std::u16string_view name) {
+  const std::size_t dot = name.rfind(u'.');
+  if (dot == std::u16string_view::npos || !IsValidExtLength(name.substr(dot))) return {};
+  return name.substr(dot);
+}
+
+// The type extension in the one case types are compared in (lower ASCII letters).
+inline std::u16string TypeExtensionKey(std::u16string_view name) { return LowerAscii(TypeExtension(name)); }
 
 // Whether `path` lies inside `folder` and is not the folder itself.
 constexpr bool IsStrictlyBelow(std::string_view path, std::string_view folder) {

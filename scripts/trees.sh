@@ -1,20 +1,22 @@
 # The build trees the checks use, each configured in one place. Sourced, not run.
 #
-#   build       gcc, warnings as errors, compiled as users get it (Release, no debug
-#               information, which took a fifth of the tree's compile time): every program
-#               and every suite. For a debugger, add -DCMAKE_BUILD_TYPE=RelWithDebInfo.
+#   build       gcc, warnings as errors, Release as users get it (no debug information,
+#               which took a fifth of the tree's compile time): every program and every
+#               suite. The product's sources compile one by one here (VELTRUM_UNITY=OFF), so
+#               a missing include cannot hide behind a batch-mate that has it; the suites
+#               still compile in batches. For a debugger, add -DCMAKE_BUILD_TYPE=RelWithDebInfo.
 #   build-san   clang with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer's
 #               coverage: the suites that decode untrusted bytes and the libFuzzer targets
 #               share its objects, so the decoders are compiled once for both.
 #   build-tsan  gcc with ThreadSanitizer: the suites whose threads share values.
 # Ninja follows the machine's cores (its default), so a 2-core machine is not oversubscribed.
-# Every tree, like the user's build, compiles the product libraries in unity batches
-# (VELTRUM_UNITY, on by default): the tests run the objects users get. Pass
-# -DVELTRUM_UNITY=OFF for one-file rebuilds while working on a library.
+# The other trees, like the user's build, compile the product libraries in unity batches
+# (VELTRUM_UNITY, on by default). Pass -DVELTRUM_UNITY=OFF for one-file rebuilds while
+# working on a library.
 
 # configure_test_tree [cmake options...]
 configure_test_tree() {
-  scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DVELTRUM_WERROR=ON -DVELTRUM_UNITY_TESTS=ON "$@"
+  scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DVELTRUM_WERROR=ON -DVELTRUM_UNITY=OFF -DVELTRUM_UNITY_TESTS=ON "$@"
 }
 
 # configure_sanitizer_tree [cmake options...]

@@ -14,9 +14,7 @@
 namespace veltrum::mainwindow::exports {
 
 std::string ExtensionKey(std::u16string_view fileName) {
-  const std::size_t dot = fileName.rfind(u'.');
-  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(fileName.substr(dot))) return {};
-  return platform::EncodeFileName(platform::LowerAscii(fileName.substr(dot)));
+  return platform::EncodeFileName(platform::TypeExtensionKey(fileName));
 }
 
 void TFileTypeTable::Build(std::span<const scan::TFinishedScan* const> engines, const TExportFilters* filters,

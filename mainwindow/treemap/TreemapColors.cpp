@@ -75,9 +75,7 @@ QString TreemapExtensionListKey(int n) { return QStringLiteral("tmfileextensions
 std::u16string ExtColorKey(std::u16string_view name) { return std::u16string(TExtColorKey(name).View()); }
 
 TExtColorKey::TExtColorKey(std::u16string_view name) {
-  const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos || !platform::IsValidExtLength(name.substr(dot))) return;
-  for (const char16_t c : name.substr(dot)) {
+  for (const char16_t c : platform::TypeExtension(name)) {
     Units[Length++] = platform::AsciiLower(c);
   }
 }

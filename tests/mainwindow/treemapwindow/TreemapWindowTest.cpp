@@ -32,7 +32,10 @@
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
+#include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/FolderTreeTreemap.h"
+#include "mainwindow/treemap/TreemapColors.h"
+#include "platform/AsciiText.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreemapViewState.h"
@@ -161,6 +164,44 @@ TEST_F(TreemapWindowTest, SelectOnAnExtensionSelectsItsFilesInsideCollapsedFolde
                                           window_->vstExt->GetFirstNoInit()))));
   window_->mnuExtSelect->trigger();
   EXPECT_EQ(window_->vst->SelectedCount(), 0u);
+}
+
+// A type is one thing wherever it shows: the type table's row, the files its "Select"
+// picks, the treemap's colour and the tree's icon group the same names, letters compared
+// by ASCII case only.
+TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
+  const std::vector<std::string> names = {"up.C", "low.c", "trailing.", "...", "e1.\xC3\xA9", "e2.\xC3\x89", "plain"};
+  for (const std::string& name : names) WriteFile(Tree() + "/" + name, 1000);
+  picked_ = QString::fromStdString(Tree());
+  window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
+  window_->btnScan->click();
+  ASSERT_EQ(window_->vst->TopLevelCount(), 1);
+
+  std::map<std::string, std::set<std::string>> typeOf;  // row's key -> the names it selects
+  for (auto row = window_->vstExt->GetFirstNoInit(); row; row = window_->vstExt->GetNextNoInit(row)) {
+    const std::string key(window_->vstExt->GetNodeData<TExtNodeData>(row)->Ext.View());
+    window_->popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(row)));
+    window_->mnuExtSelect->trigger();
+    std::set<std::string>& members = typeOf[key];
+    for (const std::string& name : names) {
+      if (grid::PGridNode node = Node("/" + name); node && window_->vst->Selected(node)) members.insert(name);
+    }
+  }
+  const std::map<std::string, std::set<std::string>> expected = {
+      {".c", {"up.C", "low.c"}}, {".", {"trailing.", "..."}},  {".\xC3\xA9", {"e1.\xC3\xA9"}},
+      {".\xC3\x89", {"e2.\xC3\x89"}}, {"", {}},  // no type: "Select" picks nothing
+  };
+  EXPECT_EQ(typeOf, expected);
+  for (const auto& [key, members] : typeOf) {
+    const std::u16string wide = QString::fromStdString(key).toStdU16String();
+    for (const std::string& name : members) {
+      const std::u16string own = QString::fromStdString(name).toStdU16String();
+      EXPECT_EQ(treemap::ExtColorKey(own), wide) << name;
+      EXPECT_EQ(platform::LowerAscii(FileTypeIconKey(own).toStdU16String()), wide) << name;
+    }
+  }
+  EXPECT_TRUE(FileTypeIconKey(u"plain").isEmpty());
+  EXPECT_TRUE(treemap::ExtColorKey(u"plain").empty());
 }
 
 TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
