@@ -369,5 +369,33 @@ TEST_F(WindowSettings, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
   EXPECT_EQ(messages_.Requests.size(), 1u) << "told once";
 }
 
+// Settings that cannot be saved (the file marked read-only, as on a read-only mount)
+// are said once, through the seam, when the window saves them, at an option command or
+// at its close; the file stays as it was.
+TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
+  for (const bool optionChanged : {false, true}) {
+    SCOPED_TRACE(optionChanged ? "an option changed, then closed" : "closed");
+    messages_.Requests.clear();
+    {
+      const auto window = MakeWindow();
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      if (optionChanged) {
+        window->actDisplayKB->trigger();
+        window->actDisplayMB->trigger();
+      }
+      window->close();
+    }
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+    const QString told = messages_.Requests[0].Content;
+    EXPECT_TRUE(told.contains(QStringLiteral("cannot be saved"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
+    EXPECT_EQ(ReadIni(), "[frmVeltrumMain]\nlanguage=en\n");
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::mainwindow::test
