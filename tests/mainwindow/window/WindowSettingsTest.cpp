@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -395,6 +396,29 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
     EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
     EXPECT_EQ(ReadIni(), "[frmVeltrumMain]\nlanguage=en\n");
   }
+}
+
+// The settings file is a link another user made to root's file: closing root's window
+// writes nothing through it, and says so once, naming the link.
+TEST_F(WindowSettings, TheCloseNeverSavesThroughAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  const std::string rootsFile = IniFileName() + ".roots";
+  const std::string before = "[frmVeltrumMain]\nlanguage=en\n";
+  std::ofstream(rootsFile) << before;
+  ASSERT_EQ(::symlink(rootsFile.c_str(), IniFileName().c_str()), 0);
+  ASSERT_EQ(::lchown(IniFileName().c_str(), 12345, 12345), 0);
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->close();
+  }
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const QString told = messages_.Requests[0].Content;
+  EXPECT_TRUE(told.contains(QString::fromStdString("symbolic link " + IniFileName() + " belongs to another user")))
+      << told.toStdString();
+  std::ifstream in(rootsFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 }  // namespace
