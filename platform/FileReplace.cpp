@@ -190,6 +190,7 @@ void FileReplacement::WriteIntoTarget() {
   if (!CopyTemporaryInto(target.Get())) {
     const int error = errno;
     Fail("Cannot write", error);
+    KeepTemporary();
     failure_.reason += "; the new content is kept in " + ShownInput(std::string(FolderWithSlash(target_)) + temporaryName_);
     temporaryName_.clear();  // kept: it holds the only whole copy now
     return;
@@ -198,6 +199,14 @@ void FileReplacement::WriteIntoTarget() {
   RemoveFileAt(folder_.Get(), temporaryName_);
   temporaryName_.clear();
   committed_ = true;
+}
+
+// The temporary file holds the only whole copy: it leaves the temporary files' names,
+// so that no later write takes it for one a killed writer left.
+void FileReplacement::KeepTemporary() {
+  const std::string kept = KeptTemporaryName(temporaryName_, name_);
+  if (kept.empty() || LinkStatusAt(folder_.Get(), kept).kind != FileKind::Missing) return;
+  if (RenameAt(folder_.Get(), temporaryName_, kept)) temporaryName_ = kept;
 }
 
 bool FileReplacement::CopyTemporaryInto(int target) {

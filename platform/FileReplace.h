@@ -80,6 +80,7 @@ class FileReplacement {
   bool TakeOldOwnership();
   void RenameOverTarget();
   void WriteIntoTarget();
+  void KeepTemporary();
   bool CopyTemporaryInto(int target);
 
   std::string path_;    // the name asked for

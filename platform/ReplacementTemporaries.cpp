@@ -79,6 +79,13 @@ std::optional<int> WriterOfTemporary(std::string_view name) {
   return int(pid);
 }
 
+std::string KeptTemporaryName(std::string_view temporaryName, std::string_view targetName) {
+  if (!WriterOfTemporary(temporaryName)) return {};
+  const std::size_t randomAt = temporaryName.find('-', kPrefix.size()) + 1;
+  const std::string_view random = temporaryName.substr(randomAt, kRandomLength);
+  return "." + std::string(targetName.substr(0, kMaxNameBytes - kRandomLength - 2)) + "." + std::string(random);
+}
+
 void RemoveAbandonedTemporaries(int folder) {
   int error = 0;
   const UniqueFd listing = OpenFolderAt(folder, ".", error);

@@ -22,6 +22,11 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
 // The process id in a temporary file's name; nothing for any other name.
 std::optional<int> WriterOfTemporary(std::string_view name);
 
+// The name a temporary file takes when it is kept on purpose (it holds the only whole
+// copy of new content): ".NAME.XXXXXX", no longer a temporary file's name. Empty when
+// temporaryName is none.
+std::string KeptTemporaryName(std::string_view temporaryName, std::string_view targetName);
+
 // Removes from the open folder the temporary files this user's writers left when they
 // ended without finishing: a regular file of this user, so named, whose writer is no
 // longer running and whose lock is free.

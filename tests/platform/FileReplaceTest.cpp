@@ -317,6 +317,11 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   for (const std::string& name : before) temporariesLeft += left.contains(name) && name != "report.csv";
   EXPECT_EQ(temporariesLeft, 1u) << "the running writer's stays";
   EXPECT_EQ(WriterOfTemporary(".veltrum-" + std::to_string(running.Id()) + "-AbCdEf.x"), running.Id());
+  // A temporary file kept on purpose (it holds the only whole copy of new content) takes
+  // a name no later write removes.
+  const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
+  EXPECT_EQ(kept, ".report.csv.AbCdEf");
+  EXPECT_FALSE(WriterOfTemporary(kept));
 }
 
 }  // namespace
