@@ -10,7 +10,10 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/PathParts.h"
+#include "platform/Process.h"
+#include "platform/ReplacementTemporaries.h"
 #include "platform/ShownInput.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 
@@ -33,15 +36,25 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
     Fail("Cannot create", EISDIR);
     return;
   }
-  if (LinkStatusOf(path_).kind == FileKind::Link) {
-    target_ = ResolvedPath(path_);
-    // A dangling link: its target does not exist, and realpath cannot name it.
-    if (target_.empty()) {
-      failure_ = {"Cannot create", path_, "the symbolic link cannot be resolved"};
-      return;
-    }
+  WriteTarget place = OpenWriteTarget(path_);
+  if (!place.foreignLink.empty()) {
+    failure_ = {"Cannot write", path_,
+                "the symbolic link " + ShownInput(place.foreignLink) + " belongs to another user (" +
+                    UserNameOf(place.foreignOwner) + ") and is not followed"};
+    return;
   }
-  const FileFacts old = StatusOf(target_);
+  if (place.danglingLink) {
+    failure_ = {"Cannot create", path_, "the symbolic link cannot be resolved"};
+    return;
+  }
+  if (!place.Found()) {
+    Fail("Cannot create", place.error);
+    return;
+  }
+  target_ = place.Path();
+  folder_ = std::move(place.folder);
+  name_ = std::move(place.name);
+  const FileFacts old = LinkStatusAt(folder_.Get(), name_);
   if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
     return;
@@ -56,12 +69,12 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   old_ = old;
   mode_ = old.kind == FileKind::Regular ? old.mode : (0666 & ~ProcessUmask());
+  RemoveAbandonedTemporaries(folder_.Get());
   // A hidden name beside the target: a long export does not show a half-written file.
-  temporary_ = std::string(FolderWithSlash(target_)) + "." + std::string(LastPartOf(target_)) + ".XXXXXX";
-  fd_ = CreateTemporaryFile(temporary_);
+  fd_ = CreateReplacementTemporary(folder_.Get(), name_, temporaryName_);
   if (!fd_) {
     const int error = errno;
-    temporary_.clear();
+    temporaryName_.clear();
     Fail("Cannot create", error);
     return;
   }
@@ -79,7 +92,7 @@ void FileReplacement::OpenStream(UniqueFd fd) {
 }
 
 FileReplacement::~FileReplacement() {
-  if (!committed_ && !temporary_.empty()) RemoveFile(temporary_);
+  if (!committed_ && !temporaryName_.empty()) RemoveFileAt(folder_.Get(), temporaryName_);
 }
 
 bool FileReplacement::Fail(std::string_view action, int error) {
@@ -138,7 +151,7 @@ void FileReplacement::RenameOverTarget() {
   if (failure_) return;
   if (!SyncFile(fd_.Get())) Fail("Cannot write", errno);
   else if (!CloseChecked(fd_)) Fail("Cannot write", errno);
-  else if (!RenamePath(temporary_, target_)) Fail("Cannot replace", errno);
+  else if (!RenameAt(folder_.Get(), temporaryName_, name_)) Fail("Cannot replace", errno);
   else committed_ = true;
 }
 
@@ -159,7 +172,7 @@ void FileReplacement::WriteIntoTarget() {
     Fail("Cannot write", errno);
     return;
   }
-  const UniqueFd target = OpenForWritingInto(target_);
+  const UniqueFd target = OpenForWritingIntoAt(folder_.Get(), name_);
   if (!target) {
     Fail("Cannot write", errno);
     return;
@@ -177,14 +190,23 @@ void FileReplacement::WriteIntoTarget() {
   if (!CopyTemporaryInto(target.Get())) {
     const int error = errno;
     Fail("Cannot write", error);
-    failure_.reason += "; the new content is kept in " + temporary_;
-    temporary_.clear();  // kept: it holds the only whole copy now
+    KeepTemporary();
+    failure_.reason += "; the new content is kept in " + ShownInput(std::string(FolderWithSlash(target_)) + temporaryName_);
+    temporaryName_.clear();  // kept: it holds the only whole copy now
     return;
   }
   fd_.Reset();
-  RemoveFile(temporary_);
-  temporary_.clear();
+  RemoveFileAt(folder_.Get(), temporaryName_);
+  temporaryName_.clear();
   committed_ = true;
+}
+
+// The temporary file holds the only whole copy: it leaves the temporary files' names,
+// so that no later write takes it for one a killed writer left.
+void FileReplacement::KeepTemporary() {
+  const std::string kept = KeptTemporaryName(temporaryName_, name_);
+  if (kept.empty() || LinkStatusAt(folder_.Get(), kept).kind != FileKind::Missing) return;
+  if (RenameAt(folder_.Get(), temporaryName_, kept)) temporaryName_ = kept;
 }
 
 bool FileReplacement::CopyTemporaryInto(int target) {

@@ -33,11 +33,14 @@ struct ReplaceFailure {
 
 // A replacement written in pieces, for files too large to hold in memory (exports,
 // dumps). Only a regular file (or a path that does not exist yet) is replaced; a
-// symbolic link is written through to its target when that is a regular file; a
-// folder, device node, FIFO or socket is refused, never renamed over, and so is a file
-// marked read-only (IsReadOnlyFile): "Cannot replace PATH: the file is read-only". An
-// existing file keeps its owner, group and permission bits; a new one gets 0666 less
-// the umask.
+// symbolic link is written through to its target when that is a regular file and the
+// link is the writer's own or root's (OpenWriteTarget: another user's link is refused
+// and named); a folder, device node, FIFO or socket is refused, never renamed over, and
+// so is a file marked read-only (IsReadOnlyFile): "Cannot replace PATH: the file is
+// read-only". An existing file keeps its owner, group and permission bits; a new one
+// gets 0666 less the umask. The temporary file is named and locked as
+// ReplacementTemporaries.h says, and those that killed writers left in the folder are
+// removed first.
 //
 // With StreamTargets::WrittenInto (exports), a stream is written into as it comes,
 // never replaced: the path "-" (standard output), a character device (/dev/null) or a
@@ -77,11 +80,14 @@ class FileReplacement {
   bool TakeOldOwnership();
   void RenameOverTarget();
   void WriteIntoTarget();
+  void KeepTemporary();
   bool CopyTemporaryInto(int target);
 
   std::string path_;    // the name asked for
   std::string target_;  // the file replaced: the path, or the regular file it links to
-  std::string temporary_;
+  UniqueFd folder_;     // the folder holding the target, as OpenWriteTarget walked to it
+  std::string name_;    // the target's name in it
+  std::string temporaryName_;
   UniqueFd fd_;
   std::string buffer_;
   std::size_t bufferSize_;

@@ -143,14 +143,9 @@ std::uint32_t ProcessUmask() {
   return 022;
 }
 
-UniqueFd CreateTemporaryFile(std::string& pattern) { return UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC)); }
 bool SetFileMode(int fd, std::uint32_t mode) { return ::fchmod(fd, mode_t(mode)) == 0; }
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group) { return ::fchown(fd, owner, group) == 0; }
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
-
-UniqueFd OpenForWritingInto(const std::string& path) {
-  return UniqueFd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
-}
 
 FileFacts StatusOfOpen(int fd) {
   struct stat info {};
@@ -176,6 +171,45 @@ UniqueFd OpenStreamTarget(const std::string& path) {
     errno = EINVAL;
   }
   return fd;
+}
+
+FileFacts LinkStatusAt(int folder, const std::string& name) {
+  struct stat info {};
+  return FactsOf(::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW), info);
+}
+
+std::string LinkTextAt(int folder, const std::string& name) {
+  std::string text(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+  if (length < 0) return {};
+  if (std::size_t(length) == text.size()) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
+  text.resize(std::size_t(length));
+  return text;
+}
+
+UniqueFd OpenPassageAt(int folder, const std::string& name) {
+  return UniqueFd(::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+UniqueFd CreateNewFileAt(int folder, const std::string& name) {
+  return UniqueFd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+}
+
+bool RenameAt(int folder, const std::string& from, const std::string& to) {
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+bool RemoveFileAt(int folder, const std::string& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; }
+
+UniqueFd OpenForWritingIntoAt(int folder, const std::string& name) {
+  return UniqueFd(::openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+}
+
+UniqueFd OpenForReadingAt(int folder, const std::string& name) {
+  return UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
 }
 
 UniqueFd DuplicateStandardOutput() { return UniqueFd(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }

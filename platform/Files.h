@@ -74,16 +74,10 @@ bool RemoveFolder(const std::string& path);
 // The process's file-creation mask.
 std::uint32_t ProcessUmask();
 
-// A new, uniquely named file next to pattern's place: pattern ends in "XXXXXX", which
-// is replaced by the name chosen. Invalid descriptor with errno set on failure.
-UniqueFd CreateTemporaryFile(std::string& pattern);
 bool SetFileMode(int fd, std::uint32_t mode);
 // fchown(2): false with errno set (EPERM when this process may not give the file away).
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group);
 bool SyncFile(int fd);
-// Opens an existing regular file to write into it, at its start, nothing truncated; a
-// symbolic link is not followed. Invalid descriptor with errno set on failure.
-UniqueFd OpenForWritingInto(const std::string& path);
 // Facts of an open file (fstat); kind Missing when it cannot be asked.
 FileFacts StatusOfOpen(int fd);
 // Reserves the blocks for the first `size` bytes without changing the file's length,
@@ -95,6 +89,24 @@ bool ReserveSpace(int fd, std::uint64_t size);
 bool TruncateFile(int fd, std::uint64_t size);
 // Closes now and reports the result, since close can report a failed write.
 bool CloseChecked(UniqueFd& fd);
+
+// Relative to an open folder (a descriptor from OpenWriteTarget or OpenFolderAt), so a
+// write acts on the folder it checked, whatever is renamed on the way meanwhile. None
+// follows a symbolic link in `name`.
+FileFacts LinkStatusAt(int folder, const std::string& name);
+// The text of the link `name`; empty with errno set when it is none or cannot be read.
+std::string LinkTextAt(int folder, const std::string& name);
+// Opens the folder `name` to walk through (search permission is enough, no listing);
+// a link or anything but a folder is refused. Invalid descriptor with errno set.
+UniqueFd OpenPassageAt(int folder, const std::string& name);
+// A new file, mode 0600, that did not exist before (EEXIST when the name is taken).
+UniqueFd CreateNewFileAt(int folder, const std::string& name);
+bool RenameAt(int folder, const std::string& from, const std::string& to);
+bool RemoveFileAt(int folder, const std::string& name);
+// Opens an existing regular file to write into it, at its start, nothing truncated.
+UniqueFd OpenForWritingIntoAt(int folder, const std::string& name);
+// Opens a regular file to read (nothing waits on a FIFO); a link is refused.
+UniqueFd OpenForReadingAt(int folder, const std::string& name);
 
 // Opens a character device or FIFO to write a stream into (nothing is created or
 // truncated; a FIFO waits for its reader). Anything else, judged on the opened

@@ -9,6 +9,8 @@
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - FileReplace.h      the crash-safe replacement of a whole file
+//   - WriteTarget.h      where a write lands: the path walked, only trusted links followed
+//   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
 //   - FileLock.h         flock-based lock files
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
@@ -72,7 +74,9 @@
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ReplacementTemporaries.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
+#include "platform/WriteTarget.h"

@@ -1,11 +1,13 @@
 #include "platform/Process.h"
 
+#include <pwd.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -40,6 +42,25 @@ std::vector<std::string> ProcessArguments() {
 }
 
 unsigned CurrentUserId() { return unsigned(::getuid()); }
+
+unsigned EffectiveUserId() { return unsigned(::geteuid()); }
+
+std::string UserNameOf(unsigned userId) {
+  std::vector<char> buffer(4096);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid_t(userId), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(userId);
+}
+
+int CurrentProcessId() { return int(::getpid()); }
+
+bool ProcessIsRunning(int processId) {
+  // EPERM: it runs, as another user.
+  return processId > 0 && (::kill(pid_t(processId), 0) == 0 || errno == EPERM);
+}
 
 void RequestThreadPriority(int niceValue) noexcept {
   ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), niceValue);

@@ -16,6 +16,15 @@ std::vector<std::string> ProcessArguments();
 
 // The real user id of the process.
 unsigned CurrentUserId();
+// The effective user id: whose rights the process's file accesses use.
+unsigned EffectiveUserId();
+// The user's login name; the number as text when the user database does not know it.
+std::string UserNameOf(unsigned userId);
+
+// The process's id, and whether a process of that id is running now (in this process's
+// view of the machine: its PID namespace).
+int CurrentProcessId();
+bool ProcessIsRunning(int processId);
 
 // Asks for a nice value for the calling thread; a refusal (no privilege) is ignored,
 // as the thread then runs at its normal priority.

@@ -234,8 +234,9 @@ class CsvImport {
       return Refused("the path " + platform::QuotedInput(pathText) + " is not absolute");
     // A line break in a name is rare; one with a row's columns before it is a path whose
     // closing quote was lost, running on into the next rows.
+    const auto rowTailsIn = quotedPath ? detail::CountRowTailsInPath : detail::CountRowTails;
     if (const std::size_t lineBreak = pathText.rfind('\n');
-        lineBreak != std::string_view::npos && detail::CountRowTails(pathText.substr(0, lineBreak)) > 0)
+        lineBreak != std::string_view::npos && rowTailsIn(pathText.substr(0, lineBreak)) > 0)
       return Refused("the path runs on into the rows below it (a quote is missing)");
     if (separator_ == 0) DetectSeparator(path);
     const bool folder = path.back() == separator_;

@@ -176,12 +176,25 @@ bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) 
 }
 
 void TVlCustomAppMemoryFileStorage::Flush() {
-  if (FFullFileName.empty() || ReadOnly() || FUnreadable) return;
+  if (FFullFileName.empty() || FUnreadable) return;
+  if (ReadOnly()) {
+    ReportUnsaved();
+    return;
+  }
   if (SynchronizeFlushReload()) {
     Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
   } else {
     WriteFileWithBackups();
   }
+}
+
+// Settings changed in a store whose file cannot be written (marked read-only, on a
+// read-only mount) are lost when the program ends: said once, through OnError. A store
+// the program made read-only took no writes, so has nothing to lose.
+void TVlCustomAppMemoryFileStorage::ReportUnsaved() {
+  if (!IsPhysicalReadOnly() || !ContentChanged() || FUnsavedReported == FFullFileName) return;
+  FUnsavedReported = FFullFileName;
+  ReportError(u"The settings cannot be saved: \"" + FFullFileName + u"\" is read-only.");
 }
 
 // Backup copies beside the file (the ".~" name). The file itself is always replaced
@@ -195,6 +208,7 @@ void TVlCustomAppMemoryFileStorage::WriteFileWithBackups() {
   // The rename would replace a file made read-only since it was loaded: look again.
   if (platform::IsReadOnlyFile(OsName(FFullFileName))) {
     FPhysicalReadOnly = true;
+    ReportUnsaved();
     return;
   }
   try {

@@ -7,7 +7,9 @@
 //   - the write replaces the file atomically (temporary file + rename);
 //   - a write failure never reaches the caller of Flush: it goes to OnError and the
 //     debug log;
-//   - a file without its owner-write bit makes the store read-only and Flush a no-op;
+//   - a file without its owner-write bit (or on a read-only mount) makes the store
+//     read-only: Flush writes nothing, and settings changed meanwhile are said once
+//     through OnError to be lost;
 //   - a file that cannot be read (not a regular file, too large, no permission) is
 //     reported once through OnError, the store goes on with defaults, and that file is
 //     never written over;
@@ -82,6 +84,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   void AssignFileName(std::u16string_view value);
   void WriteFileWithBackups();
   bool KeepUnreadableFile(std::u16string& failure);
+  void ReportUnsaved();
   // Runs the procedure under a lock shared by every process using the same name.
   void Synchronize(const std::function<void()>& proc, std::u16string_view name);
 
@@ -93,6 +96,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   bool FFileLoaded = false;
   bool FUnreadable = false;           // the current file could not be read: never written
   std::u16string FUnreadableReported;  // the file whose read failure was last reported
+  std::u16string FUnsavedReported;     // the read-only file whose lost settings were told
   std::u16string FUnreadableKeptAs;
   TDateTime FFileAge = -1;
 };

@@ -158,14 +158,14 @@ void TVlCustomAppStorage::DeleteValue(std::u16string_view path) {
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(path, target, absolute);
-  if (!target->ReadOnly()) target->PhysicalDeleteValue(absolute);
+  if (target->TakesWrites()) target->PhysicalDeleteValue(absolute);
 }
 
 void TVlCustomAppStorage::DeleteSubTree(std::u16string_view path) {
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(path, target, absolute);
-  if (!target->ReadOnly()) target->PhysicalDeleteSubTree(absolute);
+  if (target->TakesWrites()) target->PhysicalDeleteSubTree(absolute);
 }
 
 // Public typed operations ---------------------------------------------------------------
@@ -182,7 +182,7 @@ int32_t TVlCustomAppStorage::ReadInteger(std::u16string_view path, int32_t defau
 
 void TVlCustomAppStorage::WriteInteger(std::u16string_view path, int32_t value) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteInteger(absolute, value);
+  if (target->TakesWrites()) target->TypedWriteInteger(absolute, value);
 }
 
 double TVlCustomAppStorage::ReadFloat(std::u16string_view path, double defaultValue) {
@@ -192,7 +192,7 @@ double TVlCustomAppStorage::ReadFloat(std::u16string_view path, double defaultVa
 
 void TVlCustomAppStorage::WriteFloat(std::u16string_view path, double value) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteFloat(absolute, value);
+  if (target->TakesWrites()) target->TypedWriteFloat(absolute, value);
 }
 
 std::u16string TVlCustomAppStorage::ReadString(std::u16string_view path,
@@ -203,7 +203,7 @@ std::u16string TVlCustomAppStorage::ReadString(std::u16string_view path,
 
 void TVlCustomAppStorage::WriteString(std::u16string_view path, std::u16string_view value) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteString(absolute, value);
+  if (target->TakesWrites()) target->TypedWriteString(absolute, value);
 }
 
 int TVlCustomAppStorage::ReadBinary(std::u16string_view path, std::span<uint8_t> buffer) {
@@ -213,7 +213,7 @@ int TVlCustomAppStorage::ReadBinary(std::u16string_view path, std::span<uint8_t>
 
 void TVlCustomAppStorage::WriteBinary(std::u16string_view path, std::span<const uint8_t> buffer) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteBinary(absolute, buffer);
+  if (target->TakesWrites()) target->TypedWriteBinary(absolute, buffer);
 }
 
 TDateTime TVlCustomAppStorage::ReadDateTime(std::u16string_view path, TDateTime defaultValue) {
@@ -223,7 +223,7 @@ TDateTime TVlCustomAppStorage::ReadDateTime(std::u16string_view path, TDateTime 
 
 void TVlCustomAppStorage::WriteDateTime(std::u16string_view path, TDateTime value) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteDateTime(absolute, value);
+  if (target->TakesWrites()) target->TypedWriteDateTime(absolute, value);
 }
 
 bool TVlCustomAppStorage::ReadBoolean(std::u16string_view path, bool defaultValue) {
@@ -233,7 +233,7 @@ bool TVlCustomAppStorage::ReadBoolean(std::u16string_view path, bool defaultValu
 
 void TVlCustomAppStorage::WriteBoolean(std::u16string_view path, bool value) {
   VELTRUM_RESOLVE(path);
-  if (!target->ReadOnly()) target->TypedWriteBoolean(absolute, value);
+  if (target->TakesWrites()) target->TypedWriteBoolean(absolute, value);
 }
 
 #undef VELTRUM_RESOLVE
@@ -548,7 +548,7 @@ void TVlCustomAppStorage::CheckDeletePathByVersion(std::u16string_view path,
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(path, target, absolute);
-  if (target->ReadOnly() || versionName.empty()) return;
+  if (!target->TakesWrites() || versionName.empty()) return;
   target->BeginUpdate();
   try {
     const std::u16string versionPath = NormalizePaths({path, versionName});

@@ -219,6 +219,10 @@ class TVlCustomAppStorage : public TVlComponent {
                        TVlAppStorageEnumOptions options);
 
   bool ReadOnly() const { return FReadOnly || IsPhysicalReadOnly(); }
+  // Whether writes reach the content: not when the program made the store read-only. A
+  // store whose file cannot be written still takes them, so that its flush can tell
+  // that they cannot be saved.
+  bool TakesWrites() const { return !FReadOnly; }
   void SetReadOnly(bool value) { FReadOnly = value; }
   bool AutoFlush() const { return FAutoFlush; }
   void SetAutoFlush(bool value) { FAutoFlush = value; }

@@ -83,7 +83,7 @@ void TVlCustomAppStorage::WriteList(std::u16string_view path, int32_t itemCount,
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(NormalizePaths({path, u"*"}), target, absolute);
-  if (target->ReadOnly()) return;
+  if (!target->TakesWrites()) return;
   UpdateScope update(*target);
   const int32_t old = ReadListItemCount(path, itemName);
   for (int32_t i = 0; i < itemCount; ++i) onWriteItem(*this, path, i, itemName);

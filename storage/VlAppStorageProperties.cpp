@@ -71,7 +71,7 @@ void TVlCustomAppStorage::WriteEnumeration(std::u16string_view path, const QMeta
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(path, target, absolute);
-  if (!target->ReadOnly()) target->TypedWriteEnumeration(absolute, type, value);
+  if (target->TakesWrites()) target->TypedWriteEnumeration(absolute, type, value);
 }
 
 uint32_t TVlCustomAppStorage::ReadSet(std::u16string_view path, const QMetaEnum& type,
@@ -86,7 +86,7 @@ void TVlCustomAppStorage::WriteSet(std::u16string_view path, const QMetaEnum& ty
   TVlCustomAppStorage* target;
   std::u16string absolute;
   ResolvePath(path, target, absolute);
-  if (!target->ReadOnly()) target->TypedWriteSet(absolute, type, value);
+  if (target->TakesWrites()) target->TypedWriteSet(absolute, type, value);
 }
 
 int32_t TVlCustomAppStorage::TypedReadEnumeration(std::u16string_view path, const QMetaProperty& type,

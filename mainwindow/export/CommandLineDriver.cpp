@@ -138,6 +138,14 @@ std::string PrepareCommandLineFileName(std::string_view fileNameTemplate) {
   return name;
 }
 
+std::string DumpRefusal(const TCommandLineTarget& target) {
+  const char* kind = target.Type == DT_CSVFILE   ? "a CSV export"
+                     : target.Type == DT_MFTFILE ? "an MFT dump"
+                                                 : "no NTFS volume";
+  return "Cannot dump the MFT of " + platform::ShownInput(target.Path) + ": it is " + kind +
+         "; only an NTFS volume (its device, an image or its mount point) has one";
+}
+
 TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TCommandLineTarget& target,
                                    TCommandLineSteps& steps) {
   TCommandLineOutcome outcome;
@@ -157,12 +165,17 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
     outcome.ErrorLine = "No scannable target";
     return outcome;
   }
-  // A dump replaces the scan of a place (the dump refuses what is no NTFS volume); a
-  // dump or CSV file named as the target is scanned and exported instead.
-  const bool place = !scan::IsListingType(target.Type);
-  if (!switches.DumpMftFile.empty() && place) {
-    note(steps.Dump(target, switches.DumpMftFile));
-    return outcome;
+  // A dump replaces the scan of a volume. A target that has no file table to dump is
+  // refused; a dump or CSV file named as the target is still scanned and exported when
+  // exports are asked for.
+  if (!switches.DumpMftFile.empty()) {
+    if (scan::CanDumpFileTable(target.Type)) {
+      note(steps.Dump(target, switches.DumpMftFile));
+      return outcome;
+    }
+    note(DumpRefusal(target));
+    const bool exportsAsked = !switches.Export.empty() || !switches.ExportFileTypes.empty();
+    if (!scan::IsListingType(target.Type) || !exportsAsked) return outcome;
   }
   const TStepError scanError = steps.Scan(target);
   note(scanError);

@@ -68,6 +68,9 @@ class TCommandLineSteps {
   virtual TStepError ExportFileTypesCsv(const std::string& fileName) = 0;
 };
 
+// Why a dump of the target cannot be made (CanDumpFileTable is false for its kind).
+std::string DumpRefusal(const TCommandLineTarget& target);
+
 struct TCommandLineOutcome {
   int ExitCode = kExitSuccess;
   std::string ErrorLine;  // the first failure; empty on success

@@ -270,17 +270,22 @@ std::size_t FindRowStart(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-}  // namespace
-
-std::size_t CountRowTails(std::string_view text) {
+// The row tails in the text; with namesQuoted, not those right after a quote.
+std::size_t CountRowTailsIn(std::string_view text, bool namesQuoted) {
   std::size_t tails = 0;
   std::size_t length = 0;
   for (std::size_t at = FindRowTail(text, 0, length); at != std::string_view::npos;
        at = FindRowTail(text, at + 1 + length, length)) {
-    ++tails;
+    if (!namesQuoted || at == 0 || text[at - 1] != '"') ++tails;
   }
   return tails;
 }
+
+}  // namespace
+
+std::size_t CountRowTails(std::string_view text) { return CountRowTailsIn(text, false); }
+
+std::size_t CountRowTailsInPath(std::string_view path) { return CountRowTailsIn(path, true); }
 
 std::size_t CountRowStarts(std::string_view text) {
   // A line that begins at a root is a row that lost its opening quote.

@@ -129,6 +129,10 @@ class CsvFieldReader {
 // attributes (",10,4096,2021/05/03 12:00:00,32"). A line that is no row, or a field,
 // holding one is a row gone astray.
 std::size_t CountRowTails(std::string_view text);
+// The same in a quoted path's text, its doubled quotes read as one: columns right after
+// a quote are a name's own text, since the export wrote that quote doubled and a path
+// that lost its closing quote has none there.
+std::size_t CountRowTailsInPath(std::string_view path);
 
 // How many rows start in the text: a quote and a path's root ("/", "C:" or "\\\\")
 // where no separator comes before it (a column such as ROOT follows one, and no name

@@ -6,6 +6,7 @@
 // Giving a file to another user needs root, which the test run has; without it the
 // cases that need it are skipped.
 #include "platform/FileReplace.h"
+#include "platform/ReplacementTemporaries.h"
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -18,6 +19,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 #include <sstream>
 
 namespace veltrum::platform {
@@ -27,6 +30,48 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 12345;
 constexpr gid_t kOtherGroup = 12346;
+
+// The id of a process that has ended.
+pid_t WriterGone() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A process that began to replace a file, wrote part of it and waits there.
+class WriterInTheMiddle {
+ public:
+  explicit WriterInTheMiddle(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    id_ = ::fork();
+    if (id_ == 0) {
+      FileReplacement replacement(path, 4);
+      replacement.Write("half of an export");
+      (void)!::write(ready[1], "w", 1);
+      ::pause();
+      ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+  }
+  ~WriterInTheMiddle() { Kill(); }
+  WriterInTheMiddle(const WriterInTheMiddle&) = delete;
+  WriterInTheMiddle& operator=(const WriterInTheMiddle&) = delete;
+  void Kill() {
+    if (id_ <= 0) return;
+    ::kill(id_, SIGKILL);
+    ::waitpid(id_, nullptr, 0);
+    id_ = -1;
+  }
+  pid_t Id() const { return id_; }
+
+ private:
+  pid_t id_ = -1;
+};
 
 std::string TextOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -158,6 +203,125 @@ TEST_F(FileReplaceOwnership, AnOwnerThatCannotBeKeptIsWrittenInto) {
   EXPECT_EQ(after.group, kOtherGroup);
   EXPECT_EQ(after.mode, 0664u);
   EXPECT_EQ(EntriesLeft(), 1u) << "no temporary file left";
+}
+
+// A link another user made is never followed by a write: not as the name written, not
+// as a folder on the way, not as the second step of the writer's own link. The file
+// behind it stays as it was, nothing is left in the folders, and the refusal names the
+// link. The folder is not sticky, so the kernel's own rule for links would not stop it.
+TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
+  const std::string rootFile = Path("root-only.conf");
+  std::ofstream(rootFile) << "root's content";
+  fs::create_directories(Path("root-dir"));
+  auto usersLink = [&](const std::string& to, const char* name) {
+    const std::string link = Path(name);
+    fs::create_symlink(to, link);
+    EXPECT_EQ(::lchown(link.c_str(), kOtherUser, kOtherGroup), 0);
+    return link;
+  };
+  const std::string toFile = usersLink(rootFile, "report.csv");
+  usersLink(Path("root-dir"), "users-dir");
+  fs::create_symlink(toFile, Path("mine.csv"));  // root's own link to the user's link
+  struct Case {
+    std::string written;
+    std::string namedLink;
+  };
+  for (const Case& c : {Case{toFile, toFile}, Case{Path("users-dir/new.csv"), Path("users-dir")},
+                        Case{Path("mine.csv"), toFile}}) {
+    SCOPED_TRACE(c.written);
+    const ReplaceFailure failure = ReplaceFileContents(c.written, "export");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure.path, c.written);
+    EXPECT_NE(failure.reason.find("symbolic link " + c.namedLink + " belongs to another user"), std::string::npos)
+        << failure.reason;
+    FileReplacement streamed(c.written, 16, StreamTargets::WrittenInto);
+    EXPECT_FALSE(streamed.Write("export"));
+    EXPECT_TRUE(streamed.Commit());
+  }
+  EXPECT_EQ(TextOf(rootFile), "root's content");
+  EXPECT_TRUE(fs::is_empty(Path("root-dir")));
+  EXPECT_EQ(EntriesLeft(), 5u) << "nothing written beside them";
+
+  // The user's link is followed by the user's own writes, and so are root's links.
+  fs::create_symlink(rootFile, Path("roots-link.conf"));
+  EXPECT_FALSE(ReplaceFileContents(Path("roots-link.conf"), "root's new content"));
+  EXPECT_EQ(TextOf(rootFile), "root's new content");
+  const std::string usersFile = UsersFile("users.csv", 0644);
+  ::unlink(toFile.c_str());
+  usersLink(usersFile, "report.csv");
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) == 0 &&
+                         ::setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
+    ::_exit(!dropped ? 2 : ReplaceFileContents(toFile, "the user's export") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(TextOf(usersFile), "the user's export");
+}
+
+// Where a write lands is walked name by name: "..", relative links, links to links and
+// folders reached through links all lead where the kernel would lead; a link to nothing
+// is refused, as is a loop.
+TEST_F(FileReplaceOwnership, OwnLinksLeadWhereTheKernelWould) {
+  fs::create_directories(Path("a/b"));
+  fs::create_symlink("../a/b", Path("a/up-and-down"));
+  fs::create_symlink("up-and-down/file.txt", Path("a/relative-link"));
+  fs::create_symlink(Path("a/relative-link"), Path("chain"));
+  fs::create_symlink("a/b/none.txt", Path("dangling"));
+  fs::create_symlink("loop", Path("loop"));
+  for (const std::string& written :
+       {Path("a/b/file.txt"), Path("chain"), Path("a/relative-link"), Path("a/up-and-down/../b/./file.txt")}) {
+    SCOPED_TRACE(written);
+    const std::string content = "through " + written;
+    ASSERT_FALSE(ReplaceFileContents(written, content)) << ReplaceFileContents(written, content).Text();
+    EXPECT_EQ(TextOf(Path("a/b/file.txt")), content);
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("chain")));
+  for (const char* name : {"dangling", "loop", "a/b/file.txt/x", "missing/x.csv", "a/.."}) {
+    EXPECT_TRUE(ReplaceFileContents(Path(name), "x")) << name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("a/b")), fs::directory_iterator()), 1) << "no temporary left";
+}
+
+// A writer killed half-way leaves its hidden temporary file; the next write to that
+// folder removes it, and only what a writer that is gone left: a temporary of a writer
+// still running, one of another user and files that only look alike stay.
+TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
+  std::ofstream(Path("report.csv")) << "last good export";
+  // Each writes half of an export and waits; the second is killed there.
+  WriterInTheMiddle running(Path("report.csv"));
+  WriterInTheMiddle killed(Path("report.csv"));
+  killed.Kill();
+  ASSERT_EQ(EntriesLeft(), 3u) << "a temporary file beside the export for each writer";
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_)) before.insert(entry.path().filename().string());
+  // Look-alikes: not this program's names, a user's notes, another user's temporary.
+  const std::string othersTemporary = ".veltrum-" + std::to_string(WriterGone()) + "-AbCdEf.x";
+  const std::vector<std::string> lookAlikes = {".report.csv.AbCdEf", ".veltrum-notes.txt", ".veltrum-12x-AbCdEf.txt",
+                                               othersTemporary};
+  for (const std::string& name : lookAlikes) std::ofstream(Path(name.c_str())) << "keep";
+  ASSERT_EQ(::chown(Path(othersTemporary.c_str()).c_str(), kOtherUser, kOtherGroup), 0);
+
+  ASSERT_FALSE(ReplaceFileContents(Path("other.csv"), "another export"));
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(TextOf(Path("report.csv")), "last good export");
+  EXPECT_EQ(left.size(), 7u) << "one temporary removed";
+  for (const std::string& kept : lookAlikes) EXPECT_TRUE(left.contains(kept)) << kept;
+  EXPECT_TRUE(left.contains("other.csv"));
+  std::size_t temporariesLeft = 0;
+  for (const std::string& name : before) temporariesLeft += left.contains(name) && name != "report.csv";
+  EXPECT_EQ(temporariesLeft, 1u) << "the running writer's stays";
+  EXPECT_EQ(WriterOfTemporary(".veltrum-" + std::to_string(running.Id()) + "-AbCdEf.x"), running.Id());
+  // A temporary file kept on purpose (it holds the only whole copy of new content) takes
+  // a name no later write removes.
+  const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
+  EXPECT_EQ(kept, ".report.csv.AbCdEf");
+  EXPECT_FALSE(WriterOfTemporary(kept));
 }
 
 }  // namespace

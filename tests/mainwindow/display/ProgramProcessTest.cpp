@@ -2,6 +2,7 @@
 // (so its portable settings file is the test's own), a clean environment, and for the
 // window an X server of its own (Xvfb) with Qt's xcb platform.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,28 @@ TEST_F(ProgramProcess, SetLanguageLeavesAReadOnlySettingsFileAsItWas) {
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_EQ(ini.readAll(), before);
   EXPECT_EQ(ini.permissions() & QFile::WriteOwner, 0);
+}
+
+// A copy in a folder where another user made the settings file a link to root's file:
+// root's -setlanguage refuses the link, names it, and the file behind it stays.
+TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  const QByteArray before = "[frmVeltrumMain]\nlanguage=fr\n";
+  QFile rootsFile(folder_.filePath(QStringLiteral("roots.conf")));
+  ASSERT_TRUE(rootsFile.open(QIODevice::WriteOnly));
+  rootsFile.write(before);
+  rootsFile.close();
+  const QByteArray link = IniFileName().toLocal8Bit();
+  ASSERT_EQ(::symlink(rootsFile.fileName().toLocal8Bit().constData(), link.constData()), 0);
+  ASSERT_EQ(::lchown(link.constData(), 12345, 12345), 0);
+  const Run run = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.standardError.contains(QStringLiteral("symbolic link ") + IniFileName() +
+                                         QStringLiteral(" belongs to another user")))
+      << run.standardError.toStdString();
+  EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << run.standardError.toStdString();
+  ASSERT_TRUE(rootsFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(rootsFile.readAll(), before);
 }
 
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {

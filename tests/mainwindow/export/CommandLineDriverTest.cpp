@@ -122,29 +122,45 @@ TEST(CommandLineRun, RunOrderAndExitCodes) {
   both.DumpMftFile = "/d/out";
   both.Export = "/nonexistent-veltrum-root/a.csv";
   both.ExportFileTypes = "/nonexistent-veltrum-root/t.csv";
+  TCommandLineTarget folder = drive;
+  folder.Type = DT_FOLDER;
+  folder.Path = "/home/u";
+  TCommandLineTarget listing = drive;
+  listing.Type = DT_CSVFILE;
+  listing.Path = "/d/x.csv";
+  TExportSwitches dumpOnly;
+  dumpOnly.DumpMftFile = both.DumpMftFile;
   struct Case {
     TCommandLineTarget target;
     std::string failing;
     std::vector<std::string> calls;
     int exitCode;
+    std::string firstError = failing;  // the start of the line told
+    const TExportSwitches* switches = nullptr;
   };
+  const std::string cannotDump = "Cannot dump the MFT of ";
   for (const Case& c : std::vector<Case>{
            {drive, "", {"dump /d/out"}, kExitSuccess},
-           {dumpFile, "", {"scan /d/x.mft", "csv " + both.Export, "types " + both.ExportFileTypes}, kExitSuccess},
-           {dumpFile, "scan", {"scan /d/x.mft", "csv " + both.Export, "types " + both.ExportFileTypes}, kExitFailed},
-           {dumpFile, "csv", {"scan /d/x.mft", "csv " + both.Export, "types " + both.ExportFileTypes}, kExitFailed},
            {drive, "dump", {"dump /d/out"}, kExitFailed},
-           {TCommandLineTarget{}, "", {}, kExitNoTarget},
+           // A target without a file table: the dump is refused and told, and a listing
+           // is still scanned and exported when exports are asked for.
+           {dumpFile, "", {"scan /d/x.mft", "csv " + both.Export, "types " + both.ExportFileTypes}, kExitFailed,
+            cannotDump + "/d/x.mft: it is an MFT dump"},
+           {dumpFile, "scan", {"scan /d/x.mft", "csv " + both.Export, "types " + both.ExportFileTypes}, kExitFailed,
+            cannotDump},
+           {listing, "", {}, kExitFailed, cannotDump + "/d/x.csv: it is a CSV export", &dumpOnly},
+           {dumpFile, "", {}, kExitFailed, cannotDump + "/d/x.mft: it is an MFT dump", &dumpOnly},
+           {folder, "", {}, kExitFailed, cannotDump + "/home/u: it is no NTFS volume"},
+           {TCommandLineTarget{}, "", {}, kExitNoTarget, "No scannable target"},
        }) {
+    SCOPED_TRACE(c.target.Path + " " + c.failing);
     RecordingSteps steps;
     steps.failing = c.failing;
-    const TCommandLineOutcome outcome = RunCommandLine(both, c.target, steps);
+    const TCommandLineOutcome outcome = RunCommandLine(c.switches ? *c.switches : both, c.target, steps);
     EXPECT_EQ(steps.calls, c.calls);
     EXPECT_EQ(outcome.ExitCode, c.exitCode);
     EXPECT_EQ(outcome.ErrorLine.empty(), c.exitCode == kExitSuccess);
-    if (!c.failing.empty()) {
-      EXPECT_EQ(outcome.ErrorLine.rfind(c.failing, 0), 0u) << "the first failure is told";
-    }
+    EXPECT_EQ(outcome.ErrorLine.rfind(c.firstError, 0), 0u) << outcome.ErrorLine << ": the first failure is told";
   }
   std::filesystem::remove_all("/nonexistent-veltrum-root");
 }

@@ -1,5 +1,5 @@
 // Every export reaches the disk before it takes the user's file name: the test binary
-// stands in for fsync(2) and rename(2) (its definitions win over the C library's for
+// stands in for fsync(2) and renameat(2) (its definitions win over the C library's for
 // the statically linked program code), records the calls and hands them on, and each
 // export must have synced the file it renames over the target.
 #include <dlfcn.h>
@@ -60,13 +60,14 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
-extern "C" int rename(const char* from, const char* to) {
-  static const auto real = Next<int (*)(const char*, const char*)>("rename");
+// The replacement renames within the folder it opened: the names are made whole here.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+  static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
   {
     const std::lock_guard guard(CallsLock());
-    Calls().push_back({"rename", from, to});
+    Calls().push_back({"rename", PathOfDescriptor(fromFolder) + "/" + from, PathOfDescriptor(toFolder) + "/" + to});
   }
-  return real(from, to);
+  return real(fromFolder, from, toFolder, to);
 }
 
 namespace veltrum::mainwindow::exports {

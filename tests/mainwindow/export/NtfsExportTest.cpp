@@ -208,13 +208,21 @@ TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
       << errors;
   EXPECT_TRUE(std::filesystem::exists(folder / "d/image.mft"));
   EXPECT_FALSE(std::filesystem::exists(folder / "x.csv"));
-  // A dump named as the target is scanned and exported, not dumped.
+  // A dump named as the target has no table to dump: that is refused and told, and it
+  // is scanned and exported all the same; alone, nothing is written.
   EXPECT_EQ(
       RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors),
-      0)
+      kExitFailed);
+  EXPECT_NE(errors.find("Cannot dump the MFT of " + folder / "d/image.mft: it is an MFT dump"), std::string::npos)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
   EXPECT_NE(testing::ReadFile(folder / "x.csv").find("/alpha/beta/two.bin\""), std::string::npos);
+  for (const std::string& listing : {folder / "d/image.mft", folder / "x.csv"}) {
+    EXPECT_EQ(RunVeltrum({listing, "--dumpmftfile=" + folder / "again"}, errors), kExitFailed) << listing;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("Cannot dump the MFT of "), std::string::npos) << errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
   // Not allowed to read the volume: nothing written, one line, a failure code.
   EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "refused"}, errors, false), kExitFailed);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

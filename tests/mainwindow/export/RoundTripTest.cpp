@@ -1,6 +1,7 @@
 // Exports read back through the scan library's CSV re-import give the same tree:
 // paths, sizes, allocated sizes and their not-counted mark, attributes, counts and
-// modified dates to the second, with names that quote, break lines or are no UTF-8,
+// modified dates to the second, with names that quote, break lines or are no UTF-8
+// (a name's own text may look like a row's columns before its line break),
 // and rows of any length. The suite runs in a zone with an offset and daylight saving,
 // where the export's local dates must come back as the moments they were.
 #include <fcntl.h>
@@ -36,14 +37,14 @@ void MakeFile(const std::string& path, std::size_t size, std::time_t modified) {
 
 void BuildAwkwardTree(const std::string& root) {
   for (const char* folder : {"plain", "with space, comma", "quote \"q\"", "line\nbreak", "caf\xc3\xa9", "bad\xff",
-                             "plain/inner", "plain/inner/deeper"}) {
+                             "plain/inner", "plain/inner/deeper", "row\",1,2,,0\nlike"}) {
     ::mkdir((root + "/" + folder).c_str(), 0755);
   }
   std::size_t size = 1;
   for (const char* file : {"README", "trailing.", ".profile", "a,b.txt", "say \"hi\".txt", "cr\rname", "two\nlines.md",
                            "\xe6\x97\xa5\xe6\x9c\xac.txt", "raw\xfe\xff.bin", "back\\slash", "plain/a.TXT",
                            "plain/inner/x", "plain/inner/deeper/y.z", "line\nbreak/in.txt", "bad\xff/\xff",
-                           "with space, comma/big.dat", "caf\xc3\xa9/menu"}) {
+                           "with space, comma/big.dat", "caf\xc3\xa9/menu", "tail\",1,2,,0\nnext"}) {
     MakeFile(root + "/" + file, size * 777, 1700000000 + static_cast<std::time_t>(size) * 3607);
     size += 3;
   }
@@ -80,7 +81,7 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
     const auto imported = ImportCsv(csv);
     const auto expected = TreeOf(*engine);
     const auto actual = testing::ImportedTreeBelow(*imported, root);
-    EXPECT_EQ(expected.size(), 27u);
+    EXPECT_EQ(expected.size(), 29u);
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
   }
@@ -169,7 +170,7 @@ TEST(CsvRoundTrip, EveryRowOfADamagedListingIsReadOrCounted) {
   options.Switches.ExportSplitFileName = true;
   ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "clean.csv", options);
   const scan::csvtest::TListingMutator mutator(testing::ReadFile(folder / "clean.csv"));
-  ASSERT_EQ(mutator.Rows().size(), 27u);
+  ASSERT_EQ(mutator.Rows().size(), 29u);
   const std::string scratch = folder / "damaged.csv";
   const scan::csvtest::TImported clean = scan::csvtest::ImportListing(mutator.Listing(), scratch);
   ASSERT_FALSE(clean.told);

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -367,6 +368,57 @@ TEST_F(WindowSettings, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
   again->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
   EXPECT_EQ(messages_.Requests.size(), 1u) << "told once";
+}
+
+// Settings that cannot be saved (the file marked read-only, as on a read-only mount)
+// are said once, through the seam, when the window saves them, at an option command or
+// at its close; the file stays as it was.
+TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
+  WriteIni("[frmVeltrumMain]\nlanguage=en\n");
+  ASSERT_EQ(::chmod(IniFileName().c_str(), 0444), 0);
+  for (const bool optionChanged : {false, true}) {
+    SCOPED_TRACE(optionChanged ? "an option changed, then closed" : "closed");
+    messages_.Requests.clear();
+    {
+      const auto window = MakeWindow();
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      if (optionChanged) {
+        window->actDisplayKB->trigger();
+        window->actDisplayMB->trigger();
+      }
+      window->close();
+    }
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);
+    const QString told = messages_.Requests[0].Content;
+    EXPECT_TRUE(told.contains(QStringLiteral("cannot be saved"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(IniFileName()))) << told.toStdString();
+    EXPECT_EQ(ReadIni(), "[frmVeltrumMain]\nlanguage=en\n");
+  }
+}
+
+// The settings file is a link another user made to root's file: closing root's window
+// writes nothing through it, and says so once, naming the link.
+TEST_F(WindowSettings, TheCloseNeverSavesThroughAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+  const std::string rootsFile = IniFileName() + ".roots";
+  const std::string before = "[frmVeltrumMain]\nlanguage=en\n";
+  std::ofstream(rootsFile) << before;
+  ASSERT_EQ(::symlink(rootsFile.c_str(), IniFileName().c_str()), 0);
+  ASSERT_EQ(::lchown(IniFileName().c_str(), 12345, 12345), 0);
+  {
+    const auto window = MakeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->close();
+  }
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  const QString told = messages_.Requests[0].Content;
+  EXPECT_TRUE(told.contains(QString::fromStdString("symbolic link " + IniFileName() + " belongs to another user")))
+      << told.toStdString();
+  std::ifstream in(rootsFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 }  // namespace

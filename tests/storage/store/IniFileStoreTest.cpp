@@ -270,14 +270,22 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   auto store = Open(file);
   EXPECT_TRUE(store->ReadOnly());
+  store->Flush();
+  EXPECT_TRUE(errors_.empty()) << "nothing changed, nothing lost";
+  // A change is kept for this run and said once to be lost, however often it is saved.
   store->WriteString(u"frmVeltrumMain\\Language", u"fr");
-  EXPECT_EQ(store->ReadString(u"frmVeltrumMain\\Language"), u"de");
-  store->IniFile().WriteString(u"frmVeltrumMain", u"Language", u"fr");  // direct access
+  EXPECT_EQ(store->ReadString(u"frmVeltrumMain\\Language"), u"fr");
+  store->IniFile().WriteString(u"frmVeltrumMain", u"Maxfiles", u"0");  // direct access
+  store->Flush();
   store->Flush();
   store.reset();
   EXPECT_EQ(ReadFile(file), kSettings);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(u"cannot be saved"), std::u16string::npos);
+  EXPECT_NE(errors_[0].find(file.u16string()), std::u16string::npos);
 
-  // Made read-only after it was loaded: the flush still leaves it alone.
+  // Made read-only after it was loaded: the flush still leaves it alone, and tells.
+  errors_.clear();
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   store = Open(file);
   store->WriteString(u"frmVeltrumMain\\Language", u"fr");
@@ -285,6 +293,15 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
   store->Flush();
   EXPECT_TRUE(store->ReadOnly());
   EXPECT_EQ(ReadFile(file), kSettings);
+  EXPECT_EQ(errors_.size(), 1u);
+
+  // A store the program opened read-only takes no writes and has nothing to tell.
+  errors_.clear();
+  store = Open(file);
+  store->SetReadOnly(true);
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  EXPECT_EQ(store->ReadString(u"frmVeltrumMain\\Language"), u"de");
+  store.reset();
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -1,0 +1,113 @@
+#include "platform/WriteTarget.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <deque>
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace veltrum::platform {
+namespace {
+
+// As the kernel counts (ELOOP past 40 links in one resolution).
+constexpr int kMaxLinksFollowed = 40;
+
+// The names of a path in order; empty names and "." steps left out.
+void PutNamesFirst(std::deque<std::string>& pending, const std::string& path) {
+  std::deque<std::string> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string name = path.substr(start, end - start);
+    if (!name.empty() && name != ".") names.push_back(std::move(name));
+    start = end + 1;
+  }
+  pending.insert(pending.begin(), names.begin(), names.end());
+}
+
+// The text of the folder walked so far, one step up: the walk holds no link, so
+// dropping the last name names the parent ("" is the starting folder).
+void StepUp(std::string& folderPath) {
+  if (folderPath.empty() || folderPath == "/" || folderPath.ends_with("../")) {
+    if (folderPath != "/") folderPath += "../";
+    return;
+  }
+  const std::size_t slash = folderPath.rfind('/', folderPath.size() - 2);
+  folderPath.resize(slash == std::string::npos ? 0 : slash + 1);
+}
+
+WriteTarget Stopped(int error) {
+  WriteTarget stopped;
+  stopped.error = error;
+  return stopped;
+}
+
+}  // namespace
+
+bool IsTrustedLinkOwner(std::uint32_t owner) { return owner == 0 || owner == EffectiveUserId(); }
+
+WriteTarget OpenWriteTarget(const std::string& path) {
+  WriteTarget target;
+  const bool absolute = path.starts_with('/');
+  target.folder = OpenPassageAt(AT_FDCWD, absolute ? "/" : ".");
+  if (!target.folder) return Stopped(errno);
+  target.folderPath = absolute ? "/" : "";
+  std::deque<std::string> pending;
+  PutNamesFirst(pending, path);
+  if (pending.empty()) return Stopped(EISDIR);
+  int linksFollowed = 0;
+  bool lastNameFromLink = false;
+  while (!pending.empty()) {
+    std::string name = std::move(pending.front());
+    pending.pop_front();
+    const bool last = pending.empty();
+    if (name == "..") {
+      if (last) return Stopped(EISDIR);
+      target.folder = OpenPassageAt(target.folder.Get(), "..");
+      if (!target.folder) return Stopped(errno);
+      StepUp(target.folderPath);
+      continue;
+    }
+    const FileFacts facts = LinkStatusAt(target.folder.Get(), name);
+    if (facts.kind == FileKind::Link) {
+      if (!IsTrustedLinkOwner(facts.owner)) {
+        WriteTarget refused;
+        refused.foreignLink = target.folderPath + name;
+        refused.foreignOwner = facts.owner;
+        return refused;
+      }
+      if (++linksFollowed > kMaxLinksFollowed) return Stopped(ELOOP);
+      const std::string text = LinkTextAt(target.folder.Get(), name);
+      if (text.empty()) return Stopped(errno);
+      if (text.starts_with('/')) {
+        target.folder = OpenPassageAt(AT_FDCWD, "/");
+        if (!target.folder) return Stopped(errno);
+        target.folderPath = "/";
+      }
+      PutNamesFirst(pending, text);
+      if (pending.empty()) return Stopped(EISDIR);  // a link to "/" or "."
+      lastNameFromLink = last || lastNameFromLink;
+      continue;
+    }
+    if (last) {
+      if (facts.kind == FileKind::Missing && lastNameFromLink) {
+        WriteTarget dangling;
+        dangling.danglingLink = true;
+        return dangling;
+      }
+      target.name = std::move(name);
+      return target;
+    }
+    if (facts.kind == FileKind::Missing) return Stopped(ENOENT);
+    if (facts.kind != FileKind::Folder) return Stopped(ENOTDIR);
+    target.folder = OpenPassageAt(target.folder.Get(), name);
+    if (!target.folder) return Stopped(errno);
+    target.folderPath += name + "/";
+  }
+  return target;
+}
+
+}  // namespace veltrum::platform

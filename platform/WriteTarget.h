@@ -1,0 +1,41 @@
+// Where a whole-file write lands. The path is walked one name at a time from an open
+// folder, and a symbolic link on the way is followed only when it belongs to the
+// writing user or to root: the kernel's protected-links rule, kept whatever the
+// system's setting says. Otherwise another user on the machine could point a name the
+// writer chose (an export beside their files, a settings file in their folder) at a
+// file only the writer may change, and have it replaced.
+//
+// The folder that holds the file stays open, so the write that follows acts on the
+// folder this walk checked, not on a path resolved afresh after another process
+// swapped a folder on the way for a link.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/UniqueFd.h"
+
+namespace veltrum::platform {
+
+struct WriteTarget {
+  UniqueFd folder;         // the folder holding the file; invalid when the walk stopped
+  std::string folderPath;  // its path as walked ("" or ending in "/"), for messages
+  std::string name;        // the file's name in the folder (no link: the walk followed it)
+  // The walk stopped:
+  int error = 0;                   // errno of the step that failed
+  bool danglingLink = false;       // the last name is a link to nothing
+  std::string foreignLink;         // a link owned by someone else, as the walk reached it
+  std::uint32_t foreignOwner = 0;  // its owner
+  bool Found() const { return folder.Valid(); }
+  std::string Path() const { return folderPath + name; }
+};
+
+// A symbolic link this process follows when it writes: its own, or root's.
+bool IsTrustedLinkOwner(std::uint32_t owner);
+
+// Walks `path` (relative to the current folder unless absolute) to the folder that
+// holds its last name. The last name itself may be missing (a new file) or be anything
+// but a link; whether that may be written is the caller's to judge.
+WriteTarget OpenWriteTarget(const std::string& path);
+
+}  // namespace veltrum::platform
