@@ -1,0 +1,182 @@
+#include "scan/detail/CsvFolderIndex.h"
+
+#include <algorithm>
+
+#include "scan/RecordSink.h"
+#include "scan/UpcaseTable.h"
+
+namespace veltrum::scan::detail {
+namespace {
+
+std::u16string Folded(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& unit : folded) unit = UpcaseUnit(unit);
+  return folded;
+}
+
+bool SameFolded(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return UpcaseUnit(x) == UpcaseUnit(y); });
+}
+
+std::size_t Mixed(PMFT_RECORD parent, std::size_t nameHash) {
+  return nameHash ^ (std::hash<PMFT_RECORD>{}(parent) * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+std::size_t CsvFolderIndex::KeyHash::operator()(const Key& key) const {
+  return Mixed(key.parent, std::hash<std::u16string>{}(key.name));
+}
+
+void CsvFolderIndex::DetectSeparator(std::u16string_view path) {
+  if (separator_ != 0) return;
+  if (path.front() == u'/') {
+    separator_ = u'/';
+  } else if (path.find(u'\\') != std::u16string_view::npos) {
+    separator_ = u'\\';
+  } else if (path.find(u'/') != std::u16string_view::npos) {
+    separator_ = u'/';
+  }
+  // A path with neither leaves the choice to a later line; it splits the same way.
+}
+
+bool CsvFolderIndex::IsBareServer(std::u16string_view path) const {
+  return separator_ == u'\\' && path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' &&
+         path.find(u'\\', 2) == std::u16string_view::npos;
+}
+
+// The folder path holding path; false for a top folder (a drive, a server, the root).
+bool CsvFolderIndex::ParentOf(std::u16string_view path, std::u16string_view& parent) const {
+  if (separator_ == 0 || IsBareServer(path)) return false;
+  if (path.size() == 1 && path.front() == separator_) return false;
+  const std::size_t last = path.rfind(separator_);
+  if (last == std::u16string_view::npos) return false;
+  // "/home" lies in the root "/".
+  parent = last == 0 ? path.substr(0, 1) : path.substr(0, last);
+  return true;
+}
+
+std::u16string_view CsvFolderIndex::NameOf(std::u16string_view path) const {
+  if (separator_ == 0 || IsBareServer(path)) return path;
+  std::size_t last = path.rfind(separator_);
+  if (separator_ == u'\\') {
+    const std::size_t drive = path.rfind(u':');
+    if (drive != std::u16string_view::npos && (last == std::u16string_view::npos || drive > last)) last = drive;
+  }
+  if (last == std::u16string_view::npos) return path;
+  const std::u16string_view name = path.substr(last + 1);
+  return name.empty() ? path : name;
+}
+
+PMFT_RECORD CsvFolderIndex::ParentRecord(std::u16string_view path) {
+  std::u16string_view parentPath;
+  if (!ParentOf(path, parentPath)) return nullptr;
+  if (cacheValid_ && parentPath == cachePath_) return cacheRecord_;
+  if (PMFT_RECORD parent = Lookup(parentPath)) {
+    CacheParent(parentPath, parent);
+    return parent;
+  }
+  PMFT_RECORD made = FindOrCreate(parentPath);
+  cacheValid_ = false;
+  return made;
+}
+
+void CsvFolderIndex::CacheParent(std::u16string_view path, PMFT_RECORD record) {
+  cachePath_.assign(path);
+  cacheRecord_ = record;
+  cacheValid_ = true;
+}
+
+// The folder paths from the top down to path: "C:", "C:\a", "C:\a\b". Each step looks
+// back only over the last name, so a path of any depth splits in linear time.
+void CsvFolderIndex::SplitIntoLevels(std::u16string_view path) {
+  levels_.clear();
+  for (std::u16string_view current = path;;) {
+    levels_.push_back(current);
+    std::u16string_view up;
+    if (!ParentOf(current, up)) break;
+    current = up;
+  }
+  std::reverse(levels_.begin(), levels_.end());
+}
+
+// The folder named name directly in parent (nil: a top folder); the exact name first,
+// then, when allowed, the name in other case.
+PMFT_RECORD CsvFolderIndex::Child(PMFT_RECORD parent, std::u16string_view name, bool allowFolded) {
+  key_.parent = parent;
+  key_.name.assign(name);
+  if (auto found = exact_.find(key_); found != exact_.end()) return found->second;
+  if (!allowFolded) return nullptr;
+  key_.name = Folded(name);
+  if (auto found = folded_.find(key_); found != folded_.end()) return found->second;
+  return nullptr;
+}
+
+PMFT_RECORD CsvFolderIndex::Find(std::u16string_view path, bool allowFolded) {
+  SplitIntoLevels(path);
+  PMFT_RECORD at = nullptr;
+  for (const std::u16string_view level : levels_) {
+    at = Child(at, NameOf(level), allowFolded);
+    if (at == nullptr) return nullptr;
+  }
+  return at;
+}
+
+PMFT_RECORD CsvFolderIndex::TakeMadeFolder(std::u16string_view path) {
+  if (made_.empty()) return nullptr;
+  PMFT_RECORD found = Lookup(path);
+  if (found == nullptr || made_.erase(found) == 0) return nullptr;
+  ++filledInPlace_;
+  return found;
+}
+
+void CsvFolderIndex::Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record) {
+  exact_.try_emplace(Key{parent, std::u16string(name)}, record);
+  folded_.try_emplace(Key{parent, Folded(name)}, record);
+}
+
+void CsvFolderIndex::AddFolder(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record) {
+  Remember(parent, name, record);
+}
+
+// The folder record of path, made with its missing ancestors (top first) when absent.
+PMFT_RECORD CsvFolderIndex::FindOrCreate(std::u16string_view path) {
+  SplitIntoLevels(path);
+  PMFT_RECORD parent = nullptr;
+  for (const std::u16string_view level : levels_) {
+    const std::u16string_view name = NameOf(level);
+    if (PMFT_RECORD known = Child(parent, name, FoldsCase())) {
+      parent = known;
+      continue;
+    }
+    PMFT_RECORD folder = NewMFTRecord();
+    SetRecordName(*folder, name);
+    sink_.AddFolder(folder, parent);
+    Remember(parent, name, folder);
+    made_.insert(folder);
+    parent = folder;
+  }
+  CacheParent(path, parent);
+  return parent;
+}
+
+std::size_t CsvFolderIndex::FileHash(PMFT_RECORD parent, std::u16string_view name) const {
+  const std::hash<std::u16string_view> hash;
+  return Mixed(parent, FoldsCase() ? hash(Folded(name)) : hash(name));
+}
+
+bool CsvFolderIndex::FileTaken(PMFT_RECORD parent, std::u16string_view name) const {
+  const auto [first, last] = files_.equal_range(FileHash(parent, name));
+  return std::any_of(first, last, [&](const auto& entry) {
+    const TMFT_RECORD& file = *entry.second;
+    const std::u16string_view taken = RecordName(file);
+    return file.ParentMFTRec == parent && (FoldsCase() ? SameFolded(taken, name) : taken == name);
+  });
+}
+
+void CsvFolderIndex::AddFile(PMFT_RECORD record) {
+  files_.emplace(FileHash(record->ParentMFTRec, RecordName(*record)), record);
+}
+
+}  // namespace veltrum::scan::detail
