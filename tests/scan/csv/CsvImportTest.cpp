@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -787,6 +789,53 @@ TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
   for (std::size_t i = 0; i < mutator.Count(); ++i) {
     EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
   }
+}
+
+// Whole rows removed, repeated, reordered, the file cut at a line end, and columns
+// reordered with their titles, one at a time and up to three together: every row read
+// back or told, nothing invented, rows or columns in another order telling nothing. The
+// table it prints counts, by the kind of the first change, the listings that were told,
+// the ones read back unchanged, and the silent ones (none may be).
+TEST(CsvImport, WholeRowChangesAreToldOrChangeNothing) {
+  using csvtest::EChangeKind;
+  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
+  const CsvFile file("");
+  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved, EChangeKind::RowRepeated, EChangeKind::RowsReordered,
+                                       EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+  struct Tally {
+    std::size_t cases = 0, told = 0, unchanged = 0, silent = 0;
+  };
+  std::map<std::string, Tally> table;
+  const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
+    csvtest::TFindings found;
+    const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
+    EXPECT_EQ(breach, "");
+    Tally& tally = table[kind];
+    ++tally.cases;
+    tally.told += found.told ? 1 : 0;
+    tally.unchanged += found.Unchanged() ? 1 : 0;
+    tally.silent += breach.empty() ? 0 : 1;
+  };
+  for (std::size_t i = 0; i < mutator.Count(); ++i) {
+    const csvtest::TMutation mutation = mutator.Mutation(i);
+    if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
+      check(mutation, std::string(csvtest::KindName(mutation.kind)));
+  }
+  std::mt19937 random(59);
+  for (int round = 0; round < 600; ++round) {
+    std::vector<std::uint8_t> choice;
+    for (int change = 0; change < 3; ++change) {
+      const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
+      choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
+      choice.push_back(static_cast<std::uint8_t>(random()));
+      choice.push_back(static_cast<std::uint8_t>(random()));
+    }
+    check(mutator.MutationFrom(choice), "up to three together");
+  }
+  std::printf("%-22s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
+  for (const auto& [kind, tally] : table)
+    std::printf("%-22s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.
