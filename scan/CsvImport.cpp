@@ -30,7 +30,6 @@
 // totals must be what the rows below them hold (CsvStatedTotals.h). This file reads the
 // lines into rows and records; those own the rest.
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>

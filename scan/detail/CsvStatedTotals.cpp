@@ -90,8 +90,9 @@ std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> 
   std::vector<TFolder> folders;
   bool anyRow = false;
   const auto parentSlot = [&](const TMFT_RECORD& record) -> TFolder* {
-    if (record.ParentMFTRec == nullptr) return nullptr;
-    const auto found = slotOf.find(record.ParentMFTRec);
+    const PMFT_RECORD parent = record.ParentMFTRec;  // the record is packed: no reference into it
+    if (parent == nullptr) return nullptr;
+    const auto found = slotOf.find(parent);
     return found == slotOf.end() ? nullptr : &folders[found->second];
   };
   for (const PMFT_RECORD record : list) {
