@@ -197,9 +197,13 @@ class CsvImport {
     CsvFieldReader& fields = quotedPath ? quoted : plain;
     // The fields from the path on (its own is read above), each kept, since the reader
     // holds an unquoted field only until the next; the header says which is which.
-    row_.resize(1);
-    while (!fields.AtEnd()) row_.emplace_back(fields.Next());
-    const std::size_t columns = row_.size();
+    // The strings are kept from row to row, so that their room is too.
+    std::size_t columns = 1;
+    for (; !fields.AtEnd(); ++columns) {
+      if (row_.size() <= columns) row_.resize(columns + 1);
+      row_[columns].assign(fields.Next());
+    }
+    const std::span<const std::string> row(row_.data(), columns);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
     // More columns than a row has are rows run together: at least as many as they fill.
@@ -209,9 +213,9 @@ class CsvImport {
     if (std::string shape = layout_.ColumnsProblem(columns, folder); !shape.empty())
       return Refused(std::move(shape), rowsByColumns);
     TMFT_RECORD values{};
-    if (std::string problem = detail::ReadCsvRowValues(row_, layout_, folder, values); !problem.empty())
+    if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values); !problem.empty())
       return Refused(std::move(problem));
-    if (!SplitNameAgrees(path))
+    if (!SplitNameAgrees(path, row))
       return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
                      "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
     if (!Place(std::move(path), folder, values))
@@ -222,12 +226,12 @@ class CsvImport {
 
   // Whether the path is the one the split name columns give, where the header names
   // them and the row holds them all.
-  bool SplitNameAgrees(std::u16string_view path) const {
+  bool SplitNameAgrees(std::u16string_view path, std::span<const std::string> row) const {
     detail::TSplitName split;
     for (std::size_t part = 0; part < split.parts.size(); ++part) {
       const std::size_t at = layout_.NamePart(part);
-      if (at >= row_.size()) return true;
-      split.parts[part] = row_[at];
+      if (at >= row.size()) return true;
+      split.parts[part] = row[at];
     }
     return detail::SplitNameAgrees(path, split);
   }
@@ -259,17 +263,18 @@ class CsvImport {
   // Makes the record of a row read whole (or fills the folder first made for a path
   // below it) and hangs it below its folder. False when a row before it took the path.
   bool Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
+    PMFT_RECORD parent = folders_.ParentRecord(path);
+    const std::u16string_view name = folders_.NameOf(path);
     if (folder) {
-      if (PMFT_RECORD made = folders_.TakeMadeFolder(path)) {
-        Fill(*made, values);
+      if (PMFT_RECORD known = folders_.FolderIn(parent, name)) {
+        if (!folders_.TakeMade(known)) return false;
+        Fill(*known, values);
         sink_.CountFolder();
         return true;
       }
-      if (folders_.KnowsFolder(path)) return false;
+    } else if (folders_.FileTaken(parent, name)) {
+      return false;
     }
-    PMFT_RECORD parent = folders_.ParentRecord(path);
-    const std::u16string_view name = folders_.NameOf(path);
-    if (!folder && folders_.FileTaken(parent, name)) return false;
     PMFT_RECORD record = NewMFTRecord();
     Fill(*record, values);
     SetRecordName(*record, name);
@@ -307,7 +312,8 @@ class CsvImport {
   detail::CsvFolderIndex folders_;
   std::string header_;  // line 1 when it was a header
   detail::TCsvLayout layout_;
-  std::vector<std::string> row_;  // the fields of the row read last, from its path on
+  // The fields of the row read last, from its path on (its own unused).
+  std::vector<std::string> row_ = std::vector<std::string>(1);
   bool hasFiles_ = false;
 };
 

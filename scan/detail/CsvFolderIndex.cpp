@@ -1,6 +1,7 @@
 #include "scan/detail/CsvFolderIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "scan/RecordSink.h"
 #include "scan/UpcaseTable.h"
@@ -113,22 +114,21 @@ PMFT_RECORD CsvFolderIndex::Child(PMFT_RECORD parent, std::u16string_view name, 
   return nullptr;
 }
 
-PMFT_RECORD CsvFolderIndex::Find(std::u16string_view path, bool allowFolded) {
+// The folder record of path, found name by name from the top.
+PMFT_RECORD CsvFolderIndex::Lookup(std::u16string_view path) {
   SplitIntoLevels(path);
   PMFT_RECORD at = nullptr;
   for (const std::u16string_view level : levels_) {
-    at = Child(at, NameOf(level), allowFolded);
+    at = Child(at, NameOf(level), FoldsCase());
     if (at == nullptr) return nullptr;
   }
   return at;
 }
 
-PMFT_RECORD CsvFolderIndex::TakeMadeFolder(std::u16string_view path) {
-  if (made_.empty()) return nullptr;
-  PMFT_RECORD found = Lookup(path);
-  if (found == nullptr || made_.erase(found) == 0) return nullptr;
+bool CsvFolderIndex::TakeMade(PMFT_RECORD folder) {
+  if (made_.erase(folder) == 0) return false;
   ++filledInPlace_;
-  return found;
+  return true;
 }
 
 void CsvFolderIndex::Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record) {
@@ -162,21 +162,40 @@ PMFT_RECORD CsvFolderIndex::FindOrCreate(std::u16string_view path) {
 }
 
 std::size_t CsvFolderIndex::FileHash(PMFT_RECORD parent, std::u16string_view name) const {
-  const std::hash<std::u16string_view> hash;
-  return Mixed(parent, FoldsCase() ? hash(Folded(name)) : hash(name));
+  // FNV-1a over the units, folded where names fold: no copy of the name.
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char16_t unit : name) hash = (hash ^ (FoldsCase() ? UpcaseUnit(unit) : unit)) * 0x100000001B3ull;
+  return Mixed(parent, static_cast<std::size_t>(hash));
+}
+
+bool CsvFolderIndex::SameFile(const TMFT_RECORD& file, PMFT_RECORD parent, std::u16string_view name) const {
+  const PMFT_RECORD fileParent = file.ParentMFTRec;
+  const std::u16string_view taken = RecordName(file);
+  return fileParent == parent && (FoldsCase() ? SameFolded(taken, name) : taken == name);
 }
 
 bool CsvFolderIndex::FileTaken(PMFT_RECORD parent, std::u16string_view name) const {
-  const auto [first, last] = files_.equal_range(FileHash(parent, name));
-  return std::any_of(first, last, [&](const auto& entry) {
-    const TMFT_RECORD& file = *entry.second;
-    const std::u16string_view taken = RecordName(file);
-    return file.ParentMFTRec == parent && (FoldsCase() ? SameFolded(taken, name) : taken == name);
-  });
+  if (files_.empty()) return false;
+  const std::size_t mask = files_.size() - 1;
+  for (std::size_t at = FileHash(parent, name) & mask; files_[at] != nullptr; at = (at + 1) & mask) {
+    if (SameFile(*files_[at], parent, name)) return true;
+  }
+  return false;
 }
 
 void CsvFolderIndex::AddFile(PMFT_RECORD record) {
-  files_.emplace(FileHash(record->ParentMFTRec, RecordName(*record)), record);
+  if (2 * (fileCount_ + 1) > files_.size()) {
+    std::vector<PMFT_RECORD> held(std::max<std::size_t>(64, files_.size() * 2), nullptr);
+    held.swap(files_);
+    fileCount_ = 0;
+    for (const PMFT_RECORD file : held)
+      if (file != nullptr) AddFile(file);
+  }
+  const std::size_t mask = files_.size() - 1;
+  std::size_t at = FileHash(record->ParentMFTRec, RecordName(*record)) & mask;
+  while (files_[at] != nullptr) at = (at + 1) & mask;
+  files_[at] = record;
+  ++fileCount_;
 }
 
 }  // namespace veltrum::scan::detail

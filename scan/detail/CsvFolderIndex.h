@@ -43,11 +43,12 @@ class CsvFolderIndex {
   // folder. Rows come folder by folder, so the last parent found is tried first.
   PMFT_RECORD ParentRecord(std::u16string_view path);
 
-  // The folder made from paths that a row of path describes, taken off the made ones;
-  // nil when none was made for it.
-  PMFT_RECORD TakeMadeFolder(std::u16string_view path);
-  // Whether a folder of path is known (a row gave it, or it was made from paths).
-  bool KnowsFolder(std::u16string_view path) { return Lookup(path) != nullptr; }
+  // The folder named name in parent (nil: a top folder), made from paths or given by a
+  // row; nil when there is none.
+  PMFT_RECORD FolderIn(PMFT_RECORD parent, std::u16string_view name) { return Child(parent, name, FoldsCase()); }
+  // Takes a folder made from paths off the made ones, now that a row describes it; false
+  // when a row described it before.
+  bool TakeMade(PMFT_RECORD folder);
   // Notes a folder row's record below parent (nil: a top folder).
   void AddFolder(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record);
 
@@ -75,14 +76,15 @@ class CsvFolderIndex {
   bool ParentOf(std::u16string_view path, std::u16string_view& parent) const;
   void SplitIntoLevels(std::u16string_view path);
   PMFT_RECORD Child(PMFT_RECORD parent, std::u16string_view name, bool allowFolded);
-  PMFT_RECORD Find(std::u16string_view path, bool allowFolded);
-  PMFT_RECORD Lookup(std::u16string_view path) { return Find(path, FoldsCase()); }
+  PMFT_RECORD Lookup(std::u16string_view path);
   bool FoldsCase() const { return separator_ == u'\\'; }
   PMFT_RECORD FindOrCreate(std::u16string_view path);
   void Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record);
   void CacheParent(std::u16string_view path, PMFT_RECORD record);
-  // The key a file's name is claimed under: its name, folded where names fold.
+  // The hash a file's name is claimed under: of its parent and its name, folded where
+  // names fold.
   std::size_t FileHash(PMFT_RECORD parent, std::u16string_view name) const;
+  bool SameFile(const TMFT_RECORD& file, PMFT_RECORD parent, std::u16string_view name) const;
 
   RecordSink& sink_;
   char16_t separator_ = 0;
@@ -90,8 +92,11 @@ class CsvFolderIndex {
   std::unordered_map<Key, PMFT_RECORD, KeyHash> exact_;
   std::unordered_map<Key, PMFT_RECORD, KeyHash> folded_;
   std::unordered_set<PMFT_RECORD> made_;  // folders made from paths, not yet described
-  // File rows by the hash of their parent and name; the records tell hashes that meet.
-  std::unordered_multimap<std::size_t, PMFT_RECORD> files_;
+  // File rows by the hash of their parent and name, open addressing in a table of a
+  // power of two kept at most half full (a listing holds millions of files: a node each
+  // would cost more than the table).
+  std::vector<PMFT_RECORD> files_;
+  std::size_t fileCount_ = 0;
   Key key_;
   std::vector<std::u16string_view> levels_;
   std::u16string cachePath_;

@@ -114,7 +114,7 @@ void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled
   leastColumns_ = headerColumns_ - (capacityLast ? 1 : 0);
 }
 
-std::optional<std::string_view> TCsvLayout::Field(const std::vector<std::string>& row, ECsvColumn column) const {
+std::optional<std::string_view> TCsvLayout::Field(std::span<const std::string> row, ECsvColumn column) const {
   const std::size_t at = at_[static_cast<std::size_t>(column)];
   if (at == kNone || at >= row.size()) return std::nullopt;
   return row[at];

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ class TCsvLayout {
 
   // The field of a row (its fields from the path on) that holds the column; none where
   // the listing has no such column or the row ends before it.
-  std::optional<std::string_view> Field(const std::vector<std::string>& row, ECsvColumn column) const;
+  std::optional<std::string_view> Field(std::span<const std::string> row, ECsvColumn column) const;
 
   // Whether the listing has no such column at all.
   bool Lacks(ECsvColumn column) const { return at_[static_cast<std::size_t>(column)] == kNone; }

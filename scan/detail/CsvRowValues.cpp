@@ -41,7 +41,7 @@ std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char*
 
 }  // namespace
 
-std::string ReadCsvRowValues(const std::vector<std::string>& row, const TCsvLayout& layout, bool folder,
+std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
                              TMFT_RECORD& values) {
   std::string problem;
   const auto note = [&problem](std::string text) {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include <vector>
+#include <span>
 
 #include "scan/MftRecord.h"
 #include "scan/detail/CsvHeader.h"
@@ -20,7 +20,7 @@ namespace veltrum::scan::detail {
 // the row has them) from the row's fields (from the path on), where the layout puts
 // them, into values; returns the first problem found, or empty. A listing without an
 // attributes column gives none. Dates are read as local time and stored in UTC.
-std::string ReadCsvRowValues(const std::vector<std::string>& row, const TCsvLayout& layout, bool folder,
+std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
                              TMFT_RECORD& values);
 
 }  // namespace veltrum::scan::detail
