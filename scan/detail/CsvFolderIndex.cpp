@@ -176,25 +176,30 @@ bool CsvFolderIndex::SameFile(const TMFT_RECORD& file, PMFT_RECORD parent, std::
 
 bool CsvFolderIndex::FileTaken(PMFT_RECORD parent, std::u16string_view name) const {
   if (files_.empty()) return false;
+  const std::size_t hash = FileHash(parent, name);
   const std::size_t mask = files_.size() - 1;
-  for (std::size_t at = FileHash(parent, name) & mask; files_[at] != nullptr; at = (at + 1) & mask) {
-    if (SameFile(*files_[at], parent, name)) return true;
+  for (std::size_t at = hash & mask; files_[at].file != nullptr; at = (at + 1) & mask) {
+    if (files_[at].hash == hash && SameFile(*files_[at].file, parent, name)) return true;
   }
   return false;
 }
 
 void CsvFolderIndex::AddFile(PMFT_RECORD record) {
   if (2 * (fileCount_ + 1) > files_.size()) {
-    std::vector<PMFT_RECORD> held(std::max<std::size_t>(64, files_.size() * 2), nullptr);
+    std::vector<FileSlot> held(std::max<std::size_t>(64, files_.size() * 2));
     held.swap(files_);
     fileCount_ = 0;
-    for (const PMFT_RECORD file : held)
-      if (file != nullptr) AddFile(file);
+    for (const FileSlot& slot : held)
+      if (slot.file != nullptr) Claim(slot);
   }
+  Claim({FileHash(record->ParentMFTRec, RecordName(*record)), record});
+}
+
+void CsvFolderIndex::Claim(FileSlot slot) {
   const std::size_t mask = files_.size() - 1;
-  std::size_t at = FileHash(record->ParentMFTRec, RecordName(*record)) & mask;
-  while (files_[at] != nullptr) at = (at + 1) & mask;
-  files_[at] = record;
+  std::size_t at = slot.hash & mask;
+  while (files_[at].file != nullptr) at = (at + 1) & mask;
+  files_[at] = slot;
   ++fileCount_;
 }
 

@@ -85,6 +85,8 @@ class CsvFolderIndex {
   // names fold.
   std::size_t FileHash(PMFT_RECORD parent, std::u16string_view name) const;
   bool SameFile(const TMFT_RECORD& file, PMFT_RECORD parent, std::u16string_view name) const;
+  struct FileSlot;
+  void Claim(FileSlot slot);
 
   RecordSink& sink_;
   char16_t separator_ = 0;
@@ -94,8 +96,13 @@ class CsvFolderIndex {
   std::unordered_set<PMFT_RECORD> made_;  // folders made from paths, not yet described
   // File rows by the hash of their parent and name, open addressing in a table of a
   // power of two kept at most half full (a listing holds millions of files: a node each
-  // would cost more than the table).
-  std::vector<PMFT_RECORD> files_;
+  // would cost more than the table). The hash is kept with the record, so that a probe
+  // reads a record only where the hashes meet.
+  struct FileSlot {
+    std::size_t hash = 0;
+    PMFT_RECORD file = nullptr;
+  };
+  std::vector<FileSlot> files_;
   std::size_t fileCount_ = 0;
   Key key_;
   std::vector<std::u16string_view> levels_;
