@@ -19,8 +19,9 @@
 // path well-formed but another; a separator lost and another doubled shift columns), a
 // quoted path that runs on into what are plainly further rows, a size, date, attribute
 // or count that is no such value, a zero byte (a write that never reached the disk), a
-// last line without its line end (the file was cut short), a line that is no row, and a
-// first line that holds a row's columns (a row that ran into it is gone). A quoted field that lost its closing
+// last line without its line end (the file was cut short), a line that is no row, a
+// first line that holds a row's columns (a row that ran into it is gone), and a path a
+// row before took (its bytes count once). A quoted field that lost its closing
 // quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.

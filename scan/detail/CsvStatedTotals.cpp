@@ -77,7 +77,8 @@ std::string Difference(const TDiffs& diffs) {
 }
 
 std::string AndOthers(std::size_t others) {
-  return others == 0 ? std::string() : " (and " + std::to_string(others) + " other folders)";
+  if (others == 0) return {};
+  return " (and " + std::to_string(others) + (others == 1 ? " other folder)" : " other folders)");
 }
 
 }  // namespace

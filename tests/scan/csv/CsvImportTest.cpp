@@ -652,7 +652,7 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
        50},
       {"rows removed in two folders", kHeader + top + e + b,
        {"the listing holds 2 files, 40 bytes and 8192 allocated bytes fewer below \"/d\" than its folder rows state "
-        "(and 1 other folders)" + shown},
+        "(and 1 other folder)" + shown},
        20},
       {"a folder row removed", kHeader + top + a + b + c,
        {"the listing holds 1 folder fewer below \"/d\" than its folder rows state" + shown,

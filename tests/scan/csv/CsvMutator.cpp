@@ -164,8 +164,8 @@ std::vector<std::string_view> RawFields(std::string_view line) {
 
 }  // namespace
 
-// Whole rows: each removed, each repeated after itself, each with the next in the other
-// order, and the file cut after each line but the last.
+// Whole rows: each but the first removed, each repeated after itself, each with the next
+// in the other order, and the file cut after each line but the last.
 void TListingMutator::AddRowEdits(const Sites& sites) {
   using K = EChangeKind;
   const std::string_view text = listing_;
@@ -177,7 +177,11 @@ void TListingMutator::AddRowEdits(const Sites& sites) {
     const auto [begin, next] = lineOf(r);
     const std::string row = " at " + std::to_string(begin);
     const std::string line(text.substr(begin, next - begin));
-    edits_.push_back({K::RowRemoved, begin, next - begin, "", "the row" + row + " removed"});
+    // The first row is the listing's top folder, whose row states nothing about itself:
+    // without it, what is left can be a whole listing of the folders below it (with the
+    // file cut after one of them, an export of that folder alone), which no reader can
+    // tell from one.
+    if (r > 0) edits_.push_back({K::RowRemoved, begin, next - begin, "", "the row" + row + " removed"});
     edits_.push_back({K::RowRepeated, next, 0, line, "the row" + row + " repeated", false, begin, next + 1});
     edits_.push_back({K::CutAtLineEnd, begin, text.size() - begin, "", "the file cut at the line end before the row" + row});
     if (r + 1 < sites.rows.size()) {

@@ -10,7 +10,8 @@
 // row), zero bytes (a byte of a row, a whole row, a block across rows, a line of them,
 // the file's end), the digits of the columns (one turned into a letter, a sign before a
 // number, a number of 2^63, a number emptied), a path's separators (doubled) and the
-// file's end (cut inside a row). It changes whole rows too: a row removed, a row repeated,
+// file's end (cut inside a row). It changes whole rows too: a row removed (not the top
+// folder's, whose loss can leave a valid listing of the folders below), a row repeated,
 // two rows in the other order, the file cut exactly at a line end, and two columns
 // swapped with their titles. Rows removed or cut away leave every line well-formed: the
 // folder rows' totals must tell them; a row repeated must be told; rows or columns in
