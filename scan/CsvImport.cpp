@@ -349,7 +349,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   CsvImport import(*this);
   detail::CsvLineTally tally;
   // Once the whole file is read, its own count of lines settles what the pass missed.
-  if (import.ReadAll(reader, file.size, FCancelled, tally)) tally.Reconcile(reader.LinesInInput());
+  const bool whole = import.ReadAll(reader, file.size, FCancelled, tally);
+  if (whole) tally.Reconcile(reader.LinesInInput());
   if (import.FilledInPlace() > 0) {
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");
@@ -366,10 +367,12 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   // What could be read is kept; what could not is told and counted.
   if (!tally.Empty()) AddWarning(tally.Warning());
   // The folder rows' own totals, held against the rows below them before the totals are
-  // added up again.
-  for (std::string& warning : detail::StatedTotalsDisagreements(
-           FFileList, [&import](PMFT_RECORD folder) { return import.IsMade(folder); }, !csv.HasFiles))
-    AddWarning(std::move(warning));
+  // added up again (a pass cancelled part way holds fewer rows than they state).
+  if (whole) {
+    for (std::string& warning : detail::StatedTotalsDisagreements(
+             FFileList, [&import](PMFT_RECORD folder) { return import.IsMade(folder); }, !csv.HasFiles))
+      AddWarning(std::move(warning));
+  }
   if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
     AddWarning(TotalsPastTheLargest(tops));
   return true;
