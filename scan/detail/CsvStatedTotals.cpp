@@ -81,71 +81,91 @@ std::string AndOthers(std::size_t others) {
   return " (and " + std::to_string(others) + (others == 1 ? " other folder)" : " other folders)");
 }
 
-}  // namespace
+// The folders of a listing, each with what its row states and what lies below it.
+class TFolders {
+ public:
+  TFolders(std::span<const PMFT_RECORD> list, const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly)
+      : list_(list), foldersOnly_(foldersOnly) {
+    Index(isMade);
+  }
 
-std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> list,
-                                                   const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly) {
-  // Every folder before what lies in it: a pass from the top sets what lies above, one
-  // from the bottom adds up what lies below.
-  std::unordered_map<PMFT_RECORD, std::size_t> slotOf;
-  std::vector<TFolder> folders;
-  bool anyRow = false;
-  const auto parentSlot = [&](const TMFT_RECORD& record) -> TFolder* {
+  bool AnyRow() const { return anyRow_; }
+  void AddUpFromBelow();
+  std::vector<std::string> Warnings() const;
+
+ private:
+  // Every folder before what lies in it: one pass from the top sets what lies above.
+  void Index(const std::function<bool(PMFT_RECORD)>& isMade);
+  TFolder* ParentOf(const TMFT_RECORD& record) {
     const PMFT_RECORD parent = record.ParentMFTRec;  // the record is packed: no reference into it
     if (parent == nullptr) return nullptr;
-    const auto found = slotOf.find(parent);
-    return found == slotOf.end() ? nullptr : &folders[found->second];
-  };
-  for (const PMFT_RECORD record : list) {
+    const auto found = slotOf_.find(parent);
+    return found == slotOf_.end() ? nullptr : &folders_[found->second];
+  }
+  const TFolder& Of(PMFT_RECORD folder) const { return folders_[slotOf_.at(folder)]; }
+
+  std::span<const PMFT_RECORD> list_;
+  bool foldersOnly_;
+  bool anyRow_ = false;
+  std::unordered_map<PMFT_RECORD, std::size_t> slotOf_;
+  std::vector<TFolder> folders_;
+};
+
+void TFolders::Index(const std::function<bool(PMFT_RECORD)>& isMade) {
+  for (const PMFT_RECORD record : list_) {
     if (record == nullptr || !IsFolder(*record)) continue;
     TFolder folder;
     folder.row = !isMade(record);
-    anyRow = anyRow || folder.row;
-    if (const TFolder* parent = parentSlot(*record)) folder.belowRow = parent->row || parent->belowRow;
-    slotOf.emplace(record, folders.size());
-    folders.push_back(folder);
+    anyRow_ = anyRow_ || folder.row;
+    if (const TFolder* parent = ParentOf(*record)) folder.belowRow = parent->row || parent->belowRow;
+    slotOf_.emplace(record, folders_.size());
+    folders_.push_back(folder);
   }
-  if (!anyRow) return {};
+}
 
-  for (auto at = list.rbegin(); at != list.rend(); ++at) {
+// One pass from the bottom: each folder's differences are settled once all below it is
+// added, then passed to its parent.
+void TFolders::AddUpFromBelow() {
+  for (auto at = list_.rbegin(); at != list_.rend(); ++at) {
     const PMFT_RECORD record = *at;
     if (record == nullptr) continue;
-    TFolder* parent = parentSlot(*record);
+    TFolder* parent = ParentOf(*record);
     if (!IsFolder(*record)) {
       if (parent == nullptr) continue;
       Add(parent->read, {1, 0, CountedSize(*record), CountedAllocated(*record)});
       parent->holdsFile = true;
       continue;
     }
-    TFolder& folder = folders[slotOf.at(record)];
+    TFolder& folder = folders_[slotOf_.at(record)];
     const TAmounts stated = Stated(*record);
     if (folder.row) {
       for (std::size_t i = 0; i < kAmounts; ++i) folder.own[i] = __int128(stated[i]) - __int128(folder.read[i]);
       // Folder rows alone leave out the folders' own files: a folder may state more
       // files and bytes than the rows below it, never fewer.
-      if (foldersOnly) {
+      if (foldersOnly_) {
         for (const std::size_t i : {kFiles, kSize, kAllocated}) folder.own[i] = std::min<__int128>(folder.own[i], 0);
       }
     } else {
       folder.own = folder.below;
     }
     if (parent == nullptr) continue;
-    TAmounts passed = foldersOnly && folder.row ? stated : folder.read;
+    TAmounts passed = foldersOnly_ && folder.row ? stated : folder.read;
     passed[kFolders] = folder.read[kFolders] + (folder.row ? 1 : 0);
     Add(parent->read, passed);
     TDiffs up = folder.own;
-    if (foldersOnly) up[kFiles] = up[kSize] = up[kAllocated] = 0;  // the parent reads what this row states
+    if (foldersOnly_) up[kFiles] = up[kSize] = up[kAllocated] = 0;  // the parent reads what this row states
     Add(parent->below, up);
   }
+}
 
-  std::vector<std::string> warnings;
+std::vector<std::string> TFolders::Warnings() const {
   std::size_t disagreeing = 0;
   std::size_t rowless = 0;
   std::string firstDisagreement;
   std::string firstRowless;
-  for (const PMFT_RECORD record : list) {
+  for (const PMFT_RECORD record : list_) {
     if (record == nullptr || !IsFolder(*record)) continue;
-    TFolder& folder = folders[slotOf.at(record)];
+    const TFolder& folder = Of(record);
     if (!folder.row) {
       if (!folder.holdsFile && !folder.belowRow) continue;  // a folder above the listed ones
       if (rowless++ == 0) firstRowless = platform::QuotedInput(GetFullPathBytes(record));
@@ -159,13 +179,24 @@ std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> 
       firstDisagreement = "the listing holds " + Difference(folder.own) + " below " +
                           platform::QuotedInput(GetFullPathBytes(record)) + " than its folder rows state";
   }
+  std::vector<std::string> warnings;
   if (disagreeing > 0)
     warnings.push_back(firstDisagreement + AndOthers(disagreeing - 1) +
-                       (foldersOnly ? "" : "; the totals shown are the sums of its rows"));
+                       (foldersOnly_ ? "" : "; the totals shown are the sums of its rows"));
   if (rowless > 0)
     warnings.push_back("the listing holds no row of the folder " + firstRowless + AndOthers(rowless - 1) +
                        ", though it holds rows below it: shown without its date and attributes");
   return warnings;
+}
+
+}  // namespace
+
+std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> list,
+                                                   const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly) {
+  TFolders folders(list, isMade, foldersOnly);
+  if (!folders.AnyRow()) return {};
+  folders.AddUpFromBelow();
+  return folders.Warnings();
 }
 
 }  // namespace veltrum::scan::detail
