@@ -19,19 +19,22 @@
 // path well-formed but another; a separator lost and another doubled shift columns), a
 // quoted path that runs on into what are plainly further rows, a size, date, attribute
 // or count that is no such value, a zero byte (a write that never reached the disk), a
-// last line without its line end (the file was cut short), a line that is no row, and a
-// first line that holds a row's columns (a row that ran into it is gone). A quoted field that lost its closing
+// last line without its line end (the file was cut short), a line that is no row, a
+// first line that holds a row's columns (a row that ran into it is gone), and a path a
+// row before took (its bytes count once). A quoted field that lost its closing
 // quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
+//
+// The listing's own accounting is held too: the header says which column is which
+// (CsvHeader.h), a path belongs to one row (CsvFolderIndex.h), and the folder rows'
+// totals must be what the rows below them hold (CsvStatedTotals.h). This file reads the
+// lines into rows and records; those own the rest.
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/DataFile.h"
@@ -41,11 +44,13 @@
 #include "platform/ShownInput.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordSink.h"
-#include "scan/UpcaseTable.h"
+#include "scan/detail/CsvFolderIndex.h"
+#include "scan/detail/CsvHeader.h"
 #include "scan/detail/CsvLineReader.h"
 #include "scan/detail/CsvLineTally.h"
 #include "scan/detail/CsvPaths.h"
 #include "scan/detail/CsvRowValues.h"
+#include "scan/detail/CsvStatedTotals.h"
 #include "scan/detail/CsvTotalsLimit.h"
 
 namespace veltrum::scan {
@@ -54,12 +59,6 @@ using platform::DebugLog;
 namespace {
 
 using detail::CsvFieldReader;
-
-std::u16string Folded(std::u16string_view path) {
-  std::u16string folded(path);
-  for (char16_t& unit : folded) unit = UpcaseUnit(unit);
-  return folded;
-}
 
 std::string_view WithoutByteOrderMark(std::string_view line) {
   if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
@@ -87,28 +86,18 @@ std::string ZeroBytes(std::string_view line) {
                     : std::to_string(zeros) + " zero bytes (a write that never reached the disk)";
 }
 
-struct FolderKey {
-  PMFT_RECORD parent = nullptr;
-  std::u16string name;
-  bool operator==(const FolderKey&) const = default;
-};
-
-struct FolderKeyHash {
-  std::size_t operator()(const FolderKey& key) const {
-    return std::hash<std::u16string>{}(key.name) ^ (std::hash<PMFT_RECORD>{}(key.parent) * 0x9E3779B97F4A7C15ull);
-  }
-};
-
 class CsvImport {
  public:
   // A listing may hold several top folders (one per drive or server), so no record is
   // its root: every record is numbered in the order made, from the root's number on.
-  explicit CsvImport(TNTFS_FILES& engine) : engine_(engine), sink_(engine, kRootFolderRecNo) {}
+  explicit CsvImport(TNTFS_FILES& engine) : sink_(engine, kRootFolderRecNo), folders_(sink_) {}
 
   // The first line names the columns and is no data. A header that holds a row's columns
-  // (a row ran into it and is gone) or zero bytes is left out.
+  // (a row ran into it and is gone) or zero bytes is left out; one whose columns cannot
+  // be told apart is left out with every row after it.
   LineOutcome ReadHeader(std::string_view header) {
-    CountHeaderColumns(header.substr(0, detail::FirstRowPosition(header)));
+    layout_ = detail::TCsvLayout::Of(header.substr(0, detail::FirstRowPosition(header)));
+    if (!layout_.Refusal().empty()) return Refused(layout_.Refusal());
     if (std::max(detail::CountRowStarts(header), detail::CountRowTails(header)) > 0)
       return Refused("the first line, which names the columns, holds rows too (a line break is missing)");
     if (const std::string zeros = ZeroBytes(header); !zeros.empty())
@@ -124,6 +113,7 @@ class CsvImport {
     if (detail::IsBlankCsvText(line)) return Read();
     if (!ended) return Refused("the file ends inside this line: it has no line end, so it was cut short");
     if (!header_.empty() && WithoutByteOrderMark(line) == header_) return Read();
+    if (!layout_.Refusal().empty()) return Refused("the first line, which names the columns, cannot be read (line 1)");
     return ReadLine(line);
   }
 
@@ -163,49 +153,12 @@ class CsvImport {
     return whole;
   }
 
-  bool HasFolders() const { return !exact_.empty(); }
+  bool HasFolders() const { return folders_.HasFolders(); }
   bool HasFiles() const { return hasFiles_; }
-  std::size_t FilledInPlace() const { return filledInPlace_; }
+  std::size_t FilledInPlace() const { return folders_.FilledInPlace(); }
+  bool IsMade(PMFT_RECORD folder) const { return folders_.IsMade(folder); }
 
  private:
-  static constexpr std::size_t kExportColumns = 7;  // path, size, allocated, date, attributes, files, folders
-  static constexpr std::size_t kShortRow = 5;       // a row's columns up to its attributes
-
-  // A row holds the columns its header names (one fewer where the last is the drive's
-  // capacity, which only a root's row gives); a file row may hold only those up to its
-  // attributes, which is all it needs, while a folder row goes on with its counts. A
-  // header of fewer than the export's seven (or none) allows from five to seven. Where
-  // the header names the split name columns, every row holds them: they are what tells a
-  // damaged path, so a file row ending at its attributes was cut short.
-  void CountHeaderColumns(std::string_view header) {
-    CsvFieldReader fields(header);
-    bool capacityLast = false;
-    while (!fields.AtEnd()) {
-      const std::string_view title = fields.Next();
-      capacityLast = title == "DRIVECAPACITY";
-      for (std::size_t part = 0; part < detail::kSplitNameColumns.size(); ++part)
-        if (title == detail::kSplitNameColumns[part]) namePartColumns_[part] = fields.Count();
-    }
-    headerColumns_ = fields.Count();
-    mostColumns_ = std::max(headerColumns_, kExportColumns);
-    leastColumns_ = headerColumns_ < kExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
-  }
-
-  // Whether the header names all four split name columns.
-  bool NamesSplit() const {
-    return std::ranges::none_of(namePartColumns_, [](std::size_t column) { return column == 0; });
-  }
-
-  std::string ColumnsProblem(std::size_t columns, bool folder) const {
-    if (columns > mostColumns_)
-      return "the row has " + std::to_string(columns) + " columns, more than the header's " +
-             std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
-    if (columns < leastColumns_ && (folder || NamesSplit() || columns != kShortRow))
-      return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
-             std::to_string(std::max(headerColumns_, kShortRow)) + " (a separator or a line break is out of place)";
-    return {};
-  }
-
   // One line after the first: a record made, or a refused row, for which nothing is made.
   LineOutcome ReadLine(std::string_view line) {
     if (const std::string zeros = ZeroBytes(line); !zeros.empty()) return Refused("the line holds " + zeros);
@@ -238,40 +191,51 @@ class CsvImport {
     if (const std::size_t lineBreak = pathText.rfind('\n');
         lineBreak != std::string_view::npos && rowTailsIn(pathText.substr(0, lineBreak)) > 0)
       return Refused("the path runs on into the rows below it (a quote is missing)");
-    if (separator_ == 0) DetectSeparator(path);
-    const bool folder = path.back() == separator_;
+    folders_.DetectSeparator(path);
+    const bool folder = path.back() == folders_.Separator();
     if (std::string problem = RecordPath(path, folder, pathText); !problem.empty()) return Refused(std::move(problem));
 
     CsvFieldReader plain(rest);
     CsvFieldReader& fields = quotedPath ? quoted : plain;
-    TMFT_RECORD values{};
-    std::string problem = detail::ReadCsvRowValues(fields, folder, values);
+    // The fields from the path on (its own is read above), each kept, since the reader
+    // holds an unquoted field only until the next; the header says which is which.
+    // The strings are kept from row to row, so that their room is too.
+    std::size_t columns = 1;
+    for (; !fields.AtEnd(); ++columns) {
+      if (row_.size() <= columns) row_.resize(columns + 1);
+      row_[columns].assign(fields.Next());
+    }
+    const std::span<const std::string> row(row_.data(), columns);
     // The shape of the line counts before its values: a quote out of place or columns
     // beyond the header's are rows run together, whatever their fields read as.
-    detail::TSplitName split;
-    std::size_t partsRead = 0;
-    while (!fields.AtEnd()) {
-      const std::string_view field = fields.Next();
-      const std::size_t column = fields.Count() + (quotedPath ? 0 : 1);
-      for (std::size_t part = 0; part < namePartColumns_.size(); ++part) {
-        if (column != namePartColumns_[part]) continue;
-        split.parts[part].assign(field);
-        ++partsRead;
-      }
-    }
-    const std::size_t columns = fields.Count() + (quotedPath ? 0 : 1);
     // More columns than a row has are rows run together: at least as many as they fill.
-    const std::size_t rowsByColumns = (columns + mostColumns_ - 1) / mostColumns_;
+    const std::size_t rowsByColumns = (columns + layout_.MostColumns() - 1) / layout_.MostColumns();
     if (fields.Malformed())
       return Refused("a quote is out of place (a quote or a line break is missing)", rowsByColumns);
-    if (std::string shape = ColumnsProblem(columns, folder); !shape.empty())
+    if (std::string shape = layout_.ColumnsProblem(columns, folder); !shape.empty())
       return Refused(std::move(shape), rowsByColumns);
-    if (!problem.empty()) return Refused(std::move(problem));
-    if (partsRead == namePartColumns_.size() && !detail::SplitNameAgrees(path, split))
+    TMFT_RECORD values{};
+    if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values); !problem.empty())
+      return Refused(std::move(problem));
+    if (!SplitNameAgrees(path, row))
       return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
                      "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
-    Place(std::move(path), folder, values);
+    if (!Place(std::move(path), folder, values))
+      return Refused("the path " + platform::QuotedInput(pathText) +
+                     " has a row before this one: this row is left out, so that its bytes count once");
     return Read();
+  }
+
+  // Whether the path is the one the split name columns give, where the header names
+  // them and the row holds them all.
+  bool SplitNameAgrees(std::u16string_view path, std::span<const std::string> row) const {
+    detail::TSplitName split;
+    for (std::size_t part = 0; part < split.parts.size(); ++part) {
+      const std::size_t at = layout_.NamePart(part);
+      if (at >= row.size()) return true;
+      split.parts[part] = row[at];
+    }
+    return detail::SplitNameAgrees(path, split);
   }
 
   // A line without a quoted path, which the export never writes.
@@ -284,13 +248,14 @@ class CsvImport {
   // "/" keeps its name), a file's without the export's dot. Returns why it names no
   // file, or empty.
   std::string RecordPath(std::u16string& path, bool folder, std::string_view written) const {
+    const char16_t separator = folders_.Separator();
     const std::string shown = "the path " + platform::QuotedInput(written);
     if (folder && path.size() > 1) {
       path.pop_back();
-      if (path.back() == separator_) return shown + " holds an empty name";
+      if (path.back() == separator) return shown + " holds an empty name";
     }
     if (!folder) DropExportDot(path);
-    const std::optional<std::u16string_view> name = detail::NameThatIsNoFile(path, separator_);
+    const std::optional<std::u16string_view> name = detail::NameThatIsNoFile(path, separator);
     if (!name) return {};
     if (name->empty()) return shown + " holds an empty name";
     return shown + " holds the name " + platform::QuotedInput(platform::EncodeFileName(*name)) +
@@ -298,161 +263,41 @@ class CsvImport {
   }
 
   // Makes the record of a row read whole (or fills the folder first made for a path
-  // below it) and hangs it below its folder.
-  void Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
+  // below it) and hangs it below its folder. False when a row before it took the path.
+  bool Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
+    PMFT_RECORD parent = folders_.ParentRecord(path);
+    const std::u16string_view name = folders_.NameOf(path);
     if (folder) {
-      if (FillMadeFolder(path, values)) return;
-    } else {
-      hasFiles_ = true;
+      if (PMFT_RECORD known = folders_.FolderIn(parent, name)) {
+        if (!folders_.TakeMade(known)) return false;
+        Fill(*known, values);
+        sink_.CountFolder();
+        return true;
+      }
+    } else if (folders_.FileTaken(parent, name)) {
+      return false;
     }
-    PMFT_RECORD parent = ParentRecord(path);
     PMFT_RECORD record = NewMFTRecord();
     Fill(*record, values);
-    SetRecordName(*record, NameOf(path));
+    SetRecordName(*record, name);
     if (folder) {
       sink_.AddFolder(record, parent);
-      Remember(parent, NameOf(path), record);
+      folders_.AddFolder(parent, name, record);
       sink_.CountFolder();
     } else {
+      hasFiles_ = true;
       sink_.AddFile(record, parent);
+      folders_.AddFile(record);
       sink_.CountFile();
     }
-  }
-
-  // A folder first made for a path below it is filled in place, not made twice.
-  bool FillMadeFolder(std::u16string_view path, const TMFT_RECORD& values) {
-    PMFT_RECORD made = FindMadeFolder(path);
-    if (!made) return false;
-    Fill(*made, values);
-    made_.erase(made);
-    sink_.CountFolder();
     return true;
   }
 
   // The export follows a file name without a dot (or ending in one) with ".", so that
   // the row reads as a file; that dot is no part of the name.
   void DropExportDot(std::u16string& path) const {
-    if (path.size() > 1 && path.back() == u'.' && path[path.size() - 2] != separator_) path.pop_back();
-  }
-
-  // The folder record path lies in, made with its missing ancestors; nil for a top
-  // folder. Rows come folder by folder, so the last parent found is tried first.
-  PMFT_RECORD ParentRecord(std::u16string_view path) {
-    std::u16string_view parentPath;
-    if (!ParentOf(path, parentPath)) return nullptr;
-    if (cacheValid_ && parentPath == cachePath_) return cacheRecord_;
-    if (PMFT_RECORD parent = Lookup(parentPath)) {
-      CacheParent(parentPath, parent);
-      return parent;
-    }
-    PMFT_RECORD made = FindOrCreateCSVFolder(parentPath);
-    cacheValid_ = false;
-    return made;
-  }
-
-  void CacheParent(std::u16string_view path, PMFT_RECORD record) {
-    cachePath_.assign(path);
-    cacheRecord_ = record;
-    cacheValid_ = true;
-  }
-
-  void DetectSeparator(std::u16string_view path) {
-    if (path.front() == u'/') {
-      separator_ = u'/';
-    } else if (path.find(u'\\') != std::u16string_view::npos) {
-      separator_ = u'\\';
-    } else if (path.find(u'/') != std::u16string_view::npos) {
-      separator_ = u'/';
-    }
-    // A path with neither leaves the choice to a later line; it splits the same way.
-  }
-
-  bool IsBareServer(std::u16string_view path) const {
-    return separator_ == u'\\' && path.size() > 2 && path[0] == u'\\' && path[1] == u'\\' &&
-           path.find(u'\\', 2) == std::u16string_view::npos;
-  }
-
-  // The folder path holding path; false for a top folder (a drive, a server, the root).
-  bool ParentOf(std::u16string_view path, std::u16string_view& parent) const {
-    if (separator_ == 0 || IsBareServer(path)) return false;
-    if (path.size() == 1 && path.front() == separator_) return false;
-    const std::size_t last = path.rfind(separator_);
-    if (last == std::u16string_view::npos) return false;
-    // "/home" lies in the root "/".
-    parent = last == 0 ? path.substr(0, 1) : path.substr(0, last);
-    return true;
-  }
-
-  std::u16string_view NameOf(std::u16string_view path) const {
-    if (separator_ == 0 || IsBareServer(path)) return path;
-    std::size_t last = path.rfind(separator_);
-    if (separator_ == u'\\') {
-      const std::size_t drive = path.rfind(u':');
-      if (drive != std::u16string_view::npos && (last == std::u16string_view::npos || drive > last)) {
-        last = drive;
-      }
-    }
-    if (last == std::u16string_view::npos) return path;
-    const std::u16string_view name = path.substr(last + 1);
-    return name.empty() ? path : name;
-  }
-
-  // The folder paths from the top down to path: "C:", "C:\a", "C:\a\b". Each step
-  // looks back only over the last name, so a path of any depth splits in linear time.
-  void SplitIntoLevels(std::u16string_view path) {
-    levels_.clear();
-    for (std::u16string_view current = path;;) {
-      levels_.push_back(current);
-      std::u16string_view up;
-      if (!ParentOf(current, up)) break;
-      current = up;
-    }
-    std::reverse(levels_.begin(), levels_.end());
-  }
-
-  // The folder named name directly in parent (nil: a top folder); the exact name
-  // first, then, when allowed, the name in other case.
-  PMFT_RECORD Child(PMFT_RECORD parent, std::u16string_view name, bool allowFolded) {
-    key_.parent = parent;
-    key_.name.assign(name);
-    if (auto found = exact_.find(key_); found != exact_.end()) return found->second;
-    if (!allowFolded) return nullptr;
-    key_.name = Folded(name);
-    if (auto found = folded_.find(key_); found != folded_.end()) return found->second;
-    return nullptr;
-  }
-
-  // The folder record of path, found name by name from the top.
-  PMFT_RECORD Find(std::u16string_view path, bool allowFolded) {
-    SplitIntoLevels(path);
-    PMFT_RECORD at = nullptr;
-    for (const std::u16string_view level : levels_) {
-      at = Child(at, NameOf(level), allowFolded);
-      if (at == nullptr) return nullptr;
-    }
-    return at;
-  }
-
-  PMFT_RECORD Lookup(std::u16string_view path) { return Find(path, FoldsCase()); }
-
-  // Windows listings ("\") come from file systems that ignore case; Linux listings do not.
-  bool FoldsCase() const { return separator_ == u'\\'; }
-
-  // An auto-made folder this folder line describes: the same path, or on a Windows-made
-  // file the same path in other case.
-  PMFT_RECORD FindMadeFolder(std::u16string_view path) {
-    if (made_.empty()) return nullptr;
-    PMFT_RECORD found = Find(path, FoldsCase());
-    if (found && made_.count(found)) {
-      ++filledInPlace_;
-      return found;
-    }
-    return nullptr;
-  }
-
-  void Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record) {
-    exact_.try_emplace(FolderKey{parent, std::u16string(name)}, record);
-    folded_.try_emplace(FolderKey{parent, Folded(name)}, record);
+    const char16_t separator = folders_.Separator();
+    if (path.size() > 1 && path.back() == u'.' && path[path.size() - 2] != separator) path.pop_back();
   }
 
   static void Fill(TMFT_RECORD& record, const TMFT_RECORD& values) {
@@ -465,48 +310,13 @@ class CsvImport {
     record.SubFoldersNumDirs = values.SubFoldersNumDirs;
   }
 
-  // The folder record of path, made with its missing ancestors (top first) when absent.
-  PMFT_RECORD FindOrCreateCSVFolder(std::u16string_view path) {
-    SplitIntoLevels(path);
-    PMFT_RECORD parent = nullptr;
-    for (const std::u16string_view level : levels_) {
-      const std::u16string_view name = NameOf(level);
-      if (PMFT_RECORD known = Child(parent, name, FoldsCase())) {
-        parent = known;
-        continue;
-      }
-      PMFT_RECORD folder = NewMFTRecord();
-      SetRecordName(*folder, name);
-      sink_.AddFolder(folder, parent);
-      Remember(parent, name, folder);
-      made_.insert(folder);
-      parent = folder;
-    }
-    CacheParent(path, parent);
-    return parent;
-  }
-
-  TNTFS_FILES& engine_;
   RecordSink sink_;
-  char16_t separator_ = 0;
+  detail::CsvFolderIndex folders_;
   std::string header_;  // line 1 when it was a header
-  std::size_t headerColumns_ = 0;
-  // The columns of the path's parts the export may add (1 = the path's; 0: none).
-  std::array<std::size_t, detail::kSplitNameColumns.size()> namePartColumns_{};
-  std::size_t mostColumns_ = kExportColumns;
-  std::size_t leastColumns_ = kShortRow;
+  detail::TCsvLayout layout_;
+  // The fields of the row read last, from its path on (its own unused).
+  std::vector<std::string> row_ = std::vector<std::string>(1);
   bool hasFiles_ = false;
-  std::size_t filledInPlace_ = 0;
-  // Folders by parent and name (exact, and folded through the upper-case table), so a
-  // lookup costs one step per name rather than a copy of every ancestor's whole path.
-  std::unordered_map<FolderKey, PMFT_RECORD, FolderKeyHash> exact_;
-  std::unordered_map<FolderKey, PMFT_RECORD, FolderKeyHash> folded_;
-  std::unordered_set<PMFT_RECORD> made_;  // folders made from paths, not yet described
-  FolderKey key_;
-  std::vector<std::u16string_view> levels_;
-  std::u16string cachePath_;
-  PMFT_RECORD cacheRecord_ = nullptr;
-  bool cacheValid_ = false;
 };
 
 using platform::ErrorText;
@@ -540,7 +350,8 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   CsvImport import(*this);
   detail::CsvLineTally tally;
   // Once the whole file is read, its own count of lines settles what the pass missed.
-  if (import.ReadAll(reader, file.size, FCancelled, tally)) tally.Reconcile(reader.LinesInInput());
+  const bool whole = import.ReadAll(reader, file.size, FCancelled, tally);
+  if (whole) tally.Reconcile(reader.LinesInInput());
   if (import.FilledInPlace() > 0) {
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");
@@ -556,6 +367,13 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   }
   // What could be read is kept; what could not is told and counted.
   if (!tally.Empty()) AddWarning(tally.Warning());
+  // The folder rows' own totals, held against the rows below them before the totals are
+  // added up again (a pass cancelled part way holds fewer rows than they state).
+  if (whole) {
+    for (std::string& warning : detail::StatedTotalsDisagreements(
+             FFileList, [&import](PMFT_RECORD folder) { return import.IsMade(folder); }, !csv.HasFiles))
+      AddWarning(std::move(warning));
+  }
   if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
     AddWarning(TotalsPastTheLargest(tops));
   return true;

@@ -41,18 +41,19 @@ std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char*
 
 }  // namespace
 
-// A field is valid only until the next one is read (an unquoted field lives in the
-// reader), so each is parsed before the next is taken.
-std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values) {
+std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
+                             TMFT_RECORD& values) {
   std::string problem;
   const auto note = [&problem](std::string text) {
     if (problem.empty()) problem = std::move(text);
   };
-  values.FileSize = SizeValue(fields.Next(), note);
-  const std::string_view allocated = fields.Next();
+  // A column the row ends before reads empty: its shape is told before its values.
+  const auto field = [&](ECsvColumn column) { return layout.Field(row, column).value_or(std::string_view()); };
+  values.FileSize = SizeValue(field(ECsvColumn::Size), note);
+  const std::string_view allocated = field(ECsvColumn::Allocated);
   values.AllocSize = SizeValue(allocated, note);
   values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
-  const std::string_view date = fields.Next();
+  const std::string_view date = field(ECsvColumn::Modified);
   double modified = 0;  // an empty date is the export's form of a record without one
   if (!IsBlankCsvText(date)) {
     if (ParseCsvDate(date, modified)) {
@@ -63,23 +64,25 @@ std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& v
   }
   values.ModifiedDate = modified;  // the record is packed: no reference into it
   constexpr std::uint64_t kMostAttributes = std::numeric_limits<std::uint32_t>::max();
-  values.DOSAttrib = static_cast<std::uint32_t>(NumberValue(fields.Next(), kMostAttributes, "attributes", note));
+  if (!layout.Lacks(ECsvColumn::Attributes))
+    values.DOSAttrib =
+        static_cast<std::uint32_t>(NumberValue(field(ECsvColumn::Attributes), kMostAttributes, "attributes", note));
   if (folder) values.FileRecFlags = kRecordIsFolder;
   // A row that ends after its attributes gives no counts. A file's counts are not kept
   // and may hold other text, but one that is empty is a separator moved from another
   // column, and one that begins as the export's number and goes on with other text is
   // a line whose line end was lost, with the next line run into it.
   constexpr std::uint64_t kMostCount = std::numeric_limits<std::int32_t>::max();
-  const auto count = [&](const char* what) -> std::int32_t {
-    if (fields.AtEnd()) return 0;
-    const std::string_view text = fields.Next();
-    const bool mayBeNumber = text.empty() || (text.front() >= '0' && text.front() <= '9');
+  const auto count = [&](ECsvColumn column, const char* what) -> std::int32_t {
+    const std::optional<std::string_view> text = layout.Field(row, column);
+    if (!text) return 0;
+    const bool mayBeNumber = text->empty() || (text->front() >= '0' && text->front() <= '9');
     if (!folder && !mayBeNumber) return 0;
-    return static_cast<std::int32_t>(NumberValue(text, kMostCount, what, note));
+    return static_cast<std::int32_t>(NumberValue(*text, kMostCount, what, note));
   };
-  const bool counted = !fields.AtEnd();
-  const std::int32_t files = count("files");
-  const std::int32_t folders = count("folders");
+  const bool counted = layout.Field(row, ECsvColumn::Files).has_value();
+  const std::int32_t files = count(ECsvColumn::Files, "files");
+  const std::int32_t folders = count(ECsvColumn::Folders, "folders");
   if (!folder) return problem;
   values.SubFoldersNumFiles = files;
   values.SubFoldersNumDirs = folders;

@@ -9,14 +9,18 @@
 
 #include <string>
 
+#include <span>
+
 #include "scan/MftRecord.h"
-#include "scan/detail/CsvLineReader.h"
+#include "scan/detail/CsvHeader.h"
 
 namespace veltrum::scan::detail {
 
-// Reads columns 2 to 5 (and 6 and 7 of a folder, when the row has them) from fields into
-// values; returns the first problem found, or empty. Dates are read as local time and
-// stored in UTC.
-std::string ReadCsvRowValues(CsvFieldReader& fields, bool folder, TMFT_RECORD& values);
+// Reads the size, allocated size, date and attributes (and the counts of a folder, when
+// the row has them) from the row's fields (from the path on), where the layout puts
+// them, into values; returns the first problem found, or empty. A listing without an
+// attributes column gives none. Dates are read as local time and stored in UTC.
+std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
+                             TMFT_RECORD& values);
 
 }  // namespace veltrum::scan::detail

@@ -3,12 +3,13 @@
 //   - as a file of its own: the import never crashes, hangs or reads out of bounds, and
 //     what it made hangs together;
 //   - as the choice of up to three changes that the listing mutator (CsvMutator.h) makes
-//     to a listing the export wrote, with awkward names: every row of the listing must
-//     then be read back with its values or counted among the rows left out (a torn write
-//     can take rows the file no longer shows: there it must be told), nothing may be
-//     read that the listing does not hold, the lines read and left out must add up to the
-//     file's, and a change that leaves a valid listing of the same rows must tell
-//     nothing. A breach aborts.
+//     to a listing the export wrote, with awkward names (to its bytes, or to whole rows
+//     and columns): every row of the listing must then be read back with its values or
+//     counted among the rows left out (a torn write or a row removed can take rows the
+//     file no longer shows: there it must be told), nothing may be read that the listing
+//     does not hold, the lines read and left out must add up to the file's, a repeated
+//     row must be told, and a change that leaves a valid listing of the same rows (rows
+//     or columns in another order) must tell nothing. A breach aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

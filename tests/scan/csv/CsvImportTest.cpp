@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -79,6 +81,15 @@ std::uint64_t LinesOf(const std::string& text) {
          (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
+// The warnings about lines read or left out, without those about the totals the folder
+// rows state (which rows left out make disagree too; told on their own below).
+std::vector<std::string> LineWarnings(const TNTFS_FILES& engine) {
+  std::vector<std::string> warnings;
+  for (const std::string& warning : engine.Warnings)
+    if (!warning.starts_with("the listing holds")) warnings.push_back(warning);
+  return warnings;
+}
+
 // Name, record number and parent's record number (0 for none) of every record, in
 // list order: the shape of an import.
 std::string Shape(const TNTFS_FILES& engine) {
@@ -106,10 +117,10 @@ TEST(CsvImport, BuildsRecordsFromPaths) {
        "\\\\server:5<0/ share:6<5/ f.txt:7<6 "},
       {"case folded parent", kHeader + Line("C:\\Users\\", "0,0," + kDate + ",16,1,0") + Line("c:\\users\\x.txt"),
        true, "C::5<0/ Users:6<5/ x.txt:7<6 "},
-      {"repeated folder line",
+      {"repeated folder line: one path, one record",
        kHeader + Line("C:\\d\\", "0,0," + kDate + ",16,1,0") + Line("C:\\d\\", "0,0," + kDate + ",16,1,0") +
            Line("C:\\d\\f"),
-       true, "C::5<0/ d:6<5/ d:7<5/ f:8<6 "},
+       true, "C::5<0/ d:6<5/ f:7<6 "},
       {"folder line after its made folder",
        kHeader + Line("C:\\d\\f") + Line("C:\\d\\", "10,4096," + kDate + ",16,1,0"), true,
        "C::5<0/ d:6<5/ f:7<6 "},
@@ -212,7 +223,7 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
   const auto listing = [](const std::function<void(std::vector<std::string>&)>& damage,
                           const std::string& extraHeader = "", const std::string& extraColumns = "") {
     std::vector<std::string> lines = {kHeader.substr(0, kHeader.size() - 2) + extraHeader + "\r\n",
-                                      Line("/d/", "0,0," + kDate + ",16,5,0" + extraColumns)};
+                                      Line("/d/", "50,20480," + kDate + ",16,5,0" + extraColumns)};
     for (int i = 1; i <= 5; ++i) {
       lines.push_back(Line("/d/r" + std::to_string(i) + ".txt", "10,4096," + kDate + ",32,0,0" + extraColumns));
     }
@@ -401,7 +412,7 @@ TEST(CsvImport, DamagedLinesAreToldAndTheRestIsRead) {
       if (!IsFolder(*r)) files += (files.empty() ? "" : " ") + platform::EncodeFileName(RecordName(*r)).substr(0, 2);
     }
     EXPECT_EQ(files, c.files) << c.title;
-    EXPECT_EQ(import.engine->Warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning})
+    EXPECT_EQ(LineWarnings(*import.engine), c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning})
         << c.title;
     const auto& lines = Internals(*import.engine).Slow().Csv.Lines;
     EXPECT_EQ(lines.rowsLeftOut, c.rowsLeftOut) << c.title;
@@ -487,7 +498,7 @@ TEST(CsvImport, APathThatIsNotTheOneItsPartsGiveIsLeftOut) {
     }
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, c.rowsLeftOut);
-    EXPECT_EQ(import.engine->Warnings.empty(), c.rowsLeftOut == 0);
+    EXPECT_EQ(LineWarnings(*import.engine).empty(), c.rowsLeftOut == 0);
   }
 }
 
@@ -611,6 +622,161 @@ TEST(CsvImport, MissingFileIsAnError) {
   EXPECT_THROW(engine.LoadFromCSV(u"/nonexistent/veltrum.csv"), EScanError);
 }
 
+// A listing's folder rows state their totals. Rows gone whole (a listing cut exactly at a
+// line end, a row removed, a folder's own row) leave every line well-formed: those totals
+// tell them, naming the folder and what is missing. A total that merely disagrees with
+// correct rows is told too, and the rows' sums are shown. A listing of folders only
+// keeps its folder rows' totals; one of files only states nothing.
+TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
+  // "/d/" holds a.txt and e/, which holds b.txt and c.txt.
+  const std::string top = Line("/d/", "60,12288," + kDate + ",16,3,1");
+  const std::string a = Line("/d/a.txt", "10,4096," + kDate + ",32,0,0");
+  const std::string e = Line("/d/e/", "50,8192," + kDate + ",16,2,0");
+  const std::string b = Line("/d/e/b.txt", "20,4096," + kDate + ",32,0,0");
+  const std::string c = Line("/d/e/c.txt", "30,4096," + kDate + ",32,0,0");
+  const std::string shown = "; the totals shown are the sums of its rows";
+  const struct {
+    const char* title;
+    std::string text;
+    std::vector<std::string> warnings;
+    std::uint64_t shownSize;  // the total of "/d"
+  } cases[] = {
+      {"whole, in any order", kHeader + c + a + top + b + e, {}, 60},
+      {"cut exactly at a line end", kHeader + top + a + e + b,
+       {"the listing holds 1 file, 30 bytes and 4096 allocated bytes fewer below \"/d/e\" than its folder rows state" +
+        shown},
+       30},
+      {"a file row removed whole", kHeader + top + e + b + c,
+       {"the listing holds 1 file, 10 bytes and 4096 allocated bytes fewer below \"/d\" than its folder rows state" +
+        shown},
+       50},
+      {"rows removed in two folders", kHeader + top + e + b,
+       {"the listing holds 2 files, 40 bytes and 8192 allocated bytes fewer below \"/d\" than its folder rows state "
+        "(and 1 other folder)" + shown},
+       20},
+      {"a folder row removed", kHeader + top + a + b + c,
+       {"the listing holds 1 folder fewer below \"/d\" than its folder rows state" + shown,
+        "the listing holds no row of the folder \"/d/e\", though it holds rows below it: shown without its date and "
+        "attributes"},
+       60},
+      {"a folder's total that disagrees with correct rows", kHeader + top + a + Line("/d/e/", "45,8192," + kDate + ",16,2,0") + b + c,
+       {"the listing holds 5 bytes more below \"/d/e\" than its folder rows state" + shown}, 60},
+      {"a folder counting a folder too many", kHeader + Line("/d/", "60,12288," + kDate + ",16,3,2") + a + e + b + c,
+       {"the listing holds 1 folder fewer below \"/d\" than its folder rows state" + shown}, 60},
+      {"files only: nothing stated", kHeader + a + b, {}, 30},
+      {"folders only, whole", kHeader + top + e, {}, 60},
+      {"folders only, a folder row removed",
+       kHeader + Line("/d/", "60,12288," + kDate + ",16,3,2") + Line("/d/e/f/", "5,4096," + kDate + ",16,1,0"),
+       {"the listing holds 1 folder fewer below \"/d\" than its folder rows state",
+        "the listing holds no row of the folder \"/d/e\", though it holds rows below it: shown without its date and "
+        "attributes"},
+       60},
+      {"folders only, a folder holding more than it states", kHeader + Line("/d/", "40,12288," + kDate + ",16,3,1") + e,
+       {"the listing holds 10 bytes more below \"/d\" than its folder rows state"}, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Import import = Load(c.text);
+    ASSERT_TRUE(import.result);
+    EXPECT_EQ(import.engine->Warnings, c.warnings);
+    import.engine->CalculateDirSizes(true);
+    const TMFT_RECORD* d = nullptr;
+    for (const TMFT_RECORD* r : import.engine->FFileList)
+      if (GetFullPathBytes(r) == "/d") d = r;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Value(d->SubFoldersTotSize), c.shownSize);
+  }
+}
+
+// The header says what each column is. Titles where the export puts them, or none the
+// export writes, read by position; known titles (English or German) elsewhere read by
+// title, never by position: sizes swapped, or the counts read as attributes, would change
+// every row without a word. A header whose columns cannot be told apart is refused.
+TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
+  const std::string date = kDate;
+  const struct {
+    const char* title;
+    std::string text;
+    std::string values;  // of "/d/a.txt": size, allocated, attributes; empty when refused
+  } cases[] = {
+      {"the export's order", "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n" +
+                                 Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
+       "10 4096 32"},
+      {"size and allocated swapped", "File Name,Allocated,Size,Modified,Attributes,Files,Folders\r\n" +
+                                         Line("/d/a.txt", "4096,10," + date + ",32,0,0"),
+       "10 4096 32"},
+      {"size and allocated swapped, in German",
+       "Dateiname,Belegt,Gr\xC3\xB6\xC3\x9F" "e,Ge\xC3\xA4ndert,Attribute,Dateien,Ordner\r\n" +
+           Line("/d/a.txt", "4096,10," + date + ",32,0,0"),
+       "10 4096 32"},
+      {"no attributes, with the split name columns",
+       "File Name,Size,Allocated,Modified,Files,Folders,ROOT,FOLDERNAME,FILENAME,FILEEXT\r\n" +
+           Line("/d/", "10,4096," + date + ",1,0,\"/\",\"\",\"d\",\"\"") +
+           Line("/d/a.txt", "10,4096," + date + ",0,0,\"/\",\"d\",\"a\",\"txt\""),
+       "10 4096 0"},
+      {"a title twice", "File Name,Size,Size,Modified,Attributes,Files,Folders\r\n" +
+                            Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
+       ""},
+      {"the path not first", "Size,File Name,Allocated,Modified,Attributes,Files,Folders\r\n" +
+                                 Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
+       ""},
+      {"a needed column moved away", "File Name,Attributes,Allocated,Modified,Files,Folders\r\n" +
+                                         Line("/d/a.txt", "32,4096," + date + ",0,0"),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CsvFile file(c.text);
+    TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(file.Path())}, false);
+    engine.ProcessMFTRecords(true);
+    if (c.values.empty()) {
+      EXPECT_TRUE(engine.WasError);
+      EXPECT_NE(engine.ErrorMEssage.find("line 1: the first line names the columns in a way they cannot be read: "),
+                std::string::npos)
+          << engine.ErrorMEssage;
+      continue;
+    }
+    ASSERT_FALSE(engine.WasError) << engine.ErrorMEssage;
+    EXPECT_EQ(engine.Warnings, std::vector<std::string>{});
+    const TMFT_RECORD& r = *engine.FFileList.back();
+    EXPECT_EQ(std::to_string(Value(r.FileSize)) + " " + std::to_string(Value(r.AllocSize)) + " " +
+                  std::to_string(Value(r.DOSAttrib)),
+              c.values);
+  }
+}
+
+// One path, one row: the same file or folder twice is told and left out, so its bytes
+// count once; a listing made on Windows names the same path in any case.
+TEST(CsvImport, APathListedTwiceCountsOnce) {
+  const struct {
+    const char* title;
+    std::string text;
+    const char* shape;
+    std::uint64_t total;
+  } cases[] = {
+      {"a file twice", kHeader + Line("/d/a.txt") + Line("/d/b.txt") + Line("/d/a.txt"), "/:5<0/ d:6<5/ a.txt:7<6 b.txt:8<6 ", 20},
+      {"a folder twice", kHeader + Line("/d/", "10,4096," + kDate + ",16,1,0") + Line("/d/a.txt") +
+                             Line("/d/", "10,4096," + kDate + ",16,1,0"),
+       "/:5<0/ d:6<5/ a.txt:7<6 ", 10},
+      {"a Windows file twice, in other case", kHeader + Line("C:\\d\\a.txt") + Line("C:\\D\\A.TXT"),
+       "C::5<0/ d:6<5/ a.txt:7<6 ", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Import import = Load(c.text);
+    ASSERT_TRUE(import.result);
+    EXPECT_EQ(Shape(*import.engine), c.shape);
+    ASSERT_EQ(import.engine->Warnings.size(), 1u);
+    EXPECT_NE(import.engine->Warnings[0].find("has a row before this one: this row is left out, so that its bytes "
+                                              "count once"),
+              std::string::npos)
+        << import.engine->Warnings[0];
+    EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, 1u);
+    import.engine->CalculateDirSizes(true);
+    EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), c.total);
+  }
+}
+
 // Every change the mutator makes to a listing the export wrote keeps the rules the
 // mutator checks (CsvMutator.h, Breach): every row read or counted, nothing invented,
 // the lines adding up, nothing silent.
@@ -623,6 +789,53 @@ TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
   for (std::size_t i = 0; i < mutator.Count(); ++i) {
     EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
   }
+}
+
+// Whole rows removed, repeated, reordered, the file cut at a line end, and columns
+// reordered with their titles, one at a time and up to three together: every row read
+// back or told, nothing invented, rows or columns in another order telling nothing. The
+// table it prints counts, by the kind of the first change, the listings that were told,
+// the ones read back unchanged, and the silent ones (none may be).
+TEST(CsvImport, WholeRowChangesAreToldOrChangeNothing) {
+  using csvtest::EChangeKind;
+  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
+  const CsvFile file("");
+  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved, EChangeKind::RowRepeated, EChangeKind::RowsReordered,
+                                       EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+  struct Tally {
+    std::size_t cases = 0, told = 0, unchanged = 0, silent = 0;
+  };
+  std::map<std::string, Tally> table;
+  const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
+    csvtest::TFindings found;
+    const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
+    EXPECT_EQ(breach, "");
+    Tally& tally = table[kind];
+    ++tally.cases;
+    tally.told += found.told ? 1 : 0;
+    tally.unchanged += found.Unchanged() ? 1 : 0;
+    tally.silent += breach.empty() ? 0 : 1;
+  };
+  for (std::size_t i = 0; i < mutator.Count(); ++i) {
+    const csvtest::TMutation mutation = mutator.Mutation(i);
+    if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
+      check(mutation, std::string(csvtest::KindName(mutation.kind)));
+  }
+  std::mt19937 random(59);
+  for (int round = 0; round < 600; ++round) {
+    std::vector<std::uint8_t> choice;
+    for (int change = 0; change < 3; ++change) {
+      const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
+      choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
+      choice.push_back(static_cast<std::uint8_t>(random()));
+      choice.push_back(static_cast<std::uint8_t>(random()));
+    }
+    check(mutator.MutationFrom(choice), "up to three together");
+  }
+  std::printf("%-22s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
+  for (const auto& [kind, tally] : table)
+    std::printf("%-22s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.

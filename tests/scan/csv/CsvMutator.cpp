@@ -10,15 +10,20 @@
 
 namespace veltrum::scan::csvtest {
 
-std::string_view ClassName(EByteClass kind) {
+std::string_view KindName(EChangeKind kind) {
   switch (kind) {
-    case EByteClass::Quote: return "quote";
-    case EByteClass::Separator: return "separator";
-    case EByteClass::LineEnd: return "line end";
-    case EByteClass::Zero: return "zero byte";
-    case EByteClass::Digit: return "digit";
-    case EByteClass::PathSeparator: return "path separator";
-    case EByteClass::Cut: return "cut";
+    case EChangeKind::Quote: return "quote";
+    case EChangeKind::Separator: return "separator";
+    case EChangeKind::LineEnd: return "line end";
+    case EChangeKind::Zero: return "zero byte";
+    case EChangeKind::Digit: return "digit";
+    case EChangeKind::PathSeparator: return "path separator";
+    case EChangeKind::Cut: return "cut";
+    case EChangeKind::RowRemoved: return "row removed";
+    case EChangeKind::RowRepeated: return "row repeated";
+    case EChangeKind::RowsReordered: return "rows reordered";
+    case EChangeKind::CutAtLineEnd: return "cut at a line end";
+    case EChangeKind::ColumnsReordered: return "columns reordered";
   }
   return "?";
 }
@@ -95,7 +100,7 @@ TListingMutator::TListingMutator(std::string listing) : listing_(std::move(listi
 }
 
 void TListingMutator::AddEdits(const Sites& sites) {
-  using K = EByteClass;
+  using K = EChangeKind;
   const auto at = [](std::size_t position) { return " at " + std::to_string(position); };
   for (const std::size_t q : sites.quotes) {
     edits_.push_back({K::Quote, q, 1, "", "quote" + at(q) + " lost"});
@@ -133,11 +138,95 @@ void TListingMutator::AddEdits(const Sites& sites) {
     edits_.push_back({K::Cut, middle, listing_.size() - middle, "", "file cut" + at(middle)});
   }
   edits_.push_back({K::Zero, listing_.size(), 0, std::string(512, '\0'), "zero bytes after the last line"});
+  AddRowEdits(sites);
+  AddColumnEdits();
+}
+
+namespace {
+
+// The line breaks after a row that ends (before them) at `end`.
+std::size_t LineEndLength(std::string_view text, std::size_t end) { return text[end] == '\r' ? 2 : 1; }
+
+// The fields of a line as written (quotes kept), parted at the separators outside quotes.
+std::vector<std::string_view> RawFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] != ',' || quoted) continue;
+    fields.push_back(line.substr(start, i - start));
+    start = i + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+}  // namespace
+
+// Whole rows: each but the first removed, each repeated after itself, each with the next
+// in the other order, and the file cut after each line but the last.
+void TListingMutator::AddRowEdits(const Sites& sites) {
+  using K = EChangeKind;
+  const std::string_view text = listing_;
+  const auto lineOf = [&](std::size_t r) {
+    const auto [begin, end] = sites.rows[r];
+    return std::pair{begin, end + LineEndLength(text, end)};
+  };
+  for (std::size_t r = 0; r < sites.rows.size(); ++r) {
+    const auto [begin, next] = lineOf(r);
+    const std::string row = " at " + std::to_string(begin);
+    const std::string line(text.substr(begin, next - begin));
+    // The first row is the listing's top folder, whose row states nothing about itself:
+    // without it, what is left can be a whole listing of the folders below it (with the
+    // file cut after one of them, an export of that folder alone), which no reader can
+    // tell from one.
+    if (r > 0) edits_.push_back({K::RowRemoved, begin, next - begin, "", "the row" + row + " removed"});
+    edits_.push_back({K::RowRepeated, next, 0, line, "the row" + row + " repeated", false, begin, next + 1});
+    edits_.push_back({K::CutAtLineEnd, begin, text.size() - begin, "", "the file cut at the line end before the row" + row});
+    if (r + 1 < sites.rows.size()) {
+      const auto [nextBegin, nextEnd] = lineOf(r + 1);
+      edits_.push_back({K::RowsReordered, begin, nextEnd - begin,
+                        std::string(text.substr(nextBegin, nextEnd - nextBegin)) + line,
+                        "the row" + row + " and the next in the other order", true});
+    }
+  }
+}
+
+// Two columns after the path swapped, with their titles: the same listing.
+void TListingMutator::AddColumnEdits() {
+  std::vector<std::string_view> lines;
+  for (std::size_t begin = 0, end = 0; begin < listing_.size(); begin = end + 2) {
+    end = listing_.find("\r\n", begin);
+    // Rows end in CR LF; a CR LF inside a quoted name is no line end.
+    while (end != std::string::npos &&
+           std::count(listing_.begin() + static_cast<std::ptrdiff_t>(begin),
+                      listing_.begin() + static_cast<std::ptrdiff_t>(end), '"') % 2 != 0)
+      end = listing_.find("\r\n", end + 2);
+    if (end == std::string::npos) return;  // a listing the export did not write
+    lines.push_back(std::string_view(listing_).substr(begin, end - begin));
+  }
+  const std::size_t columns = lines.empty() ? 0 : RawFields(lines.front()).size();
+  for (std::size_t i = 1; i < columns; ++i) {
+    for (std::size_t j = i + 1; j < columns; ++j) {
+      std::string swapped;
+      for (const std::string_view line : lines) {
+        std::vector<std::string_view> fields = RawFields(line);
+        if (fields.size() > j) std::swap(fields[i], fields[j]);
+        for (std::size_t f = 0; f < fields.size(); ++f) swapped.append(f == 0 ? "" : ",").append(fields[f]);
+        swapped += "\r\n";
+      }
+      edits_.push_back({EChangeKind::ColumnsReordered, 0, listing_.size(), std::move(swapped),
+                        "columns " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                            " swapped with their titles",
+                        true});
+    }
+  }
 }
 
 // A torn write leaves zero bytes where the data never reached the disk.
 void TListingMutator::AddZeroEdits(std::size_t begin, std::size_t end, std::size_t nextMiddle) {
-  using K = EByteClass;
+  using K = EChangeKind;
   const std::size_t middle = begin + (end - begin) / 2;
   const std::string row = " of the row at " + std::to_string(begin);
   edits_.push_back({K::Zero, middle, 1, std::string(1, '\0'), "a byte" + row + " zeroed"});
@@ -158,7 +247,7 @@ TMutation TListingMutator::MutationFrom(std::span<const std::uint8_t> choice) co
   std::vector<const Edit*> picked;
   for (std::size_t n = 0; n < 3 && (n + 1) * 3 <= choice.size(); ++n) {
     const std::uint8_t* bytes = choice.data() + n * 3;
-    const EByteClass kind = kByteClasses[bytes[0] % std::size(kByteClasses)];
+    const EChangeKind kind = kChangeKinds[bytes[0] % std::size(kChangeKinds)];
     std::vector<const Edit*> ofKind;
     for (const Edit& edit : edits_) {
       if (edit.kind == kind) ofKind.push_back(&edit);
@@ -166,9 +255,14 @@ TMutation TListingMutator::MutationFrom(std::span<const std::uint8_t> choice) co
     if (ofKind.empty()) continue;
     const Edit* edit = ofKind[((std::size_t(bytes[1]) << 8) | bytes[2]) % ofKind.size()];
     // One change per place: two at one byte would make a third kind.
+    const auto rests = [](const Edit* e) {
+      return e->restsTo > e->restsFrom ? std::pair{e->restsFrom, e->restsTo}
+                                       : std::pair{e->at, e->at + std::max<std::size_t>(e->erase, 1)};
+    };
     const bool taken = std::any_of(picked.begin(), picked.end(), [&](const Edit* other) {
-      return edit->at < other->at + std::max<std::size_t>(other->erase, 1) &&
-             other->at < edit->at + std::max<std::size_t>(edit->erase, 1);
+      const auto [from, to] = rests(edit);
+      const auto [otherFrom, otherTo] = rests(other);
+      return from < otherTo && otherFrom < to;
     });
     if (!taken) picked.push_back(edit);
   }
@@ -176,7 +270,7 @@ TMutation TListingMutator::MutationFrom(std::span<const std::uint8_t> choice) co
 }
 
 TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
-  TMutation mutation{EByteClass::Quote, "", listing_, true, false, std::string::npos};
+  TMutation mutation{EChangeKind::Quote, "", listing_, true, false, false, std::string::npos};
   if (edits.empty()) {
     mutation.what = "nothing changed";
     return mutation;
@@ -187,8 +281,10 @@ TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
     mutation.text.replace(edit->at, edit->erase, edit->insert);
     mutation.what += (mutation.what.empty() ? "" : ", ") + edit->what;
     mutation.harmless = mutation.harmless && edit->harmless;
-    mutation.zeroed = mutation.zeroed || edit->kind == EByteClass::Zero;
-    if (edit->kind == EByteClass::Cut) mutation.checkedUpTo = std::min(mutation.checkedUpTo, edit->at);
+    mutation.linesGone = mutation.linesGone || edit->kind == EChangeKind::Zero ||
+                         edit->kind == EChangeKind::RowRemoved || edit->kind == EChangeKind::CutAtLineEnd;
+    mutation.mustTell = mutation.mustTell || edit->kind == EChangeKind::RowRepeated;
+    if (edit->kind == EChangeKind::Cut) mutation.checkedUpTo = std::min(mutation.checkedUpTo, edit->at);
   }
   return mutation;
 }
@@ -251,8 +347,9 @@ TFindings Compare(const TImported& clean, const TMutation& mutation, const TImpo
 }
 
 std::string Breach(const TListingMutator& mutator, const TImported& clean, const TMutation& mutation,
-                   const std::string& scratch) {
+                   const std::string& scratch, TFindings* findings) {
   const TFindings found = Compare(clean, mutation, ImportListing(mutation.text, scratch), mutator.Rows());
+  if (findings != nullptr) *findings = found;
   std::string breach;
   const auto add = [&breach](bool broken, const char* what) {
     if (broken) breach += (breach.empty() ? "" : ", ") + std::string(what);
@@ -260,7 +357,8 @@ std::string Breach(const TListingMutator& mutator, const TImported& clean, const
   add(!found.linesAddUp, "the lines do not add up");
   add(found.invented > 0, "records invented");
   add(found.Silent(), "rows lost or changed silently");
-  add(!mutation.zeroed && found.lost + found.changed > found.rowsCounted, "fewer rows counted than lost");
+  add(!mutation.linesGone && found.lost + found.changed > found.rowsCounted, "fewer rows counted than lost");
+  add(mutation.mustTell && !found.told, "a repeated row not told");
   add(mutation.harmless && (found.told || found.lost + found.changed > 0), "a harmless change told or lost");
   return breach.empty() ? breach : mutation.what + ": " + breach + " (" + found.Describe() + ")";
 }

@@ -10,10 +10,15 @@
 // row), zero bytes (a byte of a row, a whole row, a block across rows, a line of them,
 // the file's end), the digits of the columns (one turned into a letter, a sign before a
 // number, a number of 2^63, a number emptied), a path's separators (doubled) and the
-// file's end (cut inside a row). What makes another valid listing that no reader could
-// tell from an undamaged one (a digit into another digit, a letter of a name, a line
-// break put into a quoted name) is not among the changes; a lost CR and an empty line
-// are, and must change nothing.
+// file's end (cut inside a row). It changes whole rows too: a row removed (not the top
+// folder's, whose loss can leave a valid listing of the folders below), a row repeated,
+// two rows in the other order, the file cut exactly at a line end, and two columns
+// swapped with their titles. Rows removed or cut away leave every line well-formed: the
+// folder rows' totals must tell them; a row repeated must be told; rows or columns in
+// another order are the same listing and must change nothing. What makes another valid
+// listing that no reader could tell from an undamaged one (a digit into another digit, a
+// letter of a name, a line break put into a quoted name) is not among the changes; a lost
+// CR and an empty line are, and must change nothing.
 #pragma once
 
 #include <cstddef>
@@ -26,11 +31,16 @@
 
 namespace veltrum::scan::csvtest {
 
-enum class EByteClass { Quote, Separator, LineEnd, Zero, Digit, PathSeparator, Cut };
-inline constexpr EByteClass kByteClasses[] = {EByteClass::Quote, EByteClass::Separator, EByteClass::LineEnd,
-                                              EByteClass::Zero, EByteClass::Digit, EByteClass::PathSeparator,
-                                              EByteClass::Cut};
-std::string_view ClassName(EByteClass kind);
+// What a change does: to one byte class, or to whole rows or columns.
+enum class EChangeKind {
+  Quote, Separator, LineEnd, Zero, Digit, PathSeparator, Cut,
+  RowRemoved, RowRepeated, RowsReordered, CutAtLineEnd, ColumnsReordered
+};
+inline constexpr EChangeKind kChangeKinds[] = {
+    EChangeKind::Quote,      EChangeKind::Separator,   EChangeKind::LineEnd,       EChangeKind::Zero,
+    EChangeKind::Digit,      EChangeKind::PathSeparator, EChangeKind::Cut,         EChangeKind::RowRemoved,
+    EChangeKind::RowRepeated, EChangeKind::RowsReordered, EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+std::string_view KindName(EChangeKind kind);
 
 // A row of a listing: its record's path and where its line ends.
 struct TListedRow {
@@ -39,11 +49,12 @@ struct TListedRow {
 };
 
 struct TMutation {
-  EByteClass kind;  // of the first change
+  EChangeKind kind;  // of the first change
   std::string what;  // "quote at 312 lost"
   std::string text;
   bool harmless;            // the result is a valid listing of the same rows
-  bool zeroed;              // bytes were zeroed: rows can be gone with the line ends between them
+  bool linesGone;           // bytes were zeroed or rows removed: rows can be gone with their lines
+  bool mustTell;            // a row was repeated: the result must be told
   std::size_t checkedUpTo;  // rows of the listing ending up to here are checked: a cut file holds no later ones
 };
 
@@ -64,17 +75,23 @@ class TListingMutator {
 
  private:
   struct Edit {
-    EByteClass kind;
+    EChangeKind kind;
     std::size_t at;
     std::size_t erase;
     std::string insert;
     std::string what;
     bool harmless = false;
+    // The bytes the change rests on, from `at` on when none are given: two changes
+    // resting on the same bytes are not made together (a row removed and repeated would
+    // be no change).
+    std::size_t restsFrom = 0, restsTo = 0;
   };
   struct Sites;
 
   void AddEdits(const Sites& sites);
   void AddZeroEdits(std::size_t begin, std::size_t end, std::size_t nextMiddle);
+  void AddRowEdits(const Sites& sites);
+  void AddColumnEdits();
   TMutation Apply(std::vector<const Edit*> edits) const;
 
   std::string listing_;
@@ -116,6 +133,7 @@ struct TFindings {
   std::uint64_t rowsCounted = 0;
   bool linesAddUp = false;  // lines read + left out = lines in the file, as the file counts them
   bool Silent() const { return lost + changed > 0 && !told; }
+  bool Unchanged() const { return lost + changed + invented == 0 && !told; }
   std::string Describe() const;
 };
 TFindings Compare(const TImported& clean, const TMutation& mutation, const TImported& damaged,
@@ -123,11 +141,12 @@ TFindings Compare(const TImported& clean, const TMutation& mutation, const TImpo
 
 // Imports the mutation's listing (written to the file at scratch) and checks it against
 // the clean listing's import: every checked row read back or counted (where bytes were
-// zeroed, rows can be gone with the line ends between them: there they must be told),
-// nothing invented, the lines adding up, nothing silent, and a harmless change telling
-// nothing. Returns what it breaks, with the findings; empty when nothing.
+// zeroed or rows removed, rows can be gone with their lines: there they must be told),
+// nothing invented, the lines adding up, nothing silent, a repeated row told, and a
+// harmless change (rows or columns in another order among them) telling nothing. Returns what it breaks, with the findings; empty when nothing.
+// found: where given, gets the findings.
 std::string Breach(const TListingMutator& mutator, const TImported& clean, const TMutation& mutation,
-                   const std::string& scratch);
+                   const std::string& scratch, TFindings* found = nullptr);
 
 // A listing the program's export wrote for a small tree of awkward names (quotes,
 // separators, line breaks, a CR LF, names ending in a dot or without one, a folder

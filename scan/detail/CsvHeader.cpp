@@ -1,0 +1,139 @@
+#include "scan/detail/CsvHeader.h"
+
+#include <algorithm>
+
+#include "platform/AsciiText.h"
+#include "platform/ShownInput.h"
+#include "scan/detail/CsvLineReader.h"
+
+namespace veltrum::scan::detail {
+namespace {
+
+constexpr std::size_t kShortRow = 5;  // a row's columns up to its attributes
+
+// The titles the export writes over its columns, in each language the program ships
+// (the interface language's words, as the catalogues in po/ give them).
+struct TColumnTitles {
+  ECsvColumn column;
+  std::string_view english;
+  std::string_view german;
+};
+constexpr TColumnTitles kTitles[] = {
+    {ECsvColumn::Path, "File Name", "Dateiname"},
+    {ECsvColumn::Size, "Size", "Gr\u00f6\u00dfe"},
+    {ECsvColumn::Allocated, "Allocated", "Belegt"},
+    {ECsvColumn::Modified, "Modified", "Ge\u00e4ndert"},
+    {ECsvColumn::Attributes, "Attributes", "Attribute"},
+    {ECsvColumn::Files, "Files", "Dateien"},
+    {ECsvColumn::Folders, "Folders", "Ordner"},
+};
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::optional<ECsvColumn> ColumnTitled(std::string_view title) {
+  title = Trimmed(title);
+  for (const TColumnTitles& known : kTitles) {
+    if (platform::EqualsIgnoringAsciiCase(title, known.english) || platform::EqualsIgnoringAsciiCase(title, known.german))
+      return known.column;
+  }
+  return std::nullopt;
+}
+
+std::string_view EnglishTitle(ECsvColumn column) { return kTitles[static_cast<std::size_t>(column)].english; }
+
+constexpr std::string_view kRefused = "the first line names the columns in a way they cannot be read: ";
+
+}  // namespace
+
+TCsvLayout TCsvLayout::Of(std::string_view header) {
+  TCsvLayout layout;
+  CsvFieldReader fields(header);
+  std::vector<std::optional<ECsvColumn>> titled;
+  bool capacityLast = false;
+  bool outOfPlace = false;
+  while (!fields.AtEnd()) {
+    const std::string_view title = fields.Next();
+    const std::size_t at = fields.Count() - 1;
+    capacityLast = title == "DRIVECAPACITY";
+    for (std::size_t part = 0; part < kSplitNameColumns.size(); ++part)
+      if (title == kSplitNameColumns[part]) layout.nameParts_[part] = at;
+    titled.push_back(ColumnTitled(title));
+    outOfPlace = outOfPlace || (titled.back() && static_cast<std::size_t>(*titled.back()) != at);
+  }
+  layout.CountColumns(fields.Count(), capacityLast);
+  if (outOfPlace) layout.MapByTitle(titled, capacityLast);
+  return layout;
+}
+
+// A row holds the columns its header names (one fewer where the last is the drive's
+// capacity, which only a root's row gives); a file row may hold only those up to its
+// attributes, which is all it needs, while a folder row goes on with its counts. A
+// header of fewer than the export's seven (or none) allows from five to seven. Where
+// the header names the split name columns, every row holds them: they are what tells a
+// damaged path, so a file row ending at its attributes was cut short.
+void TCsvLayout::CountColumns(std::size_t columns, bool capacityLast) {
+  headerColumns_ = columns;
+  mostColumns_ = std::max(headerColumns_, kCsvExportColumns);
+  leastColumns_ = headerColumns_ < kCsvExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
+}
+
+// Each column where its title stands. The path is always first (a row begins with it);
+// the size, allocated size and date must be named; attributes and counts a listing may
+// lack. A row read by title holds the header's columns, a file's as a folder's.
+void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, bool capacityLast) {
+  byTitle_ = true;
+  at_.fill(kNone);
+  at_[static_cast<std::size_t>(ECsvColumn::Path)] = 0;
+  for (std::size_t at = 0; at < titled.size(); ++at) {
+    if (!titled[at]) continue;
+    const auto column = static_cast<std::size_t>(*titled[at]);
+    const std::string shown = platform::QuotedInput(EnglishTitle(*titled[at]));
+    if (*titled[at] == ECsvColumn::Path ? at != 0 : at == 0) {
+      refusal_ = std::string(kRefused) + "its first column is not the path (" + shown + " stands in column " +
+                 std::to_string(at + 1) + ")";
+      return;
+    }
+    if (*titled[at] != ECsvColumn::Path && at_[column] != kNone) {
+      refusal_ = std::string(kRefused) + "it names the column " + shown + " twice";
+      return;
+    }
+    at_[column] = at;
+  }
+  for (const ECsvColumn needed : {ECsvColumn::Size, ECsvColumn::Allocated, ECsvColumn::Modified}) {
+    if (at_[static_cast<std::size_t>(needed)] == kNone) {
+      refusal_ = std::string(kRefused) + "it moves the columns, but names none " +
+                 platform::QuotedInput(EnglishTitle(needed));
+      return;
+    }
+  }
+  mostColumns_ = headerColumns_;
+  leastColumns_ = headerColumns_ - (capacityLast ? 1 : 0);
+}
+
+std::optional<std::string_view> TCsvLayout::Field(std::span<const std::string> row, ECsvColumn column) const {
+  const std::size_t at = at_[static_cast<std::size_t>(column)];
+  if (at == kNone || at >= row.size()) return std::nullopt;
+  return row[at];
+}
+
+bool TCsvLayout::NamesSplit() const {
+  return std::ranges::none_of(nameParts_, [](std::size_t at) { return at == kNone; });
+}
+
+std::string TCsvLayout::ColumnsProblem(std::size_t columns, bool folder) const {
+  if (columns > mostColumns_)
+    return "the row has " + std::to_string(columns) + " columns, more than the header's " +
+           std::to_string(mostColumns_) + " (rows run together: a line break is missing)";
+  const bool shortFileRow = !byTitle_ && !folder && !NamesSplit() && columns == kShortRow;
+  if (columns < leastColumns_ && !shortFileRow)
+    return "the row has " + std::to_string(columns) + " columns, fewer than the header's " +
+           std::to_string(std::max(headerColumns_, kShortRow)) +
+           " (a separator or a line break is out of place)";
+  return {};
+}
+
+}  // namespace veltrum::scan::detail
