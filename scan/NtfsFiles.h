@@ -117,6 +117,8 @@ class TNTFS_FILES {
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
   // What the last pass read (its kind is known once the pass has begun).
   TSourceKind SourceRead() const { return FSourceRead; }
+  // A volume's or dump's stated geometry (zero before a table source is opened).
+  const TNTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FVolData; }
 
  private:
   TSourceKind FSourceRead = TSourceKind::None;
