@@ -185,7 +185,10 @@ void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
       // what is damaged.
       NoteDamagedRecord(r.RecNo, "it names a record that holds no folder as its folder");
     } else if (placeholder(*parent)) {
+      // The folder is a free record or one that could not be read: the names in it are
+      // lost, and told on the records that hold them, whose other names may be shown.
       NoteDamagedRecord(parent->RecNo, "records name it as their folder, but it holds no folder");
+      NoteDamagedRecord(r.RecNo, "it holds a name in a folder the table does not hold");
     }
   }
   // A loop has no top: walk up from every orphan until the walk meets itself.

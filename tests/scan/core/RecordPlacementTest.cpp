@@ -249,5 +249,20 @@ TEST_F(Placement, DeepChainsStayAndLoopsOfAnyLengthAreCounted) {
   EXPECT_FALSE(damaged.empty()) << "the loop is told";
 }
 
+// A further name whose folder is a free record is lost with that folder: the record
+// that holds the name is told, though its other name is shown.
+TEST_F(Placement, ANameInAFreeFolderIsDamageOfTheRecordHoldingIt) {
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  DecodeAndPlace(*engine, RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10)
+                              .FileName(FileReference(5), u".").Build(), 5);
+  DecodeAndPlace(*engine, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                              .FileName(FileReference(5), u"shown.txt").FileName(FileReference(70), u"lost.txt")
+                              .ResidentData(10).Build(), 60);
+  engine->RemoveOrphans();
+  engine->CalculateDirSizes(true);
+  ASSERT_EQ(EntriesOf(*engine, 60).size(), 1u);
+  EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>({60, 70}));
+}
+
 }  // namespace
 }  // namespace veltrum::scan
