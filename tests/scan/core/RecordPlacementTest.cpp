@@ -264,5 +264,32 @@ TEST_F(Placement, ANameInAFreeFolderIsDamageOfTheRecordHoldingIt) {
   EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>({60, 70}));
 }
 
+// An extension record's name in a folder that is no folder (a file, a free record) is
+// lost: it is told on its file (the extension record's entries are its base's, and the
+// extension record is then left out with it), never on the file it names.
+TEST_F(Placement, AnExtensionNameInAFileIsDamageOfTheExtensionRecord) {
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  for (const std::uint64_t named : {61, 75}) {  // a file; a free record
+    SCOPED_TRACE(named);
+    auto fresh = MakeTableEngine();
+    Internals(*fresh).FRootName = u"/mnt/volume";
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10)
+                               .FileName(FileReference(5), u".").Build(), 5);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                               .FileName(FileReference(5), u"base.txt").ResidentData(10)
+                               .AttributeList({{0x30, FileReference(60)}, {0x30, FileReference(90)}}).Build(), 60);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                               .FileName(FileReference(5), u"file.txt").ResidentData(10).Build(), 61);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().BaseRecord(FileReference(60))
+                               .FileName(FileReference(named), u"link.txt").Build(), 90);
+    fresh->ProcessOutOfSequenceRecords();
+    fresh->RemoveOrphans();
+    fresh->CalculateDirSizes(true);
+    const std::vector<std::uint64_t>& damaged = fresh->DamagedRecords();
+    EXPECT_NE(std::find(damaged.begin(), damaged.end(), 60), damaged.end()) << ::testing::PrintToString(damaged);
+    EXPECT_EQ(std::find(damaged.begin(), damaged.end(), 61), damaged.end()) << ::testing::PrintToString(damaged);
+  }
+}
+
 }  // namespace
 }  // namespace veltrum::scan
