@@ -156,6 +156,9 @@ TEST(NtfsExport, TheDriveCapacityIsTheScannedVolumes) {
     const std::string row = rootRow(listing, folder / "again.csv");
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), 7) << listing << ": " << row;
     EXPECT_TRUE(row.ends_with(",")) << listing << ": " << row;
+    // The empty field reads back.
+    const auto imported = testing::ImportCsv(folder / "again.csv");
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
   }
 }
 
