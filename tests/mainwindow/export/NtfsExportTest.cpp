@@ -117,6 +117,22 @@ TEST(NtfsExport, AnImageNamedLikeADumpIsReadAsTheImage) {
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, named), expected);
 }
 
+// A sound chain of folders deeper than any fixed limit is scanned whole without a
+// warning, exported, and read back whole.
+TEST(NtfsExport, AChainOfAnyDepthIsScannedExportedAndReadBackWhole) {
+  const std::string& image = veltrum::testing::DeepChainImage();
+  TempFolder folder;
+  TUnattendedRun run(TExportSwitches{}, TUnattendedRun::Seams{});
+  ASSERT_EQ(run.Scan(SelectCommandLineTarget(image, {}, {})), "");
+  EXPECT_EQ(run.Warnings(), std::vector<std::string>{});
+  ASSERT_EQ(run.ExportFilesCsv(folder / "deep.csv"), "");
+  const auto imported = testing::ImportCsv(folder / "deep.csv");
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  const auto expected = testing::TreeOf(*ScanVolume(image, platform::DecodeFileName(image)));
+  EXPECT_GT(expected.size(), std::size_t(veltrum::testing::kDeepChainLevels));
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, image), expected);
+}
+
 // A root row's drive capacity is the capacity of what was scanned: an image's by its own
 // volume data (it was the file system holding the image file), and empty for a dump or
 // a listing, which hold no volume here.

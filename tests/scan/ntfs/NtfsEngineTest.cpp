@@ -154,24 +154,14 @@ TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
 // NTFS sets no limit on depth: a chain of 300 folders is sound and read whole, every
 // level below the root with its file at the bottom, and nothing is told as damage.
 TEST(NtfsEngine, AFolderChainOfAnyDepthReadsWhole) {
-  const std::string image = TestTempFolder() + "/deep-chain.img";
-  NtfsFormat format;
-  format.Bytes = 32ull << 20;
-  NtfsImageWriter::Format(image, format);
-  {
-    NtfsImageWriter w(image);
-    std::uint64_t folder = NtfsImageWriter::kRoot;
-    for (int level = 0; level < 300; ++level) folder = w.Folder(folder, U16("d" + std::to_string(level)));
-    w.File(folder, U16("bottom.txt"), 5);
-    w.Close();
-  }
+  const std::string& image = DeepChainImage();
   auto engine = ScanImage(image);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
   // Sleuthkit's listing stops far above the bottom, so the chain is checked level by level.
   const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
   std::string path;
-  for (int level = 0; level < 300; ++level) {
+  for (int level = 0; level < kDeepChainLevels; ++level) {
     path += (level > 0 ? "/d" : "d") + std::to_string(level);
     ASSERT_TRUE(ours.contains(path) && ours.at(path).Folder) << path;
   }
