@@ -151,11 +151,6 @@ TEST(NtfsMutation, EveryMutatedNameIsToldOrUnchanged) {
   for (const TableMutation& mutation : scan::testing::AllMutations(bench.clean.records, 0))
     if (mutation.field.kind >= scan::testing::TableField::Kind::NameFolder) names.push_back(mutation);
   const std::vector<TableMutation> sample = scan::testing::SampleMutations(names, kNameMutations, 59);
-  // A record in use that the table marks a folder (its header's flags).
-  const auto isFolder = [&](std::uint64_t n) {
-    return n < bench.clean.records.size() && bench.clean.records[n].second.size() > 0x17 &&
-           (bench.clean.records[n].second[0x16] & 3) == 3;
-  };
   struct Row {
     std::size_t cases = 0, told = 0, unchanged = 0, silent = 0;
   };
@@ -163,8 +158,7 @@ TEST(NtfsMutation, EveryMutatedNameIsToldOrUnchanged) {
   std::size_t movedToAFolder = 0, refused = 0;
   for (const TableMutation& mutation : sample) {
     SCOPED_TRACE(mutation.Describe());
-    const std::uint64_t named = mutation.after & scan::kRecordNumberMask;
-    if (mutation.field.kind == scan::testing::TableField::Kind::NameFolder && isFolder(named)) {
+    if (MovesANameIntoAFolder(bench.clean, mutation)) {
       ++movedToAFolder;
       continue;
     }
