@@ -4,6 +4,7 @@
 
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
+#include "scan/detail/VolumeCapacity.h"
 
 namespace veltrum::scan {
 
@@ -38,6 +39,24 @@ std::vector<PMFT_RECORD> TFinishedScan::Roots() const { return engine_->Roots();
 std::size_t TFinishedScan::FolderCount() const { return engine_->FDirList.size(); }
 
 PMFT_RECORD TFinishedScan::Root() const { return Records().empty() ? nullptr : Records().front(); }
+
+TScannedCapacity TFinishedScan::Capacity() const {
+  switch (engine_->SourceRead()) {
+    case TSourceKind::Volume: {
+      const std::optional<std::uint64_t> bytes = detail::VolumeCapacity(engine_->VolumeData());
+      if (!bytes) return {TScannedCapacity::From::Nowhere};
+      return {TScannedCapacity::From::Volume, *bytes};
+    }
+    case TSourceKind::Dump:
+    case TSourceKind::CsvListing:
+      return {TScannedCapacity::From::Nowhere};
+    case TSourceKind::None:
+    case TSourceKind::Folder:
+    case TSourceKind::Device:
+      break;
+  }
+  return {};
+}
 
 std::uint64_t TFinishedScan::AllocatedTotal() const {
   const PMFT_RECORD root = Root();

@@ -20,6 +20,17 @@ namespace veltrum::scan {
 
 class TNTFS_FILES;
 
+// What a scan knows of the capacity of what it read: a folder tree (or a drive) read
+// from the disk lies on a file system that can be asked, by its root's path; a volume or
+// image read raw states its own in its volume data; a listing (a table dump, a CSV
+// export) holds no volume of its own here, and neither does a volume whose data do not
+// tell.
+struct TScannedCapacity {
+  enum class From : std::uint8_t { FileSystem, Volume, Nowhere };
+  From from = From::FileSystem;
+  std::uint64_t bytes = 0;  // From::Volume only
+};
+
 class TFinishedScan {
  public:
   // Takes over an engine whose scan thread has ended (null: an empty one).
@@ -56,6 +67,8 @@ class TFinishedScan {
   std::vector<PMFT_RECORD> Roots() const;
   // The folder records (parent placeholders included).
   std::size_t FolderCount() const;
+  // The capacity of what was scanned, or where to ask for it.
+  TScannedCapacity Capacity() const;
   // What the root allocates with everything below it; 0 without records.
   std::uint64_t AllocatedTotal() const;
 

@@ -16,8 +16,6 @@
 namespace veltrum::scan {
 namespace {
 
-constexpr std::size_t kAncestorSteps = 256;
-
 // The parent chains of the two records of one comparison, collected once and reused:
 // comparers run millions of times in a sort.
 struct Chains {
@@ -30,11 +28,9 @@ Chains& ScratchChains() {
   return chains;
 }
 
-// Whether record is reached within 256 steps up the chain (IsAncestor on a chain that
-// CollectAncestors made).
-bool WithinSteps(const std::vector<const TMFT_RECORD*>& chain, const TMFT_RECORD* record) {
-  const auto end = chain.begin() + static_cast<std::ptrdiff_t>(std::min(chain.size(), kAncestorSteps));
-  return std::find(chain.begin(), end, record) != end;
+// Whether record is on a chain that CollectAncestors made (IsAncestor on that chain).
+bool OnChain(const std::vector<const TMFT_RECORD*>& chain, const TMFT_RECORD* record) {
+  return std::find(chain.begin(), chain.end(), record) != chain.end();
 }
 
 // The records on a's and b's chains (themselves included) that share a parent, searched
@@ -90,8 +86,8 @@ int32_t CompareTreeOrderImpl(const TMFT_RECORD* a, const TMFT_RECORD* b, bool fo
   Chains& chains = ScratchChains();
   CollectAncestors(a, chains.a);
   CollectAncestors(b, chains.b);
-  if (WithinSteps(chains.b, a)) return -1;  // an ancestor sorts before its descendants
-  if (WithinSteps(chains.a, b)) return 1;
+  if (OnChain(chains.b, a)) return -1;  // an ancestor sorts before its descendants
+  if (OnChain(chains.a, b)) return 1;
   const TMFT_RECORD* x = nullptr;
   const TMFT_RECORD* y = nullptr;
   if (!CommonAncestorChildren(a, chains.a, b, chains.b, x, y)) throw EScanError("no common ancestors found!");
@@ -162,35 +158,27 @@ int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b) {
 
 bool IsAncestor(const TMFT_RECORD* ancestor, const TMFT_RECORD* record) {
   if (record == nullptr) return false;
-  const TMFT_RECORD* step = record;
-  for (int steps = 0; steps < 256; ++steps) {
-    step = step->ParentMFTRec;
+  // A loop ends the walk once it has been gone round, so every record on it was met.
+  TChainLoopGuard guard(record);
+  for (const TMFT_RECORD* step = record->ParentMFTRec;; step = step->ParentMFTRec) {
     if (step == ancestor) return true;
-    if (step == nullptr) return false;
+    if (step == nullptr || guard.Looped(step)) return false;
   }
-  return false;
 }
 
 std::size_t CollectAncestors(const TMFT_RECORD* record, std::vector<const TMFT_RECORD*>& ancestors) {
   ancestors.clear();
   if (record == nullptr) return 0;
-  // Brent's cycle detection: the walk costs nothing extra on a sound chain and notices a
-  // loop within a few times its length.
-  const TMFT_RECORD* tortoise = record;
-  std::size_t power = 1;
-  std::size_t lambda = 0;
+  // The guard costs nothing extra on a sound chain and notices a loop within a few times
+  // its length.
+  TChainLoopGuard guard(record);
   bool looped = false;
   for (const TMFT_RECORD* step = record->ParentMFTRec; step != nullptr; step = step->ParentMFTRec) {
-    if (step == tortoise) {
+    if (guard.Looped(step)) {
       looped = true;
       break;
     }
     ancestors.push_back(step);
-    if (++lambda == power) {
-      tortoise = step;
-      power *= 2;
-      lambda = 0;
-    }
   }
   if (looped) {
     std::unordered_set<const TMFT_RECORD*> seen{record};

@@ -205,8 +205,9 @@ void FreeChildren(TMFT_RECORD& record) noexcept;
 // may be nil, which sorts before everything): negative when a sorts first.
 std::int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b);
 
-// Whether ancestor is reached from record within 256 parent steps; a nil ancestor is
-// reached when the chain ends within 256 steps.
+// Whether ancestor is reached from record up its parent chain, however deep; a nil
+// ancestor is reached when the chain ends. A chain that loops reaches only the records
+// on it.
 bool IsAncestor(const TMFT_RECORD* ancestor, const TMFT_RECORD* record);
 
 // Finds x on a's chain (a itself or an ancestor) and y on b's chain with the same
@@ -239,6 +240,30 @@ void UpcaseString(std::u16string& text);
 
 // Linux needs no long-path prefix: the path unchanged.
 std::u16string LongPathName(std::u16string_view path);
+
+// Tells a parent chain that loops from one that is merely deep (Brent's cycle
+// detection): fed each record a walk up the chain meets, after the one it started from,
+// it says when the walk has come back to a record it met, within a few times the
+// loop's length and without remembering more than one record. A sound chain of any
+// depth is never stopped.
+class TChainLoopGuard {
+ public:
+  explicit TChainLoopGuard(const TMFT_RECORD* start) : tortoise_(start) {}
+  bool Looped(const TMFT_RECORD* step) {
+    if (step == tortoise_) return true;
+    if (++lambda_ == power_) {
+      tortoise_ = step;
+      power_ *= 2;
+      lambda_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  const TMFT_RECORD* tortoise_;
+  std::size_t power_ = 1;
+  std::size_t lambda_ = 0;
+};
 
 // Walks record's parent chain (parent first) into ancestors, stopping at the top or
 // before a record that would repeat (a damaged, looping chain). Returns the count.

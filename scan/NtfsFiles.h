@@ -117,6 +117,8 @@ class TNTFS_FILES {
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
   // What the last pass read (its kind is known once the pass has begun).
   TSourceKind SourceRead() const { return FSourceRead; }
+  // A volume's or dump's stated geometry (zero before a table source is opened).
+  const TNTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FVolData; }
 
  private:
   TSourceKind FSourceRead = TSourceKind::None;
@@ -235,9 +237,12 @@ class TNTFS_FILES {
   // the record, a size or run list that disagrees with itself or the volume (not used),
   // a base reference that names no base record or an extension record holding a base
   // record's attributes (the record is then read as a base record of its own), a record
-  // whose attributes say another kind than its header (read as what they say), an
-  // exception while decoding, and what the clean-up finds (records that name no folder,
-  // a folder record that holds no folder, a loop of folders). Noted by whichever thread
+  // whose attributes say another kind than its header (read as what they say), a name
+  // no file can have (scan/detail/FileNameRules.h; record 0 as its folder; a short name
+  // that is none, alone in its folder; a folder named in two folders), an exception
+  // while decoding, and what the clean-up finds (records that name no folder or hold a
+  // name in a folder the table does not hold, a folder record that holds no folder, a
+  // loop of folders). Noted by whichever thread
   // decodes or cleans up, one at a time; a number may be noted twice. Whatever else a
   // pass leaves out of the records the table marks in use, its reconciliation finds
   // (LeftOutRecords).

@@ -3,10 +3,10 @@
 // the root are freed (RemoveOrphans). The pass runs both on one read of every record,
 // shared among threads.
 //
-// Deciding whether a record hangs below the root is a walk up its parent chain of at
-// most 256 steps. Walked for every record, that is the sum of all depths in cache
-// misses; here each thread remembers, for the folders it met, how far the root is from
-// them, so a record costs one look-up of its parent and a chain is walked once.
+// Deciding whether a record hangs below the root is a walk up its parent chain. Walked
+// for every record, that is the sum of all depths in cache misses; here each thread
+// remembers, for the folders it met, whether they reach the root, so a record costs one
+// look-up of its parent and a chain is walked once.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -30,25 +30,21 @@ namespace {
 constexpr std::size_t kRecordsPerCleanUpThread = std::size_t(1) << 16;
 constexpr unsigned kMostCleanUpThreads = 8;
 
-// Steps from a record up to the root, as IsAncestor counts them: the root hangs below
-// itself after 0 steps, and a record whose parent chain does not reach the root within
-// kMaxSteps is no deeper than "far". With a nil root, the end of the chain stands for it.
-class TRootDistance {
+// Whether a record hangs below the root: its parent chain reaches it (IsAncestor). With
+// a nil root, the end of the chain stands for it. A chain of any depth is walked to its
+// end; one that returns to a folder already on it is a loop and reaches no root.
+class TRootReach {
  public:
-  static constexpr std::uint32_t kMaxSteps = 256;
+  explicit TRootReach(const TMFT_RECORD* root) : root_(root), memo_(kMemoSlots) {}
 
-  explicit TRootDistance(const TMFT_RECORD* root) : root_(root), memo_(kMemoSlots) {}
-
-  // IsAncestor(root, record): the root is reached within kMaxSteps steps.
-  bool HangsBelowRoot(const TMFT_RECORD& record) { return StepsFrom(record.ParentMFTRec) < kMaxSteps; }
+  bool HangsBelowRoot(const TMFT_RECORD& record) { return Reaches(record.ParentMFTRec); }
 
  private:
-  static constexpr std::uint32_t kFar = kMaxSteps;  // kMaxSteps or more
-  static constexpr std::size_t kMemoSlots = 4096;    // a direct-mapped cache of folders
+  static constexpr std::size_t kMemoSlots = 4096;  // a direct-mapped cache of folders
 
   struct Remembered {
     const TMFT_RECORD* folder = nullptr;
-    std::uint32_t steps = 0;
+    bool reaches = false;
   };
 
   Remembered& SlotOf(const TMFT_RECORD* folder) {
@@ -56,34 +52,24 @@ class TRootDistance {
     return memo_[mixed >> 52];  // 12 bits: kMemoSlots
   }
 
-  // Steps from folder to the root (0 when it is the root), at most kFar.
-  std::uint32_t StepsFrom(const TMFT_RECORD* folder) {
+  bool Reaches(const TMFT_RECORD* folder) {
     chain_.clear();
-    std::uint32_t steps = kFar;
+    bool reaches = false;
+    TChainLoopGuard guard(nullptr);
     for (const TMFT_RECORD* at = folder;; at = at->ParentMFTRec) {
       if (at == root_) {
-        steps = 0;
+        reaches = true;
         break;
       }
-      if (at == nullptr) break;  // the chain ends without the root
+      if (at == nullptr || guard.Looped(at)) break;  // the chain ends without the root, or loops
       if (const Remembered& known = SlotOf(at); known.folder == at) {
-        steps = known.steps;
-        break;
-      }
-      if (chain_.size() == kMaxSteps) {
-        // So long a chain (or a loop) puts its first folder beyond reach; of the others
-        // nothing is known yet.
-        chain_.resize(1);
-        steps = kFar - 1;
+        reaches = known.reaches;
         break;
       }
       chain_.push_back(at);
     }
-    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
-      steps = std::min(steps + 1, kFar);
-      SlotOf(*it) = {*it, steps};
-    }
-    return steps;
+    for (const TMFT_RECORD* walked : chain_) SlotOf(walked) = {walked, reaches};
+    return reaches;
   }
 
   const TMFT_RECORD* root_;
@@ -124,7 +110,7 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
   const unsigned threads = detail::ShareThreads(FFileList.size(), kRecordsPerCleanUpThread, kMostCleanUpThreads);
   std::vector<TCleanUpFindings> found(threads);
   detail::RunInShares(FFileList.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
-    TRootDistance distance(root);
+    TRootReach reach(root);
     // Each allocation is below 2^64, and there are fewer than 2^64 of them. The few
     // found impossible or orphaned are taken off afterwards.
     unsigned __int128 allocated = 0;
@@ -133,7 +119,7 @@ void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
       if (r == nullptr) continue;
       allocated += CountedAllocated(*r);
       if (impossibleSizes && r->AllocSize > capacity) found[t].impossible.push_back(position);
-      if (orphans && r != root && !distance.HangsBelowRoot(*r)) found[t].orphans.push_back(position);
+      if (orphans && r != root && !reach.HangsBelowRoot(*r)) found[t].orphans.push_back(position);
     }
     std::vector<std::size_t> both;
     std::set_union(found[t].impossible.begin(), found[t].impossible.end(), found[t].orphans.begin(),
@@ -182,8 +168,8 @@ void TNTFS_FILES::LeaveOutClaimsBeyond(std::uint64_t capacity) {
 
 void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
   // Each tree cut off the root goes back to one fault: its top names no folder, or a
-  // folder the table does not hold (a parent placeholder never filled), or lies too deep,
-  // or the tree's folders form a loop. What hangs below the top is what it held.
+  // folder the table does not hold (a parent placeholder never filled), or the tree's
+  // folders form a loop. What hangs below the top is what it held.
   const auto placeholder = [](const TMFT_RECORD& r) { return (r.FileRecFlags & kRecordInUse) == 0; };
   enum class Walk : std::uint8_t { NotYet, OnPath, Done };
   std::unordered_map<const TMFT_RECORD*, Walk> walk;
@@ -194,15 +180,15 @@ void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
     if (placeholder(r)) continue;
     if (parent == nullptr) {
       NoteDamagedRecord(r.RecNo, "it names no folder, or one outside the table");
-    } else if (!walk.contains(parent)) {
-      NoteDamagedRecord(r.RecNo, "it lies more than " + std::to_string(TRootDistance::kMaxSteps) +
-                                     " folders below the root");
     } else if (placeholder(*parent) && IsBaseRecord(parent->RecNo)) {
       // The folder it names was read as a record in use of another kind: the name is
       // what is damaged.
       NoteDamagedRecord(r.RecNo, "it names a record that holds no folder as its folder");
     } else if (placeholder(*parent)) {
+      // The folder is a free record or one that could not be read: the names in it are
+      // lost, and told on the records that hold them, whose other names may be shown.
       NoteDamagedRecord(parent->RecNo, "records name it as their folder, but it holds no folder");
+      NoteDamagedRecord(r.RecNo, "it holds a name in a folder the table does not hold");
     }
   }
   // A loop has no top: walk up from every orphan until the walk meets itself.

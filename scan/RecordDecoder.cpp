@@ -17,6 +17,7 @@
 #include "platform/DebugLog.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "scan/detail/FileNameRules.h"
 #include "scan/detail/RecordBits.h"
 
 namespace veltrum::scan {
@@ -374,10 +375,14 @@ void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string
 
 // $FILE_NAME: the first name (other than the short DOS one) names the record and gives
 // its parent; a name under another parent, or another name, becomes a copy in links.
-// Returns what is wrong with a name that cannot be taken (nil when none is).
+// Returns what is wrong with a name that cannot be taken, or that is taken in a form of
+// its own (nil when nothing is). A short name that is no short name is not taken but
+// kept in looseShortNames (its value's position), to be held against the record's other
+// names once all are read.
 template <class LookupBase>
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const LookupBase& lookupBase) {
+                         THardLinkList& links, const LookupBase& lookupBase,
+                         std::vector<std::uint64_t>& looseShortNames) {
   if (attribute.nonResident) return "it holds a name outside the record";
   if (!attribute.valueInside) return "a name it holds runs out of its attribute";
   const std::uint64_t value = attribute.valueStart;
@@ -385,27 +390,50 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   if (valueEnd < value || valueEnd - value < 0x42) return "a name it holds runs out of its attribute";
   const std::uint8_t nameLength = bytes.U8(value + 0x40);
   const std::uint8_t nameSpace = bytes.U8(value + 0x41);
-  if (nameSpace == kDosNamespace) return nullptr;
-  if (nameLength == 0) return "it holds a name of no characters";
+  if (nameLength == 0) return nameSpace == kDosNamespace ? nullptr : "it holds a name of no characters";
   if (valueEnd - value - 0x42 < 2ull * nameLength) return "a name it holds runs out of its attribute";
   char16_t name[256];
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
-  const std::u16string_view nameView(name, nameLength);
+  std::u16string_view nameView(name, nameLength);
+  if (nameSpace == kDosNamespace) {
+    if (!detail::IsShortName(nameView)) looseShortNames.push_back(value);
+    return nullptr;
+  }
+  if (const char* impossible = detail::ImpossibleName(nameView, target.RecNo)) return impossible;
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
+  if (parent == 0) return "it holds a name whose folder is record 0, the table's own";
+  const char* damage = nullptr;
+  thread_local std::u16string escaped;
+  if (detail::EscapeLoneSurrogateBytes(nameView, escaped)) {
+    nameView = escaped;
+    damage = "it holds a name of lone surrogates that would be written as another name; shown escaped";
+  }
   const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
-  const bool different = CompareNamesUpcase(name, target.Filename) != 0;
-  const bool furtherName =
-      (parent != ownParent && parent != 0 && target.ParentRec != 0) ||
-      (target.BaseFileRec != 0 && parent != 0 && (parent != ownParent || different)) ||
-      (target.BaseFileRec == 0 && different && target.Filename != nullptr);
+  const bool different = CompareNamesUpcase(nameView.data(), target.Filename) != 0;
+  const bool otherFolder = parent != ownParent && target.ParentRec != 0;
+  // A folder has no further names: a second folder would hang its subtree twice.
+  if (otherFolder && target.BaseFileRec == 0 && IsFolder(target)) return "it is a folder with names in two folders";
+  const bool furtherName = otherFolder || (target.BaseFileRec != 0 && (parent != ownParent || different)) ||
+                           (target.BaseFileRec == 0 && different && target.Filename != nullptr);
   if (furtherName && !links.Contains(parent, nameView)) {
     if (target.ParentRec == 0) target.ParentRec = parent;
     AddNameCopy(target, parent, nameView, links, lookupBase);
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
-  return nullptr;
+  return damage;
+}
+
+// Whether a short name that is no short name stands alone in its folder: no other name
+// of the record (the one it is named by, or a further one) lies in the folder it names.
+bool ShortNameStandsAlone(const RecordBytes& bytes, std::uint64_t value, const TMFT_RECORD& target,
+                          const THardLinkList& links) {
+  const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
+  if (target.Filename != nullptr && (target.ParentRec & kRecordNumberMask) == parent) return false;
+  for (const THardLink& link : links.Items())
+    if ((link.Copy->ParentRec & kRecordNumberMask) == parent) return false;
+  return true;
 }
 
 // Whether a record holds a standard information attribute; walks the attributes alone
@@ -585,6 +613,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     TRecordContents contents;
     // The standard information's times while some are still unset (0).
     std::optional<RecordTimes> unsetTimes;
+    std::vector<std::uint64_t> looseShortNames;  // empty but in damaged records
 
     std::uint64_t position = bytes.U16(0x14);
     bool reachedEnd = false;  // a sound record's attributes end in the end marker
@@ -614,7 +643,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
             TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
             unsetTimes.reset();
           }
-          if (const char* damage = TakeFileName(bytes, attribute, target, links, lookupBase))
+          if (const char* damage = TakeFileName(bytes, attribute, target, links, lookupBase, looseShortNames))
             NoteDamagedRecord(recNo, damage);
           break;
         case kAttributeList:
@@ -631,6 +660,13 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       position = attributeEnd;
     }
     if (!reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
+    // A record whose names all lie in it: a short name that is no short name, alone in
+    // its folder, is a long name whose kind is damaged. Where an attribute list names
+    // other records, the long name may lie in one of them.
+    if (target.BaseFileRec == 0 && !contents.attributeList &&
+        std::any_of(looseShortNames.begin(), looseShortNames.end(),
+                    [&](std::uint64_t value) { return ShortNameStandsAlone(bytes, value, target, links); }))
+      NoteDamagedRecord(recNo, "it holds a short name that is no short name, alone in its folder");
     if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
     if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
 

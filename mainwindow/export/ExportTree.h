@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "scan/FinishedScan.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::mainwindow::exports {
@@ -34,6 +35,9 @@ class TExportTree {
   // Which scan target a top-level node is a root of (a listing may hold several roots):
   // equal numbers for the roots of one target. One target unless a tree says otherwise.
   virtual std::size_t TargetOf(const TExportNode& /*topLevel*/) const { return 0; }
+  // The capacity of what a top-level node's scan read, or where to ask for it. A tree
+  // that does not know asks the file system holding the root's path.
+  virtual scan::TScannedCapacity CapacityOf(const TExportNode& /*topLevel*/) const { return {}; }
 };
 
 }  // namespace veltrum::mainwindow::exports

@@ -22,7 +22,7 @@ class TBranchWriter {
  public:
   TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, platform::FileReplacement& file)
       : tree_(tree),
-        rows_(options, tree.SortedByAllocated()),
+        rows_(options, tree),
         maxDepth_(options.Switches.ExportMaxDepth),
         file_(file) {}
 

@@ -27,9 +27,10 @@ bool NeedsDotSuffix(std::u16string_view name) {
 
 }  // namespace
 
-TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated)
+TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree)
     : options_(options),
-      sortedByAllocated_(sortedByAllocated),
+      tree_(tree),
+      sortedByAllocated_(tree.SortedByAllocated()),
       quoteDates_(CsvFieldNeedsQuotes(options.Locale.DateSeparator + options.Locale.TimeSeparator)) {
   if (options_.CommandLineMode) {
     filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude,
@@ -155,17 +156,28 @@ void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_vi
     out.push_back(',');
     AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
   }
-  // Only a root row names its drive's capacity; a root that is no local path (a
-  // Windows-made import, a portable device) has none to ask.
-  if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) {
-    if (!path.empty() && path.front() == '/') {
-      capacityPath_.assign(path);
-      out.push_back(',');
-      AppendNumber(out,
-                   options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
-    } else if (path.size() > 1 && path[1] == ':') {
-      out += ",-1";
-    }
+  if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) AppendCapacity(node, path, out);
+}
+
+// Only a root row states a capacity: the scanned volume's where its scan knows it (a
+// volume or image read raw), the file system's that holds a local root path read from
+// the disk, and an empty field where the scan read no volume (a listing). A root read
+// from the disk that is no local path (a portable device) has none to ask.
+void TFilesCsvRows::AppendCapacity(const TExportNode& root, std::string_view path, std::string& out) {
+  using From = scan::TScannedCapacity::From;
+  const scan::TScannedCapacity capacity = tree_.CapacityOf(root);
+  if (capacity.from == From::Volume) {
+    out.push_back(',');
+    AppendNumber(out, capacity.bytes);
+  } else if (capacity.from == From::Nowhere) {
+    out.push_back(',');
+  } else if (!path.empty() && path.front() == '/') {
+    capacityPath_.assign(path);
+    out.push_back(',');
+    AppendNumber(out,
+                 options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
+  } else if (path.size() > 1 && path[1] == ':') {
+    out += ",-1";
   }
 }
 

@@ -19,9 +19,11 @@ TTreeSort TreeSortFromSwitch(int sortby) {
   return sortby == 1 ? TTreeSort::BySize : sortby == 2 ? TTreeSort::ByAllocated : TTreeSort::ByName;
 }
 
-TRecordExportTree::TRecordExportTree(std::span<const scan::TFinishedScan* const> engines, TTreeSort sort) : sort_(sort) {
+TRecordExportTree::TRecordExportTree(std::span<const scan::TFinishedScan* const> engines, TTreeSort sort)
+    : capacityOfTarget_(engines.size()), sort_(sort) {
   for (std::size_t target = 0; target < engines.size(); ++target) {
     if (engines[target] == nullptr) continue;
+    capacityOfTarget_[target] = engines[target]->Capacity();
     for (const scan::PMFT_RECORD root : engines[target]->Roots()) {
       roots_.push_back(root);
       targetOfRoot_.emplace(root, target);
@@ -32,6 +34,11 @@ TRecordExportTree::TRecordExportTree(std::span<const scan::TFinishedScan* const>
 std::size_t TRecordExportTree::TargetOf(const TExportNode& topLevel) const {
   const auto found = targetOfRoot_.find(topLevel.Record);
   return found == targetOfRoot_.end() ? 0 : found->second;
+}
+
+scan::TScannedCapacity TRecordExportTree::CapacityOf(const TExportNode& topLevel) const {
+  const auto found = targetOfRoot_.find(topLevel.Record);
+  return found == targetOfRoot_.end() ? scan::TScannedCapacity{} : capacityOfTarget_[found->second];
 }
 
 TRecordExportTree::~TRecordExportTree() = default;

@@ -34,6 +34,7 @@ class TRecordExportTree final : public TExportTree {
   void Children(const TExportNode& node, std::vector<TExportNode>& children) const override;
   bool SortedByAllocated() const override { return sort_ == TTreeSort::ByAllocated; }
   std::size_t TargetOf(const TExportNode& topLevel) const override;
+  scan::TScannedCapacity CapacityOf(const TExportNode& topLevel) const override;
 
  private:
   void Sort(std::vector<TExportNode>& nodes) const;
@@ -41,6 +42,7 @@ class TRecordExportTree final : public TExportTree {
 
   std::vector<const scan::TMFT_RECORD*> roots_;
   std::unordered_map<const scan::TMFT_RECORD*, std::size_t> targetOfRoot_;  // the engine's position
+  std::vector<scan::TScannedCapacity> capacityOfTarget_;                    // by the engine's position
   TTreeSort sort_;
   // Grouping records made on first need, by folder; each a copy of its folder's record
   // holding the folder's own files' totals.

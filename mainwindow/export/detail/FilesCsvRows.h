@@ -11,7 +11,9 @@ namespace veltrum::mainwindow::exports::detail {
 
 class TFilesCsvRows {
  public:
-  TFilesCsvRows(const TFilesCsvOptions& options, bool sortedByAllocated);
+  // tree: what the rows are of; it tells how shares compare and what a root's scan
+  // knows of its capacity.
+  TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree);
   ~TFilesCsvRows();
   TFilesCsvRows(const TFilesCsvRows&) = delete;
   TFilesCsvRows& operator=(const TFilesCsvRows&) = delete;
@@ -26,9 +28,12 @@ class TFilesCsvRows {
   void AppendDate(double utcDate, std::string& out);
   // The groups of an unattended run whose switches are on, in their order.
   void AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed, std::string& out);
+  // A root row's capacity field.
+  void AppendCapacity(const TExportNode& root, std::string_view path, std::string& out);
   double ShareOfParent(const TExportNode& node) const;
 
   const TFilesCsvOptions& options_;
+  const TExportTree& tree_;
   bool sortedByAllocated_;
   std::unique_ptr<TExportFilters> filters_;  // unattended runs only
   bool quoteDates_;                          // the regional separators hold a character CSV quotes

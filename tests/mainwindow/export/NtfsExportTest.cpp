@@ -117,6 +117,67 @@ TEST(NtfsExport, AnImageNamedLikeADumpIsReadAsTheImage) {
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, named), expected);
 }
 
+// A sound chain of folders deeper than any fixed limit is scanned whole without a
+// warning, exported, and read back whole.
+TEST(NtfsExport, AChainOfAnyDepthIsScannedExportedAndReadBackWhole) {
+  const std::string& image = veltrum::testing::DeepChainImage();
+  TempFolder folder;
+  TUnattendedRun run(TExportSwitches{}, TUnattendedRun::Seams{});
+  ASSERT_EQ(run.Scan(SelectCommandLineTarget(image, {}, {})), "");
+  EXPECT_EQ(run.Warnings(), std::vector<std::string>{});
+  ASSERT_EQ(run.ExportFilesCsv(folder / "deep.csv"), "");
+  const auto imported = testing::ImportCsv(folder / "deep.csv");
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  const auto expected = testing::TreeOf(*ScanVolume(image, platform::DecodeFileName(image)));
+  EXPECT_GT(expected.size(), std::size_t(veltrum::testing::kDeepChainLevels));
+  EXPECT_EQ(testing::ImportedTreeBelow(*imported, image), expected);
+}
+
+// A root row's drive capacity is the capacity of what was scanned: an image's by its own
+// volume data (it was the file system holding the image file), and empty for a dump or
+// a listing, which hold no volume here.
+TEST(NtfsExport, TheDriveCapacityIsTheScannedVolumes) {
+  veltrum::testing::NtfsFormat format;
+  format.Bytes = 32ull << 20;
+  const std::string image = veltrum::testing::SmallImage("export-capacity", format);
+  platform::NtfsVolume volume(image, platform::NtfsVolume::IoMode::Buffered);
+  volume.LoadVolumeData();
+  const std::uint64_t capacity =
+      std::uint64_t(volume.VolumeData().TotalClusters) * volume.VolumeData().BytesPerCluster;
+  ASSERT_GT(capacity, 31ull << 20);
+  ASSERT_LE(capacity, 32ull << 20);
+  TempFolder folder;
+  TDumpRequest request;
+  request.CommandLineMode = true;
+  request.FileNameTemplate = folder / "volume";
+  request.Volume = scan::TVolumeSource{image, u"/mnt/x", 0};
+  TDumpSeams dumpSeams;
+  dumpSeams.IsElevated = [] { return true; };
+  const TDumpResult dumped = DumpMFTFile(request, dumpSeams);
+  ASSERT_EQ(dumped.Outcome, TDumpOutcome::Written) << dumped.Message;
+
+  TExportSwitches switches;
+  switches.ExportDriveCapacity = true;
+  const auto rootRow = [&](const std::string& target, const std::string& csv) {
+    TUnattendedRun run(switches, TUnattendedRun::Seams{});
+    EXPECT_EQ(run.Scan(SelectCommandLineTarget(target, {}, {})), "") << target;
+    EXPECT_EQ(run.ExportFilesCsv(csv), "");
+    const std::string rows = testing::ReadFile(csv);
+    const std::size_t start = rows.find("\r\n") + 2;
+    return rows.substr(start, rows.find("\r\n", start) - start);
+  };
+  const std::string imageRow = rootRow(image, folder / "image.csv");
+  EXPECT_TRUE(imageRow.ends_with("," + std::to_string(capacity))) << imageRow;
+  for (const std::string& listing : {dumped.FileName, folder / "image.csv"}) {
+    const std::string row = rootRow(listing, folder / "again.csv");
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 7) << listing << ": " << row;
+    EXPECT_TRUE(row.ends_with(",")) << listing << ": " << row;
+    // The empty field reads back.
+    const auto imported = testing::ImportCsv(folder / "again.csv");
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  }
+}
+
 TEST(NtfsExport, ADumpScansBackToTheVolumesTree) {
   const std::string image = veltrum::testing::SmallImage("export-dump", {});
   TempFolder folder;

@@ -292,7 +292,7 @@ TEST(FolderTotals, SplitAmongThreadsSumsAsOneThreadDoes) {
   }
 }
 
-TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
+TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootAtAnyDepth) {
   Store s;
   PMFT_RECORD placeholder = s.Folder(u"", nullptr);
   PMFT_RECORD lost = s.File(u"lost", placeholder, 1, 0);
@@ -309,23 +309,24 @@ TEST(RemoveOrphans, KeepsWhatHangsBelowTheRootWithin256Levels) {
   s.engine.RemoveOrphans();
   std::size_t live = 0;
   for (PMFT_RECORD record : s.engine.FFileList) live += record != nullptr;
-  // The root, $MFT and 256 levels of the chain stay.
-  EXPECT_EQ(live, 2u + 256u);
+  // The root, $MFT, 257 levels of the chain and the file at its bottom stay.
+  EXPECT_EQ(live, 2u + 257u + 1u);
   EXPECT_EQ(s.engine.FFileList[0], s.root);
   EXPECT_EQ(std::count(s.engine.FFileList.begin(), s.engine.FFileList.end(), reserved), 1);
   EXPECT_EQ(std::count(s.engine.FFileList.begin(), s.engine.FFileList.end(), chain[256]), 1);
-  EXPECT_EQ(std::count(s.engine.FFileList.begin(), s.engine.FFileList.end(), chain[257]), 0);
+  EXPECT_EQ(std::count(s.engine.FFileList.begin(), s.engine.FFileList.end(), chain[257]), 1);
+  EXPECT_EQ(std::count(s.engine.FFileList.begin(), s.engine.FFileList.end(), loopA), 0);
   std::size_t folders = 0;
   for (PMFT_RECORD record : s.engine.FDirList) folders += record != nullptr;
-  EXPECT_EQ(folders, 1u + 256u);
+  EXPECT_EQ(folders, 1u + 257u);
   EXPECT_TRUE(Internals(s.engine).FExFileList.empty());
   s.engine.CalculateDirSizes(true);  // nil slots are skipped
-  EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 256);
+  EXPECT_EQ(FieldValue(s.root->SubFoldersNumDirs), 257);
 }
 
 // Whatever order the records stand in, the orphans are exactly the records the root is
-// not an ancestor of: deep chains met from their bottom first, chains past 256 levels,
-// loops and trees below a placeholder.
+// not an ancestor of: deep chains met from their bottom first, loops and trees below a
+// placeholder.
 TEST(RemoveOrphans, SameAsAWalkUpEveryChainInAnyListOrder) {
   enum class Order { AsMade, Reversed, Interleaved };
   for (const Order order : {Order::AsMade, Order::Reversed, Order::Interleaved}) {
@@ -355,8 +356,8 @@ TEST(RemoveOrphans, SameAsAWalkUpEveryChainInAnyListOrder) {
     for (const PMFT_RECORD r : list) orphans.push_back(r != s.root && !IsAncestor(s.root, r));
     s.engine.RemoveOrphans();
     for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i] == nullptr, orphans[i]) << i;
-    EXPECT_EQ(std::count(list.begin(), list.end(), deep[256]), 1);
-    EXPECT_EQ(std::count(list.begin(), list.end(), deep[257]), 0);
+    EXPECT_EQ(std::count(list.begin(), list.end(), deep[600]), 1);
+    EXPECT_EQ(std::count(list.begin(), list.end(), loopA), 0);
   }
 }
 

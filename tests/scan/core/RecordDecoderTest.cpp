@@ -2,9 +2,11 @@
 // further names, extension records, and damaged records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "tests/scan/core/TestRecords.h"
@@ -327,6 +329,86 @@ TEST_F(Decoder, NamesThatCannotBeReadAreDamage) {
     EXPECT_EQ(FieldValue(target.Filename), nullptr);
     EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
   }
+}
+
+// A name no file can have is damage of the record that holds it: told, and never shown
+// as a name that could be another file's. Sound names beside them stay untold.
+TEST_F(Decoder, NamesThatCannotBeOneAreDamage) {
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  const auto file = [&] { return RecordBuilder().InUse().StandardInformation(time, time, time, 0x20); };
+  const auto folder = [&] { return RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10); };
+  struct Case {
+    const char* what;
+    RecordBuilder record;
+    std::uint64_t recNo;
+    bool damaged;
+  };
+  const Case cases[] = {
+      {"a name holding a slash", file().FileName(FileReference(5), u"a/b").ResidentData(1), 40, true},
+      {"a name holding NUL", file().FileName(FileReference(5), std::u16string(u"a\0b", 3)).ResidentData(1), 40, true},
+      {"a name that is a dot", file().FileName(FileReference(5), u".").ResidentData(1), 40, true},
+      {"a name that is two dots", folder().FileName(FileReference(5), u".."), 40, true},
+      {"a further name that is two dots",
+       file().FileName(FileReference(5), u"ok").FileName(FileReference(41), u"..").ResidentData(1), 40, true},
+      {"a name whose folder is record 0", file().FileName(FileReference(0), u"x.txt").ResidentData(1), 40, true},
+      {"a short name that is no 8.3 name, alone in its folder",
+       file().FileName(FileReference(5), u"keep.txt").FileName(FileReference(41), u"a long name.txt", kDosNamespace)
+           .ResidentData(1), 40, true},
+      {"a short name in lower case, alone in its folder",
+       file().FileName(FileReference(5), u"keep.txt").FileName(FileReference(41), u"data.txt", kDosNamespace)
+           .ResidentData(1), 40, true},
+      {"a folder with names in two folders",
+       folder().FileName(FileReference(5), u"a").FileName(FileReference(41), u"b"), 40, true},
+      {"lone low surrogates", file().FileName(FileReference(5), u"\xDCC3\xDCA9").ResidentData(1), 40, true},
+      // Sound names.
+      {"the root named a dot", folder().FileName(FileReference(5), u"."), 5, false},
+      {"a short name beside its long one",
+       file().FileName(FileReference(5), u"Long name.txt").FileName(FileReference(5), u"LONGNA~1.TXT", kDosNamespace)
+           .ResidentData(1), 40, false},
+      {"a file with names in two folders",
+       file().FileName(FileReference(5), u"a").FileName(FileReference(41), u"b").ResidentData(1), 40, false},
+      {"a folder with two names in one folder",
+       folder().FileName(FileReference(5), u"Long folder").FileName(FileReference(5), u"LONGFO~1", kDosNamespace),
+       40, false},
+      {"paired surrogates and what Windows forbids",
+       file().FileName(FileReference(5), u"emoji \xD83D\xDE00 a:b?.txt").ResidentData(1), 40, false},
+      {"dots inside a name", file().FileName(FileReference(5), u"...x..").ResidentData(1), 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine = MakeTableEngine();
+    ASSERT_TRUE(Decode(c.record.Build(), c.recNo));
+    EXPECT_EQ(engine->DamagedRecords(), c.damaged ? std::vector<std::uint64_t>{c.recNo} : std::vector<std::uint64_t>{});
+    // No name that is shown holds a separator or NUL, or is a dot or two (but the root's).
+    std::vector<std::u16string> names{std::u16string(RecordName(target))};
+    for (const THardLink& link : links.Items()) names.emplace_back(RecordName(*link.Copy));
+    for (const std::u16string& name : names) {
+      EXPECT_EQ(name.find_first_of(std::u16string(u"/\0", 2)), std::u16string::npos);
+      if (c.recNo != 5) {
+        EXPECT_NE(name, u".");
+      }
+      EXPECT_NE(name, u"..");
+      // Lone low surrogates never write the bytes of another name ("é" in UTF-8).
+      EXPECT_NE(platform::EncodeFileName(name), "\xC3\xA9");
+    }
+  }
+}
+
+// Two names of lone surrogates that differ write different bytes, and neither writes the
+// bytes a sound name writes.
+TEST_F(Decoder, NamesOfLoneSurrogatesWriteBytesOfTheirOwn) {
+  const std::u16string sources[] = {u"\xDCC3\xDCA9", u"\xDCED\xDCB3\xDC83", u"\xDCC3", u"\xDCED", u"\xD800",
+                                    u"\xDCED\xDCB3\xDCAD\xDCED\xDCB2\xDCB3\xDCED\xDCB2\xDC83"};
+  std::vector<std::string> written{platform::EncodeFileName(u"\u00e9")};
+  for (const std::u16string& source : sources) {
+    engine = MakeTableEngine();
+    ASSERT_TRUE(Decode(RecordBuilder().InUse().FileName(FileReference(5), source).ResidentData(1).Build()));
+    written.push_back(platform::EncodeFileName(RecordName(target)));
+  }
+  std::vector<std::string> distinct = written;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_EQ(distinct.size(), written.size());
 }
 
 TEST_F(Decoder, ExtensionRecordsAddToTheirBase) {

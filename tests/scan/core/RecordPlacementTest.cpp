@@ -1,5 +1,7 @@
 // Placing decoded table records: the root, parent placeholders, reserved records,
 // further names, and parents that can not exist.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "scan/NtfsFiles.h"
@@ -206,6 +208,87 @@ TEST_F(Placement, TheRootIsNeverLinkedBelowAnotherFolder) {
   EXPECT_EQ(FieldValue(root->SubFoldersNumFiles), 1);
   EXPECT_TRUE(EntriesOf(*engine, 40).empty());
   EXPECT_TRUE(EntriesOf(*engine, 41).empty());
+}
+
+// Depth alone is no damage: a chain of 400 folders hangs below the root whole. A loop
+// of any length is, however deep it lies: its folders are counted, not shown.
+TEST_F(Placement, DeepChainsStayAndLoopsOfAnyLengthAreCounted) {
+  engine = MakeTableEngine(4000);
+  Internals(*engine).FRootName = u"/mnt/volume";
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  const auto folder = [&](std::uint64_t parent, std::u16string_view name) {
+    return RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10)
+        .FileName(FileReference(parent), name).Build();
+  };
+  const auto file = [&](std::uint64_t parent, std::u16string_view name) {
+    return RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+        .FileName(FileReference(parent), name).ResidentData(10).Build();
+  };
+  DecodeAndPlace(*engine, folder(5, u"."), 5);
+  constexpr std::uint64_t kFirst = 100;
+  constexpr std::uint64_t kLevels = 400;
+  for (std::uint64_t n = kFirst; n < kFirst + kLevels; ++n)
+    DecodeAndPlace(*engine, folder(n == kFirst ? 5 : n - 1, u"d"), n);
+  DecodeAndPlace(*engine, file(kFirst + kLevels - 1, u"bottom.txt"), 1000);
+  // 300 folders, each naming the next as its folder, the last naming the first.
+  constexpr std::uint64_t kLoop = 2000;
+  for (std::uint64_t n = kLoop; n < kLoop + 300; ++n)
+    DecodeAndPlace(*engine, folder(n == kLoop + 299 ? kLoop : n + 1, u"l"), n);
+  DecodeAndPlace(*engine, file(kLoop + 150, u"inloop.txt"), 3000);
+  engine->RemoveOrphans();
+  engine->CalculateDirSizes(true);
+  const PMFT_RECORD root = engine->FDirList[engine->SearchDirRec(5)];
+  EXPECT_EQ(FieldValue(root->SubFoldersNumDirs), std::int32_t(kLevels));
+  EXPECT_EQ(FieldValue(root->SubFoldersNumFiles), 1);
+  ASSERT_EQ(EntriesOf(*engine, 1000).size(), 1u);
+  EXPECT_TRUE(EntriesOf(*engine, kLoop).empty());
+  EXPECT_TRUE(EntriesOf(*engine, 3000).empty());
+  const std::vector<std::uint64_t>& damaged = engine->DamagedRecords();
+  EXPECT_TRUE(std::all_of(damaged.begin(), damaged.end(), [](std::uint64_t n) { return n >= kLoop; }))
+      << ::testing::PrintToString(damaged);
+  EXPECT_FALSE(damaged.empty()) << "the loop is told";
+}
+
+// A further name whose folder is a free record is lost with that folder: the record
+// that holds the name is told, though its other name is shown.
+TEST_F(Placement, ANameInAFreeFolderIsDamageOfTheRecordHoldingIt) {
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  DecodeAndPlace(*engine, RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10)
+                              .FileName(FileReference(5), u".").Build(), 5);
+  DecodeAndPlace(*engine, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                              .FileName(FileReference(5), u"shown.txt").FileName(FileReference(70), u"lost.txt")
+                              .ResidentData(10).Build(), 60);
+  engine->RemoveOrphans();
+  engine->CalculateDirSizes(true);
+  ASSERT_EQ(EntriesOf(*engine, 60).size(), 1u);
+  EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>({60, 70}));
+}
+
+// An extension record's name in a folder that is no folder (a file, a free record) is
+// lost: it is told on its file (the extension record's entries are its base's, and the
+// extension record is then left out with it), never on the file it names.
+TEST_F(Placement, AnExtensionNameInAFileIsDamageOfTheExtensionRecord) {
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  for (const std::uint64_t named : {61, 75}) {  // a file; a free record
+    SCOPED_TRACE(named);
+    auto fresh = MakeTableEngine();
+    Internals(*fresh).FRootName = u"/mnt/volume";
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10)
+                               .FileName(FileReference(5), u".").Build(), 5);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                               .FileName(FileReference(5), u"base.txt").ResidentData(10)
+                               .AttributeList({{0x30, FileReference(60)}, {0x30, FileReference(90)}}).Build(), 60);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
+                               .FileName(FileReference(5), u"file.txt").ResidentData(10).Build(), 61);
+    DecodeAndPlace(*fresh, RecordBuilder().InUse().BaseRecord(FileReference(60))
+                               .FileName(FileReference(named), u"link.txt").Build(), 90);
+    fresh->ProcessOutOfSequenceRecords();
+    fresh->RemoveOrphans();
+    fresh->CalculateDirSizes(true);
+    const std::vector<std::uint64_t>& damaged = fresh->DamagedRecords();
+    EXPECT_NE(std::find(damaged.begin(), damaged.end(), 60), damaged.end()) << ::testing::PrintToString(damaged);
+    EXPECT_EQ(std::find(damaged.begin(), damaged.end(), 61), damaged.end()) << ::testing::PrintToString(damaged);
+  }
 }
 
 }  // namespace

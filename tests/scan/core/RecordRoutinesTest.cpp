@@ -113,7 +113,7 @@ int ReferenceTreeOrder(const TMFT_RECORD* a, const TMFT_RECORD* b, bool foldersF
   if (a == nullptr) return b == nullptr ? 0 : 1;
   if (b == nullptr) return -1;
   const auto isAncestor = [](const TMFT_RECORD* p, const TMFT_RECORD* r) {
-    for (int steps = 0; steps < 256 && r != nullptr; ++steps) {
+    while (r != nullptr) {
       r = r->ParentMFTRec;
       if (r == p) return true;
     }
@@ -162,16 +162,18 @@ TEST(TreeOrderRandom, MatchesTheDirectWalksOnRandomForests) {
   }
 }
 
-TEST(IsAncestor, StopsAfter256Steps) {
+TEST(IsAncestor, ReachesAnyDepth) {
   RecordPool pool;
   std::vector<PMFT_RECORD> chain{pool.Make(u"top", nullptr, true)};
-  for (int i = 0; i < 257; ++i) chain.push_back(pool.Make(u"d", chain.back(), true));
-  EXPECT_TRUE(IsAncestor(chain[1], chain[257]));   // 256 levels up
-  EXPECT_FALSE(IsAncestor(chain[0], chain[257]));  // 257 levels up
-  EXPECT_TRUE(IsAncestor(chain[0], chain[256]));
-  EXPECT_TRUE(IsAncestor(nullptr, chain[255]));    // the chain ends within 256 steps
-  EXPECT_FALSE(IsAncestor(nullptr, chain[257]));
+  for (int i = 0; i < 1000; ++i) chain.push_back(pool.Make(u"d", chain.back(), true));
+  EXPECT_TRUE(IsAncestor(chain[1], chain[257]));
+  EXPECT_TRUE(IsAncestor(chain[0], chain[257]));
+  EXPECT_TRUE(IsAncestor(chain[0], chain[1000]));
+  EXPECT_TRUE(IsAncestor(nullptr, chain[1000]));  // the chain ends
   EXPECT_FALSE(IsAncestor(chain[5], chain[3]));
+  // Sorting and paths see the whole chain too.
+  EXPECT_LT(CompareTreeOrder(chain[0], chain[1000]), 0);
+  EXPECT_GT(CompareTreeOrder(chain[1000], chain[3]), 0);
 }
 
 TEST(IsAncestor, LoopsEnd) {

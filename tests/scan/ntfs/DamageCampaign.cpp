@@ -72,8 +72,10 @@ int Run(const std::string& out, std::size_t count, std::uint64_t seed) {
   if (!WriteDump(image, out + "/clean.mft")) return 1;
   const DiskTable clean = ReadDiskTable(image);
   std::ofstream(out + "/capacity") << clean.capacity;
-  const std::vector<TableMutation> sample = scan::testing::SampleMutations(
-      scan::testing::AllMutations(clean.records, clean.records.size()), count, seed);
+  // A name moved into another folder of the table only the folder indexes could tell.
+  std::vector<TableMutation> all = scan::testing::AllMutations(clean.records, clean.records.size());
+  std::erase_if(all, [&](const TableMutation& mutation) { return MovesANameIntoAFolder(clean, mutation); });
+  const std::vector<TableMutation> sample = scan::testing::SampleMutations(all, count, seed);
   std::ofstream cases(out + "/cases.tsv");
   for (std::size_t i = 0; i < sample.size(); ++i) {
     const TableMutation& mutation = sample[i];

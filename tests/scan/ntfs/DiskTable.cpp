@@ -36,6 +36,17 @@ DiskTable ReadDiskTable(const std::string& image) {
   return table;
 }
 
+bool MovesANameIntoAFolder(const DiskTable& clean, const TableMutation& mutation) {
+  if (mutation.target != TableMutation::Target::Record ||
+      mutation.field.kind != scan::testing::TableField::Kind::NameFolder)
+    return false;
+  const std::uint64_t named = mutation.after & 0x0000FFFFFFFFFFFFull;
+  if (named >= clean.records.size()) return false;
+  const std::vector<std::uint8_t>& record = clean.records[named].second;
+  constexpr std::uint8_t kInUseFolder = 3;
+  return record.size() > 0x17 && (record[0x16] & kInUseFolder) == kInUseFolder;
+}
+
 std::optional<std::uint64_t> StatedSize(std::span<const std::uint8_t> raw) {
   std::vector<std::uint8_t> record(raw.begin(), raw.end());
   if (!platform::ApplyNtfsFixups(record)) return std::nullopt;

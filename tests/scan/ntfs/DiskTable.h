@@ -32,6 +32,10 @@ DiskTable Mutated(const DiskTable& clean, const scan::testing::TableMutation& mu
 // in place: the mutated table's, or the clean one's again.
 void WriteMutatedPart(const std::string& image, const DiskTable& table, const scan::testing::TableMutation& mutation);
 
+// Whether a mutation moves a name into another folder the clean table holds in use: a
+// move only the folder indexes could tell, which campaigns set apart.
+bool MovesANameIntoAFolder(const DiskTable& clean, const scan::testing::TableMutation& mutation);
+
 // The size a record's unnamed data states (its first segment's), read by a walk of its
 // own; nullopt when it holds none.
 std::optional<std::uint64_t> StatedSize(std::span<const std::uint8_t> raw);

@@ -151,6 +151,26 @@ TEST(NtfsEngine, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   ExpectSameAsSleuthkit(EngineEntries(*engine), FragmentedFolderImage());
 }
 
+// NTFS sets no limit on depth: a chain of 300 folders is sound and read whole, every
+// level below the root with its file at the bottom, and nothing is told as damage.
+TEST(NtfsEngine, AFolderChainOfAnyDepthReadsWhole) {
+  const std::string& image = DeepChainImage();
+  auto engine = ScanImage(image);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+  // Sleuthkit's listing stops far above the bottom, so the chain is checked level by level.
+  const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
+  std::string path;
+  for (int level = 0; level < kDeepChainLevels; ++level) {
+    path += (level > 0 ? "/d" : "d") + std::to_string(level);
+    ASSERT_TRUE(ours.contains(path) && ours.at(path).Folder) << path;
+  }
+  ASSERT_TRUE(ours.contains(path + "/bottom.txt"));
+  EXPECT_EQ(ours.at(path + "/bottom.txt").Size, 5u);
+  const scan::PMFT_RECORD bottom = engine->FDirList[engine->SearchDirRec(ours.at(path).Record)];
+  EXPECT_EQ(std::int64_t(bottom->SubFoldersNumFiles), 1);
+}
+
 TEST(NtfsEngine, RecordByRecordReadingGivesTheSameRecords) {
   // Shift held at creation: every record through the direct record request.
   auto normal = ScanImage(FragmentedMftImage());

@@ -144,6 +144,22 @@ const std::string& FragmentedFolderImage() {
   return path;
 }
 
+const std::string& DeepChainImage() {
+  static const std::string path = [] {
+    std::string p = TestTempFolder() + "/deep-chain.img";
+    NtfsFormat format;
+    format.Bytes = 32ull << 20;
+    NtfsImageWriter::Format(p, format);
+    NtfsImageWriter w(p);
+    std::uint64_t folder = NtfsImageWriter::kRoot;
+    for (int level = 0; level < kDeepChainLevels; ++level) folder = w.Folder(folder, U16("d" + std::to_string(level)));
+    w.File(folder, U16("bottom.txt"), 5);
+    w.Close();
+    return p;
+  }();
+  return path;
+}
+
 std::string SmallImage(const std::string& name, const NtfsFormat& format) {
   std::string p = TestTempFolder() + "/" + name + ".img";
   NtfsImageWriter::Format(p, format);

@@ -41,6 +41,11 @@ const std::string& FragmentedMftImage();
 // many fragments that the folder's name moves to an extension record.
 const std::string& FragmentedFolderImage();
 
+// 32 MiB: a chain of folders d0/d1/.../d299 below the root with bottom.txt (5 bytes)
+// at its end, deeper than any fixed limit of steps would reach. Built once.
+const std::string& DeepChainImage();
+inline constexpr int kDeepChainLevels = 300;
+
 // A small tree (a few folders and files) in an image of the given format.
 std::string SmallImage(const std::string& name, const NtfsFormat& format);
 

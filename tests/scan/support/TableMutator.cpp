@@ -2,6 +2,7 @@
 #include "tests/scan/support/TableMutator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -70,6 +71,49 @@ void AddRuns(std::span<const std::uint8_t> record, std::size_t attribute, std::s
   }
 }
 
+// The values of a resident $FILE_NAME attribute: its folder, namespace and length, and
+// its first and last units ("name unit 0" and "name unit 1"; a unit in the middle
+// breaks a name as one at its ends does).
+void AddNameValues(std::span<const std::uint8_t> record, std::size_t attribute, std::size_t end,
+                   std::vector<TableField>& fields) {
+  const std::size_t value = attribute + ReadField(record, attribute + 0x14, 2);
+  const std::size_t valueLength = ReadField(record, attribute + 0x10, 4);
+  if (value < attribute || value + 0x42 > end || valueLength < 0x42 || value + valueLength > end) return;
+  const std::string prefix = "attribute 0x30 ";
+  fields.push_back({TableField::Kind::NameFolder, value, 8, prefix + "folder reference"});
+  fields.push_back({TableField::Kind::NameLength, value + 0x40, 1, prefix + "name length"});
+  fields.push_back({TableField::Kind::NameSpace, value + 0x41, 1, prefix + "namespace"});
+  const std::size_t units = std::min<std::size_t>(record[value + 0x40], (valueLength - 0x42) / 2);
+  if (units == 0) return;
+  for (const std::size_t unit : {std::size_t(0), units - 1}) {
+    fields.push_back({TableField::Kind::NameCharacter, value + 0x42 + 2 * unit, 2,
+                      prefix + "name unit " + std::to_string(unit == 0 ? 0 : 1)});
+    if (units == 1) break;
+  }
+}
+
+// Values for a name's fields that make a name no file can have (a character that is a
+// separator, NUL or a lone escaped byte; a length of none or beyond the value; the DOS
+// namespace), or name a folder it may not lie in (record 0, beyond any table), or the
+// records beside its folder (a file, a free record, or another folder: a move that only
+// the folder indexes could tell, which a campaign sets apart). Values that keep a sound
+// name of another spelling only the folder indexes tell; they are not made.
+std::vector<std::uint64_t> NameValues(const TableField& field, std::uint64_t current) {
+  switch (field.kind) {
+    case TableField::Kind::NameCharacter:
+      return {'/', 0, 0xDCC3};
+    case TableField::Kind::NameLength:
+      return {0, 255};
+    case TableField::Kind::NameSpace:
+      return {2};
+    case TableField::Kind::NameFolder: {
+      return {current & ~0x0000FFFFFFFFFFFFull, current + 1, current - 1, current | 0x0000FF0000000000ull};
+    }
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 std::uint64_t ReadField(std::span<const std::uint8_t> bytes, std::size_t offset, unsigned width) {
@@ -104,6 +148,7 @@ std::vector<TableField> FieldsOfRecord(std::span<const std::uint8_t> record) {
         fields.push_back({TableField::Kind::AttributeHeader, at + place.offset, place.width, prefix + place.name});
       AddRuns(record, at, at + length, prefix, fields);
     }
+    if (type == 0x30 && !nonResident) AddNameValues(record, at, at + length, fields);
     at += length;
   }
   return fields;
@@ -115,8 +160,9 @@ std::vector<std::uint64_t> BreakingValues(const TableField& field, std::uint64_t
   const std::uint64_t top = std::uint64_t(1) << (bits - 1);
   std::vector<std::uint64_t> values = {0, 1, current + 1, current - 1, current * 2, current / 2, mask, top,
                                        current ^ top};
-  if (bits >= 56) values.push_back(std::uint64_t(1) << 48);
-  if (bits == 64) values.insert(values.end(), {std::uint64_t(1) << 62, std::uint64_t(1) << 63});
+  if (field.kind >= TableField::Kind::NameFolder) values = NameValues(field, current);
+  if (bits >= 56 && field.kind < TableField::Kind::NameFolder) values.push_back(std::uint64_t(1) << 48);
+  if (bits == 64 && field.kind < TableField::Kind::NameFolder) values.insert(values.end(), {std::uint64_t(1) << 62, std::uint64_t(1) << 63});
   if (field.kind == TableField::Kind::RunOffset) values.push_back(0 - current);  // the other sign
   if (field.kind == TableField::Kind::RunHeader) {
     const std::uint64_t lengths = current & 0x0F, offsets = current >> 4;
@@ -216,8 +262,9 @@ std::vector<TableMutation> SampleMutations(const std::vector<TableMutation>& all
   std::map<std::string, std::vector<std::size_t>> kinds;
   for (std::size_t i = 0; i < all.size(); ++i) {
     std::string name = all[i].field.name;
-    if (const std::size_t run = name.find("run "); run != std::string::npos)
-      name.erase(run + 4, name.find(' ', run + 4) - (run + 4));
+    for (const char* numbered : {"run ", "unit "})
+      if (const std::size_t at = name.find(numbered); at != std::string::npos)
+        name.erase(at + std::strlen(numbered), name.find(' ', at + std::strlen(numbered)) - (at + std::strlen(numbered)));
     kinds[(all[i].target == TableMutation::Target::Record && all[i].record == 0 ? "record 0 " : "") + name].push_back(i);
   }
   std::mt19937_64 random(seed);

@@ -1,9 +1,10 @@
 // A structure-aware mutator of NTFS tables for the damage properties: it knows every
 // field of a file record's header, of each attribute's header (resident and
 // non-resident, record 0's sizes among them), of each run of a run list (its header,
-// length and offset, the offset's sign), and the bytes of the table's bitmap, and
-// changes one of them at a time to values chosen to break it (0, 1, one off, doubled,
-// halved, all ones, the top bit, 2^48, 2^62).
+// length and offset, the offset's sign), the values of each name (its folder reference,
+// namespace, length and characters), and the bytes of the table's bitmap, and changes
+// one of them at a time to values chosen to break it (0, 1, one off, doubled, halved,
+// all ones, the top bit, 2^48, 2^62; for a name's characters what no name may hold).
 //
 // Records are mutated in their fixed-up form and written back with their update
 // sequence kept sound, so that a change reaches the decoder instead of tearing the
@@ -23,7 +24,17 @@ namespace veltrum::scan::testing {
 
 // One field of a record: where it lies in the record and how wide it is.
 struct TableField {
-  enum class Kind : std::uint8_t { RecordHeader, AttributeHeader, RunHeader, RunLength, RunOffset };
+  enum class Kind : std::uint8_t {
+    RecordHeader,
+    AttributeHeader,
+    RunHeader,
+    RunLength,
+    RunOffset,
+    NameFolder,     // a name's folder reference
+    NameSpace,      // a name's namespace
+    NameLength,     // a name's length in units
+    NameCharacter,  // one unit of a name
+  };
   Kind kind = Kind::RecordHeader;
   std::size_t offset = 0;  // in the record
   unsigned width = 0;      // bytes, 1 to 8
@@ -31,7 +42,8 @@ struct TableField {
 };
 
 // The fields of a record in its fixed-up form: the header's, every attribute header's
-// up to the end marker, and those of every run of each non-resident attribute.
+// up to the end marker, those of every run of each non-resident attribute, and those of
+// every resident name's value.
 std::vector<TableField> FieldsOfRecord(std::span<const std::uint8_t> fixedUp);
 
 // Values that may break a field now holding current (never current itself).
