@@ -83,7 +83,11 @@ std::string KeptTemporaryName(std::string_view temporaryName, std::string_view t
   if (!WriterOfTemporary(temporaryName)) return {};
   const std::size_t randomAt = temporaryName.find('-', kPrefix.size()) + 1;
   const std::string_view random = temporaryName.substr(randomAt, kRandomLength);
-  return "." + std::string(targetName.substr(0, kMaxNameBytes - kRandomLength - 2)) + "." + std::string(random);
+  std::string kept(1, '.');
+  kept.append(targetName.substr(0, kMaxNameBytes - kRandomLength - 2));
+  kept += '.';
+  kept.append(random);
+  return kept;
 }
 
 void RemoveAbandonedTemporaries(int folder) {

@@ -54,7 +54,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
   const bool absolute = path.starts_with('/');
   target.folder = OpenPassageAt(AT_FDCWD, absolute ? "/" : ".");
   if (!target.folder) return Stopped(errno);
-  target.folderPath = absolute ? "/" : "";
+  if (absolute) target.folderPath = "/";  // else the starting folder, ""
   std::deque<std::string> pending;
   PutNamesFirst(pending, path);
   if (pending.empty()) return Stopped(EISDIR);
