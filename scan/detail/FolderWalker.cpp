@@ -127,9 +127,12 @@ void FolderWalker::StartWorkers() {
     for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
   } catch (const std::exception& e) {
     // A limit on threads, or no memory for their stacks: the consumer lists what the
-    // missing workers would have.
-    platform::DebugLog("SlowScanFolder - " + std::to_string(threads_.size()) + " of " + std::to_string(options_.workers) +
-             " listing threads started: " + e.what());
+    // missing workers would have. Nothing may leave the constructor now that threads run.
+    try {
+      platform::DebugLog("SlowScanFolder - " + std::to_string(threads_.size()) + " of " +
+                         std::to_string(options_.workers) + " listing threads started: " + e.what());
+    } catch (const std::exception&) {
+    }
   }
 }
 
