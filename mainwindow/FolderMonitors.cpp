@@ -9,6 +9,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileNodes.h"
+#include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/StatusLine.h"
@@ -32,7 +33,9 @@ namespace {
 void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
   const TTreeNodeData* top = NodeData(tree, node);
   std::vector<scan::PMFT_RECORD> records;
-  if (top && top->MFTRecord && !top->GroupFlag) records.push_back(top->MFTRecord);
+  // The node data is packed: its fields are copied out, never bound to a reference.
+  if (const scan::PMFT_RECORD record = top ? top->MFTRecord : nullptr; record && !top->GroupFlag)
+    records.push_back(record);
   while (!records.empty()) {
     scan::PMFT_RECORD record = records.back();
     records.pop_back();
@@ -84,6 +87,7 @@ void TFolderMonitors::Start() {
         {scan::ctFileName, scan::ctDirName, scan::ctAttr, scan::ctSize, scan::ctLastWriteTime});
     monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
       if (item.Action == scan::faRemoved) OnFolderRemoved(sender.Folder(), item.Name);
+      if (item.Action == scan::faChangesLost) OnChangesLost(sender.Folder());
     };
     try {
       monitor->Activate();
@@ -97,7 +101,7 @@ void TFolderMonitors::Start() {
     host_.StatusLine().AddWarning(
         {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
   }
-  for (TLoadedTarget& target : host_.Loaded) target.NeedsRecompute = false;
+  for (TLoadedTarget& target : host_.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }
 
 void TFolderMonitors::StartAfterPicture() {
@@ -126,6 +130,15 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
     host_.Controls.timRefreshTree->start();  // restarts: 250 ms after the latest removal
     tree.InvalidateTree();
     return;
+  }
+}
+
+void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
+  for (TLoadedTarget& target : host_.Loaded) {
+    if (!target.Scan || target.Scan->Source() != folder || target.ChangesLost) continue;
+    target.ChangesLost = true;
+    host_.StatusLine().AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
+                                   formatting::ShownInput(folder)});
   }
 }
 

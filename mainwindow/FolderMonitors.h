@@ -44,6 +44,9 @@ class TFolderMonitors {
   // The map asked for by StartAfterPicture is on the screen.
   void PictureShown();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);
+  // The monitor of the target scanned at folder lost changes: the views no longer follow
+  // the disk, which the status line says once, asking for a new scan.
+  void OnChangesLost(const std::u16string& folder);
   // Runs a refresh still due now, so an export's totals agree with the rows it leaves out.
   void SettlePendingRemovals();
 

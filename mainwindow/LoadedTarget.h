@@ -28,6 +28,9 @@ struct TLoadedTarget {
   // A record under it was marked removed; its totals are computed again once the burst
   // of removals is over.
   bool NeedsRecompute = false;
+  // Its monitor lost changes (more came than the system could queue): the views may
+  // show what is gone, and the user has been told to scan again.
+  bool ChangesLost = false;
 };
 
 }  // namespace veltrum::mainwindow

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <system_error>
 
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 
 namespace veltrum::mainwindow {
 
@@ -39,7 +41,15 @@ void TMFTThread::Start() {
   engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
     ScanThreadProgress(percent, files, folders);
   };
-  thread_ = std::thread([this] { Execute(); });
+  try {
+    thread_ = std::thread([this] { Execute(); });
+  } catch (const std::system_error& e) {
+    // A limit on threads or memory: this target ends with the reason, the others go on.
+    engine_.SetErrorMessage(std::string("Cannot start the scan's thread: ") + e.what());
+    engine_.WasError = true;
+    engine_.OnProgress = nullptr;
+    terminated_.store(true);
+  }
 }
 
 TThreadProgress TMFTThread::Progress() const {
@@ -58,7 +68,7 @@ void TMFTThread::Execute() {
     engine_.ProcessMFTRecords(true);
     engine_.CalculateDirSizes(true);
   } catch (const std::exception& error) {
-    engine_.SetErrorMessage(error.what());
+    engine_.SetErrorMessage(scan::FailureText(error));
     engine_.WasError = true;
   } catch (...) {
     engine_.SetErrorMessage("unknown error");

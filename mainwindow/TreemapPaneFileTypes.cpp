@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <future>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -126,12 +127,17 @@ void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
   std::vector<const scan::TFinishedScan*> engines = host_.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
-  return std::async(std::launch::async,
-                    [engines = std::move(engines), roots = TViewExportTree(*c_.vst, false).TopLevel()] {
-                      exports::TFileTypeTable table;
-                      table.Build(engines, nullptr, roots);
-                      return table;
-                    });
+  auto count = [engines = std::move(engines), roots = TViewExportTree(*c_.vst, false).TopLevel()] {
+    exports::TFileTypeTable table;
+    table.Build(engines, nullptr, roots);
+    return table;
+  };
+  try {
+    return std::async(std::launch::async, count);
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on threads or memory): counted when asked for, here.
+    return std::async(std::launch::deferred, std::move(count));
+  }
 }
 
 void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
@@ -302,7 +308,9 @@ void TTreemapPane::SelectFilesOfType(const QString& ext) {
   std::unordered_set<const scan::TMFT_RECORD*> holding, holdingDirectly;
   std::vector<scan::PMFT_RECORD> records;
   for (grid::PGridNode top = tree.GetFirstChildNoInit(tree.RootNode()); top; top = tree.GetNextSiblingNoInit(top)) {
-    if (const TTreeNodeData* data = NodeData(tree, top); data && data->MFTRecord) records.push_back(data->MFTRecord);
+    const TTreeNodeData* data = NodeData(tree, top);
+    // Copied out of the packed node data: push_back would bind a reference to it.
+    if (const scan::PMFT_RECORD record = data ? data->MFTRecord : nullptr) records.push_back(record);
   }
   while (!records.empty()) {
     const scan::PMFT_RECORD record = records.back();

@@ -204,6 +204,7 @@ void FolderWatcher::HandleEvent(int wd, std::uint32_t mask, std::uint32_t cookie
                                 std::vector<FolderChangeRecord>& out) {
   if (mask & IN_Q_OVERFLOW) {
     Log("changes were lost: the notification queue overflowed");
+    out.push_back({std::u16string(), FolderChange::ChangesLost});
     return;
   }
   const auto watched = paths_.find(wd);

@@ -31,7 +31,9 @@ inline constexpr std::uint32_t FileName = 0x1, DirName = 0x2, Attributes = 0x4, 
                                LastAccess = 0x20, Creation = 0x40, Security = 0x100;
 }
 
-enum class FolderChange { Added = 1, Removed, Modified, RenamedOld, RenamedNew };
+// ChangesLost: the kernel's queue of changes overflowed and some were dropped, so what
+// the caller knows of the tree may no longer hold; its name is empty.
+enum class FolderChange { Added = 1, Removed, Modified, RenamedOld, RenamedNew, ChangesLost };
 
 struct FolderChangeRecord {
   std::u16string name;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 #include "platform/DebugLog.h"
 
@@ -34,7 +35,12 @@ MountTableWatch::MountTableWatch(std::shared_ptr<MainThread> mainThread, std::fu
     return;
   }
   Consume(table_.Get());
-  worker_ = std::thread([this] { Wait(); });
+  try {
+    worker_ = std::thread([this] { Wait(); });
+  } catch (const std::system_error& e) {
+    // A limit on threads or memory: the drive list is not refreshed on its own, as above.
+    DebugLog("Mount table not watched: " + mountTable + ": " + e.what());
+  }
 }
 
 MountTableWatch::~MountTableWatch() {

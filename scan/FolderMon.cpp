@@ -52,7 +52,24 @@ class TFolderMon::Worker {
   }
 
  private:
-  void Run(const std::shared_ptr<Link>& link, platform::MainThread& mainThread) {
+  void Run(const std::shared_ptr<Link>& link, platform::MainThread& mainThread) noexcept {
+    try {
+      Follow(link, mainThread);
+    } catch (const std::exception& e) {
+      // Out of memory, say: the changes from now on are lost, which the owner is told.
+      DebugLog("FolderMon - changes are no longer followed: " + FailureText(e));
+      try {
+        mainThread.Post([link] {
+          TFolderMon* owner = link->owner.load();
+          if (owner && owner->OnFolderChange) owner->OnFolderChange(*owner, TFolderItemInfo{{}, faChangesLost});
+        });
+      } catch (const std::exception&) {
+        // Nothing left to tell it with; the log holds it.
+      }
+    }
+  }
+
+  void Follow(const std::shared_ptr<Link>& link, platform::MainThread& mainThread) {
     // Starting walks the whole tree for a watch per folder; the window goes first.
     platform::RequestThreadPriority(kWatcherNice);
     watcher_.Start();

@@ -43,7 +43,9 @@ class TChangeTypes {
   std::uint32_t bits_ = 0;
 };
 
-enum TFolderAction { faNew = 1, faRemoved, faModified, faRenamedOld, faRenamedNew };
+// faChangesLost: more changed than the system could queue, so some changes were never
+// reported; the name is empty.
+enum TFolderAction { faNew = 1, faRemoved, faModified, faRenamedOld, faRenamedNew, faChangesLost };
 
 struct TFolderItemInfo {
   std::u16string Name;

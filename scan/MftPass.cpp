@@ -16,6 +16,7 @@
 #include "scan/MftDumpFile.h"
 #include "scan/ScanSourceChoice.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 #include "scan/detail/NtfsProcessThread.h"
 #include "scan/detail/HexText.h"
 #include "scan/detail/RecordBits.h"
@@ -223,7 +224,7 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     if (decoder.HasError()) throw EScanError(decoder.Error());
   } catch (const std::exception& e) {
     WasError = true;
-    SetErrorMessage(e.what());
+    SetErrorMessage(FailureText(e));
     DebugLog(std::string("Table pass failed: ") + e.what());
   }
   return recordIndex;  // the decoder thread ends here, before the second pass touches the store

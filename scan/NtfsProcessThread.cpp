@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 #include "platform/Process.h"
 #include "scan/HardLinkList.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/SpinThenParkLock.h"
 
@@ -36,7 +38,11 @@ TNTFS_ProcessThread::TNTFS_ProcessThread(TNTFS_FILES& engine, std::size_t chunkB
     : ring_(chunkBytes * kRingChunks), FNF(engine) {
   if (!ring_) throw std::bad_alloc();
   for (std::size_t i = 0; i < kRingChunks; ++i) FChunks[i].data = reinterpret_cast<std::uint8_t*>(ring_.data()) + i * chunkBytes;
-  thread_ = std::thread([this] { Execute(); });
+  try {
+    thread_ = std::thread([this] { Execute(); });
+  } catch (const std::system_error& e) {
+    throw EScanError(std::string("Cannot start the thread that decodes the file table: ") + e.what());
+  }
 }
 
 TNTFS_ProcessThread::~TNTFS_ProcessThread() {
@@ -119,7 +125,7 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
       if (++recNo >= last) break;
     }
   } catch (const std::exception& e) {
-    ErrorMessage = e.what();
+    ErrorMessage = FailureText(e);
   } catch (...) {
     ErrorMessage = "Unknown error while decoding the table";
   }

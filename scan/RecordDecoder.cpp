@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -673,6 +674,11 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     AddExtensionAllocation(target, baseNumber, outOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
     return true;
+  } catch (const std::bad_alloc&) {
+    // Out of memory is the machine's limit, not damage of the record: the pass ends.
+    links.FreeAll();
+    FreeMFTRecordData(&target);
+    throw;
   } catch (const std::exception& error) {
     links.FreeAll();
     FreeMFTRecordData(&target);

@@ -66,7 +66,7 @@ bool TNTFS_FILES::ReleaseRecordsInBulk() {
       }
     });
   } catch (const std::exception&) {
-    noted.store(false, std::memory_order_relaxed);  // no thread to share the reading
+    noted.store(false, std::memory_order_relaxed);  // no memory to share the reading out
   }
   // Without complete notes, the records go one by one.
   if (!noted.load(std::memory_order_relaxed)) return false;

@@ -2,6 +2,8 @@
 // target after the scan.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -11,5 +13,10 @@ class EScanError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The text a failure of a scan shows: running out of memory says so in words.
+inline std::string FailureText(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "Out of memory" : error.what();
+}
 
 }  // namespace veltrum::scan

@@ -15,6 +15,7 @@
 #include "platform/ShownInput.h"
 #include "scan/Drives.h"
 #include "scan/NtfsFiles.h"
+#include "scan/ScanError.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -84,7 +85,7 @@ TStepError TUnattendedRun::Scan(const TCommandLineTarget& target) {
     result_ = std::make_unique<scan::TFinishedScan>(std::move(engine));
     Mark("totals");
   } catch (const std::exception& error) {
-    return target.Path + ": " + error.what();
+    return target.Path + ": " + scan::FailureText(error);
   }
   return {};
 }

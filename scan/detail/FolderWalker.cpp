@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/DebugLog.h"
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
@@ -117,7 +118,22 @@ FolderWalker::FolderWalker(platform::UniqueFd rootFd, std::uint64_t rootDevice, 
   queueHead_ = root_;
   pendingCount_ = 1;
   jobs_.push_back(std::move(root));
-  for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+  StartWorkers();
+}
+
+void FolderWalker::StartWorkers() {
+  try {
+    threads_.reserve(options_.workers);
+    for (unsigned i = 0; i < options_.workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
+  } catch (const std::exception& e) {
+    // A limit on threads, or no memory for their stacks: the consumer lists what the
+    // missing workers would have. Nothing may leave the constructor now that threads run.
+    try {
+      platform::DebugLog("SlowScanFolder - " + std::to_string(threads_.size()) + " of " +
+                         std::to_string(options_.workers) + " listing threads started: " + e.what());
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 FolderWalker::~FolderWalker() {
@@ -151,7 +167,32 @@ void FolderWalker::Take(FolderJob* job) {
   --pendingCount_;
 }
 
-void FolderWalker::WorkerLoop() {
+void FolderWalker::WorkerLoop() noexcept {
+  FolderJob* held = nullptr;
+  try {
+    Work(held);
+  } catch (...) {
+    Fail(std::current_exception(), held);
+  }
+}
+
+void FolderWalker::Fail(std::exception_ptr failure, FolderJob* held) noexcept {
+  std::lock_guard lock(mutex_);
+  if (!failure_) {
+    failure_ = std::move(failure);
+    failed_.store(true, std::memory_order_release);
+  }
+  if (held != nullptr) {
+    Children none;
+    FolderListing& listing = held->listing;
+    if (listing.readError == 0) listing.readError = ENOMEM;
+    KeepEntriesRead(listing);
+    Publish(held, none);
+  }
+  listingDone_.notify_all();
+}
+
+void FolderWalker::Work(FolderJob*& held) {
   RecordPoolUse poolUse;
   WorkerState state;
   Children children;
@@ -175,19 +216,21 @@ void FolderWalker::WorkerLoop() {
       FinishSettling();
       continue;
     }
-    FolderJob* job = TakeFirstPending();
+    FolderJob* job = held = TakeFirstPending();
     lock.unlock();
     List(job, state, children);
     lock.lock();
     // Publishing and taking the next folder share one hold of the lock.
     const bool consumerWaits = awaited_ == job;
     const unsigned wake = Publish(job, children);
+    held = nullptr;
     if (consumerWaits) listingDone_.notify_one();
     for (unsigned i = 0; i < wake; ++i) workAvailable_.notify_one();
   }
 }
 
 FolderListing& FolderWalker::Await(FolderJob* job) {
+  if (failed_.load(std::memory_order_acquire)) std::rethrow_exception(failure_);
   if (job->state.load(std::memory_order_acquire) == kDone) return job->listing;
   Children children;
   std::unique_lock lock(mutex_);
@@ -205,6 +248,7 @@ FolderListing& FolderWalker::Await(FolderJob* job) {
       awaited_ = job;
       listingDone_.wait(lock, [job] { return job->state == kDone; });
       awaited_ = nullptr;
+      if (failure_) std::rethrow_exception(failure_);
       break;
     }
     lock.unlock();
@@ -412,7 +456,25 @@ void FolderWalker::List(FolderJob* job, WorkerState& state, Children& children) 
   }
 }
 
+void FolderWalker::DropChildren(FolderJob* job, Children& children) noexcept {
+  job->listing.readError = ENOMEM;
+  KeepEntriesRead(job->listing);
+  children.clear();
+  if (job->parent && job->fd) {  // kept open for the children
+    job->fd.Reset();
+    openFolders_.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
 unsigned FolderWalker::Publish(FolderJob* job, Children& children) {
+  // Room for the sub-folders first, so that what follows cannot fail half-way.
+  if (jobs_.capacity() - jobs_.size() < children.size()) {
+    try {
+      jobs_.reserve(std::max(jobs_.size() + children.size(), 2 * jobs_.capacity()));
+    } catch (const std::bad_alloc&) {
+      DropChildren(job, children);
+    }
+  }
   const std::size_t buffered =
       buffered_.fetch_add(job->listing.entries.size(), std::memory_order_relaxed) + job->listing.entries.size();
   if (buffered >= options_.maxBufferedEntries) throttled_.store(true, std::memory_order_relaxed);

@@ -21,12 +21,18 @@
 // mount point (a folder on another device than the root, or the root of a mount, such
 // as a folder bound there): it is listed as a folder marked kRecordMountPoint but not
 // entered. No recursion: depth is bounded only by memory.
+//
+// Limits: a worker that cannot be started leaves its share to the others and the
+// consumer. Running out of memory while listing a folder keeps what was read of it
+// (readError ENOMEM); any other failure of a worker ends that worker, and Await raises
+// it on the consumer, after the folder the worker held is published.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -111,7 +117,14 @@ class FolderWalker {
   struct WorkerState;
   using Children = std::vector<std::unique_ptr<FolderJob>>;
 
-  void WorkerLoop();
+  void StartWorkers();
+  void WorkerLoop() noexcept;
+  void Work(FolderJob*& held);
+  // Keeps a worker's failure for Await to raise and publishes the folder it held.
+  void Fail(std::exception_ptr failure, FolderJob* held) noexcept;
+  // Publish's fallback when there is no room for the folder's sub-folders: they are
+  // dropped, and the folder counts as read only in part. Under mutex_.
+  void DropChildren(FolderJob* job, Children& children) noexcept;
   // Takes the first pending folder; nil when none is pending. Under mutex_.
   FolderJob* TakeFirstPending();
   // Marks a pending folder taken; it keeps its place in the queue until published.
@@ -163,6 +176,9 @@ class FolderWalker {
   std::atomic<std::size_t> openFolders_{0};         // folders kept open for their children
   std::size_t maxOpenFolders_;
   std::unique_ptr<WorkerState> consumerState_;
+  // A worker's failure, set once under mutex_; failed_ (release) publishes it.
+  std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
   std::vector<std::thread> threads_;
 };
 

@@ -17,7 +17,12 @@ constexpr auto kRound = std::chrono::milliseconds(2);
 RecordPrefaulter::RecordPrefaulter(std::size_t aheadBytes, unsigned threads, std::size_t budgetBytes)
     : ahead_(aheadBytes), start_(RecordPoolCarvedBytes()), budget_(budgetBytes) {
   if (kRecordPoolUsesHeap || ahead_ == 0) return;
-  for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
+  try {
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this](std::stop_token stop) { Run(stop); });
+  } catch (const std::exception&) {
+    // No thread to spare (a limit on threads or memory): the pass faults its memory in itself.
+  }
 }
 
 RecordPrefaulter::~RecordPrefaulter() {
@@ -27,7 +32,15 @@ RecordPrefaulter::~RecordPrefaulter() {
   if (started) DiscardPrefaultedRecordMemory();
 }
 
-void RecordPrefaulter::Run(std::stop_token stop) {
+void RecordPrefaulter::Run(std::stop_token stop) noexcept {
+  // Faulting ahead only saves the pass time: whatever stops it, the pass goes on without.
+  try {
+    Prefault(stop);
+  } catch (const std::exception&) {
+  }
+}
+
+void RecordPrefaulter::Prefault(std::stop_token stop) {
   std::unique_lock lock(mutex_);
   while (!stop.stop_requested()) {
     lock.unlock();

@@ -32,7 +32,8 @@ class RecordPrefaulter {
   RecordPrefaulter& operator=(const RecordPrefaulter&) = delete;
 
  private:
-  void Run(std::stop_token stop);
+  void Run(std::stop_token stop) noexcept;
+  void Prefault(std::stop_token stop);
 
   std::size_t ahead_;
   std::size_t start_;   // the pool's carved bytes at the start

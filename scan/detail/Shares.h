@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -21,13 +22,35 @@ inline unsigned ShareThreads(std::size_t records, std::size_t recordsPerShare, u
 }
 
 // Runs work(share, from, to) over threads shares of [0, count), the first on the caller.
+// A share whose thread cannot be started (a limit on threads, or no memory for their
+// stacks) runs on the caller after its own; a failure of any share is raised on the
+// caller once every share has ended, the first share's first.
 template <typename Work>
 void RunInShares(std::size_t count, unsigned threads, Work work) {
   const std::size_t share = (count + threads - 1) / threads;
-  auto run = [&](unsigned t) { work(t, std::min(count, t * share), std::min(count, (t + 1) * share)); };
-  std::vector<std::jthread> helpers;
-  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(run, t);
-  run(0);
+  std::vector<std::exception_ptr> failures(threads);
+  auto run = [&](unsigned t) noexcept {
+    try {
+      work(t, std::min(count, t * share), std::min(count, (t + 1) * share));
+    } catch (...) {
+      failures[t] = std::current_exception();
+    }
+  };
+  unsigned started = 1;
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      helpers.reserve(threads - 1);
+      for (; started < threads; ++started) helpers.emplace_back(run, started);
+    } catch (const std::exception&) {
+      // Fewer helpers: the caller takes the rest.
+    }
+    run(0);
+    for (unsigned t = started; t < threads; ++t) run(t);
+  }  // joins
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 // Runs work(i) for every i in [0, count) on up to threads threads, each taking the next

@@ -19,68 +19,19 @@
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
 #include "scan/detail/RecordPool.h"
-#include "tests/scan/support/RecordBuilder.h"
-#include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/GeneratedTable.h"
 
 namespace veltrum::scan {
 namespace {
 
 using namespace veltrum::scan::testing;
 
-constexpr std::uint64_t kRecordSize = 1024;
-constexpr std::uint64_t kClusterSize = 4096;
 constexpr std::size_t kMegabyte = std::size_t(1) << 20;
-
-// A table of files below the root that exists only as it is read: record n is made
-// from one of a few templates when its bytes are asked for, so a million records cost
-// no memory of their own.
-class GeneratedTable final : public TTableReader {
- public:
-  explicit GeneratedTable(std::uint64_t records) : records_(records) {
-    root_ = RecordBuilder().InUse().Folder().FileName(FileReference(5), u".").Build();
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i));
-      files_[i] = RecordBuilder().InUse().FileName(FileReference(5), name).ResidentData(100 + i).Build();
-    }
-  }
-
-  std::uint64_t Clusters() const { return (records_ * kRecordSize + kClusterSize - 1) / kClusterSize; }
-
-  std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) override {
-    for (std::size_t at = 0; at < dest.size(); at += kRecordSize) {
-      const std::uint64_t n = (position + at) / kRecordSize;
-      const std::vector<std::uint8_t>* record = n == 5 ? &root_ : n >= 24 ? &files_[n % files_.size()] : nullptr;
-      std::uint8_t* const out = dest.data() + at;
-      if (record == nullptr)
-        std::memset(out, 0, kRecordSize);
-      else
-        std::memcpy(out, record->data(), kRecordSize);
-    }
-    return dest.size();
-  }
-
-  bool ReadFileRecord(std::uint64_t, std::span<std::uint8_t>) override { return false; }
-
- private:
-  std::uint64_t records_;
-  std::vector<std::uint8_t> root_;
-  std::array<std::vector<std::uint8_t>, 7> files_;
-};
 
 // One complete pass with folder totals over a generated table; returns the records
 // the engine held.
 std::size_t ScanAndFree(std::uint64_t records) {
-  auto table = std::make_shared<GeneratedTable>(records);
-  auto engine = std::make_unique<TNTFS_FILES>();
-  Internals(*engine).FVolData.BytesPerSector = 512;
-  Internals(*engine).FVolData.BytesPerCluster = kClusterSize;
-  Internals(*engine).FVolData.BytesPerFileRecordSegment = kRecordSize;
-  Internals(*engine).FVolData.TotalClusters = std::int64_t(table->Clusters());
-  Internals(*engine).FVolData.MftValidDataLength = std::int64_t(records * kRecordSize);
-  Internals(*engine).Volume().Extents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
-  Internals(*engine).Volume().ExtentsAvailable = true;
-  Internals(*engine).FRootName = u"/mnt/generated";
-  Internals(*engine).Volume().TableReader = table;
+  std::unique_ptr<TNTFS_FILES> engine = EngineOverGeneratedTable(records);
   engine->ProcessMFTRecords(true);
   engine->CalculateDirSizes(true);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/FolderWatcher.h"
 #include "scan/FolderMon.h"
 #include "scan/ScanError.h"
 #include "tests/scan/dirscan/TestTree.h"
@@ -258,6 +260,34 @@ TEST_F(FolderMonitor, UnderTheWatchLimitTheTopLevelsAreWatchedFirst) {
   for (const Report& report : reports) names.push_back(report.first);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a/new", "c1/new", "c4/new", "top", "z/new"}));
+}
+
+// More changes than the kernel queues for one watcher: the overflow is handed on as a
+// change of its own, so whoever follows the tree learns that it lost track. The queue's
+// length is the system's (fs.inotify.max_queued_events), read at test time.
+TEST(FolderWatcherQueue, AnOverflowingQueueIsReportedAsLostChanges) {
+  std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+  std::size_t limit = 0;
+  if (!(limitFile >> limit) || limit > 200'000) GTEST_SKIP() << "no queue length to overflow";
+  testing::TempFolder folder;
+  platform::FolderWatcher watcher(folder.Path(), platform::folder_watch::FileName, false, {});
+  watcher.Start();
+  for (std::size_t i = 0; i < limit + 16; ++i) Touch(fs::path(folder.Path()) / std::to_string(i));
+  // Wait blocks until there is something to read; Stop ends it should nothing come.
+  std::jthread deadline([&watcher](std::stop_token stop) {
+    for (int waited = 0; waited < 200 && !stop.stop_requested(); ++waited) std::this_thread::sleep_for(50ms);
+    watcher.Stop();
+  });
+  std::vector<platform::FolderChangeRecord> changes;
+  const auto lost = [&] {
+    return std::any_of(changes.begin(), changes.end(), [](const platform::FolderChangeRecord& change) {
+      return change.action == platform::FolderChange::ChangesLost && change.name.empty();
+    });
+  };
+  while (!lost() && watcher.Wait(changes)) {
+  }
+  deadline.request_stop();
+  EXPECT_TRUE(lost()) << changes.size() << " changes, none saying that changes were lost";
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
     EXPECT_EQ(ArmedAllocationFailure(), 0u) << "the decoder made no allocation that could fail";
     ArmAllocationFailure(0);
     EXPECT_TRUE(engine->WasError);
-    EXPECT_EQ(engine->ErrorMEssage, std::bad_alloc().what());
+    EXPECT_EQ(engine->ErrorMEssage, "Out of memory");  // said in words
     EXPECT_LE(volume->chunks.size(), c.maxChunkReads);
     // The clean-up still ran: what was placed before the failure is kept.
     EXPECT_EQ(percents.back(), 100);

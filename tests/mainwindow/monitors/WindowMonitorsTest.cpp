@@ -1,0 +1,107 @@
+// The window's folder monitors over a scanned fixture tree.
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "mainwindow/FolderMonitors.h"
+#include "mainwindow/LoadedTarget.h"
+#include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreeNodeData.h"
+#include "scan/FinishedScan.h"
+#include "scan/FolderMon.h"
+#include "tests/mainwindow/scan/ScanFixture.h"
+#include "tests/mainwindow/window/WindowFixture.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+std::u16string U16(const std::string& path) { return QString::fromStdString(path).toStdU16String(); }
+
+class WindowMonitors : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    window_ = MakeWindow();
+    tree_ = Folder() + "/tree";
+  }
+  void TearDown() override {
+    window_.reset();
+    test::WindowTest::TearDown();
+  }
+
+  // Shows the tree's scan as the window's results and starts its monitor.
+  void LoadAndMonitor() {
+    window_->LoadedTargets().emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
+    window_->LoadTree();
+    window_->SetCurrentDrive(QString::fromStdString(tree_));
+    window_->FolderMonitors().Start();
+  }
+
+  // Waits until the monitor follows changes in folder (its watches are set on its own
+  // thread): a probe made and removed there is reported.
+  void WaitUntilWatched(const std::string& folder) {
+    scan::TFolderMon& monitor = *window_->LoadedTargets()[0].Monitor;
+    bool seen = false;
+    auto handler = monitor.OnFolderChange;
+    monitor.OnFolderChange = [&seen, handler](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
+      if (item.Name.ends_with(u".probe")) seen = true;
+      handler(sender, item);
+    };
+    for (int attempt = 0; attempt < 100 && !seen; ++attempt) {
+      test::WriteFile(folder + "/.probe", 1);
+      std::filesystem::remove(folder + "/.probe");
+      if (QTest::qWaitFor([&] { return seen; }, 50)) break;
+    }
+    monitor.OnFolderChange = handler;
+    ASSERT_TRUE(seen) << "the monitor never reported the probe";
+  }
+
+  std::string tree_;
+  std::unique_ptr<TfrmVeltrumMain> window_;
+};
+
+// A file and a folder removed outside the program are struck out through the monitor,
+// with what lies below the folder, and the totals leave them out.
+TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
+  for (int i = 0; i < 3; ++i) test::WriteFile(tree_ + "/many/f" + std::to_string(i), 1000);
+  test::WriteFile(tree_ + "/gone/deep/x", 300);
+  LoadAndMonitor();
+  ASSERT_TRUE(window_->LoadedTargets()[0].Monitor && window_->LoadedTargets()[0].Monitor->IsActive());
+  WaitUntilWatched(tree_ + "/many");
+  const scan::TMFT_RECORD* root = window_->LoadedTargets()[0].Scan->Root();
+  const std::uint64_t before = root->SubFoldersTotSize;
+  const grid::PGridNode file = FindNodeByPath(*window_->vst, U16(tree_ + "/many/f1"));
+  const grid::PGridNode folder = FindNodeByPath(*window_->vst, U16(tree_ + "/gone"));
+  ASSERT_TRUE(file && folder);
+
+  std::filesystem::remove(tree_ + "/many/f1");
+  std::filesystem::remove_all(tree_ + "/gone");
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, folder)->MFTRecord->Deleted, 5000);
+  const scan::TMFT_RECORD* gone = NodeData(*window_->vst, folder)->MFTRecord;
+  EXPECT_TRUE(gone->Children && gone->Children->front()->Deleted) << "what lies below goes too";
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 5000);
+}
+
+// A monitor that lost changes (the system's queue overflowed) leaves a view that no
+// longer follows the disk: the status line says so, once, and asks for a new scan.
+TEST_F(WindowMonitors, LostChangesAreToldOnceAsAViewOutOfDate) {
+  test::WriteFile(tree_ + "/a", 10);
+  LoadAndMonitor();
+  const char* note = "Too many changes to follow; scan again";
+  ASSERT_FALSE(window_->lblStatus->text().contains(QString::fromLatin1(note)));
+  // What the monitor hands on when the system's queue overflowed, twice.
+  scan::TFolderMon& monitor = *window_->LoadedTargets()[0].Monitor;
+  for (int i = 0; i < 2; ++i) monitor.OnFolderChange(monitor, scan::TFolderItemInfo{u"", scan::faChangesLost});
+  EXPECT_EQ(window_->lblStatus->text().count(QString::fromLatin1(note)), 1) << window_->lblStatus->text().toStdString();
+  EXPECT_TRUE(window_->lblStatus->text().contains(QString::fromStdString(tree_)));
+  EXPECT_TRUE(window_->LoadedTargets()[0].ChangesLost);
+}
+
+}  // namespace
+}  // namespace veltrum::mainwindow

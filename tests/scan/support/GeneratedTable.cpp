@@ -1,0 +1,47 @@
+#include "tests/scan/support/GeneratedTable.h"
+
+#include <cstring>
+#include <string>
+
+#include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/RecordBuilder.h"
+
+namespace veltrum::scan::testing {
+
+GeneratedTable::GeneratedTable(std::uint64_t records) : records_(records) {
+  root_ = RecordBuilder().InUse().Folder().FileName(FileReference(5), u".").Build();
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i));
+    files_[i] = RecordBuilder().InUse().FileName(FileReference(5), name).ResidentData(100 + i).Build();
+  }
+}
+
+std::size_t GeneratedTable::ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) {
+  for (std::size_t at = 0; at < dest.size(); at += kRecordSize) {
+    const std::uint64_t n = (position + at) / kRecordSize;
+    const std::vector<std::uint8_t>* record = n == 5 ? &root_ : n >= 24 ? &files_[n % files_.size()] : nullptr;
+    std::uint8_t* const out = dest.data() + at;
+    if (record == nullptr)
+      std::memset(out, 0, kRecordSize);
+    else
+      std::memcpy(out, record->data(), kRecordSize);
+  }
+  return dest.size();
+}
+
+std::unique_ptr<TNTFS_FILES> EngineOverGeneratedTable(std::uint64_t records) {
+  auto table = std::make_shared<GeneratedTable>(records);
+  auto engine = std::make_unique<TNTFS_FILES>();
+  Internals(*engine).FVolData.BytesPerSector = 512;
+  Internals(*engine).FVolData.BytesPerCluster = GeneratedTable::kClusterSize;
+  Internals(*engine).FVolData.BytesPerFileRecordSegment = GeneratedTable::kRecordSize;
+  Internals(*engine).FVolData.TotalClusters = std::int64_t(table->Clusters());
+  Internals(*engine).FVolData.MftValidDataLength = std::int64_t(records * GeneratedTable::kRecordSize);
+  Internals(*engine).Volume().Extents = {TMFT_EXTENTS{0, table->Clusters(), 0}};
+  Internals(*engine).Volume().ExtentsAvailable = true;
+  Internals(*engine).FRootName = u"/mnt/generated";
+  Internals(*engine).Volume().TableReader = table;
+  return engine;
+}
+
+}  // namespace veltrum::scan::testing
