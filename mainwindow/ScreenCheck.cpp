@@ -196,6 +196,7 @@ class TScreenCheck : public QObject {
     return {{QStringLiteral("visible"), window_.isVisible()},
             {QStringLiteral("frame"), RectJson(window_.frameGeometry())},
             {QStringLiteral("client"), RectJson(window_.geometry())},
+            {QStringLiteral("maximized"), window_.isMaximized()},
             {QStringLiteral("minimum"), QJsonArray{window_.minimumWidth(), window_.minimumHeight()}},
             {QStringLiteral("available"), RectJson(screen ? screen->availableGeometry() : QRect())},
             {QStringLiteral("window"), QString::number(window_.winId())}};

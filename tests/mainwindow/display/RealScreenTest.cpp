@@ -410,6 +410,29 @@ std::vector<TCase> Cases() {
        },
        {{"started", {}, {}}}},
 
+      // Closed maximized, started maximized: the window manager's restore gives back the
+      // size the window had before it was maximized, not the maximized one.
+      {"MaximizedStartRestoresTheNormalSize",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("ShowCmd=3\nNormPos=120,90,1120,790\nFormWidth=1600\nFormHeight=1000\n"));
+         return QStringList{};
+       },
+       {{"maximized", {}, [](TScreenSession& s) {
+           EXPECT_TRUE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+         }},
+        {"restored", [](TScreenSession& s) {
+           // A double click on the title bar, as a person restores a window.
+           const QJsonObject geometry = s.Ask(QStringLiteral("geometry"));
+           const QJsonArray frame = geometry[QStringLiteral("frame")].toArray();
+           const QRect client = ClientRect(s);
+           s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
+           s.WaitFor([&] { return !s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_FALSE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+           EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
+         }}}},
+
       {"DeleteInTheTree", ScanData,
        {scanned,
         {"deleted", [](TScreenSession& s) {
