@@ -9,13 +9,16 @@ namespace {
 
 using N = TCommandNeed;
 
+// No key a Linux desktop takes before the window sees it: Ctrl+Alt+F1..F12 switch to a
+// text console, Alt+F3 opens the window manager's menu or the application finder, and
+// Ctrl+Alt+F the file manager.
 // clang-format off
 constexpr std::array kActions{
     TActionEntry{"actScan", "Scan", "F5", N::NoScan, false, false, false},
     TActionEntry{"actSelectFolder", "Select Folder...", "F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMultiple", "Select Multiple...", "Alt+F3", N::NoScan, false, false, false},
+    TActionEntry{"actSelectMultiple", "Select Multiple...", "Ctrl+M", N::NoScan, false, false, false},
     TActionEntry{"actSelectCSV", "Select CSV file...", "Shift+F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMFT", "Select MFT", "Ctrl+Alt+F3", N::NoScan, false, false, false},
+    TActionEntry{"actSelectMFT", "Select MFT", "Ctrl+Shift+F3", N::NoScan, false, false, false},
     TActionEntry{"actResetTreeExpansion", "Reset tree expansion", "F4", N::Results, false, false, false},
     TActionEntry{"actSelectParent", "Select Parent", "F6", N::Results, false, false, false},
     TActionEntry{"actReselectChild", "Reselect Child", "F7", N::ChildToReselect, false, false, false},
@@ -33,7 +36,7 @@ constexpr std::array kActions{
     TActionEntry{"actProperties", "Properties", "", N::Nothing, false, false, false},
     TActionEntry{"actExport", "Export to CSV file...", "Ctrl+Alt+E", N::Results, false, false, false},
     TActionEntry{"actExportVisible", "Copy file and size info to clipboard", "Ctrl+Alt+C", N::Results, false, false, false},
-    TActionEntry{"actExportFileTypes", "Export File Types to CSV file...", "Ctrl+Alt+F", N::Results, false, false, false},
+    TActionEntry{"actExportFileTypes", "Export File Types to CSV file...", "Ctrl+Alt+X", N::Results, false, false, false},
     TActionEntry{"actDisplayDynamic", "Display Dynamic values", "", N::Nothing, true, true, true},
     TActionEntry{"actDisplayBytes", "Display Byte values", "", N::Nothing, true, false, true},
     TActionEntry{"actDisplayKB", "Display KB values", "", N::Nothing, true, false, true},
