@@ -1,12 +1,13 @@
 // Whether a command can run now, and why not: each command's need in the action table
 // (ActionTable.h) read against the window's state, and shown alike wherever the command
 // appears: the main menu, the views' context menus (both show the reason as the entry's
-// tooltip), the treemap's buttons and the command's key, which tells the reason instead
-// of doing nothing.
+// tooltip), the treemap's buttons and the command's key, which tells the reason in the
+// status bar instead of doing nothing.
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
@@ -74,10 +75,28 @@ bool TfrmVeltrumMain::TellUnavailableCommand(const QKeyEvent& key, const QWidget
     if (command->isEnabled() || command->shortcut() != pressed) continue;
     const QString reason = CommandUnavailable(command);
     if (reason.isEmpty()) return false;
-    MessageDlg(reason, TMsgDlgType::mtInformation, mbOK);
+    ShowPassingStatus(reason);
     return true;
   }
   return false;
+}
+
+void TfrmVeltrumMain::ShowPassingStatus(const QString& text) {
+  ClearPassingStatus();
+  QWidget* page = pageTabs->currentWidget();
+  if (page == tsTree || page == tsFiles) {
+    (page == tsTree ? sbTree : sbFiles)->showMessage(text);
+    return;
+  }
+  StatusLine().ShowInterim(text);
+  passingStatusInLine_ = true;
+}
+
+void TfrmVeltrumMain::ClearPassingStatus() {
+  sbTree->clearMessage();
+  sbFiles->clearMessage();
+  if (passingStatusInLine_) StatusLine().Refresh();
+  passingStatusInLine_ = false;
 }
 
 }  // namespace veltrum::mainwindow

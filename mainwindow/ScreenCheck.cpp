@@ -235,7 +235,10 @@ class TScreenCheck : public QObject {
       answer[QStringLiteral("viewport")] = RectJson(GlobalRect(*tree->viewport(), tree->viewport()->rect()));
       answer[QStringLiteral("tree")] = TreeViewState(const_cast<TTreeGridView&>(*tree));
     }
-    if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) answer[QStringLiteral("panels")] = StatusPanels(*bar);
+    if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) {
+      answer[QStringLiteral("panels")] = StatusPanels(*bar);
+      answer[QStringLiteral("message")] = bar->currentMessage();
+    }
     if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty())
       answer[QStringLiteral("entries")] = entries;
     return answer;

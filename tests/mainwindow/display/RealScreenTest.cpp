@@ -950,9 +950,12 @@ std::vector<TCase> Cases() {
        // that came before would reach the target's text field, which keeps its keys.
        {{"scanned", {}, ExpectRootRowCurrent},
         {"reselect child's key", [](TScreenSession& s) { s.Key(QStringLiteral("F7")); },
-         [](TScreenSession& s) { ExpectMessageSays(s, QStringLiteral("Select Parent")); }, kUnderABox},
+         [](TScreenSession& s) {
+           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "a box for a greyed key";
+           EXPECT_TRUE(s.Ask(QStringLiteral("widget sbTree"))[QStringLiteral("message")].toString().contains(
+               QStringLiteral("Select Parent")));
+         }},
         {"zoomed in and out", [](TScreenSession& s) {
-           ClickButton(s, QStringLiteral("OK"));
            ClickRow(s, s.Data() + QStringLiteral("/docs"));
            s.Key(QStringLiteral("F10"));
            s.Key(QStringLiteral("F11"));

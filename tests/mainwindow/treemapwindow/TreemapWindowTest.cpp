@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -490,17 +491,20 @@ class CommandStatesTest : public TreemapWindowTest {
     return entries;
   }
   // Presses the command's key on the folder tree: the key of a command that cannot run
-  // says why, and the command does not run.
+  // says why in the status bar, without a box, and the command does not run. The next
+  // key takes the word away.
   void ExpectKeyTellsWhy(QAction* action) {
     const QKeyCombination key = action->shortcut()[0];
     int runs = 0;
     const QMetaObject::Connection counting = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
-    const std::size_t told = messages_.Requests.size();
+    const std::size_t boxes = messages_.Requests.size();
     QTest::keyClick(window_->vst, key.key(), key.keyboardModifiers());
     QObject::disconnect(counting);
     EXPECT_EQ(runs, 0);
-    ASSERT_EQ(messages_.Requests.size(), told + 1) << "the key says nothing";
-    EXPECT_EQ(messages_.Requests.back().Content, window_->CommandUnavailable(action));
+    EXPECT_EQ(messages_.Requests.size(), boxes) << "a box for a greyed key";
+    EXPECT_EQ(window_->sbTree->currentMessage(), window_->CommandUnavailable(action)) << "the key says nothing";
+    QTest::keyClick(window_->vst, Qt::Key_Shift);
+    EXPECT_TRUE(window_->sbTree->currentMessage().isEmpty());
   }
   void ExpectStates(char state) {
     SCOPED_TRACE(std::string("state ") + state);
