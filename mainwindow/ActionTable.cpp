@@ -49,7 +49,7 @@ constexpr std::array kActions{
     TActionEntry{"actRunAsAdmin", "Always Run as root", "", N::Nothing, true, false, false},
     TActionEntry{"actRestartAsAdmin", "Restart as root", "", N::Nothing, false, false, false},
     TActionEntry{"actCheckForUpdates", "Check for updates", "", N::UpdateAddress, true, true, false},
-    TActionEntry{"actCheckForUpdatesNow", "Check for updates now", "", N::Nothing, false, false, false},
+    TActionEntry{"actCheckForUpdatesNow", "Check for updates now", "", N::UpdateAddress, false, false, false},
     TActionEntry{"actAutoScan", "Auto scan after making selection", "", N::Nothing, true, true, false},
     TActionEntry{"actShowAllocatedSize", "Show Allocated Size on Treemap", "", N::Nothing, true, false, false},
     TActionEntry{"actShowFreeSpace", "Show Free Space on Treemap", "", N::Nothing, true, false, false},
@@ -88,6 +88,9 @@ const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& fac
     case N::UpdateAddress:
       if (facts.HasUpdateAddress) return nullptr;
       return TranslatedLater("This build of Veltrum has no update address, so it cannot check for updates.");
+    case N::VolumeToDump:
+      if (facts.Scanning) return TranslatedLater("Not while a scan runs.");
+      return facts.VolumeToDump ? nullptr : TranslatedLater("Available for an NTFS drive or an NTFS image.");
   }
   return nullptr;
 }

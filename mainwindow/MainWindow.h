@@ -36,6 +36,7 @@ namespace veltrum::scan {
 class TComponentUSB;
 class TFinishedScan;
 class TNTFS_FILES;
+struct TVolumeSource;
 }
 namespace veltrum::platform {
 class MountTableWatch;
@@ -130,6 +131,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Shows the bar while the selected target needs raw volume access this process lacks.
   void UpdateWarningBar();
   const TScanTarget* SelectedTarget() const;  // nil when none
+  // The volume whose table "Dump MFT File" writes for the selected target; none when the
+  // dump cannot run for it (MainWindowExports.cpp).
+  std::optional<scan::TVolumeSource> VolumeToDump() const;
 
   // The target list's entries, parallel to cbDrive's.
   const std::vector<TScanTarget>& ScanTargets() const { return scanTargets_; }

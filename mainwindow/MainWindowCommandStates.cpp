@@ -18,6 +18,7 @@
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeGridViewCalls.h"
+#include "scan/ScanSource.h"
 
 namespace veltrum::mainwindow {
 
@@ -34,6 +35,12 @@ TCommandFacts TfrmVeltrumMain::CommandFacts() const {
 }
 
 QString TfrmVeltrumMain::CommandUnavailable(const QAction* action) const {
+  if (action != nullptr && action == dumpFileTableItem) {
+    TCommandFacts facts = CommandFacts();
+    facts.VolumeToDump = VolumeToDump().has_value();
+    const char* reason = CommandUnavailableReason(TCommandNeed::VolumeToDump, facts);
+    return reason != nullptr ? l10n::Translate(QString::fromUtf8(reason)) : QString();
+  }
   // A menu item of its own stands for the command it mirrors.
   if (action != nullptr && action == saveTreemapImageItem) action = actExportTreemap;
   const TActionEntry* entry = action != nullptr ? ActionEntry(action->objectName()) : nullptr;
@@ -61,6 +68,13 @@ void TfrmVeltrumMain::ConnectCommandStates() {
     // A terminal installed or removed meanwhile shows the next time the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TfrmVeltrumMain::ShowCommandStates);
   }
+  // The dump's state reads the disk (is the target an NTFS volume?): it is asked only
+  // when its menu opens.
+  connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+    const QString reason = CommandUnavailable(dumpFileTableItem);
+    dumpFileTableItem->setEnabled(reason.isEmpty());
+    dumpFileTableItem->setToolTip(reason);
+  });
   ShowCommandStates();
 }
 

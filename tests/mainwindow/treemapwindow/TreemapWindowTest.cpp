@@ -468,7 +468,7 @@ constexpr TCommandStates kCommandStates[] = {
     {"actRunAsAdmin", kEverywhere},
     {"actRestartAsAdmin", kEverywhere},
     {"actCheckForUpdates", "fspzohb"},
-    {"actCheckForUpdatesNow", kEverywhere},
+    {"actCheckForUpdatesNow", "fspzohb"},
     {"actAutoScan", kEverywhere},
     {"actShowAllocatedSize", kEverywhere},
     {"actShowFreeSpace", kEverywhere},
