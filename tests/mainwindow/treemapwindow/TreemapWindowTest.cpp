@@ -245,6 +245,23 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
 }
 
+// F4 folds the tree back to its root and takes the map back to the whole of it.
+TEST_F(TreemapWindowTest, F4FoldsTheTreeAndUnzoomsTheMap) {
+  ScanFixture();
+  window_->vst->SetExpanded(Node("/sub"), true);
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub"), true);
+  window_->Treemap().zoomIn();
+  ASSERT_EQ(window_->Treemap().TreemapView().Root, Node("/sub"));
+  window_->vst->setFocus();
+  QTest::keyClick(window_->vst, Qt::Key_F4);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
+  EXPECT_FALSE(window_->actUnzoom->isEnabled());
+  EXPECT_TRUE(window_->sbUnzoom->isHidden());
+  EXPECT_FALSE(window_->vst->Expanded(Node("/sub")));
+  EXPECT_EQ(window_->vst->SelectedCount(), 0u);
+}
+
 // The folder tree makes a folder's nodes only when it is opened; the map shows every
 // file anyway, laid out from the records. It must be the same map, and a point must hit
 // the same item, whether the nodes were there when it was drawn or made afterwards.
