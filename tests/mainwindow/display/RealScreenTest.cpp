@@ -690,9 +690,9 @@ std::vector<TCase> Cases() {
         {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("d")); },
          [keptBefore](TScreenSession& s) {
            EXPECT_EQ(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("text")].toString(),
-                     QStringLiteral("Durchsuchen"));
+                     QStringLiteral("Einlesen"));
            EXPECT_EQ(Json(KeptState(s)), Json(*keptBefore));
-           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Suche abgeschlossen"))) << StatusText(s).toStdString();
+           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Einlesen abgeschlossen"))) << StatusText(s).toStdString();
          }},
         {"scanned again", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); },
          [keptBefore](TScreenSession& s) {
