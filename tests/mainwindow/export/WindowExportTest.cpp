@@ -179,6 +179,8 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   }
   EXPECT_TRUE(allGrey);
   EXPECT_GT(shades.size(), 50u) << "cushions for every file, not one flat cell";
+  ASSERT_EQ(MessagesOf(TMessageIcon::Information), 1) << "the image is written without a word";
+  EXPECT_EQ(messages_.Requests.back().Content, QStringLiteral("Export complete"));
 
   imageChoice_ = TTreemapImageChoice{160, 90, false};
   chosen_ = QString::fromStdString(Path("colour"));  // ".png" added
@@ -193,6 +195,7 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   chosen_ = QString::fromStdString(Path("huge.png"));
   window_->actExportTreemap->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Error), 1);
+  EXPECT_EQ(MessagesOf(TMessageIcon::Information), 2) << "a refused image is not complete";
   imageChoice_.reset();
   window_->actExportTreemap->trigger();
   EXPECT_FALSE(std::filesystem::exists(Path("huge.png")));

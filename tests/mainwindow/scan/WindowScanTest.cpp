@@ -697,7 +697,7 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_NE(window_->lblTotalSpace->text(), QStringLiteral("n/a"));
-  EXPECT_EQ(window_->windowTitle(), QStringLiteral("[Phone]  - Veltrum"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("[Phone] - Veltrum"));
   SaveShot(window_->grab().toImage(), "device-scan.png");
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -218,6 +219,12 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   window_->Treemap().onTreemapMouseMove(pc.x(), pc.y());
   EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, c);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
+  QLabel* pointed = window_->sbTree->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
+  EXPECT_EQ(pointed->text(), QString::fromStdString(Tree() + "/sub/c.log"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window_->pbTreemap, &leave);
+  EXPECT_TRUE(pointed->text().isEmpty()) << "the path stays after the pointer left the map";
+  EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, nullptr);
 
   // Double click: zoom into the file's group, then (its root selected) out one level.
   window_->Treemap().onTreemapDoubleClick();

@@ -28,6 +28,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -149,6 +150,18 @@ TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {
   EXPECT_FALSE(window->selectFileTableItem->isVisible());
   QTest::keyClick(window.get(), Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(fired, 1);
+}
+
+// The warnings' "Details..." link belongs to the line that has them, not to a passing
+// step of work ("Drawing treemap...") shown in its place.
+TEST_F(WindowLife, APassingStepShowsWithoutTheWarningsLink) {
+  const auto window = MakeWindow();
+  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); }, {TStatusWarning{"Could not read", {}}});
+  EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
+  window->StatusLine().ShowInterim(QStringLiteral("Drawing treemap..."));
+  EXPECT_FALSE(window->lblStatusDetails->isVisibleTo(window.get()));
+  window->StatusLine().Refresh();
+  EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
 }
 
 TEST_F(WindowLife, DeleteInTheSearchBoxEditsTextInsteadOfDeleting) {
