@@ -238,8 +238,10 @@ QJsonObject KeptState(TScreenSession& s) {
   QJsonObject kept = TreeState(s);
   kept.remove(QStringLiteral("focus"));
   kept[QStringLiteral("target")] = State(s)[QStringLiteral("target")];
-  for (const char* name : {"lblSpaceUsed", "lblDriveSerial"})
-    kept[QLatin1String(name)] = s.Ask(QStringLiteral("widget ") + QLatin1String(name))[QStringLiteral("text")];
+  kept[QStringLiteral("lblDriveSerial")] = s.Ask(QStringLiteral("widget lblDriveSerial"))[QStringLiteral("text")];
+  // The figure in the language's own digits: "320.0 KB" is "320,0 KB" in German.
+  kept[QStringLiteral("lblSpaceUsed")] =
+      s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString().remove(u',').remove(u'.');
   return kept;
 }
 
