@@ -89,6 +89,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
   fit_->RestoreSize(*settings_, storage::ReadNormalPosition(*this, *appStoreINI_, kMainWindowSection));
+  if (Startup().AnotherWindowOpen) fit_->Cascade();
   // The form storage set the panels' sizes; the splitters hold them, in the window at
   // the size it takes. From now on the map shares in the height the window gains or
   // loses (until now the tree took all of it, so the designed height held).

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMargins>
+#include <QPoint>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -107,6 +108,13 @@ void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRec
   FitTopPanelTo(size.width());
   window_.resize(size);
   FitToScreen();  // the position, and again once the window manager's frame is known (FitUntilFramed)
+}
+
+void TWindowFit::Cascade() {
+  if (window_.isMaximized() || window_.isFullScreen()) return;
+  const int step = MulDiv(32, ppi_, 96);
+  window_.move(window_.pos() + QPoint(step, step));
+  FitToScreen();
 }
 
 // The whole frame within the screen's available area: a stored size larger than the

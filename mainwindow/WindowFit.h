@@ -39,6 +39,9 @@ class TWindowFit {
   // The stored size, scaled, fitted to the screen. A window restored maximized takes the
   // stored normal rectangle's size instead, to come back to when it is restored.
   void RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal);
+  // Moves the window down and right by a title bar's height, within the screen: a second
+  // window of the program opens beside the first, not over it.
+  void Cascade();
   // From the first show: the frame is fitted to the screen until it is known and on it.
   void FitUntilFramed();
   // The window's native events while it waits for its frame; whether the event was one
