@@ -599,12 +599,16 @@ std::vector<TCase> Cases() {
            s.Key(QStringLiteral("ctrl+e"));
          },
          ExpectMessageBox, kUnderABox},
+        // No terminal program: the command is greyed, and its key says why in the status bar.
         {"terminal", [](TScreenSession& s) {
            ClickButton(s, QStringLiteral("OK"));
            s.Key(QStringLiteral("ctrl+p"));
          },
-         ExpectMessageBox, kUnderABox},
-        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
+         [](TScreenSession& s) {
+           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "a box for a greyed key";
+           EXPECT_TRUE(s.Ask(QStringLiteral("widget sbTree"))[QStringLiteral("message")].toString().contains(
+               QStringLiteral("terminal")));
+         }}}},
 
       // No window manager (or one that keeps new windows from taking the focus): the
       // window is never activated, and the target named on the command line is scanned
