@@ -9,13 +9,16 @@ namespace {
 
 using N = TCommandNeed;
 
+// No key a Linux desktop takes before the window sees it: Ctrl+Alt+F1..F12 switch to a
+// text console, Alt+F3 opens the window manager's menu or the application finder, and
+// Ctrl+Alt+F the file manager.
 // clang-format off
 constexpr std::array kActions{
     TActionEntry{"actScan", "Scan", "F5", N::NoScan, false, false, false},
     TActionEntry{"actSelectFolder", "Select Folder...", "F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMultiple", "Select Multiple...", "Alt+F3", N::NoScan, false, false, false},
+    TActionEntry{"actSelectMultiple", "Select Multiple...", "Ctrl+M", N::NoScan, false, false, false},
     TActionEntry{"actSelectCSV", "Select CSV file...", "Shift+F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMFT", "Select MFT", "Ctrl+Alt+F3", N::NoScan, false, false, false},
+    TActionEntry{"actSelectMFT", "Select MFT", "Ctrl+Shift+F3", N::NoScan, false, false, false},
     TActionEntry{"actResetTreeExpansion", "Reset tree expansion", "F4", N::Results, false, false, false},
     TActionEntry{"actSelectParent", "Select Parent", "F6", N::Results, false, false, false},
     TActionEntry{"actReselectChild", "Reselect Child", "F7", N::ChildToReselect, false, false, false},
@@ -33,7 +36,7 @@ constexpr std::array kActions{
     TActionEntry{"actProperties", "Properties", "", N::Nothing, false, false, false},
     TActionEntry{"actExport", "Export to CSV file...", "Ctrl+Alt+E", N::Results, false, false, false},
     TActionEntry{"actExportVisible", "Copy file and size info to clipboard", "Ctrl+Alt+C", N::Results, false, false, false},
-    TActionEntry{"actExportFileTypes", "Export File Types to CSV file...", "Ctrl+Alt+F", N::Results, false, false, false},
+    TActionEntry{"actExportFileTypes", "Export File Types to CSV file...", "Ctrl+Alt+X", N::Results, false, false, false},
     TActionEntry{"actDisplayDynamic", "Display Dynamic values", "", N::Nothing, true, true, true},
     TActionEntry{"actDisplayBytes", "Display Byte values", "", N::Nothing, true, false, true},
     TActionEntry{"actDisplayKB", "Display KB values", "", N::Nothing, true, false, true},
@@ -46,7 +49,7 @@ constexpr std::array kActions{
     TActionEntry{"actRunAsAdmin", "Always Run as root", "", N::Nothing, true, false, false},
     TActionEntry{"actRestartAsAdmin", "Restart as root", "", N::Nothing, false, false, false},
     TActionEntry{"actCheckForUpdates", "Check for updates", "", N::UpdateAddress, true, true, false},
-    TActionEntry{"actCheckForUpdatesNow", "Check for updates now", "", N::Nothing, false, false, false},
+    TActionEntry{"actCheckForUpdatesNow", "Check for updates now", "", N::UpdateAddress, false, false, false},
     TActionEntry{"actAutoScan", "Auto scan after making selection", "", N::Nothing, true, true, false},
     TActionEntry{"actShowAllocatedSize", "Show Allocated Size on Treemap", "", N::Nothing, true, false, false},
     TActionEntry{"actShowFreeSpace", "Show Free Space on Treemap", "", N::Nothing, true, false, false},
@@ -85,6 +88,9 @@ const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& fac
     case N::UpdateAddress:
       if (facts.HasUpdateAddress) return nullptr;
       return TranslatedLater("This build of Veltrum has no update address, so it cannot check for updates.");
+    case N::VolumeToDump:
+      if (facts.Scanning) return TranslatedLater("Not while a scan runs.");
+      return facts.VolumeToDump ? nullptr : TranslatedLater("Available for an NTFS drive or an NTFS image.");
   }
   return nullptr;
 }
