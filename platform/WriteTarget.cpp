@@ -54,7 +54,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
   const bool absolute = path.starts_with('/');
   target.folder = OpenPassageAt(AT_FDCWD, absolute ? "/" : ".");
   if (!target.folder) return Stopped(errno);
-  if (absolute) target.folderPath = "/";  // else the starting folder, ""
+  if (absolute) target.folderPath.assign(1, '/');  // else the starting folder, ""
   std::deque<std::string> pending;
   PutNamesFirst(pending, path);
   if (pending.empty()) return Stopped(EISDIR);
@@ -85,7 +85,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
       if (text.starts_with('/')) {
         target.folder = OpenPassageAt(AT_FDCWD, "/");
         if (!target.folder) return Stopped(errno);
-        target.folderPath = "/";
+        target.folderPath.assign(1, '/');
       }
       PutNamesFirst(pending, text);
       if (pending.empty()) return Stopped(EISDIR);  // a link to "/" or "."

@@ -31,11 +31,14 @@ constexpr bool IsMountEntryType(TScanTargetType type) {
   return IsDriveType(type) || type == DT_SUBST || type == DT_NETWORK;
 }
 
-// Whether a target of this kind has a master file table to dump: only an NTFS volume
-// (its block device, an image, or its mount point) has one. A folder, a listing read
-// back (a CSV export, a dump) and every other kind have none. The one rule for the
-// unattended dump and for the window's dump command.
-constexpr bool CanDumpFileTable(TScanTargetType type) { return type == DT_NTFSDRIVE; }
+// Whether a target of this kind may name an NTFS volume whose master file table can be
+// dumped: an NTFS drive, a folder (a volume's mount point) or a file picked as a table
+// (an image or a device). Whether it does is asked of the path (exports::DumpedVolume,
+// which leaves out a listing read back); every other kind has no table to dump. The one
+// rule for the unattended dump and the window's dump command.
+constexpr bool CanDumpFileTable(TScanTargetType type) {
+  return type == DT_NTFSDRIVE || type == DT_FOLDER || type == DT_MFTFILE;
+}
 
 // A file that lists what it holds, read back instead of scanned, told by its name's
 // extension (ASCII letters in any case): a file named so is a target of that kind

@@ -169,13 +169,11 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
   // refused; a dump or CSV file named as the target is still scanned and exported when
   // exports are asked for.
   if (!switches.DumpMftFile.empty()) {
-    if (scan::CanDumpFileTable(target.Type)) {
-      note(steps.Dump(target, switches.DumpMftFile));
-      return outcome;
-    }
-    note(DumpRefusal(target));
+    const TStepError dumpError =
+        scan::CanDumpFileTable(target.Type) ? steps.Dump(target, switches.DumpMftFile) : DumpRefusal(target);
+    note(dumpError);
     const bool exportsAsked = !switches.Export.empty() || !switches.ExportFileTypes.empty();
-    if (!scan::IsListingType(target.Type) || !exportsAsked) return outcome;
+    if (dumpError.empty() || !scan::IsListingType(target.Type) || !exportsAsked) return outcome;
   }
   const TStepError scanError = steps.Scan(target);
   note(scanError);

@@ -68,7 +68,7 @@ class TCommandLineSteps {
   virtual TStepError ExportFileTypesCsv(const std::string& fileName) = 0;
 };
 
-// Why a dump of the target cannot be made (CanDumpFileTable is false for its kind).
+// Why a dump of the target cannot be made: its kind or its path names no NTFS volume.
 std::string DumpRefusal(const TCommandLineTarget& target);
 
 struct TCommandLineOutcome {

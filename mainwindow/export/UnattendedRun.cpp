@@ -131,9 +131,9 @@ TStepError TUnattendedRun::Dump(const TCommandLineTarget& target, const std::str
   TDumpRequest request;
   request.CommandLineMode = true;
   request.FileNameTemplate = fileNameTemplate;
-  const std::string device =
-      target.Type == DT_NTFSDRIVE ? seams_.Volumes.NtfsVolumeOf(target.Path).value_or(std::string()) : std::string();
-  if (!device.empty()) request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target.Path), 0};
+  request.Volume = DumpedVolume(target.Type, target.Path, seams_.Volumes);
+  if (!request.Volume) return DumpRefusal(target);
+  const std::string device = request.Volume->Device;
   TDumpSeams seams;
   seams.IsElevated = [&] { return device.empty() || seams_.Volumes.MayReadRaw(device); };
   const TDumpResult result = DumpMFTFile(request, seams);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/ShownInput.h"
+#include "scan/detail/CsvLineReader.h"
 #include "scan/Filters.h"
 
 namespace veltrum::scan::detail {
