@@ -155,12 +155,19 @@ inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & 
 // searched), so what it holds, or its size, is unknown. Holds unread: a folder or entry
 // below it was not read, so its totals are lower bounds. Mount point: another file
 // system (or a folder bound there) is mounted on the folder; the scan stays on its own
-// and did not enter it, by design, so nothing above it falls short.
+// and did not enter it, by design, so nothing above it falls short. Cut short: the user
+// stopped the scan before the folder was read (always with not read; it is no failure,
+// so no warning counts it).
 inline constexpr std::uint32_t kRecordNotRead = 0x0001;
 inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
 inline constexpr std::uint32_t kRecordMountPoint = 0x0004;
+inline constexpr std::uint32_t kRecordCutShort = 0x0008;
 
 inline bool IsNotRead(const TMFT_RECORD& record) { return (record.FileFlags & kRecordNotRead) != 0; }
+inline bool IsCutShort(const TMFT_RECORD& record) { return (record.FileFlags & kRecordCutShort) != 0; }
+// A folder the cancel left unread: its totals, and those above it once the totals are
+// added up, are lower bounds.
+inline void MarkCutShort(TMFT_RECORD& record) { record.FileFlags |= kRecordNotRead | kRecordCutShort; }
 inline bool IsMountPoint(const TMFT_RECORD& record) { return (record.FileFlags & kRecordMountPoint) != 0; }
 // The record's totals (or its own size) may be short of the truth.
 inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
