@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "components/PngIconList.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
@@ -87,6 +88,11 @@ void TResultViews::ConnectCommands() {
   QObject::connect(c_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
   QObject::connect(c_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
   QObject::connect(c_.sbResetTreeExpansion, &QToolButton::clicked, &receiver_, [this] { resetTreeExpansion(); });
+  // A double click on the map's label strip (its text passes the clicks on) does the same.
+  TEventHook::Install(*c_.panTreemapLabel, QEvent::MouseButtonDblClick, [this](QEvent*) {
+    if (c_.actResetTreeExpansion->isEnabled()) resetTreeExpansion();
+    return true;
+  });
   c_.timFilter->setSingleShot(false);
   QObject::connect(c_.timFilter, &QTimer::timeout, &receiver_, [this] { applySearchFilter(); });
   QObject::connect(c_.edFileSearch, &QLineEdit::textChanged, &receiver_, [this] { onSearchTextChanged(); });
