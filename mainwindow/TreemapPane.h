@@ -143,6 +143,9 @@ class TTreemapPane {
   std::unique_ptr<treemap::TLabelMetrics> labels_;
   bool allocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  // A change to the results came while neither the map nor the table was shown (the
+  // file list's page): both are drawn afresh when the tree's page comes back.
+  bool changedWhileHidden_ = false;
   TFileAssociationDetails fass_;
 };
 

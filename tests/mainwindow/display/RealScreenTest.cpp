@@ -380,6 +380,23 @@ void ExpectMessageSays(TScreenSession& s, const QString& part) {
   EXPECT_TRUE(text.contains(part)) << text.toStdString();
 }
 
+// A key of the window's section of the settings file as the program last wrote it.
+QString StoredKey(TScreenSession& s, const QString& key) {
+  QFile file(s.SettingsFile());
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
+                                QRegularExpression::MultilineOption);
+  return line.match(QString::fromUtf8(file.readAll())).captured(1).trimmed();
+}
+
+// The panes as stored: the file-type pane 488 pixels wide, the map 224 high.
+void ExpectStoredPaneSizes(TScreenSession& s) {
+  EXPECT_NEAR(s.WidgetRect(QStringLiteral("panExt")).width(), 488, 2);
+  EXPECT_NEAR(s.WidgetRect(QStringLiteral("panTreemap")).height(), 224, 2);
+  // The tree keeps its columns beside the pane: Files (column 3) is still in view.
+  EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), 3).right(), s.WidgetRect(QStringLiteral("vst")).right());
+}
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -919,6 +936,37 @@ std::vector<TCase> Cases() {
          }},
         {"wide again", [](TScreenSession& s) { s.ResizeWindow({1400, 800}); },
          [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 600); }}}},
+
+      // The pane sizes a restart restores are the ones stored, and the next close stores
+      // them again as they were.
+      {"StoredPaneSizesComeBack",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("panTreemap_Height=224\npanExt_Width=488\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, ExpectStoredPaneSizes},
+        {"restarted", [](TScreenSession& s) {
+           ASSERT_TRUE(s.Quit());
+           EXPECT_EQ(StoredKey(s, QStringLiteral("panExt_Width")), QStringLiteral("488"));
+           EXPECT_EQ(StoredKey(s, QStringLiteral("panTreemap_Height")), QStringLiteral("224"));
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         ExpectStoredPaneSizes}}},
+
+      // A file removed while the file list's page is shown is gone from the file-type
+      // table and the map when the tree's page comes back.
+      {"RemovedWhileTheFileListIsShown", ScanData,
+       {scanned,
+        {"file view", [](TScreenSession& s) { ClickTab(s, 1); }},
+        {"removed outside", [](TScreenSession& s) {
+           const QString used = s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString();
+           ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/big.iso")));
+           // The space figure follows the removal once the window has taken it in.
+           s.WaitFor([&] {
+             return s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString() != used;
+           });
+         }},
+        {"tree view again", [](TScreenSession& s) { ClickTab(s, 0); }, ExpectBigFileGone}}},
 
       // A command that cannot run is greyed alike in the menu bar and the context menu,
       // and its key says why; F1 without a browser says where the manual is.
