@@ -130,12 +130,21 @@ void TResultViews::Clear() {
 
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
-  // The numbers of the rows a scan shows fit their columns ("1,438,862", not "…38,862").
+  FitFolderTreeNumbers();
+  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+}
+
+// The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
+void TResultViews::FitFolderTreeNumbers() {
   const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated};
   FitNumberColumns(*c_.vst, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     return FolderTreeCellText(*c_.vst, node, column, format);
   });
-  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+}
+
+void TResultViews::FitNumbersToUnit() {
+  FitFolderTreeNumbers();
+  FitFileListNumbers();
 }
 
 void TResultViews::onPageChanged() {

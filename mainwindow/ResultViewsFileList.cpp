@@ -107,6 +107,15 @@ void TResultViews::InstallFileListHandlers() {
   });
 }
 
+void TResultViews::FitFileListNumbers() {
+  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
+  const scan::TMFT_RECORD* root = window_.RootRecord();
+  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
+  });
+}
+
 bool TResultViews::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   if (IsNumpadPlusMinus(key, modifiers)) return true;
   if (!c_.panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
@@ -151,12 +160,7 @@ void TResultViews::GetLargestFiles() {
   }
   // Ending the batch sorts the list by the header's column and direction.
   c_.vstFiles->EndUpdate();
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
-  const scan::TMFT_RECORD* root = window_.RootRecord();
-  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
-    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
-  });
+  FitFileListNumbers();
   fileList_->MarkBuilt();
   UpdateFilesStatus();
   UpdateFilesSelectionStatus();

@@ -95,6 +95,9 @@ class TTreemapPane {
 
   // ---- The file-type table ----
   void BuildFileTypes();
+  // The number columns fit the table's numbers (after a build, or in another unit), the
+  // type name keeping a readable share of the pane.
+  void FitFileTypeNumbers();
   // The table holds the types of the results shown.
   bool FileTypesBuilt() const { return fileTypesBuilt_; }
   // The table's rows top to bottom, as it shows them, with every row's type name fetched.

@@ -158,6 +158,10 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   }
   c_.vstExt->EndUpdate();
   c_.vstExt->SortTree(c_.vstExt->SortColumn(), c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  FitFileTypeNumbers();
+}
+
+void TTreemapPane::FitFileTypeNumbers() {
   const TCellFormat format{host_.SizeFormat(), QLocale(), false};
   FitNumberColumns(*c_.vstExt, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TExtNodeData* row = ExtData(*c_.vstExt, node);

@@ -380,6 +380,33 @@ void ExpectMessageSays(TScreenSession& s, const QString& part) {
   EXPECT_TRUE(text.contains(part)) << text.toStdString();
 }
 
+// No number of the views is shown cut short, as another number ("…9,231,104").
+void ExpectNoNumberCut(TScreenSession& s) {
+  const QJsonObject elided = s.Ask(QStringLiteral("elided"));
+  ASSERT_TRUE(elided.contains(QStringLiteral("cells")));
+  for (const QJsonValue& cell : elided[QStringLiteral("cells")].toArray()) {
+    const QString text = cell[QStringLiteral("text")].toString();
+    EXPECT_FALSE(text.startsWith(u'\u2026') && text.size() > 1 && text[1].isDigit())
+        << "a number is cut short in " << cell[QStringLiteral("view")].toString().toStdString() << ": "
+        << text.toStdString();
+  }
+}
+
+// The file-type table's names keep a readable share of its pane beside the numbers.
+void ExpectTypeNamesReadable(TScreenSession& s) {
+  const QJsonArray v = s.Ask(QStringLiteral("widget vstExt"))[QStringLiteral("viewport")].toArray();
+  ASSERT_EQ(v.size(), 4);
+  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 5 - 1) << "the File Type column";
+}
+
+// A file of a terabyte and more that takes no room (sparse): its size in bytes is as
+// wide as a number gets.
+void AddHugeSparseFile(TScreenSession& s) {
+  QFile huge(s.Data() + QStringLiteral("/huge.img"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(1'141'239'231'104));
+}
+
 // A key of the window's section of the settings file as the program last wrote it.
 QString StoredKey(TScreenSession& s, const QString& key) {
   QFile file(s.SettingsFile());
@@ -508,14 +535,7 @@ std::vector<TCase> Cases() {
          return ScanData(s);
        },
        {{"scanned", {}, [](TScreenSession& s) {
-           const QJsonObject elided = s.Ask(QStringLiteral("elided"));
-           ASSERT_TRUE(elided.contains(QStringLiteral("cells")));
-           for (const QJsonValue& cell : elided[QStringLiteral("cells")].toArray()) {
-             const QString text = cell[QStringLiteral("text")].toString();
-             EXPECT_FALSE(text.startsWith(u'\u2026') && text.size() > 1 && text[1].isDigit())
-                 << "a number is cut short in " << cell[QStringLiteral("view")].toString().toStdString() << ": "
-                 << text.toStdString();
-           }
+           ExpectNoNumberCut(s);
            EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 6).width(), 200) << "the user's wider column";
          }}}},
 
@@ -967,6 +987,46 @@ std::vector<TCase> Cases() {
            });
          }},
         {"tree view again", [](TScreenSession& s) { ClickTab(s, 0); }, ExpectBigFileGone}}},
+
+      // Another unit fits the number columns again: bytes are shown whole, the type names
+      // keep their share, and back in the first unit the columns give the room back;
+      // the widths fitted for a unit are not stored as the user's.
+      {"NumbersFitEveryUnit",
+       [](TScreenSession& s) {
+         AddHugeSparseFile(s);
+         return ScanData(s);
+       },
+       {scanned,
+        {"bytes", [](TScreenSession& s) { ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes")); },
+         [remembered](TScreenSession& s) {
+           ExpectNoNumberCut(s);
+           ExpectTypeNamesReadable(s);
+           EXPECT_TRUE(s.Ask(QStringLiteral("row vst ") + s.Data())[QStringLiteral("found")].toBool());
+           const QJsonArray texts = s.Ask(QStringLiteral("texts vst"))[QStringLiteral("texts")].toArray();
+           EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QJsonValue& text) {
+             return text.toString() == QStringLiteral("1,141,239,231,104");
+           })) << "the huge file's size in bytes is not shown whole";
+           *remembered = HeaderCell(s, QStringLiteral("vst"), 2);
+         }},
+        {"dynamic again", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayDynamic"));
+         },
+         [remembered](TScreenSession& s) {
+           ExpectTypeNamesReadable(s);
+           EXPECT_LT(HeaderCell(s, QStringLiteral("vst"), 2).width(), remembered->width()) << "Size kept its room";
+         }},
+        {"bytes stored", [remembered](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));
+           ASSERT_TRUE(s.Quit());
+           EXPECT_LT(StoredKey(s, QStringLiteral("col2width")).toInt(), remembered->width());
+           EXPECT_GT(StoredKey(s, QStringLiteral("extcol0width")).toInt(), 10);
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         // A start in bytes after a big scan: the numbers widen, the type names stay readable.
+         [](TScreenSession& s) {
+           ExpectNoNumberCut(s);
+           ExpectTypeNamesReadable(s);
+         }}}},
 
       // A command that cannot run is greyed alike in the menu bar and the context menu,
       // and its key says why; F1 without a browser says where the manual is.
