@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
@@ -79,6 +80,11 @@ void TTreemapPane::ConnectFileTypeTable() {
   grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
+  // A wider or narrower pane gives the numbers more or less room beside the type names.
+  TEventHook::Install(*table.viewport(), QEvent::Resize, [this](QEvent*) {
+    if (fileTypesBuilt_) FitFileTypeNumbers();
+    return false;
+  });
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
