@@ -95,8 +95,8 @@ class TTreemapPane {
 
   // ---- The file-type table ----
   void BuildFileTypes();
-  // The number columns fit the table's numbers (after a build, or in another unit), the
-  // type name keeping a readable share of the pane.
+  // The number columns fit the table's numbers (after a build, in another unit, when the
+  // pane is resized or shown), the type name keeping a readable share of the pane.
   void FitFileTypeNumbers();
   // The table holds the types of the results shown.
   bool FileTypesBuilt() const { return fileTypesBuilt_; }

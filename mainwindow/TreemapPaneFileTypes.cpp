@@ -80,11 +80,14 @@ void TTreemapPane::ConnectFileTypeTable() {
   grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
-  // A wider or narrower pane gives the numbers more or less room beside the type names.
-  TEventHook::Install(*table.viewport(), QEvent::Resize, [this](QEvent*) {
-    if (fileTypesBuilt_) FitFileTypeNumbers();
-    return false;
-  });
+  // A wider or narrower pane gives the numbers more or less room beside the type names
+  // (a pane shown again has the width it had when the table was fitted hidden).
+  for (const QEvent::Type change : {QEvent::Resize, QEvent::Show}) {
+    TEventHook::Install(*table.viewport(), change, [this](QEvent*) {
+      if (fileTypesBuilt_) FitFileTypeNumbers();
+      return false;
+    });
+  }
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };

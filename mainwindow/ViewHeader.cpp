@@ -92,11 +92,12 @@ constexpr int kKeptShareDivisor = 5;
 
 // How many pixels the number columns may grow by in all: in a view whose auto-sized
 // column takes what the others leave, what keeps that column a readable share; else
-// any amount.
+// (or while the view is hidden and has no width of its own yet) any amount.
 int RoomForNumbers(const TTreeGridView& view, const std::vector<int>& userWidths) {
   const grid::TGTHeader& header = view.Header();
   const int autoSized = header.AutoSizeIndex();
-  if ((header.Options() & grid::hoAutoResize) == 0 || autoSized < 0 || autoSized >= view.ColumnCount())
+  if ((header.Options() & grid::hoAutoResize) == 0 || autoSized < 0 || autoSized >= view.ColumnCount() ||
+      !view.isVisible())
     return std::numeric_limits<int>::max();
   const int kept = std::max(TitleWidthFor(view, autoSized), view.viewport()->width() / kKeptShareDivisor);
   int others = 0;

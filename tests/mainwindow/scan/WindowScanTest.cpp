@@ -427,12 +427,14 @@ TEST_F(WindowScanTest, CancelOrEscapeShowsWhatWasReadMarkedIncomplete) {
         if (data->GroupFlag || !scan::IsCutShort(*data->MFTRecord)) continue;
         ++cutShort;
         EXPECT_TRUE(FolderTreeCellText(tree, node, tree_column::Name, format).endsWith(QStringLiteral(" (not read: scan cancelled)")));
-        EXPECT_TRUE(FolderTreeCellText(tree, node, tree_column::Size, format).startsWith(u'\u2265'));
+        for (const int column : {tree_column::Size, tree_column::Files, tree_column::Items})
+          EXPECT_TRUE(FolderTreeCellText(tree, node, column, format).startsWith(u'\u2265')) << column;
         EXPECT_FALSE(FolderTreeRowHint(tree, node).isEmpty());
       }
       EXPECT_GT(cutShort, 0);
       // A cancel is no failure: no folder is told as unreadable.
       EXPECT_TRUE(window_->LoadedTargets()[0].Scan->UnreadFolders().empty());
+      if (earlier) SaveShot(window_->grab().toImage(), "scan-cancelled.png");
     }
   }
 }
