@@ -979,12 +979,13 @@ std::vector<TCase> Cases() {
        {scanned,
         {"file view", [](TScreenSession& s) { ClickTab(s, 1); }},
         {"removed outside", [](TScreenSession& s) {
-           const QString used = s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString();
+           const auto listStatus = [&s] {
+             return QJsonDocument(s.Ask(QStringLiteral("widget sbFiles"))[QStringLiteral("panels")].toArray()).toJson();
+           };
+           const QByteArray before = listStatus();
            ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/big.iso")));
-           // The space figure follows the removal once the window has taken it in.
-           s.WaitFor([&] {
-             return s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString() != used;
-           });
+           // The list's count and total follow the removal once the window has taken it in.
+           ASSERT_TRUE(s.WaitFor([&] { return listStatus() != before; })) << "the removal was not taken in";
          }},
         {"tree view again", [](TScreenSession& s) { ClickTab(s, 0); }, ExpectBigFileGone}}},
 
