@@ -59,7 +59,7 @@ constexpr std::array<TFolderTreeColumn, 9> kFolderTreeColumns = {{
        const TMFT_RECORD& record = *cell.Data.MFTRecord;
        if (cell.Data.GroupFlag) return GroupingText(record, format);
        const QString name = IsScanRoot(cell.Data) ? FullPath(record) : Name(record);
-       if (scan::IsCutShort(record)) return name + u' ' + l10n::Translate(QStringLiteral("(not read: scan cancelled)"));
+       if (scan::IsCutShort(record) && scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(not read: scan cancelled)"));
        if (scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(could not be read)"));
        if (scan::IsMountPoint(record)) return name + u' ' + l10n::Translate(QStringLiteral("(mount point)"));
        return name;
