@@ -69,7 +69,8 @@ void SaveColumnLayout(const TMainWindowControls& controls, TWindowSettings& sett
   for (const GridPrefix& entry : kGrids) {
     const TTreeGridView* grid = controls.*entry.grid;
     for (int i = 0; i < grid->ColumnCount(); ++i) {
-      settings.WriteInteger(Key(entry.prefix, i, "width"), grid->ColumnWidth(i));
+      // The user's widths, not those fitted to the numbers of the moment.
+      settings.WriteInteger(Key(entry.prefix, i, "width"), grid->UserColumnWidth(i));
       settings.WriteInteger(Key(entry.prefix, i, "pos"), grid->ColumnPosition(i));
     }
   }

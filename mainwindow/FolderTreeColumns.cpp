@@ -5,6 +5,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/formatting/RecordText.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -29,12 +30,12 @@ QString GroupingText(const TMFT_RECORD& record, const TCellFormat& format) {
   return QStringLiteral("[%1 %2 %3]").arg(formatting::FormatCount(files, format.Locale), phrase, FullPath(record));
 }
 
-// Counts show for folders only.
+// Counts show for folders only, marked "≥" as the sizes are where not all was read.
 QString FolderCount(const TFolderCell& cell, std::uint64_t count, const TCellFormat& format) {
   const TMFT_RECORD& record = *cell.Data.MFTRecord;
-  return scan::IsFolder(record) && !ShowsNoFigures(record)
-             ? formatting::FormatCount(static_cast<double>(count), format.Locale)
-             : QString();
+  if (!scan::IsFolder(record) || ShowsNoFigures(record)) return QString();
+  const QString text = formatting::FormatCount(static_cast<double>(count), format.Locale);
+  return scan::TotalsAreLowerBound(record) ? formatting::LowerBoundMark() + u' ' + text : text;
 }
 
 std::uint64_t Files(const TMFT_RECORD& r) { return static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles)); }
@@ -58,6 +59,7 @@ constexpr std::array<TFolderTreeColumn, 9> kFolderTreeColumns = {{
        const TMFT_RECORD& record = *cell.Data.MFTRecord;
        if (cell.Data.GroupFlag) return GroupingText(record, format);
        const QString name = IsScanRoot(cell.Data) ? FullPath(record) : Name(record);
+       if (scan::IsCutShort(record) && scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(not read: scan cancelled)"));
        if (scan::IsNotRead(record)) return name + u' ' + l10n::Translate(QStringLiteral("(could not be read)"));
        if (scan::IsMountPoint(record)) return name + u' ' + l10n::Translate(QStringLiteral("(mount point)"));
        return name;

@@ -231,6 +231,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void ApplyTreeFontHeight();
   void onKeypadKey(int key, Qt::KeyboardModifiers modifiers, bool keypad);
   bool AboutLinkEvent(QLabel* link, QEvent* event);
+  bool PointerOverTreemap() const;
   void processCommandLineAfterStart();
   void ReportSettingsError(const QString& message);
   // Says once where the settings live when the program's folder could not take them.

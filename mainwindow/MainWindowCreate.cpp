@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,10 +261,19 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
     ClearPassingStatus();
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && PointerOverTreemap()) {
+      toolkit::ShowApplicationHelp(toolkit::HelpContextOf(*pbTreemap));
+      return true;
+    }
     if (TellUnavailableCommand(*key, widget)) return true;
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }
   return false;  // the focused control still receives the key
+}
+
+// The map takes no keyboard: its help goes by the pointer.
+bool TfrmVeltrumMain::PointerOverTreemap() const {
+  return pbTreemap->isVisible() && pbTreemap->rect().contains(pbTreemap->mapFromGlobal(QCursor::pos()));
 }
 
 void TfrmVeltrumMain::keyPressEvent(QKeyEvent* event) {

@@ -75,6 +75,11 @@ void TfrmVeltrumMain::SaveSettings() {
 }
 
 void TfrmVeltrumMain::restoreWindowState() {
+  // The panes' stored sizes, as the form storage set them: read before anything below
+  // resizes the window or a splitter, which lays the panes out anew and would have them
+  // report (and later store) the sizes of that moment instead.
+  const int treemapHeight = static_cast<toolkit::TVlPanel*>(panTreemap)->Height();
+  const int sidePaneWidth = static_cast<toolkit::TVlPanel*>(panExt)->Width();
   CurrentPPI = 96;
   RestoreColumnLayout(*this, *settings_, datesLocale_, CurrentPPI);
   RestoreViewOptions(*this, *settings_, maxFilesLimits_, *viewOptions_);
@@ -94,8 +99,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   // the size it takes. From now on the map shares in the height the window gains or
   // loses (until now the tree took all of it, so the designed height held).
   if (layout() != nullptr) layout()->activate();
-  SetSecondPane(spTreemap, static_cast<toolkit::TVlPanel*>(panTreemap)->Height());
-  const int sidePaneWidth = static_cast<toolkit::TVlPanel*>(panExt)->Width();
+  SetSecondPane(spTreemap, treemapHeight);
   SetSecondPane(spExt, sidePaneWidth);
   fit_->FitSidePaneTo(sidePaneWidth);
   spTreemap->setStretchFactor(1, 1);

@@ -9,6 +9,7 @@
 #include "components/VlGradient.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/WindowFit.h"
 #include "mainwindow/TreeGridViewCalls.h"
 #include "mainwindow/Theme.h"
@@ -34,6 +35,10 @@ void TfrmVeltrumMain::SetupVeltrumTheme(int forcetheme) {
 }
 
 void TfrmVeltrumMain::onDisplayUnitChanged() {
+  // Numbers in another unit have other widths: their columns fit them again, as after a
+  // scan, from the user's widths.
+  Views().FitNumbersToUnit();
+  Treemap().FitFileTypeNumbers();
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
   UpdateDriveInfo();
   Views().UpdateStatusTexts();

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "components/PngIconList.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
@@ -87,6 +88,11 @@ void TResultViews::ConnectCommands() {
   QObject::connect(c_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
   QObject::connect(c_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
   QObject::connect(c_.sbResetTreeExpansion, &QToolButton::clicked, &receiver_, [this] { resetTreeExpansion(); });
+  // A double click on the map's label strip (its text passes the clicks on) does the same.
+  TEventHook::Install(*c_.panTreemapLabel, QEvent::MouseButtonDblClick, [this](QEvent*) {
+    if (c_.actResetTreeExpansion->isEnabled()) resetTreeExpansion();
+    return true;
+  });
   c_.timFilter->setSingleShot(false);
   QObject::connect(c_.timFilter, &QTimer::timeout, &receiver_, [this] { applySearchFilter(); });
   QObject::connect(c_.edFileSearch, &QLineEdit::textChanged, &receiver_, [this] { onSearchTextChanged(); });
@@ -124,12 +130,21 @@ void TResultViews::Clear() {
 
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
-  // The numbers of the rows a scan shows fit their columns ("1,438,862", not "…38,862").
+  FitFolderTreeNumbers();
+  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+}
+
+// The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
+void TResultViews::FitFolderTreeNumbers() {
   const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated};
   FitNumberColumns(*c_.vst, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     return FolderTreeCellText(*c_.vst, node, column, format);
   });
-  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+}
+
+void TResultViews::FitNumbersToUnit() {
+  FitFolderTreeNumbers();
+  FitFileListNumbers();
 }
 
 void TResultViews::onPageChanged() {

@@ -88,6 +88,9 @@ class TResultViews {
   // A scan's results are in the tree: its numbers fit their columns, the list is built
   // when its page shows.
   void ResultsLoaded();
+  // The folder tree's and the file list's number columns fit their numbers again (in
+  // another unit).
+  void FitNumbersToUnit();
 
   // The status bars' texts, worked out afresh (after a unit, language or removal change).
   void UpdateStatusTexts();
@@ -119,6 +122,8 @@ class TResultViews {
 
   // Builds the file list from the search controls (the N largest or all matches).
   void GetLargestFiles();
+  void FitFolderTreeNumbers();
+  void FitFileListNumbers();
   // The files the list shows, and those selected, with their sizes.
   void UpdateFilesStatus();
   void UpdateFilesSelectionStatus();

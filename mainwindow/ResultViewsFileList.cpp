@@ -15,6 +15,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/BusyScope.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileListState.h"
@@ -33,19 +34,6 @@
 
 namespace veltrum::mainwindow {
 namespace {
-
-// Key presses of one widget handed to a function first; true swallows the key.
-class TKeyPressFilter : public QObject {
- public:
-  TKeyPressFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler)
-      : QObject(parent), handler_(std::move(handler)) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent*>(event));
-  }
-
- private:
-  std::function<bool(QKeyEvent*)> handler_;
-};
 
 bool IsNumpadPlusMinus(int key, Qt::KeyboardModifiers modifiers) {
   return (modifiers & Qt::ControlModifier) && (modifiers & Qt::KeypadModifier) &&
@@ -109,12 +97,23 @@ void TResultViews::InstallFileListHandlers() {
     menu = nullptr;
     showRowContextMenu(*c_.vstFiles, node, point);
   };
-  c_.vstFiles->installEventFilter(new TKeyPressFilter(c_.vstFiles, [this](QKeyEvent* key) {
+  TEventHook::Install(*c_.vstFiles, QEvent::KeyPress, [this](QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
     return onFileListKey(key->key(), key->modifiers(), key->text());
-  }));
-  c_.vst->installEventFilter(new TKeyPressFilter(c_.vst, [](QKeyEvent* key) {
+  });
+  TEventHook::Install(*c_.vst, QEvent::KeyPress, [](QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
     return IsNumpadPlusMinus(key->key(), key->modifiers());
-  }));
+  });
+}
+
+void TResultViews::FitFileListNumbers() {
+  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
+  const scan::TMFT_RECORD* root = window_.RootRecord();
+  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
+  });
 }
 
 bool TResultViews::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -161,12 +160,7 @@ void TResultViews::GetLargestFiles() {
   }
   // Ending the batch sorts the list by the header's column and direction.
   c_.vstFiles->EndUpdate();
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
-  const scan::TMFT_RECORD* root = window_.RootRecord();
-  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
-    return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
-  });
+  FitFileListNumbers();
   fileList_->MarkBuilt();
   UpdateFilesStatus();
   UpdateFilesSelectionStatus();

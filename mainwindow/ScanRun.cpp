@@ -207,14 +207,14 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
     scanning_ = nullptr;
     TakeEngines(*started, fresh);
     bool anyFailed = false;
-    // What a cancelled scan read is no result: the results shown stay until a scan ends.
-    const bool cancelled = AnyCancelled(fresh);
-    if (cancelled) window_.StatusLine().Show([] { return T("Scan cancelled"); });
-    else ReportFailedTargets(fresh, anyFailed);
-    if (!cancelled && !anyFailed) {
+    ReportFailedTargets(fresh, anyFailed);
+    if (!anyFailed) {
+      // A cancelled scan shows what it read: the folders it left unread, and those
+      // above them, carry the marks of figures that fall short, and the status says so.
+      const bool cancelled = AnyCancelled(fresh);
       AdoptResults(fresh);
       adopted = true;
-      LoadResults(started->ElapsedMs());
+      LoadResults(started->ElapsedMs(), cancelled);
       loaded = true;
     }
   } catch (const std::exception& error) {

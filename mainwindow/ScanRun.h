@@ -1,7 +1,7 @@
 // The road of one scan in the window: the target-list entry resolved into the targets
 // scanned, the scanning state, the wait with its progress, the failures told, and the
 // fresh results adopted and loaded in place of those shown (or those shown kept when a
-// target failed). The window owns one and hands it what it needs of the window in a
+// target failed; a cancelled scan shows what it read). The window owns one and hands it what it needs of the window in a
 // TScanRunWindow; the run never reaches further into the window. UI thread only.
 //   ScanRun.cpp          starting, waiting for and finishing a scan
 //   ScanRunTargets.cpp   the targets an entry stands for (the pickers, the dialog)
@@ -152,7 +152,8 @@ class TScanRun {
   // After a failure: the entry of the results shown is selected again, and they are
   // watched again.
   void KeepShownResults();
-  void LoadResults(std::int64_t elapsedMs);
+  // cancelled: the user stopped the scan, and the results are what it read.
+  void LoadResults(std::int64_t elapsedMs, bool cancelled);
   void StartKeyboardAtTheResults();
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();

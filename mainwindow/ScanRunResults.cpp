@@ -88,7 +88,7 @@ void TScanRun::KeepShownResults() {
 }
 
 // The tree, its sort, the status and the monitors.
-void TScanRun::LoadResults(std::int64_t elapsedMs) {
+void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
   c_.scanProgress->setValue(100);
   window_.StatusLine().ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
@@ -100,9 +100,10 @@ void TScanRun::LoadResults(std::int64_t elapsedMs) {
   window_.RootRecord = !loaded.empty() && loaded.front().Scan ? loaded.front().Scan->Root() : nullptr;
   window_.UpdateDriveInfo();
   window_.StatusLine().Show(
-      [elapsedMs] {
-        return QStringLiteral("%1 %2 %3")
-            .arg(T("Scan complete"), QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+      [elapsedMs, cancelled] {
+        const QString done = QStringLiteral("%1 %2 %3").arg(T("Scan complete"),
+                                                             QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
+        return cancelled ? QStringLiteral("%1 (%2)").arg(done, T("cancelled")) : done;
       },
       scanWarnings_);
   window_.ScanInProgress = false;

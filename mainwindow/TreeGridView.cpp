@@ -15,7 +15,28 @@ int TTreeGridView::ColumnCount() const { return Header().Columns().Count(); }
 QString TTreeGridView::ColumnText(int column) const { return Header().Columns()[column].Text(); }
 void TTreeGridView::SetColumnText(int column, const QString& text) { Header().Columns()[column].SetText(text); }
 int TTreeGridView::ColumnWidth(int column) const { return Header().Columns()[column].Width(); }
-void TTreeGridView::SetColumnWidth(int column, int width) { Header().Columns()[column].SetWidth(width); }
+void TTreeGridView::SetColumnWidth(int column, int width) {
+  fitted_.erase(column);
+  Header().Columns()[column].SetWidth(width);
+}
+
+void TTreeGridView::SetFittedColumnWidth(int column, int width) {
+  const int user = UserColumnWidth(column);
+  Header().Columns()[column].SetWidth(width);
+  // The header may give the column another width than asked (its minimum, say).
+  const int shown = ColumnWidth(column);
+  if (shown == user) {
+    fitted_.erase(column);
+  } else {
+    fitted_[column] = {user, shown};
+  }
+}
+
+int TTreeGridView::UserColumnWidth(int column) const {
+  const auto fit = fitted_.find(column);
+  const int shown = ColumnWidth(column);
+  return fit != fitted_.end() && fit->second.Fitted == shown ? fit->second.User : shown;
+}
 int TTreeGridView::ColumnPosition(int column) const {
   return static_cast<int>(Header().Columns()[column].Position());
 }

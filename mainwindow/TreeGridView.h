@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "mainwindow/ViewColumns.h"
@@ -28,6 +29,12 @@ class TTreeGridView : public grid::TGridDrawTree {
   void SetColumnText(int column, const QString& text);
   int ColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
+  // A width fitted to what the rows show for the moment: the user's own width stays the
+  // one the settings keep, and the one a later fit starts from.
+  void SetFittedColumnWidth(int column, int width);
+  // The width the user gave the column (or the stored one): its fitted width until the
+  // user changes it, then whatever they made it.
+  int UserColumnWidth(int column) const;
   int ColumnPosition(int column) const;
   void SetColumnPosition(int column, int position);
 
@@ -54,7 +61,12 @@ class TTreeGridView : public grid::TGridDrawTree {
   grid::TGTHintKind DefaultHintKind() const override;
 
  private:
+  struct TFittedWidth {
+    int User;    // the width before the fit
+    int Fitted;  // the width the fit gave; another width now is the user's
+  };
   std::function<QString(grid::PGridNode node)> rowHint_;
+  std::map<int, TFittedWidth> fitted_;  // by column
   std::vector<TViewColumn> designed_;
 };
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -82,6 +83,14 @@ void TTreemapPane::ConnectTreemapCommands() {
   QObject::connect(c_.timTreemapResize, &QTimer::timeout, window, [this] {
     DrawTreemap(false, false);
     c_.pbTreemap->update();
+  });
+
+  QObject::connect(c_.pageTabs, &QTabWidget::currentChanged, window, [this] {
+    if (c_.pageTabs->currentWidget() != c_.tsTree || !changedWhileHidden_) return;
+    changedWhileHidden_ = false;
+    FreeTreemapCache();
+    view_->Active = false;
+    DrawTreemap(true, true);
   });
 
   TTreemapPaintBox& box = PaintBox(c_.pbTreemap);
@@ -209,6 +218,8 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
   state.LastTreemapHeight = view_->LastHeight;
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
+  if (!forFile && RebuildFileTypes)
+    changedWhileHidden_ = state.HaveEngines && !state.TreemapPanelVisible && !state.FileTypePanelVisible;
   if (action == treemap::TTreemapDrawAction::Nothing) return;
   if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
     BuildFileTypes();

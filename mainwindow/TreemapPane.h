@@ -97,6 +97,9 @@ class TTreemapPane {
 
   // ---- The file-type table ----
   void BuildFileTypes();
+  // The number columns fit the table's numbers (after a build, in another unit, when the
+  // pane is resized or shown), the type name keeping a readable share of the pane.
+  void FitFileTypeNumbers();
   // The table holds the types of the results shown.
   bool FileTypesBuilt() const { return fileTypesBuilt_; }
   // The table's rows top to bottom, as it shows them, with every row's type name fetched.
@@ -145,6 +148,9 @@ class TTreemapPane {
   std::unique_ptr<treemap::TLabelMetrics> labels_;
   bool allocated_ = false;
   bool fileTypesBuilt_ = false;  // ExtSizesTop12 holds its twelve entries
+  // A change to the results came while neither the map nor the table was shown (the
+  // file list's page): both are drawn afresh when the tree's page comes back.
+  bool changedWhileHidden_ = false;
   TFileAssociationDetails fass_;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
@@ -80,6 +81,14 @@ void TTreemapPane::ConnectFileTypeTable() {
   grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
+  // A wider or narrower pane gives the numbers more or less room beside the type names
+  // (a pane shown again has the width it had when the table was fitted hidden).
+  for (const QEvent::Type change : {QEvent::Resize, QEvent::Show}) {
+    TEventHook::Install(*table.viewport(), change, [this](QEvent*) {
+      if (fileTypesBuilt_) FitFileTypeNumbers();
+      return false;
+    });
+  }
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
@@ -164,6 +173,10 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   }
   c_.vstExt->EndUpdate();
   c_.vstExt->SortTree(c_.vstExt->SortColumn(), c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  FitFileTypeNumbers();
+}
+
+void TTreemapPane::FitFileTypeNumbers() {
   const TCellFormat format{host_.SizeFormat(), QLocale(), false};
   FitNumberColumns(*c_.vstExt, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TExtNodeData* row = ExtData(*c_.vstExt, node);

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "mainwindow/TreeGridView.h"
 #include "treegrid/GridColumns.h"
@@ -82,25 +84,62 @@ void FitColumnTitles(TTreeGridView& view, const QFont& font) {
   }
 }
 
+namespace {
+
+// The share of the view's width a column that takes what the others leave (the type
+// name) keeps when the numbers widen: enough to read a name.
+constexpr int kKeptShareDivisor = 5;
+
+// How many pixels the number columns may grow by in all: in a view whose auto-sized
+// column takes what the others leave, what keeps that column a readable share; else
+// (or while the view is hidden and has no width of its own yet) any amount.
+int RoomForNumbers(const TTreeGridView& view, const std::vector<int>& userWidths) {
+  const grid::TGTHeader& header = view.Header();
+  const int autoSized = header.AutoSizeIndex();
+  if ((header.Options() & grid::hoAutoResize) == 0 || autoSized < 0 || autoSized >= view.ColumnCount() ||
+      !view.isVisible())
+    return std::numeric_limits<int>::max();
+  const int kept = std::max(TitleWidthFor(view, autoSized), view.viewport()->width() / kKeptShareDivisor);
+  int others = 0;
+  for (int column = 0; column < view.ColumnCount(); ++column) {
+    const bool shown = (header.Columns()[column].Options() & grid::coVisible) != 0;
+    if (column != autoSized && shown) others += userWidths[static_cast<std::size_t>(column)];
+  }
+  return std::max(0, view.viewport()->width() - kept - others);
+}
+
+}  // namespace
+
 void FitNumberColumns(TTreeGridView& view, const QFont& font,
                       const std::function<QString(grid::PGridNode node, int column)>& cellText) {
   std::vector<grid::PGridNode> rows;
   for (grid::PGridNode node = view.GetFirstNoInit(); node && rows.size() < kMeasuredRows;
        node = view.GetNextNoInit(node))
     rows.push_back(node);
+  // Each fit starts from the user's widths: numbers that got shorter (another unit) give
+  // the room back.
+  std::vector<int> userWidths(static_cast<std::size_t>(view.ColumnCount()));
+  for (int column = 0; column < view.ColumnCount(); ++column)
+    userWidths[static_cast<std::size_t>(column)] = view.UserColumnWidth(column);
+  std::vector<std::pair<int, int>> growth;  // column, pixels it needs beyond the user's width
+  int wanted = 0;
   for (const TViewColumn& column : view.DesignedColumns()) {
     if (column.Alignment != grid::taRightJustify || column.Sizing == TColumnSizing::Fixed) continue;
-    QString widest;
-    int widestWidth = -1;
+    int widest = 0;
     for (const grid::PGridNode row : rows) {
       const QString text = cellText(row, column.Id);
-      const int width = QFontMetrics(font).horizontalAdvance(text);
-      if (width > widestWidth) {
-        widest = text;
-        widestWidth = width;
-      }
+      if (!text.isEmpty()) widest = std::max(widest, ColumnWidthFor(view, font, text));
     }
-    FitColumnToText(view, column.Id, font, widest);
+    const int more = std::max(0, widest - userWidths[static_cast<std::size_t>(column.Id)]);
+    growth.emplace_back(column.Id, more);
+    wanted += more;
+  }
+  // Past the room each column gets its share of it; a number still too wide for its
+  // column shows as such (DrawCellText), never cut to other digits.
+  const int room = RoomForNumbers(view, userWidths);
+  for (const auto& [column, more] : growth) {
+    const int given = wanted <= room ? more : static_cast<int>(static_cast<long long>(more) * room / wanted);
+    view.SetFittedColumnWidth(column, userWidths[static_cast<std::size_t>(column)] + given);
   }
 }
 

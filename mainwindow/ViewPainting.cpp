@@ -126,7 +126,12 @@ void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bo
 }
 
 QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned) {
-  return metrics.elidedText(value, rightAligned ? Qt::ElideLeft : Qt::ElideRight, std::max(0, width));
+  if (!rightAligned) return metrics.elidedText(value, Qt::ElideRight, std::max(0, width));
+  if (metrics.horizontalAdvance(value) <= width) return value;
+  // A number cut short would read as another number: what does not fit shows as marks
+  // that cannot be taken for one, as a spreadsheet shows it.
+  const int mark = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+  return QString(std::clamp(width / mark, 0, 3), u'#');
 }
 
 }  // namespace veltrum::mainwindow

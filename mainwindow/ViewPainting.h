@@ -60,11 +60,12 @@ void SetNameColor(QPainter& painter, const scan::TMFT_RECORD& record, const TRow
 void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float percent, toolkit::TColor bar, bool dark);
 
 // Single line, vertically centred, no prefix processing; deleted records struck out in
-// red. What does not fit is left out with an ellipsis (ElidedCellText).
+// red. Text that does not fit is left out with an ellipsis; a right-aligned number that
+// does not fit shows as "###" (ElidedCellText).
 void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned, bool deleted);
 
-// A cell's text within width: a right-aligned number loses its leading digits behind an
-// ellipsis ("…442,719", never a bare ",442,719"), other text its end.
+// A cell's text within width: text loses its end behind an ellipsis; a right-aligned
+// number is whole or "###" (up to three marks, as many as fit), never other digits.
 QString ElidedCellText(const QFontMetrics& metrics, const QString& value, int width, bool rightAligned);
 
 }  // namespace veltrum::mainwindow

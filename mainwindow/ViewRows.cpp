@@ -53,7 +53,16 @@ float PercentOfDrive(const scan::TMFT_RECORD& record, const scan::TMFT_RECORD* r
 }
 
 QString FolderTreeRowHint(const TTreeNodeData& data) {
-  if (data.MFTRecord == nullptr || data.GroupFlag || !scan::IsMountPoint(*data.MFTRecord)) return {};
+  if (data.MFTRecord == nullptr || data.GroupFlag) return {};
+  if (scan::IsCutShort(*data.MFTRecord) && scan::IsNotRead(*data.MFTRecord)) {
+    return l10n::Translate(QStringLiteral("The scan was cancelled before this folder was read: its figures and those "
+                                          "of the folders above it are lower bounds. Scan again to see what it holds."));
+  }
+  if (scan::IsCutShort(*data.MFTRecord)) {
+    return l10n::Translate(QStringLiteral("The scan was cancelled before all was read: these figures are lower "
+                                          "bounds. Scan again to see them whole."));
+  }
+  if (!scan::IsMountPoint(*data.MFTRecord)) return {};
   return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
 }
 

@@ -40,7 +40,8 @@ struct TCellFormat {
 };
 
 // The hint of a folder-tree row: what its marks mean where the cells cannot say it
-// (a mount point was not entered); empty for every other row.
+// (a mount point was not entered, a cancel left the folder unread); empty for every
+// other row.
 QString FolderTreeRowHint(const TTreeNodeData& data);
 // The size of a row, with "≥" where what it holds was not all read; blank where it
 // shows no figures.

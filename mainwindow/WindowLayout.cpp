@@ -342,8 +342,9 @@ QWidget* BuildTreePage(TMainWindowControls& c, QWidget& window) {
   strip->addStretch(1);
   c.pbTreemap = new TTreemapPaintBox(c.panTreemap);
   c.pbTreemap->setObjectName(QStringLiteral("pbTreemap"));
-  // A click on the map gives it the keyboard, so that F1 there is the map's.
-  c.pbTreemap->setFocusPolicy(Qt::ClickFocus);
+  // A click on the map leaves the keyboard where it was: the arrow keys go on moving in
+  // the tree the click selected in. F1 with the pointer over the map is the map's.
+  c.pbTreemap->setFocusPolicy(Qt::NoFocus);
   c.pbTreemap->setAutoFillBackground(true);
   c.pbTreemap->setBackgroundRole(QPalette::Dark);
   treemap->addWidget(c.panTreemapLabel);

@@ -132,7 +132,13 @@ class FolderScan {
         sink_.ReportProgress();
         continue;
       }
-      if (step.folder != rootPosition_ && engine_.FCancelled.load(std::memory_order_relaxed)) break;
+      if (step.folder != rootPosition_ && engine_.FCancelled.load(std::memory_order_relaxed)) {
+        // The folders not listed yet are marked once the walker has settled them.
+        cutShort_.push_back(step.folder);
+        for (const Step& left : stack)
+          if (!left.walked) cutShort_.push_back(left.folder);
+        break;
+      }
       FolderListing& listing = walker.Await(step.job);
       NoteProblems(listing, step.folder);
       OpenFrame(step.folder, listing.entries.size());
@@ -183,8 +189,14 @@ class FolderScan {
   void IndexAppended() { sink_.NumberAppended(); }
 
   // Folders whose content is (partly) unknown, once the records are linked: marked,
-  // named for the warning, and the folders above them told.
-  void MarkUnread() { sink_.ApplyUnreadMarks(); }
+  // named for the warning, and the folders above them told. Those a cancel left unread
+  // are marked too, for the totals to tell the folders above them; they are no failure
+  // and no warning names them.
+  void MarkUnread() {
+    sink_.ApplyUnreadMarks();
+    for (const std::uint32_t position : cutShort_) MarkCutShort(*engine_.FFileList[position]);
+    cutShort_.clear();
+  }
 
   // The folders that could not be read completely, once their paths can be built.
   void LogProblems() {
@@ -311,6 +323,7 @@ class FolderScan {
   RecordSink sink_;
   std::uint32_t rootPosition_ = 0;
   std::vector<Problem> problems_;
+  std::vector<std::uint32_t> cutShort_;  // FFileList positions of folders a cancel left unread
   std::unordered_set<std::uint64_t> linkedInodes_;
   std::vector<Frame> frames_;
   bool totalsAddedUp_ = false;

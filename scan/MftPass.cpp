@@ -280,6 +280,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   ReportTablePass(100);
   CleanUpAfterPass(true, true);
   // The decoder thread has ended: what it noted is complete and visible here.
+  if (!WasError && FCancelled.load(std::memory_order_acquire)) MarkFoldersCutShort();
   if (whole) {
     ReconcileTable(recordsRead);
   } else if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError) {

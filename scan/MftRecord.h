@@ -149,22 +149,31 @@ constexpr T FieldValue(T field) {
 
 inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & kRecordIsFolder) != 0; }
 
-// FileFlags bits that a folder scan sets (the table decoder leaves FileFlags 0, and no
-// file format stores it). Not read: the folder could not be opened or listed to the
+// FileFlags bits that a scan sets (the table decoder sets none but cut short, and no
+// file format stores them). Not read: the folder could not be opened or listed to the
 // end, or the entry was listed but its status hidden (a folder that may be read but not
 // searched), so what it holds, or its size, is unknown. Holds unread: a folder or entry
 // below it was not read, so its totals are lower bounds. Mount point: another file
 // system (or a folder bound there) is mounted on the folder; the scan stays on its own
-// and did not enter it, by design, so nothing above it falls short.
+// and did not enter it, by design, so nothing above it falls short. Cut short: the user
+// stopped the scan before all the folder holds was read; with not read, a folder walk
+// never listed the folder; alone, a pass over a table or a listing stopped before its
+// end, which may have held more of any folder. A cancel is no failure: no warning
+// counts these.
 inline constexpr std::uint32_t kRecordNotRead = 0x0001;
 inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
 inline constexpr std::uint32_t kRecordMountPoint = 0x0004;
+inline constexpr std::uint32_t kRecordCutShort = 0x0008;
 
 inline bool IsNotRead(const TMFT_RECORD& record) { return (record.FileFlags & kRecordNotRead) != 0; }
+inline bool IsCutShort(const TMFT_RECORD& record) { return (record.FileFlags & kRecordCutShort) != 0; }
+// A folder the cancel left unread: its totals, and those above it once the totals are
+// added up, are lower bounds.
+inline void MarkCutShort(TMFT_RECORD& record) { record.FileFlags |= kRecordNotRead | kRecordCutShort; }
 inline bool IsMountPoint(const TMFT_RECORD& record) { return (record.FileFlags & kRecordMountPoint) != 0; }
 // The record's totals (or its own size) may be short of the truth.
 inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
-  return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread)) != 0;
+  return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread | kRecordCutShort)) != 0;
 }
 
 // A date field of 0 is no date: a folder that a CSV re-import made from the paths below

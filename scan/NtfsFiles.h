@@ -519,6 +519,9 @@ class TNTFS_FILES {
   // (CancelProcess: NtfsFilesEngine.cpp; SetErrorMessage: RecordStore.cpp)
 
   void CancelProcess();
+  // After a pass the cancel stopped before the end of its table or listing: every folder
+  // may hold more than was read, and is marked so (kRecordCutShort).
+  void MarkFoldersCutShort();
   // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
   void SetErrorMessage(std::string_view message);
   // Records a warning about a partial result and logs it.

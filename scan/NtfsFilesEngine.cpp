@@ -368,4 +368,10 @@ void TNTFS_FILES::CloseSource() {
 
 void TNTFS_FILES::CancelProcess() { FCancelled.store(true, std::memory_order_release); }
 
+void TNTFS_FILES::MarkFoldersCutShort() {
+  for (const PMFT_RECORD record : FFileList) {
+    if (record != nullptr && IsFolder(*record)) record->FileFlags |= kRecordCutShort;
+  }
+}
+
 }  // namespace veltrum::scan

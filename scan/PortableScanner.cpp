@@ -106,7 +106,12 @@ class DeviceScan {
         sink_.ReportProgress();
         continue;
       }
-      if (engine_.FCancelled.load(std::memory_order_relaxed)) break;
+      if (engine_.FCancelled.load(std::memory_order_relaxed)) {
+        MarkCutShort(*step.record);
+        for (const Step& left : stack)
+          if (left.record) MarkCutShort(*left.record);
+        return;
+      }
       if (!device_.IsOpen()) device_.Open();
       subFolders.clear();
       if (!ReadFolder(step, step.record == root, subFolders)) sink_.MarkUnread(step.position);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -414,8 +415,8 @@ TEST_F(WindowDesktop, ACommandShowsTheSameStateInEveryMenu) {
 
 // F1 on a view opens the manual installed with the program at the view's section,
 // through the desktop's launcher; a build with a help address opens that page at the
-// same section instead. The search box is the file list's, and a click on the treemap
-// gives it the keyboard and its own section.
+// same section instead. The search box is the file list's; the treemap takes no keyboard,
+// and F1 with the pointer over it opens the map's section.
 TEST_F(WindowDesktop, F1OnAViewOpensTheManualAtItsSection) {
   const std::string manual = VELTRUM_MANUAL_FILE;
   InstallProgramHelp(manual, "");
@@ -430,8 +431,11 @@ TEST_F(WindowDesktop, F1OnAViewOpensTheManualAtItsSection) {
   window->pageTabs->setCurrentWidget(window->tsTree);
   window->vstExt->setFocus();
   QTest::mouseClick(window->pbTreemap, Qt::LeftButton);
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  // The map leaves the keyboard where it was; F1 with the pointer over it is the map's.
+  ASSERT_EQ(QApplication::focusWidget(), window->vstExt);
+  QCursor::setPos(window->pbTreemap->mapToGlobal(window->pbTreemap->rect().center()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  QCursor::setPos(window->mapToGlobal(QPoint(-100, -100)));
   InstallProgramHelp(manual, "https://help.veltrum.test/manual");
   QTest::keyClick(window->vst, Qt::Key_F1);
   toolkit::SetApplicationHelpHandler(nullptr);

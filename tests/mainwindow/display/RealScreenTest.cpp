@@ -382,6 +382,50 @@ void ExpectMessageSays(TScreenSession& s, const QString& part) {
   EXPECT_TRUE(text.contains(part)) << text.toStdString();
 }
 
+// No number of the views is shown cut short, as another number ("…9,231,104").
+void ExpectNoNumberCut(TScreenSession& s) {
+  const QJsonObject elided = s.Ask(QStringLiteral("elided"));
+  ASSERT_TRUE(elided.contains(QStringLiteral("cells")));
+  for (const QJsonValue& cell : elided[QStringLiteral("cells")].toArray()) {
+    const QString text = cell[QStringLiteral("text")].toString();
+    EXPECT_FALSE(text.startsWith(u'\u2026') && text.size() > 1 && text[1].isDigit())
+        << "a number is cut short in " << cell[QStringLiteral("view")].toString().toStdString() << ": "
+        << text.toStdString();
+  }
+}
+
+// The file-type table's names keep a readable share of its pane beside the numbers.
+void ExpectTypeNamesReadable(TScreenSession& s) {
+  const QJsonArray v = s.Ask(QStringLiteral("widget vstExt"))[QStringLiteral("viewport")].toArray();
+  ASSERT_EQ(v.size(), 4);
+  EXPECT_GE(HeaderCell(s, QStringLiteral("vstExt"), 0).width(), v[2].toInt() / 5 - 1) << "the File Type column";
+}
+
+// A file of a terabyte and more that takes no room (sparse): its size in bytes is as
+// wide as a number gets.
+void AddHugeSparseFile(TScreenSession& s) {
+  QFile huge(s.Data() + QStringLiteral("/huge.img"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(1'141'239'231'104));
+}
+
+// A key of the window's section of the settings file as the program last wrote it.
+QString StoredKey(TScreenSession& s, const QString& key) {
+  QFile file(s.SettingsFile());
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  const QRegularExpression line(QStringLiteral("^") + QRegularExpression::escape(key) + QStringLiteral("=(.*)$"),
+                                QRegularExpression::MultilineOption);
+  return line.match(QString::fromUtf8(file.readAll())).captured(1).trimmed();
+}
+
+// The panes as stored: the file-type pane 488 pixels wide, the map 224 high.
+void ExpectStoredPaneSizes(TScreenSession& s) {
+  EXPECT_NEAR(s.WidgetRect(QStringLiteral("panExt")).width(), 488, 2);
+  EXPECT_NEAR(s.WidgetRect(QStringLiteral("panTreemap")).height(), 224, 2);
+  // The tree keeps its columns beside the pane: Files (column 3) is still in view.
+  EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), 3).right(), s.WidgetRect(QStringLiteral("vst")).right());
+}
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -516,14 +560,7 @@ std::vector<TCase> Cases() {
          return ScanData(s);
        },
        {{"scanned", {}, [](TScreenSession& s) {
-           const QJsonObject elided = s.Ask(QStringLiteral("elided"));
-           ASSERT_TRUE(elided.contains(QStringLiteral("cells")));
-           for (const QJsonValue& cell : elided[QStringLiteral("cells")].toArray()) {
-             const QString text = cell[QStringLiteral("text")].toString();
-             EXPECT_FALSE(text.startsWith(u'\u2026') && text.size() > 1 && text[1].isDigit())
-                 << "a number is cut short in " << cell[QStringLiteral("view")].toString().toStdString() << ": "
-                 << text.toStdString();
-           }
+           ExpectNoNumberCut(s);
            EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 6).width(), 200) << "the user's wider column";
          }}}},
 
@@ -948,6 +985,78 @@ std::vector<TCase> Cases() {
          }},
         {"wide again", [](TScreenSession& s) { s.ResizeWindow({1400, 800}); },
          [](TScreenSession& s) { EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), 600); }}}},
+
+      // The pane sizes a restart restores are the ones stored, and the next close stores
+      // them again as they were.
+      {"StoredPaneSizesComeBack",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("panTreemap_Height=224\npanExt_Width=488\n"));
+         return ScanData(s);
+       },
+       {{"scanned", {}, ExpectStoredPaneSizes},
+        {"restarted", [](TScreenSession& s) {
+           ASSERT_TRUE(s.Quit());
+           EXPECT_EQ(StoredKey(s, QStringLiteral("panExt_Width")), QStringLiteral("488"));
+           EXPECT_EQ(StoredKey(s, QStringLiteral("panTreemap_Height")), QStringLiteral("224"));
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         ExpectStoredPaneSizes}}},
+
+      // A file removed while the file list's page is shown is gone from the file-type
+      // table and the map when the tree's page comes back.
+      {"RemovedWhileTheFileListIsShown", ScanData,
+       {scanned,
+        {"file view", [](TScreenSession& s) { ClickTab(s, 1); }},
+        {"removed outside", [](TScreenSession& s) {
+           const auto listStatus = [&s] {
+             return QJsonDocument(s.Ask(QStringLiteral("widget sbFiles"))[QStringLiteral("panels")].toArray()).toJson();
+           };
+           const QByteArray before = listStatus();
+           ASSERT_TRUE(QFile::remove(s.Data() + QStringLiteral("/big.iso")));
+           // The list's count and total follow the removal once the window has taken it in.
+           ASSERT_TRUE(s.WaitFor([&] { return listStatus() != before; })) << "the removal was not taken in";
+         }},
+        {"tree view again", [](TScreenSession& s) { ClickTab(s, 0); }, ExpectBigFileGone}}},
+
+      // Another unit fits the number columns again: bytes are shown whole, the type names
+      // keep their share, and back in the first unit the columns give the room back;
+      // the widths fitted for a unit are not stored as the user's.
+      {"NumbersFitEveryUnit",
+       [](TScreenSession& s) {
+         AddHugeSparseFile(s);
+         return ScanData(s);
+       },
+       {scanned,
+        {"bytes", [](TScreenSession& s) { ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes")); },
+         [remembered](TScreenSession& s) {
+           ExpectNoNumberCut(s);
+           ExpectTypeNamesReadable(s);
+           EXPECT_TRUE(s.Ask(QStringLiteral("row vst ") + s.Data())[QStringLiteral("found")].toBool());
+           const QJsonArray texts = s.Ask(QStringLiteral("texts vst"))[QStringLiteral("texts")].toArray();
+           EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const QJsonValue& text) {
+             return text.toString() == QStringLiteral("1,141,239,231,104");
+           })) << "the huge file's size in bytes is not shown whole";
+           *remembered = HeaderCell(s, QStringLiteral("vst"), 2);
+         }},
+        {"dynamic again", [](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayDynamic"));
+         },
+         [remembered](TScreenSession& s) {
+           ExpectTypeNamesReadable(s);
+           EXPECT_LT(HeaderCell(s, QStringLiteral("vst"), 2).width(), remembered->width()) << "Size kept its room";
+         }},
+        {"bytes stored", [remembered](TScreenSession& s) {
+           ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));
+           ASSERT_TRUE(s.Quit());
+           EXPECT_LT(StoredKey(s, QStringLiteral("col2width")).toInt(), remembered->width());
+           EXPECT_GT(StoredKey(s, QStringLiteral("extcol0width")).toInt(), 10);
+           ASSERT_TRUE(s.Start({s.Data()})) << s.Error().toStdString();
+         },
+         // A start in bytes after a big scan: the numbers widen, the type names stay readable.
+         [](TScreenSession& s) {
+           ExpectNoNumberCut(s);
+           ExpectTypeNamesReadable(s);
+         }}}},
 
       // A command that cannot run is greyed alike in the menu bar and the context menu,
       // and its key says why; F1 without a browser says where the manual is.

@@ -399,21 +399,23 @@ TEST_F(WindowScanTest, TheTargetListNamesTheFolderWhileItIsScanned) {
   EXPECT_EQ(shownDuringTheScan, QString::fromStdString(Tree()));
 }
 
-// A cancelled scan read only part of its target, so it is no result: the complete
-// results shown before stay, with their totals, and the status says the scan was
-// cancelled. Cancel and Escape stop it alike; a first scan cancelled leaves the views
-// empty.
-TEST_F(WindowScanTest, CancelOrEscapeKeepsTheResultsShownBefore) {
+// A cancelled scan shows what it read, in place of the results shown before, first scan
+// or not: the status says it was cancelled, every folder the cancel left unread says so
+// in its name and its hint, and its figures and those above it are marked as lower
+// bounds. Cancel and Escape stop it alike.
+TEST_F(WindowScanTest, CancelOrEscapeShowsWhatWasReadMarkedIncomplete) {
   test::MakeFixtureTree(Tree(), 20);
   const std::string other = Folder() + "/other";
   test::MakeFixtureTree(other, 3000);
+  const QString otherRoot = QString::fromStdString(other);
   const std::function<void()> stops[] = {[this] { window_->btnCancel->click(); },
                                          [this] { QTest::keyClick(window_.get(), Qt::Key_Escape); }};
+  TCellFormat format;
+  format.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
   for (const bool earlier : {false, true}) {
     for (const auto& stop : stops) {
       SCOPED_TRACE(earlier ? "complete results shown" : "nothing shown");
       if (earlier) ScanFolderEntry(Tree());
-      const std::size_t rows = earlier ? NodeCount() : 0;
       QTimer canceller;
       QObject::connect(&canceller, &QTimer::timeout, window_.get(), [&] {
         if (!window_->btnCancel->isEnabled()) return;  // until the engines are made
@@ -422,17 +424,33 @@ TEST_F(WindowScanTest, CancelOrEscapeKeepsTheResultsShownBefore) {
       });
       canceller.start(0);
       ScanFolderEntry(other);
-      EXPECT_EQ(window_->lblStatus->text(), QStringLiteral("Scan cancelled"));
+      const QString status = window_->lblStatus->text();
+      EXPECT_TRUE(status.startsWith(QStringLiteral("Scan complete "))) << status.toStdString();
+      EXPECT_TRUE(status.endsWith(QStringLiteral(" (cancelled)"))) << status.toStdString();
       EXPECT_FALSE(window_->Busy());
-      EXPECT_EQ(NodeCount(), rows);
-      if (!earlier) {
-        EXPECT_TRUE(window_->LoadedTargets().empty());
-        continue;
-      }
       ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-      EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Cancelled());
-      EXPECT_EQ(window_->LoadedTargets()[0].Scan->Root(), window_->RootRecord());
-      EXPECT_EQ(scan::GetFullPath(window_->RootRecord()), QString::fromStdString(Tree()).toStdU16String());
+      EXPECT_TRUE(window_->LoadedTargets()[0].Scan->Cancelled());
+      EXPECT_EQ(scan::GetFullPath(window_->RootRecord()), otherRoot.toStdU16String());
+      TTreeGridView& tree = *window_->vst;
+      const grid::PGridNode root = tree.GetFirstChildNoInit(tree.RootNode());
+      ASSERT_NE(root, nullptr);
+      EXPECT_TRUE(FolderTreeCellText(tree, root, tree_column::Size, format).startsWith(u'\u2265'))
+          << FolderTreeCellText(tree, root, tree_column::Size, format).toStdString();
+      // The 3,000 folders cannot all be read before the cancel: those left show it.
+      int cutShort = 0;
+      for (grid::PGridNode node = tree.GetFirstChildNoInit(root); node; node = tree.GetNextSiblingNoInit(node)) {
+        const TTreeNodeData* data = NodeData(tree, node);
+        if (data->GroupFlag || !scan::IsCutShort(*data->MFTRecord)) continue;
+        ++cutShort;
+        EXPECT_TRUE(FolderTreeCellText(tree, node, tree_column::Name, format).endsWith(QStringLiteral(" (not read: scan cancelled)")));
+        for (const int column : {tree_column::Size, tree_column::Files, tree_column::Items})
+          EXPECT_TRUE(FolderTreeCellText(tree, node, column, format).startsWith(u'\u2265')) << column;
+        EXPECT_FALSE(FolderTreeRowHint(tree, node).isEmpty());
+      }
+      EXPECT_GT(cutShort, 0);
+      // A cancel is no failure: no folder is told as unreadable.
+      EXPECT_TRUE(window_->LoadedTargets()[0].Scan->UnreadFolders().empty());
+      if (earlier) SaveShot(window_->grab().toImage(), "scan-cancelled.png");
     }
   }
 }

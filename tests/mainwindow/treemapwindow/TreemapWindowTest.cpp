@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -308,6 +310,36 @@ TEST_F(TreemapWindowTest, F4FoldsTheTreeAndUnzoomsTheMap) {
   EXPECT_TRUE(window_->sbUnzoom->isHidden());
   EXPECT_FALSE(window_->vst->Expanded(Node("/sub")));
   EXPECT_EQ(window_->vst->SelectedCount(), 0u);
+}
+
+// A click on the map selects in the tree and leaves it the keyboard: the arrow keys go
+// on moving there. A double click on the map's label strip resets the tree's expansion
+// and the zoom, as "Reset tree expansion" does.
+TEST_F(TreemapWindowTest, MapClickKeepsTheTreesKeysAndTheStripsDoubleClickResetsTheTree) {
+  ScanFixture();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  window_->vst->setFocus();
+  const grid::PGridNode a = Node("/a.TXT"), sub = Node("/sub");
+  ASSERT_TRUE(a && sub);
+  QTest::mouseClick(window_->pbTreemap, Qt::LeftButton, Qt::NoModifier, CentreOf(a));
+  EXPECT_TRUE(window_->vst->Selected(a));
+  EXPECT_EQ(QApplication::focusWidget(), window_->vst);
+  const grid::PGridNode before = window_->vst->FocusedNode();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_NE(window_->vst->FocusedNode(), before) << "the arrow key did not move in the tree";
+
+  window_->vst->SetExpanded(sub, true);
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(sub, true);
+  window_->Treemap().zoomIn();
+  ASSERT_EQ(window_->Treemap().TreemapView().Root, sub);
+  QTest::mouseDClick(window_->lblTreemapPath, Qt::LeftButton);
+  EXPECT_FALSE(window_->vst->Expanded(sub));
+  EXPECT_TRUE(window_->vst->Expanded(window_->vst->GetFirstChild(window_->vst->RootNode())));
+  EXPECT_EQ(window_->vst->SelectedCount(), 0u);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
+  EXPECT_TRUE(window_->sbResetTreeExpansion->isHidden());
 }
 
 // The folder tree makes a folder's nodes only when it is opened; the map shows every

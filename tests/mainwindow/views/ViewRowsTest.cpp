@@ -4,6 +4,11 @@
 // deleted records and where grouping nodes sort.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+
 #include "../treemap/RecordFixture.h"
 #include "../window/WindowFixture.h"
 #include "mainwindow/FileListColumns.h"
@@ -203,6 +208,23 @@ TEST(FileTypeRows, CellTexts) {
                {ext_column::TypeName, bytes, ""},           {ext_column::Swatch, bytes, ""},
                {7, bytes, ""}};
   for (const auto& c : cases) EXPECT_EQ(FileTypeCellText(row, c.column, c.format), c.text) << c.column;
+}
+
+// A number too wide for its cell is never shown as other digits ("…9,231,104" read as a
+// smaller number): whole, or marks that cannot be taken for one. Text keeps its start.
+TEST_F(ViewRows, ANumberIsWholeOrMarkedNeverCut) {
+  const QFontMetrics metrics{QFont()};
+  const QString number = QStringLiteral("1,141,239,231,104");
+  const int whole = metrics.horizontalAdvance(number);
+  for (const int width : {0, 1, whole / 3, whole - 1, whole, whole + 20}) {
+    const QString shown = ElidedCellText(metrics, number, width, true);
+    EXPECT_TRUE(shown == number || (shown.count(u'#') == shown.size() && shown.size() <= 3))
+        << width << ": " << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), std::max(width, 0)) << width;
+  }
+  EXPECT_EQ(ElidedCellText(metrics, number, whole, true), number);
+  const QString name = QStringLiteral("shared library");
+  EXPECT_TRUE(ElidedCellText(metrics, name, metrics.horizontalAdvance(name) / 2, false).startsWith(QStringLiteral("sh")));
 }
 
 }  // namespace

@@ -304,6 +304,14 @@ TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
   EXPECT_EQ(engine->FFileList.size(), 1u + 50u + 2u);
   EXPECT_EQ(percents.size(), 5u);
   EXPECT_EQ(percents.back(), 100);
+  // The 48 folders the cancel left unread say so, and so do the totals above them; a
+  // cancel is no failure, so no warning names them.
+  const auto cutShort = std::count_if(engine->FFileList.begin(), engine->FFileList.end(),
+                                      [](const TMFT_RECORD* r) { return IsCutShort(*r) && IsNotRead(*r); });
+  EXPECT_EQ(cutShort, 48);
+  EXPECT_TRUE(engine->UnreadFolders.empty());
+  engine->CalculateDirSizes(true);
+  EXPECT_TRUE(TotalsAreLowerBound(*engine->FFileList.front()));
 }
 
 TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {

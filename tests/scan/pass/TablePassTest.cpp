@@ -305,6 +305,9 @@ TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore)
   }
   const std::uint64_t total = root->SubFoldersTotSize;
   EXPECT_EQ(total, (1024u - 24u) * 100u);
+  // The records after the cancel may belong to any folder: every total is a lower bound.
+  EXPECT_TRUE(IsCutShort(*root) && TotalsAreLowerBound(*root));
+  EXPECT_FALSE(IsNotRead(*root));
 }
 
 TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
