@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeGridViewCalls.h"
 #include "scan/ScanSource.h"
