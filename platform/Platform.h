@@ -31,6 +31,7 @@
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
+//   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - Trash.h            the freedesktop Trash
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
@@ -72,6 +73,7 @@
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
+#include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"

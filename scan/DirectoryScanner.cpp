@@ -88,6 +88,18 @@ class FolderScan {
     return root;
   }
 
+  // Which file the record at a position is, so that a command can tell it from what
+  // takes its place later.
+  void NoteInode(std::size_t position, std::uint64_t inode) {
+    std::vector<std::uint64_t>& inodes = engine_.FInodes;
+    if (inodes.size() <= position) inodes.resize(position + 1, 0);
+    inodes[position] = inode;
+  }
+  void NoteRoot(const platform::FileStatus& status) {
+    engine_.FInodeDevice = status.device;
+    NoteInode(rootPosition_, status.inode);
+  }
+
   static constexpr std::size_t kMaxNameUnits = 255;
   static constexpr std::size_t kMostLeadingParts = RecordSink::kFirstEntryRecNo - kRootFolderRecNo - 1;
 
@@ -271,6 +283,7 @@ class FolderScan {
     const bool furtherName = !entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second;
     if (furtherName) entry.record->DoNotCountFlag = true;
     const std::uint32_t position = sink_.AppendNumbered(entry.record, entry.folder);
+    NoteInode(position, entry.inode);
     ++listing.taken;  // the engine's now
     AddToFrame(entry, furtherName);
     if (entry.folder) {
@@ -360,9 +373,10 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   FolderScan scan(engine);
   platform::FileStatus rootStat;
   double modified = 0.0;
-  if (rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0)
-    modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
+  const bool rootStated = rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0;
+  if (rootStated) modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
   scan.MakeRootRecord(modified);
+  if (rootStated) scan.NoteRoot(rootStat);
 
   DebugLog("DoSlowMode - SlowScanFolder");
   DebugLog("SlowScanFolder Start");

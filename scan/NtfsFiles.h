@@ -189,6 +189,12 @@ class TNTFS_FILES {
 
   TRecordList FFileList;                     // owns every record; entry 0 is the root
   TRecordList FDirList;                      // folders and parent placeholders
+  // What a folder scan read of which file each record is: the inode of the record at
+  // each position of FFileList (0: not read), all on FInodeDevice, the scanned root's
+  // file system (a mount point below it is not entered). Empty for the other sources;
+  // records added later have none.
+  std::vector<std::uint64_t> FInodes;
+  std::uint64_t FInodeDevice = 0;
 
  private:
   // Record numbers at or above this are never given index entries (a table pass sets it
