@@ -75,7 +75,9 @@ constexpr std::size_t kPrefaultWindow = std::size_t(2) << 20;
 
 class FolderScan {
  public:
-  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine), sink_(engine) {}
+  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine), sink_(engine), files_(engine.FolderScanState()) {
+    if (files_) *files_ = {};
+  }
 
   // The root record, named after the source. A record's name holds at most 255 units,
   // so a longer root path is split at its separators: folders above the root (records
@@ -91,12 +93,13 @@ class FolderScan {
   // Which file the record at a position is, so that a command can tell it from what
   // takes its place later.
   void NoteInode(std::size_t position, std::uint64_t inode) {
-    std::vector<std::uint64_t>& inodes = engine_.FInodes;
+    if (!files_) return;
+    std::vector<std::uint64_t>& inodes = files_->Inodes;
     if (inodes.size() <= position) inodes.resize(position + 1, 0);
     inodes[position] = inode;
   }
   void NoteRoot(const platform::FileStatus& status) {
-    engine_.FInodeDevice = status.device;
+    if (files_) files_->Device = status.device;
     NoteInode(rootPosition_, status.inode);
   }
 
@@ -322,6 +325,7 @@ class FolderScan {
 
   TNTFS_FILES& engine_;
   RecordSink sink_;
+  TFolderState* files_;  // which file each record is; nil for an engine not made for a path
   std::uint32_t rootPosition_ = 0;
   std::vector<Problem> problems_;
   std::unordered_set<std::uint64_t> linkedInodes_;

@@ -117,6 +117,16 @@ class TNTFS_FILES {
   std::u16string FSource;                 // the source as given (root name, dump path, folder, CSV)
   // What the last pass read (its kind is known once the pass has begun).
   TSourceKind SourceRead() const { return FSourceRead; }
+  // What a folder scan read of which file each record is; nil for a source not read
+  // record by record (its inodes stay empty unless a folder tree was read).
+  TFolderState* FolderScanState() {
+    TSlowState* slow = Slow();
+    return slow ? &slow->Folder : nullptr;
+  }
+  const TFolderState* FolderScanState() const {
+    const TSlowState* slow = Slow();
+    return slow ? &slow->Folder : nullptr;
+  }
 
  private:
   TSourceKind FSourceRead = TSourceKind::None;
@@ -189,12 +199,6 @@ class TNTFS_FILES {
 
   TRecordList FFileList;                     // owns every record; entry 0 is the root
   TRecordList FDirList;                      // folders and parent placeholders
-  // What a folder scan read of which file each record is: the inode of the record at
-  // each position of FFileList (0: not read), all on FInodeDevice, the scanned root's
-  // file system (a mount point below it is not entered). Empty for the other sources;
-  // records added later have none.
-  std::vector<std::uint64_t> FInodes;
-  std::uint64_t FInodeDevice = 0;
 
  private:
   // Record numbers at or above this are never given index entries (a table pass sets it

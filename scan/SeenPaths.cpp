@@ -14,14 +14,15 @@ namespace veltrum::scan {
 namespace {
 
 std::optional<platform::FileId> IdOf(const TNTFS_FILES& engine, const TMFT_RECORD& record) {
+  const TFolderState* folder = engine.FolderScanState();
   // A mount point's inode is the mounted root's, which the scan did not enter.
-  if (engine.FInodes.empty() || IsMountPoint(record)) return std::nullopt;
+  if (!folder || folder->Inodes.empty() || IsMountPoint(record)) return std::nullopt;
   const std::int32_t position = engine.FindFileListIndex(record.RecNo);
-  if (position < 0 || static_cast<std::size_t>(position) >= engine.FInodes.size() ||
-      engine.FFileList[position] != &record || engine.FInodes[position] == 0) {
+  if (position < 0 || static_cast<std::size_t>(position) >= folder->Inodes.size() ||
+      engine.FFileList[position] != &record || folder->Inodes[position] == 0) {
     return std::nullopt;
   }
-  return platform::FileId{engine.FInodeDevice, engine.FInodes[position]};
+  return platform::FileId{folder->Device, folder->Inodes[position]};
 }
 
 platform::SeenItem SeenOf(const TNTFS_FILES& engine, const TMFT_RECORD& record, std::string name) {
