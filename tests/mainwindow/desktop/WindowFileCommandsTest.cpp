@@ -223,30 +223,46 @@ TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   EXPECT_EQ(fs::file_size(exports + "/grown.bin"), 300u);
 }
 
-// A folder of the scan swapped for a link to another folder, with files of the same
-// names and sizes, between the selection and the command: neither delete reaches the
-// other folder, and the user is told to scan again.
+// A folder of the scan swapped for a link to another folder, or for that folder itself,
+// with files of the same names, sizes and times, between the selection and the command:
+// neither delete reaches the other folder's files, and the user is told to scan again.
 TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
   const std::string data = Folder() + "/data";
+  const std::string other = Folder() + "/other";
   setenv("XDG_DATA_HOME", data.c_str(), 1);
-  test::WriteFile(Folder() + "/other/x.bin", 1000);
-  test::WriteFile(Folder() + "/other/y.bin", 200);
-  fs::last_write_time(Folder() + "/other/x.bin", fs::last_write_time(Tree() + "/a/x.bin"));
-  fs::last_write_time(Folder() + "/other/y.bin", fs::last_write_time(Tree() + "/a/y.bin"));
+  test::WriteFile(other + "/x.bin", 1000);
+  test::WriteFile(other + "/y.bin", 200);
+  fs::last_write_time(other + "/x.bin", fs::last_write_time(Tree() + "/a/x.bin"));
+  fs::last_write_time(other + "/y.bin", fs::last_write_time(Tree() + "/a/y.bin"));
   Select({"a/x.bin", "a/y.bin"});
-  fs::rename(Tree() + "/a", Tree() + "/a.old");
-  fs::create_directory_symlink(Folder() + "/other", Tree() + "/a");
-  for (QAction* action : {window_->actDeleteNoRecycle, window_->actDeleteRecycle}) {
-    messages_.Requests.clear();
-    messages_.Answers = {mrYes};
-    action->trigger();
-    ASSERT_EQ(messages_.Requests.size(), 2u);
-    const QString report = messages_.Requests[1].Content;
-    EXPECT_TRUE(report.contains(QString::fromStdString(Tree() + "/a changed since the scan; scan again to see it")))
-        << report.toStdString();
-    EXPECT_EQ(fs::file_size(Folder() + "/other/x.bin"), 1000u);
-    EXPECT_EQ(fs::file_size(Folder() + "/other/y.bin"), 200u);
-    EXPECT_FALSE(StruckOut("a/x.bin"));
+  struct Swap {
+    const char* name;
+    void (*make)(const std::string& a, const std::string& other);
+    void (*undo)(const std::string& a, const std::string& other);
+  };
+  const Swap swaps[] = {
+      {"a link", [](const std::string& a, const std::string& o) { fs::create_directory_symlink(o, a); },
+       [](const std::string& a, const std::string&) { fs::remove(a); }},
+      {"another folder", [](const std::string& a, const std::string& o) { fs::rename(o, a); },
+       [](const std::string& a, const std::string& o) { fs::rename(a, o); }},
+  };
+  for (const Swap& swap : swaps) {
+    for (QAction* action : {window_->actDeleteNoRecycle, window_->actDeleteRecycle}) {
+      fs::rename(Tree() + "/a", Tree() + "/a.old");
+      swap.make(Tree() + "/a", other);
+      messages_.Requests.clear();
+      messages_.Answers = {mrYes};
+      action->trigger();
+      swap.undo(Tree() + "/a", other);
+      fs::rename(Tree() + "/a.old", Tree() + "/a");
+      ASSERT_EQ(messages_.Requests.size(), 2u) << swap.name;
+      const QString report = messages_.Requests[1].Content;
+      EXPECT_TRUE(report.contains(QString::fromStdString(Tree() + "/a changed since the scan; scan again to see it")))
+          << swap.name << ": " << report.toStdString();
+      EXPECT_EQ(fs::file_size(other + "/x.bin"), 1000u) << swap.name;
+      EXPECT_EQ(fs::file_size(other + "/y.bin"), 200u) << swap.name;
+      EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin")) << swap.name;
+    }
   }
   EXPECT_FALSE(fs::exists(data + "/Trash/files/x.bin"));
   unsetenv("XDG_DATA_HOME");
