@@ -25,6 +25,7 @@
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "platform/SeenPath.h"
 
 class QAction;
 
@@ -101,6 +102,7 @@ class TDesktopCommands {
   // The listing rows of the selected entries when the results were read back from a
   // CSV export or a dump; none for results scanned from the disk.
   std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
+  std::vector<platform::SeenPath> SeenPathsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
   void MarkRemovedEntries(std::span<const SelectionEntry> entries);
   std::vector<std::u16string> ScanRoots() const;
   void openNewInstance();

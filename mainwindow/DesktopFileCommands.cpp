@@ -60,6 +60,21 @@ std::vector<ListedItem> ListedItemsOf(grid::TBaseGridTree& tree, std::span<const
 
 }  // namespace
 
+// The way each scan went to the entries' records; an empty one where no scan holds it.
+std::vector<platform::SeenPath> TDesktopCommands::SeenPathsOf(TTreeGridView& tree,
+                                                              std::span<const SelectionEntry> entries) {
+  std::vector<platform::SeenPath> ways;
+  for (const SelectionEntry& entry : entries) {
+    const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
+    platform::SeenPath way;
+    for (const scan::TFinishedScan* engine : window_.LoadedScans()) {
+      if (engine && data && data->MFTRecord && way.empty()) way = engine->SeenPathTo(data->MFTRecord);
+    }
+    ways.push_back(std::move(way));
+  }
+  return ways;
+}
+
 // The rows of a view read back from a CSV export or a dump; none for a scan of the disk.
 std::optional<ListingRows> TDesktopCommands::ListingRowsOf(TTreeGridView& tree,
                                                            std::span<const SelectionEntry> entries) {
@@ -109,8 +124,9 @@ void TDesktopCommands::DeleteSelection(bool toTrash) {
   const std::vector<std::u16string> roots = ScanRoots();
   TWindowCommandDialogs dialogs(window_);
   const std::optional<ListingRows> listing = ListingRowsOf(*tree, entries);
-  const DeleteOutcome outcome = mainwindow::DeleteSelection(entries, toTrash, roots, *DesktopSeams().Disposal, dialogs,
-                                                            listing ? &*listing : nullptr);
+  const std::vector<platform::SeenPath> seen = SeenPathsOf(*tree, entries);
+  const DeleteOutcome outcome = mainwindow::DeleteSelection(entries, seen, toTrash, roots, *DesktopSeams().Disposal,
+                                                            dialogs, listing ? &*listing : nullptr);
   if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
 }
 

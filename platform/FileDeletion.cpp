@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/UniqueFd.h"
 #include "platform/PathParts.h"
+#include "platform/SeenPath.h"
 
 namespace veltrum::platform {
 namespace {
@@ -94,10 +95,16 @@ class TreeDeleter {
     IdentifyOpenFolder(current_.Get(), topParentDevice_, topParentInode_);
   }
 
-  // Removes the folder `name` inside the parent with everything below it.
-  void DeleteFolder(const std::string& name, const std::string& path, const MountIdentity& top) {
+  // Removes the folder `name` inside the parent with everything below it, when it is
+  // still the folder `expected` names.
+  void DeleteFolder(const std::string& name, const std::string& path, const MountIdentity& top,
+                    const FileId& expected) {
     top_ = top;
     if (!Enter(name, path)) return;
+    if (frames_.back().device != expected.device || frames_.back().inode != expected.inode) {
+      failures_.push_back({path, "it was replaced by another folder just now", true});
+      return;
+    }
     while (!frames_.empty() && !lost_) Step();
   }
 
@@ -176,34 +183,29 @@ class TreeDeleter {
   bool lost_ = false;
 };
 
-
-
 }  // namespace
 
-std::vector<DeletionFailure> DeletePermanently(const std::string& givenPath) {
+std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen) {
   std::vector<DeletionFailure> failures;
-  const std::string path(WithoutTrailingSlashes(givenPath));
-  const std::string name(LastPartOf(path));
-  if (path.empty() || path == "/" || name.empty() || name == "." || name == "..") {
-    failures.push_back({givenPath, "not a path that can be deleted"});
+  FoundItem item = FindAsSeen(seen);
+  if (!item.parent) {
+    failures.push_back({item.stoppedAt, item.reason, item.changed});
     return failures;
   }
-  UniqueFd parent(::open(std::string(FolderOf(path)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!parent) {
-    failures.push_back({path, ErrorText(errno)});
-    return failures;
-  }
-  const MountIdentity top = IdentityAt(parent.Get(), name.c_str());
+  const std::string path = TextOf(seen);
+  const MountIdentity top = IdentityAt(item.parent.Get(), item.name.c_str());
   if (!top.known) {
     failures.push_back({path, ErrorText(errno)});
   } else if (!top.isFolder) {
-    if (::unlinkat(parent.Get(), name.c_str(), 0) != 0) failures.push_back({path, ErrorText(errno)});
+    if (::unlinkat(item.parent.Get(), item.name.c_str(), 0) != 0) failures.push_back({path, ErrorText(errno)});
   } else {
-    TreeDeleter deleter(failures, std::move(parent));
-    deleter.DeleteFolder(name, path, top);
+    TreeDeleter deleter(failures, std::move(item.parent));
+    deleter.DeleteFolder(item.name, path, top, item.id);
   }
   return failures;
 }
+
+std::vector<DeletionFailure> DeletePermanently(const std::string& path) { return DeleteAsSeen(SeenPathOf(path)); }
 
 bool IsMountPoint(const std::string& givenPath) {
   const std::string path(WithoutTrailingSlashes(givenPath));

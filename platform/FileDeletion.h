@@ -10,14 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/SeenPath.h"
+
 namespace veltrum::platform {
 
 struct DeletionFailure {
   std::string path;
-  std::string reason;  // strerror text or why the item was left
+  std::string reason;    // strerror text or why the item was left
+  bool changed = false;  // the item, or a folder on its way, is not what the scan saw
 };
 
-// Deletes the file, link or folder tree at `path`. Empty when everything is gone.
+// Deletes the file, link or folder tree a scan saw, reached as platform/SeenPath.h
+// walks to it; an item that changed since the scan is left. Empty when all is gone.
+std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen);
+
+// Deletes the file, link or folder tree at a path the program names itself.
 std::vector<DeletionFailure> DeletePermanently(const std::string& path);
 
 // True when a file system is mounted at `path` ("/" included), bind mounts too.

@@ -14,11 +14,13 @@ class FileDisposal {
  public:
   virtual ~FileDisposal() = default;
 
-  // Moves the item to the Trash. False with a reason when it could not; the item is
-  // then left where it was (never deleted instead).
-  virtual bool MoveToTrash(const std::string& path, std::string& reason) = 0;
-  // Deletes the item for good (see DeletePermanently); the failures, empty on success.
-  virtual std::vector<DeletionFailure> Delete(const std::string& path) = 0;
+  // Moves the item a scan saw to the Trash. False with a reason when it could not; the
+  // item is then left where it was (never deleted instead). `changedAt` names the step
+  // that is not what the scan saw, when that was why.
+  virtual bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) = 0;
+  // Deletes the item a scan saw for good (see DeleteAsSeen); the failures, empty on
+  // success.
+  virtual std::vector<DeletionFailure> Delete(const SeenPath& seen) = 0;
   // A file system is mounted at the path.
   virtual bool IsMountPoint(const std::string& path) = 0;
 };

@@ -107,15 +107,20 @@ bool IsWritable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_s
 bool RenamePath(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  return RenameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+bool RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+  if (::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL) return false;
   // A file system without the no-replace flag: test first (not atomic, but the best
   // that file system allows).
-  if (LinkStatusOf(to).kind != FileKind::Missing) {
+  struct stat existing {};
+  if (::fstatat(toFolder, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
     errno = EEXIST;
     return false;
   }
-  return RenamePath(from, to);
+  return ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -63,6 +63,8 @@ BlockDeviceState ProbeBlockDevice(const std::string& path);
 bool RenamePath(const std::string& from, const std::string& to);
 // Renames only when `to` does not exist yet (atomic where the file system allows).
 bool RenameNoReplace(const std::string& from, const std::string& to);
+// The same for names relative to open folders (AT_FDCWD: the working folder).
+bool RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Copies a file's contents (and permission bits) to `to`; with overwrite an existing
 // `to` is replaced, else the copy fails when it exists.

@@ -33,6 +33,7 @@
 //   - FolderWatcher.h    change notification for a folder's subtree (inotify)
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
+//   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - Trash.h            the freedesktop Trash
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
@@ -75,6 +76,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ReplacementTemporaries.h"
+#include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"

@@ -12,9 +12,11 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
+#include "platform/Mounts.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
 #include "platform/PathParts.h"
+#include "platform/SeenPath.h"
 
 namespace veltrum::platform {
 namespace {
@@ -27,24 +29,24 @@ struct TrashPlace {
   std::string pathBase;  // info Path= is relative to this ("" for absolute paths)
 };
 
+// The folder a file system is mounted at, for the file system of an open folder: read
+// from the mount table by the folder's mount id, so no path is resolved to find it.
+std::string MountPointOf(int folderFd) {
+  struct statx info {};
+  if (::statx(folderFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0 || (info.stx_mask & STATX_MNT_ID) == 0) {
+    return {};
+  }
+  for (const MountEntry& mount : ReadMountInfo()) {
+    if (static_cast<std::uint64_t>(mount.mountId) == info.stx_mnt_id) return mount.mountPoint;
+  }
+  return {};
+}
+
 bool DeviceOf(const std::string& path, dev_t& device) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
   device = info.st_dev;
   return true;
-}
-
-// The mount point above `folder` (an absolute path without links): the highest folder
-// on the same device.
-std::string TopFolderOf(const std::string& folder, dev_t device) {
-  std::string top = folder;
-  while (top != "/") {
-    const std::string parent(FolderOf(top));
-    dev_t parentDevice = 0;
-    if (!DeviceOf(parent, parentDevice) || parentDevice != device) break;
-    top = parent;
-  }
-  return top;
 }
 
 bool MakePrivateFolder(const std::string& path) {
@@ -67,8 +69,7 @@ bool DeviceOfFolderToBe(std::string folder, dev_t& device) {
   return true;
 }
 
-bool FindTrash(const std::string& parent, dev_t device, const std::string& dataFolder, TrashPlace& place,
-               std::string& reason) {
+bool FindTrash(int parentFd, dev_t device, const std::string& dataFolder, TrashPlace& place, std::string& reason) {
   dev_t homeDevice = 0;
   if (!DeviceOfFolderToBe(dataFolder, homeDevice)) {
     reason = "the data folder " + dataFolder + " cannot be used";
@@ -81,7 +82,11 @@ bool FindTrash(const std::string& parent, dev_t device, const std::string& dataF
     reason = "cannot create the Trash in " + dataFolder + ": " + ErrorText(errno);
     return false;
   }
-  const std::string top = TopFolderOf(parent, device);
+  const std::string top = MountPointOf(parentFd);
+  if (top.empty()) {
+    reason = "cannot tell where its file system is mounted";
+    return false;
+  }
   const std::string uid = std::to_string(CurrentUserId());
   struct stat shared {};
   const std::string sharedTrash = JoinPath(top, ".Trash");
@@ -138,39 +143,45 @@ std::string ReserveName(const TrashPlace& place, const std::string& name, const 
 
 }  // namespace
 
-TrashResult MoveToTrash(const std::string& givenPath, const std::string& dataFolder, const std::string& deletionDate) {
+TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder, const std::string& deletionDate) {
   TrashResult result;
-  const std::string path(WithoutTrailingSlashes(givenPath));
-  const std::string name(LastPartOf(path));
-  errno = 0;
-  const std::string parent = ResolvedPath(std::string(FolderOf(path)));
-  dev_t device = 0;
-  if (name.empty() || name == "." || name == ".." || parent.empty() || !DeviceOf(path, device)) {
-    result.reason = path + ": " + (errno != 0 ? ErrorText(errno) : "not an item");
+  const FoundItem item = FindAsSeen(seen);
+  if (!item.parent) {
+    result.reason = item.stoppedAt + ": " + item.reason;
+    result.changedAt = item.changed ? item.stoppedAt : std::string();
     return result;
   }
-  const std::string absolute = JoinPath(parent, name);
+  const std::string absolute = TextOf(seen);
   TrashPlace place;
-  if (!FindTrash(parent, device, dataFolder, place, result.reason)) return result;
+  if (!FindTrash(item.parent.Get(), static_cast<dev_t>(item.id.device), dataFolder, place, result.reason)) {
+    return result;
+  }
   if (absolute == place.folder || place.folder.starts_with(absolute + "/")) {
     result.reason = "the Trash itself cannot be moved to the Trash";
     return result;
   }
   const std::string reserved =
-      ReserveName(place, name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
+      ReserveName(place, item.name, InfoText(absolute, place, deletionDate.empty() ? Now() : deletionDate));
   if (reserved.empty()) {
     result.reason = "cannot write the Trash's information file: " + ErrorText(errno);
     return result;
   }
-  const std::string target = place.folder + "/files/" + reserved;
-  if (!RenameNoReplace(absolute, target)) {
+  const std::string files = place.folder + "/files";
+  const UniqueFd filesFd(::open(files.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // Moved from the folder the walk holds: a folder on the way swapped since cannot
+  // redirect it. Across file systems the kernel refuses the rename; nothing is copied.
+  if (!filesFd || !RenameNoReplaceAt(item.parent.Get(), item.name, filesFd.Get(), reserved)) {
     result.reason = ErrorText(errno);
     ::unlink((place.folder + "/info/" + reserved + ".trashinfo").c_str());
     return result;
   }
   result.moved = true;
-  result.trashedAs = target;
+  result.trashedAs = files + "/" + reserved;
   return result;
+}
+
+TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate) {
+  return MoveToTrashAsSeen(SeenPathOf(AbsolutePath(path)), dataFolder, deletionDate);
 }
 
 }  // namespace veltrum::platform

@@ -11,16 +11,27 @@
 
 #include <string>
 
+#include "platform/SeenPath.h"
+
 namespace veltrum::platform {
 
 struct TrashResult {
   bool moved = false;
   std::string trashedAs;  // the item's path inside the Trash's files folder
   std::string reason;     // why not, when not moved
+  // When it was not moved because the item, or a folder on its way, is not what the
+  // scan saw: the path of that step.
+  std::string changedAt;
 };
 
-// `dataFolder` is the user's data folder ($XDG_DATA_HOME); `deletionDate` the local
-// time "yyyy-mm-ddThh:mm:ss" written to the info file (empty: now).
+// Moves the item a scan saw, reached as platform/SeenPath.h walks to it; the info file
+// records the path the steps spell. `dataFolder` is the user's data folder
+// ($XDG_DATA_HOME); `deletionDate` the local time "yyyy-mm-ddThh:mm:ss" written to the
+// info file (empty: now).
+TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolder,
+                              const std::string& deletionDate = {});
+
+// Moves the item at a path the program names itself.
 TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate = {});
 
 }  // namespace veltrum::platform

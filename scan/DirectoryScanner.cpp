@@ -75,7 +75,9 @@ constexpr std::size_t kPrefaultWindow = std::size_t(2) << 20;
 
 class FolderScan {
  public:
-  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine), sink_(engine) {}
+  explicit FolderScan(TNTFS_FILES& engine) : engine_(engine), sink_(engine), files_(engine.FolderScanState()) {
+    if (files_) *files_ = {};
+  }
 
   // The root record, named after the source. A record's name holds at most 255 units,
   // so a longer root path is split at its separators: folders above the root (records
@@ -86,6 +88,19 @@ class FolderScan {
     PMFT_RECORD root = sink_.AddRoot(parts, modified);
     rootPosition_ = static_cast<std::uint32_t>(engine_.FFileList.size() - 1);
     return root;
+  }
+
+  // Which file the record at a position is, so that a command can tell it from what
+  // takes its place later.
+  void NoteInode(std::size_t position, std::uint64_t inode) {
+    if (!files_) return;
+    std::vector<std::uint64_t>& inodes = files_->Inodes;
+    if (inodes.size() <= position) inodes.resize(position + 1, 0);
+    inodes[position] = inode;
+  }
+  void NoteRoot(const platform::FileStatus& status) {
+    if (files_) files_->Device = status.device;
+    NoteInode(rootPosition_, status.inode);
   }
 
   static constexpr std::size_t kMaxNameUnits = 255;
@@ -283,6 +298,7 @@ class FolderScan {
     const bool furtherName = !entry.folder && entry.links > 1 && !linkedInodes_.insert(entry.inode).second;
     if (furtherName) entry.record->DoNotCountFlag = true;
     const std::uint32_t position = sink_.AppendNumbered(entry.record, entry.folder);
+    NoteInode(position, entry.inode);
     ++listing.taken;  // the engine's now
     AddToFrame(entry, furtherName);
     if (entry.folder) {
@@ -321,6 +337,7 @@ class FolderScan {
 
   TNTFS_FILES& engine_;
   RecordSink sink_;
+  TFolderState* files_;  // which file each record is; nil for an engine not made for a path
   std::uint32_t rootPosition_ = 0;
   std::vector<Problem> problems_;
   std::vector<std::uint32_t> cutShort_;  // FFileList positions of folders a cancel left unread
@@ -373,9 +390,10 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   FolderScan scan(engine);
   platform::FileStatus rootStat;
   double modified = 0.0;
-  if (rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0)
-    modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
+  const bool rootStated = rootFd && platform::StatOpen(rootFd.Get(), rootStat) == 0;
+  if (rootStated) modified = platform::UnixTimeToDayCount(rootStat.modifiedSec, rootStat.modifiedNsec);
   scan.MakeRootRecord(modified);
+  if (rootStated) scan.NoteRoot(rootStat);
 
   DebugLog("DoSlowMode - SlowScanFolder");
   DebugLog("SlowScanFolder Start");

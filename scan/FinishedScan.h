@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SeenPath.h"
 #include "scan/MftRecord.h"
 
 namespace veltrum::scan {
@@ -71,6 +72,11 @@ class TFinishedScan {
   TScannedCapacity Capacity() const;
   // What the root allocates with everything below it; 0 without records.
   std::uint64_t AllocatedTotal() const;
+
+  // The way from the scanned root to a record of this scan, with what the scan saw of
+  // each step (platform/SeenPath.h), for a command that acts on the item on the disk.
+  // Empty when the record is not below one of this scan's roots.
+  platform::SeenPath SeenPathTo(const TMFT_RECORD* record) const;
 
   // Adds the folder totals up again, after records were marked removed.
   void RecalculateTotals();

@@ -149,6 +149,9 @@ constexpr T FieldValue(T field) {
 
 inline bool IsFolder(const TMFT_RECORD& record) { return (record.FileRecFlags & kRecordIsFolder) != 0; }
 
+// The attribute a symbolic link carries (a reparse point on NTFS).
+inline constexpr std::uint32_t kAttribSymlink = 0x400;
+
 // FileFlags bits that a scan sets (the table decoder sets none but cut short, and no
 // file format stores them). Not read: the folder could not be opened or listed to the
 // end, or the entry was listed but its status hidden (a folder that may be read but not

@@ -119,6 +119,16 @@ class TNTFS_FILES {
   TSourceKind SourceRead() const { return FSourceRead; }
   // A volume's or dump's stated geometry (zero before a table source is opened).
   const TNTFS_VOLUME_DATA_BUFFER& VolumeData() const { return FVolData; }
+  // What a folder scan read of which file each record is; nil for a source not read
+  // record by record (its inodes stay empty unless a folder tree was read).
+  TFolderState* FolderScanState() {
+    TSlowState* slow = Slow();
+    return slow ? &slow->Folder : nullptr;
+  }
+  const TFolderState* FolderScanState() const {
+    const TSlowState* slow = Slow();
+    return slow ? &slow->Folder : nullptr;
+  }
 
  private:
   TSourceKind FSourceRead = TSourceKind::None;

@@ -68,12 +68,23 @@ struct TCsvState {
   TLines Lines;
 };
 
+// A folder tree: which file each record is, as the scan read it, so that a command can
+// tell the entry from what takes its place later. The inode of the record at each
+// position of the engine's file list (0: not read), all on Device, the scanned root's
+// file system (a mount point below the root is not entered). Records added after the
+// scan have none.
+struct TFolderState {
+  std::vector<std::uint64_t> Inodes;
+  std::uint64_t Device = 0;
+};
+
 // A path read record by record: a folder tree, a portable device or a CSV export, which
 // of them is known only when the pass looks at the path, so it keeps each one's state.
 struct TSlowState {
   std::uint32_t BytesPerCluster = 4096;  // the folder's allocation unit (free-space query)
   TDeviceState Devices;
   TCsvState Csv;
+  TFolderState Folder;
 };
 
 // None: an engine made empty (its records are built by hand).

@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/fileops/FileCommands.h"
@@ -11,6 +10,8 @@
 #include "platform/DayCount.h"
 #include "platform/Files.h"
 #include "platform/PathParts.h"
+#include "platform/SeenPath.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -40,23 +41,35 @@ std::vector<QString> PathsOf(std::span<const SelectionEntry> entries) {
   return paths;
 }
 
-// Removes each entry; the lines of what could not be removed.
-std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, bool toTrash,
-                                   platform::FileDisposal& disposal) {
+// The line of an item left because it, or a folder on its way, is not what the scan saw.
+QString ChangedSinceScan(const std::string& path) {
+  return Translate(QStringLiteral("%1 changed since the scan; scan again to see it"))
+      .arg(QString::fromStdString(platform::ShownInput(path)));
+}
+
+// Removes each entry, walking to it as the scan saw it; the lines of what could not
+// be removed.
+std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                                   bool toTrash, platform::FileDisposal& disposal) {
   std::vector<QString> failures;
-  for (const SelectionEntry& entry : entries) {
-    const std::string path = NativePath(entry.path);
-    if (toTrash) {
-      std::string reason;
-      if (!disposal.MoveToTrash(path, reason)) {
-        failures.push_back(ShownInput(entry.path) + QStringLiteral(": ") +
-                           QString::fromStdString(reason));
-      }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
+      failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
       continue;
     }
-    for (const platform::DeletionFailure& failure : disposal.Delete(path)) {
-      failures.push_back(QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
-                         QString::fromStdString(failure.reason));
+    if (toTrash) {
+      std::string reason;
+      std::string changedAt;
+      if (disposal.MoveToTrash(seen[i], reason, changedAt)) continue;
+      failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
+                                            : ShownInput(entries[i].path) + QStringLiteral(": ") +
+                                                  QString::fromStdString(reason));
+      continue;
+    }
+    for (const platform::DeletionFailure& failure : disposal.Delete(seen[i])) {
+      failures.push_back(failure.changed ? ChangedSinceScan(failure.path)
+                                         : QString::fromStdString(platform::ShownInput(failure.path)) +
+                                               QStringLiteral(": ") + QString::fromStdString(failure.reason));
     }
   }
   return failures;
@@ -90,10 +103,9 @@ QString ListingDifference(const ListedItem& listed, const std::string& path) {
         .arg(facts.size)
         .arg(listed.size);
   }
-  // Listings keep whole seconds (CSV) or finer (dumps): within a second is the same time.
   const double onDisk = double(facts.modifiedSeconds) + double(facts.modifiedNanoseconds) * 1e-9;
   const double inListing = (listed.modifiedDays - static_cast<double>(platform::kUnixEpochDay)) * 86400.0;
-  if (!(std::abs(onDisk - inListing) < 1.0)) {
+  if (!platform::SameModificationTime(onDisk, inListing)) {
     return Translate(QStringLiteral("its modification time on disk differs from the listing's"));
   }
   return {};
@@ -121,8 +133,8 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
   return refused;
 }
 
-DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTrash,
-                              std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
+DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                              bool toTrash, std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
                               CommandDialogs& dialogs, const ListingRows* listing) {
   if (entries.empty()) return DeleteOutcome::NothingSelected;
   const std::vector<std::u16string> refused = ProtectedEntries(entries, scanRoots, disposal);
@@ -151,7 +163,7 @@ DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTr
                QStringLiteral("\n\n") + question;
   }
   if (!dialogs.Confirm(question, !toTrash)) return DeleteOutcome::Declined;
-  const std::vector<QString> failures = RemoveEntries(entries, toTrash, disposal);
+  const std::vector<QString> failures = RemoveEntries(entries, seen, toTrash, disposal);
   if (failures.empty()) return DeleteOutcome::Deleted;
   const QString lead =
       toTrash ? Translate(QStringLiteral("%1 item(s) could not be moved to the Trash and were left in place:"))

@@ -4,6 +4,9 @@
 //     then nothing at all is deleted;
 //   - the question names the count and the first paths; deleting for good asks with
 //     the stronger, destructive warning;
+//   - an item is reached as the scan saw it, from the scanned root one folder at a
+//     time, never through a link; an item that changed since the scan, or lies below a
+//     folder that did, is left and named (platform/SeenPath.h);
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
 //     another file system (platform/FileDeletion.h);
 //   - what could not be removed is reported; an item the Trash refuses stays where it
@@ -21,6 +24,7 @@
 #include "mainwindow/fileops/CommandDialogs.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "platform/FileDisposal.h"
+#include "platform/SeenPath.h"
 
 namespace veltrum::mainwindow {
 
@@ -59,10 +63,12 @@ std::vector<std::u16string> ProtectedEntries(std::span<const SelectionEntry> ent
                                              std::span<const std::u16string> scanRoots,
                                              platform::FileDisposal& disposal);
 
-// DeleteSelection: `entries` are GetSelectedPaths with kDeleteSelection. With rows of
-// a listing, the question names the listing and any entry that differs from its row
-// refuses the whole delete, with the reasons.
-DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, bool toTrash,
+// DeleteSelection: `entries` are GetSelectedPaths with kDeleteSelection, `seen` the way
+// the scan went to each (parallel to the entries; an empty one: the entry is left).
+// With rows of a listing, the question names the listing and any entry that differs
+// from its row refuses the whole delete, with the reasons.
+DeleteOutcome DeleteSelection(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
+                              bool toTrash,
                               std::span<const std::u16string> scanRoots, platform::FileDisposal& disposal,
                               CommandDialogs& dialogs, const ListingRows* listing = nullptr);
 

@@ -5,13 +5,16 @@
 
 namespace veltrum::platform {
 
-bool SystemFileDisposal::MoveToTrash(const std::string& path, std::string& reason) {
-  const TrashResult result = platform::MoveToTrash(path, UserDataFolder());
-  if (!result.moved) reason = result.reason;
+bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) {
+  const TrashResult result = MoveToTrashAsSeen(seen, UserDataFolder());
+  if (!result.moved) {
+    reason = result.reason;
+    changedAt = result.changedAt;
+  }
   return result.moved;
 }
 
-std::vector<DeletionFailure> SystemFileDisposal::Delete(const std::string& path) { return DeletePermanently(path); }
+std::vector<DeletionFailure> SystemFileDisposal::Delete(const SeenPath& seen) { return DeleteAsSeen(seen); }
 
 bool SystemFileDisposal::IsMountPoint(const std::string& path) { return platform::IsMountPoint(path); }
 

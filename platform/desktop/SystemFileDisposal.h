@@ -9,8 +9,8 @@ namespace veltrum::platform {
 
 class SystemFileDisposal : public FileDisposal {
  public:
-  bool MoveToTrash(const std::string& path, std::string& reason) override;
-  std::vector<DeletionFailure> Delete(const std::string& path) override;
+  bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) override;
+  std::vector<DeletionFailure> Delete(const SeenPath& seen) override;
   bool IsMountPoint(const std::string& path) override;
 };
 

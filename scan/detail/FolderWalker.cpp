@@ -53,7 +53,6 @@ namespace {
 constexpr std::uint32_t kAttribReadOnly = 0x01;
 constexpr std::uint32_t kAttribHidden = 0x02;
 constexpr std::uint32_t kAttribFolder = 0x10;
-constexpr std::uint32_t kAttribSymlink = 0x400;
 
 void FreeRecords(FolderListing& listing) noexcept {
   for (std::size_t k = listing.taken; k < listing.entries.size(); ++k) {

@@ -173,6 +173,21 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
       << messages_.Requests[1].Content.toStdString();
   EXPECT_FALSE(fs::exists(Tree() + "/a/x.bin"));
 
+  // A look-alike of y.bin behind a link where tree/a was: the walk meets the link.
+  test::WriteFile(Tree() + "/a/y.bin", 200);
+  ::utimensat(AT_FDCWD, (Tree() + "/a/y.bin").c_str(), times, 0);
+  fs::rename(Tree() + "/a", Folder() + "/elsewhere");
+  fs::create_directory_symlink(Folder() + "/elsewhere", Tree() + "/a");
+  Select({"a/y.bin"});
+  messages_.Answers = {mrYes};
+  window_->actDeleteNoRecycle->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 4u);
+  EXPECT_TRUE(messages_.Requests[3].Content.contains(QStringLiteral("/a changed since the scan")))
+      << messages_.Requests[3].Content.toStdString();
+  EXPECT_TRUE(fs::exists(Folder() + "/elsewhere/y.bin"));
+  fs::remove(Tree() + "/a");
+  fs::rename(Folder() + "/elsewhere", Tree() + "/a");
+
   // Copy path still works on a listing's rows.
   QString copied;
   seams_.SetClipboardText = [&copied](const QString& text) { copied = text; };
@@ -183,8 +198,8 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
 }
 
 // A folder named like a CSV export is a folder scanned from the disk, not a listing read
-// back: a file that changed since the scan is deleted after the plain question (it was
-// once refused as "not what the listing shows").
+// back: it is asked about with the plain question (it was once refused as "not what the
+// listing shows"), and a file that changed since the scan is then left and told.
 TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   const std::string exports = Folder() + "/exports.csv";
   test::WriteFile(exports + "/grown.bin", 100);
@@ -201,10 +216,57 @@ TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   window_->vst->SetSelected(grown, true);
   messages_.Answers = {mrYes};
   window_->actDeleteNoRecycle->trigger();
-  ASSERT_EQ(messages_.Requests.size(), 1u);
   EXPECT_FALSE(messages_.Requests[0].Content.contains(QStringLiteral("listing")))
       << messages_.Requests[0].Content.toStdString();
-  EXPECT_FALSE(fs::exists(exports + "/grown.bin"));
+  ASSERT_EQ(messages_.Requests.size(), 2u);
+  EXPECT_TRUE(messages_.Requests[1].Content.contains(QStringLiteral("grown.bin changed since the scan")))
+      << messages_.Requests[1].Content.toStdString();
+  EXPECT_EQ(fs::file_size(exports + "/grown.bin"), 300u);
+}
+
+// A folder of the scan swapped for a link to another folder, or for that folder itself,
+// with files of the same names, sizes and times, between the selection and the command:
+// neither delete reaches the other folder's files, and the user is told to scan again.
+TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
+  const std::string data = Folder() + "/data";
+  const std::string other = Folder() + "/other";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  test::WriteFile(other + "/x.bin", 1000);
+  test::WriteFile(other + "/y.bin", 200);
+  fs::last_write_time(other + "/x.bin", fs::last_write_time(Tree() + "/a/x.bin"));
+  fs::last_write_time(other + "/y.bin", fs::last_write_time(Tree() + "/a/y.bin"));
+  Select({"a/x.bin", "a/y.bin"});
+  struct Swap {
+    const char* name;
+    void (*make)(const std::string& a, const std::string& other);
+    void (*undo)(const std::string& a, const std::string& other);
+  };
+  const Swap swaps[] = {
+      {"a link", [](const std::string& a, const std::string& o) { fs::create_directory_symlink(o, a); },
+       [](const std::string& a, const std::string&) { fs::remove(a); }},
+      {"another folder", [](const std::string& a, const std::string& o) { fs::rename(o, a); },
+       [](const std::string& a, const std::string& o) { fs::rename(a, o); }},
+  };
+  for (const Swap& swap : swaps) {
+    for (QAction* action : {window_->actDeleteNoRecycle, window_->actDeleteRecycle}) {
+      fs::rename(Tree() + "/a", Tree() + "/a.old");
+      swap.make(Tree() + "/a", other);
+      messages_.Requests.clear();
+      messages_.Answers = {mrYes};
+      action->trigger();
+      swap.undo(Tree() + "/a", other);
+      fs::rename(Tree() + "/a.old", Tree() + "/a");
+      ASSERT_EQ(messages_.Requests.size(), 2u) << swap.name;
+      const QString report = messages_.Requests[1].Content;
+      EXPECT_TRUE(report.contains(QString::fromStdString(Tree() + "/a changed since the scan; scan again to see it")))
+          << swap.name << ": " << report.toStdString();
+      EXPECT_EQ(fs::file_size(other + "/x.bin"), 1000u) << swap.name;
+      EXPECT_EQ(fs::file_size(other + "/y.bin"), 200u) << swap.name;
+      EXPECT_TRUE(fs::exists(Tree() + "/a/x.bin")) << swap.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(data + "/Trash/files/x.bin"));
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WindowFileCommands, DesktopCommandsHandTheSelectionToTheLauncher) {

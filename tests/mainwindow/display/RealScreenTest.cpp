@@ -438,6 +438,7 @@ std::vector<TCase> Cases() {
   auto remembered = std::make_shared<QRect>();
   auto keptBefore = std::make_shared<QJsonObject>();
   auto image = std::make_shared<QString>();
+  auto report = std::make_shared<QString>();
   auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
   return {
       {"FileViewAtRest", ScanData,
@@ -492,6 +493,42 @@ std::vector<TCase> Cases() {
          [](TScreenSession& s) {
            ASSERT_FALSE(QFile::exists(s.Data() + QStringLiteral("/big.iso")));
            ExpectBigFileGone(s);
+         }}}},
+
+      // A folder of the scan swapped for a link to another folder, which the program may
+      // write, between the selection and the key: the delete leaves the other folder's
+      // file and tells the user to scan again.
+      {"DeleteAfterAFolderWasSwapped", ScanData,
+       {scanned,
+        {"swapped, then deleted", [report](TScreenSession& s) {
+           const QString docs = s.Data() + QStringLiteral("/docs");
+           const QString other = QFileInfo(s.Data()).path() + QStringLiteral("/other");
+           ClickRow(s, docs);
+           s.WaitFor([&] { return TreeState(s)[QStringLiteral("selected")].toArray() == QJsonArray{docs}; });
+           ASSERT_TRUE(QDir().mkpath(other));
+           QFile keep(other + QStringLiteral("/keep.txt"));
+           ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+           keep.write("the other folder's");
+           keep.close();
+           const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                 QFile::WriteOther | QFile::ExeOther;
+           QFile::setPermissions(other, everyone);
+           QFile::setPermissions(keep.fileName(), everyone);
+           ASSERT_TRUE(QDir().rename(docs, docs + QStringLiteral(".old")));
+           ASSERT_TRUE(QFile::link(other, docs));
+           s.Key(QStringLiteral("shift+Delete"));
+           ClickButton(s, QStringLiteral("Yes"));
+           s.WaitFor([&] {
+             for (const QJsonObject& box : Windows(s, QStringLiteral("QMessageBox")))
+               *report = box[QStringLiteral("text")].toString();
+             return !report->isEmpty();
+           });
+           ClickButton(s, QStringLiteral("OK"));
+         },
+         [report](TScreenSession& s) {
+           EXPECT_TRUE(QFile::exists(QFileInfo(s.Data()).path() + QStringLiteral("/other/keep.txt")));
+           EXPECT_TRUE(report->contains(s.Data() + QStringLiteral("/docs changed since the scan")))
+               << report->toStdString();
          }}}},
 
       {"RemovedOutsideTheProgram", ScanData,

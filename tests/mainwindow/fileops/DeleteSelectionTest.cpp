@@ -9,30 +9,32 @@
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScriptedDialogs;
+using veltrum::testing::SeenNow;
 using veltrum::testing::TempFolder;
 using veltrum::testing::WriteText;
 
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
  public:
-  bool MoveToTrash(const std::string& path, std::string& reason) override {
+  bool MoveToTrash(const platform::SeenPath& seen, std::string& reason, std::string& changedAt) override {
     ++trashed;
     if (refuseTrash) {
       reason = "the Trash is full";
       return false;
     }
-    return SystemFileDisposal::MoveToTrash(path, reason);
+    return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(const std::string& path) override {
+  std::vector<platform::DeletionFailure> Delete(const platform::SeenPath& seen) override {
     ++deleted;
-    if (failDelete) return {{path + "/inner", "Permission denied"}};
-    return SystemFileDisposal::Delete(path);
+    if (failDelete) return {{platform::TextOf(seen) + "/inner", "Permission denied"}};
+    return SystemFileDisposal::Delete(seen);
   }
   int trashed = 0;
   int deleted = 0;
@@ -52,6 +54,19 @@ class DeleteSelectionTest : public ::testing::Test {
     return {platform::DecodeFileName(temp_ / ("scan/" + relative)), nullptr, false};
   }
   std::u16string Root() const { return platform::DecodeFileName(temp_ / "scan"); }
+  // Deletes the entries as a scan of the folder "scan" saw them now.
+  DeleteOutcome Delete(const std::vector<SelectionEntry>& entries, bool toTrash,
+                       const std::vector<std::u16string>& roots, platform::FileDisposal& disposal,
+                       ScriptedDialogs& dialogs) const {
+    std::vector<platform::SeenPath> seen;
+    const std::string root = temp_ / "scan";
+    for (const SelectionEntry& entry : entries) {
+      const std::string path = platform::EncodeFileName(entry.path);
+      seen.push_back(path.starts_with(root + "/") ? SeenNow(root, path.substr(root.size() + 1))
+                                                  : platform::SeenPath{});
+    }
+    return DeleteSelection(entries, seen, toTrash, roots, disposal, dialogs);
+  }
 
   TempFolder temp_;
   CountingDisposal disposal_;
@@ -61,7 +76,7 @@ TEST_F(DeleteSelectionTest, AnsweringNoDeletesNothing) {
   const std::vector<SelectionEntry> entries{Entry("a.txt"), Entry("b c.txt"), Entry("d"),    Entry("f.txt"),
                                             Entry("g.txt"), Entry("h.txt"),   Entry("i.txt")};
   ScriptedDialogs no(false);
-  EXPECT_EQ(DeleteSelection(entries, false, std::vector{Root()}, disposal_, no), DeleteOutcome::Declined);
+  EXPECT_EQ(Delete(entries, false, std::vector{Root()}, disposal_, no), DeleteOutcome::Declined);
   EXPECT_EQ(disposal_.deleted + disposal_.trashed, 0);
   EXPECT_TRUE(fs::exists(temp_ / "scan/a.txt"));
   EXPECT_TRUE(fs::exists(temp_ / "scan/d/e.txt"));
@@ -76,7 +91,7 @@ TEST_F(DeleteSelectionTest, AnsweringNoDeletesNothing) {
 
 TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
   ScriptedDialogs yes(true);
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("a.txt"), Entry("d")}, true, std::vector{Root()}, disposal_, yes),
+  EXPECT_EQ(Delete(std::vector{Entry("a.txt"), Entry("d")}, true, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Deleted);
   EXPECT_EQ(yes.destructiveQuestions, 0);
   EXPECT_TRUE(yes.questions[0].startsWith("Move 2 item(s) to the Trash?"));
@@ -91,10 +106,32 @@ TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
   WriteText(temp_ / "outside/precious.txt", "keep me");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d/link");
   ScriptedDialogs yes(true);
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
+  EXPECT_EQ(Delete(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Deleted);
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp_ / "scan/d")));
   EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/precious.txt"), "keep me");
+}
+
+TEST_F(DeleteSelectionTest, AnItemThatChangedSinceTheScanIsLeftAndTheUserIsTold) {
+  WriteText(temp_ / "outside/e.txt", "keep me");
+  const platform::SeenPath beforeTheSwap = SeenNow(temp_ / "scan", "d/e.txt");
+  fs::rename(temp_ / "scan/d", temp_ / "scan/d.old");
+  fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d");
+  for (const bool toTrash : {false, true}) {
+    ScriptedDialogs yes(true);
+    WriteText(temp_ / "scan/a.txt", "a");
+    const std::vector<platform::SeenPath> seen{beforeTheSwap, SeenNow(temp_ / "scan", "a.txt")};
+    EXPECT_EQ(DeleteSelection(std::vector{Entry("d/e.txt"), Entry("a.txt")}, seen, toTrash, std::vector{Root()},
+                              disposal_, yes),
+              DeleteOutcome::PartlyFailed);
+    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/e.txt"), "keep me");
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_TRUE(yes.errors[0].contains(QString::fromStdString(temp_ / "scan/d") +
+                                       " changed since the scan; scan again to see it"))
+        << yes.errors[0].toStdString();
+    EXPECT_TRUE(yes.errors[0].startsWith("1 item(s)")) << yes.errors[0].toStdString();
+    EXPECT_FALSE(fs::exists(temp_ / "scan/a.txt"));  // what did not change still goes
+  }
 }
 
 TEST_F(DeleteSelectionTest, RootsTheirParentsAndMountPointsAreRefused) {
@@ -113,7 +150,7 @@ TEST_F(DeleteSelectionTest, RootsTheirParentsAndMountPointsAreRefused) {
   for (const Case& c : cases) {
     ScriptedDialogs yes(true);
     const std::vector<SelectionEntry> entries{Entry("a.txt"), {c.path, nullptr, false}};
-    EXPECT_EQ(DeleteSelection(entries, false, std::vector{root}, disposal_, yes), DeleteOutcome::Refused) << c.name;
+    EXPECT_EQ(Delete(entries, false, std::vector{root}, disposal_, yes), DeleteOutcome::Refused) << c.name;
     EXPECT_TRUE(yes.questions.isEmpty()) << c.name;
     ASSERT_EQ(yes.errors.size(), 1) << c.name;
     EXPECT_TRUE(yes.errors[0].contains(QString::fromStdU16String(c.path))) << c.name;
@@ -125,7 +162,7 @@ TEST_F(DeleteSelectionTest, RootsTheirParentsAndMountPointsAreRefused) {
 TEST_F(DeleteSelectionTest, ATrashThatRefusesNeverLeadsToAPermanentDelete) {
   disposal_.refuseTrash = true;
   ScriptedDialogs yes(true);
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("a.txt"), Entry("b c.txt")}, true, std::vector{Root()}, disposal_, yes),
+  EXPECT_EQ(Delete(std::vector{Entry("a.txt"), Entry("b c.txt")}, true, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::PartlyFailed);
   EXPECT_EQ(disposal_.trashed, 2);
   EXPECT_EQ(disposal_.deleted, 0);
@@ -138,15 +175,15 @@ TEST_F(DeleteSelectionTest, ATrashThatRefusesNeverLeadsToAPermanentDelete) {
 TEST_F(DeleteSelectionTest, FailuresOfAPermanentDeleteAreReported) {
   disposal_.failDelete = true;
   ScriptedDialogs yes(true);
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
+  EXPECT_EQ(Delete(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::PartlyFailed);
   ASSERT_EQ(yes.errors.size(), 1);
   EXPECT_TRUE(yes.errors[0].startsWith("1 item(s) could not be deleted:"));
   EXPECT_TRUE(yes.errors[0].contains("d/inner: Permission denied"));
   // An item that is gone already cannot be examined, so it is refused, not "deleted".
-  EXPECT_EQ(DeleteSelection(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
+  EXPECT_EQ(Delete(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Refused);
-  EXPECT_EQ(DeleteSelection({}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::NothingSelected);
+  EXPECT_EQ(Delete({}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::NothingSelected);
 }
 
 }  // namespace

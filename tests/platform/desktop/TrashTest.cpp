@@ -73,7 +73,8 @@ TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   WriteText(temp / "x.txt", "x");
   SystemFileDisposal disposal;
   std::string reason;
-  ASSERT_TRUE(disposal.MoveToTrash(temp / "x.txt", reason)) << reason;
+  std::string changedAt;
+  ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason;
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/x.txt"));
   EXPECT_TRUE(fs::exists(temp / "data/Trash/info/x.txt.trashinfo"));
 }

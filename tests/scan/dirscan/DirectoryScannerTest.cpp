@@ -15,6 +15,8 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/SeenPath.h"
+#include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
@@ -196,6 +198,33 @@ TEST_F(DirectoryScanner, MapsAttributesAndHardLinks) {
   EXPECT_GT(Value(first->ModifiedDate), 40000.0);  // a day count of this century, UTC
 }
 
+// A command that acts on an entry later walks to it again and compares what it meets
+// with what the scan saw: every step carries its kind and the file it was, read from
+// the disk, and the walk finds each entry as it is while the disk is unchanged.
+TEST_F(DirectoryScanner, KnowsWhichFileEveryStepToAnEntryIs) {
+  auto engine = Scan(tree_->Path(), 2);
+  const TFinishedScan scan(*engine);
+  const std::string& root = tree_->Path();
+  for (const char* relative : {"a/b/c.txt", "a/b", "to-folder", "bad\xff\xfe name\x80.txt", "folder\xc3\x28/inner"}) {
+    const platform::SeenPath seen = scan.SeenPathTo(ByPath(*engine, root + "/" + relative));
+    ASSERT_GE(seen.size(), 2u) << relative;
+    EXPECT_EQ(platform::TextOf(seen), root + "/" + relative);
+    std::string path;
+    for (const platform::SeenItem& step : seen) {
+      path = path.empty() ? step.name : path + "/" + step.name;
+      struct stat info {};
+      ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+      ASSERT_TRUE(step.id.has_value()) << path;
+      EXPECT_EQ(*step.id, (platform::FileId{info.st_dev, info.st_ino})) << path;
+      EXPECT_EQ(step.kind == platform::SeenKind::Folder, S_ISDIR(info.st_mode)) << path;
+      EXPECT_EQ(step.kind == platform::SeenKind::Link, S_ISLNK(info.st_mode)) << path;
+    }
+    const platform::FoundItem found = platform::FindAsSeen(seen);
+    EXPECT_TRUE(found.parent.Valid()) << relative << ": " << found.reason;
+  }
+  EXPECT_TRUE(scan.SeenPathTo(nullptr).empty());
+}
+
 TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {
   const auto expected = testing::FindListing(tree_->Path());
   std::uint64_t size = 0, allocated = 0;
@@ -345,6 +374,11 @@ TEST(DirectoryScannerLimits, ARootPathLongerThanANameIsScanned) {
   EXPECT_EQ(GetFullPathBytes(file), root + "/f.txt");
   EXPECT_EQ(GetFullPathBytes(file->ParentMFTRec), root);
   EXPECT_EQ(file->ParentMFTRec->RecNo, 5u);
+  // A walk to the file starts at the folder as the scan was given it, in one step.
+  const platform::SeenPath seen = TFinishedScan(*engine).SeenPathTo(file);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen.front().name, root);
+  EXPECT_TRUE(seen.front().id.has_value());
   engine->CalculateDirSizes(true);
   EXPECT_EQ(std::uint64_t(engine->FFileList.front()->SubFoldersTotSize), 10u);
 }

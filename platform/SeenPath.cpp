@@ -1,0 +1,144 @@
+#include "platform/SeenPath.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "platform/ErrorText.h"
+#include "platform/Folders.h"
+#include "platform/PathParts.h"
+
+namespace veltrum::platform {
+namespace {
+
+// A name that stays inside its folder: one component, not a step up or in place.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+SeenKind KindOf(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return SeenKind::Folder;
+  if (S_ISLNK(info.st_mode)) return SeenKind::Link;
+  return SeenKind::File;
+}
+
+const char* Describe(SeenKind kind) {
+  switch (kind) {
+    case SeenKind::Folder: return "a folder";
+    case SeenKind::Link: return "a symbolic link";
+    default: return "a file";
+  }
+}
+
+FileId IdOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Where the walk stopped and why: the system's error text, or a change since the scan.
+FoundItem Stopped(std::string at, std::string reason, bool changed) {
+  FoundItem found;
+  found.stoppedAt = std::move(at);
+  found.reason = std::move(reason);
+  found.changed = changed;
+  return found;
+}
+
+// Errors that say the step is no longer a folder reached without a link.
+bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || error == ENOENT; }
+
+// Opens a folder of the way (the root as named, every other step relative to the last
+// without following a link) and checks it is the one the scan saw.
+UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop) {
+  if (!isRoot && !IsPlainName(step.name)) {
+    stop = Stopped(at, "not a name inside its folder", true);
+    return UniqueFd(-1);
+  }
+  // O_PATH: a folder that may be searched but not read is still a step of the way.
+  const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
+  UniqueFd folder(::openat(isRoot ? AT_FDCWD : from, step.name.c_str(), flags));
+  if (!folder) {
+    const int error = errno;
+    stop = Stopped(at, MeansChanged(error) ? "it is no longer the folder the scan saw" : ErrorText(error),
+                   MeansChanged(error));
+    return folder;
+  }
+  struct stat info {};
+  if (::fstat(folder.Get(), &info) != 0) {
+    stop = Stopped(at, ErrorText(errno), false);
+    return UniqueFd(-1);
+  }
+  if (std::string difference = DifferenceFrom(step, info); !difference.empty()) {
+    stop = Stopped(at, std::move(difference), true);
+    return UniqueFd(-1);
+  }
+  return folder;
+}
+
+}  // namespace
+
+bool SameModificationTime(double seconds, double otherSeconds) { return std::abs(seconds - otherSeconds) < 1.0; }
+
+std::string TextOf(const SeenPath& path) {
+  std::string text;
+  for (const SeenItem& step : path) text = text.empty() ? step.name : JoinPath(text, step.name);
+  return text;
+}
+
+std::string DifferenceFrom(const SeenItem& seen, const struct stat& info) {
+  const SeenKind kind = KindOf(info);
+  if (seen.kind != SeenKind::Unknown && seen.kind != kind) {
+    return std::string("it is ") + Describe(kind) + " now, the scan saw " + Describe(seen.kind);
+  }
+  if (seen.id && *seen.id != IdOf(info)) return "it is another item now (another device or inode than the scan saw)";
+  if (seen.hasSizeAndTime && kind != SeenKind::Folder) {
+    if (static_cast<std::uint64_t>(info.st_size) != seen.size) return "its size is not the one the scan saw";
+    const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+    if (!SameModificationTime(modified, seen.modifiedSeconds)) {
+      return "its modification time is not the one the scan saw";
+    }
+  }
+  return {};
+}
+
+FoundItem FindAsSeen(const SeenPath& path) {
+  if (path.size() < 2 || !IsPlainName(path.back().name)) {
+    return Stopped(TextOf(path), "not a path that can be deleted", false);
+  }
+  FoundItem stop;
+  std::string at = path.front().name;
+  UniqueFd folder = OpenStep(AT_FDCWD, path.front(), true, at, stop);
+  for (std::size_t step = 1; folder && step + 1 < path.size(); ++step) {
+    at = JoinPath(at, path[step].name);
+    folder = OpenStep(folder.Get(), path[step], false, at, stop);
+  }
+  if (!folder) return stop;
+  const SeenItem& item = path.back();
+  at = JoinPath(at, item.name);
+  struct stat info {};
+  if (::fstatat(folder.Get(), item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int error = errno;
+    return Stopped(at, error == ENOENT ? "it is no longer there" : ErrorText(error), error == ENOENT);
+  }
+  if (std::string difference = DifferenceFrom(item, info); !difference.empty()) {
+    return Stopped(at, std::move(difference), true);
+  }
+  FoundItem found;
+  found.parent = std::move(folder);
+  found.name = item.name;
+  found.isFolder = S_ISDIR(info.st_mode);
+  found.id = IdOf(info);
+  return found;
+}
+
+SeenPath SeenPathOf(const std::string& givenPath) {
+  const std::string_view path = WithoutTrailingSlashes(givenPath);
+  SeenPath seen(2);
+  seen[0].name = std::string(FolderOf(path));
+  seen[0].kind = SeenKind::Folder;
+  seen[1].name = std::string(LastPartOf(path));
+  return seen;
+}
+
+}  // namespace veltrum::platform

@@ -1,0 +1,89 @@
+// The way a scan went from its root to one item, with what it saw of every step, and
+// the walk that finds that same item on the disk again before a command acts on it.
+//
+// A path handed to the system is resolved afresh: a folder on the way that was swapped
+// for a symbolic link since the scan would lead somewhere else, and whoever may write
+// that folder could steer a delete into any folder of the machine. So the walk starts at
+// the scanned root, opened as the scan opened it, and opens one component at a time
+// relative to the folder it already holds, never following a link. A step that is not
+// the folder the scan saw (a link now, or another folder by its device and inode where
+// the scan read them), or an item that is not the one it saw (another kind, device and
+// inode where known, a file's size or modification time), stops the walk: the
+// caller leaves the item in place and says it changed since the scan.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UniqueFd.h"
+
+struct stat;
+
+namespace veltrum::platform {
+
+// Which file a directory entry names on this machine.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  bool operator==(const FileId&) const = default;
+};
+
+enum class SeenKind {
+  Folder,
+  Link,
+  File,     // anything else but a folder or a link: a regular file, a FIFO, a device
+  Unknown,  // not compared
+};
+
+struct SeenItem {
+  std::string name;  // one component; the root's is its path as the scan was given it
+  SeenKind kind = SeenKind::Unknown;
+  std::optional<FileId> id;  // where the scan read it
+  // A file's size and modification time (seconds since 1970, UTC): a file rewritten in
+  // place keeps its id, and a listing knows no id. A folder's time moves with what it
+  // holds, so it is never compared.
+  bool hasSizeAndTime = false;
+  std::uint64_t size = 0;
+  double modifiedSeconds = 0.0;
+};
+
+// The root first, the item last; at least the root and the item.
+using SeenPath = std::vector<SeenItem>;
+
+// The path the steps spell, for messages and the Trash's record of where an item was.
+std::string TextOf(const SeenPath& path);
+
+// An item as found by the walk: its parent held open, its name in that parent, and
+// what the disk holds there now.
+struct FoundItem {
+  UniqueFd parent;
+  std::string name;
+  bool isFolder = false;
+  FileId id;
+  // Why the walk stopped, when `parent` is not held: the path of the step it stopped at
+  // and the reason; `changed` when that step is not what the scan saw (the reason then
+  // says how), otherwise the system refused (the reason is its error text).
+  std::string stoppedAt;
+  std::string reason;
+  bool changed = false;
+};
+
+// Walks from the root to the item of `path` and checks it against what the scan saw.
+FoundItem FindAsSeen(const SeenPath& path);
+
+// A path named by the program itself (its own files, not a scan's): its folder is
+// opened as named and the item is taken as it is now.
+SeenPath SeenPathOf(const std::string& path);
+
+// Whether what `info` describes is the item the scan saw; empty when it is, else how it
+// differs.
+std::string DifferenceFrom(const SeenItem& seen, const struct stat& info);
+
+// Two modification times count as the same within a second: a listing keeps whole
+// seconds (CSV) or finer (dumps).
+bool SameModificationTime(double seconds, double otherSeconds);
+
+}  // namespace veltrum::platform

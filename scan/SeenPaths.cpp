@@ -1,0 +1,71 @@
+// TFinishedScan::SeenPathTo: what a scan saw on the way to one of its records, for the
+// commands that act on the item on the disk (platform/SeenPath.h walks it again).
+// A folder scan read which file every entry is (device and inode); a listing, a table
+// dump and a scan of a volume's table know only a file's size and modification time.
+#include <algorithm>
+
+#include "platform/DayCount.h"
+#include "platform/FileNames.h"
+#include "platform/PathParts.h"
+#include "scan/FinishedScan.h"
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+namespace {
+
+std::optional<platform::FileId> IdOf(const TNTFS_FILES& engine, const TMFT_RECORD& record) {
+  const TFolderState* folder = engine.FolderScanState();
+  // A mount point's inode is the mounted root's, which the scan did not enter.
+  if (!folder || folder->Inodes.empty() || IsMountPoint(record)) return std::nullopt;
+  const std::int32_t position = engine.FindFileListIndex(record.RecNo);
+  if (position < 0 || static_cast<std::size_t>(position) >= folder->Inodes.size() ||
+      engine.FFileList[position] != &record || folder->Inodes[position] == 0) {
+    return std::nullopt;
+  }
+  return platform::FileId{folder->Device, folder->Inodes[position]};
+}
+
+platform::SeenItem SeenOf(const TNTFS_FILES& engine, const TMFT_RECORD& record, std::string name) {
+  platform::SeenItem seen;
+  seen.name = std::move(name);
+  if (IsFolder(record)) {
+    seen.kind = platform::SeenKind::Folder;
+  } else {
+    seen.kind = (record.DOSAttrib & kAttribSymlink) != 0 ? platform::SeenKind::Link : platform::SeenKind::File;
+    seen.hasSizeAndTime = true;
+    seen.size = record.FileSize;
+    seen.modifiedSeconds = (record.ModifiedDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0;
+  }
+  seen.id = IdOf(engine, record);
+  return seen;
+}
+
+}  // namespace
+
+platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
+  std::vector<const TMFT_RECORD*> chain;  // the record first, its top last
+  for (const TMFT_RECORD* step = record; step != nullptr; step = step->ParentMFTRec) {
+    if (chain.size() > engine_->FFileList.size()) return {};  // a loop: not a way to walk
+    chain.push_back(step);
+  }
+  const std::vector<PMFT_RECORD> roots = Roots();
+  if (chain.empty() || std::find(roots.begin(), roots.end(), chain.back()) == roots.end()) return {};
+  // The walk starts at the folder the scan was given where the chain passes it (a long
+  // one is kept in several records), else at the top of the tree (a listing's root).
+  const std::u16string source(platform::WithoutTrailingSlashes(engine_->FSource));
+  std::size_t start = chain.size() - 1;
+  for (std::size_t k = chain.size(); k-- > 0;) {
+    if (GetFullPath(chain[k]) == source) {
+      start = k;
+      break;
+    }
+  }
+  platform::SeenPath seen;
+  seen.push_back(SeenOf(*engine_, *chain[start], platform::EncodeFileName(GetFullPath(chain[start]))));
+  for (std::size_t k = start; k-- > 0;) {
+    seen.push_back(SeenOf(*engine_, *chain[k], platform::EncodeFileName(RecordName(*chain[k]))));
+  }
+  return seen;
+}
+
+}  // namespace veltrum::scan

@@ -1,0 +1,184 @@
+// A delete, for good or to the Trash, acts on what the scan saw: the disk is changed
+// between the scan and the delete in every way a user (or another user) could, and the
+// other folder's files must survive while the user is told which step changed.
+#include "platform/SeenPath.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "platform/FileDeletion.h"
+#include "platform/Trash.h"
+#include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
+
+namespace veltrum::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::Seen;
+using testing::SeenNow;
+using testing::TempFolder;
+using testing::WriteText;
+
+// The scanned tree and another folder whose files look alike: same names, sizes and
+// modification times.
+void MakeTrees(const TempFolder& temp) {
+  WriteText(temp / "tree/d/f.txt", "scanned");
+  WriteText(temp / "tree/d/sub/g.txt", "scanned");
+  WriteText(temp / "other/f.txt", "OTHERSS");
+  WriteText(temp / "other/sub/g.txt", "OTHERSS");
+  fs::last_write_time(temp / "other/f.txt", fs::last_write_time(temp / "tree/d/f.txt"));
+  fs::last_write_time(temp / "other/sub/g.txt", fs::last_write_time(temp / "tree/d/sub/g.txt"));
+}
+
+void SwapFolderForLink(const TempFolder& temp, const std::string& folder, const std::string& target) {
+  fs::rename(temp / folder, temp / (folder + ".old"));
+  fs::create_directory_symlink(temp / target, temp / folder);
+}
+
+// What is left of one act: the step it stopped at, or empty when it went through.
+struct Act {
+  const char* name;
+  std::function<std::string(const SeenPath&, const TempFolder&)> run;
+};
+
+const Act kActs[] = {
+    {"a permanent delete",
+     [](const SeenPath& seen, const TempFolder&) {
+       const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+       if (failures.empty()) return std::string();
+       return failures.size() == 1 && failures[0].changed ? failures[0].path : "not told: " + failures[0].reason;
+     }},
+    {"a move to the Trash",
+     [](const SeenPath& seen, const TempFolder& temp) {
+       const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
+       if (result.moved) return std::string();
+       return !result.changedAt.empty() ? result.changedAt : "not told: " + result.reason;
+     }},
+};
+
+TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
+  struct Case {
+    const char* name;
+    const char* item;
+    Seen how;
+    std::function<void(const TempFolder&)> change;
+    const char* changedStep;  // below the temporary folder
+    const char* survivor;     // a file that must keep "OTHERSS" or its new content
+  };
+  const Case cases[] = {
+      {"folder swapped for a link, a file in it", "d/f.txt", Seen::ByFileId,
+       [](const TempFolder& t) { SwapFolderForLink(t, "tree/d", "other"); }, "tree/d", "other/f.txt"},
+      {"folder swapped for a link, a sub-folder in it", "d/sub", Seen::ByFileId,
+       [](const TempFolder& t) { SwapFolderForLink(t, "tree/d", "other"); }, "tree/d", "other/sub/g.txt"},
+      {"a listing's look-alike behind a link, a file", "d/f.txt", Seen::BySizeAndTime,
+       [](const TempFolder& t) { SwapFolderForLink(t, "tree/d", "other"); }, "tree/d", "other/f.txt"},
+      {"a listing's look-alike behind a link, a folder", "d/sub", Seen::BySizeAndTime,
+       [](const TempFolder& t) { SwapFolderForLink(t, "tree/d", "other"); }, "tree/d", "other/sub/g.txt"},
+      {"folder swapped for another folder", "d/f.txt", Seen::ByFileId,
+       [](const TempFolder& t) {
+         fs::rename(t / "tree/d", t / "tree/d.old");
+         fs::rename(t / "other", t / "tree/d");
+       },
+       "tree/d", "tree/d/f.txt"},
+      {"file replaced by one of the same size and time", "d/f.txt", Seen::ByFileId,
+       [](const TempFolder& t) {
+         WriteText(t / "tree/d/f.txt.new", "OTHERSS");
+         fs::last_write_time(t / "tree/d/f.txt.new", fs::last_write_time(t / "tree/d/f.txt"));
+         fs::rename(t / "tree/d/f.txt.new", t / "tree/d/f.txt");
+       },
+       "tree/d/f.txt", "tree/d/f.txt"},
+      {"file rewritten in place", "d/f.txt", Seen::ByFileId,
+       [](const TempFolder& t) { WriteText(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
+       "tree/d/f.txt"},
+      {"file of a listing rewritten with other content", "d/f.txt", Seen::BySizeAndTime,
+       [](const TempFolder& t) { WriteText(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
+       "tree/d/f.txt"},
+      {"file replaced by a link to the other file", "d/f.txt", Seen::ByFileId,
+       [](const TempFolder& t) {
+         fs::remove(t / "tree/d/f.txt");
+         fs::create_symlink(t / "other/f.txt", t / "tree/d/f.txt");
+       },
+       "tree/d/f.txt", "other/f.txt"},
+      {"sub-folder swapped for a link", "d/sub", Seen::ByFileId,
+       [](const TempFolder& t) { SwapFolderForLink(t, "tree/d/sub", "other/sub"); }, "tree/d/sub",
+       "other/sub/g.txt"},
+  };
+  for (const Act& act : kActs) {
+    for (const Case& c : cases) {
+      TempFolder temp;
+      MakeTrees(temp);
+      const SeenPath seen = SeenNow(temp / "tree", c.item, c.how);
+      c.change(temp);
+      const std::string label = std::string(act.name) + ", " + c.name;
+      EXPECT_EQ(act.run(seen, temp), temp / c.changedStep) << label;
+      EXPECT_TRUE(fs::exists(temp / c.survivor)) << label;
+      EXPECT_NE(ReadText(temp / c.survivor), "scanned") << label;
+      EXPECT_FALSE(fs::exists(temp / "data/Trash/files") && !fs::is_empty(temp / "data/Trash/files")) << label;
+    }
+  }
+}
+
+TEST(SeenPath, AnItemAsTheScanSawItGoes) {
+  for (const Act& act : kActs) {
+    for (const Seen how : {Seen::ByFileId, Seen::BySizeAndTime}) {
+      TempFolder temp;
+      MakeTrees(temp);
+      const std::string label = act.name;
+      EXPECT_EQ(act.run(SeenNow(temp / "tree", "d/f.txt", how), temp), "") << label;
+      EXPECT_EQ(act.run(SeenNow(temp / "tree", "d/sub", how), temp), "") << label;
+      EXPECT_FALSE(fs::exists(temp / "tree/d/f.txt")) << label;
+      EXPECT_FALSE(fs::exists(temp / "tree/d/sub")) << label;
+      EXPECT_EQ(ReadText(temp / "other/f.txt"), "OTHERSS") << label;
+    }
+  }
+  // The Trash records the path as scanned.
+  TempFolder temp;
+  MakeTrees(temp);
+  ASSERT_TRUE(MoveToTrashAsSeen(SeenNow(temp / "tree", "d/f.txt"), temp / "data", "2026-01-02T03:04:05").moved);
+  EXPECT_EQ(ReadText(temp / "data/Trash/info/f.txt.trashinfo"),
+            "[Trash Info]\nPath=" + temp / "tree/d/f.txt" + "\nDeletionDate=2026-01-02T03:04:05\n");
+  // A name that would step out of its folder is never walked.
+  SeenPath outward = SeenNow(temp / "tree", "d/sub");
+  outward[1].name = "..";
+  EXPECT_FALSE(DeleteAsSeen(outward).empty());
+  EXPECT_TRUE(fs::exists(temp / "tree/d/sub/g.txt"));
+}
+
+// As root, another user who owns a folder inside the scanned tree swaps it for a link
+// to root's own folder between the scan and the delete.
+TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  }
+  for (const Act& act : kActs) {
+    TempFolder temp;
+    fs::permissions(temp.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    WriteText(temp / "root-only/f.txt", "root's own");
+    fs::permissions(temp / "root-only", fs::perms::owner_all);
+    WriteText(temp / "tree/u/d/f.txt", "nobody's");
+    for (const char* path : {"tree/u", "tree/u/d", "tree/u/d/f.txt"}) {
+      ASSERT_EQ(::chown((temp / path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const SeenPath seen = SeenNow(temp / "tree", "u/d/f.txt");
+    const std::string swap = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c 'cd \"" + temp / "tree/u" +
+                             "\" && mv d d.old && ln -s ../../root-only d'";
+    ASSERT_EQ(std::system(swap.c_str()), 0);
+    ASSERT_TRUE(fs::is_symlink(temp / "tree/u/d"));
+    EXPECT_EQ(act.run(seen, temp), temp / "tree/u/d") << act.name;
+    EXPECT_EQ(ReadText(temp / "root-only/f.txt"), "root's own") << act.name;
+    EXPECT_EQ(ReadText(temp / "tree/u/d.old/f.txt"), "nobody's") << act.name;
+  }
+}
+
+}  // namespace
+}  // namespace veltrum::platform
