@@ -433,9 +433,9 @@ class TNTFS_FILES {
   void ReconcileTable(std::uint64_t recordsRead);
   // Holds what the pass placed against the records' own accounts (attribute lists,
   // stream segments) and notes each record that breaks one: part of ReconcileTable,
-  // before its tally, over the recordsRead records read. FExtensionPlacements sorted by
-  // number.
-  void ReconcileRecordAccounts(std::uint64_t recordsRead);
+  // before its tally, over the recordsRead records read of the tableRecords the table
+  // states. FExtensionPlacements sorted by number.
+  void ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords);
   // Reads the lists kept in FListsToRead (a list that cannot be read is noted), before the
   // second pass decodes the extension records that waited for them.
   void ReadListsAfterPass();

@@ -110,13 +110,15 @@ void TNTFS_FILES::ReadListsAfterPass() {
   FListedInOrder = true;
 }
 
-void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead) {
-  // A list naming a record the pass could not read (told on its own) is not known to be
+void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords) {
+  // A list naming a record the pass could not read (told on its own: records not read, or
+  // those of the table past the end of a cut dump or of a table's runs) is not known to be
   // answered or not: that base's account, and its streams', are left to that warning.
   const auto unread = [&](std::uint64_t n) {
     const auto it = std::upper_bound(FUnreadRecords.begin(), FUnreadRecords.end(), n,
                                      [](std::uint64_t m, const TRecordRange& r) { return m < r.First; });
-    return n >= recordsRead || (it != FUnreadRecords.begin() && n - std::prev(it)->First < std::prev(it)->Count);
+    return (n >= recordsRead && n < tableRecords) ||
+           (it != FUnreadRecords.begin() && n - std::prev(it)->First < std::prev(it)->Count);
   };
   std::vector<std::uint64_t> notKnown;
   for (detail::TListedExtension& listed : FListedExtensions)
@@ -160,7 +162,8 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
 
   std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
             [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
-  ReconcileRecordAccounts(recordsRead);
+  const TDumpState* dump = Dump();
+  ReconcileRecordAccounts(recordsRead, std::max(stated, dump ? dump->TableRecords : 0));
   const std::vector<std::uint64_t>& noted = DamagedRecords();
   detail::TTableAccounting table;
   table.records = std::max(recordsRead, std::min(stated, FRecordsInUseCount));
