@@ -228,6 +228,9 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
     const std::vector<ImagePatch> before = ApplyPatches(damaged, mutation.patches);
     const DiskTable table = ReadDiskTable(damaged);
     for (const bool dump : {false, true}) {
+      // A dump holds the records only: one of an image whose list clusters changed is
+      // the sound dump byte for byte.
+      if (dump && mutation.kind == "list entry (clusters)") continue;
       Row& row = rows[mutation.kind + (dump ? ", dump" : ", image")];
       ++row.cases;
       Outcome outcome = Outcome::Refused;
