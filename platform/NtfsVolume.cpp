@@ -360,16 +360,14 @@ void NtfsVolume::ReadMftRecordZero() {
   if (!ApplyNtfsFixups(record)) BadVolume("the first $MFT record is damaged");
 
   std::span<const std::uint8_t> attributeList;
-  std::vector<std::uint8_t> attributeListStorage;
-  bool haveListRuns = false;
-  std::vector<NtfsExtent> listRuns;
-  std::int64_t listSize = 0;
+  std::optional<std::vector<std::uint8_t>> attributeListStorage;
+  bool listNonResident = false;
   bool found = false;
   WalkAttributes(record, [&](const Attribute& a) {
     if (a.Type == kAttrAttributeList) {
       if (a.NonResident) {
-        listSize = Le<std::int64_t>(a.Bytes, 0x30);
-        haveListRuns = DecodeRuns(a, v.TotalClusters, listRuns);
+        listNonResident = true;
+        attributeListStorage = ReadAttributeListValue(a.Bytes);
       } else {
         attributeList = ResidentValue(a);
       }
@@ -387,22 +385,9 @@ void NtfsVolume::ReadMftRecordZero() {
   });
   if (!found || mftExtents_.empty()) BadVolume("$MFT has no data");
 
-  // A non-resident attribute list lives in clusters of its own.
-  if (haveListRuns) {
-    if (listSize <= 0 || std::size_t(listSize) > kMaxAttributeList)
-      BadVolume("the $MFT attribute list is damaged");
-    attributeListStorage.resize(std::size_t(listSize));
-    std::size_t done = 0;
-    for (const NtfsExtent& e : listRuns) {
-      if (done >= attributeListStorage.size()) break;
-      if (e.Lcn < 0) BadVolume("the $MFT attribute list is damaged");
-      std::size_t take = std::min<std::uint64_t>(std::uint64_t(e.Length) * v.BytesPerCluster,
-                                                 attributeListStorage.size() - done);
-      if (ReadAt(std::uint64_t(e.Lcn) * v.BytesPerCluster, {attributeListStorage.data() + done, take}) != take)
-        BadVolume("the $MFT attribute list cannot be read");
-      done += take;
-    }
-    attributeList = attributeListStorage;
+  if (listNonResident) {
+    if (!attributeListStorage) BadVolume("the $MFT attribute list is damaged");
+    attributeList = *attributeListStorage;
   }
   ReadMftExtensionRecords(attributeList);
 
@@ -410,6 +395,30 @@ void NtfsVolume::ReadMftRecordZero() {
   std::int64_t covered = mftExtents_.back().Vcn + mftExtents_.back().Length;
   if (volumeData_.MftValidDataLength / v.BytesPerCluster > covered)
     volumeData_.MftValidDataLength = covered * std::int64_t(v.BytesPerCluster);
+}
+
+std::optional<std::vector<std::uint8_t>> NtfsVolume::ReadAttributeListValue(std::span<const std::uint8_t> attribute) {
+  // A non-resident attribute list lives in clusters of its own.
+  const NtfsVolumeData& v = volumeData_;
+  std::vector<NtfsExtent> runs;
+  const std::int64_t size = Le<std::int64_t>(attribute, 0x30);
+  Attribute a;
+  a.Type = kAttrAttributeList;
+  a.NonResident = true;
+  a.Bytes = attribute;
+  if (size <= 0 || std::size_t(size) > kMaxAttributeList || !DecodeRuns(a, v.TotalClusters, runs)) return std::nullopt;
+  std::vector<std::uint8_t> value(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  for (const NtfsExtent& e : runs) {
+    if (done >= value.size()) break;
+    if (e.Lcn < 0) return std::nullopt;
+    const std::size_t take =
+        std::size_t(std::min<std::uint64_t>(std::uint64_t(e.Length) * v.BytesPerCluster, value.size() - done));
+    if (ReadAt(std::uint64_t(e.Lcn) * v.BytesPerCluster, {value.data() + done, take}) != take) return std::nullopt;
+    done += take;
+  }
+  if (done < value.size()) return std::nullopt;
+  return value;
 }
 
 void NtfsVolume::ReadMftExtensionRecords(std::span<const std::uint8_t> attributeList) {

@@ -112,6 +112,11 @@ class NtfsVolume {
   };
   std::optional<RecordPlace> LocateRecord(std::uint64_t n) const;
 
+  // The value of a non-resident attribute list, given the attribute's bytes as its record
+  // holds them (header and runs): nullopt when its size or runs do not fit the volume, it
+  // is larger than any list can be, or it cannot be read whole.
+  std::optional<std::vector<std::uint8_t>> ReadAttributeListValue(std::span<const std::uint8_t> attribute);
+
   // Reads file record n fixed up. Returns false with dest zero-filled when the record
   // lies beyond the table, cannot be read, fails its fix-ups or is not in use.
   // dest must hold at least one record.

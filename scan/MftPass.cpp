@@ -254,6 +254,12 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
+  FListedExtensions.clear();
+  FListedInOrder = true;
+  FListsToRead.clear();
+  FListsToReadLater = dump == nullptr;
+  FStreamSegments.clear();
+  FAccountNotedRecordNos.clear();
   const bool liveVolume = dump == nullptr;
   const std::uint64_t bitmapRecords = std::max(
       total, std::min<std::uint64_t>(TableStatedBytes() / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));
@@ -274,6 +280,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   ReportTablePass(TablePassPercent(recordsRead, total));
   // Base references beyond what was read name records not known (a cancelled pass).
   FBaseRecordsKnownBelow = recordsRead;
+  ReadListsAfterPass();
   ProcessOutOfSequenceRecords();
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");

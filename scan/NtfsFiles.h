@@ -33,6 +33,7 @@
 #include "scan/ScanSource.h"
 #include "scan/SourceState.h"
 #include "scan/TableReader.h"
+#include "scan/detail/RecordAccounts.h"
 
 namespace veltrum::scan::detail {
 struct TRecordWords;
@@ -300,6 +301,22 @@ class TNTFS_FILES {
   std::vector<std::uint64_t> FUnshownRecordMarks;
   // The extension records placed, in the order placed.
   std::vector<TExtensionPlacement> FExtensionPlacements;
+  // The accounts records keep of themselves (detail/RecordAccounts.h), noted while they
+  // are decoded: the extension records each base record's attribute list names (in
+  // order while the bases come in order), the non-resident lists of a live volume to
+  // read after the pass (the base and its list attribute's bytes), and the segments of
+  // the streams of files that have a list.
+  std::vector<detail::TListedExtension> FListedExtensions;
+  bool FListedInOrder = true;
+  bool FListsToReadLater = false;  // a live volume's pass before its second pass
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> FListsToRead;
+  std::vector<detail::TStreamSegment> FStreamSegments;
+  // Notes the account of base record `base`'s list: the records its entries name (none
+  // when the list holds none), or that it is not known (list nullptr, attribute: the
+  // bytes of a non-resident list, read after the pass where a live volume holds it).
+  void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute);
+  // What base record `base`'s list says of record `extension`.
+  detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension);
   // What the attributes of a record being decoded hold, as far as its kind goes.
   struct TRecordContents {
     bool standardInformation = false;
@@ -307,6 +324,7 @@ class TNTFS_FILES {
     bool folderIndex = false;      // an index of file names
     int unnamedStreams = 0;        // starts of the unnamed data
     const char* damage = nullptr;  // the first size or run list not used
+    std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
   };
   // A record is what its attributes say: where its header says another kind, it is
   // noted and read as what they say (a folder's index makes a folder, a file's data a
@@ -428,6 +446,16 @@ class TNTFS_FILES {
   // record the table marks in use is shown or counted, nothing shown is larger than the
   // volume; adds the warnings of what it found.
   void ReconcileTable(std::uint64_t recordsRead);
+  // Holds what the pass placed against the records' own accounts (attribute lists,
+  // stream segments) and notes each record that breaks one: part of ReconcileTable,
+  // before its tally, over the recordsRead records read of the tableRecords the table
+  // states. FExtensionPlacements sorted by number.
+  void ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords);
+  // Reads the lists kept in FListsToRead (a list that cannot be read is noted), before the
+  // second pass decodes the extension records that waited for them.
+  void ReadListsAfterPass();
+  // The records ReconcileRecordAccounts noted, ascending: a base among them is placed.
+  std::vector<std::uint64_t> FAccountNotedRecordNos;
   // Where the files take more clusters than the volume's bitmap marks in use, by how much.
   void TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity);
 

@@ -201,7 +201,21 @@ struct DataResult {
   bool decodedRuns = false;       // non-resident data was decoded
   bool unnamedStart = false;      // the start of the unnamed stream (its size is here)
   const char* damage = nullptr;   // why a size or allocation was not used; nullptr when sound
+  // A sound non-resident segment: its stream and its range (Base left to the caller).
+  std::optional<detail::TStreamSegment> segment;
 };
+
+// A stream's name as a number (FNV-1a over its UTF-16 units); the unnamed data is 0.
+std::uint64_t StreamNameHash(const RecordBytes& bytes, const AttributeView& attribute) {
+  if (attribute.nameLength == 0) return 0;
+  const std::uint64_t nameStart = attribute.start + bytes.U16(attribute.start + 0x0A);
+  const std::uint64_t nameBytes = 2ull * attribute.nameLength;
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  if (nameStart < attribute.start || !bytes.Has(nameStart, nameBytes) || nameStart + nameBytes > attribute.end)
+    return hash;  // a name outside its attribute: one stream of its own
+  for (std::uint64_t i = 0; i < nameBytes; ++i) hash = (hash ^ bytes.U8(nameStart + i)) * 0x100000001b3ull;
+  return hash | 1;
+}
 
 // A non-resident segment maps the clusters from its first to its last virtual cluster:
 // that many; nullopt when the last lies below the first (an empty stream's last is the
@@ -263,6 +277,10 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
     result.damage = NonResidentDamage(bytes, attribute, decoded, settings);
     result.unnamedStart = attribute.nameLength == 0 && bytes.U64(attribute.start + 0x10) == 0;
     if (result.damage == nullptr) {
+      const std::uint64_t firstVcn = bytes.U64(attribute.start + 0x10);
+      result.segment = detail::TStreamSegment{0, StreamNameHash(bytes, attribute), firstVcn,
+                                              bytes.U64(attribute.start + 0x18),
+                                              firstVcn == 0 ? bytes.U64(attribute.start + 0x28) : 0};
       if (result.unnamedStart) target.FileSize = bytes.U64(attribute.start + 0x30);
       target.TotDataRunClusters = static_cast<std::uint32_t>(std::min<std::uint64_t>(decoded.clusters, UINT32_MAX));
       target.AllocSize += decoded.clusters * settings.clusterSize;
@@ -330,14 +348,15 @@ void TakeUnsetTimesFromName(const RecordBytes& bytes, const AttributeView& attri
   SetDates(target, standard);
 }
 
-// $ATTRIBUTE_LIST: only a resident list is read; a non-resident one lies elsewhere on
-// the disk.
-void TakeAttributeList(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target) {
-  if (!attribute.valueInside || attribute.valueLength == 0) return;
+// $ATTRIBUTE_LIST: only a resident list is read here; a non-resident one lies elsewhere
+// on the disk. False: a resident list whose value does not lie inside its attribute.
+bool TakeAttributeList(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target) {
+  if (!attribute.valueInside) return false;
   TAttribArray entries = DecodeAttributeList(bytes, attribute.valueStart, attribute.valueEnd);
   target.NumAttrib = static_cast<std::int32_t>(entries.size());
   if (target.AttribList == nullptr) target.AttribList = new TAttribArray;
   *target.AttribList = std::move(entries);
+  return true;
 }
 
 // A further name of the file: a copy of the record under that name and parent, which
@@ -605,6 +624,22 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     target.BaseFileRec = 0;
   }
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  // An extension record answers its base record's attribute list: one the list does not
+  // name holds nothing of that base (re-pointed, or left over), and gives it nothing.
+  // One whose base's list lies in clusters of its own waits for the second pass, after
+  // the list is read.
+  if (target.BaseFileRec != 0 && IsBaseRecord(baseNumber)) {
+    const detail::TListAnswer answer = ListAnswer(baseNumber, recNo);
+    if (answer == detail::TListAnswer::NotNamed) {
+      NoteDamagedRecord(recNo, "its base record's attribute list does not name it");
+      return false;
+    }
+    if (answer == detail::TListAnswer::NotKnown && FListsToReadLater && !outOfSequencePass) {
+      FOOSFileList.push_back({recNo, std::vector<std::uint8_t>(raw.begin(), raw.end())});
+      FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
+      return false;
+    }
+  }
 
   try {
     RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
@@ -629,6 +664,10 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       switch (type) {
         case kData: {
           const DataResult data = TakeData(bytes, attribute, runSettings, target, links);
+          if (data.segment && runSettings.mayContinue) {
+            FStreamSegments.push_back(*data.segment);
+            FStreamSegments.back().Base = target.BaseFileRec != 0 ? baseNumber : recNo;
+          }
           hadNonResidentData |= data.decodedRuns;
           contents.unnamedStreams += data.unnamedStart ? 1 : 0;
           if (data.damage != nullptr && contents.damage == nullptr) contents.damage = data.damage;
@@ -650,7 +689,10 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
         case kAttributeList:
           contents.attributeList = true;
           runSettings.mayContinue = true;
-          TakeAttributeList(bytes, attribute, target);
+          if (attribute.nonResident)
+            contents.nonResidentList = raw.subspan(position, length);
+          else if (!TakeAttributeList(bytes, attribute, target))
+            NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
           break;
         case kIndexRoot:
           contents.folderIndex |= IsFolderIndex(bytes, attribute);
@@ -670,6 +712,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       NoteDamagedRecord(recNo, "it holds a short name that is no short name, alone in its folder");
     if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
     if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
+    if (target.BaseFileRec == 0 && contents.attributeList)
+      KeepListAccount(recNo, target.AttribList, contents.nonResidentList);
 
     AddExtensionAllocation(target, baseNumber, outOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
@@ -768,6 +812,37 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
     FExtensionPlacements.push_back({recNo, baseNumber, shown});
   else if (!placed.shown)
     MarkRecord(FUnshownRecordMarks, recNo);
+}
+
+TAttribArray detail::AttributeListEntries(std::span<const std::uint8_t> value) {
+  return DecodeAttributeList(RecordBytes(value), 0, value.size());
+}
+
+void TNTFS_FILES::KeepListAccount(std::uint64_t base, const TAttribArray* list,
+                                  std::span<const std::uint8_t> attribute) {
+  const std::size_t from = FListedExtensions.size();
+  if (from > 0 && FListedExtensions.back().Base > base) FListedInOrder = false;
+  if (list != nullptr) {
+    for (const TATTRIB_RECORD& entry : *list)
+      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base)
+        FListedExtensions.push_back({base, holder});
+  } else if (!attribute.empty()) {
+    // Read after the pass where a live volume holds it; a dump holds no clusters.
+    if (FListsToReadLater)
+      FListsToRead.emplace_back(base, std::vector<std::uint8_t>(attribute.begin(), attribute.end()));
+    FListedExtensions.push_back({base, detail::kListNotRead});
+  }
+  std::sort(FListedExtensions.begin() + std::ptrdiff_t(from), FListedExtensions.end());
+  FListedExtensions.erase(std::unique(FListedExtensions.begin() + std::ptrdiff_t(from), FListedExtensions.end()),
+                          FListedExtensions.end());
+}
+
+detail::TListAnswer TNTFS_FILES::ListAnswer(std::uint64_t base, std::uint64_t extension) {
+  if (!FListedInOrder) {
+    std::sort(FListedExtensions.begin(), FListedExtensions.end());
+    FListedInOrder = true;
+  }
+  return detail::AnswerOfList(FListedExtensions, base, extension);
 }
 
 void TNTFS_FILES::ProcessOutOfSequenceRecords() {

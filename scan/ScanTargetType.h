@@ -31,14 +31,6 @@ constexpr bool IsMountEntryType(TScanTargetType type) {
   return IsDriveType(type) || type == DT_SUBST || type == DT_NETWORK;
 }
 
-// Whether a target of this kind may name an NTFS volume whose master file table can be
-// dumped: an NTFS drive, a folder (a volume's mount point) or a file picked as a table
-// (an image or a device). Whether it does is asked of the path (exports::DumpedVolume,
-// which leaves out a listing read back); every other kind has no table to dump. The one
-// rule for the unattended dump and the window's dump command.
-constexpr bool CanDumpFileTable(TScanTargetType type) {
-  return type == DT_NTFSDRIVE || type == DT_FOLDER || type == DT_MFTFILE;
-}
 
 // A file that lists what it holds, read back instead of scanned, told by its name's
 // extension (ASCII letters in any case): a file named so is a target of that kind
@@ -54,6 +46,16 @@ inline constexpr TListingFile kListingFiles[] = {
 
 // The kind of listing file a name is; nothing for any other name.
 std::optional<TScanTargetType> ListingTypeOfName(std::string_view path);
+
+// Whether a target may name an NTFS volume whose master file table can be dumped: an
+// NTFS drive, a folder (a volume's mount point) or a file picked as a table (an image or
+// a device), never a listing read back (a table dump, a CSV export, told by its name).
+// Whether it does is asked of the disk (exports::DumpedVolume). The one rule for the
+// unattended dump and the window's dump command.
+inline bool CanDumpFileTable(TScanTargetType type, std::string_view path) {
+  const bool mayNameVolume = type == DT_NTFSDRIVE || type == DT_FOLDER || type == DT_MFTFILE;
+  return mayNameVolume && !ListingTypeOfName(path);
+}
 std::optional<TScanTargetType> ListingTypeOfName(std::u16string_view path);
 
 // Whether a kind is a listing file's.

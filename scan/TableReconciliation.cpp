@@ -6,6 +6,7 @@
 // tally found.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/DebugLog.h"
 #include "platform/NtfsVolume.h"
@@ -79,11 +80,75 @@ detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const T
     const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
     words.readInUse |= bit;
     // A damaged base may never have been placed, so it shows nothing of its extensions.
+    // One noted only for its own account is placed all the same.
     if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo) &&
-        !std::binary_search(FDamagedRecordNos.begin(), FDamagedRecordNos.end(), e.BaseRecNo))
+        (!std::binary_search(FDamagedRecordNos.begin(), FDamagedRecordNos.end(), e.BaseRecNo) ||
+         std::binary_search(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end(), e.BaseRecNo)))
       words.shown |= bit;
   }
   return words;
+}
+
+void TNTFS_FILES::ReadListsAfterPass() {
+  FListsToReadLater = false;
+  const TVolumeState* volume = Volume();
+  for (const auto& [base, attribute] : FListsToRead) {
+    const std::optional<std::vector<std::uint8_t>> value =
+        volume && volume->Handle ? volume->Handle->ReadAttributeListValue(attribute) : std::nullopt;
+    if (!value) {
+      // Its account stays unknown, as in a dump (an image cut short, a failed read).
+      DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
+      continue;
+    }
+    std::erase(FListedExtensions, detail::TListedExtension{base, detail::kListNotRead});
+    for (const TATTRIB_RECORD& entry : detail::AttributeListEntries(*value))
+      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base)
+        FListedExtensions.push_back({base, holder});
+  }
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>().swap(FListsToRead);
+  std::sort(FListedExtensions.begin(), FListedExtensions.end());
+  FListedInOrder = true;
+}
+
+void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords) {
+  // A list naming a record the pass could not read (told on its own: records not read, or
+  // those of the table past the end of a cut dump or of a table's runs) is not known to be
+  // answered or not: that base's account, and its streams', are left to that warning.
+  const auto unread = [&](std::uint64_t n) {
+    const auto it = std::upper_bound(FUnreadRecords.begin(), FUnreadRecords.end(), n,
+                                     [](std::uint64_t m, const TRecordRange& r) { return m < r.First; });
+    return (n >= recordsRead && n < tableRecords) ||
+           (it != FUnreadRecords.begin() && n - std::prev(it)->First < std::prev(it)->Count);
+  };
+  std::vector<std::uint64_t> notKnown;
+  for (detail::TListedExtension& listed : FListedExtensions)
+    if (listed.Extension != detail::kListNotRead && unread(listed.Extension)) {
+      notKnown.push_back(listed.Base);
+      listed.Extension = detail::kListNotRead;
+    }
+  std::sort(FListedExtensions.begin(), FListedExtensions.end());
+  FListedExtensions.erase(std::unique(FListedExtensions.begin(), FListedExtensions.end()), FListedExtensions.end());
+
+  // Only extension records whose base was read as one answer to a list (the base of
+  // another may lie past the end of a cut dump).
+  std::vector<detail::TPlacedExtension> placed;
+  for (const TExtensionPlacement& e : FExtensionPlacements)
+    if (IsBaseRecord(e.BaseRecNo)) placed.push_back({e.RecNo, e.BaseRecNo});
+  std::sort(notKnown.begin(), notKnown.end());
+  std::erase_if(FStreamSegments, [&](const detail::TStreamSegment& s) {
+    return !IsBaseRecord(s.Base) || std::binary_search(notKnown.begin(), notKnown.end(), s.Base);
+  });
+  std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(FListedExtensions, placed);
+  for (detail::TAccountDamage& d : detail::SegmentAccountDamage(FStreamSegments, FVolData.BytesPerCluster))
+    damage.push_back(std::move(d));
+  FAccountNotedRecordNos.clear();
+  for (const detail::TAccountDamage& d : damage) {
+    NoteDamagedRecord(d.RecNo, d.Why);
+    FAccountNotedRecordNos.push_back(d.RecNo);
+  }
+  std::sort(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end());
+  std::vector<detail::TListedExtension>().swap(FListedExtensions);
+  std::vector<detail::TStreamSegment>().swap(FStreamSegments);
 }
 
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
@@ -97,6 +162,8 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
 
   std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
             [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
+  const TDumpState* dump = Dump();
+  ReconcileRecordAccounts(recordsRead, std::max(stated, dump ? dump->TableRecords : 0));
   const std::vector<std::uint64_t>& noted = DamagedRecords();
   detail::TTableAccounting table;
   table.records = std::max(recordsRead, std::min(stated, FRecordsInUseCount));

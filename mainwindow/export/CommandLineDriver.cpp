@@ -170,7 +170,7 @@ TCommandLineOutcome RunCommandLine(const TExportSwitches& switches, const TComma
   // exports are asked for.
   if (!switches.DumpMftFile.empty()) {
     const TStepError dumpError =
-        scan::CanDumpFileTable(target.Type) ? steps.Dump(target, switches.DumpMftFile) : DumpRefusal(target);
+        scan::CanDumpFileTable(target.Type, target.Path) ? steps.Dump(target, switches.DumpMftFile) : DumpRefusal(target);
     note(dumpError);
     const bool exportsAsked = !switches.Export.empty() || !switches.ExportFileTypes.empty();
     if (dumpError.empty() || !scan::IsListingType(target.Type) || !exportsAsked) return outcome;

@@ -64,7 +64,7 @@ std::string CommandLineDumpFileName(std::string_view fileNameTemplate) {
 
 std::optional<scan::TVolumeSource> DumpedVolume(scan::TScanTargetType type, const std::string& path,
                                                 const scan::TVolumeAccess& volumes) {
-  if (!scan::CanDumpFileTable(type) || path.empty() || scan::ListingTypeOfName(path) || !volumes.NtfsVolumeOf) return std::nullopt;
+  if (path.empty() || !scan::CanDumpFileTable(type, path) || !volumes.NtfsVolumeOf) return std::nullopt;
   const std::optional<std::string> device = volumes.NtfsVolumeOf(path);
   if (!device || device->empty()) return std::nullopt;
   return scan::TVolumeSource{*device, platform::DecodeFileName(path), 0};

@@ -150,7 +150,8 @@ TEST(CommandLineRun, RunOrderAndExitCodes) {
             cannotDump},
            {listing, "", {}, kExitFailed, cannotDump + "/d/x.csv: it is a CSV export", &dumpOnly},
            {dumpFile, "", {}, kExitFailed, cannotDump + "/d/x.mft: it is an MFT dump", &dumpOnly},
-           {folder, "", {}, kExitFailed, cannotDump + "/home/u: it is no NTFS volume"},
+           // A folder may be a volume's mount point: the dump step asks the disk.
+           {folder, "dump", {"dump /d/out"}, kExitFailed},
            {TCommandLineTarget{}, "", {}, kExitNoTarget, "No scannable target"},
        }) {
     SCOPED_TRACE(c.target.Path + " " + c.failing);

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/DiskTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/EngineInternals.h"
 #include "tests/scan/support/RecordBuilder.h"
 #include "tests/scan/support/TableLosses.h"
+#include "tests/scan/support/TableMutator.h"
 
 namespace veltrum::testing {
 namespace {
@@ -215,6 +218,30 @@ EngineEntry EntryAt(const std::map<std::string, EngineEntry>& entries, const std
   return {};
 }
 
+// Scans a damaged image and its dump, each expected to tell the given warnings; a scan
+// that could not be made is left empty (and fails the test).
+struct ImageAndDump {
+  std::unique_ptr<scan::TNTFS_FILES> image, dump;
+};
+ImageAndDump ScanImageAndDump(const std::string& damaged, const std::vector<std::string>& imageWarnings,
+                              const std::vector<std::string>& dumpWarnings) {
+  ImageAndDump scans;
+  scans.image = ScanDamagedImage(damaged);
+  EXPECT_FALSE(scans.image->WasError) << scans.image->ErrorMEssage;
+  EXPECT_EQ(scans.image->Warnings, imageWarnings);
+  const std::string dump = DumpOfImage(damaged, "damaged");
+  if (dump.empty()) {
+    ADD_FAILURE() << "the damaged image gives no dump";
+    return scans;
+  }
+  scans.dump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
+  scans.dump->ProcessMFTRecords(true);
+  scans.dump->CalculateDirSizes(true);
+  EXPECT_FALSE(scans.dump->WasError) << scans.dump->ErrorMEssage;
+  EXPECT_EQ(scans.dump->Warnings, dumpWarnings);
+  return scans;
+}
+
 struct ShapeCase {
   const char* name;
   std::function<NumberedEdits(const Records&)> edits;
@@ -278,7 +305,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                  PutAt(b, 0x20, alpha, 6);
                                }}};
        },
-       {leftOut(1, false)}, {leftOut(1, false)}},
+       {oneDamaged}, {oneDamaged}},
       {"record 0's valid data length short of its size",
        [](const Records&) { return NumberedEdits{{0, TableDataField(0x38, 40 * 1024)}}; },
        {reach40, leftOut(inUseFrom40, false)}, {dumpEnds40}},
@@ -342,19 +369,141 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string damaged = CopyWithEditedRecords(image, "shapes", c.edits(records));
-    const auto engine = ScanDamagedImage(damaged);
-    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
-    EXPECT_EQ(engine->Warnings, c.imageWarnings);
-    if (c.check) c.check(EngineEntries(*engine));
-    const std::string dump = DumpOfImage(damaged, "shapes");
-    ASSERT_FALSE(dump.empty());
-    auto fromDump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
-    fromDump->ProcessMFTRecords(true);
-    fromDump->CalculateDirSizes(true);
-    EXPECT_FALSE(fromDump->WasError) << fromDump->ErrorMEssage;
-    EXPECT_EQ(fromDump->Warnings, c.dumpWarnings);
-    if (c.check) c.check(EngineEntries(*fromDump));
+    const ImageAndDump scans =
+        ScanImageAndDump(CopyWithEditedRecords(image, "shapes", c.edits(records)), c.imageWarnings, c.dumpWarnings);
+    if (c.check && scans.image) c.check(EngineEntries(*scans.image));
+    if (c.check && scans.dump) c.check(EngineEntries(*scans.dump));
+  }
+}
+
+// An edit of a record in its fixed-up form, written back with its update sequence sound.
+RecordEdit FixedUp(std::function<void(std::span<std::uint8_t>)> edit) {
+  return [edit](std::span<std::uint8_t> b) {
+    ASSERT_TRUE(platform::ApplyNtfsFixups(b));
+    edit(b);
+    ASSERT_TRUE(scan::testing::Protect(b));
+  };
+}
+
+// The extension records of a base record, by their base reference.
+std::vector<std::uint64_t> ExtensionsOf(const DiskTable& table, std::uint64_t base) {
+  std::vector<std::uint64_t> found;
+  for (const auto& [n, raw] : table.records)
+    if ((scan::testing::BaseReferenceOf(raw) & scan::kRecordNumberMask) == base && n != base) found.push_back(n);
+  return found;
+}
+
+// The first run of the later segment of $DATA a record holds: its place, and the place
+// of its last run.
+struct SegmentRuns {
+  std::size_t attribute = 0;
+  std::size_t last = 0;
+};
+SegmentRuns RunsOf(std::span<const std::uint8_t> b) {
+  SegmentRuns runs;
+  runs.attribute = FindAttribute(b, 0x80).value();
+  for (std::size_t at = runs.attribute + Get16(b, runs.attribute + 0x20); b[at] != 0;
+       at += 1 + (b[at] & 0x0F) + (b[at] >> 4))
+    runs.last = at;
+  return runs;
+}
+
+std::uint64_t Get64(std::span<const std::uint8_t> b, std::size_t at) {
+  return std::uint64_t(Get32(b, at)) | std::uint64_t(Get32(b, at + 4)) << 32;
+}
+
+struct AccountCase {
+  const char* name;
+  std::function<NumberedEdits()> edits;
+  std::vector<std::uint64_t> freed;        // records whose bitmap bit is cleared too
+  std::vector<std::string> imageWarnings;  // what a scan of the damaged image tells
+  std::vector<std::string> dumpWarnings;   // what a scan of its dump tells
+};
+
+// The accounts a record keeps of other records: its attribute list names its extension
+// records, and a stream's segments add up to what its first states. Every break of one
+// was once a silent loss, a silent move of names or clusters to another file, or a
+// silent change of a size; each is told, in a scan of the image and of its dump, and no
+// entry is invented or changed without a word.
+TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
+  const std::string image = ExtensionRecordsImage();
+  const auto sound = ScanDamagedImage(image);
+  ASSERT_EQ(sound->Warnings, std::vector<std::string>{});
+  const std::map<std::string, EngineEntry> clean = EngineEntries(*sound);
+  const DiskTable table = ReadDiskTable(image);
+  const std::uint64_t target = clean.at("links/target.dat").Record, big = clean.at("frag/big.bin").Record,
+                      other = clean.at("frag/other.bin").Record;
+  const std::vector<std::uint64_t> names = ExtensionsOf(table, target), segments = ExtensionsOf(table, big);
+  ASSERT_FALSE(names.empty());
+  ASSERT_FALSE(segments.empty());
+  const std::uint64_t nameHolder = names.front(), segmentHolder = segments.back();
+  const auto zeroed = [](std::span<std::uint8_t> b) { std::fill(b.begin(), b.end(), 0); };
+  const auto unflagged = FixedUp([](std::span<std::uint8_t> b) { b[0x16] &= ~1; });
+  const auto pointedAt = [](std::uint64_t base) {
+    return FixedUp([base](std::span<std::uint8_t> b) { PutAt(b, 0x20, base | std::uint64_t(1) << 48, 8); });
+  };
+  // The last run of a later segment left out (or 8 clusters longer), its last virtual
+  // cluster following: a segment sound in itself that maps less (more) than the stream states.
+  const auto lastRunDropped = FixedUp([](std::span<std::uint8_t> b) {
+    const SegmentRuns runs = RunsOf(b);
+    const std::uint64_t length = scan::testing::ReadField(b, runs.last + 1, b[runs.last] & 0x0F);
+    PutAt(b, runs.attribute + 0x18, Get64(b, runs.attribute + 0x18) - length, 8);
+    b[runs.last] = 0;
+  });
+  const auto lastRunLonger = FixedUp([](std::span<std::uint8_t> b) {
+    const SegmentRuns runs = RunsOf(b);
+    b[runs.last + 1] = std::uint8_t(b[runs.last + 1] + 8);
+    PutAt(b, runs.attribute + 0x18, Get64(b, runs.attribute + 0x18) + 8, 8);
+  });
+  const std::string damaged1 = "1 record of the table is damaged; what it holds was left out";
+  const std::string damaged2 = "2 records of the table are damaged; what they hold was left out";
+  const std::string leftOut1 = "1 more record that the table marks in use was left out";
+  const std::string zeros1 =
+      "1 record among the table's records in use holds only zeros; without the table's bitmap, whether it was in use "
+      "is not known";
+  // A dump holds no clusters: the lists here lie in clusters of their own (as the driver
+  // that made the image keeps them), so a dump tells what the records' headers and the
+  // segments tell, and no more.
+  const AccountCase cases[] = {
+      {"an extension record holding names zeroed", [&] { return NumberedEdits{{nameHolder, zeroed}}; }, {},
+       {damaged1, leftOut1}, {zeros1}},
+      {"an extension record holding names unflagged", [&] { return NumberedEdits{{nameHolder, unflagged}}; }, {},
+       {damaged1, leftOut1}, {}},
+      {"an extension record holding names freed with its bitmap bit",
+       [&] { return NumberedEdits{{nameHolder, unflagged}}; }, {nameHolder}, {damaged1}, {}},
+      {"an extension record holding names re-pointed at another file",
+       [&] { return NumberedEdits{{nameHolder, pointedAt(other)}}; }, {}, {damaged2}, {}},
+      {"an extension record holding a segment re-pointed at another file",
+       [&] { return NumberedEdits{{segmentHolder, pointedAt(other)}}; }, {}, {damaged2}, {damaged2}},
+      {"an extension record holding a segment freed with its bitmap bit",
+       [&] { return NumberedEdits{{segmentHolder, unflagged}}; }, {segmentHolder}, {damaged1}, {damaged1}},
+      {"a later segment short of its last run", [&] { return NumberedEdits{{segmentHolder, lastRunDropped}}; }, {},
+       {damaged1}, {damaged1}},
+      {"a later segment with a longer last run", [&] { return NumberedEdits{{segmentHolder, lastRunLonger}}; }, {},
+       {damaged1}, {damaged1}},
+  };
+  for (const AccountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string damaged = CopyWithEditedRecords(image, "accounts", c.edits());
+    {
+      std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+      for (const std::uint64_t n : c.freed) {
+        file.seekp(std::streamoff(table.bitmapOffset + n / 8));
+        file.put(char(table.bitmap[n / 8] & ~(1u << (n % 8))));
+      }
+    }
+    const ImageAndDump scans = ScanImageAndDump(damaged, c.imageWarnings, c.dumpWarnings);
+    ASSERT_TRUE(scans.image && scans.dump);
+    // Nothing invented, and (where the lists are at hand) no other file given what the
+    // damaged records held.
+    for (const scan::TNTFS_FILES* scanned : {scans.image.get(), scans.dump.get()}) {
+      for (const auto& [path, entry] : EngineEntries(*scanned)) {
+        ASSERT_TRUE(clean.contains(path)) << path << " invented";
+        if (scanned == scans.image.get() && entry.Record == other) {
+          EXPECT_EQ(entry, clean.at(path)) << path;
+        }
+      }
+    }
   }
 }
 

@@ -4,14 +4,18 @@
 // damaged table hold:
 // every record the table marks in use is shown or counted, nothing shown is larger than
 // the volume, and no value changes without a word.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/AccountMutations.h"
 #include "tests/scan/ntfs/DiskTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
@@ -186,6 +190,148 @@ TEST(NtfsMutation, EveryMutatedNameIsToldOrUnchanged) {
   std::printf("moved into another folder (set apart): %zu, refused: %zu\n", movedToAFolder, refused);
   EXPECT_EQ(total.silent, 0u);
   EXPECT_GT(total.told, total.cases / 2) << "names broken so that they cannot be one are told";
+}
+
+// A copy of the image with a file whose attribute list lies in its record, as another
+// driver keeps small lists: "crafted.bin" in the root, with two further names in two
+// extension records, the second of which holds the later segment of its (sparse) data.
+// Written into the first three records not in use, marked in use in the table's bitmap.
+std::string WithResidentListFile(const std::string& image, const std::string& name) {
+  using namespace scan::testing;
+  const DiskTable table = ReadDiskTable(image);
+  std::vector<std::uint32_t> slots;
+  for (std::uint64_t n = 24; n < table.records.size() && slots.size() < 3; ++n)
+    if (((table.bitmap[n / 8] >> (n % 8)) & 1) == 0) slots.push_back(std::uint32_t(n));
+  if (slots.size() < 3) throw std::runtime_error("no room for the crafted file");
+  const std::uint64_t root = FileReference(5, std::uint16_t(ReadField(table.records[5].second, 0x10, 2)));
+  const std::uint64_t time = FileTime(2024, 1, 2, 3, 4, 5);
+  const std::uint64_t base = FileReference(slots[0]);
+  const std::vector<std::vector<std::uint8_t>> records{
+      RecordBuilder(1024).InUse().RecordNumber(slots[0]).StandardInformation(time, time, time, 0x20)
+          .AttributeList({{0x10, base}, {0x30, base}, {0x30, FileReference(slots[1])}, {0x30, FileReference(slots[2])},
+                          {0x80, base}, {0x80, FileReference(slots[2]), 4}})
+          .FileName(root, u"crafted.bin").NonResidentSegment(0, {{4, std::nullopt}}, 8 * 4096, 30000).Build(),
+      RecordBuilder(1024).InUse().RecordNumber(slots[1]).BaseRecord(base).FileName(root, u"crafted link one.bin")
+          .Build(),
+      RecordBuilder(1024).InUse().RecordNumber(slots[2]).BaseRecord(base).FileName(root, u"crafted link two.bin")
+          .NonResidentSegment(4, {{4, std::nullopt}}).Build()};
+  const std::string copy = CopyWithEditedRecords(image, name, {});
+  std::vector<ImagePatch> patches;
+  std::vector<std::uint8_t> bitmap = table.bitmap;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    patches.push_back({table.offsets[slots[i]], records[i]});
+    bitmap[slots[i] / 8] |= std::uint8_t(1u << (slots[i] % 8));
+  }
+  for (const std::uint32_t slot : slots) patches.push_back({table.bitmapOffset + slot / 8, {bitmap[slot / 8]}});
+  ApplyPatches(copy, patches);
+  return copy;
+}
+
+// What one scan of a mutated table gave.
+enum class Outcome { Refused, Told, Unchanged, Silent, Limit };
+
+// Told: warned (and every record in use shown or counted, nothing larger than the
+// volume); unchanged: no warning and every entry as the sound scan showed it, but for
+// those of records the input's own accounting no longer holds in use; anything else is
+// silent. listOutside: in a dump, a silent result is the documented limit.
+Outcome Judge(scan::TNTFS_FILES& engine, const DiskTable& table, const std::vector<std::uint8_t>& inUse,
+              const std::map<std::string, EngineEntry>& clean, bool listOutside) {
+  if (engine.WasError) return Outcome::Refused;
+  const bool held = scan::testing::SilentlyLostRecords(engine, table.records, inUse).empty() &&
+                    scan::testing::SizesFitTheVolume(engine, table.capacity);
+  if (held && !engine.Warnings.empty()) return Outcome::Told;
+  const std::map<std::string, EngineEntry> entries = EngineEntries(engine);
+  bool same = held;
+  for (const auto& [path, entry] : clean) {
+    const auto it = entries.find(path);
+    const bool recordInUse = entry.Record / 8 < inUse.size() && ((inUse[entry.Record / 8] >> (entry.Record % 8)) & 1);
+    if (it == entries.end() && !recordInUse) continue;
+    same &= it != entries.end() && it->second == entry;
+  }
+  for (const auto& [path, entry] : entries) same &= clean.contains(path);
+  if (same) return Outcome::Unchanged;
+  return listOutside ? Outcome::Limit : Outcome::Silent;
+}
+
+// The accounts records keep of other records, broken one way at a time over an image
+// with extension records (names, later segments, lists in a record and in clusters of
+// their own): relations between records, VCN ranges, list entries. Every result, of the
+// image and of its dump, is told or unchanged; a dump lacks a list that lies in clusters,
+// which is the one limit, counted apart.
+TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
+  const std::string image = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
+  const DiskTable clean = ReadDiskTable(image);
+  const auto scanImage = [](const std::string& path) {
+    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
+    engine->ProcessMFTRecords(true);
+    engine->CalculateDirSizes(true);
+    return engine;
+  };
+  const auto scanDump = [](const std::string& path) {
+    {
+      std::ofstream out(TestTempFolder() + "/accounts.mft", std::ios::binary | std::ios::trunc);
+      scan::TNTFS_FILES writer(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
+      writer.SaveFileToStream(writer.GetMFTRecord(), out, true);
+    }
+    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{TestTempFolder() + "/accounts.mft"}, false);
+    engine->ProcessMFTRecords(true);
+    engine->CalculateDirSizes(true);
+    return engine;
+  };
+  const auto soundImage = scanImage(image);
+  const auto soundDump = scanDump(image);
+  ASSERT_EQ(soundImage->Warnings, std::vector<std::string>{});
+  ASSERT_EQ(soundDump->Warnings, std::vector<std::string>{});
+  const std::map<std::string, EngineEntry> cleanImage = EngineEntries(*soundImage), cleanDump = EngineEntries(*soundDump);
+  std::vector<std::uint64_t> bases{5};
+  for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
+                           "crafted.bin"})
+    bases.push_back(cleanImage.at(path).Record);
+  // The bases whose list lies in clusters of its own, which a dump does not hold.
+  std::set<std::uint64_t> listOutside;
+  for (const auto& [n, raw] : clean.records) {
+    std::vector<std::uint8_t> record = raw;
+    if (platform::ApplyNtfsFixups(record))
+      if (const auto list = scan::testing::FindAttribute(record, 0x20); list && record[*list + 8] != 0)
+        listOutside.insert(n);
+  }
+
+  const std::vector<AccountMutation> all = AllAccountMutations(image, clean, bases);
+  ASSERT_GE(all.size(), 500u);
+  const std::string damaged = CopyWithEditedRecords(image, "accounts-mutated", {});
+  struct Row {
+    std::size_t cases = 0, told = 0, unchanged = 0, silent = 0, limit = 0;
+  };
+  std::map<std::string, Row> rows;
+  for (const AccountMutation& mutation : all) {
+    SCOPED_TRACE(mutation.description);
+    const std::vector<ImagePatch> before = ApplyPatches(damaged, mutation.patches);
+    const DiskTable table = ReadDiskTable(damaged);
+    for (const bool dump : {false, true}) {
+      // A dump holds the records only: one of an image whose list clusters changed is
+      // the sound dump byte for byte.
+      if (dump && mutation.kind == "list entry (clusters)") continue;
+      Row& row = rows[mutation.kind + (dump ? ", dump" : ", image")];
+      ++row.cases;
+      Outcome outcome = Outcome::Refused;
+      try {
+        const auto engine = dump ? scanDump(damaged) : scanImage(damaged);
+        const std::vector<std::uint8_t> inUse = dump ? scan::testing::HeaderInUseBitmap(table.records) : table.bitmap;
+        outcome = Judge(*engine, table, inUse, dump ? cleanDump : cleanImage, dump && listOutside.contains(mutation.base));
+      } catch (const scan::EScanError&) {
+      }
+      row.told += outcome == Outcome::Told || outcome == Outcome::Refused;
+      row.unchanged += outcome == Outcome::Unchanged;
+      row.limit += outcome == Outcome::Limit;
+      row.silent += outcome == Outcome::Silent;
+      EXPECT_NE(outcome, Outcome::Silent) << (dump ? "dump" : "image");
+    }
+    ApplyPatches(damaged, before);
+  }
+  std::printf("%-30s %6s %6s %9s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit");
+  for (const auto& [kind, row] : rows)
+    std::printf("%-30s %6zu %6zu %9zu %6zu %zu\n", kind.c_str(), row.cases, row.told, row.unchanged, row.silent,
+                row.limit);
 }
 
 }  // namespace

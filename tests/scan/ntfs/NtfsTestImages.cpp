@@ -160,6 +160,29 @@ const std::string& DeepChainImage() {
   return path;
 }
 
+const std::string& ExtensionRecordsImage() {
+  static const std::string image = [] {
+    const std::string p = TestTempFolder() + "/extension-records.img";
+    NtfsImageWriter::Format(p, {32ull << 20, 4096, 512});
+    NtfsImageWriter w(p);
+    const std::uint64_t links = w.Folder(NtfsImageWriter::kRoot, U16("links"));
+    const std::uint64_t target = w.File(links, U16("target.dat"), 5000);
+    for (int i = 1; i <= 11; ++i) w.Link(target, links, U16("a further name of the target " + Number(i, 2) + ".dat"));
+    const std::uint64_t many = w.File(links, U16("many.dat"), 3000);
+    for (int i = 1; i <= 40; ++i) w.Link(many, links, U16("a further name of many " + Number(i, 2) + ".dat"));
+    const std::uint64_t frag = w.Folder(NtfsImageWriter::kRoot, U16("frag"));
+    const std::uint64_t big = w.File(frag, U16("big.bin"), 0);
+    const std::uint64_t other = w.File(frag, U16("other.bin"), 0);
+    for (int i = 0; i < 400; ++i) {
+      w.Append(big, 4096);
+      w.Append(other, 4096);
+    }
+    w.Close();
+    return p;
+  }();
+  return image;
+}
+
 std::string SmallImage(const std::string& name, const NtfsFormat& format) {
   std::string p = TestTempFolder() + "/" + name + ".img";
   NtfsImageWriter::Format(p, format);

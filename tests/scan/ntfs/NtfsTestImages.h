@@ -49,6 +49,14 @@ inline constexpr int kDeepChainLevels = 300;
 // A small tree (a few folders and files) in an image of the given format.
 std::string SmallImage(const std::string& name, const NtfsFormat& format);
 
+// Records that keep accounts of other records: "links/target.dat" with 11 further names in
+// "links" (its names spill into extension records that its attribute list names),
+// "links/many.dat" with 40 (its list lies in clusters of its own), and
+// "frag/big.bin", whose data fragments into so many runs (interleaved with
+// "frag/other.bin") that its later segments lie in extension records. 32 MiB, 4 KiB
+// clusters. Built once.
+const std::string& ExtensionRecordsImage();
+
 // A copy of image (named name.img in the test folder) whose table records are changed
 // in place on disk, before any fix-up: edit gets record n's raw bytes. For damaged
 // tables.

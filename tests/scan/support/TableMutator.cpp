@@ -233,6 +233,37 @@ std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_
   return all;
 }
 
+namespace {
+
+// A relation between records broken: an extension record (one naming a base) unflagged,
+// zeroed, or re-pointed at another record of the table. False when the table holds none.
+bool MutateRelation(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
+                    const std::vector<std::size_t>& records, std::mt19937_64& random) {
+  std::vector<std::size_t> extensions;
+  for (const std::size_t at : records)
+    if (at != first && ReadField(bytes, at + 0x20, 6) != 0) extensions.push_back(at);
+  if (extensions.empty()) return false;
+  const std::span<std::uint8_t> raw = bytes.subspan(extensions[random() % extensions.size()], recordSize);
+  std::vector<std::uint8_t> fixedUp(raw.begin(), raw.end());
+  if (!platform::ApplyNtfsFixups(fixedUp)) return false;
+  switch (random() % 3) {
+    case 0:
+      fixedUp[0x16] &= std::uint8_t(~1u);
+      break;
+    case 1:
+      std::fill(raw.begin(), raw.end(), 0);
+      return true;
+    default:
+      WriteField(fixedUp, 0x20, 6, (records[random() % records.size()] - first) / recordSize);
+      break;
+  }
+  if (!Protect(fixedUp)) return false;
+  std::copy(fixedUp.begin(), fixedUp.end(), raw.begin());
+  return true;
+}
+
+}  // namespace
+
 bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
                       std::mt19937_64& random) {
   if (recordSize == 0 || first >= bytes.size()) return false;
@@ -240,6 +271,7 @@ bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::siz
   for (std::size_t at = first; recordSize <= bytes.size() - at; at += recordSize)
     if (ReadField(bytes, at, 4) == 0x454C4946) records.push_back(at);  // "FILE"
   if (records.empty()) return false;
+  if (random() % 4 == 0 && MutateRelation(bytes, first, recordSize, records, random)) return true;
   const std::size_t at = random() % 2 == 0 ? records.front() : records[random() % records.size()];
   const std::span<std::uint8_t> raw = bytes.subspan(at, recordSize);
   std::vector<std::uint8_t> fixedUp(raw.begin(), raw.end());

@@ -79,8 +79,10 @@ std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_
                                         std::uint64_t bitmapBits);
 
 // Changes one field of one record of a table held in bytes (its records of recordSize
-// each from byte `first` on), chosen at random, record 0 as often as all others: a fuzz
-// target's structure-aware mutation. False when the bytes hold no record.
+// each from byte `first` on), chosen at random, record 0 as often as all others, or (one
+// time in four) a relation between records: an extension record unflagged, zeroed or
+// re-pointed at another record. A fuzz target's structure-aware mutation. False when the
+// bytes hold no record.
 bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
                       std::mt19937_64& random);
 

@@ -1,0 +1,86 @@
+// The accounts a record keeps of itself, held against what a table pass read of the
+// records they name.
+//
+// A base record's attribute list names every record that holds one of its attributes:
+// each extension record it names must be in use and name this base, and each extension
+// record in use must be named by its base's list. An extension record zeroed, freed,
+// unflagged or re-pointed at another base breaks one side of that account.
+//
+// A stream whose attributes may continue in other records (its file has an attribute
+// list) is mapped by segments, each a range of virtual clusters: together they map,
+// without gap or overlap, what the first segment states as allocated.
+//
+// Kept compact: a pair per extension record a list names, a few numbers per segment of
+// the streams of files that have a list; a table without lists keeps nothing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scan/MftRecord.h"
+
+namespace veltrum::scan::detail {
+
+// One extension record a base record's attribute list names; Extension is
+// kListNotRead for a base whose list could not be read (its account is not known).
+struct TListedExtension {
+  std::uint64_t Base = 0;
+  std::uint64_t Extension = 0;
+  friend bool operator<(const TListedExtension& a, const TListedExtension& b) {
+    return a.Base != b.Base ? a.Base < b.Base : a.Extension < b.Extension;
+  }
+  friend bool operator==(const TListedExtension&, const TListedExtension&) = default;
+};
+inline constexpr std::uint64_t kListNotRead = UINT64_MAX;
+
+// What a base record's list says of a record that names it as its base.
+enum class TListAnswer : std::uint8_t { Named, NotNamed, NotKnown };
+
+// listed: sorted by base at least; a base read without a list names no record.
+inline TListAnswer AnswerOfList(std::span<const TListedExtension> listed, std::uint64_t base, std::uint64_t extension) {
+  const auto first = std::lower_bound(listed.begin(), listed.end(), TListedExtension{base, 0});
+  for (auto it = first; it != listed.end() && it->Base == base; ++it) {
+    if (it->Extension == extension) return TListAnswer::Named;
+    if (it->Extension == kListNotRead) return TListAnswer::NotKnown;
+  }
+  return TListAnswer::NotNamed;
+}
+
+// The entries of an attribute list's value, as far as they can be read (RecordDecoder.cpp).
+TAttribArray AttributeListEntries(std::span<const std::uint8_t> value);
+
+// One segment of a non-resident stream of a file that has an attribute list.
+struct TStreamSegment {
+  std::uint64_t Base = 0;       // the file's base record
+  std::uint64_t Stream = 0;     // the stream's name, hashed (the unnamed data: 0)
+  std::uint64_t FirstVcn = 0;
+  std::uint64_t LastVcn = 0;    // FirstVcn - 1 for a segment of no clusters
+  std::uint64_t Allocated = 0;  // bytes the stream's first segment states; 0 in the others
+};
+
+// A record found to break its account, and how.
+struct TAccountDamage {
+  std::uint64_t RecNo = 0;
+  std::string Why;
+};
+
+// An extension record the pass placed, and the base it was placed under.
+struct TPlacedExtension {
+  std::uint64_t RecNo = 0;
+  std::uint64_t Base = 0;
+};
+
+// The bases whose list names a record the pass did not place under them, and the
+// extension records placed under a base whose list is known and does not name them.
+// listed: sorted and unique; placed: sorted by RecNo.
+std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> listed,
+                                              std::span<const TPlacedExtension> placed);
+
+// The bases of the streams whose segments do not map, one after the other from the
+// first virtual cluster on, what the first segment states allocated. Sorts segments.
+std::vector<TAccountDamage> SegmentAccountDamage(std::vector<TStreamSegment>& segments, std::uint64_t clusterSize);
+
+}  // namespace veltrum::scan::detail
