@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/WindowFit.h"
+
 namespace veltrum::mainwindow {
 
 int MulDiv(int a, int b, int c) {
@@ -52,7 +54,6 @@ std::array<int, 3> FilesStatusWidths(int windowWidth, int ppi) {
 
 int BrandPanelWidth(int windowWidth) {
   constexpr int kDesignedWidth = 392;
-  constexpr int kDesignedWindowWidth = 1264;
   return std::clamp(windowWidth - (kDesignedWindowWidth - kDesignedWidth), 0, kDesignedWidth);
 }
 

@@ -46,6 +46,9 @@ namespace veltrum::mainwindow {
 
 namespace {
 
+// The least height the splitter above the map leaves the tree page.
+constexpr int kMinimumTreePage = 90;
+
 constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
 
 TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*>(box); }
@@ -142,7 +145,7 @@ void TTreemapPane::ConnectTreemapCommands() {
     const QList<int> sizes = c_.spTreemap->sizes();
     if (sizes.size() == 2 && !treemapSplitterMayMove(sizes[1])) {
       // Give the tree page back what the move took below its minimum.
-      const int allowed = std::max(0, sizes[1] - (90 - (c_.tsTree->height() - sizes[1])));
+      const int allowed = std::max(0, sizes[1] - (kMinimumTreePage - (c_.tsTree->height() - sizes[1])));
       c_.spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
     }
     DrawTreemap(false, false);
@@ -151,7 +154,6 @@ void TTreemapPane::ConnectTreemapCommands() {
 }
 
 bool TTreemapPane::treemapSplitterMayMove(int proposedTreemapHeight) const {
-  constexpr int kMinimumTreePage = 90;
   return c_.tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
 }
 

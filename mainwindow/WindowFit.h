@@ -19,7 +19,9 @@ namespace veltrum::mainwindow {
 class TWindowSettings;
 struct TMainWindowControls;
 
-// The file-type pane's designed width, at 96 pixels per inch.
+// The window's designed size and the file-type pane's width in it, at 96 pixels per inch.
+inline constexpr int kDesignedWindowWidth = 1264;
+inline constexpr int kDesignedWindowHeight = 741;
 inline constexpr int kDesignedSidePaneWidth = 488;
 
 class TWindowFit {

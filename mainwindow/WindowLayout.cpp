@@ -321,7 +321,7 @@ QWidget* BuildTreePage(TMainWindowControls& c, QWidget& window) {
   c.spExt->addWidget(c.vst);
   c.spExt->addWidget(c.panExt);
   c.spExt->setStretchFactor(0, 1);
-  c.spExt->setSizes({1264 - kDesignedSidePaneWidth, kDesignedSidePaneWidth});
+  c.spExt->setSizes({kDesignedWindowWidth - kDesignedSidePaneWidth, kDesignedSidePaneWidth});
 
   c.panTreemap = new toolkit::TVlPanel(c.spTreemap);
   c.panTreemap->setObjectName(QStringLiteral("panTreemap"));
@@ -354,7 +354,7 @@ QWidget* BuildTreePage(TMainWindowControls& c, QWidget& window) {
   // Until the stored sizes are in place the tree takes every change of height; then the
   // map shares in it (restoreWindowState).
   c.spTreemap->setStretchFactor(0, 1);
-  c.spTreemap->setSizes({741 - kTreemapHeight, kTreemapHeight});
+  c.spTreemap->setSizes({kDesignedWindowHeight - kTreemapHeight, kTreemapHeight});
   fill->addWidget(c.spTreemap);
 
   c.sbTree = new QStatusBar(c.tsTree);
@@ -497,7 +497,7 @@ void BuildLayout(TMainWindowControls& c, QWidget& window) {
   form->setMenuBar(c.mainMenu);
   form->addWidget(central);
   window.setMinimumSize(kMinimumWidth, kMinimumHeight);
-  window.resize(1264, 741);
+  window.resize(kDesignedWindowWidth, kDesignedWindowHeight);
   // Centred on the screen unless a stored placement applies on the first show.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
     window.move(primary->availableGeometry().center() - window.rect().center());
