@@ -99,7 +99,8 @@ std::optional<std::size_t> LastRun(const std::vector<std::uint8_t>& record, std:
 }
 
 void AddVcnRanges(const DiskTable& table, std::vector<AccountMutation>& out) {
-  for (const auto& [n, raw] : table.records) {
+  for (const auto& [number, raw] : table.records) {
+    const std::uint64_t n = number;  // captured below, which a structured binding cannot be
     const std::optional<std::vector<std::uint8_t>> record = FixedUp(raw);
     if (!record) continue;
     const std::uint64_t reference = scan::testing::BaseReferenceOf(raw) & kNumberMask;
@@ -177,7 +178,8 @@ void AddListEntries(const std::vector<std::uint8_t>& bytes, std::size_t at, std:
 
 void AddListMutations(const std::string& image, const DiskTable& table, std::vector<AccountMutation>& out) {
   const std::uint64_t cluster = ClusterSize(image);
-  for (const auto& [n, raw] : table.records) {
+  for (const auto& [number, raw] : table.records) {
+    const std::uint64_t n = number;  // captured below, which a structured binding cannot be
     const std::optional<std::vector<std::uint8_t>> record = FixedUp(raw);
     if (!record || scan::testing::BaseReferenceOf(raw) != 0 || n == 0) continue;
     for (const std::size_t at : AttributesOf(*record)) {
