@@ -56,8 +56,6 @@ class TVlCaret {
 // its own; Length 0 means no limit.
 class TVlMaxPixel {
  public:
-  explicit TVlMaxPixel(QWidget* parent) : FParent(parent) {}
-
   int Length() const { return FLength; }
   void SetLength(int value);
   bool UseControlFont() const { return FUseControlFont; }
@@ -75,7 +73,6 @@ class TVlMaxPixel {
   bool FUseControlFont = true;
   int FLength = 0;
   QFont FFont;
-  QWidget* FParent;
 };
 
 }  // namespace veltrum::components

@@ -110,7 +110,7 @@ class TVlCustomEdit : public TVlExCustomEdit {
   void CutToMaxPixel(bool positionAfterSetting);
   void ReapplySelection();
 
-  TVlMaxPixel FMaxPixel{this};
+  TVlMaxPixel FMaxPixel;
   int FGroupIndex = -1;
   TAlignment FAlignment = TAlignment::taLeftJustify;
   TVlCaret FCaret{this};

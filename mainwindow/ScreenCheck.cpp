@@ -146,7 +146,7 @@ class TScreenCheck : public QObject {
   // the next pass of the event loop, which delivers them first (a dialog's loop as well).
   void AnswerAfterInput() {
     QGuiApplication::sync();
-    QTimer::singleShot(0, this, [this] { WriteAnswer({{QStringLiteral("synced"), true}}); });
+    QTimer::singleShot(0, this, [] { WriteAnswer({{QStringLiteral("synced"), true}}); });
   }
 
   static void WriteAnswer(const QJsonObject& answer) {
