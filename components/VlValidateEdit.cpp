@@ -259,6 +259,11 @@ void TVlCustomValidateEdit::keyPressEvent(QKeyEvent* event) {
   FKeypadDecimalDown =
       (event->modifiers() & Qt::KeypadModifier) && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
   if (event->key() == Qt::Key_Escape) {
+    // With nothing to take back the key is the dialog's, which closes on it.
+    if (FEditText == FEnterText) {
+      event->ignore();
+      return;
+    }
     SetEditText(FEnterText);
     setSelection(0, static_cast<int>(FEditText.size()));
     event->accept();

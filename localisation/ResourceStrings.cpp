@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "localisation/TextCatalog.h"
+#include "platform/AsciiText.h"
 
 namespace veltrum::l10n {
 namespace {
@@ -74,9 +75,16 @@ QString TranslateResourceText(const QString& text) {
   return TranslateResourceText(text, found);
 }
 
-QString TResourceStringTranslator::translate(const char*, const char* sourceText, const char*,
+// A context naming one of Qt's classes ("QFileDialog", "QPlatformTheme"): its texts are Qt's,
+// and its catalogue answers them. The program's words would answer a text that only looks
+// the same ("Folder", the tree's name column, for a folder's type in the file picker).
+bool IsQtContext(const char* context) {
+  return context != nullptr && context[0] == 'Q' && platform::IsAsciiUpper(context[1]);
+}
+
+QString TResourceStringTranslator::translate(const char* context, const char* sourceText, const char*,
                                              int) const {
-  if (sourceText == nullptr || *sourceText == '\0') return {};
+  if (sourceText == nullptr || *sourceText == '\0' || IsQtContext(context)) return {};
   bool found = false;
   const QString r = TranslateResourceText(QString::fromUtf8(sourceText), found);
   return found ? r : QString();

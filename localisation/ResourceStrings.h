@@ -1,6 +1,7 @@
-// Translation of texts the toolkit keeps for itself (Qt's message-box buttons, the
-// standard edit menu, ...): a translator installed on the application passes every
-// text Qt asks for through the catalogue, so callers need not change.
+// Translation through Qt's translators: the program's own texts asked that way (the
+// type descriptions' words) come from the program's catalogue, Qt's texts (its
+// dialogs' buttons, labels and columns, the standard edit menu) from Qt's catalogue of
+// the language.
 #pragma once
 
 #include <QString>
@@ -14,9 +15,10 @@ QString TranslateResourceText(const QString& text);
 // The same, saying whether a domain held a translation.
 QString TranslateResourceText(const QString& text, bool& found);
 
-// Answers Qt's translation requests from the catalogue: the translation of the source
-// text when there is one, else a null string so Qt keeps its own text. Callers format
-// reordered placeholders (%1, %2) themselves.
+// Answers the program's own translation requests from the catalogue: the translation of
+// the source text when there is one, else a null string so Qt keeps its own text. Texts
+// asked in the context of one of Qt's classes are Qt's, left to Qt's catalogue. Callers
+// format reordered placeholders (%1, %2) themselves.
 class TResourceStringTranslator : public QTranslator {
  public:
   using QTranslator::QTranslator;
@@ -30,8 +32,7 @@ class TResourceStringTranslator : public QTranslator {
 // switch so that Qt's widgets get their LanguageChange event, together with Qt's own
 // catalogue of the new language (qt_<code>.qm from Qt's translations folder, Debian's
 // qt6-translations-l10n): the texts of Qt's dialogs that the program's catalogue does not
-// hold (the file pickers' labels, buttons and columns) come from there. The program's
-// catalogue is asked first.
+// hold (the file pickers' labels, buttons and columns) come from there.
 void InstallResourceStringHooks(bool enable);
 
 // Loads Qt's own catalogue of a language into translator; false when Qt has none for it.

@@ -10,13 +10,16 @@ using N = TCommandNeed;
 using C = TMainWindowControls;
 using l10n::TranslatedLater;
 
+// No key a Linux desktop takes before the window sees it: Ctrl+Alt+F1..F12 switch to a
+// text console, Alt+F3 opens the window manager's menu or the application finder, and
+// Ctrl+Alt+F the file manager.
 // clang-format off
 constexpr TActionEntry kActions[] = {
     {.Member = &C::actScan, .Name = "actScan", .Caption = TranslatedLater("Scan"), .Keys = "F5", .Needs = N::NoScan},
     {.Member = &C::actSelectFolder, .Name = "actSelectFolder", .Caption = TranslatedLater("Select Folder"), .Ellipsis = true, .Keys = "F3", .Needs = N::NoScan},
-    {.Member = &C::actSelectMultiple, .Name = "actSelectMultiple", .Caption = TranslatedLater("Select Multiple"), .Ellipsis = true, .Keys = "Alt+F3", .Needs = N::NoScan},
+    {.Member = &C::actSelectMultiple, .Name = "actSelectMultiple", .Caption = TranslatedLater("Select Multiple"), .Ellipsis = true, .Keys = "Ctrl+M", .Needs = N::NoScan},
     {.Member = &C::actSelectCSV, .Name = "actSelectCSV", .Caption = TranslatedLater("Select CSV file"), .Ellipsis = true, .Keys = "Shift+F3", .Needs = N::NoScan},
-    {.Member = &C::actSelectMFT, .Name = "actSelectMFT", .Caption = TranslatedLater("Select MFT"), .Keys = "Ctrl+Alt+F3", .Needs = N::NoScan},
+    {.Member = &C::actSelectMFT, .Name = "actSelectMFT", .Caption = TranslatedLater("Select MFT"), .Keys = "Ctrl+Shift+F3", .Needs = N::NoScan},
     {.Member = &C::actResetTreeExpansion, .Name = "actResetTreeExpansion", .Caption = TranslatedLater("Reset tree expansion"), .Keys = "F4", .Needs = N::Results},
     {.Member = &C::actSelectParent, .Name = "actSelectParent", .Caption = TranslatedLater("Select Parent"), .Keys = "F6", .Needs = N::Results},
     {.Member = &C::actReselectChild, .Name = "actReselectChild", .Caption = TranslatedLater("Reselect Child"), .Keys = "F7", .Needs = N::ChildToReselect},
@@ -34,7 +37,7 @@ constexpr TActionEntry kActions[] = {
     {.Member = &C::actProperties, .Name = "actProperties", .Caption = TranslatedLater("Properties")},
     {.Member = &C::actExport, .Name = "actExport", .Caption = TranslatedLater("Export to CSV file"), .Ellipsis = true, .Keys = "Ctrl+Alt+E", .Needs = N::Results},
     {.Member = &C::actExportVisible, .Name = "actExportVisible", .Caption = TranslatedLater("Copy file and size info to clipboard"), .Keys = "Ctrl+Alt+C", .Needs = N::Results},
-    {.Member = &C::actExportFileTypes, .Name = "actExportFileTypes", .Caption = TranslatedLater("Export File Types to CSV file"), .Ellipsis = true, .Keys = "Ctrl+Alt+F", .Needs = N::Results},
+    {.Member = &C::actExportFileTypes, .Name = "actExportFileTypes", .Caption = TranslatedLater("Export File Types to CSV file"), .Ellipsis = true, .Keys = "Ctrl+Alt+X", .Needs = N::Results},
     {.Member = &C::actDisplayDynamic, .Name = "actDisplayDynamic", .Caption = TranslatedLater("Display Dynamic values"), .Checkable = true, .Checked = true, .DisplayUnit = true},
     {.Member = &C::actDisplayBytes, .Name = "actDisplayBytes", .Caption = TranslatedLater("Display Byte values"), .Checkable = true, .DisplayUnit = true},
     {.Member = &C::actDisplayKB, .Name = "actDisplayKB", .Caption = TranslatedLater("Display KB values"), .Checkable = true, .DisplayUnit = true},
@@ -47,7 +50,7 @@ constexpr TActionEntry kActions[] = {
     {.Member = &C::actRunAsAdmin, .Name = "actRunAsAdmin", .Caption = TranslatedLater("Always Run as root"), .Checkable = true},
     {.Member = &C::actRestartAsAdmin, .Name = "actRestartAsAdmin", .Caption = TranslatedLater("Restart as root")},
     {.Member = &C::actCheckForUpdates, .Name = "actCheckForUpdates", .Caption = TranslatedLater("Check for updates"), .Needs = N::UpdateAddress, .Checkable = true, .Checked = true},
-    {.Member = &C::actCheckForUpdatesNow, .Name = "actCheckForUpdatesNow", .Caption = TranslatedLater("Check for updates now")},
+    {.Member = &C::actCheckForUpdatesNow, .Name = "actCheckForUpdatesNow", .Caption = TranslatedLater("Check for updates now"), .Needs = N::UpdateAddress},
     {.Member = &C::actAutoScan, .Name = "actAutoScan", .Caption = TranslatedLater("Auto scan after making selection"), .Checkable = true, .Checked = true},
     {.Member = &C::actShowAllocatedSize, .Name = "actShowAllocatedSize", .Caption = TranslatedLater("Show Allocated Size on Treemap"), .Checkable = true},
     {.Member = &C::actShowFreeSpace, .Name = "actShowFreeSpace", .Caption = TranslatedLater("Show Free Space on Treemap"), .Checkable = true},
@@ -91,6 +94,9 @@ const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& fac
     case N::UpdateAddress:
       if (facts.HasUpdateAddress) return nullptr;
       return TranslatedLater("This build of Veltrum has no update address, so it cannot check for updates.");
+    case N::VolumeToDump:
+      if (facts.Scanning) return TranslatedLater("Not while a scan runs.");
+      return facts.VolumeToDump ? nullptr : TranslatedLater("Available for an NTFS drive or an NTFS image.");
   }
   return nullptr;
 }

@@ -26,6 +26,7 @@ enum class TCommandNeed {
   Zoom,                // the treemap is zoomed
   ChildToReselect,     // "Select Parent" left a child to go back to
   UpdateAddress,       // the build names an address to look for updates at
+  VolumeToDump,        // not while a scan runs, and the target stands for an NTFS volume
 };
 
 // The window's state as the needs read it.
@@ -37,6 +38,7 @@ struct TCommandFacts {
   bool ChildToReselect = false;
   bool HasTerminal = true;
   bool HasUpdateAddress = true;
+  bool VolumeToDump = false;  // asked only of the command that needs it: it reads the disk
 };
 
 // Why a command with this need cannot run now, in English (translated where it is

@@ -28,8 +28,9 @@ class TWindowCommandDialogs : public CommandDialogs {
  public:
   explicit TWindowCommandDialogs(const TDesktopWindow& window) : window_(window) {}
   bool Confirm(const QString& text, bool destructive) override {
-    const TMsgDlgType type = destructive ? TMsgDlgType::mtError : TMsgDlgType::mtConfirmation;
-    return window_.MessageDlg(text, type, mbYes | mbNo) == mrYes;
+    // Enter never confirms what cannot be undone.
+    if (destructive) return window_.MessageDlg(text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
+    return window_.MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
   }
   void ReportError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
 

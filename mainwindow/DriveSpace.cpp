@@ -1,5 +1,7 @@
 #include "mainwindow/DriveSpace.h"
 
+#include <QStringList>
+
 namespace veltrum::mainwindow {
 
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale) {
@@ -27,7 +29,9 @@ TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes) {
 TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QString& notAvailable,
                                  const std::function<QString(std::uint64_t)>& formatSize, const QLocale& locale) {
   TDriveSpaceTexts texts;
-  for (const TDiskSizeInfo& size : sizes) texts.Location += QStringLiteral("[%1] ").arg(size.itempath);
+  QStringList places;
+  for (const TDiskSizeInfo& size : sizes) places << QStringLiteral("[%1]").arg(size.itempath);
+  texts.Location = places.join(u' ');
   const TSpaceSums sums = SumSpace(sizes);
   if (!sums.AllKnown) {
     texts.Total = texts.Free = notAvailable;

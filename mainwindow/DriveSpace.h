@@ -25,7 +25,7 @@ struct TSpaceSums {
 TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes);
 
 struct TDriveSpaceTexts {
-  QString Location;  // "[/home] " per target
+  QString Location;  // "[/home]" per target, a space between
   QString Total, Used, Free, UsedPercent, FreePercent;
   // The sums the treemap's free-space cell is drawn from; total and free are 0 when a
   // target's sizes are missing.

@@ -155,7 +155,11 @@ void TExportCommands::exportTreemapImage() {
     const TWaitCursor wait;
     error = ExportTreemapImage(tree, request, window_.TreemapColors(), *fileName);
   }
-  if (!error.isEmpty()) window_.MessageDlg(error, TMsgDlgType::mtError, mbOK);
+  if (!error.isEmpty()) {
+    window_.MessageDlg(error, TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
 }
 
 void TExportCommands::exportVisibleTree() {

@@ -20,7 +20,7 @@
 
 namespace veltrum::scan {
 class TFinishedScan;
-struct TVolumeAccess;
+struct TVolumeSource;
 }
 namespace veltrum::mainwindow::exports {
 struct TDumpSeams;
@@ -40,7 +40,6 @@ class TFileAssociationDetails;
 class TStatusLine;
 class TWindowSettings;
 struct TMainWindowControls;
-struct TScanTarget;
 struct TTreemapImageRequest;
 enum class TDialogFileKind;
 
@@ -63,8 +62,9 @@ struct TExportWindow {
   std::function<void(TTreemapImageRequest& request)> TreemapLook;
   std::function<treemap::TTreemapColors&()> TreemapColors;
   std::function<formatting::TSizeFormat()> SizeFormat;
-  std::function<const TScanTarget*()> SelectedTarget;
-  std::function<const scan::TVolumeAccess&()> VolumeAccess;
+  // The volume the selected target stands for, whose table the dump writes; none when
+  // the dump cannot run for it.
+  std::function<std::optional<scan::TVolumeSource>()> VolumeToDump;
   // The Shift key, sampled as a scan samples it, and its beep.
   std::function<void(exports::TDumpSeams& seams)> SampleShiftKey;
   std::function<TStatusLine&()> StatusLine;

@@ -15,7 +15,6 @@
 #include "mainwindow/BusyScope.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindowControls.h"
-#include "mainwindow/ScanTargets.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/StartupValues.h"
@@ -27,7 +26,7 @@
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/FileNames.h"
 #include "platform/ShownInput.h"
-#include "scan/VolumeAccess.h"
+#include "scan/ScanSource.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -63,16 +62,9 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
 void TExportCommands::dumpFileTable() {
   if (window_.Busy()) return;
   const TBusyScope busy(window_.BusyDepth);
-  const TScanTarget* target = window_.SelectedTarget();
-  const scan::TVolumeAccess& volumes = window_.VolumeAccess();
   exports::TDumpRequest request;
-  std::string device;
-  if (target != nullptr && target->Type == DT_NTFSDRIVE && volumes.NtfsVolumeOf) {
-    device = volumes.NtfsVolumeOf(target->RootPath).value_or(std::string());
-  }
-  if (!device.empty()) {
-    request.Volume = scan::TVolumeSource{device, platform::DecodeFileName(target->RootPath), 0};
-  }
+  request.Volume = window_.VolumeToDump();
+  const std::string device = request.Volume ? request.Volume->Device : std::string();
   exports::TDumpProgressThrottle throttle;
   const exports::TDumpSeams seams = DumpSeams(device, throttle);
   c_.scanProgress->setValue(0);

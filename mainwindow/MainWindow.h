@@ -36,6 +36,7 @@ namespace veltrum::scan {
 class TComponentUSB;
 class TFinishedScan;
 class TNTFS_FILES;
+struct TVolumeSource;
 }
 namespace veltrum::platform {
 class MountTableWatch;
@@ -130,6 +131,9 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Shows the bar while the selected target needs raw volume access this process lacks.
   void UpdateWarningBar();
   const TScanTarget* SelectedTarget() const;  // nil when none
+  // The volume whose table "Dump MFT File" writes for the selected target; none when the
+  // dump cannot run for it (MainWindowExports.cpp).
+  std::optional<scan::TVolumeSource> VolumeToDump() const;
 
   // The target list's entries, parallel to cbDrive's.
   const std::vector<TScanTarget>& ScanTargets() const { return scanTargets_; }
@@ -187,6 +191,10 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // A key of a command that cannot run now (with the keyboard focus on `focus`): the
   // reason is told; false when the key is no such command's.
   bool TellUnavailableCommand(const QKeyEvent& key, const QWidget* focus);
+  // A passing word (why a key did nothing) in the status bar of the page shown, or in the
+  // status line on the page without one; the next key or click takes it away.
+  void ShowPassingStatus(const QString& text);
+  void ClearPassingStatus();
 
   // ---- Portable-device paths (MainWindowDevicePaths.cpp) ----
   // The conversions over the devices seam; no devices while none could be listed at start.
@@ -245,6 +253,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   std::unique_ptr<TStatusLine> statusLine_;
+  bool passingStatusInLine_ = false;  // the status line shows a passing word
   std::unique_ptr<TScanRun> scanRun_;  // after the state it replaces: goes first
   // The selected drive's space while no results are loaded.
   std::optional<TDiskSizeInfo> unloadedDriveSpace_;

@@ -16,26 +16,23 @@
 namespace veltrum::mainwindow {
 namespace {
 
-// The build date, "yyyy/mm/dd" with the locale's date separator.
-QString BuildDateText() {
+// The build date in the language's short form, with the whole year ("14.12.2026").
+QString BuildDateText(const QLocale& locale) {
   const QDate built = QLocale::c().toDate(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
-  const QString shortFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
-  QChar separator = QLatin1Char('/');
-  for (const QChar c : shortFormat) {
-    if (!c.isLetter() && !c.isSpace()) {
-      separator = c;
-      break;
-    }
-  }
-  return built.toString(QStringLiteral("yyyy/MM/dd")).replace(QLatin1Char('/'), separator);
+  QString format = locale.dateFormat(QLocale::ShortFormat);
+  if (!format.contains(QStringLiteral("yyyy"))) format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return locale.toString(built, format);
 }
 
 }  // namespace
 
 void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   const l10n::TTextCatalogInstance* catalogue = l10n::DefaultCatalogInstance();
-  datesLocale_ = formatting::DateLocale(catalogue ? catalogue->GetCurrentLanguage() : QString());
-  aboutVersionDate->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText());
+  datesLocale_ =
+      formatting::DateLocale(catalogue ? catalogue->GetCurrentLanguage() : QString(), QLocale::system());
+  // The chosen language's numbers and dates everywhere, in Qt's own dialogs too.
+  QLocale::setDefault(datesLocale_);
+  aboutVersionDate->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText(datesLocale_));
   SetCaptions(*this, FileListPercentTitle());
   if (!refreshTargets) {
     // The window as it starts, or with no target: nothing done, nothing measured.

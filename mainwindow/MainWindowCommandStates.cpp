@@ -1,12 +1,14 @@
 // Whether a command can run now, and why not: each command's need in the action table
 // (ActionTable.h) read against the window's state, and shown alike wherever the command
 // appears: the main menu, the views' context menus (both show the reason as the entry's
-// tooltip), the treemap's buttons and the command's key, which tells the reason instead
-// of doing nothing.
+// tooltip), the treemap's buttons and the command's key, which tells the reason in the
+// status bar instead of doing nothing.
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
@@ -15,8 +17,10 @@
 #include "mainwindow/FileListState.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/TreeGridViewCalls.h"
+#include "scan/ScanSource.h"
 
 namespace veltrum::mainwindow {
 
@@ -33,6 +37,12 @@ TCommandFacts TfrmVeltrumMain::CommandFacts() const {
 }
 
 QString TfrmVeltrumMain::CommandUnavailable(const QAction* action) const {
+  if (action != nullptr && action == dumpFileTableItem) {
+    TCommandFacts facts = CommandFacts();
+    facts.VolumeToDump = VolumeToDump().has_value();
+    const char* reason = CommandUnavailableReason(TCommandNeed::VolumeToDump, facts);
+    return reason != nullptr ? l10n::Translate(QString::fromUtf8(reason)) : QString();
+  }
   // A menu item of its own stands for the command it mirrors.
   if (action != nullptr && action == saveTreemapImageItem) action = actExportTreemap;
   const TActionEntry* entry = action != nullptr ? ActionEntry(action->objectName()) : nullptr;
@@ -60,6 +70,13 @@ void TfrmVeltrumMain::ConnectCommandStates() {
     // A terminal installed or removed meanwhile shows the next time the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TfrmVeltrumMain::ShowCommandStates);
   }
+  // The dump's state reads the disk (is the target an NTFS volume?): it is asked only
+  // when its menu opens.
+  connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+    const QString reason = CommandUnavailable(dumpFileTableItem);
+    dumpFileTableItem->setEnabled(reason.isEmpty());
+    dumpFileTableItem->setToolTip(reason);
+  });
   ShowCommandStates();
 }
 
@@ -74,10 +91,28 @@ bool TfrmVeltrumMain::TellUnavailableCommand(const QKeyEvent& key, const QWidget
     if (command->isEnabled() || command->shortcut() != pressed) continue;
     const QString reason = CommandUnavailable(command);
     if (reason.isEmpty()) return false;
-    MessageDlg(reason, TMsgDlgType::mtInformation, mbOK);
+    ShowPassingStatus(reason);
     return true;
   }
   return false;
+}
+
+void TfrmVeltrumMain::ShowPassingStatus(const QString& text) {
+  ClearPassingStatus();
+  QWidget* page = pageTabs->currentWidget();
+  if (page == tsTree || page == tsFiles) {
+    (page == tsTree ? sbTree : sbFiles)->showMessage(text);
+    return;
+  }
+  StatusLine().ShowInterim(text);
+  passingStatusInLine_ = true;
+}
+
+void TfrmVeltrumMain::ClearPassingStatus() {
+  sbTree->clearMessage();
+  sbFiles->clearMessage();
+  if (passingStatusInLine_) StatusLine().Refresh();
+  passingStatusInLine_ = false;
 }
 
 }  // namespace veltrum::mainwindow

@@ -256,8 +256,10 @@ bool TfrmVeltrumMain::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) event->accept();
     return false;
   }
+  if (event->type() == QEvent::MouseButtonPress) ClearPassingStatus();
   if (event->type() == QEvent::KeyPress && widget->isWidgetType() && widget == QApplication::focusWidget()) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    ClearPassingStatus();
     if (TellUnavailableCommand(*key, widget)) return true;
     onKeypadKey(key->key(), key->modifiers(), key->modifiers() & Qt::KeypadModifier);
   }

@@ -3,6 +3,8 @@
 #include <QAction>
 
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/ScanTargets.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapImageExport.h"
@@ -39,8 +41,7 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       },
       .TreemapColors = [this]() -> treemap::TTreemapColors& { return viewOptions_->TreemapColors; },
       .SizeFormat = [this] { return SizeFormat(); },
-      .SelectedTarget = [this] { return SelectedTarget(); },
-      .VolumeAccess = [this]() -> const scan::TVolumeAccess& { return seams_->VolumeAccess; },
+      .VolumeToDump = [this] { return VolumeToDump(); },
       .SampleShiftKey = [this](exports::TDumpSeams& seams) {
         seams.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
         seams.ShiftBeep = seams_->ShiftBeep;
@@ -49,6 +50,14 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
   };
   exportCommands_ = std::make_unique<TExportCommands>(std::move(window));
+}
+
+std::optional<scan::TVolumeSource> TfrmVeltrumMain::VolumeToDump() const {
+  const TScanTarget* target = SelectedTarget();
+  if (target == nullptr) return std::nullopt;
+  // An entry that asks for its target stands for the one it was given last.
+  const std::string path = AsksForTarget(target->Type) ? NativePath(currentDrive_) : target->RootPath;
+  return exports::DumpedVolume(target->Type, path, seams_->VolumeAccess);
 }
 
 }  // namespace veltrum::mainwindow

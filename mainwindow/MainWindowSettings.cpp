@@ -26,6 +26,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
+#include "storage/VlFormPlacementValues.h"
 #include "storage/VlFormStorage.h"
 
 namespace veltrum::mainwindow {
@@ -87,7 +88,8 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.WriteInteger(u"gradientenabled", viewOptions_->GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
   const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
-  fit_->RestoreSize(*settings_);
+  fit_->RestoreSize(*settings_, storage::ReadNormalPosition(*this, *appStoreINI_, kMainWindowSection));
+  if (Startup().AnotherWindowOpen) fit_->Cascade();
   // The form storage set the panels' sizes; the splitters hold them, in the window at
   // the size it takes. From now on the map shares in the height the window gains or
   // loses (until now the tree took all of it, so the designed height held).

@@ -100,6 +100,7 @@ int ShowMessageDialog(QWidget* owner, const QString& message, const QString& det
   request.Details = details;
   request.Icon = IconFor(type);
   request.CommonButtons = CommonButtonsFor(buttons);
+  if ((buttons & mbNoIsDefault) != 0 && (request.CommonButtons & cbNo) != 0) request.DefaultButton = cbNo;
   return MessageDialogBackend().MessageBoxOrDialog(request);
 }
 

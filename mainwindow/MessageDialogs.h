@@ -23,6 +23,8 @@ enum TMsgDlgBtn : unsigned {
   mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3, mbAbort = 1u << 4,
   mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7, mbNoToAll = 1u << 8,
   mbYesToAll = 1u << 9, mbHelp = 1u << 10, mbClose = 1u << 11,
+  // Not a button: No answers Enter (a question whose Yes cannot be undone).
+  mbNoIsDefault = 1u << 12,
 };
 using TMsgDlgButtons = unsigned;
 
@@ -46,6 +48,7 @@ struct TMessageRequest {
   QString Details;      // a long list behind the box's details button; empty: none
   TMessageIcon Icon = TMessageIcon::None;
   unsigned CommonButtons = 0;
+  unsigned DefaultButton = 0;  // the common button Enter presses; 0: the toolkit's choice
 };
 
 class TMessageDialogBackend {

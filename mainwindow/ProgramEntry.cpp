@@ -109,11 +109,15 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   std::unique_ptr<TStartedScan> startupScan = StartStartupScan(Startup().Switches, settings);
   phases.Mark("scan-started");
   platform::DebugLog("Creating lock file");
-  // Marks a running window; nothing decides on it, so a second instance starts as well.
+  // Marks a running window; a second instance starts as well, cascaded from the first
+  // (the lock is free for an exclusive hold only while no other window holds it shared).
   // Unattended runs take none: they write nothing in the settings folder.
   const platform::UniqueFd instanceLock =
       platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
-  if (instanceLock) (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
+  if (instanceLock) {
+    Startup().AnotherWindowOpen = !platform::TryLock(instanceLock.Get(), platform::LockKind::Exclusive);
+    (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
+  }
   TVeltrumApplication application(argc, argv);
   phases.Mark("application");
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there

@@ -184,8 +184,9 @@ void TResultViews::UpdateFilesStatus() {
     ++count;
     size += scan::CountedSize(*data->MFTRecord);
   }
+  // Blank only while there is no list: a search that finds nothing says "0 files".
   SetStatusText(c_.sbFiles, 2,
-                 count == 0 ? QString()
+                 !fileList_->Built() ? QString()
                             : QStringLiteral("(%1 %2  %3: %4)")
                                   .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
                                        T("Total Size"), formatting::FormatSize(size, window_.SizeFormat())));

@@ -20,6 +20,8 @@
 #include "mainwindow/SavedPath.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/TargetComboBox.h"
+#include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
@@ -182,6 +184,10 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
 void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
                    std::unique_ptr<TStartedScan> started) {
   window_.ScanInProgress = true;
+  // An entry that asked for its target names the one being read while it is read; the
+  // end of the scan shows what the results then stand for.
+  if (targets.size() == 1 && AsksForTarget(targets[0].Type) && !targets[0].RootPath.empty())
+    static_cast<TTargetComboBox*>(c_.cbDrive)->SetShownTarget(PathFromNative(targets[0].RootPath));
   EnterScanningState();
   bool loaded = false;
   bool adopted = false;

@@ -196,6 +196,7 @@ class TScreenCheck : public QObject {
     return {{QStringLiteral("visible"), window_.isVisible()},
             {QStringLiteral("frame"), RectJson(window_.frameGeometry())},
             {QStringLiteral("client"), RectJson(window_.geometry())},
+            {QStringLiteral("maximized"), window_.isMaximized()},
             {QStringLiteral("minimum"), QJsonArray{window_.minimumWidth(), window_.minimumHeight()}},
             {QStringLiteral("available"), RectJson(screen ? screen->availableGeometry() : QRect())},
             {QStringLiteral("window"), QString::number(window_.winId())}};
@@ -234,7 +235,10 @@ class TScreenCheck : public QObject {
       answer[QStringLiteral("viewport")] = RectJson(GlobalRect(*tree->viewport(), tree->viewport()->rect()));
       answer[QStringLiteral("tree")] = TreeViewState(const_cast<TTreeGridView&>(*tree));
     }
-    if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) answer[QStringLiteral("panels")] = StatusPanels(*bar);
+    if (const auto* bar = qobject_cast<const QStatusBar*>(widget)) {
+      answer[QStringLiteral("panels")] = StatusPanels(*bar);
+      answer[QStringLiteral("message")] = bar->currentMessage();
+    }
     if (const QJsonArray entries = MenuEntries(*widget); !entries.isEmpty())
       answer[QStringLiteral("entries")] = entries;
     return answer;

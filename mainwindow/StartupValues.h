@@ -28,6 +28,9 @@ struct TStartupValues {
   // False until the portable devices were listed once without an error (set when the
   // main window is created).
   bool PortableDevicesAvailable = false;
+  // Another window of the program was open when this one started: it opens cascaded
+  // from the stored place, not exactly on top of the other.
+  bool AnotherWindowOpen = false;
   // Set when the settings went to the user's folder for the first time because the
   // executable's folder cannot be written: the window says once where they now live.
   struct TSettingsNotice {

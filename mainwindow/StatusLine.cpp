@@ -26,7 +26,10 @@ void TStatusLine::AddWarning(TStatusWarning warning) {
   Refresh();
 }
 
-void TStatusLine::ShowInterim(const QString& text) { label_.setText(text); }
+void TStatusLine::ShowInterim(const QString& text) {
+  label_.setText(text);
+  details_.setVisible(false);  // the warnings are the remembered line's, not this step's
+}
 
 void TStatusLine::Refresh() {
   QString line = compose_ ? compose_() : QString();

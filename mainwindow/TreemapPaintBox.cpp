@@ -43,6 +43,11 @@ void TTreemapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (OnDblClick) OnDblClick(*event);
 }
 
+void TTreemapPaintBox::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (OnMouseLeave) OnMouseLeave();
+}
+
 void TTreemapPaintBox::contextMenuEvent(QContextMenuEvent* event) {
   // The hint of the cell under the pointer would lie over the menu's entries.
   QToolTip::hideText();

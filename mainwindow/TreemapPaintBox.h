@@ -28,6 +28,7 @@ class TTreemapPaintBox final : public QWidget {
   std::function<void(QMouseEvent&)> OnMouseDown;
   std::function<void(QMouseEvent&)> OnMouseMove;
   std::function<void(QMouseEvent&)> OnDblClick;
+  std::function<void()> OnMouseLeave;
   // True when handled; otherwise the widget's own menu opens. Either way the hint is
   // hidden first.
   std::function<bool(QPoint position)> OnContextPopup;
@@ -39,6 +40,7 @@ class TTreemapPaintBox final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

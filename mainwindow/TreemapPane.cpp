@@ -98,6 +98,7 @@ void TTreemapPane::ConnectTreemapCommands() {
   box.OnMouseMove = [this](QMouseEvent& event) {
     onTreemapMouseMove(event.position().toPoint().x(), event.position().toPoint().y());
   };
+  box.OnMouseLeave = [this] { onTreemapMouseLeave(); };
   box.OnDblClick = [this](QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) onTreemapDoubleClick();
   };

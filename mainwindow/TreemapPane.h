@@ -82,6 +82,8 @@ class TTreemapPane {
   grid::PGridNode TreemapItemAt(int x, int y, bool& inFreeSpace);
   void onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
   void onTreemapMouseMove(int x, int y);
+  // The pointer left the map: the path it pointed at leaves the status bar.
+  void onTreemapMouseLeave();
   void onTreemapDoubleClick();
   void zoomIn();
   void zoomOut();

@@ -155,6 +155,14 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
   c_.pbTreemap->setToolTip(QString());
 }
 
+void TTreemapPane::onTreemapMouseLeave() {
+  if (QLabel* status = StatusPanel(c_.sbTree, 1)) status->clear();
+  view_->LastHint.clear();
+  if (view_->HoverNode == nullptr) return;
+  view_->HoverNode = nullptr;
+  c_.pbTreemap->update();
+}
+
 void TTreemapPane::showTreemapHint() {
   c_.timMapHint->stop();
   if (c_.pbTreemap->toolTip().isEmpty()) return;

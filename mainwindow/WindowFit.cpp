@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMargins>
+#include <QPoint>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -93,17 +94,27 @@ void TWindowFit::KeepSidePaneWidth() {
   static_cast<toolkit::TVlPanel*>(c_.panExt)->SetKeptWidth(0);
 }
 
-void TWindowFit::RestoreSize(TWindowSettings& settings) {
+void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal) {
   const int storedWidth = settings.ReadInteger(u"FormWidth", MulDiv(window_.width(), 96, ppi_));
   const int storedHeight = settings.ReadInteger(u"FormHeight", MulDiv(window_.height(), 96, ppi_));
-  QSize size(std::max(window_.minimumWidth(), MulDiv(storedWidth, ppi_, 96)),
-             std::max(window_.minimumHeight(), MulDiv(storedHeight, ppi_, 96)));
+  QSize size(MulDiv(storedWidth, ppi_, 96), MulDiv(storedHeight, ppi_, 96));
+  // A window closed maximized stored its maximized size; the size it takes now, as it is
+  // shown maximized, is the one the window manager gives back when the user restores it.
+  if (window_.isMaximized() && storedNormal) size = storedNormal->size();
+  size = size.expandedTo(window_.minimumSize());
   // Bounded before the window takes it: a size past the screen would reach the window
   // manager too, whose late answers to it could undo the fit.
   if (const QScreen* shownOn = window_.screen()) size = size.boundedTo(shownOn->availableGeometry().size());
   FitTopPanelTo(size.width());
   window_.resize(size);
   FitToScreen();  // the position, and again once the window manager's frame is known (FitUntilFramed)
+}
+
+void TWindowFit::Cascade() {
+  if (window_.isMaximized() || window_.isFullScreen()) return;
+  const int step = MulDiv(32, ppi_, 96);
+  window_.move(window_.pos() + QPoint(step, step));
+  FitToScreen();
 }
 
 // The whole frame within the screen's available area: a stored size larger than the

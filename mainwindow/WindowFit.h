@@ -5,10 +5,13 @@
 // UI thread only.
 #pragma once
 
+#include <QRect>
+
+#include <optional>
+
 class QEvent;
 class QMargins;
 class QObject;
-class QRect;
 class QWidget;
 
 namespace veltrum::mainwindow {
@@ -33,8 +36,12 @@ class TWindowFit {
   void FitSidePane();
   // The pane's width from now on (a stored one), fitted to the window.
   void FitSidePaneTo(int width);
-  // The stored size, scaled, fitted to the screen.
-  void RestoreSize(TWindowSettings& settings);
+  // The stored size, scaled, fitted to the screen. A window restored maximized takes the
+  // stored normal rectangle's size instead, to come back to when it is restored.
+  void RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal);
+  // Moves the window down and right by a title bar's height, within the screen: a second
+  // window of the program opens beside the first, not over it.
+  void Cascade();
   // From the first show: the frame is fitted to the screen until it is known and on it.
   void FitUntilFramed();
   // The window's native events while it waits for its frame; whether the event was one

@@ -65,6 +65,7 @@ class QtBackend final : public TMessageDialogBackend {
     for (const auto& [button, caption] : captions) {
       if (QAbstractButton* shown = box.button(button)) shown->setText(caption);
     }
+    if (request.DefaultButton == cbNo) box.setDefaultButton(QMessageBox::No);
     if (!request.Details.isEmpty()) box.setDetailedText(request.Details);
     return ModalResultOfBoxButton(box.exec());
   }

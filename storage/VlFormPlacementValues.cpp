@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <array>
+#include <limits>
+
 #include "storage/detail/UpdateScope.h"
 #include "storage/utils/VlVcUtils.h"
 
@@ -106,6 +109,22 @@ void WritePlacementValue(const IVlForm& form, TVlCustomAppStorage& storage, std:
                          std::u16string_view value) {
   storage.WriteString(std::u16string(path) + GetDesktopSizeSuffix(form), value);
   storage.WriteString(path, value);
+}
+
+std::optional<QRect> ReadNormalPosition(const IVlForm& form, TVlCustomAppStorage& storage,
+                                        std::u16string_view storePath) {
+  const std::u16string norm = ReadPlacementValue(form, storage, At(storePath, u"NormPos"));
+  constexpr int32_t kMissing = std::numeric_limits<int32_t>::min();
+  std::array<int32_t, 4> edges{};
+  for (int i = 0; i < 4; ++i) {
+    edges[static_cast<std::size_t>(i)] = WordAsInteger(norm, i + 1, kMissing);
+    if (edges[static_cast<std::size_t>(i)] == kMissing) return std::nullopt;
+  }
+  const auto [left, top, right, bottom] = edges;
+  if (left >= right || top >= bottom || !IsRectOnMonitor(form, left, top, right, bottom)) return std::nullopt;
+  if (storage.ReadInteger(At(storePath, u"PixelsPerInch"), form.PixelsPerInch()) != form.PixelsPerInch())
+    return std::nullopt;
+  return QRect(left, top, right - left, bottom - top);
 }
 
 bool IsRectOnMonitor(const IVlForm& form, int32_t left, int32_t top, int32_t right, int32_t bottom) {

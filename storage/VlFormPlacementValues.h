@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ void SaveWindowPlacement(toolkit::IVlForm& form, TVlCustomAppStorage& storage,
                          std::u16string_view storePath, TPlacementOptions options);
 void RestoreWindowPlacement(toolkit::IVlForm& form, TVlCustomAppStorage& storage,
                             std::u16string_view storePath, TPlacementOptions options);
+// The normal rectangle the store holds under storePath ("NormPos"), as a restore would take
+// it: none when it is incomplete or empty, was saved at other pixels per inch, or lies on
+// no monitor.
+std::optional<QRect> ReadNormalPosition(const toolkit::IVlForm& form, TVlCustomAppStorage& storage,
+                                        std::u16string_view storePath);
 // At least one of (left, top), (right-1, bottom-1), (right, top), (left, bottom) lies on
 // a monitor.
 bool IsRectOnMonitor(const toolkit::IVlForm& form, int32_t left, int32_t top, int32_t right,

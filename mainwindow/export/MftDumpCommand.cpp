@@ -6,8 +6,10 @@
 #include "mainwindow/export/ExportError.h"
 #include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/ExportSwitches.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "scan/NtfsFiles.h"
+#include "scan/VolumeAccess.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -58,6 +60,16 @@ std::string CommandLineDumpFileName(std::string_view fileNameTemplate) {
   std::string name = ExpandDateTimeMacros(fileNameTemplate);
   if (FileExtension(name).empty()) name += ".mft";
   return name;
+}
+
+std::optional<scan::TVolumeSource> DumpedVolume(scan::TScanTargetType type, const std::string& path,
+                                                const scan::TVolumeAccess& volumes) {
+  using enum scan::TScanTargetType;
+  const bool mayNameVolume = type == DT_NTFSDRIVE || type == DT_FOLDER || type == DT_MFTFILE;
+  if (!mayNameVolume || path.empty() || scan::ListingTypeOfName(path) || !volumes.NtfsVolumeOf) return std::nullopt;
+  const std::optional<std::string> device = volumes.NtfsVolumeOf(path);
+  if (!device || device->empty()) return std::nullopt;
+  return scan::TVolumeSource{*device, platform::DecodeFileName(path), 0};
 }
 
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams) {

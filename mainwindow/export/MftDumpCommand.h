@@ -13,6 +13,11 @@
 #include <string>
 
 #include "scan/ScanSource.h"
+#include "scan/ScanTargetType.h"
+
+namespace veltrum::scan {
+struct TVolumeAccess;
+}
 
 namespace veltrum::mainwindow::exports {
 
@@ -50,6 +55,13 @@ struct TDumpResult {
 // appended when it has no extension. A template naming anything but a regular file or
 // nothing (a device, a FIFO, a folder) is refused by DumpMFTFile before this applies.
 std::string CommandLineDumpFileName(std::string_view fileNameTemplate);
+
+// The volume a dump of a target reads, by one rule for the window's command and the
+// unattended run: the NTFS volume an NTFS drive's mount point, or a path picked or named
+// (a folder, an image or device), stands for; none for a drive read by enumeration or a
+// listing read back (a table dump, a CSV export), whatever its file holds.
+std::optional<scan::TVolumeSource> DumpedVolume(scan::TScanTargetType type, const std::string& path,
+                                                const scan::TVolumeAccess& volumes);
 
 TDumpResult DumpMFTFile(const TDumpRequest& request, const TDumpSeams& seams);
 

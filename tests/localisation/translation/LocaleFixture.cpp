@@ -24,6 +24,7 @@ std::string MakeLocale() {
   Build(root, "de",
         {{"Cancel", {"Abbrechen"}},
          {"Apply", {"Übernehmen"}},  // Qt's own catalogue says "Anwenden"
+         {"Folder", {"Name"}},       // the tree's column; Qt's catalogue calls a folder "Verzeichnis"
          {"Scan", {"Durchsuchen"}},
          {"label", {"Etikett"}},
          {"Line one\nLine two", {"Zeile eins\nZeile zwei"}},

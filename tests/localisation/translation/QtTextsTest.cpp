@@ -1,6 +1,6 @@
-// Qt's own texts (standard buttons, ...) come from the catalogue through the
-// translator the localisation start-up installs on the application; what the catalogue
-// lacks (the file pickers' words) from Qt's own catalogue of the language.
+// Qt's own texts (standard buttons, the file pickers' words) come from Qt's own catalogue
+// of the language, the program's texts asked through Qt from the program's catalogue:
+// both through the translators the localisation start-up installs on the application.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -28,7 +28,10 @@ TEST_F(QtTexts, StandardTextsFollowTheLanguage) {
   EXPECT_EQ(DefaultCatalogInstance()->GetCurrentLanguage(), "de_DE");
   EXPECT_EQ(Translate("Scan"), "Durchsuchen");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Apply"), "Übernehmen") << "the program's words first";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Apply"), "Anwenden") << "Qt's words for Qt's texts";
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), "Verzeichnis")
+      << "a text of Qt's that the program's catalogue holds in another sense";
+  EXPECT_EQ(QCoreApplication::translate("VcRTTI", "Apply"), "Übernehmen") << "the program's own texts";
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:") << "Qt's own catalogue";
 
   QDialogButtonBox box(QDialogButtonBox::Cancel);

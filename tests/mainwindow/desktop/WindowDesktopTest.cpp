@@ -255,8 +255,8 @@ TEST_F(WindowUpdate, TodaysCheckIsNotRepeatedAtTheNextStart) {
   EXPECT_FALSE(window->panUpdateAvailable->isVisible());
 }
 
-// A build without an update address: the daily check is greyed out and never asks,
-// and "Check for updates now" tells the user why instead of failing on a host.
+// A build without an update address: the daily check and "Check for updates now" are
+// greyed alike, saying why, and nothing ever asks a host.
 TEST_F(WindowUpdate, ABuildWithoutAnAddressHasNoCheckAndSaysSo) {
   seams_.UpdateEndpoint = QString();
   InstallDesktopSeams();
@@ -265,10 +265,10 @@ TEST_F(WindowUpdate, ABuildWithoutAnAddressHasNoCheckAndSaysSo) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_FALSE(window->actCheckForUpdates->isEnabled());
   EXPECT_FALSE(window->actCheckForUpdates->isChecked());
+  EXPECT_FALSE(window->actCheckForUpdatesNow->isEnabled());
+  EXPECT_TRUE(window->actCheckForUpdatesNow->toolTip().contains(QStringLiteral("no update address")));
   window->actCheckForUpdatesNow->trigger();
-  ASSERT_EQ(messages_.Requests.size(), 1u);
-  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Information);
-  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("no update address")));
+  EXPECT_TRUE(messages_.Requests.empty());
   QTest::qWait(100);
   EXPECT_TRUE(server_->targets.isEmpty());
   EXPECT_EQ(ReadIni().find("LastUpdateCheck"), std::string::npos);

@@ -84,6 +84,7 @@ TEST_F(WindowFileCommands, PermanentDeleteAsksRemovesStrikesOutAndRecomputesTheT
   EXPECT_TRUE(question.contains(QStringLiteral("2 item(s) permanently"))) << question.toStdString();
   EXPECT_TRUE(question.contains(QString::fromStdString(Tree() + "/a/x.bin")));
   EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Error);  // the stronger warning
+  EXPECT_EQ(messages_.Requests[0].DefaultButton, unsigned(cbNo)) << "Enter must never delete for good";
   EXPECT_FALSE(fs::exists(Tree() + "/a/x.bin"));
   EXPECT_FALSE(fs::exists(Tree() + "/b"));
   EXPECT_TRUE(fs::exists(Tree() + "/a/y.bin"));

@@ -238,8 +238,10 @@ QJsonObject KeptState(TScreenSession& s) {
   QJsonObject kept = TreeState(s);
   kept.remove(QStringLiteral("focus"));
   kept[QStringLiteral("target")] = State(s)[QStringLiteral("target")];
-  for (const char* name : {"lblSpaceUsed", "lblDriveSerial"})
-    kept[QLatin1String(name)] = s.Ask(QStringLiteral("widget ") + QLatin1String(name))[QStringLiteral("text")];
+  kept[QStringLiteral("lblDriveSerial")] = s.Ask(QStringLiteral("widget lblDriveSerial"))[QStringLiteral("text")];
+  // The figure in the language's own digits: "320.0 KB" is "320,0 KB" in German.
+  kept[QStringLiteral("lblSpaceUsed")] =
+      s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString().remove(u',').remove(u'.');
   return kept;
 }
 
@@ -410,6 +412,29 @@ std::vector<TCase> Cases() {
        },
        {{"started", {}, {}}}},
 
+      // Closed maximized, started maximized: the window manager's restore gives back the
+      // size the window had before it was maximized, not the maximized one.
+      {"MaximizedStartRestoresTheNormalSize",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("ShowCmd=3\nNormPos=120,90,1120,790\nFormWidth=1600\nFormHeight=1000\n"));
+         return QStringList{};
+       },
+       {{"maximized", {}, [](TScreenSession& s) {
+           EXPECT_TRUE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+         }},
+        {"restored", [](TScreenSession& s) {
+           // A double click on the title bar, as a person restores a window.
+           const QJsonObject geometry = s.Ask(QStringLiteral("geometry"));
+           const QJsonArray frame = geometry[QStringLiteral("frame")].toArray();
+           const QRect client = ClientRect(s);
+           s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
+           s.WaitFor([&] { return !s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_FALSE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+           EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
+         }}}},
+
       {"DeleteInTheTree", ScanData,
        {scanned,
         {"deleted", [](TScreenSession& s) {
@@ -574,12 +599,16 @@ std::vector<TCase> Cases() {
            s.Key(QStringLiteral("ctrl+e"));
          },
          ExpectMessageBox, kUnderABox},
+        // No terminal program: the command is greyed, and its key says why in the status bar.
         {"terminal", [](TScreenSession& s) {
            ClickButton(s, QStringLiteral("OK"));
            s.Key(QStringLiteral("ctrl+p"));
          },
-         ExpectMessageBox, kUnderABox},
-        {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}},
+         [](TScreenSession& s) {
+           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "a box for a greyed key";
+           EXPECT_TRUE(s.Ask(QStringLiteral("widget sbTree"))[QStringLiteral("message")].toString().contains(
+               QStringLiteral("terminal")));
+         }}}},
 
       // No window manager (or one that keeps new windows from taking the focus): the
       // window is never activated, and the target named on the command line is scanned
@@ -667,9 +696,9 @@ std::vector<TCase> Cases() {
         {"German", [](TScreenSession& s) { ChooseLanguage(s, QStringLiteral("d")); },
          [keptBefore](TScreenSession& s) {
            EXPECT_EQ(s.Ask(QStringLiteral("widget btnScan"))[QStringLiteral("text")].toString(),
-                     QStringLiteral("Durchsuchen"));
+                     QStringLiteral("Einlesen"));
            EXPECT_EQ(Json(KeptState(s)), Json(*keptBefore));
-           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Suche abgeschlossen"))) << StatusText(s).toStdString();
+           EXPECT_TRUE(StatusText(s).startsWith(QStringLiteral("Einlesen abgeschlossen"))) << StatusText(s).toStdString();
          }},
         {"scanned again", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); },
          [keptBefore](TScreenSession& s) {
@@ -927,9 +956,12 @@ std::vector<TCase> Cases() {
        // that came before would reach the target's text field, which keeps its keys.
        {{"scanned", {}, ExpectRootRowCurrent},
         {"reselect child's key", [](TScreenSession& s) { s.Key(QStringLiteral("F7")); },
-         [](TScreenSession& s) { ExpectMessageSays(s, QStringLiteral("Select Parent")); }, kUnderABox},
+         [](TScreenSession& s) {
+           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "a box for a greyed key";
+           EXPECT_TRUE(s.Ask(QStringLiteral("widget sbTree"))[QStringLiteral("message")].toString().contains(
+               QStringLiteral("Select Parent")));
+         }},
         {"zoomed in and out", [](TScreenSession& s) {
-           ClickButton(s, QStringLiteral("OK"));
            ClickRow(s, s.Data() + QStringLiteral("/docs"));
            s.Key(QStringLiteral("F10"));
            s.Key(QStringLiteral("F11"));

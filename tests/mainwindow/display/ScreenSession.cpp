@@ -255,6 +255,13 @@ void TScreenSession::Click(QPoint global, int button) {
   Sync();  // the click reaches the program through the X server, the questions do not
 }
 
+void TScreenSession::DoubleClick(QPoint global) {
+  MovePointer(global);
+  Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+           QStringLiteral("80"), QStringLiteral("1")});
+  Sync();
+}
+
 void TScreenSession::Hover(QPoint global) {
   MovePointer(global);
   Sync();

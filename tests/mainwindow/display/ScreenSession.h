@@ -80,6 +80,7 @@ class TScreenSession {
 
   // The pointer and the keyboard, through the X server.
   void Click(QPoint global, int button = 1);
+  void DoubleClick(QPoint global);
   void Hover(QPoint global);
   void Drag(QPoint from, QPoint to);
   void Key(const QString& keys);

@@ -179,6 +179,8 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   }
   EXPECT_TRUE(allGrey);
   EXPECT_GT(shades.size(), 50u) << "cushions for every file, not one flat cell";
+  ASSERT_EQ(MessagesOf(TMessageIcon::Information), 1) << "the image is written without a word";
+  EXPECT_EQ(messages_.Requests.back().Content, QStringLiteral("Export complete"));
 
   imageChoice_ = TTreemapImageChoice{160, 90, false};
   chosen_ = QString::fromStdString(Path("colour"));  // ".png" added
@@ -193,6 +195,7 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   chosen_ = QString::fromStdString(Path("huge.png"));
   window_->actExportTreemap->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Error), 1);
+  EXPECT_EQ(MessagesOf(TMessageIcon::Information), 2) << "a refused image is not complete";
   imageChoice_.reset();
   window_->actExportTreemap->trigger();
   EXPECT_FALSE(std::filesystem::exists(Path("huge.png")));
@@ -418,6 +421,37 @@ TEST_F(WindowExportTest, DumpWithItsQuestionsAndRefusals) {
   window_->dumpFileTableItem->trigger();
   EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 4);  // the non-NTFS entry, two overwrite questions, this
   EXPECT_FALSE(std::filesystem::exists(Path("refused.mft")));
+}
+
+// The dump is offered for the targets it dumps, as the unattended run dumps them: an NTFS
+// image however it was named, never a drive read by enumeration or a listing read back.
+TEST_F(WindowExportTest, DumpIsOfferedForTheTargetsItDumps) {
+  const std::string image = veltrum::testing::SmallImage("offered-dump", {});
+  sources_.Drives = {TDriveInfo{"/", QString(), false}};
+  window_->Seams().VolumeAccess.NtfsVolumeOf = [image](const std::string& path) -> std::optional<std::string> {
+    if (path == image) return image;
+    return std::nullopt;
+  };
+  window_->FillDriveList();
+  const auto offered = [this] {
+    emit window_->fileMenu->aboutToShow();
+    return window_->dumpFileTableItem->isEnabled();
+  };
+  window_->cbDrive->setCurrentIndex(FindTargetByText(window_->ScanTargets(), DriveEntryText("/", QString())));
+  EXPECT_FALSE(offered()) << "a drive read by enumeration";
+  EXPECT_FALSE(window_->dumpFileTableItem->toolTip().isEmpty()) << "greyed without a reason";
+
+  window_->ScanCommandLineTarget(image);
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  EXPECT_TRUE(offered()) << "an NTFS image";
+  chosen_ = QString::fromStdString(Path("image.mft"));
+  window_->dumpFileTableItem->trigger();
+  EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1) << "not dumped";
+  EXPECT_EQ(MessagesOf(TMessageIcon::Warning), 0);
+
+  window_->ScanCommandLineTarget(Path("image.mft"));
+  EXPECT_EQ(window_->SelectedTarget()->Type, DT_MFTFILE);
+  EXPECT_FALSE(offered()) << "a dump read back";
 }
 
 TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {

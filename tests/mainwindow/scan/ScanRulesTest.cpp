@@ -106,7 +106,7 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   TDriveSpaceTexts texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale::c());
   EXPECT_EQ(texts.UsedPercent, QStringLiteral("(80.00%)"));
   EXPECT_EQ(texts.FreePercent, QStringLiteral("(20.00%)"));
-  EXPECT_EQ(texts.Location, QStringLiteral("[/data] "));
+  EXPECT_EQ(texts.Location, QStringLiteral("[/data]"));
   EXPECT_EQ(texts.TotalSpaceUsed, 400 * gb);
   texts = DriveSpaceTexts(std::span(&drive, 1), QStringLiteral("n/a"), format, QLocale(QLocale::German));
   EXPECT_EQ(texts.UsedPercent, QStringLiteral("(80,00%)"));
@@ -121,7 +121,7 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   EXPECT_EQ(texts.Used, QStringLiteral("7"));
   EXPECT_TRUE(texts.UsedPercent.isEmpty());
   EXPECT_EQ(texts.TotalSpace, 0u);
-  EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone] "));
+  EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone]"));
 }
 
 // Space Used as df counts it, from statvfs answers: the blocks reserved for root are

@@ -40,6 +40,7 @@
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
@@ -383,6 +384,21 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
 }
 
+// The target list names the folder being read while it is read, not the entry that asked for it.
+TEST_F(WindowScanTest, TheTargetListNamesTheFolderWhileItIsScanned) {
+  test::MakeFixtureTree(Tree(), 300);
+  window_->show();
+  pickedFolder_ = QString::fromStdString(Tree());
+  QString shownDuringTheScan;
+  // Runs inside the scan's own event processing.
+  QTimer::singleShot(0, window_.get(), [&] {
+    shownDuringTheScan = static_cast<TTargetComboBox*>(window_->cbDrive)->ShownText();
+  });
+  window_->actSelectFolder->trigger();
+  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  EXPECT_EQ(shownDuringTheScan, QString::fromStdString(Tree()));
+}
+
 // A cancelled scan read only part of its target, so it is no result: the complete
 // results shown before stay, with their totals, and the status says the scan was
 // cancelled. Cancel and Escape stop it alike; a first scan cancelled leaves the views
@@ -697,7 +713,7 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_NE(window_->lblTotalSpace->text(), QStringLiteral("n/a"));
-  EXPECT_EQ(window_->windowTitle(), QStringLiteral("[Phone]  - Veltrum"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("[Phone] - Veltrum"));
   SaveShot(window_->grab().toImage(), "device-scan.png");
 }
 

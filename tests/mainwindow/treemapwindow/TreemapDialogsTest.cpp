@@ -146,6 +146,21 @@ TEST_F(TreemapDialogs, Screenshots) {
   window->SetupVeltrumTheme(1);
 }
 
+// The size edits keep Escape only while it has something to take back.
+TEST_F(TreemapDialogs, EscapeInTheWidthClosesTheImageDialog) {
+  auto window = MakeWindow();
+  TfrmExportTreemap dialog(window->appStoreINI(), window.get());
+  dialog.show();
+  dialog.edWidth->setFocus();
+  QTest::keyClick(dialog.edWidth, Qt::Key_5);
+  QTest::keyClick(dialog.edWidth, Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible()) << "the first Escape takes the typing back";
+  EXPECT_EQ(dialog.Choice().Width, 1920);
+  QTest::keyClick(dialog.edWidth, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 // The window manager elides a title that does not fit beside its buttons.
 TEST_F(TreemapDialogs, TheImageDialogIsWideEnoughForItsTitle) {
   auto window = MakeWindow();

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -258,6 +260,12 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   window_->Treemap().onTreemapMouseMove(pc.x(), pc.y());
   EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, c);
   EXPECT_TRUE(window_->pbTreemap->toolTip().startsWith(QString::fromStdString(Tree() + "/sub/c.log")));
+  QLabel* pointed = window_->sbTree->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
+  EXPECT_EQ(pointed->text(), QString::fromStdString(Tree() + "/sub/c.log"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window_->pbTreemap, &leave);
+  EXPECT_TRUE(pointed->text().isEmpty()) << "the path stays after the pointer left the map";
+  EXPECT_EQ(window_->Treemap().TreemapView().HoverNode, nullptr);
 
   // Double click: zoom into the file's group, then (its root selected) out one level.
   window_->Treemap().onTreemapDoubleClick();
@@ -283,6 +291,23 @@ TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {
   ASSERT_NE(window_->Treemap().TreemapView().Root, nullptr);
   window_->actShowTreemap->trigger();
   EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
+}
+
+// F4 folds the tree back to its root and takes the map back to the whole of it.
+TEST_F(TreemapWindowTest, F4FoldsTheTreeAndUnzoomsTheMap) {
+  ScanFixture();
+  window_->vst->SetExpanded(Node("/sub"), true);
+  window_->vst->ClearSelection();
+  window_->vst->SetSelected(Node("/sub"), true);
+  window_->Treemap().zoomIn();
+  ASSERT_EQ(window_->Treemap().TreemapView().Root, Node("/sub"));
+  window_->vst->setFocus();
+  QTest::keyClick(window_->vst, Qt::Key_F4);
+  EXPECT_EQ(window_->Treemap().TreemapView().Root, nullptr);
+  EXPECT_FALSE(window_->actUnzoom->isEnabled());
+  EXPECT_TRUE(window_->sbUnzoom->isHidden());
+  EXPECT_FALSE(window_->vst->Expanded(Node("/sub")));
+  EXPECT_EQ(window_->vst->SelectedCount(), 0u);
 }
 
 // The folder tree makes a folder's nodes only when it is opened; the map shows every
@@ -508,7 +533,7 @@ constexpr TCommandStates kCommandStates[] = {
     {"actRunAsAdmin", kEverywhere},
     {"actRestartAsAdmin", kEverywhere},
     {"actCheckForUpdates", "fspzohb"},
-    {"actCheckForUpdatesNow", kEverywhere},
+    {"actCheckForUpdatesNow", "fspzohb"},
     {"actAutoScan", kEverywhere},
     {"actShowAllocatedSize", kEverywhere},
     {"actShowFreeSpace", kEverywhere},
@@ -531,17 +556,20 @@ class CommandStatesTest : public TreemapWindowTest {
     return entries;
   }
   // Presses the command's key on the folder tree: the key of a command that cannot run
-  // says why, and the command does not run.
+  // says why in the status bar, without a box, and the command does not run. The next
+  // key takes the word away.
   void ExpectKeyTellsWhy(QAction* action) {
     const QKeyCombination key = action->shortcut()[0];
     int runs = 0;
     const QMetaObject::Connection counting = QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
-    const std::size_t told = messages_.Requests.size();
+    const std::size_t boxes = messages_.Requests.size();
     QTest::keyClick(window_->vst, key.key(), key.keyboardModifiers());
     QObject::disconnect(counting);
     EXPECT_EQ(runs, 0);
-    ASSERT_EQ(messages_.Requests.size(), told + 1) << "the key says nothing";
-    EXPECT_EQ(messages_.Requests.back().Content, window_->CommandUnavailable(action));
+    EXPECT_EQ(messages_.Requests.size(), boxes) << "a box for a greyed key";
+    EXPECT_EQ(window_->sbTree->currentMessage(), window_->CommandUnavailable(action)) << "the key says nothing";
+    QTest::keyClick(window_->vst, Qt::Key_Shift);
+    EXPECT_TRUE(window_->sbTree->currentMessage().isEmpty());
   }
   void ExpectStates(char state) {
     SCOPED_TRACE(std::string("state ") + state);

@@ -178,6 +178,9 @@ TEST_F(WindowViews, FileListSummaryLeavesOutWhatWasRemoved) {
   window_->FolderMonitors().SettlePendingRemovals();
   EXPECT_EQ(ListedNames().size(), 9u) << "struck out, still listed";
   EXPECT_EQ(summary(), "(8 files  Total Size: 61.0 KB)");
+  Search(QStringLiteral("matches-no-file"));
+  EXPECT_TRUE(ListedNames().empty());
+  EXPECT_EQ(summary(), "(0 files  Total Size: 0)") << "a search that finds nothing says so";
 }
 
 // A new scan forgets the path the pointer rested on in the previous results.

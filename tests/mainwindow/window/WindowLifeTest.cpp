@@ -30,6 +30,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlFormStorage.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/VeltrumApplication.h"
@@ -48,8 +49,8 @@ struct ExpectedAction {
 // The designed table: shortcut and initial state of every action.
 constexpr ExpectedAction kExpected[] = {
     {"actScan", "F5", true, false}, {"actSelectFolder", "F3", true, false},
-    {"actSelectMultiple", "Alt+F3", true, false}, {"actSelectCSV", "Shift+F3", true, false},
-    {"actSelectMFT", "Ctrl+Alt+F3", true, false}, {"actResetTreeExpansion", "F4", false, false},
+    {"actSelectMultiple", "Ctrl+M", true, false}, {"actSelectCSV", "Shift+F3", true, false},
+    {"actSelectMFT", "Ctrl+Shift+F3", true, false}, {"actResetTreeExpansion", "F4", false, false},
     {"actSelectParent", "F6", false, false}, {"actReselectChild", "F7", false, false},
     {"actShowFileTypes", "F8", true, true}, {"actShowTreemap", "F9", true, true}, {"actZoom", "F10", false, false},
     {"actUnzoom", "F11", false, false}, {"actExportTreemap", "", false, false}, {"actOpen", "Return", true, false},
@@ -57,7 +58,7 @@ constexpr ExpectedAction kExpected[] = {
     {"actCopyPath", "Ctrl+C", false, false}, {"actDeleteRecycle", "Del", false, false},
     {"actDeleteNoRecycle", "Shift+Del", false, false}, {"actProperties", "", true, false},
     {"actExport", "Ctrl+Alt+E", false, false}, {"actExportVisible", "Ctrl+Alt+C", false, false},
-    {"actExportFileTypes", "Ctrl+Alt+F", false, false}, {"actDisplayDynamic", "", true, true},
+    {"actExportFileTypes", "Ctrl+Alt+X", false, false}, {"actDisplayDynamic", "", true, true},
     {"actDisplayBytes", "", true, false}, {"actDisplayKB", "", true, false}, {"actDisplayMB", "", true, false},
     {"actDisplayGB", "", true, false}, {"actDisplayTB", "", true, false},
     {"actWindowsContextMenu", "", true, false}, {"actRunAsAdmin", "", true, false},
@@ -108,6 +109,41 @@ TEST_F(WindowLife, EveryRowMakesItsOwnControlWithAKeyOfItsOwn) {
   }
 }
 
+// Keys the Linux desktop takes before a program sees them: a text console (Ctrl+Alt+F1..F12),
+// workspaces (Ctrl+F1..F12, Ctrl+Alt+arrows), the window manager's (Alt+F1..F12 but Alt+F4,
+// which closes the window as Exit does; Alt+Tab, Alt+Space, Alt+Esc), the session's
+// (Ctrl+Alt+Del, Ctrl+Alt+Backspace, Ctrl+Alt+L, Ctrl+Alt+Esc, Ctrl+Alt+Tab), the launchers'
+// (Ctrl+Alt+T, Ctrl+Alt+F, Ctrl+Alt+D) and every chord with the Super key.
+bool ReservedByTheDesktop(const QKeyCombination keys) {
+  const Qt::KeyboardModifiers modifiers = keys.keyboardModifiers();
+  const Qt::Key key = keys.key();
+  const bool function = key >= Qt::Key_F1 && key <= Qt::Key_F12;
+  if (modifiers & Qt::MetaModifier) return true;
+  if (modifiers == (Qt::ControlModifier | Qt::AltModifier))
+    return function || key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_L ||
+           key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_T || key == Qt::Key_F ||
+           key == Qt::Key_D || (key >= Qt::Key_Left && key <= Qt::Key_Down);
+  if (modifiers == Qt::ControlModifier) return function;
+  if (modifiers == Qt::AltModifier)
+    return (function && key != Qt::Key_F4) || key == Qt::Key_Tab || key == Qt::Key_Space || key == Qt::Key_Escape;
+  return false;
+}
+
+TEST_F(WindowLife, NoCommandIsBoundToAKeyTheDesktopReserves) {
+  ASSERT_TRUE(ReservedByTheDesktop(QKeySequence(QStringLiteral("Ctrl+Alt+F3"))[0]));
+  ASSERT_FALSE(ReservedByTheDesktop(QKeySequence(QStringLiteral("Alt+F4"))[0]));
+  const auto window = MakeWindow();
+  std::vector<QAction*> commands = window->Actions();
+  commands.push_back(window->exitItem);
+  for (const QAction* command : commands) {
+    for (const QKeySequence& keys : command->shortcuts()) {
+      for (int i = 0; i < keys.count(); ++i)
+        EXPECT_FALSE(ReservedByTheDesktop(keys[i])) << command->objectName().toStdString() << ": "
+                                                     << keys.toString().toStdString();
+    }
+  }
+}
+
 // The window has one minimum, whatever its panels hold, and everything in it fits in
 // that size: no control's own minimum pushes the window wider or taller.
 TEST_F(WindowLife, OneFixedMinimumThatEverythingFitsIn) {
@@ -134,8 +170,20 @@ TEST_F(WindowLife, HiddenSelectMftItemKeepsItsShortcutLive) {
   int fired = 0;
   QObject::connect(window->actSelectMFT, &QAction::triggered, [&fired] { ++fired; });
   EXPECT_FALSE(window->selectFileTableItem->isVisible());
-  QTest::keyClick(window.get(), Qt::Key_F3, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(window.get(), Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(fired, 1);
+}
+
+// The warnings' "Details..." link belongs to the line that has them, not to a passing
+// step of work ("Drawing treemap...") shown in its place.
+TEST_F(WindowLife, APassingStepShowsWithoutTheWarningsLink) {
+  const auto window = MakeWindow();
+  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); }, {TStatusWarning{"Could not read", {}}});
+  EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
+  window->StatusLine().ShowInterim(QStringLiteral("Drawing treemap..."));
+  EXPECT_FALSE(window->lblStatusDetails->isVisibleTo(window.get()));
+  window->StatusLine().Refresh();
+  EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
 }
 
 TEST_F(WindowLife, DeleteInTheSearchBoxEditsTextInsteadOfDeleting) {

@@ -123,6 +123,23 @@ TEST_F(WindowSettings, MissingFileGivesTheDefaults) {
   EXPECT_EQ(std::make_pair(window->vstExt->SortColumn(), window->vstExt->SortDescending()), std::make_pair(1, true));
 }
 
+// A second window of the program opens cascaded from the first, not exactly on top of it.
+TEST_F(WindowSettings, ASecondWindowOpensBesideTheFirst) {
+  WriteIni("[frmVeltrumMain]\nNormPos=40,60,1000,400\nFormWidth=960\nFormHeight=340\n");
+  const auto first = MakeWindow();
+  first->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get()));
+  struct TAnotherWindowOpen {
+    TAnotherWindowOpen() { Startup().AnotherWindowOpen = true; }
+    ~TAnotherWindowOpen() { Startup().AnotherWindowOpen = false; }
+  } anotherWindowOpen;
+  const auto second = MakeWindow();
+  second->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+  EXPECT_GT(second->pos().y(), first->pos().y()) << "exactly on top of the first";
+  EXPECT_GE(second->pos().x(), first->pos().x());
+}
+
 TEST_F(WindowSettings, DamagedValuesFallBackAloneAndTheRestIsRestored) {
   // Non-numeric values, a value broken by a line break, and a file cut off mid-line.
   WriteIni(

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -66,13 +67,19 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   for (const Shown& shown : {Shown{window->fileMenu->title(), "Datei"},
                              Shown{window->actDeleteRecycle->text(), "In den Papierkorb verschieben"},
                              Shown{window->actExplorerHere->text(), "Im Dateimanager öffnen"},
-                             Shown{window->btnScan->text(), "Durchsuchen"},
+                             Shown{window->btnScan->text(), "Einlesen"},
                              Shown{window->pageTabs->tabText(0), "Baumansicht"},
                              Shown{window->vst->ColumnText(2), "Größe"},
                              Shown{window->actLanguage->text(), "Sprache... (de Deutsch)"},
-                             Shown{QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:"}}) {
+                             Shown{QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:"},
+                             Shown{QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), "Verzeichnis"},
+                             Shown{QLocale().toString(1234.5, 'f', 1), "1.234,5"}}) {
     EXPECT_EQ(shown.text, QString::fromUtf8(shown.german));
   }
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Versionsdatum: \\d\\d\\.\\d\\d\\.\\d{4}$"))
+                  .match(window->aboutVersionDate->text())
+                  .hasMatch())
+      << window->aboutVersionDate->text().toStdString();
   QStringList titles;
   for (int column = 0; column < window->vst->ColumnCount(); ++column) titles << window->vst->ColumnText(column);
   EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size()) << titles.join(u'|').toStdString();
@@ -91,6 +98,7 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   ChooseLanguage(*window, QStringLiteral("English (en)"));
   EXPECT_EQ(window->fileMenu->title(), QStringLiteral("File"));
   EXPECT_EQ(window->btnScan->text(), QStringLiteral("Scan"));
+  EXPECT_EQ(QLocale().name(), QLocale::system().name()) << "English keeps the user's own formats";
 }
 
 // German captions are longer: the window's fixed minimum holds them all the same.
