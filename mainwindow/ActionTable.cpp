@@ -1,61 +1,62 @@
 #include "mainwindow/ActionTable.h"
 
-#include <array>
-
 #include "localisation/TextCatalog.h"
+#include "mainwindow/MainWindowControls.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 using N = TCommandNeed;
+using C = TMainWindowControls;
+using l10n::TranslatedLater;
 
 // No key a Linux desktop takes before the window sees it: Ctrl+Alt+F1..F12 switch to a
 // text console, Alt+F3 opens the window manager's menu or the application finder, and
 // Ctrl+Alt+F the file manager.
 // clang-format off
-constexpr std::array kActions{
-    TActionEntry{"actScan", "Scan", "F5", N::NoScan, false, false, false},
-    TActionEntry{"actSelectFolder", "Select Folder...", "F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMultiple", "Select Multiple...", "Ctrl+M", N::NoScan, false, false, false},
-    TActionEntry{"actSelectCSV", "Select CSV file...", "Shift+F3", N::NoScan, false, false, false},
-    TActionEntry{"actSelectMFT", "Select MFT", "Ctrl+Shift+F3", N::NoScan, false, false, false},
-    TActionEntry{"actResetTreeExpansion", "Reset tree expansion", "F4", N::Results, false, false, false},
-    TActionEntry{"actSelectParent", "Select Parent", "F6", N::Results, false, false, false},
-    TActionEntry{"actReselectChild", "Reselect Child", "F7", N::ChildToReselect, false, false, false},
-    TActionEntry{"actShowFileTypes", "Show File Types", "F8", N::Nothing, true, true, false},
-    TActionEntry{"actShowTreemap", "Show Treemap", "F9", N::Nothing, true, true, false},
-    TActionEntry{"actZoom", "Zoom Treemap", "F10", N::ResultsOnTreemap, false, false, false},
-    TActionEntry{"actUnzoom", "Unzoom Treemap", "F11", N::Zoom, false, false, false},
-    TActionEntry{"actExportTreemap", "Save Treemap Image as .png file", "", N::Results, false, false, false},
-    TActionEntry{"actOpen", "Open file or folder", "Return", N::Nothing, false, false, false},
-    TActionEntry{"actExplorerHere", "Open in File Manager", "Ctrl+E", N::Results, false, false, false},
-    TActionEntry{"actCommandPromptHere", "Open Terminal Here", "Ctrl+P", N::ResultsAndTerminal, false, false, false},
-    TActionEntry{"actCopyPath", "Copy Path", "Ctrl+C", N::Results, false, false, false},
-    TActionEntry{"actDeleteRecycle", "Move to Trash", "Del", N::Results, false, false, false},
-    TActionEntry{"actDeleteNoRecycle", "Delete (No undelete possible)", "Shift+Del", N::Results, false, false, false},
-    TActionEntry{"actProperties", "Properties", "", N::Nothing, false, false, false},
-    TActionEntry{"actExport", "Export to CSV file...", "Ctrl+Alt+E", N::Results, false, false, false},
-    TActionEntry{"actExportVisible", "Copy file and size info to clipboard", "Ctrl+Alt+C", N::Results, false, false, false},
-    TActionEntry{"actExportFileTypes", "Export File Types to CSV file...", "Ctrl+Alt+X", N::Results, false, false, false},
-    TActionEntry{"actDisplayDynamic", "Display Dynamic values", "", N::Nothing, true, true, true},
-    TActionEntry{"actDisplayBytes", "Display Byte values", "", N::Nothing, true, false, true},
-    TActionEntry{"actDisplayKB", "Display KB values", "", N::Nothing, true, false, true},
-    TActionEntry{"actDisplayMB", "Display MB values", "", N::Nothing, true, false, true},
-    TActionEntry{"actDisplayGB", "Display GB values", "", N::Nothing, true, false, true},
-    TActionEntry{"actDisplayTB", "Display TB values", "", N::Nothing, true, false, true},
+constexpr TActionEntry kActions[] = {
+    {.Member = &C::actScan, .Name = "actScan", .Caption = TranslatedLater("Scan"), .Keys = "F5", .Needs = N::NoScan},
+    {.Member = &C::actSelectFolder, .Name = "actSelectFolder", .Caption = TranslatedLater("Select Folder"), .Ellipsis = true, .Keys = "F3", .Needs = N::NoScan},
+    {.Member = &C::actSelectMultiple, .Name = "actSelectMultiple", .Caption = TranslatedLater("Select Multiple"), .Ellipsis = true, .Keys = "Ctrl+M", .Needs = N::NoScan},
+    {.Member = &C::actSelectCSV, .Name = "actSelectCSV", .Caption = TranslatedLater("Select CSV file"), .Ellipsis = true, .Keys = "Shift+F3", .Needs = N::NoScan},
+    {.Member = &C::actSelectMFT, .Name = "actSelectMFT", .Caption = TranslatedLater("Select MFT"), .Keys = "Ctrl+Shift+F3", .Needs = N::NoScan},
+    {.Member = &C::actResetTreeExpansion, .Name = "actResetTreeExpansion", .Caption = TranslatedLater("Reset tree expansion"), .Keys = "F4", .Needs = N::Results},
+    {.Member = &C::actSelectParent, .Name = "actSelectParent", .Caption = TranslatedLater("Select Parent"), .Keys = "F6", .Needs = N::Results},
+    {.Member = &C::actReselectChild, .Name = "actReselectChild", .Caption = TranslatedLater("Reselect Child"), .Keys = "F7", .Needs = N::ChildToReselect},
+    {.Member = &C::actShowFileTypes, .Name = "actShowFileTypes", .Caption = TranslatedLater("Show File Types"), .Keys = "F8", .Checkable = true, .Checked = true},
+    {.Member = &C::actShowTreemap, .Name = "actShowTreemap", .Caption = TranslatedLater("Show Treemap"), .Keys = "F9", .Checkable = true, .Checked = true},
+    {.Member = &C::actZoom, .Name = "actZoom", .Caption = TranslatedLater("Zoom Treemap"), .Keys = "F10", .Needs = N::ResultsOnTreemap},
+    {.Member = &C::actUnzoom, .Name = "actUnzoom", .Caption = TranslatedLater("Unzoom Treemap"), .Keys = "F11", .Needs = N::Zoom},
+    {.Member = &C::actExportTreemap, .Name = "actExportTreemap", .Caption = TranslatedLater("Save Treemap Image as .png file"), .Needs = N::Results},
+    {.Member = &C::actOpen, .Name = "actOpen", .Caption = TranslatedLater("Open file or folder"), .Keys = "Return"},
+    {.Member = &C::actExplorerHere, .Name = "actExplorerHere", .Caption = TranslatedLater("Open in File Manager"), .Keys = "Ctrl+E", .Needs = N::Results},
+    {.Member = &C::actCommandPromptHere, .Name = "actCommandPromptHere", .Caption = TranslatedLater("Open Terminal Here"), .Keys = "Ctrl+P", .Needs = N::ResultsAndTerminal},
+    {.Member = &C::actCopyPath, .Name = "actCopyPath", .Caption = TranslatedLater("Copy Path"), .Keys = "Ctrl+C", .Needs = N::Results},
+    {.Member = &C::actDeleteRecycle, .Name = "actDeleteRecycle", .Caption = TranslatedLater("Move to Trash"), .Keys = "Del", .Needs = N::Results},
+    {.Member = &C::actDeleteNoRecycle, .Name = "actDeleteNoRecycle", .Caption = TranslatedLater("Delete (No undelete possible)"), .Keys = "Shift+Del", .Needs = N::Results},
+    {.Member = &C::actProperties, .Name = "actProperties", .Caption = TranslatedLater("Properties")},
+    {.Member = &C::actExport, .Name = "actExport", .Caption = TranslatedLater("Export to CSV file"), .Ellipsis = true, .Keys = "Ctrl+Alt+E", .Needs = N::Results},
+    {.Member = &C::actExportVisible, .Name = "actExportVisible", .Caption = TranslatedLater("Copy file and size info to clipboard"), .Keys = "Ctrl+Alt+C", .Needs = N::Results},
+    {.Member = &C::actExportFileTypes, .Name = "actExportFileTypes", .Caption = TranslatedLater("Export File Types to CSV file"), .Ellipsis = true, .Keys = "Ctrl+Alt+X", .Needs = N::Results},
+    {.Member = &C::actDisplayDynamic, .Name = "actDisplayDynamic", .Caption = TranslatedLater("Display Dynamic values"), .Checkable = true, .Checked = true, .DisplayUnit = true},
+    {.Member = &C::actDisplayBytes, .Name = "actDisplayBytes", .Caption = TranslatedLater("Display Byte values"), .Checkable = true, .DisplayUnit = true},
+    {.Member = &C::actDisplayKB, .Name = "actDisplayKB", .Caption = TranslatedLater("Display KB values"), .Checkable = true, .DisplayUnit = true},
+    {.Member = &C::actDisplayMB, .Name = "actDisplayMB", .Caption = TranslatedLater("Display MB values"), .Checkable = true, .DisplayUnit = true},
+    {.Member = &C::actDisplayGB, .Name = "actDisplayGB", .Caption = TranslatedLater("Display GB values"), .Checkable = true, .DisplayUnit = true},
+    {.Member = &C::actDisplayTB, .Name = "actDisplayTB", .Caption = TranslatedLater("Display TB values"), .Checkable = true, .DisplayUnit = true},
     // Off by default: nothing is registered with the desktop until the user asks.
-    TActionEntry{"actWindowsContextMenu", "Folder context menu", "", N::Nothing, true, false, false},
+    {.Member = &C::actWindowsContextMenu, .Name = "actWindowsContextMenu", .Caption = TranslatedLater("Folder context menu"), .Checkable = true},
     // Off by default on Linux: a desktop session does not run GUI programs as root.
-    TActionEntry{"actRunAsAdmin", "Always Run as root", "", N::Nothing, true, false, false},
-    TActionEntry{"actRestartAsAdmin", "Restart as root", "", N::Nothing, false, false, false},
-    TActionEntry{"actCheckForUpdates", "Check for updates", "", N::UpdateAddress, true, true, false},
-    TActionEntry{"actCheckForUpdatesNow", "Check for updates now", "", N::UpdateAddress, false, false, false},
-    TActionEntry{"actAutoScan", "Auto scan after making selection", "", N::Nothing, true, true, false},
-    TActionEntry{"actShowAllocatedSize", "Show Allocated Size on Treemap", "", N::Nothing, true, false, false},
-    TActionEntry{"actShowFreeSpace", "Show Free Space on Treemap", "", N::Nothing, true, false, false},
-    TActionEntry{"actShowTreemapFilenames", "Show Folder and File Names on Treemap", "", N::Nothing, true, true, false},
-    TActionEntry{"actSetColors", "Colors...", "", N::Nothing, false, false, false},
-    TActionEntry{"actLanguage", "Language...", "", N::NoScan, false, false, false},
+    {.Member = &C::actRunAsAdmin, .Name = "actRunAsAdmin", .Caption = TranslatedLater("Always Run as root"), .Checkable = true},
+    {.Member = &C::actRestartAsAdmin, .Name = "actRestartAsAdmin", .Caption = TranslatedLater("Restart as root")},
+    {.Member = &C::actCheckForUpdates, .Name = "actCheckForUpdates", .Caption = TranslatedLater("Check for updates"), .Needs = N::UpdateAddress, .Checkable = true, .Checked = true},
+    {.Member = &C::actCheckForUpdatesNow, .Name = "actCheckForUpdatesNow", .Caption = TranslatedLater("Check for updates now"), .Needs = N::UpdateAddress},
+    {.Member = &C::actAutoScan, .Name = "actAutoScan", .Caption = TranslatedLater("Auto scan after making selection"), .Checkable = true, .Checked = true},
+    {.Member = &C::actShowAllocatedSize, .Name = "actShowAllocatedSize", .Caption = TranslatedLater("Show Allocated Size on Treemap"), .Checkable = true},
+    {.Member = &C::actShowFreeSpace, .Name = "actShowFreeSpace", .Caption = TranslatedLater("Show Free Space on Treemap"), .Checkable = true},
+    {.Member = &C::actShowTreemapFilenames, .Name = "actShowTreemapFilenames", .Caption = TranslatedLater("Show Folder and File Names on Treemap"), .Checkable = true, .Checked = true},
+    {.Member = &C::actSetColors, .Name = "actSetColors", .Caption = TranslatedLater("Colors"), .Ellipsis = true},
+    {.Member = &C::actLanguage, .Name = "actLanguage", .Caption = TranslatedLater("Language"), .Ellipsis = true, .Needs = N::NoScan},
 };
 // clang-format on
 
@@ -70,8 +71,13 @@ const TActionEntry* ActionEntry(QStringView name) {
   return nullptr;
 }
 
+QString ActionCaption(const TActionEntry& entry, QString (*translate)(const char*)) {
+  QString caption = translate != nullptr ? translate(entry.Caption) : QString::fromUtf8(entry.Caption);
+  if (entry.Ellipsis) caption += QStringLiteral("...");
+  return caption;
+}
+
 const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& facts) {
-  using l10n::TranslatedLater;
   const char* const noResults = TranslatedLater("Available once the scan results are loaded.");
   switch (need) {
     case N::Nothing: return nullptr;

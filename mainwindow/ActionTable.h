@@ -1,5 +1,6 @@
-// The main window's actions: name, English caption, shortcut, check state and what each
-// command needs before it can run. The window builds its QActions from this table, and
+// The main window's actions: the control each is made into, its name, English caption,
+// shortcut, check state and what the command needs before it can run. The window makes
+// its actions, their captions in every language and their keys from this table, and
 // every menu entry, button and key of a command follows the command's need
 // (MainWindowCommandStates.cpp); tests compare against it.
 #pragma once
@@ -9,7 +10,11 @@
 
 #include <span>
 
+class QAction;
+
 namespace veltrum::mainwindow {
+
+struct TMainWindowControls;
 
 // What a command needs before it can run.
 enum class TCommandNeed {
@@ -41,16 +46,20 @@ struct TCommandFacts {
 const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& facts);
 
 struct TActionEntry {
-  const char* Name;
-  const char* Caption;
-  const char* Keys;     // portable text of the shortcut; empty for none
-  TCommandNeed Needs;
-  bool Checkable;
-  bool Checked;
-  bool DisplayUnit;  // member of the exclusive display-unit group
+  QAction* TMainWindowControls::*Member;  // the control the action is made into
+  const char* Name;                       // its object name, which the stored settings know it by
+  const char* Caption;                    // English, translated where it is shown
+  bool Ellipsis = false;                  // "..." follows the caption: the command asks for more
+  const char* Keys = "";                  // portable text of the shortcut; empty for none
+  TCommandNeed Needs = TCommandNeed::Nothing;
+  bool Checkable = false;
+  bool Checked = false;
+  bool DisplayUnit = false;  // member of the exclusive display-unit group
 };
 
 std::span<const TActionEntry> ActionEntries();
+// The row's caption in the words `translate` gives; English without one.
+QString ActionCaption(const TActionEntry& entry, QString (*translate)(const char*) = nullptr);
 // The entry of a named action; nullptr for a name the table does not hold.
 const TActionEntry* ActionEntry(QStringView name);
 

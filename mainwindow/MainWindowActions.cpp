@@ -20,7 +20,7 @@ void TfrmVeltrumMain::ConnectOptionCommands() {
 
 std::vector<QAction*> TfrmVeltrumMain::Actions() const {
   std::vector<QAction*> actions;
-  for (const TActionEntry& entry : ActionEntries()) actions.push_back(ActionByName(QString::fromLatin1(entry.Name)));
+  for (const TActionEntry& entry : ActionEntries()) actions.push_back(this->*entry.Member);
   return actions;
 }
 

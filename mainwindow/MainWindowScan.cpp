@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
+#include "mainwindow/ScanTargets.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/WindowSeams.h"
 
@@ -80,10 +81,11 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   connect(lblStatusDetails, &QLabel::linkActivated, this, &TfrmVeltrumMain::ShowStatusWarnings);
   connect(cbDrive, &QComboBox::activated, this, &TfrmVeltrumMain::onTargetSelected);
   connect(cbDrive, &QComboBox::currentIndexChanged, this, &TfrmVeltrumMain::UpdateWarningBar);
-  connect(actSelectFolder, &QAction::triggered, this, [this] { SelectFixedTarget(DT_FOLDER); });
-  connect(actSelectMultiple, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MULTIPLE); });
-  connect(actSelectMFT, &QAction::triggered, this, [this] { SelectFixedTarget(DT_MFTFILE); });
-  connect(actSelectCSV, &QAction::triggered, this, [this] { SelectFixedTarget(DT_CSVFILE); });
+  for (const TTargetKind& kind : TargetKinds()) {
+    if (kind.Command == nullptr) continue;
+    connect(ActionByName(QString::fromLatin1(kind.Command)), &QAction::triggered, this,
+            [this, type = kind.Type] { SelectFixedTarget(type); });
+  }
   seams_->ShiftHeldNow = ShiftHeldOnKeyboard;
   seams_->ShiftBeep = [] { QApplication::beep(); };
 }

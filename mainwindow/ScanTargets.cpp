@@ -42,27 +42,31 @@ constexpr TTargetKind kTargetKinds[] = {
     {.Type = DT_FOLDER,
      .Pick = Folder,
      .FixedEntry = l10n::TranslatedLater("Select Folder"),
-     .FixedEntryForm = "<%1...>"},
+     .FixedEntryForm = "<%1...>",
+     .Command = "actSelectFolder"},
     {.Type = DT_MULTIPLE,
      .Pick = Several,
      .Panel = Multiple,
      .FixedEntry = l10n::TranslatedLater("Select Multiple"),
      .FixedEntryForm = "<%1...>",
-     .PanelName = l10n::TranslatedLater("Multiple")},
+     .PanelName = l10n::TranslatedLater("Multiple"),
+     .Command = "actSelectMultiple"},
     {.Type = DT_MFTFILE,
      .Pick = File,
      .Panel = Listing,
      .FileKind = TDialogFileKind::MftDumpOrImage,
      .FixedEntry = l10n::TranslatedLater("Select MFT file"),
      .FixedEntryForm = "<%1>",
-     .PanelName = l10n::TranslatedLater("MFT file")},
+     .PanelName = l10n::TranslatedLater("MFT file"),
+     .Command = "actSelectMFT"},
     {.Type = DT_CSVFILE,
      .Pick = File,
      .Panel = Listing,
      .FileKind = TDialogFileKind::Csv,
      .FixedEntry = l10n::TranslatedLater("Select CSV file"),
      .FixedEntryForm = "<%1>",
-     .PanelName = l10n::TranslatedLater("CSV file")},
+     .PanelName = l10n::TranslatedLater("CSV file"),
+     .Command = "actSelectCSV"},
 };
 
 constexpr bool EveryKindOnce() {
@@ -71,9 +75,12 @@ constexpr bool EveryKindOnce() {
     for (const TTargetKind& kind : kTargetKinds) rows += kind.Type == type ? 1 : 0;
     if (rows != 1) return false;
   }
+  for (const TTargetKind& kind : kTargetKinds) {
+    if ((kind.FixedEntry == nullptr) != (kind.Command == nullptr)) return false;
+  }
   return std::size(kTargetKinds) == DT_DEVICE + 1;
 }
-static_assert(EveryKindOnce(), "one row per kind of target");
+static_assert(EveryKindOnce(), "one row per kind of target, a command for each fixed entry");
 
 }  // namespace
 

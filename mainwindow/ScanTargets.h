@@ -77,6 +77,7 @@ struct TTargetKind {
   const char* FixedEntry = nullptr;      // a fixed entry's text ("Select CSV file"); none: no fixed entry
   const char* FixedEntryForm = nullptr;  // the entry as the list shows it, %1 for its text ("<%1>")
   const char* PanelName = nullptr;       // Listing, Multiple: what the panel calls the kind ("CSV file")
+  const char* Command = nullptr;         // a fixed entry's: the window's command that picks it ("actSelectCSV")
 };
 
 // Every kind, one row each; the fixed entries end the list in the table's order.

@@ -6,47 +6,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <array>
-#include <utility>
-
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/MainWindowControls.h"
 #include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {
 namespace {
-
-using ActionMember = QAction* TMainWindowControls::*;
-
-// clang-format off
-const std::array<std::pair<const char*, ActionMember>, 40> kActionMembers{{
-    {"actScan", &TMainWindowControls::actScan}, {"actSelectFolder", &TMainWindowControls::actSelectFolder},
-    {"actSelectMultiple", &TMainWindowControls::actSelectMultiple}, {"actSelectCSV", &TMainWindowControls::actSelectCSV},
-    {"actSelectMFT", &TMainWindowControls::actSelectMFT},
-    {"actResetTreeExpansion", &TMainWindowControls::actResetTreeExpansion},
-    {"actSelectParent", &TMainWindowControls::actSelectParent}, {"actReselectChild", &TMainWindowControls::actReselectChild},
-    {"actShowFileTypes", &TMainWindowControls::actShowFileTypes}, {"actShowTreemap", &TMainWindowControls::actShowTreemap},
-    {"actZoom", &TMainWindowControls::actZoom}, {"actUnzoom", &TMainWindowControls::actUnzoom},
-    {"actExportTreemap", &TMainWindowControls::actExportTreemap}, {"actOpen", &TMainWindowControls::actOpen},
-    {"actExplorerHere", &TMainWindowControls::actExplorerHere},
-    {"actCommandPromptHere", &TMainWindowControls::actCommandPromptHere},
-    {"actCopyPath", &TMainWindowControls::actCopyPath}, {"actDeleteRecycle", &TMainWindowControls::actDeleteRecycle},
-    {"actDeleteNoRecycle", &TMainWindowControls::actDeleteNoRecycle}, {"actProperties", &TMainWindowControls::actProperties},
-    {"actExport", &TMainWindowControls::actExport}, {"actExportVisible", &TMainWindowControls::actExportVisible},
-    {"actExportFileTypes", &TMainWindowControls::actExportFileTypes},
-    {"actDisplayDynamic", &TMainWindowControls::actDisplayDynamic}, {"actDisplayBytes", &TMainWindowControls::actDisplayBytes},
-    {"actDisplayKB", &TMainWindowControls::actDisplayKB}, {"actDisplayMB", &TMainWindowControls::actDisplayMB},
-    {"actDisplayGB", &TMainWindowControls::actDisplayGB}, {"actDisplayTB", &TMainWindowControls::actDisplayTB},
-    {"actWindowsContextMenu", &TMainWindowControls::actWindowsContextMenu},
-    {"actRunAsAdmin", &TMainWindowControls::actRunAsAdmin}, {"actRestartAsAdmin", &TMainWindowControls::actRestartAsAdmin},
-    {"actCheckForUpdates", &TMainWindowControls::actCheckForUpdates},
-    {"actCheckForUpdatesNow", &TMainWindowControls::actCheckForUpdatesNow},
-    {"actAutoScan", &TMainWindowControls::actAutoScan}, {"actShowAllocatedSize", &TMainWindowControls::actShowAllocatedSize},
-    {"actShowFreeSpace", &TMainWindowControls::actShowFreeSpace},
-    {"actShowTreemapFilenames", &TMainWindowControls::actShowTreemapFilenames},
-    {"actSetColors", &TMainWindowControls::actSetColors}, {"actLanguage", &TMainWindowControls::actLanguage},
-}};
-// clang-format on
 
 QAction* MenuItem(QObject* owner, const char* name, const QString& caption, const QKeySequence& keys = {}) {
   auto* item = new QAction(caption, owner);
@@ -108,7 +73,7 @@ void CreateActions(TMainWindowControls& c, QWidget& window) {
   for (const TActionEntry& entry : ActionEntries()) {
     // Stored actions keep "Checked" as a writable property of its own.
     auto* action = new toolkit::TVlAction(&window);
-    action->setText(QString::fromLatin1(entry.Caption));
+    action->setText(ActionCaption(entry));
     action->setObjectName(QString::fromLatin1(entry.Name));
     action->setShortcut(QKeySequence(QString::fromLatin1(entry.Keys)));
     action->setShortcutContext(Qt::WindowShortcut);
@@ -116,9 +81,8 @@ void CreateActions(TMainWindowControls& c, QWidget& window) {
     action->setChecked(entry.Checked);
     if (entry.DisplayUnit) c.DisplayUnits->addAction(action);
     window.addAction(action);
+    c.*entry.Member = action;
   }
-  for (const auto& [name, member] : kActionMembers) c.*member = FindAction(window, QString::fromLatin1(name));
-
 }
 
 void CreateMenus(TMainWindowControls& c, QWidget& window) {

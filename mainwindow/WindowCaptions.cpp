@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/LanguageList.h"
 #include "mainwindow/MainWindowControls.h"
@@ -26,57 +27,22 @@ namespace {
 void SetCaptionsOfMenus(TMainWindowControls& c) {
   c.fileMenu->setTitle(T("File"));
   c.optionsMenu->setTitle(T("Options"));
-  c.actScan->setText(T("Scan"));
-  c.actOpen->setText(T("Open file or folder"));
-  c.actProperties->setText(T("Properties"));
-  c.actSelectMFT->setText(T("Select MFT"));
-  c.newInstanceItem->setText(T("New Instance"));
-  c.actExplorerHere->setText(T("Open in File Manager"));
-  c.actCommandPromptHere->setText(T("Open Terminal Here"));
-  c.actCopyPath->setText(T("Copy Path"));
-  c.actDeleteRecycle->setText(T("Move to Trash"));
-  c.actDeleteNoRecycle->setText(T("Delete (No undelete possible)"));
-  c.dumpFileTableItem->setText(T("Dump MFT File"));
-  c.exitItem->setText(T("Exit"));
-  c.actDisplayDynamic->setText(T("Display Dynamic values"));
-  c.actDisplayBytes->setText(T("Display Byte values"));
-  c.actDisplayKB->setText(T("Display KB values"));
-  c.actDisplayMB->setText(T("Display MB values"));
-  c.actDisplayGB->setText(T("Display GB values"));
-  c.actDisplayTB->setText(DisplayTbCaption(T("Display TB values"), QStringLiteral("Display TB values"),
-                                         c.actDisplayGB->text()));
-  c.actWindowsContextMenu->setText(T("Folder context menu"));
-  c.actRunAsAdmin->setText(T("Always Run as root"));
+  for (const TActionEntry& entry : ActionEntries()) (c.*entry.Member)->setText(ActionCaption(entry, T));
+  // Two captions say more than their row: TB as the translation says GB, the language
+  // command the language chosen.
+  c.actDisplayTB->setText(
+      DisplayTbCaption(c.actDisplayTB->text(), QStringLiteral("Display TB values"), c.actDisplayGB->text()));
   const QString& code = Startup().InterfaceLanguage;
   c.actLanguage->setText(LanguageCaption(T("Language"), code, GetLanguageOwnName(code.trimmed())));
-  c.actCheckForUpdates->setText(T("Check for updates"));
-  c.actCheckForUpdatesNow->setText(T("Check for updates now"));
-  c.actShowTreemap->setText(T("Show Treemap"));
-  c.actShowFileTypes->setText(T("Show File Types"));
-  c.actResetTreeExpansion->setText(T("Reset tree expansion"));
-  c.actSelectParent->setText(T("Select Parent"));
-  c.actReselectChild->setText(T("Reselect Child"));
-  c.actSelectFolder->setText(T("Select Folder") + QStringLiteral("..."));
-  c.actSelectMultiple->setText(T("Select Multiple") + QStringLiteral("..."));
-  c.actShowAllocatedSize->setText(T("Show Allocated Size on Treemap"));
-  c.actAutoScan->setText(T("Auto scan after making selection"));
-  c.actZoom->setText(T("Zoom Treemap"));
-  c.actUnzoom->setText(T("Unzoom Treemap"));
-  c.actShowFreeSpace->setText(T("Show Free Space on Treemap"));
-  c.actExportTreemap->setText(T("Save Treemap Image as .png file"));
-  c.actExportVisible->setText(T("Copy file and size info to clipboard"));
-  c.actExport->setText(T("Export to CSV file") + QStringLiteral("..."));
-  c.actExportFileTypes->setText(T("Export File Types to CSV file") + QStringLiteral("..."));
-  c.actSetColors->setText(T("Colors") + QStringLiteral("..."));
-  c.actSelectCSV->setText(T("Select CSV file") + QStringLiteral("..."));
+  c.newInstanceItem->setText(T("New Instance"));
+  c.dumpFileTableItem->setText(T("Dump MFT File"));
+  c.exitItem->setText(T("Exit"));
   c.sbResetTreeExpansion->setToolTip(c.actResetTreeExpansion->text());
   c.sbUnzoom->setToolTip(c.actUnzoom->text());
-  c.actShowTreemapFilenames->setText(T("Show Folder and File Names on Treemap"));
   c.mnuExtSelect->setText(T("Select"));
 }
 
 void SetCaptionsOfPanels(TMainWindowControls& c) {
-  c.actRestartAsAdmin->setText(T("Restart as root"));
   c.btnRestart->setText(c.actRestartAsAdmin->text());
   c.lblWarning->setText(
       T("Veltrum needs root rights to read this NTFS drive's device directly, which scans it at high speed and "

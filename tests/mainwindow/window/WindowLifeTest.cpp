@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "WindowFixture.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DisabledImages.h"
+#include "mainwindow/ScanTargets.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSeams.h"
 #include "platform/toolkit/CustomImageList.h"
@@ -85,6 +87,26 @@ TEST_F(WindowLife, EveryActionHasItsDesignedShortcutAndInitialState) {
   window->actDisplayKB->trigger();
   EXPECT_FALSE(window->actDisplayDynamic->isChecked());
   EXPECT_EQ(window->DisplayUnits->checkedAction(), window->actDisplayKB);
+}
+
+// Each row's control is the action of the row's name, and a key runs one command only;
+// every fixed target entry's command is a row.
+TEST_F(WindowLife, EveryRowMakesItsOwnControlWithAKeyOfItsOwn) {
+  const auto window = MakeWindow();
+  QStringList keys;
+  for (const TActionEntry& entry : ActionEntries()) {
+    SCOPED_TRACE(entry.Name);
+    QAction* made = (*window).*entry.Member;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, window->ActionByName(QString::fromLatin1(entry.Name)));
+    EXPECT_FALSE(made->text().isEmpty());
+    if (!made->shortcut().isEmpty()) keys << made->shortcut().toString();
+  }
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(u' ').toStdString();
+  for (const TTargetKind& kind : TargetKinds()) {
+    if (kind.Command == nullptr) continue;
+    EXPECT_NE(ActionEntry(QString::fromLatin1(kind.Command)), nullptr) << kind.Command;
+  }
 }
 
 // Keys the Linux desktop takes before a program sees them: a text console (Ctrl+Alt+F1..F12),

@@ -88,7 +88,8 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   for (const TActionEntry& entry : ActionEntries()) {
     const QAction* action = window->findChild<QAction*>(QString::fromLatin1(entry.Name));
     ASSERT_NE(action, nullptr) << entry.Name;
-    EXPECT_NE(action->text(), QString::fromLatin1(entry.Caption)) << entry.Name;
+    EXPECT_NE(action->text(), ActionCaption(entry)) << entry.Name;
+    EXPECT_FALSE(action->text().isEmpty()) << entry.Name;
   }
   SaveShot(window->grab().toImage(), "main-window-german.png");
   storage::TMemIniFile ini(QString::fromStdString(IniFileName()).toStdU16String());
