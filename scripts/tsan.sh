@@ -14,10 +14,12 @@ build=${1:-build-tsan}
 phase "ThreadSanitizer tree: build"
 TSAN_TREE=$build configure_tsan_tree
 
-# Suite and the tests of it that run threads (a gtest filter).
+# Suite and the tests of it that run threads (a gtest filter). The campaigns over names
+# and records' accounts drive the same threaded pass as the table's own campaign, over
+# the same small image, a few hundred times each: the threads' sharing is held once.
 suites=(
   "scan_pass_tests:*"
-  "ntfs_engine_tests:*"
+  "ntfs_engine_tests:*-NtfsMutation.EveryMutatedNameIsToldOrUnchanged:NtfsMutation.EveryBrokenAccountIsToldOrChangesNothing"
   "scan_core_tests:FolderTotals.*:RemoveOrphans.*:RecordPool*:RecordSink*"
   "scan_dirscan_tests:*"
   "scan_monitor_tests:*"
