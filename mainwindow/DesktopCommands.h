@@ -47,18 +47,18 @@ class TWindowSettings;
 class UpdateCheck;
 class UpdateCheckHost;
 struct ListingRows;
+struct TBusyState;
 struct TMainWindowControls;
+struct TShownResults;
 
 // What the desktop commands use of the window.
 struct TDesktopWindow {
   QWidget& Window;  // the dialogs' parent and the drop target
   TMainWindowControls& Controls;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
-  // A scan, a tree load or a like command runs: the records may be replaced under a command.
-  std::function<bool()> Busy;
-  // The names of the CSV exports and dumps the loaded results were read from.
-  std::function<QStringList()> ListingNames;
-  std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;
+  // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
+  const TBusyState& BusyState;
+  const TShownResults& Results;
   // An entry the commands removed, struck out as the folder monitors strike out theirs.
   std::function<void(const std::u16string& folder, const std::u16string& name)> EntryRemoved;
   std::function<QString(const QAction* action)> CommandUnavailable;

@@ -13,6 +13,7 @@
 #include "dragdrop/FileFormats.h"
 #include "dragdrop/QtDropAdapter.h"
 #include "dragdrop/UnicodeStrings.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
@@ -76,13 +77,13 @@ void TDesktopCommands::ConnectDropTargets() {
   }
   QObject::connect(c_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
     c_.timDoDragDrop->stop();
-    if (window_.Busy()) return;  // a scan began meanwhile
+    if (window_.BusyState.Busy()) return;  // a scan began meanwhile
     window_.ScanDroppedTarget();
   });
 }
 
 void TDesktopCommands::DoDragDropFilename(const QString& fileName) {
-  const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, window_.Busy());
+  const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, window_.BusyState.Busy());
   if (!decision.Accepted()) return;
   window_.SelectDroppedTarget(decision.path, *decision.kind);
   c_.timDoDragDrop->start();

@@ -7,7 +7,9 @@
 
 #include <optional>
 
+#include "mainwindow/BusyState.h"
 #include "mainwindow/DesktopCommands.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreeGridView.h"
@@ -67,7 +69,7 @@ std::vector<platform::SeenPath> TDesktopCommands::SeenPathsOf(TTreeGridView& tre
   for (const SelectionEntry& entry : entries) {
     const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
     platform::SeenPath way;
-    for (const scan::TFinishedScan* engine : window_.LoadedScans()) {
+    for (const scan::TFinishedScan* engine : window_.Results.Scans()) {
       if (engine && data && data->MFTRecord && way.empty()) way = engine->SeenPathTo(data->MFTRecord);
     }
     ways.push_back(std::move(way));
@@ -78,7 +80,7 @@ std::vector<platform::SeenPath> TDesktopCommands::SeenPathsOf(TTreeGridView& tre
 // The rows of a view read back from a CSV export or a dump; none for a scan of the disk.
 std::optional<ListingRows> TDesktopCommands::ListingRowsOf(TTreeGridView& tree,
                                                            std::span<const SelectionEntry> entries) {
-  const QStringList names = window_.ListingNames();
+  const QStringList names = window_.Results.ListingNames();
   if (names.isEmpty()) return std::nullopt;
   return ListingRows{names.join(QStringLiteral(", ")), ListedItemsOf(tree, entries)};
 }
@@ -118,7 +120,7 @@ void TDesktopCommands::openFileManagerHere() {
 }
 
 void TDesktopCommands::DeleteSelection(bool toTrash) {
-  if (window_.Busy()) return;  // the records may be replaced under the command
+  if (window_.BusyState.Busy()) return;  // the records may be replaced under the command
   TTreeGridView* tree = c_.pageTabs->currentWidget() == c_.tsTree ? c_.vst : c_.vstFiles;
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
   const std::vector<std::u16string> roots = ScanRoots();
@@ -150,7 +152,7 @@ std::vector<std::u16string> TDesktopCommands::ScanRoots() const {
       roots.push_back(scan::GetFullPath(data->MFTRecord));
     }
   }
-  for (const scan::TFinishedScan* engine : window_.LoadedScans()) {
+  for (const scan::TFinishedScan* engine : window_.Results.Scans()) {
     if (engine) roots.push_back(engine->Source());
   }
   return roots;

@@ -1,7 +1,9 @@
 // The export commands of the window: the CSV of files and folders, the file-type CSV,
 // the treemap image and the clipboard text of the visible tree. Every dialog goes
 // through the export seams and the window's message dialogs.
+#include "mainwindow/BusyState.h"
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/ShownResults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +100,7 @@ void TExportCommands::exportResults() {
   window_.SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *c_.vst : *c_.vstFiles;
-  std::vector<const scan::TFinishedScan*> engines = window_.LoadedScans();
+  std::vector<const scan::TFinishedScan*> engines = window_.Results.Scans();
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);
@@ -136,7 +138,7 @@ void TExportCommands::exportFileTypes() {
 }
 
 void TExportCommands::exportTreemapImage() {
-  if (c_.vst->TopLevelCount() == 0 || window_.Busy()) return;
+  if (c_.vst->TopLevelCount() == 0 || window_.BusyState.Busy()) return;
   const std::optional<TTreemapImageChoice> choice = seams_.ChooseTreemapImage();
   if (!choice) return;
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", TDialogFileKind::TreemapImage);

@@ -39,7 +39,9 @@ namespace veltrum::mainwindow {
 class TFileAssociationDetails;
 class TStatusLine;
 class TWindowSettings;
+struct TBusyState;
 struct TMainWindowControls;
+struct TShownResults;
 struct TTreemapImageRequest;
 enum class TDialogFileKind;
 
@@ -48,11 +50,10 @@ struct TExportWindow {
   QWidget& Window;  // the dialogs' parent
   TMainWindowControls& Controls;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
-  std::function<bool()> Busy;
-  int& BusyDepth;  // raised while a command runs
+  TBusyState& BusyState;  // held while a command runs
   // Runs a refresh still due after removals, so totals agree with the rows exported.
   std::function<void()> SettlePendingRemovals;
-  std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;
+  const TShownResults& Results;
   // The file-type table's rows as it shows them, made afresh when it is not kept up to date.
   std::function<std::vector<exports::TFileTypeRow>()> FileTypeRows;
   std::function<const TFileAssociationDetails&()> FileTypeNames;

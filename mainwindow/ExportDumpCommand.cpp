@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/BusyScope.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/DialogFolders.h"
@@ -60,8 +60,8 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
 }
 
 void TExportCommands::dumpFileTable() {
-  if (window_.Busy()) return;
-  const TBusyScope busy(window_.BusyDepth);
+  if (window_.BusyState.Busy()) return;
+  const TBusyScope busy(window_.BusyState);
   exports::TDumpRequest request;
   request.Volume = window_.VolumeToDump();
   const std::string device = request.Volume ? request.Volume->Device : std::string();

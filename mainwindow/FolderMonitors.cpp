@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/FileNodes.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -61,10 +63,10 @@ TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(hos
 
 void TFolderMonitors::Stop() {
   awaitPicture_ = false;
-  for (TLoadedTarget& target : host_.Loaded) {
+  for (TLoadedTarget& target : host_.Results.Loaded) {
     if (target.Monitor) target.Monitor->Deactivate();
   }
-  for (TLoadedTarget& target : host_.Loaded) target.Monitor.reset();
+  for (TLoadedTarget& target : host_.Results.Loaded) target.Monitor.reset();
 }
 
 void TFolderMonitors::Start() {
@@ -75,9 +77,9 @@ void TFolderMonitors::Start() {
   const std::optional<platform::WatchBudget> budget =
       host_.Seams.ReadWatchBudget ? host_.Seams.ReadWatchBudget() : std::nullopt;
   const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
-  const std::size_t share = host_.Loaded.empty() ? cap : cap / host_.Loaded.size();
+  const std::size_t share = host_.Results.Loaded.empty() ? cap : cap / host_.Results.Loaded.size();
   bool capped = false;
-  for (TLoadedTarget& target : host_.Loaded) {
+  for (TLoadedTarget& target : host_.Results.Loaded) {
     const std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
     monitor->WatchOptions.watchLimit = share;
@@ -101,7 +103,7 @@ void TFolderMonitors::Start() {
     host_.StatusLine().AddWarning(
         {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
   }
-  for (TLoadedTarget& target : host_.Loaded) target.NeedsRecompute = target.ChangesLost = false;
+  for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }
 
 void TFolderMonitors::StartAfterPicture() {
@@ -116,12 +118,12 @@ void TFolderMonitors::PictureShown() {
 }
 
 void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u16string& name) {
-  if (!host_.ResultsShown() || host_.Busy()) return;
+  if (host_.Results.CurrentDrive.isEmpty() || host_.BusyState.Busy()) return;
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
   TTreeGridView& tree = *host_.Controls.vst;
-  for (TLoadedTarget& target : host_.Loaded) {
+  for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
     grid::PGridNode node = FindNodeByPath(tree, path);
     if (!node) continue;
@@ -134,7 +136,7 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
 }
 
 void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
-  for (TLoadedTarget& target : host_.Loaded) {
+  for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || target.Scan->Source() != folder || target.ChangesLost) continue;
     target.ChangesLost = true;
     host_.StatusLine().AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
@@ -148,15 +150,15 @@ void TFolderMonitors::SettlePendingRemovals() {
 
 void TFolderMonitors::RecomputeAfterRemovals() {
   host_.Controls.timRefreshTree->stop();
-  if (host_.Busy()) return;
-  for (TLoadedTarget& target : host_.Loaded) {
+  if (host_.BusyState.Busy()) return;
+  for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !target.NeedsRecompute) continue;
     target.NeedsRecompute = false;
     // The lists are built again without the removed entries; nodes not made yet follow them.
     target.Scan->RecalculateTotals();
     if (target.Scan->Root() != nullptr) target.Size.usedspace = target.Scan->AllocatedTotal();
   }
-  const TFileNodes& groups = host_.FileNodes;
+  const TFileNodes& groups = host_.Results.FileNodes;
   for (std::size_t i = 0; i < groups.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *groups.Records[i];
     const TTreeNodeData* data = NodeData(*host_.Controls.vst, groups.Nodes[i]);

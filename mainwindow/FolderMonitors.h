@@ -11,21 +11,20 @@
 namespace veltrum::mainwindow {
 
 class TStatusLine;
-struct TFileNodes;
-struct TLoadedTarget;
+struct TBusyState;
 struct TMainWindowControls;
+struct TShownResults;
 struct TWindowSeams;
 
 // What the monitors ask of the window. The window fills one in; every reference
 // outlives the monitors.
 struct TFolderMonitorsHost {
   TMainWindowControls& Controls;  // the three views and timRefreshTree
-  std::vector<TLoadedTarget>& Loaded;
-  const TFileNodes& FileNodes;
+  // The loaded targets hold their monitors and are struck out in place.
+  TShownResults& Results;
   const TWindowSeams& Seams;  // the watch budget
   std::function<TStatusLine&()> StatusLine;
-  std::function<bool()> Busy;
-  std::function<bool()> ResultsShown;
+  const TBusyState& BusyState;
   // A new map is about to be painted on the screen.
   std::function<bool()> PicturePending;
   // The figures, the statuses, the type table and the treemap after the totals changed.

@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/BusyState.h"
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/FileNodes.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/ShownResults.h"
 #include "platform/toolkit/Form.h"
 #include "treegrid/GridNode.h"
 
@@ -66,21 +67,15 @@ struct TWindowSeams;
 struct TCommandFacts;
 
 class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
-  // First, so it goes last: every view, the treemap's tree and the grouping records point
-  // into its scans.
-  std::vector<TLoadedTarget> loaded_;
+  // First, so it goes last: every view and the treemap's tree point into its scans.
+  TShownResults results_;
+  TBusyState busy_;
   // Before the views and the file-type cache they point into.
   std::unique_ptr<TWindowSeams> seams_;
   std::unique_ptr<TViewOptions> viewOptions_;
   std::vector<TScanTarget> scanTargets_;
-  QString currentDrive_;
   QString dragDropFilename_;
-  scan::PMFT_RECORD rootRecord_ = nullptr;
-  TFileNodes fileNodes_;
-  bool scanInProgress_ = false;
   std::vector<int> maxFilesLimits_;
-  // The folder the last scan named to watch (a dump leaves the one before).
-  QString WhatToWatch;
   int CurrentPPI = 96;
   bool ShowMaxModifiedDate = false;
   bool ClosingFlag = false;
@@ -109,19 +104,18 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   void TakeOverStartedScan(std::unique_ptr<TStartedScan> scan);
 
   // ---- The road of one scan (ScanRun.h; the window's side in MainWindowScan.cpp, the
-  // target list in MainWindowTargets.cpp, the tree's load in MainWindowTree.cpp) ----
+  // target list in MainWindowTargets.cpp) ----
   using TScanSender = mainwindow::TScanSender;
   void startScan(TScanSender sender);
   void cancelScan();
   // While busy (a scan, tree loading, ...) other scans, drops and target changes wait or are ignored.
-  bool Busy() const { return scanInProgress_ || busyDepth_ > 0; }
+  bool Busy() const { return busy_.Busy(); }
   void FillDriveList();
   void RefreshDriveList();
   void onTargetSelected(int index);
   void SelectFixedTarget(TScanTargetType type);
   void refreshTargetsAfterDriveChange();
   void UpdateDriveInfo();
-  void LoadTree();
   // Removals outside the program struck out of the loaded targets (FolderMonitors.h).
   TFolderMonitors& FolderMonitors() { return *monitors_; }
   // The elevation commands and the warning bar (MainWindowElevation.cpp).
@@ -137,20 +131,13 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
 
   // The target list's entries, parallel to cbDrive's.
   const std::vector<TScanTarget>& ScanTargets() const { return scanTargets_; }
-  // The results, one per target scanned (its scan nil when that target failed).
-  std::vector<TLoadedTarget>& LoadedTargets() { return loaded_; }
-  const std::vector<TLoadedTarget>& LoadedTargets() const { return loaded_; }
-  std::vector<const scan::TFinishedScan*> LoadedScans() const;
-  // What the results shown were read from: a path, a device or a listing's file.
-  const QString& CurrentDrive() const { return currentDrive_; }
-  void SetCurrentDrive(const QString& drive) { currentDrive_ = drive; }
+  // The results shown; tests fill them in.
+  TShownResults& Results() { return results_; }
+  const TShownResults& Results() const { return results_; }
+  // Scanning, or work that lets events through; tests hold the window busy with it.
+  TBusyState& BusyState() { return busy_; }
   // The CSV export or dump a dropped or chosen file names, for its target's scan.
   const QString& DragDropFilename() const { return dragDropFilename_; }
-  void SetDragDropFilename(const QString& fileName) { dragDropFilename_ = fileName; }
-  // The first loaded target's root record, nil while none is loaded.
-  scan::PMFT_RECORD RootRecord() const { return rootRecord_; }
-  // The "[n files]" grouping records the folder tree shows.
-  const TFileNodes& FileNodes() const { return fileNodes_; }
   // The multiple-target dialog, made on first use and kept (its ticks persist).
   TfrmSelectMultiple* frmSelectMultiple() const;
   TWindowSeams& Seams() { return *seams_; }
@@ -168,8 +155,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   TWindowSettings& Settings() { return *settings_; }  // the window's section
   TViewOptions& ViewOptions() { return *viewOptions_; }
   const TViewOptions& ViewOptions() const { return *viewOptions_; }
-  bool ScanInProgress() const { return scanInProgress_; }
-  void SetScanInProgress(bool running) { scanInProgress_ = running; }
   const std::vector<int>& MaxFilesLimits() const { return maxFilesLimits_; }  // per cbMaxFiles item, 0: all
 
   // ---- Treemap and file-type table (TreemapPane.h) ----
@@ -249,17 +234,12 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<scan::TComponentUSB> usbdev_;
   std::unique_ptr<platform::MountTableWatch> mountWatch_;
   bool settingsErrorShown_ = false;
-  int busyDepth_ = 0;
   bool closePending_ = false;
   std::unique_ptr<TWindowFit> fit_;  // the window's frame, top panel and side pane
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   std::unique_ptr<TStatusLine> statusLine_;
   bool passingStatusInLine_ = false;  // the status line shows a passing word
   std::unique_ptr<TScanRun> scanRun_;  // after the state it replaces: goes first
-  // The selected drive's space while no results are loaded.
-  std::optional<TDiskSizeInfo> unloadedDriveSpace_;
-  // The size records the drive-space panel and the treemap's free-space cell show.
-  std::vector<TDiskSizeInfo> ShownSizes() const;
   void ConnectFolderMonitors();  // MainWindowMonitors.cpp
   std::unique_ptr<TFolderMonitors> monitors_;
 
@@ -267,7 +247,7 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // Makes the pane over the controls (MainWindowTreemap.cpp).
   void ConnectTreemapCommands();
   TTreemapPaneHost TreemapPaneHost();
-  std::unique_ptr<TTreemapPane> treemap_;  // after loaded_: goes first
+  std::unique_ptr<TTreemapPane> treemap_;  // after results_: goes first
   QLocale datesLocale_;           // the interface language's dates (DoFormLocalisation)
   bool mayReadVolumes_ = false;   // decided once when the window is made
   QString FileListPercentTitle() const;

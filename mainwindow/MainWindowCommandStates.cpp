@@ -26,7 +26,7 @@ namespace veltrum::mainwindow {
 
 TCommandFacts TfrmVeltrumMain::CommandFacts() const {
   TCommandFacts facts;
-  facts.Scanning = scanInProgress_ || Views().FileList().Running();
+  facts.Scanning = busy_.Scanning || Views().FileList().Running();
   facts.ResultsShown = Views().TreeLoaded() && TopLevelRowCount(*vst) > 0;
   facts.TreemapShown = actShowTreemap->isChecked();
   facts.Zoomed = Treemap().Zoomed();

@@ -1,7 +1,6 @@
 // What the window hands its desktop commands: its dialogs, its busy state, the loaded
 // results, the settings and the target list a dropped file selects.
 #include "mainwindow/DesktopCommands.h"
-#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsFile.h"
@@ -15,15 +14,8 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },
-      .Busy = [this] { return Busy(); },
-      .ListingNames = [this] {
-        QStringList names;
-        for (const TLoadedTarget& target : loaded_) {
-          if (!target.ListingName.isEmpty()) names << target.ListingName;
-        }
-        return names;
-      },
-      .LoadedScans = [this] { return LoadedScans(); },
+      .BusyState = busy_,
+      .Results = results_,
       .EntryRemoved = [this](const std::u16string& folder, const std::u16string& name) {
         monitors_->OnFolderRemoved(folder, name);
       },

@@ -14,13 +14,6 @@
 
 namespace veltrum::mainwindow {
 
-std::vector<TDiskSizeInfo> TfrmVeltrumMain::ShownSizes() const {
-  std::vector<TDiskSizeInfo> sizes;
-  for (const TLoadedTarget& target : loaded_) sizes.push_back(target.Size);
-  if (sizes.empty() && unloadedDriveSpace_) sizes.push_back(*unloadedDriveSpace_);
-  return sizes;
-}
-
 void TfrmVeltrumMain::UpdateDriveInfo() {
   const TScanTarget* target = SelectedTarget();
   if (!target) {
@@ -29,19 +22,18 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
       ClearRows(*vst);
       Treemap().Reset();
       ClearRows(*vstFiles);
-      ClearRows(*vstExt);
       DoFormLocalisation(false);
     }
     setWindowTitle(QStringLiteral("Veltrum"));
     return;
   }
   const bool isDrive = scan::IsDriveType(target->Type);
-  if (loaded_.empty() && !unloadedDriveSpace_ && isDrive) {
-    unloadedDriveSpace_ = GetDiskSizeInfo(target->RootPath, true);
+  if (results_.Loaded.empty() && !results_.UnloadedDriveSpace && isDrive) {
+    results_.UnloadedDriveSpace = GetDiskSizeInfo(target->RootPath, true);
   }
   const QString notAvailable = T("n/a");
   const auto format = [this](std::uint64_t bytes) { return FormatSize(bytes); };
-  const TDriveSpaceTexts texts = DriveSpaceTexts(ShownSizes(), notAvailable, format);
+  const TDriveSpaceTexts texts = DriveSpaceTexts(results_.ShownSizes(), notAvailable, format);
   lblDriveSerial->setText(texts.Location);
   setWindowTitle(texts.Location + QStringLiteral(" - Veltrum"));
   lblTotalSpace->setText(texts.Total);
@@ -50,22 +42,23 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   lblSpaceUsedPerc->setText(texts.UsedPercent);
   lblSpaceFreePerc->setText(texts.FreePercent);
   // An entry that asks for its target shows the target it stood for.
-  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? currentDrive_ : QString());
+  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? results_.CurrentDrive : QString());
   const TTargetKind& kind = TargetKindOf(target->Type);
   switch (kind.Panel) {
     case TPanelLook::Place:
-      lblDriveSerial->setText(currentDrive_);
+      lblDriveSerial->setText(results_.CurrentDrive);
       lblDrive->setText(T("<Folder>"));
       break;
     case TPanelLook::Listing:
-      lblDriveSerial->setText(currentDrive_);
+      lblDriveSerial->setText(results_.CurrentDrive);
       lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));
       lblTotalSpace->setText(notAvailable);
       lblSpaceUsed->setText(notAvailable);
       lblSpaceFree->setText(notAvailable);
       lblSpaceUsedPerc->clear();
       lblSpaceFreePerc->clear();
-      if (rootRecord_) lblSpaceUsed->setText(format(scan::SubtreeTotal(*rootRecord_, true)));
+      if (const scan::PMFT_RECORD root = results_.RootRecord())
+        lblSpaceUsed->setText(format(scan::SubtreeTotal(*root, true)));
       break;
     case TPanelLook::Multiple:
       lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));

@@ -26,7 +26,7 @@ void TfrmVeltrumMain::restartElevated() {
   // ran ends this one. A refused or failed elevation leaves this window as it was.
   const bool wasVisible = isVisible();
   hide();
-  const std::optional<int> code = RestartElevated(platform::NativePath(currentDrive_), Startup().Switches.SwitchArguments);
+  const std::optional<int> code = RestartElevated(platform::NativePath(results_.CurrentDrive), Startup().Switches.SwitchArguments);
   if (code) {
     close();
     return;

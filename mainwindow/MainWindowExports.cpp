@@ -24,10 +24,9 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },
-      .Busy = [this] { return Busy(); },
-      .BusyDepth = busyDepth_,
+      .BusyState = busy_,
       .SettlePendingRemovals = [this] { monitors_->SettlePendingRemovals(); },
-      .LoadedScans = [this] { return LoadedScans(); },
+      .Results = results_,
       .FileTypeRows = [this] {
         // A hidden table is not kept up to date: it is made afresh, in its sort order.
         if (!Treemap().FileTypesBuilt() || !panExt->isVisibleTo(this)) Treemap().BuildFileTypes();
@@ -56,7 +55,7 @@ std::optional<scan::TVolumeSource> TfrmVeltrumMain::VolumeToDump() const {
   const TScanTarget* target = SelectedTarget();
   if (target == nullptr) return std::nullopt;
   // An entry that asks for its target stands for the one it was given last.
-  const std::string path = AsksForTarget(target->Type) ? NativePath(currentDrive_) : target->RootPath;
+  const std::string path = AsksForTarget(target->Type) ? NativePath(results_.CurrentDrive) : target->RootPath;
   return exports::DumpedVolume(target->Type, path, seams_->VolumeAccess);
 }
 

@@ -11,12 +11,10 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::ConnectFolderMonitors() {
   monitors_ = std::make_unique<TFolderMonitors>(TFolderMonitorsHost{
       .Controls = *this,
-      .Loaded = loaded_,
-      .FileNodes = fileNodes_,
+      .Results = results_,
       .Seams = *seams_,
       .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
-      .Busy = [this] { return Busy(); },
-      .ResultsShown = [this] { return !currentDrive_.isEmpty(); },
+      .BusyState = busy_,
       .PicturePending =
           [this] {
             const QWindow* window = windowHandle();

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "mainwindow/FolderMonitors.h"
-#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
@@ -23,12 +22,6 @@ const TScanTarget* TfrmVeltrumMain::SelectedTarget() const {
   return &scanTargets_[static_cast<std::size_t>(index)];
 }
 
-std::vector<const scan::TFinishedScan*> TfrmVeltrumMain::LoadedScans() const {
-  std::vector<const scan::TFinishedScan*> scans;
-  for (const TLoadedTarget& target : loaded_) scans.push_back(target.Scan.get());
-  return scans;
-}
-
 void TfrmVeltrumMain::startScan(TScanSender sender) { scanRun_->Start(sender); }
 
 void TfrmVeltrumMain::cancelScan() { scanRun_->Cancel(); }
@@ -41,18 +34,12 @@ void TfrmVeltrumMain::ConnectScanCommands() {
   scanRun_ = std::make_unique<TScanRun>(TScanRunWindow{
       .Window = *this,
       .Controls = *this,
-      .Loaded = loaded_,
+      .Results = results_,
+      .BusyState = busy_,
       .Targets = scanTargets_,
-      .CurrentDrive = currentDrive_,
-      .WhatToWatch = WhatToWatch,
       .DragDropFilename = dragDropFilename_,
-      .RootRecord = rootRecord_,
-      .FileNodes = fileNodes_,
-      .UnloadedDriveSpace = unloadedDriveSpace_,
-      .ScanInProgress = scanInProgress_,
       .ClosePending = closePending_,
       .ShowMaxModifiedDate = ShowMaxModifiedDate,
-      .Busy = [this] { return Busy(); },
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },
@@ -60,20 +47,15 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
       .Store = [this]() -> storage::TVlAppIniFileStorage& { return appStoreINI(); },
       .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
+      .Views = [this]() -> TResultViews& { return Views(); },
       .Treemap = [this]() -> TTreemapPane& { return Treemap(); },
+      .Monitors = [this]() -> TFolderMonitors& { return FolderMonitors(); },
       .SelectedTarget = [this] { return SelectedTarget(); },
       .SelectTargetByCode = [this](int index) { SelectTargetByCode(index); },
       .TargetSizeInfo = [this](const TScanTarget& target) { return TargetSizeInfo(target, target.RootPath); },
       .FileListPercentTitle = [this] { return FileListPercentTitle(); },
       .UpdateDriveInfo = [this] { UpdateDriveInfo(); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .LoadTree = [this] { LoadTree(); },
-      .TreeLoaded = [this] { return Views().TreeLoaded(); },
-      .ClearViewState = [this] { Views().Clear(); },
-      .ViewsLoaded = [this] { Views().ResultsLoaded(); },
-      .StartFolderMonitors = [this] { FolderMonitors().Start(); },
-      .StartFolderMonitorsAfterPicture = [this] { FolderMonitors().StartAfterPicture(); },
-      .StopFolderMonitors = [this] { FolderMonitors().Stop(); },
   });
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });
   connect(btnScan, &QPushButton::clicked, this, [this] { startScan(TScanSender::Button); });

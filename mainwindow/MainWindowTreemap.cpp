@@ -2,7 +2,6 @@
 // pane made over the controls once they exist.
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopCommands.h"
-#include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
@@ -22,11 +21,9 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
   return TTreemapPaneHost{
       .Window = *this,
       .Controls = *this,
-      .Busy = [this] { return Busy(); },
-      .BusyDepth = busyDepth_,
+      .Results = results_,
+      .BusyState = busy_,
       .Closing = [this] { return ClosingFlag; },
-      .Scans = [this] { return LoadedScans(); },
-      .ShownSizes = [this] { return ShownSizes(); },
       .SizeFormat = [this] { return SizeFormat(); },
       .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
       .Colors = viewOptions_->TreemapColors,

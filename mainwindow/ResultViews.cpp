@@ -116,6 +116,8 @@ void TResultViews::UpdateStatusTexts() {
 }
 
 void TResultViews::Clear() {
+  c_.vst->Clear();
+  c_.vstFiles->Clear();
   // "Reselect Child" must never reach a node of the cleared tree.
   lastChildNode_ = nullptr;
   treeLoaded_ = false;

@@ -44,9 +44,10 @@ namespace veltrum::mainwindow {
 
 class TFileListState;
 class TTreeGridView;
-struct TFileNodes;
+struct TBusyState;
 struct TMainWindowControls;
 struct TRowPaintStyle;
+struct TShownResults;
 struct TViewOptions;
 
 // What the views use of the window. Every reference outlives the views.
@@ -56,14 +57,11 @@ struct TViewsWindow {
   const TViewOptions& Options;
   const int& PixelsPerInch;
   const QLocale& DatesLocale;  // the interface language's dates
-  // The "[n files]" grouping records the folder tree's rows make as they are opened.
-  TFileNodes& FileNodes;
+  // The results loaded; the folder tree's rows add their "[n files]" grouping records as
+  // they are opened.
+  TShownResults& Results;
+  TBusyState& BusyState;  // held while a list build lets events through
   TFileTypeIconLookup FileTypeIcon;
-  int& BusyDepth;  // raised while a list build lets events through
-  std::function<bool()> ScanInProgress;
-  std::function<std::vector<const scan::TFinishedScan*>()> LoadedScans;
-  // The first loaded target's root record (the file list's percentages), nil while none.
-  std::function<const scan::TMFT_RECORD*()> RootRecord;
   std::function<formatting::TSizeFormat()> SizeFormat;
   std::function<void()> ShowCommandStates;
   // A folder tree node made after the treemap was drawn.
@@ -81,9 +79,11 @@ class TResultViews {
   TResultViews(const TResultViews&) = delete;
   TResultViews& operator=(const TResultViews&) = delete;
 
-  // The folder tree's handlers, installed again after a load cleared the tree.
-  void InstallTreeDrawing();
-  // The results are gone: no list, no child to reselect, no status texts.
+  // The results shown, loaded into the folder tree: a node for every scan root, in the
+  // tree's order; the rows below get theirs as they are opened. False when a scan has no
+  // root (the tree then holds the targets before it).
+  bool LoadTree();
+  // The results are about to go: no rows, no list, no child to reselect, no status texts.
   void Clear();
   // A scan's results are in the tree: its numbers fit their columns, the list is built
   // when its page shows.
@@ -109,6 +109,8 @@ class TResultViews {
 
  private:
   void ConnectCommands();
+  // The folder tree's handlers, installed again after a load cleared the tree.
+  void InstallTreeDrawing();
   void InstallFileListHandlers();
   void onPageChanged();
   void sortView(TTreeGridView& view, int column);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/BusyScope.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/FileListBuild.h"
 #include "mainwindow/FileListColumns.h"
@@ -22,6 +22,7 @@
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
@@ -109,7 +110,7 @@ void TResultViews::InstallFileListHandlers() {
 
 void TResultViews::FitFileListNumbers() {
   const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
-  const scan::TMFT_RECORD* root = window_.RootRecord();
+  const scan::TMFT_RECORD* root = window_.Results.RootRecord();
   FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
     return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
@@ -128,10 +129,10 @@ bool TResultViews::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const
 }
 
 void TResultViews::GetLargestFiles() {
-  if (!treeLoaded_ || fileList_->Running() || window_.ScanInProgress()) return;
+  if (!treeLoaded_ || fileList_->Running() || window_.BusyState.Scanning) return;
   const int limit = std::max(0, c_.cbMaxFiles->currentData().toInt());
   fileList_->Start();
-  const TBusyScope busy(window_.BusyDepth);
+  const TBusyScope busy(window_.BusyState);
   TBuildScope building(*fileList_, [this] { window_.ShowCommandStates(); });
   QCoreApplication::processEvents();
   std::u16string text = c_.edFileSearch->text().toStdU16String();
@@ -143,7 +144,7 @@ void TResultViews::GetLargestFiles() {
   c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   c_.vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
-  for (const scan::TFinishedScan* engine : window_.LoadedScans())
+  for (const scan::TFinishedScan* engine : window_.Results.Scans())
     lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
   request.Filters = &fileList_->Filters();

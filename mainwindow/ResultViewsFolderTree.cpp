@@ -8,11 +8,14 @@
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/formatting/SizeFormat.h"
+#include "scan/FinishedScan.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
@@ -28,10 +31,32 @@ bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
 
 }  // namespace
 
+bool TResultViews::LoadTree() {
+  TTreeGridView& tree = *c_.vst;
+  tree.Clear();
+  tree.SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  InstallTreeDrawing();
+  tree.BeginUpdate();
+  bool complete = true;
+  const std::vector<const scan::TFinishedScan*> scans = window_.Results.Scans();
+  for (const scan::TFinishedScan* engine : scans) {
+    const std::vector<scan::PMFT_RECORD> roots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
+    if (roots.empty()) {
+      complete = false;
+      break;
+    }
+    for (const scan::PMFT_RECORD root : roots) AddTargetNode(tree, root);
+  }
+  if (complete && scans.size() == 1) tree.SetExpanded(tree.GetFirstChildNoInit(tree.RootNode()), true);
+  tree.EndUpdate();
+  tree.SortTree(tree.SortColumn(), tree.SortDescending() ? grid::sdDescending : grid::sdAscending);
+  return complete;
+}
+
 void TResultViews::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
-  InstallRowNodes(*c_.vst, window_.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
+  InstallRowNodes(*c_.vst, window_.Results.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
   c_.vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
   c_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                               grid::TColumnIndex column, int& result) {
@@ -141,7 +166,7 @@ void TResultViews::reselectChild() {
 
 void TResultViews::resetTreeExpansion() {
   if (c_.vst->TopLevelCount() > 0) {
-    const std::size_t targets = window_.LoadedScans().size();
+    const std::size_t targets = window_.Results.Loaded.size();
     c_.vst->ClearSelection();
     c_.vst->BeginUpdate();
     for (grid::PGridNode root = c_.vst->GetFirstChildNoInit(c_.vst->RootNode()); root;

@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MatchHighlight.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -84,7 +85,7 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
   const scan::TMFT_RECORD& record = *data->MFTRecord;
   const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated,
                            window_.DatesLocale};
-  const scan::TMFT_RECORD* root = window_.RootRecord();
+  const scan::TMFT_RECORD* root = window_.Results.RootRecord();
   const int column = info.Column;
   if (column == list_column::Name) {
     DrawNodeIcon(painter, *data, text, style);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
@@ -61,14 +62,14 @@ std::unique_ptr<TStartedScan> TScanRun::TakeStartupScan() { return std::move(sta
 void TScanRun::Start(TScanSender sender) {
   platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(c_.cbDrive->currentText()).toStdU16String());
   // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
-  if (window_.Busy()) return;
+  if (window_.BusyState.Busy()) return;
   const TScanTarget* selected = window_.SelectedTarget();
   if (!selected) return;
   const TScanTarget target = *selected;
   const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
-    TFlagScope resolving(window_.ScanInProgress);  // a picker's own loop must not start a second scan
+    TFlagScope resolving(window_.BusyState.Scanning);  // a picker's own loop must not start a second scan
     targets = ResolvedTargets(sender, target);
   }
   if (targets.empty()) {
@@ -88,7 +89,7 @@ void TScanRun::Cancel() {
 }
 
 TScanRun::TViewPlaces TScanRun::LeaveViews() {
-  window_.StopFolderMonitors();
+  window_.Monitors().Stop();
   c_.timRefreshTree->stop();
   return {SaveVisiblePaths(*c_.vst), SaveSelectedPaths(*c_.vst)};
 }
@@ -115,7 +116,7 @@ void TScanRun::ScanFinished() {
   c_.btnCancel->setVisible(false);
   if (c_.btnRestart) c_.btnRestart->setEnabled(true);
   if (c_.panSearch) c_.panSearch->setEnabled(true);
-  window_.ScanInProgress = false;
+  window_.BusyState.Scanning = false;
   window_.ShowCommandStates();
   window_.Window.update();
   platform::DebugLog("Scan complete");
@@ -165,7 +166,7 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
   std::vector<std::unique_ptr<scan::TFinishedScan>> results = scan.TakeResults();
   fresh.Targets.resize(results.size());
   for (std::size_t i = 0; i < results.size(); ++i) fresh.Targets[i].Scan = std::move(results[i]);
-  fresh.WhatToWatch = window_.WhatToWatch;
+  fresh.WhatToWatch = window_.Results.WhatToWatch;
   const std::span<const TScanPlan> plans = scan.Plans();
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const TScanPlan& plan = plans[i];
@@ -183,7 +184,7 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
 
 void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
                    std::unique_ptr<TStartedScan> started) {
-  window_.ScanInProgress = true;
+  window_.BusyState.Scanning = true;
   // An entry that asked for its target names the one being read while it is read; the
   // end of the scan shows what the results then stand for.
   if (targets.size() == 1 && AsksForTarget(targets[0].Type) && !targets[0].RootPath.empty())

@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/BusyState.h"
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/FileNodes.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/ShownResults.h"
 
 class QWidget;
 
@@ -33,13 +34,14 @@ class TVlAppIniFileStorage;
 
 namespace veltrum::mainwindow {
 
+class TFolderMonitors;
+class TResultViews;
 class TStartedScan;
 class TStatusLine;
 class TTreemapPane;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TEngineOptions;
-struct TLoadedTarget;
 struct TMainWindowControls;
 struct TStatusWarning;
 struct TWindowSeams;
@@ -51,40 +53,30 @@ struct TScanRunWindow {
   TMainWindowControls& Controls;
 
   // ---- The window's state a scan reads and replaces ----
-  std::vector<TLoadedTarget>& Loaded;
+  TShownResults& Results;
+  TBusyState& BusyState;
   const std::vector<TScanTarget>& Targets;  // the target list's entries, parallel to cbDrive's
-  QString& CurrentDrive;
-  QString& WhatToWatch;
   const QString& DragDropFilename;
-  scan::PMFT_RECORD& RootRecord;
-  TFileNodes& FileNodes;
-  std::optional<TDiskSizeInfo>& UnloadedDriveSpace;
-  bool& ScanInProgress;
   const bool& ClosePending;  // a close waits for the scan to end
   const bool& ShowMaxModifiedDate;
 
   // ---- What the window does for it ----
-  std::function<bool()> Busy;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   std::function<TWindowSeams&()> Seams;
   std::function<TWindowSettings&()> Settings;
   std::function<storage::TVlAppIniFileStorage&()> Store;
   std::function<TStatusLine&()> StatusLine;
+  // The views and the map clear and load the results themselves; the monitors follow them.
+  std::function<TResultViews&()> Views;
   std::function<TTreemapPane&()> Treemap;
+  std::function<TFolderMonitors&()> Monitors;
   std::function<const TScanTarget*()> SelectedTarget;
   std::function<void(int index)> SelectTargetByCode;
   std::function<TDiskSizeInfo(const TScanTarget& target)> TargetSizeInfo;
   std::function<QString()> FileListPercentTitle;
+  // The drive-space panel after the results shown.
   std::function<void()> UpdateDriveInfo;
   std::function<void()> ShowCommandStates;
-  std::function<void()> LoadTree;
-  std::function<bool()> TreeLoaded;  // the folder tree holds results
-  // The views' own state goes with the results (ClearViewState), or follows new ones.
-  std::function<void()> ClearViewState;
-  std::function<void()> ViewsLoaded;
-  std::function<void()> StartFolderMonitors;
-  std::function<void()> StartFolderMonitorsAfterPicture;
-  std::function<void()> StopFolderMonitors;
 };
 
 class TScanRun {

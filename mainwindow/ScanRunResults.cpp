@@ -10,9 +10,11 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FileListColumns.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
@@ -26,17 +28,13 @@ namespace veltrum::mainwindow {
 
 void TScanRun::ClearScanResults() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  c_.vst->Clear();
+  // The views and the map let go of the records before they go.
+  window_.Views().Clear();
   window_.Treemap().Reset();
-  c_.vstFiles->Clear();
-  c_.vstExt->Clear();
-  window_.ClearViewState();
-  window_.RootRecord = nullptr;
-  // The panel shows the old sizes one last time before they go.
-  window_.UpdateDriveInfo();
-  window_.FileNodes.Clear();
-  window_.Loaded.clear();
-  window_.UnloadedDriveSpace.reset();
+  TShownResults& results = window_.Results;
+  results.FileNodes.Clear();
+  results.Loaded.clear();
+  results.UnloadedDriveSpace.reset();
   QApplication::restoreOverrideCursor();
 }
 
@@ -72,32 +70,30 @@ void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
 
 void TScanRun::AdoptResults(TFreshScan& fresh) {
   ClearScanResults();
-  window_.Loaded = std::move(fresh.Targets);
-  window_.CurrentDrive = fresh.CurrentDrive;
-  window_.WhatToWatch = fresh.WhatToWatch;
+  TShownResults& results = window_.Results;
+  results.Loaded = std::move(fresh.Targets);
+  results.CurrentDrive = fresh.CurrentDrive;
+  results.WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
   c_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
   if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
-  window_.UpdateDriveInfo();
 }
 
 void TScanRun::KeepShownResults() {
   if (resultsEntry_) window_.SelectTargetByCode(FindSameTarget(window_.Targets, *resultsEntry_));
   window_.UpdateDriveInfo();
-  if (window_.TreeLoaded()) window_.StartFolderMonitors();
+  if (window_.Views().TreeLoaded()) window_.Monitors().Start();
 }
 
-// The tree, its sort, the status and the monitors.
+// The tree, its sort, the drive-space panel, the status, the map and the monitors.
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
   c_.scanProgress->setValue(100);
   window_.StatusLine().ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
-  window_.LoadTree();
-  TTreeGridView& tree = *c_.vst;
-  tree.SortTree(tree.SortColumn(), tree.SortDescending() ? grid::sdDescending : grid::sdAscending);
+  TResultViews& views = window_.Views();
+  if (!views.LoadTree())
+    window_.MessageDlg(T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
   c_.scanProgress->setValue(100);
-  const std::vector<TLoadedTarget>& loaded = window_.Loaded;
-  window_.RootRecord = !loaded.empty() && loaded.front().Scan ? loaded.front().Scan->Root() : nullptr;
   window_.UpdateDriveInfo();
   window_.StatusLine().Show(
       [elapsedMs, cancelled] {
@@ -106,10 +102,10 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
         return cancelled ? QStringLiteral("%1 (%2)").arg(done, T("cancelled")) : done;
       },
       scanWarnings_);
-  window_.ScanInProgress = false;
+  window_.BusyState.Scanning = false;
   window_.Treemap().DrawTreemap(true, false);
-  window_.StartFolderMonitorsAfterPicture();
-  window_.ViewsLoaded();
+  window_.Monitors().StartAfterPicture();
+  views.ResultsLoaded();
   window_.ShowCommandStates();
 }
 
@@ -142,7 +138,7 @@ void TScanRun::ShowUnreadFolders() {
 QStringList TScanRun::UnreadFolderPaths(bool& allNamed) const {
   QStringList paths;
   allNamed = true;
-  for (const TLoadedTarget& target : window_.Loaded) {
+  for (const TLoadedTarget& target : window_.Results.Loaded) {
     const scan::TFinishedScan* engine = target.Scan.get();
     if (!engine) continue;
     allNamed = allNamed && engine->UnreadFolders().size() <= scan::TFinishedScan::kUnreadFoldersNamed;

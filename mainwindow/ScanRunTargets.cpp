@@ -35,7 +35,7 @@ std::vector<TScanTarget> TScanRun::ResolvedTargets(TScanSender sender, TScanTarg
 // The path a target stands for; false stops the command.
 bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std::string& path) {
   const TTargetKind& targetKind = TargetKindOf(target.Type);
-  const QString& currentDrive = window_.CurrentDrive;
+  const QString& currentDrive = window_.Results.CurrentDrive;
   switch (targetKind.Pick) {
     case TTargetPick::Folder:
       if (sender == TScanSender::Button)

@@ -22,7 +22,7 @@
 #include <future>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/BusyScope.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
 #include "mainwindow/MainWindowControls.h"
@@ -33,6 +33,7 @@
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/treemap/SquarifyLayout.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
@@ -99,7 +100,7 @@ void TTreemapPane::ConnectTreemapCommands() {
   TTreemapPaintBox& box = PaintBox(c_.pbTreemap);
   box.PopupMenu = c_.puTreeOptions;
   box.OnResize = [this] {
-    if (!host_.Busy()) c_.timTreemapResize->start();  // the end of a scan draws at the size it finds
+    if (!host_.BusyState.Busy()) c_.timTreemapResize->start();  // the end of a scan draws at the size it finds
   };
   box.OnPaint = [this](QPainter& painter) { paintTreemap(painter); };
   box.OnPictureShown = [this] { TreemapPictureShown(); };
@@ -158,6 +159,7 @@ bool TTreemapPane::treemapSplitterMayMove(int proposedTreemapHeight) const {
 }
 
 void TTreemapPane::Reset() {
+  c_.vstExt->Clear();
   view_->Forget();
   // The tree's nodes are gone, and with them every pointer into the pool.
   pool_ = std::make_unique<treemap::TTreemapRectPool>();
@@ -190,7 +192,7 @@ void TTreemapPane::RedrawAfterRemovals() {
 
 grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
   // The only root of a single target is the whole map: zoomed there, the map is not zoomed.
-  const std::vector<const scan::TFinishedScan*> scans = host_.Scans();
+  const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
   const scan::TFinishedScan* only = scans.size() == 1 ? scans.front() : nullptr;
   if (node == nullptr || !only || only->Roots().size() != 1) return node;
   const treemap::PTreemapNode whole = treemap::FindTargetRootNode(*tree_, only->Root());
@@ -205,8 +207,8 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
     Height = c_.pbTreemap->height();
   }
   treemap::TTreemapDrawState state;
-  state.ScanInProgress = host_.Busy();
-  const std::vector<const scan::TFinishedScan*> scans = host_.Scans();
+  state.ScanInProgress = host_.BusyState.Busy();
+  const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
   state.HaveEngines = std::any_of(scans.begin(), scans.end(), [](const scan::TFinishedScan* scan) { return scan; });
   state.Closing = host_.Closing();
   state.ForScreen = !forFile;
@@ -248,7 +250,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
   }
   treemap::TTreemapDrawing drawing;
   {
-    const TBusyScope busy(host_.BusyDepth);
+    const TBusyScope busy(host_.BusyState);
     // The file types are counted on another thread while the map is laid out; the map
     // is painted once their size ranks, its colours, are known.
     if (RebuildFileTypes) {
@@ -279,7 +281,7 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.Shading.tm_FastDraw = request.ForFile ? false : view_->FastDraw;
   host_.ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
-  const TSpaceSums space = SumSpace(host_.ShownSizes());
+  const TSpaceSums space = SumSpace(host_.Results.ShownSizes());
   request.FreeSpace = {c_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
   if (view_->Root) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
@@ -290,7 +292,7 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
     return;
   }
   QStringList roots;
-  for (const scan::TFinishedScan* engine : host_.Scans()) {
+  for (const scan::TFinishedScan* engine : host_.Results.Scans()) {
     const std::vector<scan::PMFT_RECORD> engineRoots = engine ? engine->Roots() : std::vector<scan::PMFT_RECORD>();
     if (engineRoots.empty()) request.Targets.emplace_back();
     // Every root the folder tree shows (a listing may hold several) gets its share.

@@ -61,7 +61,7 @@ class TTreemapPane {
   // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
   void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
                    bool Grey = false);
-  // The results are gone: no zoom, no hover, no cells, no picture.
+  // The results are about to go: no type table rows, no zoom, no hover, no cells, no picture.
   void Reset();
   void FreeTreemapCache();
   // Nodes the folder tree made after the map was drawn get the cells they were drawn in.

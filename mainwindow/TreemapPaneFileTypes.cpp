@@ -25,6 +25,7 @@
 #include "mainwindow/ViewPainting.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewColumns.h"
 #include "mainwindow/ViewExportTree.h"
@@ -134,7 +135,7 @@ void TTreemapPane::FreeExtSizes() {
 void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 
 std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
-  std::vector<const scan::TFinishedScan*> engines = host_.Scans();
+  std::vector<const scan::TFinishedScan*> engines = host_.Results.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
   auto count = [engines = std::move(engines), roots = TViewExportTree(*c_.vst, false).TopLevel()] {
     exports::TFileTypeTable table;

@@ -13,9 +13,6 @@
 
 class QWidget;
 
-namespace veltrum::scan {
-class TFinishedScan;
-}
 namespace veltrum::storage {
 class TVlAppIniFileStorage;
 }
@@ -32,21 +29,22 @@ class TStatusLine;
 class TWindowSettings;
 struct SelectionEntry;
 struct SelectionOptions;
-struct TDiskSizeInfo;
+struct TBusyState;
 struct TMainWindowControls;
+struct TShownResults;
 
 struct TTreemapPaneHost {
   QWidget& Window;  // the dialogs' parent and the connections' context
   TMainWindowControls& Controls;
 
   // ---- What the pane reads ----
-  std::function<bool()> Busy;     // a scan or a drawing runs: nothing is drawn meanwhile
-  int& BusyDepth;                 // raised while a drawing lets events through
+  // The results drawn, and the size records the free-space cell takes its share from
+  // (the drive-space panel's).
+  const TShownResults& Results;
+  // Nothing is drawn while a scan or a drawing runs; a drawing that lets events through
+  // holds it.
+  TBusyState& BusyState;
   std::function<bool()> Closing;  // the window is closing
-  // The loaded targets' scans in order, nil for a target that failed.
-  std::function<std::vector<const scan::TFinishedScan*>()> Scans;
-  // The size records the free-space cell takes its share from (the drive-space panel's).
-  std::function<std::vector<TDiskSizeInfo>()> ShownSizes;
   std::function<formatting::TSizeFormat()> SizeFormat;
   std::function<TStatusLine&()> StatusLine;
 

@@ -142,7 +142,7 @@ class WindowDrop : public test::WindowTest {
     return drop.isAccepted();
   }
   bool Scanned() {
-    return window_->vst->TopLevelCount() == 1 && window_->CurrentDrive() == QString::fromStdString(Csv());
+    return window_->vst->TopLevelCount() == 1 && window_->Results().CurrentDrive == QString::fromStdString(Csv());
   }
 
   std::unique_ptr<TfrmVeltrumMain> window_;
@@ -152,7 +152,7 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
   const QString csv = QString::fromStdString(Csv());
   for (QWidget* target : {static_cast<QWidget*>(window_.get()), window_->vst->viewport()}) {
     window_->vst->Clear();
-    window_->SetCurrentDrive({});
+    window_->Results().CurrentDrive = {};
     window_->cbDrive->setCurrentIndex(-1);
     EXPECT_TRUE(Drop(target, {csv, QString::fromStdString(Folder() + "/other.mft")}));
     EXPECT_EQ(window_->DragDropFilename(), csv);
@@ -167,23 +167,26 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
 // A source that only allows moving would delete its file after the drop: the window
 // and each of its three views refuse such a drag alike.
 TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
-  const QString csv = QString::fromStdString(Csv());
   // The views take drags once they are on screen: each is shown in its page.
   window_->show();
   const std::pair<QWidget*, QWidget*> targets[] = {{window_.get(), window_->tsTree},
                                                    {window_->vst->viewport(), window_->tsTree},
                                                    {window_->vstExt->viewport(), window_->tsTree},
                                                    {window_->vstFiles->viewport(), window_->tsFiles}};
+  int n = 0;
   for (const auto& [target, page] : targets) {
+    // A listing of its own for each, so a drop taken is told from the one before.
+    const QString csv = QString::fromStdString(Folder() + "/list" + std::to_string(++n) + ".CSV");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Csv()), csv));
+    const QString before = window_->DragDropFilename();
     window_->pageTabs->setCurrentWidget(page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return target->isVisible(); }, 5000));
     EXPECT_FALSE(Drop(target, {csv}, Qt::MoveAction)) << target->parent()->objectName().toStdString();
-    EXPECT_TRUE(window_->DragDropFilename().isEmpty());
+    EXPECT_EQ(window_->DragDropFilename(), before);
     // The same drag that allows a copy is taken, and the source told "copied".
     EXPECT_TRUE(Drop(target, {csv})) << target->parent()->objectName().toStdString();
     EXPECT_EQ(window_->DragDropFilename(), csv);
     window_->timDoDragDrop->stop();
-    window_->SetDragDropFilename({});
   }
 }
 
@@ -193,11 +196,11 @@ TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
   Drop(window_.get(), {txt});
   Drop(window_.get(), {QString::fromStdString(Folder())});  // a folder
   EXPECT_TRUE(window_->DragDropFilename().isEmpty());
-  window_->SetScanInProgress(true);  // what a running scan sets
+  window_->BusyState().Scanning = true;  // what a running scan sets
   Drop(window_.get(), {QString::fromStdString(Csv())});
   EXPECT_TRUE(window_->DragDropFilename().isEmpty());
   EXPECT_FALSE(window_->timDoDragDrop->isActive());
-  window_->SetScanInProgress(false);
+  window_->BusyState().Scanning = false;
 }
 
 class WindowUpdate : public test::WindowTest {

@@ -143,9 +143,13 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
                      << "\"" << Tree() << "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
                      << "\"" << Tree() << "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
                      << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
+  TScanPickers pickers;
+  pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
+    return QString::fromStdString(csv);
+  };
+  SetScanPickers(pickers);
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_CSVFILE));
-  window_->SetDragDropFilename(QString::fromStdString(csv));
-  window_->startScan(TfrmVeltrumMain::TScanSender::Drop);
+  window_->btnScan->click();
   ASSERT_NE(Node("a/y.bin"), nullptr);
 
   // y.bin grew since the listing was made: refused with the reason, nothing touched.

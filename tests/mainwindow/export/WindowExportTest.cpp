@@ -69,9 +69,9 @@ class WindowExportTest : public test::WindowTest {
     for (const std::string& folder : folders) {
       auto engine = test::ScanFolder(folder);
       expected_.push_back(exports::testing::TreeOf(*engine));
-      window_->LoadedTargets().emplace_back().Scan = std::make_unique<scan::TFinishedScan>(std::move(engine));
+      window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(std::move(engine));
     }
-    window_->LoadTree();
+    window_->Views().LoadTree();
     for (QAction* action : {window_->actExport, window_->actExportVisible, window_->actExportFileTypes,
                             window_->actExportTreemap}) {
       action->setEnabled(true);
@@ -112,7 +112,7 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   EXPECT_EQ(MessagesOf(TMessageIcon::Information), 1);  // the export is complete
   // One file per scan root, in the tree's order.
   const auto top = window_->vst->GetFirstChildNoInit(window_->vst->RootNode());
-  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->LoadedTargets()[0].Scan->Roots().front();
+  const bool oneFirst = NodeData(*window_->vst, top)->MFTRecord == window_->Results().Loaded[0].Scan->Roots().front();
   const auto first = exports::testing::ImportCsv(Path(oneFirst ? "out.csv" : "out_1.csv"));
   const auto second = exports::testing::ImportCsv(Path(oneFirst ? "out_1.csv" : "out.csv"));
   EXPECT_EQ(exports::testing::ImportedTreeBelow(*first, Path("one")), expected_[0]);
@@ -327,7 +327,7 @@ TEST_F(WindowExportTest, ExportsLeaveOutWhatWasRemoved) {
   const auto fresh = exports::testing::ScanFolder(Path("tree"));
   const auto expected = WithoutDates(exports::testing::TreeOf(*fresh));
   const std::string rootSize = std::to_string(expected.at(Path("tree")).Size);
-  window_->SetCurrentDrive(QString::fromStdString(Path("tree")));
+  window_->Results().CurrentDrive = QString::fromStdString(Path("tree"));
   auto u16 = [](const std::string& path) { return QString::fromStdString(path).toStdU16String(); };
   window_->FolderMonitors().OnFolderRemoved(u16(Path("tree/d2")), u"f1");
   window_->FolderMonitors().OnFolderRemoved(u16(Path("tree")), u"d5");
@@ -367,9 +367,9 @@ TEST_F(WindowExportTest, AListingWithTwoRootsExportsBoth) {
                               "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
                               "\"C:\\a.txt\",10,4096,2023/11/14 22:13:20,32,0,0\r\n"
                               "\"D:\\b.txt\",20,4096,2023/11/14 22:13:20,32,0,0\r\n");
-  window_->LoadedTargets().emplace_back().Scan =
+  window_->Results().Loaded.emplace_back().Scan =
       std::make_unique<scan::TFinishedScan>(exports::testing::ImportCsv(Path("drives.csv")));
-  window_->LoadTree();
+  window_->Views().LoadTree();
   window_->actExport->setEnabled(true);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
   chosen_ = QString::fromStdString(Path("again.csv"));
@@ -442,7 +442,7 @@ TEST_F(WindowExportTest, DumpIsOfferedForTheTargetsItDumps) {
   EXPECT_FALSE(window_->dumpFileTableItem->toolTip().isEmpty()) << "greyed without a reason";
 
   window_->ScanCommandLineTarget(image);
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   EXPECT_TRUE(offered()) << "an NTFS image";
   chosen_ = QString::fromStdString(Path("image.mft"));
   window_->dumpFileTableItem->trigger();
@@ -460,23 +460,23 @@ TEST_F(WindowExportTest, CommandLineTargetsSelectTheirEntryAndScan) {
   window_->FillDriveList();
   // No process argument here: the first show scans nothing, later ones never.
   window_->ProcessCommandLine();
-  EXPECT_TRUE(window_->LoadedTargets().empty());
+  EXPECT_TRUE(window_->Results().Loaded.empty());
   // The first show hands the command line to the next pass of the event loop: the first
   // scan waits for no timer of its own.
   EXPECT_EQ(window_->timStartActivate->interval(), 0);
 
   window_->ScanCommandLineTarget(Path("tree") + "/");
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
-  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Path("tree")));
+  EXPECT_EQ(window_->Results().CurrentDrive, QString::fromStdString(Path("tree")));
 
   // An exported CSV, its extension in upper case, is read back as a CSV target.
   chosen_ = QString::fromStdString(Path("tree.CSV"));
   window_->actExport->trigger();
   window_->ScanCommandLineTarget(Path("tree.CSV"));
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_CSVFILE);
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   EXPECT_NE(FindNodeByPath(*window_->vst, QString::fromStdString(Path("tree/d4/f3")).toStdU16String()), nullptr);
 
   // A missing target or a file of another kind changes nothing.

@@ -9,6 +9,7 @@
 
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
@@ -36,16 +37,16 @@ class WindowMonitors : public test::WindowTest {
 
   // Shows the tree's scan as the window's results and starts its monitor.
   void LoadAndMonitor() {
-    window_->LoadedTargets().emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
-    window_->LoadTree();
-    window_->SetCurrentDrive(QString::fromStdString(tree_));
+    window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
+    window_->Views().LoadTree();
+    window_->Results().CurrentDrive = QString::fromStdString(tree_);
     window_->FolderMonitors().Start();
   }
 
   // Waits until the monitor follows changes in folder (its watches are set on its own
   // thread): a probe made and removed there is reported.
   void WaitUntilWatched(const std::string& folder) {
-    scan::TFolderMon& monitor = *window_->LoadedTargets()[0].Monitor;
+    scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
     bool seen = false;
     auto handler = monitor.OnFolderChange;
     monitor.OnFolderChange = [&seen, handler](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
@@ -71,9 +72,9 @@ TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   for (int i = 0; i < 3; ++i) test::WriteFile(tree_ + "/many/f" + std::to_string(i), 1000);
   test::WriteFile(tree_ + "/gone/deep/x", 300);
   LoadAndMonitor();
-  ASSERT_TRUE(window_->LoadedTargets()[0].Monitor && window_->LoadedTargets()[0].Monitor->IsActive());
+  ASSERT_TRUE(window_->Results().Loaded[0].Monitor && window_->Results().Loaded[0].Monitor->IsActive());
   WaitUntilWatched(tree_ + "/many");
-  const scan::TMFT_RECORD* root = window_->LoadedTargets()[0].Scan->Root();
+  const scan::TMFT_RECORD* root = window_->Results().Loaded[0].Scan->Root();
   const std::uint64_t before = root->SubFoldersTotSize;
   const grid::PGridNode file = FindNodeByPath(*window_->vst, U16(tree_ + "/many/f1"));
   const grid::PGridNode folder = FindNodeByPath(*window_->vst, U16(tree_ + "/gone"));
@@ -96,11 +97,11 @@ TEST_F(WindowMonitors, LostChangesAreToldOnceAsAViewOutOfDate) {
   const char* note = "Too many changes to follow; scan again";
   ASSERT_FALSE(window_->lblStatus->text().contains(QString::fromLatin1(note)));
   // What the monitor hands on when the system's queue overflowed, twice.
-  scan::TFolderMon& monitor = *window_->LoadedTargets()[0].Monitor;
+  scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
   for (int i = 0; i < 2; ++i) monitor.OnFolderChange(monitor, scan::TFolderItemInfo{u"", scan::faChangesLost});
   EXPECT_EQ(window_->lblStatus->text().count(QString::fromLatin1(note)), 1) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QString::fromStdString(tree_)));
-  EXPECT_TRUE(window_->LoadedTargets()[0].ChangesLost);
+  EXPECT_TRUE(window_->Results().Loaded[0].ChangesLost);
 }
 
 }  // namespace

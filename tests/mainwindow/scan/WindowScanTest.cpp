@@ -142,20 +142,20 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   ASSERT_GT(files, 2500);
   ScanFolderEntry(Tree());
   EXPECT_EQ(pickerCalls_, 1);
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  ASSERT_TRUE(window_->Results().Loaded[0].Scan);
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d seconds"))));
   EXPECT_EQ(window_->scanProgress->value(), 100);
-  EXPECT_FALSE(window_->ScanInProgress());
+  EXPECT_FALSE(window_->BusyState().Scanning);
   EXPECT_TRUE(window_->btnScan->isVisible() || !window_->isVisible());
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
   // The root and its 1,000 folders have nodes, their files none until they are opened.
   EXPECT_EQ(NodeCount(), 1001u);
   const std::size_t everyRow = NodeCount(true);  // makes the grouping nodes too
-  EXPECT_EQ(everyRow, window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes().Records.size());
-  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->RootRecord(), window_->LoadedTargets()[0].Scan->Root());
+  EXPECT_EQ(everyRow, window_->Results().Loaded[0].Scan->Records().size() + window_->Results().FileNodes.Records.size());
+  EXPECT_EQ(window_->Results().CurrentDrive, QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->Results().RootRecord(), window_->Results().Loaded[0].Scan->Root());
   // The file list's percentages are of the folder scanned, and say so.
   EXPECT_EQ(window_->vstFiles->ColumnText(1), QStringLiteral("% of Folder"));
   // The largest folder comes first.
@@ -222,14 +222,14 @@ TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBe
     beeps = 0;
     samples = 0;
     ScanFolderEntry(Tree());
-    ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-    ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
-    EXPECT_EQ(scan::TFinishedScanTestAccess::Engine(*window_->LoadedTargets()[0].Scan).FShiftHeld, held);
+    ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+    ASSERT_TRUE(window_->Results().Loaded[0].Scan);
+    EXPECT_EQ(scan::TFinishedScanTestAccess::Engine(*window_->Results().Loaded[0].Scan).FShiftHeld, held);
     EXPECT_EQ(beeps, held ? 1 : 0);
     EXPECT_EQ(samples, 1);
     // Forced enumeration counts every file's allocation as its size.
     bool allocationIsSize = true;
-    for (const scan::PMFT_RECORD record : window_->LoadedTargets()[0].Scan->Records()) {
+    for (const scan::PMFT_RECORD record : window_->Results().Loaded[0].Scan->Records()) {
       if (!scan::IsFolder(*record) && record->AllocSize != record->FileSize) allocationIsSize = false;
     }
     EXPECT_EQ(allocationIsSize, held);
@@ -249,20 +249,20 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
   while (!started->Finished() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no event is handled meanwhile
   window_->ScanCommandLineTarget(Tree(), std::move(started));
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  EXPECT_EQ(&window_->LoadedTargets()[0].Scan->Records(), records) << "scanned again";
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  EXPECT_EQ(&window_->Results().Loaded[0].Scan->Records(), records) << "scanned again";
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_FOLDER);
-  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->Results().CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete ")));
   EXPECT_EQ(window_->vst->TopLevelCount(), 1);
 
   started = StartCommandLineScan(Folder() + "/other", TEngineOptions{});
   ASSERT_TRUE(started);
   window_->ScanCommandLineTarget(Tree(), std::move(started));
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   // The dropped scan's engine is freed first, so the new one may take its address.
-  EXPECT_EQ(QString::fromStdU16String(window_->LoadedTargets()[0].Scan->Source()), QString::fromStdString(Tree()));
-  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree()));
+  EXPECT_EQ(QString::fromStdU16String(window_->Results().Loaded[0].Scan->Source()), QString::fromStdString(Tree()));
+  EXPECT_EQ(window_->Results().CurrentDrive, QString::fromStdString(Tree()));
   EXPECT_EQ(StartCommandLineScan(Folder() + "/nowhere", TEngineOptions{}), nullptr);
 }
 
@@ -295,12 +295,12 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   window_->FillDriveList();
   window_->ScanCommandLineTarget("phone\\Internal storage");
   Startup().PortableDevicesAvailable = available;
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
-  EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Failed()) << window_->LoadedTargets()[0].Scan->ErrorMessage();
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  ASSERT_TRUE(window_->Results().Loaded[0].Scan);
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
   std::vector<std::u16string> files;
-  for (const scan::PMFT_RECORD record : window_->LoadedTargets()[0].Scan->Records()) {
+  for (const scan::PMFT_RECORD record : window_->Results().Loaded[0].Scan->Records()) {
     if (!scan::IsFolder(*record)) files.emplace_back(scan::RecordName(*record));
   }
   EXPECT_EQ(files, std::vector<std::u16string>{u"a.jpg"});
@@ -343,9 +343,9 @@ TEST_F(WindowScanTest, MonitorsTakeAQuarterOfTheFreeWatchesAndSaySoWhenThatIsToo
     SCOPED_TRACE(limit);
     window_->Seams().ReadWatchBudget = [limit] { return platform::WatchBudget{limit, 28}; };  // 40: three for us
     ScanFolderEntry(Tree());
-    ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-    EXPECT_TRUE(window_->LoadedTargets()[0].Monitor->IsActive());
-    EXPECT_EQ(window_->LoadedTargets()[0].Monitor->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
+    ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+    EXPECT_TRUE(window_->Results().Loaded[0].Monitor->IsActive());
+    EXPECT_EQ(window_->Results().Loaded[0].Monitor->WatchOptions.watchLimit, limit == 40 ? 3u : (limit - 28) / 4);
     EXPECT_EQ(window_->lblStatus->text().contains(QString::fromLatin1(note)), limit == 40)
         << window_->lblStatus->text().toStdString();
   }
@@ -379,7 +379,7 @@ TEST_F(WindowScanTest, SecondScanDuringAScanIsIgnoredAndCloseWaitsForTheEnd) {
   EXPECT_TRUE(wasBusy);
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(pickerCalls_, 1);
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   // The close comes once the scan has ended.
   QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 5000);
 }
@@ -395,7 +395,7 @@ TEST_F(WindowScanTest, TheTargetListNamesTheFolderWhileItIsScanned) {
     shownDuringTheScan = static_cast<TTargetComboBox*>(window_->cbDrive)->ShownText();
   });
   window_->actSelectFolder->trigger();
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   EXPECT_EQ(shownDuringTheScan, QString::fromStdString(Tree()));
 }
 
@@ -428,9 +428,9 @@ TEST_F(WindowScanTest, CancelOrEscapeShowsWhatWasReadMarkedIncomplete) {
       EXPECT_TRUE(status.startsWith(QStringLiteral("Scan complete "))) << status.toStdString();
       EXPECT_TRUE(status.endsWith(QStringLiteral(" (cancelled)"))) << status.toStdString();
       EXPECT_FALSE(window_->Busy());
-      ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-      EXPECT_TRUE(window_->LoadedTargets()[0].Scan->Cancelled());
-      EXPECT_EQ(scan::GetFullPath(window_->RootRecord()), otherRoot.toStdU16String());
+      ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+      EXPECT_TRUE(window_->Results().Loaded[0].Scan->Cancelled());
+      EXPECT_EQ(scan::GetFullPath(window_->Results().RootRecord()), otherRoot.toStdU16String());
       TTreeGridView& tree = *window_->vst;
       const grid::PGridNode root = tree.GetFirstChildNoInit(tree.RootNode());
       ASSERT_NE(root, nullptr);
@@ -449,7 +449,7 @@ TEST_F(WindowScanTest, CancelOrEscapeShowsWhatWasReadMarkedIncomplete) {
       }
       EXPECT_GT(cutShort, 0);
       // A cancel is no failure: no folder is told as unreadable.
-      EXPECT_TRUE(window_->LoadedTargets()[0].Scan->UnreadFolders().empty());
+      EXPECT_TRUE(window_->Results().Loaded[0].Scan->UnreadFolders().empty());
       if (earlier) SaveShot(window_->grab().toImage(), "scan-cancelled.png");
     }
   }
@@ -570,7 +570,7 @@ TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
   }
   const scan::TMFT_RECORD& mnt = *NodeData(*window_->vst, node(tree + "/a/mnt"))->MFTRecord;
   for (const int column : {list_column::Percent, list_column::Size, list_column::Allocated})
-    EXPECT_EQ(FileListCellText(mnt, column, window_->RootRecord(), format), "") << "file list column " << column;
+    EXPECT_EQ(FileListCellText(mnt, column, window_->Results().RootRecord(), format), "") << "file list column " << column;
   EXPECT_TRUE(window_->lblStatus->text().startsWith(QStringLiteral("Scan complete "))) << window_->lblStatus->text().toStdString();
   EXPECT_FALSE(window_->lblStatus->text().contains(QStringLiteral("Could not read")));
   EXPECT_TRUE(messages_.Requests.empty());
@@ -601,15 +601,15 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
   // Auto scan off: picking a drive only changes the selection.
   window_->actAutoScan->setChecked(false);
   window_->onTargetSelected(0);
-  EXPECT_EQ(window_->LoadedTargets().size(), 0u);
+  EXPECT_EQ(window_->Results().Loaded.size(), 0u);
 }
 
 TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   for (int i = 0; i < 5; ++i) test::WriteFile(Tree() + "/many/f" + std::to_string(i), 1000);
   test::WriteFile(Tree() + "/few/x", 300);
   ScanFolderEntry(Tree());
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  const scan::TMFT_RECORD* root = window_->LoadedTargets()[0].Scan->Root();
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  const scan::TMFT_RECORD* root = window_->Results().Loaded[0].Scan->Root();
   const std::uint64_t before = root->SubFoldersTotSize;
   auto file = FindNodeByPath(*window_->vst, QString::fromStdString(Tree() + "/many/f3").toStdU16String());
   ASSERT_NE(file, nullptr);
@@ -645,10 +645,10 @@ TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
   ScanFolderEntry(Tree());
   // The scan has ended with its picture drawn, not yet painted: nothing is watched yet.
   ASSERT_FALSE(window_->Treemap().TreemapPicture().isNull());
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  EXPECT_FALSE(window_->LoadedTargets()[0].Monitor);
-  QTRY_VERIFY_WITH_TIMEOUT(window_->LoadedTargets()[0].Monitor != nullptr, 5000);
-  EXPECT_TRUE(window_->LoadedTargets()[0].Monitor->IsActive());
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  EXPECT_FALSE(window_->Results().Loaded[0].Monitor);
+  QTRY_VERIFY_WITH_TIMEOUT(window_->Results().Loaded[0].Monitor != nullptr, 5000);
+  EXPECT_TRUE(window_->Results().Loaded[0].Monitor->IsActive());
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
@@ -669,10 +669,10 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   window_->btnScan->click();
   SetModalRunner({});
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(window_->LoadedTargets().size(), 2u);
+  ASSERT_EQ(window_->Results().Loaded.size(), 2u);
   EXPECT_EQ(window_->vst->TopLevelCount(), 2);
   EXPECT_FALSE(window_->vst->Expanded(window_->vst->GetFirstChildNoInit(window_->vst->RootNode())));
-  EXPECT_EQ(window_->CurrentDrive(), QString::fromStdString(Tree() + "/two"));
+  EXPECT_EQ(window_->Results().CurrentDrive, QString::fromStdString(Tree() + "/two"));
   EXPECT_TRUE(window_->timNewDrive->isActive());  // the list shows the saved folders a second later
   // A type's share is of every target together: the three files' one type holds it all.
   const grid::PGridNode type = window_->vstExt->GetFirstNoInit();
@@ -680,11 +680,11 @@ TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomput
   EXPECT_FLOAT_EQ(window_->vstExt->GetNodeData<TExtNodeData>(type)->Percent, 100.0f);
 
   // A removal in the second target lowers that target's totals.
-  const scan::TMFT_RECORD* second = window_->LoadedTargets()[1].Scan->Root();
+  const scan::TMFT_RECORD* second = window_->Results().Loaded[1].Scan->Root();
   ASSERT_EQ(scan::FieldValue(second->SubFoldersTotSize), 500u);
   std::filesystem::remove(Tree() + "/two/c");
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(second->SubFoldersTotSize), 200u, 2000);
-  EXPECT_EQ(scan::FieldValue(window_->LoadedTargets()[0].Scan->Root()->SubFoldersTotSize), 100u);
+  EXPECT_EQ(scan::FieldValue(window_->Results().Loaded[0].Scan->Root()->SubFoldersTotSize), 100u);
 }
 
 TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
@@ -724,9 +724,9 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_DEVICE));
   window_->btnScan->click();
   Startup().PortableDevicesAvailable = available;
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  ASSERT_TRUE(window_->LoadedTargets()[0].Scan);
-  EXPECT_FALSE(window_->LoadedTargets()[0].Scan->Failed()) << window_->LoadedTargets()[0].Scan->ErrorMessage();
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  ASSERT_TRUE(window_->Results().Loaded[0].Scan);
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
   EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));

@@ -372,7 +372,7 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   for (grid::PGridNode node = tree.GetFirst(); node; node = tree.GetNext(node)) {
   }
   EXPECT_EQ(tree.RootNode()->TotalCount - 1,
-            window_->LoadedTargets()[0].Scan->Records().size() + window_->FileNodes().Records.size());
+            window_->Results().Loaded[0].Scan->Records().size() + window_->Results().FileNodes.Records.size());
   window_->Treemap().FreeTreemapCache();
   window_->Treemap().DrawTreemap(false, true);
   EXPECT_EQ(window_->Treemap().TreemapPicture(), drawnFromRecords);
@@ -386,10 +386,10 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
 
 TEST_F(TreemapWindowTest, FreeSpaceCellTakesItsShareAndAnswersHoverWithoutOutline) {
   ScanFixture();
-  ASSERT_EQ(window_->LoadedTargets().size(), 1u);
-  window_->LoadedTargets()[0].Size.hastotalandfreespace = true;  // as a drive root would have
-  window_->LoadedTargets()[0].Size.totalspace = 4'000'000;
-  window_->LoadedTargets()[0].Size.freespace = 1'000'000;
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  window_->Results().Loaded[0].Size.hastotalandfreespace = true;  // as a drive root would have
+  window_->Results().Loaded[0].Size.totalspace = 4'000'000;
+  window_->Results().Loaded[0].Size.freespace = 1'000'000;
   window_->actShowFreeSpace->trigger();
   ASSERT_TRUE(window_->actShowFreeSpace->isChecked());
   const int width = window_->Treemap().TreemapPicture().width();
@@ -417,14 +417,14 @@ TEST_F(TreemapWindowTest, ResizeRedrawsOnceItSettlesAndNeverDuringAScan) {
       },
       5000));
   const QSize before = window_->Treemap().TreemapPicture().size();
-  window_->SetScanInProgress(true);
+  window_->BusyState().Scanning = true;
   window_->resize(900, 700);
   // The map's box takes the new size once the layout has run; during a scan that arms
   // no redraw.
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->pbTreemap->size() != before; }, 5000));
   EXPECT_FALSE(window_->timTreemapResize->isActive());
   EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);
-  window_->SetScanInProgress(false);
+  window_->BusyState().Scanning = false;
   window_->resize(1100, 800);
   EXPECT_EQ(window_->Treemap().TreemapPicture().size(), before);  // not in the middle of a resize
   QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
