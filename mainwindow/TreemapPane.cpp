@@ -35,6 +35,7 @@
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/TreeGridView.h"
@@ -262,7 +263,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
       };
     }
     const int position = c_.scanProgress->value();
-    drawing = treemap::DrawTreemapImage(request, *tree_, *pool_, host_.Colors);
+    drawing = treemap::DrawTreemapImage(request, *tree_, *pool_, host_.Options.TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
     host_.StatusLine().Refresh();
     c_.scanProgress->setValue(position);
@@ -277,7 +278,7 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.LabelFont = host_.Window.font();
   const int statusHeight = c_.lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
-  request.Shading.GradientEnabled = host_.GradientEnabled;
+  request.Shading.GradientEnabled = host_.Options.GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : view_->FastDraw;
   host_.ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.

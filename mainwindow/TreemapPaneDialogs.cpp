@@ -10,24 +10,25 @@
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSettings.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 
 void TTreemapPane::editTreemapColors() {
-  treemap::TTreemapColors& colors = host_.Colors;
+  treemap::TTreemapColors& colors = host_.Options.TreemapColors;
   TWindowSettings& settings = host_.Settings();
   TfrmSetColors dialog(&host_.Window);
-  dialog.Load(colors, host_.UITheme);
+  dialog.Load(colors, host_.Options.UITheme);
   dialog.OnThemeChange = [this](int theme) { host_.ApplyTheme(theme); };
   if (RunModalDialog(dialog) != QDialog::Accepted) {
     host_.ApplyTheme(-1);  // undo a theme tried in the dialog
     return;
   }
   colors.bColorBySize = dialog.ColorBySize();
-  host_.UITheme = dialog.Theme();
-  settings.WriteInteger(u"uitheme", host_.UITheme);
+  host_.Options.UITheme = dialog.Theme();
+  settings.WriteInteger(u"uitheme", host_.Options.UITheme);
   settings.WriteBoolean(std::u16string_view(u"treemapcolorbysize"), colors.bColorBySize);
   colors.tm_pallete = dialog.Palette();
   colors.tm_fileextensions = dialog.ExtensionLists();

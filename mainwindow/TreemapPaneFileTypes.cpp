@@ -129,7 +129,7 @@ TFileTypeIconLookup TTreemapPane::TypeIconLookup() {
 void TTreemapPane::FreeExtSizes() {
   view_->ExtSizes = {};
   fileTypesBuilt_ = false;
-  host_.Colors.SetExtSizesTop12({});
+  host_.Options.TreemapColors.SetExtSizesTop12({});
 }
 
 void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
@@ -155,8 +155,8 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   view_->ExtSizes = std::move(totals);
   std::vector<std::u16string> top;
   for (const std::string& key : view_->ExtSizes.Top12()) top.push_back(platform::DecodeFileName(key));
-  host_.Colors.SetExtSizesTop12(top);
-  host_.Colors.LoadFixedExtColors();
+  host_.Options.TreemapColors.SetExtSizesTop12(top);
+  host_.Options.TreemapColors.LoadFixedExtColors();
   fileTypesBuilt_ = true;
 
   c_.vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
@@ -228,7 +228,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       break;
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
-      const int rowHeight = host_.TreeRowHeight;
+      const int rowHeight = host_.Options.TreeRowHeight;
       DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
       if (fass_.Fetched(index)) {
         const int h = r.height();
@@ -239,9 +239,9 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       return;
     }
     case ext_column::Swatch: {
-      const toolkit::TColor color = host_.Colors.GetExtColor(ext.toStdU16String());
+      const toolkit::TColor color = host_.Options.TreemapColors.GetExtColor(ext.toStdU16String());
       canvas.drawImage(QPoint(r.left() - kSwatchOverlap, r.top()),
-                       Swatch(r.width() + kSwatchOverlap, r.height(), color, host_.GradientEnabled));
+                       Swatch(r.width() + kSwatchOverlap, r.height(), color, host_.Options.GradientEnabled));
       return;
     }
     default: break;

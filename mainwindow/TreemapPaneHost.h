@@ -19,9 +19,6 @@ class TVlAppIniFileStorage;
 namespace veltrum::mainwindow::formatting {
 struct TSizeFormat;
 }
-namespace veltrum::mainwindow::treemap {
-class TTreemapColors;
-}
 
 namespace veltrum::mainwindow {
 
@@ -32,6 +29,7 @@ struct SelectionOptions;
 struct TBusyState;
 struct TMainWindowControls;
 struct TShownResults;
+struct TViewOptions;
 
 struct TTreemapPaneHost {
   QWidget& Window;  // the dialogs' parent and the connections' context
@@ -49,11 +47,8 @@ struct TTreemapPaneHost {
   std::function<TStatusLine&()> StatusLine;
 
   // ---- The view options it draws with ----
-  treemap::TTreemapColors& Colors;
-  const bool& GradientEnabled;
+  TViewOptions& Options;  // the colours, the shading, the row height and the theme
   const int& PixelsPerInch;
-  const int& TreeRowHeight;
-  int& UITheme;
   std::function<void(int theme)> ApplyTheme;  // -1: the stored theme again
   std::function<TWindowSettings&()> Settings;
   std::function<storage::TVlAppIniFileStorage&()> Store;
