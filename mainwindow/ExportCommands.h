@@ -68,7 +68,7 @@ struct TExportWindow {
   std::function<std::optional<scan::TVolumeSource>()> VolumeToDump;
   // The Shift key, sampled as a scan samples it, and its beep.
   std::function<void(exports::TDumpSeams& seams)> SampleShiftKey;
-  std::function<TStatusLine&()> StatusLine;
+  TStatusLine& StatusLine;
   std::function<TWindowSettings&()> Settings;
 };
 

@@ -53,7 +53,7 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
     if (!throttle.ShouldShow(percent, c_.scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
     c_.scanProgress->setValue(std::clamp(percent, 0, c_.scanProgress->maximum()));
-    window_.StatusLine().Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
+    window_.StatusLine.Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
     QCoreApplication::processEvents();
   };
   return seams;
@@ -74,7 +74,7 @@ void TExportCommands::dumpFileTable() {
   const QString fileName = QString::fromStdString(platform::ShownInput(result.FileName));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
-      window_.StatusLine().Show([] { return T("MFT dump complete"); });
+      window_.StatusLine.Show([] { return T("MFT dump complete"); });
       window_.MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
@@ -85,12 +85,12 @@ void TExportCommands::dumpFileTable() {
       window_.MessageDlg(T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::Declined:
-      window_.StatusLine().Show([] { return T("MFT dump cancelled"); });
+      window_.StatusLine.Show([] { return T("MFT dump cancelled"); });
       break;
     case exports::TDumpOutcome::Cancelled:
       break;
     case exports::TDumpOutcome::Failed:
-      window_.StatusLine().Show([] { return T("Please wait while the MFT is dumped..."); });
+      window_.StatusLine.Show([] { return T("Please wait while the MFT is dumped..."); });
       window_.MessageDlg(QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
       break;
   }

@@ -100,7 +100,7 @@ void TFolderMonitors::Start() {
     target.Monitor = std::move(monitor);
   }
   if (capped) {
-    host_.StatusLine().AddWarning(
+    host_.StatusLine.AddWarning(
         {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
   }
   for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
@@ -139,7 +139,7 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || target.Scan->Source() != folder || target.ChangesLost) continue;
     target.ChangesLost = true;
-    host_.StatusLine().AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
+    host_.StatusLine.AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
                                    formatting::ShownInput(folder)});
   }
 }

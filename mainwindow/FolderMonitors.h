@@ -23,7 +23,7 @@ struct TFolderMonitorsHost {
   // The loaded targets hold their monitors and are struck out in place.
   TShownResults& Results;
   const TWindowSeams& Seams;  // the watch budget
-  std::function<TStatusLine&()> StatusLine;
+  TStatusLine& StatusLine;
   const TBusyState& BusyState;
   // A new map is about to be painted on the screen.
   std::function<bool()> PicturePending;

@@ -45,7 +45,7 @@ void TfrmVeltrumMain::ConnectExportCommands() {
         seams.ShiftHeld = seams_->ShiftHeldNow && seams_->ShiftHeldNow();
         seams.ShiftBeep = seams_->ShiftBeep;
       },
-      .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
+      .StatusLine = *statusLine_,
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
   };
   exportCommands_ = std::make_unique<TExportCommands>(std::move(window));

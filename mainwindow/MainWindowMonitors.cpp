@@ -13,7 +13,7 @@ void TfrmVeltrumMain::ConnectFolderMonitors() {
       .Controls = *this,
       .Results = results_,
       .Seams = *seams_,
-      .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
+      .StatusLine = *statusLine_,
       .BusyState = busy_,
       .PicturePending =
           [this] {

@@ -43,10 +43,10 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },
-      .Seams = [this]() -> TWindowSeams& { return *seams_; },
+      .Seams = *seams_,
       .Settings = [this]() -> TWindowSettings& { return Settings(); },
       .Store = [this]() -> storage::TVlAppIniFileStorage& { return appStoreINI(); },
-      .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
+      .StatusLine = *statusLine_,
       .Views = [this]() -> TResultViews& { return Views(); },
       .Treemap = [this]() -> TTreemapPane& { return Treemap(); },
       .Monitors = [this]() -> TFolderMonitors& { return FolderMonitors(); },

@@ -25,7 +25,7 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .BusyState = busy_,
       .Closing = [this] { return ClosingFlag; },
       .SizeFormat = [this] { return SizeFormat(); },
-      .StatusLine = [this]() -> TStatusLine& { return StatusLine(); },
+      .StatusLine = *statusLine_,
       .Options = *viewOptions_,
       .PixelsPerInch = CurrentPPI,
       .ApplyTheme = [this](int theme) { SetupVeltrumTheme(theme); },

@@ -140,7 +140,7 @@ void TScanRun::ShowScanProgress(const TCombinedProgress& progress) {
     bar.setMaximum(progress.Percent);
   }
   progressThrottle_.Shown(now);
-  window_.StatusLine().Show([folders = progress.Folders, files = progress.Files] {
+  window_.StatusLine.Show([folders = progress.Folders, files = progress.Files] {
     const QLocale locale;
     return QStringLiteral("%1 (%2: %3  %4: %5)")
         .arg(T("Scanning"), T("Folders"), locale.toString(static_cast<qlonglong>(folders)), T("Files"),
@@ -149,7 +149,7 @@ void TScanRun::ShowScanProgress(const TCombinedProgress& progress) {
 }
 
 TEngineOptions TScanRun::EngineOptions() const {
-  const TWindowSeams& seams = window_.Seams();
+  const TWindowSeams& seams = window_.Seams;
   TEngineOptions options;
   options.Volumes = seams.VolumeAccess;
   options.Devices = seams.PortableDevices;
@@ -219,7 +219,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
       loaded = true;
     }
   } catch (const std::exception& error) {
-    window_.StatusLine().Show([message = std::string(error.what())] {
+    window_.StatusLine.Show([message = std::string(error.what())] {
       return QStringLiteral("%1: %2").arg(T("Error"), T(message.c_str()));
     });
   }

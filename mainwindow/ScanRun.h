@@ -62,10 +62,10 @@ struct TScanRunWindow {
 
   // ---- What the window does for it ----
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
-  std::function<TWindowSeams&()> Seams;
+  TWindowSeams& Seams;
   std::function<TWindowSettings&()> Settings;
   std::function<storage::TVlAppIniFileStorage&()> Store;
-  std::function<TStatusLine&()> StatusLine;
+  TStatusLine& StatusLine;
   // The views and the map clear and load the results themselves; the monitors follow them.
   std::function<TResultViews&()> Views;
   std::function<TTreemapPane&()> Treemap;

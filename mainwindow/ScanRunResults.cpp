@@ -54,7 +54,7 @@ void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
     const QString source = formatting::ShownInput(engine->Source());
     if (engine->Failed()) {
       anyFailed = true;
-      window_.StatusLine().Show([message = engine->ErrorMessage(), source] {
+      window_.StatusLine.Show([message = engine->ErrorMessage(), source] {
         return QStringLiteral("%1: %2 [%3]").arg(T("Error"), T(message.c_str()), source);
       });
       engine.reset();
@@ -88,14 +88,14 @@ void TScanRun::KeepShownResults() {
 // The tree, its sort, the drive-space panel, the status, the map and the monitors.
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
   c_.scanProgress->setValue(100);
-  window_.StatusLine().ShowInterim(T("Loading tree..."));
+  window_.StatusLine.ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   TResultViews& views = window_.Views();
   if (!views.LoadTree())
     window_.MessageDlg(T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
   c_.scanProgress->setValue(100);
   window_.UpdateDriveInfo();
-  window_.StatusLine().Show(
+  window_.StatusLine.Show(
       [elapsedMs, cancelled] {
         const QString done = QStringLiteral("%1 %2 %3").arg(T("Scan complete"),
                                                              QLocale().toString(elapsedMs / 1000.0, 'f', 2), T("seconds"));
@@ -151,7 +151,7 @@ QStringList TScanRun::UnreadFolderPaths(bool& allNamed) const {
 
 void TScanRun::ShowStatusWarnings() {
   QStringList lines;
-  for (const TStatusWarning& warning : window_.StatusLine().Warnings()) lines << StatusWarningText(warning);
+  for (const TStatusWarning& warning : window_.StatusLine.Warnings()) lines << StatusWarningText(warning);
   if (lines.isEmpty()) return;
   bool allNamed = true;
   const QStringList unread = UnreadFolderPaths(allNamed);

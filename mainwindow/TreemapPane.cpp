@@ -265,7 +265,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
     const int position = c_.scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *tree_, *pool_, host_.Options.TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
-    host_.StatusLine().Refresh();
+    host_.StatusLine.Refresh();
     c_.scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, FileName);
@@ -310,7 +310,7 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
-    host_.StatusLine().ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
+    host_.StatusLine.ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
     c_.scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };

@@ -44,7 +44,7 @@ struct TTreemapPaneHost {
   TBusyState& BusyState;
   std::function<bool()> Closing;  // the window is closing
   std::function<formatting::TSizeFormat()> SizeFormat;
-  std::function<TStatusLine&()> StatusLine;
+  TStatusLine& StatusLine;
 
   // ---- The view options it draws with ----
   TViewOptions& Options;  // the colours, the shading, the row height and the theme
