@@ -107,7 +107,7 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
       },
       scanWarnings_);
   window_.ScanInProgress = false;
-  window_.Treemap().DrawTreemap(true, false);
+  window_.Treemap().DrawTreemap({.RebuildFileTypes = true});
   window_.StartFolderMonitorsAfterPicture();
   window_.ViewsLoaded();
   window_.ShowCommandStates();
