@@ -496,8 +496,13 @@ class TNTFS_FILES {
   void InitializeDirList() { FreeAllRecords(); }
 
  private:
+  // What a clean-up after a pass leaves out.
+  struct TPassCleanUp {
+    bool ImpossibleSizes = false;  // LeaveOutImpossibleSizes
+    bool Orphans = false;          // RemoveOrphans
+  };
   // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
-  void CleanUpAfterPass(bool impossibleSizes, bool orphans);
+  void CleanUpAfterPass(TPassCleanUp asked);
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
   // Notes the damage that cut each tree of orphans off the root, once per tree.
