@@ -45,7 +45,7 @@ class TWindowUpdateHost : public UpdateCheckHost {
 
 void TDesktopCommands::CheckForUpdates(bool force, bool report) {
   PrepareUpdateCheck();
-  updateCheck_->CheckForUpdates(c_.actCheckForUpdates->isChecked(), force, report);
+  updateCheck_->CheckForUpdates({.optionOn = c_.actCheckForUpdates->isChecked(), .force = force, .report = report});
 }
 
 void TDesktopCommands::PrepareUpdateCheck() {

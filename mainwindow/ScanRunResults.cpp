@@ -103,7 +103,7 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
       },
       scanWarnings_);
   window_.BusyState.Scanning = false;
-  window_.Treemap().DrawTreemap(true, false);
+  window_.Treemap().DrawTreemap({.RebuildFileTypes = true});
   window_.Monitors().StartAfterPicture();
   views.ResultsLoaded();
   window_.ShowCommandStates();

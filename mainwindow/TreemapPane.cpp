@@ -86,7 +86,7 @@ void TTreemapPane::ConnectTreemapCommands() {
   // The selection frames were left out while the timer ran; a size that came back to the
   // drawn one draws no new picture, so the frames are painted here.
   QObject::connect(c_.timTreemapResize, &QTimer::timeout, window, [this] {
-    DrawTreemap(false, false);
+    DrawTreemap();
     c_.pbTreemap->update();
   });
 
@@ -95,7 +95,7 @@ void TTreemapPane::ConnectTreemapCommands() {
     changedWhileHidden_ = false;
     FreeTreemapCache();
     view_->Active = false;
-    DrawTreemap(true, true);
+    DrawTreemap({.RebuildFileTypes = true, .Force = true});
   });
 
   TTreemapPaintBox& box = PaintBox(c_.pbTreemap);
@@ -127,18 +127,18 @@ void TTreemapPane::ConnectTreemapCommands() {
   for (QAction* option : {c_.actShowAllocatedSize, c_.actShowFreeSpace}) {
     QObject::connect(option, &QAction::triggered, window, [this] {
       FreeTreemapCache();
-      DrawTreemap(false, true);
+      DrawTreemap({.Force = true});
     });
   }
-  QObject::connect(c_.actShowTreemapFilenames, &QAction::triggered, window, [this] { DrawTreemap(false, true); });
+  QObject::connect(c_.actShowTreemapFilenames, &QAction::triggered, window, [this] { DrawTreemap({.Force = true}); });
   // After the handlers that show or hide the panels.
   QObject::connect(c_.actShowTreemap, &QAction::triggered, window, [this] {
     if (!c_.actShowTreemap->isChecked()) view_->Root = nullptr;
-    if (c_.actShowTreemap->isChecked() && !view_->Active) DrawTreemap(true, false);
+    if (c_.actShowTreemap->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
     host_.ShowCommandStates();
   });
   QObject::connect(c_.actShowFileTypes, &QAction::triggered, window, [this] {
-    if (c_.actShowFileTypes->isChecked() && !view_->Active) DrawTreemap(true, false);
+    if (c_.actShowFileTypes->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
   });
   QObject::connect(c_.actSetColors, &QAction::triggered, window, [this] { editTreemapColors(); });
   QObject::connect(c_.timMapHint, &QTimer::timeout, window, [this] { showTreemapHint(); });
@@ -150,7 +150,7 @@ void TTreemapPane::ConnectTreemapCommands() {
       const int allowed = std::max(0, sizes[1] - (kMinimumTreePage - (c_.tsTree->height() - sizes[1])));
       c_.spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
     }
-    DrawTreemap(false, false);
+    DrawTreemap();
   });
   ConnectFileTypeTable();
 }
@@ -178,7 +178,7 @@ void TTreemapPane::ResetZoom() {
   if (view_->Root == nullptr) return;
   view_->Root = nullptr;
   FreeTreemapCache();
-  DrawTreemap(false, true);
+  DrawTreemap({.Force = true});
 }
 
 void TTreemapPane::RedrawAfterRemovals() {
@@ -188,7 +188,7 @@ void TTreemapPane::RedrawAfterRemovals() {
   }
   FreeTreemapCache();
   view_->Active = false;  // a hidden map is drawn when it is shown again
-  DrawTreemap(true, true);
+  DrawTreemap({.RebuildFileTypes = true, .Force = true});
 }
 
 grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
@@ -200,13 +200,10 @@ grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
   return node == TFolderTreeTreemap::ToGrid(whole) ? nullptr : node;
 }
 
-void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int Height, const QString& FileName,
-                                  bool Grey) {
-  const bool forFile = !FileName.isEmpty();
-  if (!forFile) {
-    Width = c_.pbTreemap->width();
-    Height = c_.pbTreemap->height();
-  }
+void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
+  const bool forFile = !options.ImageFile.isEmpty();
+  const int width = forFile ? options.ImageWidth : c_.pbTreemap->width();
+  const int height = forFile ? options.ImageHeight : c_.pbTreemap->height();
   treemap::TTreemapDrawState state;
   state.ScanInProgress = host_.BusyState.Busy();
   const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
@@ -215,15 +212,15 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
   state.ForScreen = !forFile;
   state.TreemapPanelVisible = c_.panTreemap->isVisibleTo(&host_.Window);
   state.FileTypePanelVisible = c_.panExt->isVisibleTo(&host_.Window);
-  state.RebuildFileTypes = RebuildFileTypes;
-  state.Force = Force;
-  state.Width = Width;
-  state.Height = Height;
+  state.RebuildFileTypes = options.RebuildFileTypes;
+  state.Force = options.Force;
+  state.Width = width;
+  state.Height = height;
   state.LastTreemapWidth = view_->LastWidth;
   state.LastTreemapHeight = view_->LastHeight;
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
-  if (!forFile && RebuildFileTypes)
+  if (!forFile && options.RebuildFileTypes)
     changedWhileHidden_ = state.HaveEngines && !state.TreemapPanelVisible && !state.FileTypePanelVisible;
   if (action == treemap::TTreemapDrawAction::Nothing) return;
   if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
@@ -231,8 +228,8 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
     return;
   }
   if (!forFile) {
-    view_->LastWidth = Width;
-    view_->LastHeight = Height;
+    view_->LastWidth = width;
+    view_->LastHeight = height;
   }
   PaintBox(c_.pbTreemap).SetPicture({});
 
@@ -240,10 +237,10 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
   // thread waits for it, also on the way out of an exception.
   std::future<exports::TFileTypeTable> fileTypes;
   treemap::TTreemapDrawRequest request;
-  request.Width = Width;
-  request.Height = Height;
+  request.Width = width;
+  request.Height = height;
   request.ForFile = forFile;
-  request.Grey = Grey;
+  request.Grey = options.Grey;
   DrawTreemapTargets(request);
   if (!forFile) {
     *labels_ = request.Labels;
@@ -254,7 +251,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
     const TBusyScope busy(host_.BusyState);
     // The file types are counted on another thread while the map is laid out; the map
     // is painted once their size ranks, its colours, are known.
-    if (RebuildFileTypes) {
+    if (options.RebuildFileTypes) {
       fileTypes = CountFileTypes();
       request.ColorsReady = [this, &fileTypes](bool wait) {
         if (!wait && fileTypes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
@@ -268,7 +265,7 @@ void TTreemapPane::DrawTreemap(bool RebuildFileTypes, bool Force, int Width, int
     host_.StatusLine.Refresh();
     c_.scanProgress->setValue(position);
   }
-  ShowTreemapResult(drawing, forFile, FileName);
+  ShowTreemapResult(drawing, forFile, options.ImageFile);
 }
 
 // What to draw: the options, the free-space cell, and the zoom root or every target.

@@ -48,6 +48,18 @@ class TFolderTreeTreemap;
 struct TTreemapImageChoice;
 struct TTreemapViewState;
 
+// What a drawing of the map is asked to do. With nothing set, the map is drawn on screen
+// only when the paint box's size differs from the size last drawn.
+struct TTreemapDrawOptions {
+  bool RebuildFileTypes = false;  // count the space per extension anew, and colour the map by it
+  bool Force = false;             // draw also at the size last drawn
+  // Set: the map goes into this PNG file at ImageWidth x ImageHeight, not onto the screen.
+  QString ImageFile = {};
+  int ImageWidth = 0;
+  int ImageHeight = 0;
+  bool Grey = false;  // the file in shades of grey
+};
+
 class TTreemapPane {
  public:
   // Wires the map, its commands and the type table to the host's controls.
@@ -57,10 +69,9 @@ class TTreemapPane {
   TTreemapPane& operator=(const TTreemapPane&) = delete;
 
   // ---- The map ----
-  // Draws the whole map: on screen at the paint box's size (FileName empty), or a
-  // Width x Height PNG file (Grey: single-colour grey). Never during a scan.
-  void DrawTreemap(bool RebuildFileTypes, bool Force, int Width = 0, int Height = 0, const QString& FileName = {},
-                   bool Grey = false);
+  // Draws the whole map, on screen at the paint box's size or into an image file. Never
+  // during a scan.
+  void DrawTreemap(const TTreemapDrawOptions& options = {});
   // The results are about to go: no type table rows, no zoom, no hover, no cells, no picture.
   void Reset();
   void FreeTreemapCache();

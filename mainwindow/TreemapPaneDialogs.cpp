@@ -39,7 +39,7 @@ void TTreemapPane::editTreemapColors() {
   }
   colors.LoadFixedExtColors();
   colors.ResetColorCache();
-  DrawTreemap(false, true);
+  DrawTreemap({.Force = true});
   c_.vstExt->InvalidateTree();
   host_.Store().Flush();
 }

@@ -217,9 +217,9 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     case ext_column::TypeName:
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       if (fass_.Fetched(index)) {
-        DrawCellText(canvas, r, fass_.Description(index), false, false);
+        DrawCellText(canvas, r, fass_.Description(index));
       } else if (ext.isEmpty()) {
-        DrawCellText(canvas, r, u'(' + T("no extension") + u')', false, false);
+        DrawCellText(canvas, r, u'(' + T("no extension") + u')');
       }
       return;
     case ext_column::Percent:
@@ -229,7 +229,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = host_.Options.TreeRowHeight;
-      DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext, false, false);
+      DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext);
       if (fass_.Fetched(index)) {
         const int h = r.height();
         const bool large = host_.PixelsPerInch > 96 || rowHeight > 21;
@@ -247,7 +247,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     default: break;
   }
   const TCellFormat format{host_.SizeFormat(), QLocale(), false};
-  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify, false);
+  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify);
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {

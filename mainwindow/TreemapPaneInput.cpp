@@ -210,7 +210,7 @@ void TTreemapPane::zoomIn() {
     c_.vst->InvalidateTree();
     view_->Root = ZoomRootFor(node);
     c_.vst->SetExpanded(node, true);
-    DrawTreemap(false, true);
+    DrawTreemap({.Force = true});
   }
   host_.ShowCommandStates();
 }
@@ -228,7 +228,7 @@ void TTreemapPane::zoomOut() {
   }
   c_.vst->InvalidateTree();
   FreeTreemapCache();
-  DrawTreemap(false, true);
+  DrawTreemap({.Force = true});
   host_.ShowCommandStates();
 }
 

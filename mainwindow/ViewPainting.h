@@ -61,8 +61,10 @@ void DrawPercentBar(QPainter& painter, const QRect& cell, int indent, float perc
 
 // Single line, vertically centred, no prefix processing; deleted records struck out in
 // red. Text that does not fit is left out with an ellipsis; a right-aligned number that
-// does not fit shows as "###" (ElidedCellText).
-void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned, bool deleted);
+// does not fit shows as "###" (ElidedCellText). Plain text by default: left-aligned, not
+// struck out.
+void DrawCellText(QPainter& painter, const QRect& text, const QString& value, bool rightAligned = false,
+                  bool deleted = false);
 
 // A cell's text within width: text loses its end behind an ellipsis; a right-aligned
 // number is whole or "###" (up to three marks, as many as fit), never other digits.

@@ -285,7 +285,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
-  CleanUpAfterPass(true, true);
+  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true});
   // The decoder thread has ended: what it noted is complete and visible here.
   if (!WasError && FCancelled.load(std::memory_order_acquire)) MarkFoldersCutShort();
   if (whole) {

@@ -62,6 +62,18 @@ struct TRecordRange {
   std::uint64_t Count;
 };
 
+// How DecodeMFTRecord reads a record.
+struct TRecordDecodeOptions {
+  // The data runs are kept in the record (the table's own records, read from afterwards),
+  // not only counted.
+  bool KeepRuns = false;
+  // The second pass, over the records kept aside because their base record came later:
+  // fixed up already, and never kept aside again.
+  bool OutOfSequencePass = false;
+  // The reader applied the update sequence already.
+  bool AlreadyFixedUp = false;
+};
+
 class TNTFS_FILES {
   // The record sink keeps the record-number indexes; the decoder thread reads the volume's
   // geometry.
@@ -227,14 +239,14 @@ class TNTFS_FILES {
   // (RecordDecoder.cpp)
 
   // Decodes one raw file record (raw.size() = the record size) into target. Fix-ups
-  // are applied in place unless alreadyFixedUp (the direct record request) or the
+  // are applied in place unless AlreadyFixedUp (the direct record request) or the
   // out-of-sequence pass. True: target holds a record in use and links may hold copies
   // for further names. False: no record (bad signature, torn, not in use, kept aside
   // for the second pass, or damaged); links is then empty. Never throws for bad bytes.
   // target's side arrays are released first; its name and children must already have
   // been passed on or freed.
   bool DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
-                       THardLinkList& links, bool keepRuns, bool outOfSequencePass, bool alreadyFixedUp);
+                       THardLinkList& links, TRecordDecodeOptions options);
 
   // Places a decoded target and its copies (AddMFTRecord), freeing what is not kept and
   // moving copy shells to FFreemeList; target is left empty for reuse.
@@ -484,8 +496,13 @@ class TNTFS_FILES {
   void InitializeDirList() { FreeAllRecords(); }
 
  private:
+  // What a clean-up after a pass leaves out.
+  struct TPassCleanUp {
+    bool ImpossibleSizes = false;  // LeaveOutImpossibleSizes
+    bool Orphans = false;          // RemoveOrphans
+  };
   // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
-  void CleanUpAfterPass(bool impossibleSizes, bool orphans);
+  void CleanUpAfterPass(TPassCleanUp asked);
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
   // Notes the damage that cut each tree of orphans off the root, once per tree.

@@ -181,7 +181,7 @@ void TNTFS_FILES::DecodeTableRecord(std::span<std::uint8_t> buffer) {
   bool decoded = start != kNotFound && firstRecords > 0 &&
                  Volume()->Handle->ReadAt(start, buffer.first(firstRecords * recordSize)) ==
                      firstRecords * recordSize &&
-                 DecodeMFTRecord(buffer.first(recordSize), FMFT, 0, links, true, false, false);
+                 DecodeMFTRecord(buffer.first(recordSize), FMFT, 0, links, {.KeepRuns = true});
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT record");
@@ -197,7 +197,7 @@ void TNTFS_FILES::DecodeTableRecord(std::span<std::uint8_t> buffer) {
     if (entry.AttribType != 0x80 || n < 1 || n >= firstRecords) continue;
     FreeMFTRecordData(&extension);
     ZeroMFTRecord(extension);
-    if (!DecodeMFTRecord(buffer.subspan(n * recordSize, recordSize), extension, n, links, true, false, false))
+    if (!DecodeMFTRecord(buffer.subspan(n * recordSize, recordSize), extension, n, links, {.KeepRuns = true}))
       break;
     links.FreeAll();
     DebugLog("Merging data runs");
@@ -218,7 +218,7 @@ void TNTFS_FILES::LoadUpcaseTable(std::span<std::uint8_t> recordBuffer) {
   std::uint64_t upcasePlace = volume.ExtentsAvailable ? GetMFTRecordPos2(10, count) : GetMFTRecordPos(FMFT, 10, count);
   const bool decoded = upcasePlace != kNotFound &&
                        volume.Handle->ReadAt(upcasePlace, recordBuffer) == recordSize &&
-                       DecodeMFTRecord(recordBuffer, FMFT_UPCASE, 10, links, true, false, false);
+                       DecodeMFTRecord(recordBuffer, FMFT_UPCASE, 10, links, {.KeepRuns = true});
   links.FreeAll();
   if (!decoded) {
     DebugLog("Could not decode first MFT Upcase record!");

@@ -118,7 +118,7 @@ void TNTFS_ProcessThread::Decode(Chunk& chunk, THardLinkList& links, TMFT_RECORD
       if (i + kPrefetchAhead < std::size_t(chunk.count)) PrefetchRecord(chunk.data + (i + kPrefetchAhead) * s, s);
       std::span<std::uint8_t> raw(chunk.data + std::size_t(i) * s, s);
       // The reader applied the update sequences.
-      if (FNF.DecodeMFTRecord(raw, target, recNo, links, false, false, true))
+      if (FNF.DecodeMFTRecord(raw, target, recNo, links, {.AlreadyFixedUp = true}))
         FNF.PlaceDecodedRecord(target, links);
       else
         links.FreeAll();

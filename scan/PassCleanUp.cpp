@@ -93,13 +93,15 @@ std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-void TNTFS_FILES::LeaveOutImpossibleSizes() { CleanUpAfterPass(true, false); }
+void TNTFS_FILES::LeaveOutImpossibleSizes() { CleanUpAfterPass({.ImpossibleSizes = true}); }
 
-void TNTFS_FILES::RemoveOrphans() { CleanUpAfterPass(false, true); }
+void TNTFS_FILES::RemoveOrphans() { CleanUpAfterPass({.Orphans = true}); }
 
-void TNTFS_FILES::CleanUpAfterPass(bool impossibleSizes, bool orphans) {
+void TNTFS_FILES::CleanUpAfterPass(TPassCleanUp asked) {
   const std::optional<std::uint64_t> knownCapacity = detail::VolumeCapacity(FVolData);
-  if (!knownCapacity) impossibleSizes = false;  // nothing to hold the sizes against
+  // Without a capacity there is nothing to hold the sizes against.
+  const bool impossibleSizes = asked.ImpossibleSizes && knownCapacity.has_value();
+  const bool orphans = asked.Orphans;
   const std::uint64_t capacity = knownCapacity.value_or(0);
   if (!impossibleSizes && !orphans) return;
   const std::int32_t rootPosition = SearchDirRec(kRootFolderRecNo);

@@ -610,12 +610,11 @@ void TNTFS_FILES::ShareBaseSizes(const TMFT_RECORD& target, std::uint64_t baseNu
 }
 
 bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
-                                  THardLinkList& links, bool keepRuns, bool outOfSequencePass,
-                                  bool alreadyFixedUp) {
+                                  THardLinkList& links, TRecordDecodeOptions options) {
   links.Clear();
   ReleaseSideArrays(target);
   ZeroMFTRecord(target);
-  if (!AcceptRecordHeader(raw, target, recNo, outOfSequencePass, alreadyFixedUp)) return false;
+  if (!AcceptRecordHeader(raw, target, recNo, options.OutOfSequencePass, options.AlreadyFixedUp)) return false;
   const RecordBytes bytes(raw);
   // Only a base record holds the standard information: an extension record that holds
   // it is a base record whose reference is damaged.
@@ -634,7 +633,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
       NoteDamagedRecord(recNo, "its base record's attribute list does not name it");
       return false;
     }
-    if (answer == detail::TListAnswer::NotKnown && FListsToReadLater && !outOfSequencePass) {
+    if (answer == detail::TListAnswer::NotKnown && FListsToReadLater && !options.OutOfSequencePass) {
       FOOSFileList.push_back({recNo, std::vector<std::uint8_t>(raw.begin(), raw.end())});
       FOOSFileListCount.store(static_cast<std::int64_t>(FOOSFileList.size()), std::memory_order_relaxed);
       return false;
@@ -643,7 +642,8 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
 
   try {
     RunSettings runSettings{static_cast<std::uint64_t>(std::max<std::int64_t>(FVolData.TotalClusters, 0)),
-                            static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, target.BaseFileRec != 0};
+                            static_cast<std::uint64_t>(FVolData.BytesPerCluster), options.KeepRuns,
+                            target.BaseFileRec != 0};
     const auto lookupBase = [&] { return LookupBaseRecord(baseNumber); };
     bool hadNonResidentData = false;
     TRecordContents contents;
@@ -715,7 +715,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     if (target.BaseFileRec == 0 && contents.attributeList)
       KeepListAccount(recNo, target.AttribList, contents.nonResidentList);
 
-    AddExtensionAllocation(target, baseNumber, outOfSequencePass);
+    AddExtensionAllocation(target, baseNumber, options.OutOfSequencePass);
     if (target.BaseFileRec != 0 && hadNonResidentData) ShareBaseSizes(target, baseNumber);
     return true;
   } catch (const std::bad_alloc&) {
@@ -849,7 +849,7 @@ void TNTFS_FILES::ProcessOutOfSequenceRecords() {
   THardLinkList links;
   TMFT_RECORD target{};
   for (TOutOfSequenceRecord& block : FOOSFileList) {
-    if (DecodeMFTRecord(block.Bytes, target, block.RecNo, links, false, true, true)) {
+    if (DecodeMFTRecord(block.Bytes, target, block.RecNo, links, {.OutOfSequencePass = true, .AlreadyFixedUp = true})) {
       PlaceDecodedRecord(target, links);
     } else {
       links.FreeAll();

@@ -92,7 +92,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
       NoteDamagedRecord(r->RecNo, "a system file that names no folder");
     // Its own entry there is none; an extension record without a name gave its base what it holds.
-    return {false, r->BaseFileRec != 0 && !HoldsAName(*r)};
+    return {.owned = false, .shown = r->BaseFileRec != 0 && !HoldsAName(*r)};
   }
   if ((r->FileRecFlags & kRecordInUse) == 0) return {};
 
@@ -126,8 +126,9 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
       // A folder named already takes nothing more from an extension record: what the
       // extension holds is shown only when it holds no other name.
       if (t->Filename != nullptr)
-        return {false, !HoldsAName(*r) || ((r->ParentRec & kRecordNumberMask) == (t->ParentRec & kRecordNumberMask) &&
-                                          CompareNamesUpcase(r->Filename, t->Filename) == 0)};
+        return {.owned = false,
+                .shown = !HoldsAName(*r) || ((r->ParentRec & kRecordNumberMask) == (t->ParentRec & kRecordNumberMask) &&
+                                             CompareNamesUpcase(r->Filename, t->Filename) == 0)};
       if (r->Filename != nullptr) {
         SetRecordName(*t, RecordName(*r));
         t->ParentRec = r->ParentRec;
@@ -162,7 +163,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     }
     throw;
   }
-  return {result, true};
+  return {.owned = result, .shown = true};
 }
 
 void TNTFS_FILES::LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r) {
@@ -188,7 +189,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
     e = it->second;
     found = true;
     CompleteFileEntry(*e, *r);
-    if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return {false, true};
+    if (!isCopy && e->Filename != nullptr && r->BaseFileRec == 0) return {.owned = false, .shown = true};
     if (r->Filename != nullptr && e->Filename == nullptr) {
       SetRecordName(*e, RecordName(*r));
       e->ParentRec = r->ParentRec;
@@ -204,7 +205,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
   }
   // An extension record whose file has its entry already: its sizes went to that
   // entry when it was decoded, and its names come as copies.
-  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return {false, !HoldsAName(*r)};
+  if (!found && r->BaseFileRec != 0 && r->RecNo > key && !isCopy) return {.owned = false, .shown = !HoldsAName(*r)};
 
   const std::int32_t p = SearchDirRec(ownParent);
   bool isNew = false;
@@ -224,11 +225,11 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
       const PMFT_RECORD placeholder = MakeParentPlaceholder(ownParent, key);
       if (e->ParentMFTRec == nullptr) e->ParentMFTRec = placeholder;
     }
-    if (found) return {false, true};
+    if (found) return {.owned = false, .shown = true};
     if (e->Filename == nullptr || r->BaseFileRec != 0 || (e->FileSize == 0 && !isCopy)) FExFileList.emplace(key, e);
     if (e->AllocSize == 0 && e->FileSize == 0) FBaseFileList.emplace(key, e);
     if (!AddToFileList(e)) disposeLater = true;
-    return {true, true};
+    return {.owned = true, .shown = true};
   } catch (...) {
     if (isNew) ForgetNewFileEntry(e);
     throw;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     Internals(engine).FDirListIndex.assign(records, 0);
     for (std::size_t n = 0; n < records; ++n) {
       const std::span<std::uint8_t> raw(table.data() + n * kRecordSize, kRecordSize);
-      if (engine.DecodeMFTRecord(raw, target, n, links, false, false, false)) {
+      if (engine.DecodeMFTRecord(raw, target, n, links, {})) {
         engine.PlaceDecodedRecord(target, links);
       } else {
         links.FreeAll();

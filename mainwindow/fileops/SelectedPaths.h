@@ -48,14 +48,14 @@ struct SelectionOptions {
 };
 
 // The options of the callers.
-inline constexpr SelectionOptions kExportSelection{false, true, false};  // CSV and clipboard exports
-inline constexpr SelectionOptions kItemSelection{false, false, false};   // open, properties, copy path, menu
-inline constexpr SelectionOptions kFolderSelection{true, false, false};  // terminal, new instances, explore
-inline constexpr SelectionOptions kDeleteSelection{false, true, false};  // both deletes
-inline constexpr SelectionOptions kTreeStatusSelection{false, true, false};
-inline constexpr SelectionOptions kListStatusSelection{false, false, false};
-inline constexpr SelectionOptions kTreemapZoomSelection{true, true, false};
-inline constexpr SelectionOptions kTreemapPaintSelection{false, false, true};
+inline constexpr SelectionOptions kExportSelection{.skipBelowListed = true};  // CSV and clipboard exports
+inline constexpr SelectionOptions kItemSelection{};                          // open, properties, copy path, menu
+inline constexpr SelectionOptions kFolderSelection{.folderOfFile = true};    // terminal, new instances, explore
+inline constexpr SelectionOptions kDeleteSelection{.skipBelowListed = true};  // both deletes
+inline constexpr SelectionOptions kTreeStatusSelection{.skipBelowListed = true};
+inline constexpr SelectionOptions kListStatusSelection{};
+inline constexpr SelectionOptions kTreemapZoomSelection{.folderOfFile = true, .skipBelowListed = true};
+inline constexpr SelectionOptions kTreemapPaintSelection{.groupingAsItself = true};
 
 std::vector<SelectionEntry> GetSelectedPaths(std::span<const SelectedItem> selected, SelectionOptions options);
 

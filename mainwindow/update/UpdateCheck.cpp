@@ -20,7 +20,8 @@ UpdateCheck::UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QS
 
 UpdateCheck::~UpdateCheck() = default;
 
-void UpdateCheck::CheckForUpdates(bool optionOn, bool force, bool report) {
+void UpdateCheck::CheckForUpdates(UpdateCheckRequest request) {
+  const bool report = request.report;
   if (!HasEndpoint()) {
     if (report) {
       host_.ShowInformation(
@@ -30,7 +31,7 @@ void UpdateCheck::CheckForUpdates(bool optionOn, bool force, bool report) {
   }
   const int lastCheck = host_.LastUpdateCheck();
   const int today = today_();
-  if (!ShouldCheckForUpdates(optionOn, force, lastCheck, today)) return;
+  if (!ShouldCheckForUpdates(request, lastCheck, today)) return;
   // Stored before asking, so a failed request also counts as today's check.
   host_.SetLastUpdateCheck(today);
   const std::weak_ptr<UpdateCheck*> alive = self_;

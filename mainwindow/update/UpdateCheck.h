@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "mainwindow/update/UpdateReply.h"
 #include "platform/Launcher.h"
 #include "platform/desktop/HttpClient.h"
 
@@ -35,9 +36,8 @@ class UpdateCheck {
   UpdateCheck(platform::HttpClient& client, UpdateCheckHost& host, QString endpoint, std::function<int()> today);
   ~UpdateCheck();
 
-  // Force: check even when the option is off or today's check ran. Report: tell the
-  // user about a missing update or an error (a check the user asked for).
-  void CheckForUpdates(bool optionOn, bool force, bool report);
+  // Asks the address when the request says a check runs (ShouldCheckForUpdates).
+  void CheckForUpdates(UpdateCheckRequest request);
 
   // Whether there is an address to ask.
   bool HasEndpoint() const { return !endpoint_.isEmpty(); }

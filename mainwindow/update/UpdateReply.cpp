@@ -66,9 +66,9 @@ bool AnnouncesUpdate(const UpdateReply& reply, const QString& ownVersion) {
 
 int DayNumber(const QDate& date) { return static_cast<int>(storage::DayCountOfDate(date)); }
 
-bool ShouldCheckForUpdates(bool optionOn, bool force, int lastCheckDay, int today) {
-  if (force) return true;
-  return optionOn && lastCheckDay != today;
+bool ShouldCheckForUpdates(UpdateCheckRequest request, int lastCheckDay, int today) {
+  if (request.force) return true;
+  return request.optionOn && lastCheckDay != today;
 }
 
 QUrl UpdateRequestUrl(const QString& endpoint, int lastCheckDay) {

@@ -35,8 +35,15 @@ bool AnnouncesUpdate(const UpdateReply& reply, const QString& ownVersion = QStri
 // Days since 1899-12-30, the count LastUpdateCheck stores.
 int DayNumber(const QDate& date);
 
+// How a check is asked for.
+struct UpdateCheckRequest {
+  bool optionOn = false;  // the daily check's option is on
+  bool force = false;     // check even when the option is off or today's check ran
+  bool report = false;    // tell the user about a missing update or an error (a check the user asked for)
+};
+
 // Whether a check runs: forced always; else only with the option on and not yet today.
-bool ShouldCheckForUpdates(bool optionOn, bool force, int lastCheckDay, int today);
+bool ShouldCheckForUpdates(UpdateCheckRequest request, int lastCheckDay, int today);
 
 // The address asked: the endpoint, plus "&newinstall=1" on the very first check.
 QUrl UpdateRequestUrl(const QString& endpoint, int lastCheckDay);

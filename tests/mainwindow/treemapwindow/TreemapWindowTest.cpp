@@ -227,7 +227,8 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   SaveShot(window_->grab().toImage(), "window-with-treemap.png");
 
   const QString file = QString::fromStdString(Folder() + "/grey.png");
-  window_->Treemap().DrawTreemap(false, true, 320, 200, file, true);
+  window_->Treemap().DrawTreemap(
+      {.Force = true, .ImageFile = file, .ImageWidth = 320, .ImageHeight = 200, .Grey = true});
   QImage grey(file);
   ASSERT_EQ(grey.size(), QSize(320, 200));
   EXPECT_NE(grey.pixelColor(0, 0), QColor(Qt::black));  // no frame in a file
@@ -239,7 +240,7 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   }
   SaveShot(grey, "treemap-grey.png");
   // A size no bitmap may have is refused with a message, not drawn.
-  window_->Treemap().DrawTreemap(false, true, 0, 200, file, false);
+  window_->Treemap().DrawTreemap({.Force = true, .ImageFile = file, .ImageWidth = 0, .ImageHeight = 200});
   ASSERT_FALSE(messages_.Requests.empty());
 }
 
@@ -374,7 +375,7 @@ TEST_F(TreemapWindowTest, MapAndHitsAreTheSameWhetherTheNodesExistOrNot) {
   EXPECT_EQ(tree.RootNode()->TotalCount - 1,
             window_->Results().Loaded[0].Scan->Records().size() + window_->Results().FileNodes.Records.size());
   window_->Treemap().FreeTreemapCache();
-  window_->Treemap().DrawTreemap(false, true);
+  window_->Treemap().DrawTreemap({.Force = true});
   EXPECT_EQ(window_->Treemap().TreemapPicture(), drawnFromRecords);
   for (const auto& [point, path] : hits) {
     bool inFreeSpace = false;
@@ -511,7 +512,7 @@ TEST(FileTypeNames, AnExtensionIsLookedUpAsTheTableListsIt) {
 }
 
 TEST_F(TreemapWindowTest, NothingIsDrawnBeforeTheFirstScan) {
-  window_->Treemap().DrawTreemap(true, true);
+  window_->Treemap().DrawTreemap({.RebuildFileTypes = true, .Force = true});
   EXPECT_TRUE(window_->Treemap().TreemapPicture().isNull());
   EXPECT_TRUE(window_->Treemap().TreemapView().ExtSizes.Rows().empty());
 }

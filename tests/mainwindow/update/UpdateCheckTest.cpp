@@ -38,16 +38,16 @@ TEST(UpdateCheck, TheFirstCheckIsANewInstallAndCountsForTheDay) {
   RecordingUpdateHost host;
   UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
 
-  check.CheckForUpdates(true, false, false);
+  check.CheckForUpdates({.optionOn = true});
   ASSERT_EQ(client.urls.size(), 1);
   EXPECT_EQ(client.urls[0].toString(), kEndpoint + "&newinstall=1");
   EXPECT_EQ(host.storedDay, kToday);  // stored before the reply, so a failure counts too
   client.Fail(QStringLiteral("Connection refused"));
   EXPECT_TRUE(host.errors.isEmpty());  // the automatic check fails silently
 
-  check.CheckForUpdates(true, false, false);  // the same day again
+  check.CheckForUpdates({.optionOn = true});  // the same day again
   EXPECT_EQ(client.urls.size(), 1);
-  check.CheckForUpdates(false, true, true);  // forced: always, never a new install
+  check.CheckForUpdates({.force = true, .report = true});  // forced: always, never a new install
   ASSERT_EQ(client.urls.size(), 2);
   EXPECT_EQ(client.urls[1].toString(), kEndpoint);
   client.Fail(QStringLiteral("Connection refused"));
@@ -60,16 +60,16 @@ TEST(UpdateCheck, ANewerVersionShowsTheBarAndOnlyAskedChecksReportNone) {
   host.storedDay = kToday - 1;
   UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
 
-  check.CheckForUpdates(true, false, false);
+  check.CheckForUpdates({.optionOn = true});
   client.Answer("VERSION=4.05\nINFOURL=https://veltrum.example/new\n");
   EXPECT_TRUE(host.barMessage.isEmpty());
   EXPECT_TRUE(host.information.isEmpty());
 
-  check.CheckForUpdates(true, true, true);
+  check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
   client.Answer("VERSION=4.05\nINFOURL=https://veltrum.example/new\n");
   EXPECT_EQ(host.information.size(), 1);
 
-  check.CheckForUpdates(true, true, false);
+  check.CheckForUpdates({.optionOn = true, .force = true});
   client.Answer("VERSION=4.06\r\nINFOURL=https://veltrum.example/new\r\n");
   EXPECT_EQ(host.barMessage, "A new version is available (v4.06). Click \"View Update\" to learn more.");
   EXPECT_EQ(host.barUrl, "https://veltrum.example/new");
@@ -82,11 +82,11 @@ TEST(UpdateCheck, ABuildWithoutAnAddressNeverAsks) {
   RecordingUpdateHost host;
   UpdateCheck check(client, host, QString(), [] { return kToday; });
   EXPECT_FALSE(check.HasEndpoint());
-  check.CheckForUpdates(true, false, false);
+  check.CheckForUpdates({.optionOn = true});
   EXPECT_TRUE(client.urls.isEmpty());
   EXPECT_TRUE(host.information.isEmpty());
   EXPECT_EQ(host.storedDay, 0);
-  check.CheckForUpdates(false, true, true);
+  check.CheckForUpdates({.force = true, .report = true});
   EXPECT_TRUE(client.urls.isEmpty());
   EXPECT_EQ(host.information,
             QStringList{"This build of Veltrum has no update address, so it cannot check for updates."});
@@ -98,7 +98,7 @@ TEST(UpdateCheck, AReplyAfterTheCheckIsGoneIsDropped) {
   RecordingUpdateHost host;
   {
     UpdateCheck check(client, host, kEndpoint, [] { return kToday; });
-    check.CheckForUpdates(true, true, true);
+    check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
   }
   client.Answer("VERSION=9\nINFOURL=https://x.example/\n");
   EXPECT_TRUE(host.barMessage.isEmpty());

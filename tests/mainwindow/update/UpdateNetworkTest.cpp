@@ -44,7 +44,7 @@ TEST(UpdateNetwork, OnlyWebPagesFromTheReplyAreAnnouncedAndOpened) {
   for (const char* path : {"/http", "/https", "/file", "/javascript"}) {
     RecordingUpdateHost host;
     UpdateCheck check(client, host, server.Base() + path + "?v=4.05", [] { return 46000; });
-    check.CheckForUpdates(true, false, true);
+    check.CheckForUpdates({.optionOn = true, .report = true});
     ASSERT_TRUE(RunUntil([&] { return !host.barUrl.isEmpty() || !host.information.isEmpty(); })) << path;
     const bool web = std::string(path).starts_with("/http");
     EXPECT_EQ(!host.barUrl.isEmpty(), web) << path;
@@ -72,14 +72,14 @@ TEST(UpdateNetwork, AClosedPortIsAnErrorShownOnlyWhenAsked) {
   bool silentDone = false;
   client.Get(QUrl(endpoint), [&](const platform::HttpResult& result) { silentDone = !result.ok; });
   UpdateCheck quiet(client, silent, endpoint, [] { return 46000; });
-  quiet.CheckForUpdates(true, false, false);
+  quiet.CheckForUpdates({.optionOn = true});
   ASSERT_TRUE(RunUntil([&] { return silentDone; }));
   RunUntil([] { return false; }, 200);
   EXPECT_TRUE(silent.errors.isEmpty());
 
   RecordingUpdateHost asked;
   UpdateCheck forced(client, asked, endpoint, [] { return 46000; });
-  forced.CheckForUpdates(false, true, true);
+  forced.CheckForUpdates({.force = true, .report = true});
   ASSERT_TRUE(RunUntil([&] { return !asked.errors.isEmpty(); }));
   EXPECT_TRUE(asked.errors[0].startsWith("Error checking for updates: "));
 }
@@ -98,7 +98,7 @@ TEST(UpdateNetwork, AnOversizedReplyIsAnError) {
     for (const char* path : {"/big", "/fits"}) {
       RecordingUpdateHost host;
       UpdateCheck check(client, host, server.Base() + path + "?v=4.05", [] { return 46000; });
-      check.CheckForUpdates(true, true, true);
+      check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
       ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty() || !host.barUrl.isEmpty(); })) << path;
       const bool big = std::string(path) == "/big";
       EXPECT_EQ(host.errors.size(), big ? 1 : 0) << path << " announced " << announced;
@@ -119,7 +119,7 @@ TEST(UpdateNetwork, AServerThatNeverAnswersTimesOut) {
   UpdateCheck check(client, host, server.Base() + "/check?v=4.05", [] { return 46000; });
   QElapsedTimer timer;
   timer.start();
-  check.CheckForUpdates(true, true, true);
+  check.CheckForUpdates({.optionOn = true, .force = true, .report = true});
   ASSERT_TRUE(RunUntil([&] { return !host.errors.isEmpty(); }));
   EXPECT_LT(timer.elapsed(), 5000);
 }

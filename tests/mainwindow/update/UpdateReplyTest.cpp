@@ -51,11 +51,11 @@ TEST(UpdateReply, AnUpdateNeedsANewerVersionAndAWebPage) {
 }
 
 TEST(UpdateReply, ChecksOncePerDayUnlessForced) {
-  EXPECT_TRUE(ShouldCheckForUpdates(true, false, 0, 46000));
-  EXPECT_TRUE(ShouldCheckForUpdates(true, false, 45999, 46000));
-  EXPECT_FALSE(ShouldCheckForUpdates(true, false, 46000, 46000));
-  EXPECT_FALSE(ShouldCheckForUpdates(false, false, 0, 46000));
-  EXPECT_TRUE(ShouldCheckForUpdates(false, true, 46000, 46000));
+  EXPECT_TRUE(ShouldCheckForUpdates({.optionOn = true}, 0, 46000));
+  EXPECT_TRUE(ShouldCheckForUpdates({.optionOn = true}, 45999, 46000));
+  EXPECT_FALSE(ShouldCheckForUpdates({.optionOn = true}, 46000, 46000));
+  EXPECT_FALSE(ShouldCheckForUpdates({}, 0, 46000));
+  EXPECT_TRUE(ShouldCheckForUpdates({.force = true}, 46000, 46000));
   EXPECT_EQ(UpdateRequestUrl(QStringLiteral("http://h/c?v=1"), 0).toString(), "http://h/c?v=1&newinstall=1");
   EXPECT_EQ(UpdateRequestUrl(QStringLiteral("http://h/c?v=1"), 45999).toString(), "http://h/c?v=1");
 }

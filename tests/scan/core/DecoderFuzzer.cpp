@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Spread the records over the table so that parents, bases and the root meet.
     const std::uint64_t recNo = n == 0 ? 5 : (n * 37 + control) % kTable;
     table.emplace_back(recNo, records[n]);
-    if (engine.DecodeMFTRecord(records[n], target, recNo, links, keepRuns, false, fixedUp)) {
+    if (engine.DecodeMFTRecord(records[n], target, recNo, links, {.KeepRuns = keepRuns, .AlreadyFixedUp = fixedUp})) {
       engine.PlaceDecodedRecord(target, links);
     } else {
       links.FreeAll();

@@ -128,7 +128,7 @@ TEST(Mutation, AMillionDamagedRecordsAreSurvived) {
     const std::uint64_t recNo = n % 64 == 0 ? mutator.Below(24) : 24 + mutator.Below(kTableRecords - 24);
     const bool fixedUp = mutator.Below(8) == 0;
     const bool keepRuns = mutator.Below(16) == 0;
-    if (engine->DecodeMFTRecord(record, target, recNo, links, keepRuns, false, fixedUp)) {
+    if (engine->DecodeMFTRecord(record, target, recNo, links, {.KeepRuns = keepRuns, .AlreadyFixedUp = fixedUp})) {
       ++decoded;
       engine->PlaceDecodedRecord(target, links);
     } else {

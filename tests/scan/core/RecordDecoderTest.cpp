@@ -25,12 +25,11 @@ class Decoder : public ::testing::Test {
     links.FreeAll();
     FreeMFTRecordData(&target);
   }
-  bool Decode(std::vector<std::uint8_t> raw, std::uint64_t recNo = 40, bool keepRuns = false,
-              bool alreadyFixedUp = false) {
+  bool Decode(std::vector<std::uint8_t> raw, std::uint64_t recNo = 40, TRecordDecodeOptions options = {}) {
     bytes = std::move(raw);
     links.FreeAll();  // copies of the previous record (the decoder only forgets them)
     FreeMFTRecordData(&target);  // likewise its name
-    return engine->DecodeMFTRecord(bytes, target, recNo, links, keepRuns, false, alreadyFixedUp);
+    return engine->DecodeMFTRecord(bytes, target, recNo, links, options);
   }
   std::unique_ptr<TNTFS_FILES> engine = MakeTableEngine();
   std::vector<std::uint8_t> bytes;
@@ -75,8 +74,8 @@ TEST_F(Decoder, TornOrImplausibleUpdateSequencesDropTheRecord) {
   EXPECT_FALSE(Decode(outside));
   // A record the direct request returned is fixed up already: decoding it as raw finds
   // no sequence number at the tails, and with its state carried along it decodes.
-  EXPECT_FALSE(Decode(builder.BuildFixedUp(), 40, false, false));
-  EXPECT_TRUE(Decode(builder.BuildFixedUp(), 40, false, true));
+  EXPECT_FALSE(Decode(builder.BuildFixedUp()));
+  EXPECT_TRUE(Decode(builder.BuildFixedUp(), 40, {.AlreadyFixedUp = true}));
   // A count of 0 (a record a dump wrote fixed up) needs no fix-ups.
   std::vector<std::uint8_t> countZero = builder.BuildFixedUp();
   Put16(countZero, 6, 0);
@@ -111,7 +110,7 @@ TEST_F(Decoder, MappingPairs) {
   for (const Case& c : cases) {
     const std::size_t at = &c - cases;
     ASSERT_TRUE(Decode(RecordBuilder().InUse().FileName(FileReference(5), u"f").NonResidentDataRaw(1, c.pairs).Build(),
-                       40, true))
+                       40, {.KeepRuns = true}))
         << at;
     EXPECT_EQ(FieldValue(target.NumDataRuns), c.runs) << at;
     EXPECT_EQ(FieldValue(target.TotDataRunClusters), c.clusters) << at;
@@ -137,7 +136,7 @@ TEST_F(Decoder, RunListsThatLeaveTheVolumeAreNotUsed) {
   // runs before it are kept for reading the table) and its size is not used.
   const std::uint64_t time = FileTime(2024, 1, 2);
   ASSERT_TRUE(Decode(RecordBuilder().InUse().StandardInformation(time, time, time, 0x20)
-                         .NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, true));
+                         .NonResidentData(1, {{10, 100}, {20, 990}, {5, 200}}).Build(), 40, {.KeepRuns = true}));
   EXPECT_EQ(FieldValue(target.AllocSize), 0u);
   EXPECT_EQ(FieldValue(target.FileSize), 0u);
   EXPECT_EQ(FieldValue(target.NumDataRuns), 1);
@@ -300,7 +299,7 @@ TEST_F(Decoder, DamagedAttributesEndTheWalkSafely) {
     std::vector<std::uint8_t> damaged = base;
     c.damage(damaged);
     // Decoded fixed up, so the damage is exactly what the decoder sees.
-    Decode(damaged, 40, false, true);
+    Decode(damaged, 40, {.AlreadyFixedUp = true});
     SCOPED_TRACE(c.what);
     c.check(target);
   }
@@ -325,7 +324,7 @@ TEST_F(Decoder, NamesThatCannotBeReadAreDamage) {
     engine = MakeTableEngine();
     std::vector<std::uint8_t> damaged = base;
     damage(damaged);
-    Decode(damaged, 40, false, true);
+    Decode(damaged, 40, {.AlreadyFixedUp = true});
     EXPECT_EQ(FieldValue(target.Filename), nullptr);
     EXPECT_EQ(engine->DamagedRecords(), std::vector<std::uint64_t>{40});
   }

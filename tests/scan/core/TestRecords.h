@@ -86,7 +86,7 @@ inline std::unique_ptr<TNTFS_FILES> MakeTableEngine(std::uint64_t tableRecords =
 inline bool DecodeAndPlace(TNTFS_FILES& engine, std::vector<std::uint8_t> raw, std::uint64_t recNo) {
   THardLinkList links;
   TMFT_RECORD target{};
-  const bool decoded = engine.DecodeMFTRecord(raw, target, recNo, links, false, false, false);
+  const bool decoded = engine.DecodeMFTRecord(raw, target, recNo, links, {});
   if (decoded) {
     engine.PlaceDecodedRecord(target, links);
   } else {

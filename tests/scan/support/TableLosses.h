@@ -80,7 +80,7 @@ inline std::map<std::uint64_t, std::uint64_t> NamedRecords(const std::vector<Tab
     std::vector<std::uint8_t> copy = bytes;
     std::fill_n(copy.begin() + 0x20, 8, 0);  // outside every update-sequence stride end
     Internals(reader).FVolData.BytesPerFileRecordSegment = static_cast<std::uint32_t>(copy.size());
-    if (reader.DecodeMFTRecord(copy, target, recNo, links, false, false, fixedUp) && target.Filename != nullptr)
+    if (reader.DecodeMFTRecord(copy, target, recNo, links, {.AlreadyFixedUp = fixedUp}) && target.Filename != nullptr)
       named[recNo] = target.ParentRec & kRecordNumberMask;
     links.FreeAll();
     FreeMFTRecordData(&target);
