@@ -59,7 +59,7 @@ void TDesktopCommands::ConnectDropTargets() {
   dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(&window_.Window, *dtVeltrum_);
   dtVeltrum_->SetTarget(dtVeltrumControl_.get());
 
-  for (TTreeGridView* tree : {c_.vst, c_.vstExt, c_.vstFiles}) {
+  for (TTreeGridView* tree : {treePage_.vst, treePage_.vstExt, filePage_.vstFiles}) {
     ApplyWindowDropPolicy(tree->DragManager());
     tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, Qt::KeyboardModifiers, grid::TDragState, QPoint,
                           grid::TDropMode, std::uint32_t&, bool& accept) { accept = true; };
@@ -74,8 +74,8 @@ void TDesktopCommands::ConnectDropTargets() {
       }
     };
   }
-  QObject::connect(c_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
-    c_.timDoDragDrop->stop();
+  QObject::connect(timers_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
+    timers_.timDoDragDrop->stop();
     if (window_.Busy()) return;  // a scan began meanwhile
     window_.ScanDroppedTarget();
   });
@@ -85,7 +85,7 @@ void TDesktopCommands::DoDragDropFilename(const QString& fileName) {
   const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, window_.Busy());
   if (!decision.Accepted()) return;
   window_.SelectDroppedTarget(decision.path, *decision.kind);
-  c_.timDoDragDrop->start();
+  timers_.timDoDragDrop->start();
 }
 
 }  // namespace veltrum::mainwindow

@@ -39,14 +39,22 @@ namespace veltrum::mainwindow {
 class TFileAssociationDetails;
 class TStatusLine;
 class TWindowSettings;
-struct TMainWindowControls;
+struct TTopPanelControls;
+struct TPageControls;
+struct TTreePageControls;
+struct TFilePageControls;
+struct TCommandControls;
 struct TTreemapImageRequest;
 enum class TDialogFileKind;
 
 // What the export commands use of the window.
 struct TExportWindow {
   QWidget& Window;  // the dialogs' parent
-  TMainWindowControls& Controls;
+  TTopPanelControls& TopPanel;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   std::function<bool()> Busy;
   int& BusyDepth;  // raised while a command runs
@@ -94,7 +102,11 @@ class TExportCommands {
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
 
   TExportWindow window_;
-  TMainWindowControls& c_;
+  TTopPanelControls& topPanel_;
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
   TExportSeams seams_;
   // Receives the actions' signals: they stop reaching the commands once these go.
   QObject receiver_;

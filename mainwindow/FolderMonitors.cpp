@@ -55,7 +55,7 @@ void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }  // namespace
 
 TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(host)) {
-  QObject::connect(host_.Controls.timRefreshTree, &QTimer::timeout, host_.Controls.timRefreshTree,
+  QObject::connect(host_.Timers.timRefreshTree, &QTimer::timeout, host_.Timers.timRefreshTree,
                    [this] { RecomputeAfterRemovals(); });
 }
 
@@ -120,14 +120,14 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
-  TTreeGridView& tree = *host_.Controls.vst;
+  TTreeGridView& tree = *host_.TreePage.vst;
   for (TLoadedTarget& target : host_.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
     grid::PGridNode node = FindNodeByPath(tree, path);
     if (!node) continue;
     MarkDeleted(tree, node);
     target.NeedsRecompute = true;
-    host_.Controls.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
     tree.InvalidateTree();
     return;
   }
@@ -143,11 +143,11 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
 }
 
 void TFolderMonitors::SettlePendingRemovals() {
-  if (host_.Controls.timRefreshTree->isActive()) RecomputeAfterRemovals();
+  if (host_.Timers.timRefreshTree->isActive()) RecomputeAfterRemovals();
 }
 
 void TFolderMonitors::RecomputeAfterRemovals() {
-  host_.Controls.timRefreshTree->stop();
+  host_.Timers.timRefreshTree->stop();
   if (host_.Busy()) return;
   for (TLoadedTarget& target : host_.Loaded) {
     if (!target.Scan || !target.NeedsRecompute) continue;
@@ -159,7 +159,7 @@ void TFolderMonitors::RecomputeAfterRemovals() {
   const TFileNodes& groups = host_.FileNodes;
   for (std::size_t i = 0; i < groups.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *groups.Records[i];
-    const TTreeNodeData* data = NodeData(*host_.Controls.vst, groups.Nodes[i]);
+    const TTreeNodeData* data = NodeData(*host_.TreePage.vst, groups.Nodes[i]);
     if (!data || !data->ParentMFTRecord) continue;
     scan::SetGroupingTotals(group, *data->ParentMFTRecord);
   }
@@ -167,7 +167,7 @@ void TFolderMonitors::RecomputeAfterRemovals() {
   // follow the new totals, as an export made now would: a map zoomed into what is gone
   // shows the whole targets again.
   host_.ShowNewTotals();
-  for (TTreeGridView* view : {host_.Controls.vst, host_.Controls.vstFiles, host_.Controls.vstExt})
+  for (TTreeGridView* view : {host_.TreePage.vst, host_.FilePage.vstFiles, host_.TreePage.vstExt})
     view->InvalidateTree();
 }
 

@@ -13,13 +13,17 @@ namespace veltrum::mainwindow {
 class TStatusLine;
 struct TFileNodes;
 struct TLoadedTarget;
-struct TMainWindowControls;
+struct TTreePageControls;
+struct TFilePageControls;
+struct TWindowTimers;
 struct TWindowSeams;
 
 // What the monitors ask of the window. The window fills one in; every reference
 // outlives the monitors.
 struct TFolderMonitorsHost {
-  TMainWindowControls& Controls;  // the three views and timRefreshTree
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TWindowTimers& Timers;
   std::vector<TLoadedTarget>& Loaded;
   const TFileNodes& FileNodes;
   const TWindowSeams& Seams;  // the watch budget

@@ -21,7 +21,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
 TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
   return TTreemapPaneHost{
       .Window = *this,
-      .Controls = *this,
+      .TopPanel = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Commands = *this,
+      .Timers = *this,
       .Busy = [this] { return Busy(); },
       .BusyDepth = busyDepth_,
       .Closing = [this] { return ClosingFlag; },

@@ -26,10 +26,10 @@ namespace veltrum::mainwindow {
 
 void TScanRun::ClearScanResults() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  c_.vst->Clear();
+  treePage_.vst->Clear();
   window_.Treemap().Reset();
-  c_.vstFiles->Clear();
-  c_.vstExt->Clear();
+  filePage_.vstFiles->Clear();
+  treePage_.vstExt->Clear();
   window_.ClearViewState();
   window_.RootRecord = nullptr;
   // The panel shows the old sizes one last time before they go.
@@ -76,7 +76,7 @@ void TScanRun::AdoptResults(TFreshScan& fresh) {
   window_.CurrentDrive = fresh.CurrentDrive;
   window_.WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
-  c_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
+  filePage_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
   if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
   window_.UpdateDriveInfo();
 }
@@ -89,13 +89,13 @@ void TScanRun::KeepShownResults() {
 
 // The tree, its sort, the status and the monitors.
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
-  c_.scanProgress->setValue(100);
+  topPanel_.scanProgress->setValue(100);
   window_.StatusLine().ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   window_.LoadTree();
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   tree.SortTree(tree.SortColumn(), tree.SortDescending() ? grid::sdDescending : grid::sdAscending);
-  c_.scanProgress->setValue(100);
+  topPanel_.scanProgress->setValue(100);
   const std::vector<TLoadedTarget>& loaded = window_.Loaded;
   window_.RootRecord = !loaded.empty() && loaded.front().Scan ? loaded.front().Scan->Root() : nullptr;
   window_.UpdateDriveInfo();
@@ -117,7 +117,7 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
 // row, selected so it shows; the tree takes the keyboard when its page is shown (the
 // file list's page gives it to the search box). The arrow keys so work at once.
 void TScanRun::StartKeyboardAtTheResults() {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   grid::PGridNode current = tree.GetFirstSelected();
   if (current == nullptr) {
     current = tree.GetFirstChild(tree.RootNode());
@@ -125,7 +125,7 @@ void TScanRun::StartKeyboardAtTheResults() {
     tree.SetSelected(current, true);
   }
   tree.SetFocusedNode(current);
-  if (c_.pageTabs->currentWidget() == c_.tsTree) tree.setFocus();
+  if (pages_.pageTabs->currentWidget() == pages_.tsTree) tree.setFocus();
 }
 
 void TScanRun::ShowUnreadFolders() {

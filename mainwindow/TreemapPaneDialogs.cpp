@@ -39,7 +39,7 @@ void TTreemapPane::editTreemapColors() {
   colors.LoadFixedExtColors();
   colors.ResetColorCache();
   DrawTreemap(false, true);
-  c_.vstExt->InvalidateTree();
+  treePage_.vstExt->InvalidateTree();
   host_.Store().Flush();
 }
 

@@ -33,11 +33,21 @@ class TWindowSettings;
 struct SelectionEntry;
 struct SelectionOptions;
 struct TDiskSizeInfo;
-struct TMainWindowControls;
+struct TTopPanelControls;
+struct TPageControls;
+struct TTreePageControls;
+struct TFilePageControls;
+struct TCommandControls;
+struct TWindowTimers;
 
 struct TTreemapPaneHost {
   QWidget& Window;  // the dialogs' parent and the connections' context
-  TMainWindowControls& Controls;
+  TTopPanelControls& TopPanel;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
+  TWindowTimers& Timers;
 
   // ---- What the pane reads ----
   std::function<bool()> Busy;     // a scan or a drawing runs: nothing is drawn meanwhile
