@@ -7,7 +7,7 @@ namespace veltrum::mainwindow {
 namespace {
 
 using N = TCommandNeed;
-using C = TMainWindowControls;
+using C = TCommandControls;
 using l10n::TranslatedLater;
 
 // No key a Linux desktop takes before the window sees it: Ctrl+Alt+F1..F12 switch to a

@@ -14,7 +14,7 @@ class QAction;
 
 namespace veltrum::mainwindow {
 
-struct TMainWindowControls;
+struct TCommandControls;
 
 // What a command needs before it can run.
 enum class TCommandNeed {
@@ -46,7 +46,7 @@ struct TCommandFacts {
 const char* CommandUnavailableReason(TCommandNeed need, const TCommandFacts& facts);
 
 struct TActionEntry {
-  QAction* TMainWindowControls::*Member;  // the control the action is made into
+  QAction* TCommandControls::*Member;     // the control the action is made into
   const char* Name;                       // its object name, which the stored settings know it by
   const char* Caption;                    // English, translated where it is shown
   bool Ellipsis = false;                  // "..." follows the caption: the command asks for more

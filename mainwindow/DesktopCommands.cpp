@@ -18,7 +18,14 @@
 
 namespace veltrum::mainwindow {
 
-TDesktopCommands::TDesktopCommands(TDesktopWindow window) : window_(std::move(window)), c_(window_.Controls) {
+TDesktopCommands::TDesktopCommands(TDesktopWindow window)
+    : window_(std::move(window)),
+      banners_(window_.Banners),
+      pages_(window_.Pages),
+      treePage_(window_.TreePage),
+      filePage_(window_.FilePage),
+      commands_(window_.Commands),
+      timers_(window_.Timers) {
   ConnectActions();
   ConnectDropTargets();
 }
@@ -27,25 +34,26 @@ TDesktopCommands::~TDesktopCommands() = default;
 
 void TDesktopCommands::ConnectActions() {
   QObject* to = &receiver_;
-  QObject::connect(c_.actOpen, &QAction::triggered, to, [this] { openSelection(); });
+  QObject::connect(commands_.actOpen, &QAction::triggered, to, [this] { openSelection(); });
   // Return opens the selected rows while a view has the keyboard, and nowhere else: in
   // the target list, a button or a closing dialog it means something else.
-  c_.actOpen->setShortcutContext(Qt::WidgetShortcut);
-  for (TTreeGridView* view : {c_.vst, c_.vstFiles}) view->addAction(c_.actOpen);
-  QObject::connect(c_.actProperties, &QAction::triggered, to, [this] { showProperties(); });
-  QObject::connect(c_.actCopyPath, &QAction::triggered, to, [this] { copyPaths(); });
-  QObject::connect(c_.actCommandPromptHere, &QAction::triggered, to, [this] { openTerminalHere(); });
-  QObject::connect(c_.actExplorerHere, &QAction::triggered, to, [this] { openFileManagerHere(); });
-  QObject::connect(c_.actDeleteRecycle, &QAction::triggered, to, [this] { DeleteSelection(true); });
-  QObject::connect(c_.actDeleteNoRecycle, &QAction::triggered, to, [this] { DeleteSelection(false); });
-  QObject::connect(c_.newInstanceItem, &QAction::triggered, to, [this] { openNewInstance(); });
-  QObject::connect(c_.actWindowsContextMenu, &QAction::triggered, to, [this] { onDesktopMenuEntriesToggled(); });
-  QObject::connect(c_.actCheckForUpdates, &QAction::triggered, to, [this] { window_.SaveSettings(); });
-  QObject::connect(c_.actCheckForUpdatesNow, &QAction::triggered, to, [this] { CheckForUpdates(true, true); });
-  QObject::connect(c_.btnViewUpdate, &QPushButton::clicked, to, [this] { viewUpdate(); });
-  QObject::connect(c_.btnDismiss, &QPushButton::clicked, to, [this] { c_.panUpdateAvailable->setVisible(false); });
+  commands_.actOpen->setShortcutContext(Qt::WidgetShortcut);
+  for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) view->addAction(commands_.actOpen);
+  QObject::connect(commands_.actProperties, &QAction::triggered, to, [this] { showProperties(); });
+  QObject::connect(commands_.actCopyPath, &QAction::triggered, to, [this] { copyPaths(); });
+  QObject::connect(commands_.actCommandPromptHere, &QAction::triggered, to, [this] { openTerminalHere(); });
+  QObject::connect(commands_.actExplorerHere, &QAction::triggered, to, [this] { openFileManagerHere(); });
+  QObject::connect(commands_.actDeleteRecycle, &QAction::triggered, to, [this] { DeleteSelection(true); });
+  QObject::connect(commands_.actDeleteNoRecycle, &QAction::triggered, to, [this] { DeleteSelection(false); });
+  QObject::connect(commands_.newInstanceItem, &QAction::triggered, to, [this] { openNewInstance(); });
+  QObject::connect(commands_.actWindowsContextMenu, &QAction::triggered, to, [this] { onDesktopMenuEntriesToggled(); });
+  QObject::connect(commands_.actCheckForUpdates, &QAction::triggered, to, [this] { window_.SaveSettings(); });
+  QObject::connect(commands_.actCheckForUpdatesNow, &QAction::triggered, to, [this] { CheckForUpdates(true, true); });
+  QObject::connect(banners_.btnViewUpdate, &QPushButton::clicked, to, [this] { viewUpdate(); });
+  QObject::connect(banners_.btnDismiss, &QPushButton::clicked, to,
+                   [this] { banners_.panUpdateAvailable->setVisible(false); });
   // The folder tree and the file list show the context menu of their selection.
-  for (TTreeGridView* tree : {c_.vst, c_.vstFiles}) {
+  for (TTreeGridView* tree : {treePage_.vst, filePage_.vstFiles}) {
     if (tree->OnGetPopupMenu) continue;
     tree->OnGetPopupMenu = [this, tree](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, const QPoint& at,
                                         bool& askParent, QMenu*& menu) {
@@ -64,7 +72,7 @@ bool TDesktopCommands::RegisterExplorerMenu(bool install) {
 }
 
 void TDesktopCommands::onDesktopMenuEntriesToggled() {
-  if (!RegisterExplorerMenu(c_.actWindowsContextMenu->isChecked())) {
+  if (!RegisterExplorerMenu(commands_.actWindowsContextMenu->isChecked())) {
     window_.MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
                        TMsgDlgType::mtError, mbOK);
   }

@@ -47,14 +47,24 @@ class TWindowSettings;
 class UpdateCheck;
 class UpdateCheckHost;
 struct ListingRows;
+struct TBannerControls;
 struct TBusyState;
-struct TMainWindowControls;
+struct TCommandControls;
+struct TFilePageControls;
+struct TPageControls;
 struct TShownResults;
+struct TTreePageControls;
+struct TWindowTimers;
 
 // What the desktop commands use of the window.
 struct TDesktopWindow {
   QWidget& Window;  // the dialogs' parent and the drop target
-  TMainWindowControls& Controls;
+  TBannerControls& Banners;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
+  TWindowTimers& Timers;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
   const TBusyState& BusyState;
@@ -116,7 +126,12 @@ class TDesktopCommands {
   void viewUpdate();
 
   TDesktopWindow window_;
-  TMainWindowControls& c_;
+  TBannerControls& banners_;
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
+  TWindowTimers& timers_;
   // Receives the controls' signals: they stop reaching the commands once these go.
   QObject receiver_;
   std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;

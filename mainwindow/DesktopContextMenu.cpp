@@ -29,11 +29,11 @@ void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, b
 
   MenuRequest request;
   request.source = withTreemapEntries ? MenuSource::Treemap
-                                      : (tree == c_.vstFiles ? MenuSource::FileList : MenuSource::FolderTree);
-  request.showTreemap = c_.actShowTreemap->isChecked();
-  request.showAllocatedSize = c_.actShowAllocatedSize->isChecked();
-  request.showFreeSpace = c_.actShowFreeSpace->isChecked();
-  request.showTreemapFilenames = c_.actShowTreemapFilenames->isChecked();
+                                      : (tree == filePage_.vstFiles ? MenuSource::FileList : MenuSource::FolderTree);
+  request.showTreemap = commands_.actShowTreemap->isChecked();
+  request.showAllocatedSize = commands_.actShowAllocatedSize->isChecked();
+  request.showFreeSpace = commands_.actShowFreeSpace->isChecked();
+  request.showTreemapFilenames = commands_.actShowTreemapFilenames->isChecked();
   request.caption = [this](int id) {
     // The actions' current (translated) captions; "Veltrum" is the program's name.
     const QAction* action = MenuCommandAction(id);
@@ -56,21 +56,21 @@ void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, b
 
 QAction* TDesktopCommands::MenuCommandAction(int id) const {
   switch (id) {
-    case kMenuExploreFolder: return c_.actExplorerHere;
-    case kMenuCommandPromptHere: return c_.actCommandPromptHere;
-    case kMenuCopyPath: return c_.actCopyPath;
-    case kMenuExportCsv: return c_.actExport;
-    case kMenuExportVisible: return c_.actExportVisible;
-    case kMenuZoom: return c_.actZoom;
-    case kMenuUnzoom: return c_.actUnzoom;
-    case kMenuShowTreemap: return c_.actShowTreemap;
-    case kMenuShowAllocatedSize: return c_.actShowAllocatedSize;
-    case kMenuShowFreeSpace: return c_.actShowFreeSpace;
-    case kMenuShowTreemapFilenames: return c_.actShowTreemapFilenames;
-    case kMenuOpen: return c_.actOpen;
-    case kMenuMoveToTrash: return c_.actDeleteRecycle;
-    case kMenuDeletePermanently: return c_.actDeleteNoRecycle;
-    case kMenuProperties: return c_.actProperties;
+    case kMenuExploreFolder: return commands_.actExplorerHere;
+    case kMenuCommandPromptHere: return commands_.actCommandPromptHere;
+    case kMenuCopyPath: return commands_.actCopyPath;
+    case kMenuExportCsv: return commands_.actExport;
+    case kMenuExportVisible: return commands_.actExportVisible;
+    case kMenuZoom: return commands_.actZoom;
+    case kMenuUnzoom: return commands_.actUnzoom;
+    case kMenuShowTreemap: return commands_.actShowTreemap;
+    case kMenuShowAllocatedSize: return commands_.actShowAllocatedSize;
+    case kMenuShowFreeSpace: return commands_.actShowFreeSpace;
+    case kMenuShowTreemapFilenames: return commands_.actShowTreemapFilenames;
+    case kMenuOpen: return commands_.actOpen;
+    case kMenuMoveToTrash: return commands_.actDeleteRecycle;
+    case kMenuDeletePermanently: return commands_.actDeleteNoRecycle;
+    case kMenuProperties: return commands_.actProperties;
     default: return nullptr;
   }
 }

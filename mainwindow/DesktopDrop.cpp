@@ -60,7 +60,7 @@ void TDesktopCommands::ConnectDropTargets() {
   dtVeltrumControl_ = std::make_unique<dragdrop::TQtDropControl>(&window_.Window, *dtVeltrum_);
   dtVeltrum_->SetTarget(dtVeltrumControl_.get());
 
-  for (TTreeGridView* tree : {c_.vst, c_.vstExt, c_.vstFiles}) {
+  for (TTreeGridView* tree : {treePage_.vst, treePage_.vstExt, filePage_.vstFiles}) {
     ApplyWindowDropPolicy(tree->DragManager());
     tree->OnDragOver = [](grid::TBaseGridTree*, QObject*, Qt::KeyboardModifiers, grid::TDragState, QPoint,
                           grid::TDropMode, std::uint32_t&, bool& accept) { accept = true; };
@@ -75,8 +75,8 @@ void TDesktopCommands::ConnectDropTargets() {
       }
     };
   }
-  QObject::connect(c_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
-    c_.timDoDragDrop->stop();
+  QObject::connect(timers_.timDoDragDrop, &QTimer::timeout, &receiver_, [this] {
+    timers_.timDoDragDrop->stop();
     if (window_.BusyState.Busy()) return;  // a scan began meanwhile
     window_.ScanDroppedTarget();
   });
@@ -86,7 +86,7 @@ void TDesktopCommands::DoDragDropFilename(const QString& fileName) {
   const DropDecision decision = DecideDrop({QUrl::fromLocalFile(fileName)}, window_.BusyState.Busy());
   if (!decision.Accepted()) return;
   window_.SelectDroppedTarget(decision.path, *decision.kind);
-  c_.timDoDragDrop->start();
+  timers_.timDoDragDrop->start();
 }
 
 }  // namespace veltrum::mainwindow

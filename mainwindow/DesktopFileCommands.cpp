@@ -86,7 +86,7 @@ std::optional<ListingRows> TDesktopCommands::ListingRowsOf(TTreeGridView& tree,
 }
 
 std::vector<SelectionEntry> TDesktopCommands::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
-  if (!tree) tree = c_.pageTabs->currentWidget() == c_.tsTree ? c_.vst : c_.vstFiles;
+  if (!tree) tree = pages_.pageTabs->currentWidget() == pages_.tsTree ? treePage_.vst : filePage_.vstFiles;
   return mainwindow::GetSelectedPaths(*tree, options);
 }
 
@@ -101,19 +101,19 @@ void TDesktopCommands::showProperties() {
 }
 
 void TDesktopCommands::copyPaths() {
-  if (!c_.actCopyPath->isEnabled()) return;
+  if (!commands_.actCopyPath->isEnabled()) return;
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kItemSelection);
   if (!entries.empty()) DesktopSeams().SetClipboardText(CopyPathText(entries));
 }
 
 void TDesktopCommands::openTerminalHere() {
-  if (!c_.actCommandPromptHere->isEnabled()) return;
+  if (!commands_.actCommandPromptHere->isEnabled()) return;
   TWindowCommandDialogs dialogs(window_);
   OpenTerminals(GetSelectedPaths(kFolderSelection), *DesktopSeams().Launcher, dialogs);
 }
 
 void TDesktopCommands::openFileManagerHere() {
-  if (!c_.actExplorerHere->isEnabled()) return;
+  if (!commands_.actExplorerHere->isEnabled()) return;
   TWindowCommandDialogs dialogs(window_);
   ExploreFolders(GetSelectedPaths(kFolderSelection), GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher,
                  dialogs);
@@ -121,7 +121,7 @@ void TDesktopCommands::openFileManagerHere() {
 
 void TDesktopCommands::DeleteSelection(bool toTrash) {
   if (window_.BusyState.Busy()) return;  // the records may be replaced under the command
-  TTreeGridView* tree = c_.pageTabs->currentWidget() == c_.tsTree ? c_.vst : c_.vstFiles;
+  TTreeGridView* tree = pages_.pageTabs->currentWidget() == pages_.tsTree ? treePage_.vst : filePage_.vstFiles;
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
   const std::vector<std::u16string> roots = ScanRoots();
   TWindowCommandDialogs dialogs(window_);
@@ -146,7 +146,7 @@ void TDesktopCommands::MarkRemovedEntries(std::span<const SelectionEntry> entrie
 
 std::vector<std::u16string> TDesktopCommands::ScanRoots() const {
   std::vector<std::u16string> roots;
-  TTreeGridView& vst = *c_.vst;
+  TTreeGridView& vst = *treePage_.vst;
   for (auto node = vst.GetFirstChildNoInit(vst.RootNode()); node; node = vst.GetNextSiblingNoInit(node)) {
     if (const TTreeNodeData* data = NodeData(vst, node); data && data->MFTRecord) {
       roots.push_back(scan::GetFullPath(data->MFTRecord));

@@ -28,9 +28,9 @@ class TWindowUpdateHost : public UpdateCheckHost {
     window_.FlushSettings();
   }
   void ShowUpdateBar(const QString& message, const QString& infoUrl) override {
-    window_.Controls.lblUpdateAvailable->setText(message);
-    window_.Controls.btnViewUpdate->setToolTip(infoUrl);
-    window_.Controls.panUpdateAvailable->setVisible(true);
+    window_.Banners.lblUpdateAvailable->setText(message);
+    window_.Banners.btnViewUpdate->setToolTip(infoUrl);
+    window_.Banners.panUpdateAvailable->setVisible(true);
   }
   void ShowInformation(const QString& text) override {
     window_.MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
@@ -45,7 +45,7 @@ class TWindowUpdateHost : public UpdateCheckHost {
 
 void TDesktopCommands::CheckForUpdates(bool force, bool report) {
   PrepareUpdateCheck();
-  updateCheck_->CheckForUpdates({.optionOn = c_.actCheckForUpdates->isChecked(), .force = force, .report = report});
+  updateCheck_->CheckForUpdates({.optionOn = commands_.actCheckForUpdates->isChecked(), .force = force, .report = report});
 }
 
 void TDesktopCommands::PrepareUpdateCheck() {
@@ -56,12 +56,12 @@ void TDesktopCommands::PrepareUpdateCheck() {
     updateCheck_ = std::make_unique<UpdateCheck>(*nhttp_, *updateHost_, *seams.UpdateEndpoint, seams.Today);
     // A build without an update address has no daily check to switch on: the option is
     // shown off (and greyed out, as the command states say).
-    if (!updateCheck_->HasEndpoint()) c_.actCheckForUpdates->setChecked(false);
+    if (!updateCheck_->HasEndpoint()) commands_.actCheckForUpdates->setChecked(false);
   }
 }
 
 void TDesktopCommands::viewUpdate() {
-  UpdateCheck::ViewUpdate(c_.btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
+  UpdateCheck::ViewUpdate(banners_.btnViewUpdate->toolTip(), *DesktopSeams().Launcher);
 }
 
 }  // namespace veltrum::mainwindow

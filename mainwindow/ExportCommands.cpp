@@ -65,14 +65,20 @@ class TTableTypeNames final : public exports::TFileTypeNames {
 }  // namespace
 
 TExportCommands::TExportCommands(TExportWindow window)
-    : window_(std::move(window)), c_(window_.Controls), seams_(DesktopExportSeams()) {
+    : window_(std::move(window)),
+      topPanel_(window_.TopPanel),
+      pages_(window_.Pages),
+      treePage_(window_.TreePage),
+      filePage_(window_.FilePage),
+      commands_(window_.Commands),
+      seams_(DesktopExportSeams()) {
   seams_.ChooseTreemapImage = window_.RunTreemapImageDialog;
   QObject* to = &receiver_;
-  QObject::connect(c_.actExport, &QAction::triggered, to, [this] { exportResults(); });
-  QObject::connect(c_.actExportFileTypes, &QAction::triggered, to, [this] { exportFileTypes(); });
-  QObject::connect(c_.actExportTreemap, &QAction::triggered, to, [this] { exportTreemapImage(); });
-  QObject::connect(c_.actExportVisible, &QAction::triggered, to, [this] { exportVisibleTree(); });
-  QObject::connect(c_.dumpFileTableItem, &QAction::triggered, to, [this] { dumpFileTable(); });
+  QObject::connect(commands_.actExport, &QAction::triggered, to, [this] { exportResults(); });
+  QObject::connect(commands_.actExportFileTypes, &QAction::triggered, to, [this] { exportFileTypes(); });
+  QObject::connect(commands_.actExportTreemap, &QAction::triggered, to, [this] { exportTreemapImage(); });
+  QObject::connect(commands_.actExportVisible, &QAction::triggered, to, [this] { exportVisibleTree(); });
+  QObject::connect(commands_.dumpFileTableItem, &QAction::triggered, to, [this] { dumpFileTable(); });
   // The file list's own save entry stays hidden and does nothing.
 }
 
@@ -93,13 +99,13 @@ std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_vie
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
 }
 
-bool TExportCommands::ExportingFolderTree() const { return c_.pageTabs->currentWidget() == c_.tsTree; }
+bool TExportCommands::ExportingFolderTree() const { return pages_.pageTabs->currentWidget() == pages_.tsTree; }
 
 void TExportCommands::exportResults() {
-  if (!c_.actExport->isEnabled()) return;
+  if (!commands_.actExport->isEnabled()) return;
   window_.SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
-  TTreeGridView& view = folderTree ? *c_.vst : *c_.vstFiles;
+  TTreeGridView& view = folderTree ? *treePage_.vst : *filePage_.vstFiles;
   std::vector<const scan::TFinishedScan*> engines = window_.Results.Scans();
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
@@ -121,7 +127,7 @@ void TExportCommands::exportResults() {
 }
 
 void TExportCommands::exportFileTypes() {
-  if (!c_.actExportFileTypes->isEnabled()) return;
+  if (!commands_.actExportFileTypes->isEnabled()) return;
   window_.SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
@@ -138,18 +144,18 @@ void TExportCommands::exportFileTypes() {
 }
 
 void TExportCommands::exportTreemapImage() {
-  if (c_.vst->TopLevelCount() == 0 || window_.BusyState.Busy()) return;
+  if (treePage_.vst->TopLevelCount() == 0 || window_.BusyState.Busy()) return;
   const std::optional<TTreemapImageChoice> choice = seams_.ChooseTreemapImage();
   if (!choice) return;
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", TDialogFileKind::TreemapImage);
   if (!fileName) return;
-  TViewTreemapTree tree(*c_.vst);
+  TViewTreemapTree tree(*treePage_.vst);
   TTreemapImageRequest request;
   request.Width = choice->Width;
   request.Height = choice->Height;
   request.Grey = choice->Grey;
-  request.UseAllocated = c_.actShowAllocatedSize->isChecked();
-  request.ShowNames = c_.actShowTreemapFilenames->isChecked();
+  request.UseAllocated = commands_.actShowAllocatedSize->isChecked();
+  request.ShowNames = commands_.actShowTreemapFilenames->isChecked();
   window_.TreemapLook(request);
   request.Shading.tm_FastDraw = false;
   QString error;
@@ -165,10 +171,10 @@ void TExportCommands::exportTreemapImage() {
 }
 
 void TExportCommands::exportVisibleTree() {
-  if (!c_.actExport->isEnabled()) return;
+  if (!commands_.actExport->isEnabled()) return;
   window_.SettlePendingRemovals();
   const bool folderTree = ExportingFolderTree();
-  TTreeGridView& view = folderTree ? *c_.vst : *c_.vstFiles;
+  TTreeGridView& view = folderTree ? *treePage_.vst : *filePage_.vstFiles;
   std::vector<grid::PGridNode> selection;
   for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
     selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));

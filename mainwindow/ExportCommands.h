@@ -40,15 +40,23 @@ class TFileAssociationDetails;
 class TStatusLine;
 class TWindowSettings;
 struct TBusyState;
-struct TMainWindowControls;
+struct TCommandControls;
+struct TFilePageControls;
+struct TPageControls;
 struct TShownResults;
+struct TTopPanelControls;
+struct TTreePageControls;
 struct TTreemapImageRequest;
 enum class TDialogFileKind;
 
 // What the export commands use of the window.
 struct TExportWindow {
   QWidget& Window;  // the dialogs' parent
-  TMainWindowControls& Controls;
+  TTopPanelControls& TopPanel;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
   std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   TBusyState& BusyState;  // held while a command runs
   // Runs a refresh still due after removals, so totals agree with the rows exported.
@@ -95,7 +103,11 @@ class TExportCommands {
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
 
   TExportWindow window_;
-  TMainWindowControls& c_;
+  TTopPanelControls& topPanel_;
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
   TExportSeams seams_;
   // Receives the actions' signals: they stop reaching the commands once these go.
   QObject receiver_;

@@ -51,8 +51,8 @@ exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
   };
   seams.ConfirmOverwrite = [this](const std::string& fileName) { return ConfirmOverwrite(&window_.Window, fileName); };
   seams.OnProgress = [this, &throttle](std::int32_t, std::int32_t percent, std::int64_t done, std::int64_t total) {
-    if (!throttle.ShouldShow(percent, c_.scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
-    c_.scanProgress->setValue(std::clamp(percent, 0, c_.scanProgress->maximum()));
+    if (!throttle.ShouldShow(percent, topPanel_.scanProgress->value(), exports::TDumpProgressThrottle::Clock::now())) return;
+    topPanel_.scanProgress->setValue(std::clamp(percent, 0, topPanel_.scanProgress->maximum()));
     window_.StatusLine.Show([percent, done, total] { return exports::DumpProgressText(percent, done, total); });
     QCoreApplication::processEvents();
   };
@@ -67,10 +67,10 @@ void TExportCommands::dumpFileTable() {
   const std::string device = request.Volume ? request.Volume->Device : std::string();
   exports::TDumpProgressThrottle throttle;
   const exports::TDumpSeams seams = DumpSeams(device, throttle);
-  c_.scanProgress->setValue(0);
-  c_.panTop->setEnabled(false);
+  topPanel_.scanProgress->setValue(0);
+  topPanel_.panTop->setEnabled(false);
   const exports::TDumpResult result = DumpMFTFile(request, seams);
-  c_.panTop->setEnabled(true);
+  topPanel_.panTop->setEnabled(true);
   const QString fileName = QString::fromStdString(platform::ShownInput(result.FileName));
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:

@@ -57,7 +57,7 @@ void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }  // namespace
 
 TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(host)) {
-  QObject::connect(host_.Controls.timRefreshTree, &QTimer::timeout, host_.Controls.timRefreshTree,
+  QObject::connect(host_.Timers.timRefreshTree, &QTimer::timeout, host_.Timers.timRefreshTree,
                    [this] { RecomputeAfterRemovals(); });
 }
 
@@ -122,14 +122,14 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
-  TTreeGridView& tree = *host_.Controls.vst;
+  TTreeGridView& tree = *host_.TreePage.vst;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
     grid::PGridNode node = FindNodeByPath(tree, path);
     if (!node) continue;
     MarkDeleted(tree, node);
     target.NeedsRecompute = true;
-    host_.Controls.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
     tree.InvalidateTree();
     return;
   }
@@ -145,11 +145,11 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
 }
 
 void TFolderMonitors::SettlePendingRemovals() {
-  if (host_.Controls.timRefreshTree->isActive()) RecomputeAfterRemovals();
+  if (host_.Timers.timRefreshTree->isActive()) RecomputeAfterRemovals();
 }
 
 void TFolderMonitors::RecomputeAfterRemovals() {
-  host_.Controls.timRefreshTree->stop();
+  host_.Timers.timRefreshTree->stop();
   if (host_.BusyState.Busy()) return;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !target.NeedsRecompute) continue;
@@ -161,7 +161,7 @@ void TFolderMonitors::RecomputeAfterRemovals() {
   const TFileNodes& groups = host_.Results.FileNodes;
   for (std::size_t i = 0; i < groups.Records.size(); ++i) {
     scan::TMFT_RECORD& group = *groups.Records[i];
-    const TTreeNodeData* data = NodeData(*host_.Controls.vst, groups.Nodes[i]);
+    const TTreeNodeData* data = NodeData(*host_.TreePage.vst, groups.Nodes[i]);
     if (!data || !data->ParentMFTRecord) continue;
     scan::SetGroupingTotals(group, *data->ParentMFTRecord);
   }
@@ -169,7 +169,7 @@ void TFolderMonitors::RecomputeAfterRemovals() {
   // follow the new totals, as an export made now would: a map zoomed into what is gone
   // shows the whole targets again.
   host_.ShowNewTotals();
-  for (TTreeGridView* view : {host_.Controls.vst, host_.Controls.vstFiles, host_.Controls.vstExt})
+  for (TTreeGridView* view : {host_.TreePage.vst, host_.FilePage.vstFiles, host_.TreePage.vstExt})
     view->InvalidateTree();
 }
 

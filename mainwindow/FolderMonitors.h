@@ -12,14 +12,18 @@ namespace veltrum::mainwindow {
 
 class TStatusLine;
 struct TBusyState;
-struct TMainWindowControls;
+struct TFilePageControls;
 struct TShownResults;
+struct TTreePageControls;
+struct TWindowTimers;
 struct TWindowSeams;
 
 // What the monitors ask of the window. The window fills one in; every reference
 // outlives the monitors.
 struct TFolderMonitorsHost {
-  TMainWindowControls& Controls;  // the three views and timRefreshTree
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TWindowTimers& Timers;
   // The loaded targets hold their monitors and are struck out in place.
   TShownResults& Results;
   const TWindowSeams& Seams;  // the watch budget

@@ -1,5 +1,6 @@
 // The main window's controls, actions, menus and timers, by the names the commands know
-// them by. The window makes them all (its children own them); tests reach them here.
+// them by, grouped by the panel they are on. The window makes them all (its children own
+// them); tests reach them here.
 #pragma once
 
 class QAction;
@@ -29,35 +30,80 @@ namespace veltrum::mainwindow {
 
 class TTreeGridView;
 
-struct TMainWindowControls {
-  QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr, *panWarning = nullptr,
-          *panUpdateAvailable = nullptr, *panTreeView = nullptr, *panExt = nullptr, *panTreemap = nullptr,
-          *panTreemapLabel = nullptr, *pbTreemap = nullptr, *panSearch = nullptr, *panAbout = nullptr;
-  QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblSelection = nullptr, *lblTotal_Space = nullptr,
-         *lblSpace_Used = nullptr, *lblSpace_Free = nullptr, *lblDrive = nullptr, *lblDriveSerial = nullptr,
-         *lblTotalSpace = nullptr, *lblSpaceUsed = nullptr, *lblSpaceUsedPerc = nullptr, *lblSpaceFree = nullptr,
-         *lblSpaceFreePerc = nullptr, *lblFontSize = nullptr, *lblVeltrum = nullptr, *aboutTitle = nullptr,
-         *lblWebSite = nullptr, *lblWarning = nullptr, *lblUpdateAvailable = nullptr,
-         *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr, *aboutVersionDate = nullptr,
-         *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
-         *lblPara3 = nullptr, *lblPara4 = nullptr, *aboutWebSite = nullptr, *imVeltrum = nullptr, *aboutLogo = nullptr,
-         *lblStatusDetails = nullptr;
-  QComboBox *cbDrive = nullptr, *cbMaxFiles = nullptr;
-  QPushButton *btnScan = nullptr, *btnCancel = nullptr, *btnRestart = nullptr, *btnViewUpdate = nullptr,
-              *btnDismiss = nullptr, *btnClear = nullptr;
-  QCheckBox *cbDontShowWarning = nullptr, *cbShowFolders = nullptr;
-  QRadioButton *rbMatchFilename = nullptr, *rbMatchPath = nullptr;
-  QLineEdit* edFileSearch = nullptr;
+// The panel above the pages: the target list, Scan and Cancel, the progress bar, the
+// status line and the drive-space figures beside them, and the program's name and picture.
+struct TTopPanelControls {
+  QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr;
+  QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblStatusDetails = nullptr;
+  QComboBox* cbDrive = nullptr;
+  QPushButton *btnScan = nullptr, *btnCancel = nullptr;
   QProgressBar* scanProgress = nullptr;
+  QLabel *lblSelection = nullptr, *lblTotal_Space = nullptr, *lblSpace_Used = nullptr, *lblSpace_Free = nullptr,
+         *lblDrive = nullptr, *lblDriveSerial = nullptr, *lblTotalSpace = nullptr, *lblSpaceUsed = nullptr,
+         *lblSpaceUsedPerc = nullptr, *lblSpaceFree = nullptr, *lblSpaceFreePerc = nullptr;
+  QLabel *imVeltrum = nullptr, *lblVeltrum = nullptr, *lblWebSite = nullptr;
+  components::TVlGradient *brandGradient = nullptr, *scanPanelGradient = nullptr;
+};
+
+// The two strips under the top panel: the warning with its Restart button, and the
+// update notice.
+struct TBannerControls {
+  QWidget* panWarning = nullptr;
+  QLabel* lblWarning = nullptr;
+  QPushButton* btnRestart = nullptr;
+  QCheckBox* cbDontShowWarning = nullptr;
+  QWidget* panUpdateAvailable = nullptr;
+  QLabel* lblUpdateAvailable = nullptr;
+  QPushButton *btnViewUpdate = nullptr, *btnDismiss = nullptr;
+  components::TVlGradient* updatePanelGradient = nullptr;
+};
+
+// The tabs and their three pages (which one shows), and what the pages' views share:
+// their icons (folder, file group and drive at 16 x 16; the large folder, system folder,
+// their disabled forms and the drive at 256 x 256) and the font they draw with (a label
+// never shown).
+struct TPageControls {
   QTabWidget* pageTabs = nullptr;
   QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
-  QSplitter *spTreemap = nullptr, *spExt = nullptr;
-  QStatusBar *sbTree = nullptr, *sbFiles = nullptr;
-  QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
-  TTreeGridView *vst = nullptr, *vstFiles = nullptr, *vstExt = nullptr;
-  components::TVlGradient *brandGradient = nullptr, *scanPanelGradient = nullptr, *updatePanelGradient = nullptr;
+  components::TPngIconList* pImages = nullptr;
+  QLabel* lblFontSize = nullptr;
+};
 
-  // Actions.
+// The tree page: the folder tree with the file-type pane beside it and the treemap under
+// them, and the page's status bar.
+struct TTreePageControls {
+  QWidget* panTreeView = nullptr;
+  QSplitter *spTreemap = nullptr, *spExt = nullptr;
+  TTreeGridView *vst = nullptr, *vstExt = nullptr;
+  QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr, *pbTreemap = nullptr;
+  QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
+  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
+  QStatusBar* sbTree = nullptr;
+};
+
+// The file page: the search row, the file list and the page's status bar.
+struct TFilePageControls {
+  QWidget* panSearch = nullptr;
+  QLabel *lblFileSearchFilter = nullptr, *lblMaxFilesToDisplay = nullptr;
+  QLineEdit* edFileSearch = nullptr;
+  QRadioButton *rbMatchFilename = nullptr, *rbMatchPath = nullptr;
+  QPushButton* btnClear = nullptr;
+  QComboBox* cbMaxFiles = nullptr;
+  QCheckBox* cbShowFolders = nullptr;
+  TTreeGridView* vstFiles = nullptr;
+  QStatusBar* sbFiles = nullptr;
+};
+
+// The about page.
+struct TAboutPageControls {
+  QWidget* panAbout = nullptr;
+  QLabel *aboutLogo = nullptr, *aboutTitle = nullptr, *aboutVersionDate = nullptr, *aboutWebSite = nullptr,
+         *lblWhatIsVeltrum = nullptr, *lblPara1 = nullptr, *lblPara2 = nullptr, *lblWhatMakes = nullptr,
+         *lblPara3 = nullptr, *lblPara4 = nullptr;
+};
+
+// The commands: the actions, the menus and the context menus they sit in.
+struct TCommandControls {
   QAction *actScan = nullptr, *actSelectFolder = nullptr, *actSelectMultiple = nullptr, *actSelectCSV = nullptr,
           *actSelectMFT = nullptr, *actResetTreeExpansion = nullptr, *actSelectParent = nullptr,
           *actReselectChild = nullptr, *actShowFileTypes = nullptr, *actShowTreemap = nullptr, *actZoom = nullptr,
@@ -77,16 +123,25 @@ struct TMainWindowControls {
   QAction *newInstanceItem = nullptr, *saveFileListItem = nullptr, *saveTreemapImageItem = nullptr,
           *dumpFileTableItem = nullptr, *exitItem = nullptr, *selectFileTableItem = nullptr, *mnuExtSelect = nullptr;
   QMenu *puTree2 = nullptr, *puTreeOptions = nullptr, *popExt = nullptr, *popExt2 = nullptr, *puTree = nullptr;
+};
 
-  // The views' icons: folder, file group and drive at 16 x 16; the large folder, system
-  // folder, their disabled forms and the drive at 256 x 256.
-  components::TPngIconList* pImages = nullptr;
-  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
-
-  // Timers (all created stopped).
+// The window's timers (all created stopped).
+struct TWindowTimers {
   QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
          *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
   QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
 };
+
+// Every control of the window. The window is made of it, so the commands and the tests
+// reach each control by its name; an owner of part of the window is given only the
+// panels it works with.
+struct TMainWindowControls : TTopPanelControls,
+                             TBannerControls,
+                             TPageControls,
+                             TTreePageControls,
+                             TFilePageControls,
+                             TAboutPageControls,
+                             TCommandControls,
+                             TWindowTimers {};
 
 }  // namespace veltrum::mainwindow

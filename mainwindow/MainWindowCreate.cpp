@@ -74,7 +74,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout(*this, *this);
   statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
-  fit_ = std::make_unique<TWindowFit>(*this, *this, CurrentPPI);
+  fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this, CurrentPPI);
   CreateActions(*this, *this);
   CreateMenus(*this, *this);
   CreateTimers(*this, *this);

@@ -10,7 +10,12 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::ConnectDesktopCommands() {
   TDesktopWindow window{
       .Window = *this,
-      .Controls = *this,
+      .Banners = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Commands = *this,
+      .Timers = *this,
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },

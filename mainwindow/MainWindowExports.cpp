@@ -20,7 +20,11 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::ConnectExportCommands() {
   TExportWindow window{
       .Window = *this,
-      .Controls = *this,
+      .TopPanel = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Commands = *this,
       .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
         return MessageDlg(message, type, buttons);
       },

@@ -10,7 +10,9 @@ namespace veltrum::mainwindow {
 
 void TfrmVeltrumMain::ConnectFolderMonitors() {
   monitors_ = std::make_unique<TFolderMonitors>(TFolderMonitorsHost{
-      .Controls = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Timers = *this,
       .Results = results_,
       .Seams = *seams_,
       .StatusLine = *statusLine_,

@@ -33,7 +33,12 @@ TfrmSelectMultiple* TfrmVeltrumMain::frmSelectMultiple() const { return scanRun_
 void TfrmVeltrumMain::ConnectScanCommands() {
   scanRun_ = std::make_unique<TScanRun>(TScanRunWindow{
       .Window = *this,
-      .Controls = *this,
+      .TopPanel = *this,
+      .Banners = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Timers = *this,
       .Results = results_,
       .BusyState = busy_,
       .Targets = scanTargets_,

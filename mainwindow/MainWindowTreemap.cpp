@@ -20,7 +20,12 @@ void TfrmVeltrumMain::ConnectTreemapCommands() {
 TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
   return TTreemapPaneHost{
       .Window = *this,
-      .Controls = *this,
+      .TopPanel = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Commands = *this,
+      .Timers = *this,
       .Results = results_,
       .BusyState = busy_,
       .Closing = [this] { return ClosingFlag; },

@@ -15,7 +15,11 @@ namespace veltrum::mainwindow {
 void TfrmVeltrumMain::ConnectViewCommands() {
   TViewsWindow window{
       .Window = *this,
-      .Controls = *this,
+      .Pages = *this,
+      .TreePage = *this,
+      .FilePage = *this,
+      .Commands = *this,
+      .Timers = *this,
       .Options = *viewOptions_,
       .PixelsPerInch = CurrentPPI,
       .DatesLocale = datesLocale_,

@@ -49,17 +49,23 @@ void SetViewOptions(TTreeGridView& view, bool tree) {
 }  // namespace
 
 TResultViews::TResultViews(TViewsWindow window)
-    : window_(std::move(window)), c_(window_.Controls), fileList_(std::make_unique<TFileListState>()) {
-  SetViewOptions(*c_.vst, true);
-  SetViewOptions(*c_.vstFiles, false);
-  c_.vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+    : window_(std::move(window)),
+      pages_(window_.Pages),
+      treePage_(window_.TreePage),
+      filePage_(window_.FilePage),
+      commands_(window_.Commands),
+      timers_(window_.Timers),
+      fileList_(std::make_unique<TFileListState>()) {
+  SetViewOptions(*treePage_.vst, true);
+  SetViewOptions(*filePage_.vstFiles, false);
+  treePage_.vst->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   // F1 opens the manual at the section of the pane with the keyboard (the search box is
   // the file list's); the views' rows have none of their own.
   toolkit::SetHelpContext(window_.Window, hcMainWindow);
-  toolkit::SetHelpContext(*c_.tsFiles, hcFileList);
-  toolkit::SetHelpContext(*c_.panTreemap, hcTreemap);
+  toolkit::SetHelpContext(*pages_.tsFiles, hcFileList);
+  toolkit::SetHelpContext(*treePage_.panTreemap, hcTreemap);
   const std::pair<TTreeGridView*, THelpContext> helped[] = {
-      {c_.vst, hcFolderTree}, {c_.vstFiles, hcFileList}, {c_.vstExt, hcFileTypes}};
+      {treePage_.vst, hcFolderTree}, {filePage_.vstFiles, hcFileList}, {treePage_.vstExt, hcFileTypes}};
   for (const auto& [view, context] : helped) {
     toolkit::SetHelpContext(*view, context);
     view->OnGetHelpContext = [](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, int&) {};
@@ -72,7 +78,7 @@ TResultViews::TResultViews(TViewsWindow window)
 TResultViews::~TResultViews() {
   // The views outlive this object (the window's widgets go after its members); a leave
   // or focus event while they are torn down must not reach it.
-  for (TTreeGridView* view : {c_.vst, c_.vstFiles}) {
+  for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) {
     if (view == nullptr) continue;
     view->OnDrawNode = nullptr;
     view->OnHeaderClick = nullptr;
@@ -84,24 +90,25 @@ TResultViews::~TResultViews() {
 }
 
 void TResultViews::ConnectCommands() {
-  QObject::connect(c_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
-  QObject::connect(c_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
-  QObject::connect(c_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
-  QObject::connect(c_.sbResetTreeExpansion, &QToolButton::clicked, &receiver_, [this] { resetTreeExpansion(); });
+  QObject::connect(commands_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
+  QObject::connect(commands_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
+  QObject::connect(commands_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
+  QObject::connect(treePage_.sbResetTreeExpansion, &QToolButton::clicked, &receiver_, [this] { resetTreeExpansion(); });
   // A double click on the map's label strip (its text passes the clicks on) does the same.
-  TEventHook::Install(*c_.panTreemapLabel, QEvent::MouseButtonDblClick, [this](QEvent*) {
-    if (c_.actResetTreeExpansion->isEnabled()) resetTreeExpansion();
+  TEventHook::Install(*treePage_.panTreemapLabel, QEvent::MouseButtonDblClick, [this](QEvent*) {
+    if (commands_.actResetTreeExpansion->isEnabled()) resetTreeExpansion();
     return true;
   });
-  c_.timFilter->setSingleShot(false);
-  QObject::connect(c_.timFilter, &QTimer::timeout, &receiver_, [this] { applySearchFilter(); });
-  QObject::connect(c_.edFileSearch, &QLineEdit::textChanged, &receiver_, [this] { onSearchTextChanged(); });
-  for (QAbstractButton* button :
-       std::initializer_list<QAbstractButton*>{c_.rbMatchFilename, c_.rbMatchPath, c_.cbShowFolders})
+  timers_.timFilter->setSingleShot(false);
+  QObject::connect(timers_.timFilter, &QTimer::timeout, &receiver_, [this] { applySearchFilter(); });
+  QObject::connect(filePage_.edFileSearch, &QLineEdit::textChanged, &receiver_, [this] { onSearchTextChanged(); });
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           filePage_.rbMatchFilename, filePage_.rbMatchPath, filePage_.cbShowFolders})
     QObject::connect(button, &QAbstractButton::clicked, &receiver_, [this] { onSearchTextChanged(); });
-  QObject::connect(c_.cbMaxFiles, &QComboBox::currentIndexChanged, &receiver_, [this] { onSearchTextChanged(); });
-  QObject::connect(c_.btnClear, &QPushButton::clicked, &receiver_, [this] { clearSearch(); });
-  QObject::connect(c_.pageTabs, &QTabWidget::currentChanged, &receiver_, [this] { onPageChanged(); });
+  QObject::connect(filePage_.cbMaxFiles, &QComboBox::currentIndexChanged, &receiver_,
+                   [this] { onSearchTextChanged(); });
+  QObject::connect(filePage_.btnClear, &QPushButton::clicked, &receiver_, [this] { clearSearch(); });
+  QObject::connect(pages_.pageTabs, &QTabWidget::currentChanged, &receiver_, [this] { onPageChanged(); });
 }
 
 void TResultViews::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
@@ -116,15 +123,15 @@ void TResultViews::UpdateStatusTexts() {
 }
 
 void TResultViews::Clear() {
-  c_.vst->Clear();
-  c_.vstFiles->Clear();
+  treePage_.vst->Clear();
+  filePage_.vstFiles->Clear();
   // "Reselect Child" must never reach a node of the cleared tree.
   lastChildNode_ = nullptr;
   treeLoaded_ = false;
   fileList_->Clear();
   UpdateFilesStatus();
   // Selection and the path under the pointer: neither belongs to the new results.
-  for (QStatusBar* bar : {c_.sbFiles, c_.sbTree}) {
+  for (QStatusBar* bar : {filePage_.sbFiles, treePage_.sbTree}) {
     SetStatusText(bar, 0, QString());
     SetStatusText(bar, 1, QString());
   }
@@ -133,14 +140,14 @@ void TResultViews::Clear() {
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
   FitFolderTreeNumbers();
-  if (c_.pageTabs->currentWidget() == c_.tsFiles) GetLargestFiles();
+  if (pages_.pageTabs->currentWidget() == pages_.tsFiles) GetLargestFiles();
 }
 
 // The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
 void TResultViews::FitFolderTreeNumbers() {
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated};
-  FitNumberColumns(*c_.vst, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    return FolderTreeCellText(*c_.vst, node, column, format);
+  const TCellFormat format{window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated};
+  FitNumberColumns(*treePage_.vst, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    return FolderTreeCellText(*treePage_.vst, node, column, format);
   });
 }
 
@@ -150,9 +157,9 @@ void TResultViews::FitNumbersToUnit() {
 }
 
 void TResultViews::onPageChanged() {
-  if (c_.pageTabs->currentWidget() != c_.tsFiles) return;
+  if (pages_.pageTabs->currentWidget() != pages_.tsFiles) return;
   if (!fileList_->Built()) GetLargestFiles();
-  c_.edFileSearch->setFocus();
+  filePage_.edFileSearch->setFocus();
 }
 
 // A click on the sort column flips the direction; another column sorts ascending

@@ -45,7 +45,11 @@ namespace veltrum::mainwindow {
 class TFileListState;
 class TTreeGridView;
 struct TBusyState;
-struct TMainWindowControls;
+struct TCommandControls;
+struct TFilePageControls;
+struct TPageControls;
+struct TTreePageControls;
+struct TWindowTimers;
 struct TRowPaintStyle;
 struct TShownResults;
 struct TViewOptions;
@@ -53,7 +57,11 @@ struct TViewOptions;
 // What the views use of the window. Every reference outlives the views.
 struct TViewsWindow {
   QWidget& Window;  // holds the help context of no pane in particular
-  TMainWindowControls& Controls;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
+  TWindowTimers& Timers;
   const TViewOptions& Options;
   const int& PixelsPerInch;
   const QLocale& DatesLocale;  // the interface language's dates
@@ -143,7 +151,11 @@ class TResultViews {
   void paintFileListRow(const grid::TGTPaintInfo& info);
 
   TViewsWindow window_;
-  TMainWindowControls& c_;  // window_.Controls
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
+  TWindowTimers& timers_;
   // Receives the controls' signals: they stop reaching the views once these go.
   QObject receiver_;
   std::unique_ptr<TFileListState> fileList_;

@@ -67,10 +67,12 @@ class TBuildScope {
 }  // namespace
 
 void TResultViews::InstallFileListHandlers() {
-  c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-  c_.vstFiles->SetChangeDelay(100);
-  c_.vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileListRow(info); };
-  c_.vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+  filePage_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  filePage_.vstFiles->SetChangeDelay(100);
+  filePage_.vstFiles->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) {
+    paintFileListRow(info);
+  };
+  filePage_.vstFiles->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                                 grid::TColumnIndex column, int& result) {
     const TTreeNodeData* left = NodeData(*tree, a);
     const TTreeNodeData* right = NodeData(*tree, b);
@@ -78,89 +80,90 @@ void TResultViews::InstallFileListHandlers() {
                  ? CompareFileRecords(*left->MFTRecord, *right->MFTRecord, column)
                  : 0;
   };
-  c_.vstFiles->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
-    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*c_.vstFiles, hit.Column);
+  filePage_.vstFiles->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*filePage_.vstFiles, hit.Column);
   };
-  c_.vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
+  filePage_.vstFiles->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusText(c_.sbFiles, 1,
+    SetStatusText(filePage_.sbFiles, 1,
                    data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
   // The file list's rows are the folder tree's records: a mount point's row says the same.
-  c_.vstFiles->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*c_.vstFiles, node); });
-  c_.vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
-  c_.vstFiles->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
+  filePage_.vstFiles->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*filePage_.vstFiles, node); });
+  filePage_.vstFiles->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode) { UpdateFilesSelectionStatus(); };
+  filePage_.vstFiles->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
     UpdateFilesSelectionStatus();
   };
-  c_.vstFiles->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
+  filePage_.vstFiles->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
                                     const QPoint& point, bool& askParent, QMenu*& menu) {
     askParent = false;
     menu = nullptr;
-    showRowContextMenu(*c_.vstFiles, node, point);
+    showRowContextMenu(*filePage_.vstFiles, node, point);
   };
-  TEventHook::Install(*c_.vstFiles, QEvent::KeyPress, [this](QEvent* event) {
+  TEventHook::Install(*filePage_.vstFiles, QEvent::KeyPress, [this](QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     return onFileListKey(key->key(), key->modifiers(), key->text());
   });
-  TEventHook::Install(*c_.vst, QEvent::KeyPress, [](QEvent* event) {
+  TEventHook::Install(*treePage_.vst, QEvent::KeyPress, [](QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     return IsNumpadPlusMinus(key->key(), key->modifiers());
   });
 }
 
 void TResultViews::FitFileListNumbers() {
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated};
+  const TCellFormat format{window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated};
   const scan::TMFT_RECORD* root = window_.Results.RootRecord();
-  FitNumberColumns(*c_.vstFiles, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+  FitNumberColumns(*filePage_.vstFiles, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);
     return data && data->MFTRecord ? FileListCellText(*data->MFTRecord, column, root, format) : QString();
   });
 }
 
 bool TResultViews::onFileListKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
   if (IsNumpadPlusMinus(key, modifiers)) return true;
-  if (!c_.panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
+  if (!filePage_.panSearch->isEnabled() || text.isEmpty() || text.front() <= QChar(u' ')) return false;
   if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  c_.edFileSearch->setText(c_.edFileSearch->text() + text);
-  c_.edFileSearch->setFocus();
-  c_.edFileSearch->deselect();
-  c_.edFileSearch->setCursorPosition(static_cast<int>(c_.edFileSearch->text().size()));
+  filePage_.edFileSearch->setText(filePage_.edFileSearch->text() + text);
+  filePage_.edFileSearch->setFocus();
+  filePage_.edFileSearch->deselect();
+  filePage_.edFileSearch->setCursorPosition(static_cast<int>(filePage_.edFileSearch->text().size()));
   return true;
 }
 
 void TResultViews::GetLargestFiles() {
   if (!treeLoaded_ || fileList_->Running() || window_.BusyState.Scanning) return;
-  const int limit = std::max(0, c_.cbMaxFiles->currentData().toInt());
+  const int limit = std::max(0, filePage_.cbMaxFiles->currentData().toInt());
   fileList_->Start();
   const TBusyScope busy(window_.BusyState);
   TBuildScope building(*fileList_, [this] { window_.ShowCommandStates(); });
   QCoreApplication::processEvents();
-  std::u16string text = c_.edFileSearch->text().toStdU16String();
+  std::u16string text = filePage_.edFileSearch->text().toStdU16String();
   scan::UpperCaseInPlace(text);
-  fileList_->ParseFilter(text, c_.rbMatchPath->isChecked());
-  SetStatusText(c_.sbFiles, 2, T("Loading file list..."));
-  c_.vstFiles->Clear();
+  fileList_->ParseFilter(text, filePage_.rbMatchPath->isChecked());
+  SetStatusText(filePage_.sbFiles, 2, T("Loading file list..."));
+  filePage_.vstFiles->Clear();
   QCoreApplication::processEvents();
-  c_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
-  c_.vstFiles->BeginUpdate();
+  filePage_.vstFiles->SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
+  filePage_.vstFiles->BeginUpdate();
   std::vector<const scan::TRecordList*> lists;
   for (const scan::TFinishedScan* engine : window_.Results.Scans())
     lists.push_back(engine ? &engine->Records() : nullptr);
   TFileListRequest request;
   request.Filters = &fileList_->Filters();
-  request.PathMode = IsPathMode(text, c_.rbMatchPath->isChecked());
-  request.FoldersToo = c_.cbShowFolders->isChecked() || HasFoldersOnlyTerm(fileList_->Filters());
-  request.FolderSizes = c_.cbShowFolders->isChecked() ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
+  request.PathMode = IsPathMode(text, filePage_.rbMatchPath->isChecked());
+  request.FoldersToo = filePage_.cbShowFolders->isChecked() || HasFoldersOnlyTerm(fileList_->Filters());
+  request.FolderSizes =
+      filePage_.cbShowFolders->isChecked() ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
   request.Limit = static_cast<std::size_t>(limit);
   const TFileListResult result = CollectFileList(lists, request, [this] {
     QCoreApplication::processEvents();
     return !fileList_->StopAsked();
   });
   for (const scan::PMFT_RECORD record : result.Records) {
-    NodeData(*c_.vstFiles, c_.vstFiles->AddChild(nullptr))->MFTRecord = record;
+    NodeData(*filePage_.vstFiles, filePage_.vstFiles->AddChild(nullptr))->MFTRecord = record;
   }
   // Ending the batch sorts the list by the header's column and direction.
-  c_.vstFiles->EndUpdate();
+  filePage_.vstFiles->EndUpdate();
   FitFileListNumbers();
   fileList_->MarkBuilt();
   UpdateFilesStatus();
@@ -172,15 +175,15 @@ void TResultViews::GetLargestFiles() {
 void TResultViews::UpdateFilesStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
-  for (grid::PGridNode node = fileList_->Built() ? c_.vstFiles->GetFirstNoInit() : nullptr; node;
-       node = c_.vstFiles->GetNextSiblingNoInit(node)) {
-    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+  for (grid::PGridNode node = fileList_->Built() ? filePage_.vstFiles->GetFirstNoInit() : nullptr; node;
+       node = filePage_.vstFiles->GetNextSiblingNoInit(node)) {
+    const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);
     if (data == nullptr || data->MFTRecord == nullptr || scan::IsRemoved(*data->MFTRecord)) continue;
     ++count;
     size += scan::CountedSize(*data->MFTRecord);
   }
   // Blank only while there is no list: a search that finds nothing says "0 files".
-  SetStatusText(c_.sbFiles, 2,
+  SetStatusText(filePage_.sbFiles, 2,
                  !fileList_->Built() ? QString()
                             : QStringLiteral("(%1 %2  %3: %4)")
                                   .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
@@ -192,14 +195,14 @@ void TResultViews::UpdateFilesSelectionStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
   bool lowerBound = false;
-  for (grid::PGridNode node : c_.vstFiles->GetSortedSelection(false)) {
-    const TTreeNodeData* data = NodeData(*c_.vstFiles, node);
+  for (grid::PGridNode node : filePage_.vstFiles->GetSortedSelection(false)) {
+    const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);
     if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted) continue;
     ++count;
     size += scan::SubtreeTotal(*data->MFTRecord, false);
     lowerBound = lowerBound || scan::TotalsAreLowerBound(*data->MFTRecord);
   }
-  SetStatusText(c_.sbFiles, 0,
+  SetStatusText(filePage_.sbFiles, 0,
                  count == 0 ? QString()
                             : QStringLiteral("%1: %2  %3: %4")
                                   .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),

@@ -32,7 +32,7 @@ bool BelowSelected(grid::TBaseGridTree& tree, grid::PGridNode node) {
 }  // namespace
 
 bool TResultViews::LoadTree() {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   tree.Clear();
   tree.SetNodeDataSize(static_cast<int>(sizeof(TTreeNodeData)));
   InstallTreeDrawing();
@@ -56,43 +56,43 @@ bool TResultViews::LoadTree() {
 void TResultViews::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
-  InstallRowNodes(*c_.vst, window_.Results.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
-  c_.vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
-  c_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
+  InstallRowNodes(*treePage_.vst, window_.Results.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
+  treePage_.vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
+  treePage_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                               grid::TColumnIndex column, int& result) {
     result = CompareFolderNodes(*tree, a, b, column);
   };
-  c_.vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex column,
+  treePage_.vst->OnGetSortKey = [](grid::TBaseGridTree* tree, grid::PGridNode node, grid::TColumnIndex column,
                             std::uint64_t& key, bool& result) { result = FolderNodeSortKey(*tree, node, column, key); };
-  c_.vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
-    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*c_.vst, hit.Column);
+  treePage_.vst->OnHeaderClick = [this](grid::TGTHeader*, const grid::TGTHeaderHitInfo& hit) {
+    if (hit.Button == Qt::LeftButton && hit.Column >= 0) sortView(*treePage_.vst, hit.Column);
   };
-  c_.vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
+  treePage_.vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
     UpdateTreeSelectionStatus();
-    if (c_.pbTreemap) c_.pbTreemap->update();
+    if (treePage_.pbTreemap) treePage_.pbTreemap->update();
     if (!reselectingChild_ && lastChildNode_ != nullptr && node != lastChildNode_) {
       lastChildNode_ = nullptr;
       window_.ShowCommandStates();
     }
   };
   // The treemap's cached rectangles come from its pool; a freed node lets go of its own.
-  c_.vst->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*c_.vst, node); });
-  c_.vst->OnFreeNode = [](grid::TBaseGridTree* tree, grid::PGridNode node) {
+  treePage_.vst->SetRowHint([this](grid::PGridNode node) { return FolderTreeRowHint(*treePage_.vst, node); });
+  treePage_.vst->OnFreeNode = [](grid::TBaseGridTree* tree, grid::PGridNode node) {
     if (TTreeNodeData* data = NodeData(*tree, node)) data->TreemapRect = nullptr;
   };
-  c_.vst->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
+  treePage_.vst->OnFocusChanged = [this](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex) {
     UpdateTreeSelectionStatus();
   };
-  c_.vst->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
+  treePage_.vst->OnHotChange = [this](grid::TBaseGridTree* tree, grid::PGridNode, grid::PGridNode hot) {
     const TTreeNodeData* data = hot ? NodeData(*tree, hot) : nullptr;
-    SetStatusText(c_.sbTree, 1,
+    SetStatusText(treePage_.sbTree, 1,
                    data && data->MFTRecord ? QString::fromStdU16String(scan::GetFullPath(data->MFTRecord)) : QString());
   };
-  c_.vst->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex, const QPoint& point,
-                               bool& askParent, QMenu*& menu) {
+  treePage_.vst->OnGetPopupMenu = [this](grid::TBaseGridTree*, grid::PGridNode node, grid::TColumnIndex,
+                                         const QPoint& point, bool& askParent, QMenu*& menu) {
     askParent = false;
     menu = nullptr;
-    showRowContextMenu(*c_.vst, node, point);
+    showRowContextMenu(*treePage_.vst, node, point);
   };
 }
 
@@ -109,9 +109,10 @@ void TResultViews::UpdateTreeSelectionStatus() {
     lowerBound = lowerBound || scan::TotalsAreLowerBound(record);
     count += scan::SubtreeFiles(record);
   };
-  for (grid::PGridNode node : c_.vst->GetSortedSelection(false)) {
-    const TTreeNodeData* data = NodeData(*c_.vst, node);
-    if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted || BelowSelected(*c_.vst, node))
+  for (grid::PGridNode node : treePage_.vst->GetSortedSelection(false)) {
+    const TTreeNodeData* data = NodeData(*treePage_.vst, node);
+    if (data == nullptr || data->MFTRecord == nullptr || data->MFTRecord->Deleted ||
+        BelowSelected(*treePage_.vst, node))
       continue;
     if (!data->GroupFlag) {
       add(*data->MFTRecord);
@@ -124,7 +125,7 @@ void TResultViews::UpdateTreeSelectionStatus() {
       if (!file.Record->Deleted) add(*file.Record);
     }
   }
-  SetStatusText(c_.sbTree, 0,
+  SetStatusText(treePage_.sbTree, 0,
                  any ? QStringLiteral("%1: %2  %3: %4")
                            .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
                                 T("Total Size"), formatting::FormatTotalSize(size, lowerBound, window_.SizeFormat()))
@@ -132,22 +133,22 @@ void TResultViews::UpdateTreeSelectionStatus() {
 }
 
 void TResultViews::selectParent() {
-  grid::PGridNode focused = c_.vst->FocusedNode();
+  grid::PGridNode focused = treePage_.vst->FocusedNode();
   if (focused == nullptr) return;
   lastChildNode_ = focused;
   reselectingChild_ = true;
-  c_.vst->ClearSelection();
+  treePage_.vst->ClearSelection();
   grid::PGridNode parent = focused->Parent;
-  if (parent == nullptr || parent == c_.vst->RootNode()) {
+  if (parent == nullptr || parent == treePage_.vst->RootNode()) {
     reselectingChild_ = false;
     window_.ShowCommandStates();
     return;
   }
-  const TTreeNodeData* parentData = NodeData(*c_.vst, parent);
+  const TTreeNodeData* parentData = NodeData(*treePage_.vst, parent);
   if (parentData && parentData->GroupFlag) parent = parent->Parent;
-  c_.vst->SetSelected(parent, true);
-  c_.vst->SetFocusedNode(parent);
-  c_.vst->ScrollIntoView(parent, false, false);
+  treePage_.vst->SetSelected(parent, true);
+  treePage_.vst->SetFocusedNode(parent);
+  treePage_.vst->ScrollIntoView(parent, false, false);
   reselectingChild_ = false;
   window_.ShowCommandStates();
 }
@@ -155,26 +156,26 @@ void TResultViews::selectParent() {
 void TResultViews::reselectChild() {
   if (lastChildNode_ == nullptr) return;
   reselectingChild_ = true;
-  c_.vst->ClearSelection();
-  c_.vst->SetSelected(lastChildNode_, true);
-  c_.vst->SetFocusedNode(lastChildNode_);
-  c_.vst->ScrollIntoView(lastChildNode_, false, false);
+  treePage_.vst->ClearSelection();
+  treePage_.vst->SetSelected(lastChildNode_, true);
+  treePage_.vst->SetFocusedNode(lastChildNode_);
+  treePage_.vst->ScrollIntoView(lastChildNode_, false, false);
   lastChildNode_ = nullptr;
   reselectingChild_ = false;
   window_.ShowCommandStates();
 }
 
 void TResultViews::resetTreeExpansion() {
-  if (c_.vst->TopLevelCount() > 0) {
+  if (treePage_.vst->TopLevelCount() > 0) {
     const std::size_t targets = window_.Results.Loaded.size();
-    c_.vst->ClearSelection();
-    c_.vst->BeginUpdate();
-    for (grid::PGridNode root = c_.vst->GetFirstChildNoInit(c_.vst->RootNode()); root;
-         root = c_.vst->GetNextSiblingNoInit(root)) {
-      c_.vst->FullCollapse(root);
-      if (targets == 1) c_.vst->SetExpanded(root, true);
+    treePage_.vst->ClearSelection();
+    treePage_.vst->BeginUpdate();
+    for (grid::PGridNode root = treePage_.vst->GetFirstChildNoInit(treePage_.vst->RootNode()); root;
+         root = treePage_.vst->GetNextSiblingNoInit(root)) {
+      treePage_.vst->FullCollapse(root);
+      if (targets == 1) treePage_.vst->SetExpanded(root, true);
     }
-    c_.vst->EndUpdate();
+    treePage_.vst->EndUpdate();
   }
   // The map comes back to the whole of the targets with the tree.
   window_.ResetTreemapZoom();

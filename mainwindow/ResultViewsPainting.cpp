@@ -30,14 +30,14 @@ namespace veltrum::mainwindow {
 
 TRowPaintStyle TResultViews::RowPaintStyle(const TTreeGridView& view) const {
   TRowPaintStyle style;
-  style.Font = c_.lblFontSize->font();
+  style.Font = pages_.lblFontSize->font();
   style.Palette = QApplication::palette();
   style.Dark = DarkAppearance;
   style.AlternateRows = window_.Options.TreeAltRowColors > 0;
   style.TextMargin = view.TextMargin();
-  style.RowHeight = c_.vst->RowHeight();
-  style.SmallImages = c_.pImages;
-  style.LargeIcons = window_.PixelsPerInch > 96 || c_.vst->RowHeight() > 21;
+  style.RowHeight = treePage_.vst->RowHeight();
+  style.SmallImages = pages_.pImages;
+  style.LargeIcons = window_.PixelsPerInch > 96 || treePage_.vst->RowHeight() > 21;
   style.LargeImages = style.LargeIcons ? &LargeImages() : nullptr;
   style.FileTypeIcon = window_.FileTypeIcon;
   style.SelectionFill = view.SelectionColor();
@@ -53,13 +53,13 @@ const components::TPngIconList& TResultViews::LargeImages() const {
 }
 
 void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
-  const TTreeNodeData* data = NodeData(*c_.vst, info.Node);
+  const TTreeNodeData* data = NodeData(*treePage_.vst, info.Node);
   if (data == nullptr || data->MFTRecord == nullptr) return;
   QPainter& painter = *info.Canvas;
-  const TRowPaintStyle style = RowPaintStyle(*c_.vst);
-  QRect text = BeginCell(info, c_.vst->Selected(info.Node), style);
+  const TRowPaintStyle style = RowPaintStyle(*treePage_.vst);
+  QRect text = BeginCell(info, treePage_.vst->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vst->SortColumn() == tree_column::Allocated,
+  const TCellFormat format{window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated,
                            window_.DatesLocale};
   const int column = info.Column;
   if (column == tree_column::Name) {
@@ -67,23 +67,23 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
     if (!IsScanRoot(*data) && !data->GroupFlag) SetNameColor(painter, record, style);
   } else if (column == tree_column::Percent && !ShowsNoFigures(record)) {
     const int indent = (info.CellRect.width() / 12) * std::min(data->Level + data->GroupFlag, 7);
-    DrawPercentBar(painter, info.CellRect, indent, PercentOfParent(*c_.vst, info.Node, format.AllocatedSort),
+    DrawPercentBar(painter, info.CellRect, indent, PercentOfParent(*treePage_.vst, info.Node, format.AllocatedSort),
                    BarColor(data->Level, style.Dark), style.Dark);
   } else if (column == tree_column::Allocated && scan::IsUncountedName(record)) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;
-  DrawCellText(painter, text, FolderTreeCellText(*c_.vst, info.Node, column, format), right, record.Deleted);
+  DrawCellText(painter, text, FolderTreeCellText(*treePage_.vst, info.Node, column, format), right, record.Deleted);
 }
 
 void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
-  const TTreeNodeData* data = NodeData(*c_.vstFiles, info.Node);
+  const TTreeNodeData* data = NodeData(*filePage_.vstFiles, info.Node);
   if (data == nullptr || data->MFTRecord == nullptr) return;
   QPainter& painter = *info.Canvas;
-  const TRowPaintStyle style = RowPaintStyle(*c_.vstFiles);
-  QRect text = BeginCell(info, c_.vstFiles->Selected(info.Node), style);
+  const TRowPaintStyle style = RowPaintStyle(*filePage_.vstFiles);
+  QRect text = BeginCell(info, filePage_.vstFiles->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{window_.SizeFormat(), QLocale(), c_.vstFiles->SortColumn() == list_column::Allocated,
+  const TCellFormat format{window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
                            window_.DatesLocale};
   const scan::TMFT_RECORD* root = window_.Results.RootRecord();
   const int column = info.Column;
@@ -94,7 +94,7 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
     const QString path = QString::fromStdU16String(fullPath);
     // In name mode only the name is marked; the folder part is shown as it is.
     const auto nameStart = static_cast<qsizetype>(
-        c_.rbMatchFilename->isChecked() ? fullPath.size() - platform::LastPartOf(fullPath).size() : 0);
+        filePage_.rbMatchFilename->isChecked() ? fullPath.size() - platform::LastPartOf(fullPath).size() : 0);
     const QString markup =
         EscapeMarkup(QStringView(path).left(nameStart)) + HighlightMatch(QStringView(path).mid(nameStart));
     if (record.Deleted) {

@@ -13,14 +13,14 @@
 namespace veltrum::mainwindow {
 
 void TResultViews::onSearchTextChanged() {
-  if (!c_.panSearch->isEnabled() || !fileList_->Built()) return;
-  c_.timFilter->stop();
-  c_.timFilter->start();
+  if (!filePage_.panSearch->isEnabled() || !fileList_->Built()) return;
+  timers_.timFilter->stop();
+  timers_.timFilter->start();
 }
 
 void TResultViews::applySearchFilter() {
   if (!fileList_->Built()) {
-    c_.timFilter->stop();
+    timers_.timFilter->stop();
     return;
   }
   if (fileList_->Running()) {
@@ -28,14 +28,14 @@ void TResultViews::applySearchFilter() {
     fileList_->AskToStop();
     return;
   }
-  c_.timFilter->stop();
+  timers_.timFilter->stop();
   treeLoaded_ = true;
   GetLargestFiles();
 }
 
 void TResultViews::clearSearch() {
-  c_.edFileSearch->clear();
-  c_.edFileSearch->setFocus();
+  filePage_.edFileSearch->clear();
+  filePage_.edFileSearch->setFocus();
 }
 
 QString TResultViews::HighlightMatch(QStringView name) {

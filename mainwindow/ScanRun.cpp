@@ -51,7 +51,14 @@ struct TScanRun::TViewPlaces {
   std::vector<TSavedPath> Visible, Selected;
 };
 
-TScanRun::TScanRun(TScanRunWindow window) : window_(std::move(window)), c_(window_.Controls) {}
+TScanRun::TScanRun(TScanRunWindow window)
+    : window_(std::move(window)),
+      topPanel_(window_.TopPanel),
+      banners_(window_.Banners),
+      pages_(window_.Pages),
+      treePage_(window_.TreePage),
+      filePage_(window_.FilePage),
+      timers_(window_.Timers) {}
 
 TScanRun::~TScanRun() = default;
 
@@ -60,7 +67,7 @@ void TScanRun::TakeOver(std::unique_ptr<TStartedScan> scan) { startupScan_ = std
 std::unique_ptr<TStartedScan> TScanRun::TakeStartupScan() { return std::move(startupScan_); }
 
 void TScanRun::Start(TScanSender sender) {
-  platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(c_.cbDrive->currentText()).toStdU16String());
+  platform::DebugLog(QStringLiteral("actScan \"%1\"").arg(topPanel_.cbDrive->currentText()).toStdU16String());
   // One scan at a time: F5, the menu, a drop or a selection during a scan are ignored.
   if (window_.BusyState.Busy()) return;
   const TScanTarget* selected = window_.SelectedTarget();
@@ -73,7 +80,7 @@ void TScanRun::Start(TScanSender sender) {
     targets = ResolvedTargets(sender, target);
   }
   if (targets.empty()) {
-    ReselectPaths(*c_.vst, places.Visible, places.Selected);
+    ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
     KeepShownResults();
     return;
   }
@@ -90,32 +97,32 @@ void TScanRun::Cancel() {
 
 TScanRun::TViewPlaces TScanRun::LeaveViews() {
   window_.Monitors().Stop();
-  c_.timRefreshTree->stop();
-  return {SaveVisiblePaths(*c_.vst), SaveSelectedPaths(*c_.vst)};
+  timers_.timRefreshTree->stop();
+  return {SaveVisiblePaths(*treePage_.vst), SaveSelectedPaths(*treePage_.vst)};
 }
 
 void TScanRun::EnterScanningState() {
-  c_.scanProgress->setMaximum(100);
-  c_.scanProgress->setValue(0);
-  c_.cbDrive->setEnabled(false);
-  c_.btnScan->setEnabled(false);
-  c_.btnScan->setVisible(false);
-  c_.btnCancel->setVisible(true);
-  c_.btnCancel->setEnabled(false);
-  if (c_.btnRestart) c_.btnRestart->setEnabled(false);
-  if (c_.panSearch) c_.panSearch->setEnabled(false);
+  topPanel_.scanProgress->setMaximum(100);
+  topPanel_.scanProgress->setValue(0);
+  topPanel_.cbDrive->setEnabled(false);
+  topPanel_.btnScan->setEnabled(false);
+  topPanel_.btnScan->setVisible(false);
+  topPanel_.btnCancel->setVisible(true);
+  topPanel_.btnCancel->setEnabled(false);
+  if (banners_.btnRestart) banners_.btnRestart->setEnabled(false);
+  if (filePage_.panSearch) filePage_.panSearch->setEnabled(false);
   window_.ShowCommandStates();
   QCoreApplication::processEvents();
 }
 
 void TScanRun::ScanFinished() {
-  if (c_.panTop) c_.panTop->setEnabled(true);
-  c_.cbDrive->setEnabled(true);
-  c_.btnScan->setEnabled(true);
-  c_.btnScan->setVisible(true);
-  c_.btnCancel->setVisible(false);
-  if (c_.btnRestart) c_.btnRestart->setEnabled(true);
-  if (c_.panSearch) c_.panSearch->setEnabled(true);
+  if (topPanel_.panTop) topPanel_.panTop->setEnabled(true);
+  topPanel_.cbDrive->setEnabled(true);
+  topPanel_.btnScan->setEnabled(true);
+  topPanel_.btnScan->setVisible(true);
+  topPanel_.btnCancel->setVisible(false);
+  if (banners_.btnRestart) banners_.btnRestart->setEnabled(true);
+  if (filePage_.panSearch) filePage_.panSearch->setEnabled(true);
   window_.BusyState.Scanning = false;
   window_.ShowCommandStates();
   window_.Window.update();
@@ -129,7 +136,7 @@ void TScanRun::ShowScanProgress(const TCombinedProgress& progress) {
     return t;
   }();
   const std::int64_t now = started.elapsed();
-  QProgressBar& bar = *c_.scanProgress;
+  QProgressBar& bar = *topPanel_.scanProgress;
   if (!progressThrottle_.ShouldShow(progress.Percent, bar.value(), now)) return;
   if (progress.Percent < bar.maximum()) {
     bar.setValue(progress.Percent + 1);
@@ -188,7 +195,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   // An entry that asked for its target names the one being read while it is read; the
   // end of the scan shows what the results then stand for.
   if (targets.size() == 1 && AsksForTarget(targets[0].Type) && !targets[0].RootPath.empty())
-    static_cast<TTargetComboBox*>(c_.cbDrive)->SetShownTarget(PathFromNative(targets[0].RootPath));
+    static_cast<TTargetComboBox*>(topPanel_.cbDrive)->SetShownTarget(PathFromNative(targets[0].RootPath));
   EnterScanningState();
   bool loaded = false;
   bool adopted = false;
@@ -202,7 +209,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
       started = std::make_unique<TStartedScan>(std::move(list), EngineOptions());
     }
     scanning_ = started.get();
-    c_.btnCancel->setEnabled(true);
+    topPanel_.btnCancel->setEnabled(true);
     progressThrottle_ = {};
     started->Wait([this](const TCombinedProgress& progress) { ShowScanProgress(progress); });
     scanning_ = nullptr;
@@ -227,7 +234,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   started.reset();  // its threads end before the engines they ran
   ScanFinished();
   if (!adopted) KeepShownResults();
-  ReselectPaths(*c_.vst, places.Visible, places.Selected);
+  ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
   if (loaded) StartKeyboardAtTheResults();
   if (window_.ClosePending) {
     QTimer::singleShot(0, &window_.Window, &QWidget::close);

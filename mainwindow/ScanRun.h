@@ -42,7 +42,12 @@ class TTreemapPane;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TEngineOptions;
-struct TMainWindowControls;
+struct TBannerControls;
+struct TFilePageControls;
+struct TPageControls;
+struct TTopPanelControls;
+struct TTreePageControls;
+struct TWindowTimers;
 struct TStatusWarning;
 struct TWindowSeams;
 
@@ -50,7 +55,12 @@ struct TWindowSeams;
 // reference: the window outlives its run) and the few things only the window does.
 struct TScanRunWindow {
   QWidget& Window;  // the dialogs' parent; closed when a close waited for the scan
-  TMainWindowControls& Controls;
+  TTopPanelControls& TopPanel;
+  TBannerControls& Banners;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TWindowTimers& Timers;
 
   // ---- The window's state a scan reads and replaces ----
   TShownResults& Results;
@@ -153,7 +163,12 @@ class TScanRun {
   QStringList UnreadFolderPaths(bool& allNamed) const;
 
   TScanRunWindow window_;
-  TMainWindowControls& c_;  // window_.Controls
+  TTopPanelControls& topPanel_;
+  TBannerControls& banners_;
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TWindowTimers& timers_;
   TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
   std::unique_ptr<TStartedScan> startupScan_;
   std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown

@@ -75,7 +75,7 @@ void TScanRun::AdoptResults(TFreshScan& fresh) {
   results.CurrentDrive = fresh.CurrentDrive;
   results.WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
-  c_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
+  filePage_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
   if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
 }
 
@@ -87,13 +87,13 @@ void TScanRun::KeepShownResults() {
 
 // The tree, its sort, the drive-space panel, the status, the map and the monitors.
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
-  c_.scanProgress->setValue(100);
+  topPanel_.scanProgress->setValue(100);
   window_.StatusLine.ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
   TResultViews& views = window_.Views();
   if (!views.LoadTree())
     window_.MessageDlg(T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
-  c_.scanProgress->setValue(100);
+  topPanel_.scanProgress->setValue(100);
   window_.UpdateDriveInfo();
   window_.StatusLine.Show(
       [elapsedMs, cancelled] {
@@ -113,7 +113,7 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
 // row, selected so it shows; the tree takes the keyboard when its page is shown (the
 // file list's page gives it to the search box). The arrow keys so work at once.
 void TScanRun::StartKeyboardAtTheResults() {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   grid::PGridNode current = tree.GetFirstSelected();
   if (current == nullptr) {
     current = tree.GetFirstChild(tree.RootNode());
@@ -121,7 +121,7 @@ void TScanRun::StartKeyboardAtTheResults() {
     tree.SetSelected(current, true);
   }
   tree.SetFocusedNode(current);
-  if (c_.pageTabs->currentWidget() == c_.tsTree) tree.setFocus();
+  if (pages_.pageTabs->currentWidget() == pages_.tsTree) tree.setFocus();
 }
 
 void TScanRun::ShowUnreadFolders() {

@@ -82,7 +82,8 @@ std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
     if (RunModalDialog(*selectMultiple_) != QDialog::Accepted) return {};
   }
   std::vector<TScanTarget> targets = selectMultiple_->TickedTargets();
-  if (!targets.empty() && !c_.timNewDrive->isActive()) c_.timNewDrive->start();  // shows the saved user folders
+  if (!targets.empty() && !timers_.timNewDrive->isActive())
+    timers_.timNewDrive->start();  // shows the saved user folders
   for (TScanTarget& target : targets) {
     // A user folder that is a drive's root is scanned as that drive.
     if (target.Type != DT_USERFOLDER) continue;

@@ -59,9 +59,14 @@ TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*
 
 TTreemapPane::TTreemapPane(TTreemapPaneHost host)
     : host_(std::move(host)),
-      c_(host_.Controls),
+      topPanel_(host_.TopPanel),
+      pages_(host_.Pages),
+      treePage_(host_.TreePage),
+      filePage_(host_.FilePage),
+      commands_(host_.Commands),
+      timers_(host_.Timers),
       view_(std::make_unique<TTreemapViewState>()),
-      tree_(std::make_unique<TFolderTreeTreemap>(*c_.vst)),
+      tree_(std::make_unique<TFolderTreeTreemap>(*treePage_.vst)),
       pool_(std::make_unique<treemap::TTreemapRectPool>()),
       labels_(std::make_unique<treemap::TLabelMetrics>()) {
   ConnectTreemapCommands();
@@ -69,39 +74,39 @@ TTreemapPane::TTreemapPane(TTreemapPaneHost host)
 
 TTreemapPane::~TTreemapPane() = default;
 
-const QImage& TTreemapPane::TreemapPicture() const { return PaintBox(c_.pbTreemap).Picture(); }
+const QImage& TTreemapPane::TreemapPicture() const { return PaintBox(treePage_.pbTreemap).Picture(); }
 
 bool TTreemapPane::Zoomed() const { return view_->Root != nullptr; }
 
 void TTreemapPane::ConnectTreemapCommands() {
   QWidget* const window = &host_.Window;
-  c_.lblTreemapPath = new TElidedLabel(c_.panTreemapLabel, TElidedLabel::TElision::Middle);
-  c_.lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
-  if (auto* strip = qobject_cast<QHBoxLayout*>(c_.panTreemapLabel->layout()))
-    strip->insertWidget(2, c_.lblTreemapPath, 1);
-  c_.timTreemapResize = new QTimer(window);
-  c_.timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
-  c_.timTreemapResize->setSingleShot(true);
-  c_.timTreemapResize->setInterval(kResizeSettleMs);
+  treePage_.lblTreemapPath = new TElidedLabel(treePage_.panTreemapLabel, TElidedLabel::TElision::Middle);
+  treePage_.lblTreemapPath->setObjectName(QStringLiteral("lblTreemapPath"));
+  if (auto* strip = qobject_cast<QHBoxLayout*>(treePage_.panTreemapLabel->layout()))
+    strip->insertWidget(2, treePage_.lblTreemapPath, 1);
+  timers_.timTreemapResize = new QTimer(window);
+  timers_.timTreemapResize->setObjectName(QStringLiteral("timTreemapResize"));
+  timers_.timTreemapResize->setSingleShot(true);
+  timers_.timTreemapResize->setInterval(kResizeSettleMs);
   // The selection frames were left out while the timer ran; a size that came back to the
   // drawn one draws no new picture, so the frames are painted here.
-  QObject::connect(c_.timTreemapResize, &QTimer::timeout, window, [this] {
+  QObject::connect(timers_.timTreemapResize, &QTimer::timeout, window, [this] {
     DrawTreemap();
-    c_.pbTreemap->update();
+    treePage_.pbTreemap->update();
   });
 
-  QObject::connect(c_.pageTabs, &QTabWidget::currentChanged, window, [this] {
-    if (c_.pageTabs->currentWidget() != c_.tsTree || !changedWhileHidden_) return;
+  QObject::connect(pages_.pageTabs, &QTabWidget::currentChanged, window, [this] {
+    if (pages_.pageTabs->currentWidget() != pages_.tsTree || !changedWhileHidden_) return;
     changedWhileHidden_ = false;
     FreeTreemapCache();
     view_->Active = false;
     DrawTreemap({.RebuildFileTypes = true, .Force = true});
   });
 
-  TTreemapPaintBox& box = PaintBox(c_.pbTreemap);
-  box.PopupMenu = c_.puTreeOptions;
+  TTreemapPaintBox& box = PaintBox(treePage_.pbTreemap);
+  box.PopupMenu = commands_.puTreeOptions;
   box.OnResize = [this] {
-    if (!host_.BusyState.Busy()) c_.timTreemapResize->start();  // the end of a scan draws at the size it finds
+    if (!host_.BusyState.Busy()) timers_.timTreemapResize->start();  // the end of a scan draws at the size it finds
   };
   box.OnPaint = [this](QPainter& painter) { paintTreemap(painter); };
   box.OnPictureShown = [this] { TreemapPictureShown(); };
@@ -117,38 +122,38 @@ void TTreemapPane::ConnectTreemapCommands() {
     if (event.button() == Qt::LeftButton) onTreemapDoubleClick();
   };
   box.OnContextPopup = [this](QPoint position) {
-    c_.timMapHint->stop();  // no hint may come up over the menu either
+    timers_.timMapHint->stop();  // no hint may come up over the menu either
     return showTreemapContextMenu(position);
   };
 
-  QObject::connect(c_.actZoom, &QAction::triggered, window, [this] { zoomIn(); });
-  QObject::connect(c_.actUnzoom, &QAction::triggered, window, [this] { zoomOut(); });
-  QObject::connect(c_.sbUnzoom, &QToolButton::clicked, window, [this] { zoomOut(); });
-  for (QAction* option : {c_.actShowAllocatedSize, c_.actShowFreeSpace}) {
+  QObject::connect(commands_.actZoom, &QAction::triggered, window, [this] { zoomIn(); });
+  QObject::connect(commands_.actUnzoom, &QAction::triggered, window, [this] { zoomOut(); });
+  QObject::connect(treePage_.sbUnzoom, &QToolButton::clicked, window, [this] { zoomOut(); });
+  for (QAction* option : {commands_.actShowAllocatedSize, commands_.actShowFreeSpace}) {
     QObject::connect(option, &QAction::triggered, window, [this] {
       FreeTreemapCache();
       DrawTreemap({.Force = true});
     });
   }
-  QObject::connect(c_.actShowTreemapFilenames, &QAction::triggered, window, [this] { DrawTreemap({.Force = true}); });
+  QObject::connect(commands_.actShowTreemapFilenames, &QAction::triggered, window, [this] { DrawTreemap({.Force = true}); });
   // After the handlers that show or hide the panels.
-  QObject::connect(c_.actShowTreemap, &QAction::triggered, window, [this] {
-    if (!c_.actShowTreemap->isChecked()) view_->Root = nullptr;
-    if (c_.actShowTreemap->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
+  QObject::connect(commands_.actShowTreemap, &QAction::triggered, window, [this] {
+    if (!commands_.actShowTreemap->isChecked()) view_->Root = nullptr;
+    if (commands_.actShowTreemap->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
     host_.ShowCommandStates();
   });
-  QObject::connect(c_.actShowFileTypes, &QAction::triggered, window, [this] {
-    if (c_.actShowFileTypes->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
+  QObject::connect(commands_.actShowFileTypes, &QAction::triggered, window, [this] {
+    if (commands_.actShowFileTypes->isChecked() && !view_->Active) DrawTreemap({.RebuildFileTypes = true});
   });
-  QObject::connect(c_.actSetColors, &QAction::triggered, window, [this] { editTreemapColors(); });
-  QObject::connect(c_.timMapHint, &QTimer::timeout, window, [this] { showTreemapHint(); });
-  QToolTip::setFont(c_.lblSelect->font());  // hints in the status label's size
-  QObject::connect(c_.spTreemap, &QSplitter::splitterMoved, window, [this](int, int) {
-    const QList<int> sizes = c_.spTreemap->sizes();
+  QObject::connect(commands_.actSetColors, &QAction::triggered, window, [this] { editTreemapColors(); });
+  QObject::connect(timers_.timMapHint, &QTimer::timeout, window, [this] { showTreemapHint(); });
+  QToolTip::setFont(topPanel_.lblSelect->font());  // hints in the status label's size
+  QObject::connect(treePage_.spTreemap, &QSplitter::splitterMoved, window, [this](int, int) {
+    const QList<int> sizes = treePage_.spTreemap->sizes();
     if (sizes.size() == 2 && !treemapSplitterMayMove(sizes[1])) {
       // Give the tree page back what the move took below its minimum.
-      const int allowed = std::max(0, sizes[1] - (kMinimumTreePage - (c_.tsTree->height() - sizes[1])));
-      c_.spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
+      const int allowed = std::max(0, sizes[1] - (kMinimumTreePage - (pages_.tsTree->height() - sizes[1])));
+      treePage_.spTreemap->setSizes({sizes[0] + sizes[1] - allowed, allowed});
     }
     DrawTreemap();
   });
@@ -156,15 +161,15 @@ void TTreemapPane::ConnectTreemapCommands() {
 }
 
 bool TTreemapPane::treemapSplitterMayMove(int proposedTreemapHeight) const {
-  return c_.tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
+  return pages_.tsTree->height() - proposedTreemapHeight >= kMinimumTreePage;
 }
 
 void TTreemapPane::Reset() {
-  c_.vstExt->Clear();
+  treePage_.vstExt->Clear();
   view_->Forget();
   // The tree's nodes are gone, and with them every pointer into the pool.
   pool_ = std::make_unique<treemap::TTreemapRectPool>();
-  PaintBox(c_.pbTreemap).SetPicture({});
+  PaintBox(treePage_.pbTreemap).SetPicture({});
 }
 
 void TTreemapPane::FreeTreemapCache() { treemap::FreeTreemapCache(*tree_, *pool_); }
@@ -183,7 +188,7 @@ void TTreemapPane::ResetZoom() {
 
 void TTreemapPane::RedrawAfterRemovals() {
   if (view_->Root != nullptr) {
-    const TTreeNodeData* zoomed = NodeData(*c_.vst, view_->Root);
+    const TTreeNodeData* zoomed = NodeData(*treePage_.vst, view_->Root);
     if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) view_->Root = nullptr;
   }
   FreeTreemapCache();
@@ -202,16 +207,16 @@ grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
 
 void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
   const bool forFile = !options.ImageFile.isEmpty();
-  const int width = forFile ? options.ImageWidth : c_.pbTreemap->width();
-  const int height = forFile ? options.ImageHeight : c_.pbTreemap->height();
+  const int width = forFile ? options.ImageWidth : treePage_.pbTreemap->width();
+  const int height = forFile ? options.ImageHeight : treePage_.pbTreemap->height();
   treemap::TTreemapDrawState state;
   state.ScanInProgress = host_.BusyState.Busy();
   const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
   state.HaveEngines = std::any_of(scans.begin(), scans.end(), [](const scan::TFinishedScan* scan) { return scan; });
   state.Closing = host_.Closing();
   state.ForScreen = !forFile;
-  state.TreemapPanelVisible = c_.panTreemap->isVisibleTo(&host_.Window);
-  state.FileTypePanelVisible = c_.panExt->isVisibleTo(&host_.Window);
+  state.TreemapPanelVisible = treePage_.panTreemap->isVisibleTo(&host_.Window);
+  state.FileTypePanelVisible = treePage_.panExt->isVisibleTo(&host_.Window);
   state.RebuildFileTypes = options.RebuildFileTypes;
   state.Force = options.Force;
   state.Width = width;
@@ -231,7 +236,7 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
     view_->LastWidth = width;
     view_->LastHeight = height;
   }
-  PaintBox(c_.pbTreemap).SetPicture({});
+  PaintBox(treePage_.pbTreemap).SetPicture({});
 
   // Before the request, whose colour hook refers to it. No command runs while the main
   // thread waits for it, also on the way out of an exception.
@@ -259,33 +264,33 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
         return true;
       };
     }
-    const int position = c_.scanProgress->value();
+    const int position = topPanel_.scanProgress->value();
     drawing = treemap::DrawTreemapImage(request, *tree_, *pool_, host_.Options.TreemapColors);
     if (fileTypes.valid()) ShowFileTypes(fileTypes.get());  // a drawing that stopped early, or a grey one
     host_.StatusLine.Refresh();
-    c_.scanProgress->setValue(position);
+    topPanel_.scanProgress->setValue(position);
   }
   ShowTreemapResult(drawing, forFile, options.ImageFile);
 }
 
 // What to draw: the options, the free-space cell, and the zoom root or every target.
 void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
-  request.UseAllocated = c_.actShowAllocatedSize->isChecked();
-  request.Labels = treemap::LabelMetricsForPpi(host_.PixelsPerInch, c_.actShowTreemapFilenames->isChecked());
+  request.UseAllocated = commands_.actShowAllocatedSize->isChecked();
+  request.Labels = treemap::LabelMetricsForPpi(host_.PixelsPerInch, commands_.actShowTreemapFilenames->isChecked());
   request.LabelFont = host_.Window.font();
-  const int statusHeight = c_.lblSelect->fontInfo().pixelSize();
+  const int statusHeight = topPanel_.lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
   request.Shading.GradientEnabled = host_.Options.GradientEnabled;
   request.Shading.tm_FastDraw = request.ForFile ? false : view_->FastDraw;
   host_.ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
   const TSpaceSums space = SumSpace(host_.Results.ShownSizes());
-  request.FreeSpace = {c_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
+  request.FreeSpace = {commands_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
   if (view_->Root) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
-    const TTreeNodeData* data = NodeData(*c_.vst, view_->Root);
+    const TTreeNodeData* data = NodeData(*treePage_.vst, view_->Root);
     const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
-    c_.lblTreemapPath->setText(treemap::TreemapZoomLabel(
+    treePage_.lblTreemapPath->setText(treemap::TreemapZoomLabel(
         data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
     return;
   }
@@ -302,20 +307,20 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
       request.Targets.push_back(target);
     }
   }
-  c_.lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
+  treePage_.lblTreemapPath->setText(treemap::TreemapTargetsLabel(roots));
   view_->HoverNode = nullptr;
   auto started = std::make_shared<QElapsedTimer>();
   request.OnLargeTarget = [this, started](std::size_t) {
     started->start();
     host_.StatusLine.ShowInterim(T("Drawing treemap") + QStringLiteral("..."));
-    c_.scanProgress->setValue(0);
+    topPanel_.scanProgress->setValue(0);
     QCoreApplication::processEvents();
   };
   request.OnCountedStep = [this, started](std::int64_t count, std::int64_t records) {
     const std::optional<int> position =
-        treemap::TreemapProgressPosition(count, records, started->elapsed(), c_.scanProgress->value());
+        treemap::TreemapProgressPosition(count, records, started->elapsed(), topPanel_.scanProgress->value());
     if (!position) return;
-    c_.scanProgress->setValue(*position);
+    topPanel_.scanProgress->setValue(*position);
     QCoreApplication::processEvents();
   };
 }
@@ -333,10 +338,10 @@ void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool for
     if (!error.isEmpty()) host_.ShowError(error);
     return;
   }
-  PaintBox(c_.pbTreemap).SetPicture(std::move(drawing.Bitmap));
+  PaintBox(treePage_.pbTreemap).SetPicture(std::move(drawing.Bitmap));
   view_->Active = true;
   // A resize while a large map was drawn was refused then: draw once more at the new size.
-  if (c_.pbTreemap->size() != TreemapPicture().size()) c_.timTreemapResize->start();
+  if (treePage_.pbTreemap->size() != TreemapPicture().size()) timers_.timTreemapResize->start();
 }
 
 void TTreemapPane::TreemapPictureShown() {
@@ -351,7 +356,7 @@ void TTreemapPane::TreemapPictureShown() {
 }
 
 void TTreemapPane::paintTreemap(QPainter& painter) {
-  if (c_.timTreemapResize->isActive() || TreemapPicture().isNull()) return;
+  if (timers_.timTreemapResize->isActive() || TreemapPicture().isNull()) return;
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));
   // Each selected item as itself, a grouping node too; deleted items are left out.

@@ -151,7 +151,12 @@ class TTreemapPane {
   void loadFileTypeDetails();
 
   TTreemapPaneHost host_;
-  TMainWindowControls& c_;  // host_.Controls
+  TTopPanelControls& topPanel_;
+  TPageControls& pages_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
+  TWindowTimers& timers_;
   std::unique_ptr<TTreemapViewState> view_;
   std::unique_ptr<TFolderTreeTreemap> tree_;
   std::unique_ptr<treemap::TTreemapRectPool> pool_;

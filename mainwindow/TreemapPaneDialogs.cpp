@@ -40,7 +40,7 @@ void TTreemapPane::editTreemapColors() {
   colors.LoadFixedExtColors();
   colors.ResetColorCache();
   DrawTreemap({.Force = true});
-  c_.vstExt->InvalidateTree();
+  treePage_.vstExt->InvalidateTree();
   host_.Store().Flush();
 }
 

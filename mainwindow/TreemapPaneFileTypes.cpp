@@ -72,7 +72,7 @@ QImage Swatch(int width, int height, toolkit::TColor color, bool gradient) {
 }  // namespace
 
 void TTreemapPane::ConnectFileTypeTable() {
-  TTreeGridView& table = *c_.vstExt;
+  TTreeGridView& table = *treePage_.vstExt;
   grid::TGridTreeOptions& options = table.TreeOptions();
   options.SetSelectionOptions((options.SelectionOptions() | grid::toFullRowSelect) & ~grid::toMultiSelect);
   options.SetPaintOptions((options.PaintOptions() & ~(grid::toShowTreeLines | grid::toShowRoot)) |
@@ -102,20 +102,20 @@ void TTreemapPane::ConnectFileTypeTable() {
                                 bool& askParent, QMenu*& menu) {
     askParent = false;
     if (node) {
-      c_.vstExt->ClearSelection();
-      c_.vstExt->SetSelected(node, true);
-      c_.popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-      menu = c_.popExt;
+      treePage_.vstExt->ClearSelection();
+      treePage_.vstExt->SetSelected(node, true);
+      commands_.popExt->setProperty("row", QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+      menu = commands_.popExt;
     } else {
-      menu = c_.popExt2;
+      menu = commands_.popExt2;
     }
   };
   table.OnKeyAction = [](grid::TBaseGridTree*, int& key, Qt::KeyboardModifiers& shift, bool& doDefault) {
     if ((shift & Qt::ControlModifier) && (shift & Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus))
       doDefault = false;
   };
-  QObject::connect(c_.mnuExtSelect, &QAction::triggered, &host_.Window, [this] { selectFilesOfChosenType(); });
-  QObject::connect(c_.timFass, &QTimer::timeout, &host_.Window, [this] { loadFileTypeDetails(); });
+  QObject::connect(commands_.mnuExtSelect, &QAction::triggered, &host_.Window, [this] { selectFilesOfChosenType(); });
+  QObject::connect(timers_.timFass, &QTimer::timeout, &host_.Window, [this] { loadFileTypeDetails(); });
 }
 
 TFileTypeIconLookup TTreemapPane::TypeIconLookup() {
@@ -137,7 +137,7 @@ void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
   std::vector<const scan::TFinishedScan*> engines = host_.Results.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
-  auto count = [engines = std::move(engines), roots = TViewExportTree(*c_.vst, false).TopLevel()] {
+  auto count = [engines = std::move(engines), roots = TViewExportTree(*treePage_.vst, false).TopLevel()] {
     exports::TFileTypeTable table;
     table.Build(engines, nullptr, roots);
     return table;
@@ -159,12 +159,12 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   host_.Options.TreemapColors.LoadFixedExtColors();
   fileTypesBuilt_ = true;
 
-  c_.vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
-  c_.vstExt->BeginUpdate();
-  c_.vstExt->Clear();
+  treePage_.vstExt->SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
+  treePage_.vstExt->BeginUpdate();
+  treePage_.vstExt->Clear();
   for (const exports::TFileTypeRow& row : view_->ExtSizes.Rows()) {
-    const grid::PGridNode node = c_.vstExt->AddChild(c_.vstExt->RootNode());
-    TExtNodeData* data = ExtData(*c_.vstExt, node);
+    const grid::PGridNode node = treePage_.vstExt->AddChild(treePage_.vstExt->RootNode());
+    TExtNodeData* data = ExtData(*treePage_.vstExt, node);
     std::memset(static_cast<void*>(data), 0, sizeof *data);
     data->Ext.Assign(row.Ext);
     data->Size = row.Size;
@@ -172,23 +172,24 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
     data->Count = row.Count;
     data->Percent = row.Percent;
   }
-  c_.vstExt->EndUpdate();
-  c_.vstExt->SortTree(c_.vstExt->SortColumn(), c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  treePage_.vstExt->EndUpdate();
+  treePage_.vstExt->SortTree(treePage_.vstExt->SortColumn(),
+                             treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   FitFileTypeNumbers();
 }
 
 void TTreemapPane::FitFileTypeNumbers() {
   const TCellFormat format{host_.SizeFormat(), QLocale(), false};
-  FitNumberColumns(*c_.vstExt, c_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
-    const TExtNodeData* row = ExtData(*c_.vstExt, node);
+  FitNumberColumns(*treePage_.vstExt, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
+    const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
     return row ? FileTypeCellText(*row, column, format) : QString();
   });
 }
 
 std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {
   std::vector<exports::TFileTypeRow> rows;
-  for (grid::PGridNode node = c_.vstExt->GetFirstNoInit(); node; node = c_.vstExt->GetNextNoInit(node)) {
-    const TExtNodeData& data = *ExtData(*c_.vstExt, node);
+  for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node)) {
+    const TExtNodeData& data = *ExtData(*treePage_.vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
     const QString ext = ExtText(data);
     if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass_.IndexOf(ext) < 0)
@@ -203,11 +204,11 @@ void TTreemapPane::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
   if (fass_.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;
   fass_.AddExtension(text);
-  c_.timFass->start();  // restarted by every new extension: one batch after the last
+  timers_.timFass->start();  // restarted by every new extension: one batch after the last
 }
 
 void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
-  const TExtNodeData* row = ExtData(*c_.vstExt, info.Node);
+  const TExtNodeData* row = ExtData(*treePage_.vstExt, info.Node);
   if (!row) return;
   QPainter& canvas = *info.Canvas;
   const QRect r = info.ContentRect;
@@ -251,8 +252,8 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
-  TExtNodeData* left = ExtData(*c_.vstExt, a);
-  TExtNodeData* right = ExtData(*c_.vstExt, b);
+  TExtNodeData* left = ExtData(*treePage_.vstExt, a);
+  TExtNodeData* right = ExtData(*treePage_.vstExt, b);
   const std::span<const TFileTypeColumn> columns = FileTypeColumns();
   if (!left || !right || column < 0 || column >= static_cast<int>(columns.size())) return 0;
   const TFileTypeColumn& sorted = columns[static_cast<std::size_t>(column)];
@@ -273,15 +274,16 @@ void TTreemapPane::sortFileTypes(int column) {
   const std::span<const TFileTypeColumn> columns = FileTypeColumns();
   if (column < 0 || column >= static_cast<int>(columns.size()) || !columns[static_cast<std::size_t>(column)].Compare)
     return;
-  const bool descending =
-      column == c_.vstExt->SortColumn() ? !c_.vstExt->SortDescending() : !SortsAscendingFirst(*c_.vstExt, column);
-  c_.vstExt->SetSort(column, descending);
-  FitColumnTitle(*c_.vstExt, column);  // the sort glyph beside the title
+  const bool descending = column == treePage_.vstExt->SortColumn() ? !treePage_.vstExt->SortDescending()
+                                                                   : !SortsAscendingFirst(*treePage_.vstExt, column);
+  treePage_.vstExt->SetSort(column, descending);
+  FitColumnTitle(*treePage_.vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (column == ext_column::TypeName) {
     bool queued = false;
-    for (grid::PGridNode node = c_.vstExt->GetFirstNoInit(); node; node = c_.vstExt->GetNextNoInit(node)) {
-      const TExtNodeData& type = *ExtData(*c_.vstExt, node);
+    for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node;
+         node = treePage_.vstExt->GetNextNoInit(node)) {
+      const TExtNodeData& type = *ExtData(*treePage_.vstExt, node);
       if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
       const QString ext = ExtText(type);
       if (fass_.IndexOf(ext) >= 0) continue;
@@ -290,23 +292,23 @@ void TTreemapPane::sortFileTypes(int column) {
     }
     if (queued || fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
   }
-  c_.vstExt->SortTree(column, c_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  treePage_.vstExt->SortTree(column, treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   QApplication::restoreOverrideCursor();
 }
 
 void TTreemapPane::selectFilesOfChosenType() {
-  const auto row = reinterpret_cast<grid::PGridNode>(c_.popExt->property("row").value<quintptr>());
+  const auto row = reinterpret_cast<grid::PGridNode>(commands_.popExt->property("row").value<quintptr>());
   if (!row) return;
-  c_.vstExt->ClearSelection();
-  c_.vstExt->SetSelected(row, true);
+  treePage_.vstExt->ClearSelection();
+  treePage_.vstExt->SetSelected(row, true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  c_.vst->BeginUpdate();
-  c_.vst->ClearSelection();
-  const TExtNodeData& type = *ExtData(*c_.vstExt, row);
+  treePage_.vst->BeginUpdate();
+  treePage_.vst->ClearSelection();
+  const TExtNodeData& type = *ExtData(*treePage_.vstExt, row);
   if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) SelectFilesOfType(ExtText(type));
-  c_.vst->EndUpdate();
+  treePage_.vst->EndUpdate();
   host_.TreeSelectionChanged();
-  c_.pbTreemap->update();
+  treePage_.pbTreemap->update();
   QApplication::restoreOverrideCursor();
 }
 
@@ -314,7 +316,7 @@ void TTreemapPane::selectFilesOfChosenType() {
 // file: through the folders that hold one at any depth, and into a grouping node whose
 // folder holds one itself.
 void TTreemapPane::SelectFilesOfType(const QString& ext) {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   const std::u16string key = platform::LowerAscii(ext.toStdU16String());
   const auto matches = [&key](const scan::TMFT_RECORD& record) {
     return !scan::IsFolder(record) && !key.empty() && platform::TypeExtensionKey(scan::RecordName(record)) == key;
@@ -357,8 +359,8 @@ void TTreemapPane::SelectFilesOfType(const QString& ext) {
 }
 
 void TTreemapPane::loadFileTypeDetails() {
-  c_.timFass->stop();
+  timers_.timFass->stop();
   fass_.GetFileIconsAndDescriptions();
-  for (TTreeGridView* grid : {c_.vstExt, c_.vstFiles, c_.vst}) grid->InvalidateTree(); }
+  for (TTreeGridView* grid : {treePage_.vstExt, filePage_.vstFiles, treePage_.vst}) grid->InvalidateTree(); }
 
 }  // namespace veltrum::mainwindow

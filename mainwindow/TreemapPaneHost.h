@@ -27,13 +27,23 @@ class TWindowSettings;
 struct SelectionEntry;
 struct SelectionOptions;
 struct TBusyState;
-struct TMainWindowControls;
+struct TCommandControls;
+struct TFilePageControls;
+struct TPageControls;
 struct TShownResults;
+struct TTopPanelControls;
+struct TTreePageControls;
 struct TViewOptions;
+struct TWindowTimers;
 
 struct TTreemapPaneHost {
   QWidget& Window;  // the dialogs' parent and the connections' context
-  TMainWindowControls& Controls;
+  TTopPanelControls& TopPanel;
+  TPageControls& Pages;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
+  TWindowTimers& Timers;
 
   // ---- What the pane reads ----
   // The results drawn, and the size records the free-space cell takes its share from

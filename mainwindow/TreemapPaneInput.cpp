@@ -46,14 +46,14 @@ QLabel* StatusPanel(QStatusBar* bar, int index) {
 }  // namespace
 
 grid::PGridNode TTreemapPane::TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace) {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   inFreeSpace = false;
   // Iterative: the map can nest as deep as the folders do.
   for (grid::PGridNode node = start; node;) {
     // A cell drawn from records gets its nodes now, with the rectangles it was drawn in.
     if (!tree.GetFirstChild(node)) return node;
     const treemap::TctRectangle& f = view_->FreeSpaceRect;
-    if (c_.actShowFreeSpace->isChecked() && view_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
+    if (commands_.actShowFreeSpace->isChecked() && view_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
         x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {
       inFreeSpace = true;
       return nullptr;
@@ -76,7 +76,7 @@ grid::PGridNode TTreemapPane::TreemapNodeAt(grid::PGridNode start, int x, int y,
 }
 
 grid::PGridNode TTreemapPane::TreemapItemAt(int x, int y, bool& inFreeSpace) {
-  TTreeGridView& tree = *c_.vst;
+  TTreeGridView& tree = *treePage_.vst;
   inFreeSpace = false;
   if (view_->Root) return TreemapNodeAt(view_->Root, x, y, inFreeSpace);
   // The top-level nodes are the engines' roots in their order (LoadTree): walking them
@@ -92,13 +92,13 @@ void TTreemapPane::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModif
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace);
   if (!item || button != Qt::LeftButton) return;
-  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) c_.vst->ClearSelection();
-  c_.vst->FullCollapse(c_.vst->GetFirstChildNoInit(c_.vst->RootNode()));
-  c_.vst->SetFullyVisible(item, true);
-  c_.vst->SetSelected(item, !c_.vst->Selected(item));
-  c_.vst->SetFocusedNode(item);
-  c_.vst->ScrollIntoView(item, false, false);
-  c_.pbTreemap->update();
+  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) treePage_.vst->ClearSelection();
+  treePage_.vst->FullCollapse(treePage_.vst->GetFirstChildNoInit(treePage_.vst->RootNode()));
+  treePage_.vst->SetFullyVisible(item, true);
+  treePage_.vst->SetSelected(item, !treePage_.vst->Selected(item));
+  treePage_.vst->SetFocusedNode(item);
+  treePage_.vst->ScrollIntoView(item, false, false);
+  treePage_.pbTreemap->update();
 }
 
 void TTreemapPane::onTreemapMouseMove(int x, int y) {
@@ -114,18 +114,18 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
       item = nullptr;
     }
   }
-  QLabel* status = StatusPanel(c_.sbTree, 1);
+  QLabel* status = StatusPanel(treePage_.sbTree, 1);
   const auto showHint = [this](const QString& text) {
     if (text == view_->LastHint) return;
     view_->LastHint = text;
-    c_.timMapHint->start();
+    timers_.timMapHint->start();
   };
   if (item) {
     if (item != view_->HoverNode) {
       view_->HoverNode = item;
-      c_.pbTreemap->update();
+      treePage_.pbTreemap->update();
     }
-    const scan::TMFT_RECORD* record = NodeData(*c_.vst, item)->MFTRecord;
+    const scan::TMFT_RECORD* record = NodeData(*treePage_.vst, item)->MFTRecord;
     const QString path = QString::fromStdU16String(scan::GetFullPath(record));
     if (status) status->setText(path);
     if (path != view_->LastHint) {
@@ -135,7 +135,7 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
       const bool lowerBound = scan::TotalsAreLowerBound(*record);
       QString allocatedText = formatting::FormatTotalSize(allocated, lowerBound, formatting::TSizeFormat{});
       if (scan::IsUncountedName(*record)) allocatedText = u'(' + allocatedText + u')';
-      c_.pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
+      treePage_.pbTreemap->setToolTip(path + QStringLiteral("\r\n") + T("Size") + QStringLiteral(": ") +
                             formatting::FormatTotalSize(size, lowerBound, formatting::TSizeFormat{}) +
                             QStringLiteral("\r\n") + T("Allocated") + QStringLiteral(": ") + allocatedText);
       showHint(path);
@@ -147,34 +147,34 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
     const QString text =
         T("Free Space") + u' ' + formatting::FormatSize(view_->FreeSpace, formatting::TSizeFormat{});
     if (status) status->setText(text);
-    if (text != view_->LastHint) c_.pbTreemap->setToolTip(text);
+    if (text != view_->LastHint) treePage_.pbTreemap->setToolTip(text);
     showHint(text);
     return;
   }
   if (status) status->clear();
-  c_.pbTreemap->setToolTip(QString());
+  treePage_.pbTreemap->setToolTip(QString());
 }
 
 void TTreemapPane::onTreemapMouseLeave() {
-  if (QLabel* status = StatusPanel(c_.sbTree, 1)) status->clear();
+  if (QLabel* status = StatusPanel(treePage_.sbTree, 1)) status->clear();
   view_->LastHint.clear();
   if (view_->HoverNode == nullptr) return;
   view_->HoverNode = nullptr;
-  c_.pbTreemap->update();
+  treePage_.pbTreemap->update();
 }
 
 void TTreemapPane::showTreemapHint() {
-  c_.timMapHint->stop();
-  if (c_.pbTreemap->toolTip().isEmpty()) return;
-  QToolTip::showText(QCursor::pos(), c_.pbTreemap->toolTip(), c_.pbTreemap, {}, kHintHidePauseMs);
+  timers_.timMapHint->stop();
+  if (treePage_.pbTreemap->toolTip().isEmpty()) return;
+  QToolTip::showText(QCursor::pos(), treePage_.pbTreemap->toolTip(), treePage_.pbTreemap, {}, kHintHidePauseMs);
 }
 
 bool TTreemapPane::showTreemapContextMenu(QPoint position) {
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(position.x(), position.y(), inFreeSpace);
   if (!item) return false;  // the paint box's own menu opens
-  if (!c_.vst->Selected(item)) c_.vst->ClearSelection();
-  if (c_.vst->SelectedCount() == 0) c_.vst->SetSelected(item, true);
+  if (!treePage_.vst->Selected(item)) treePage_.vst->ClearSelection();
+  if (treePage_.vst->SelectedCount() == 0) treePage_.vst->SetSelected(item, true);
   host_.ShowContextMenu(position);
   return true;
 }
@@ -184,7 +184,7 @@ grid::PGridNode TTreemapPane::FirstSelectedFolder() {
   const std::vector<SelectionEntry> selection = host_.TreeSelection(kTreemapZoomSelection);
   if (selection.empty()) return nullptr;
   auto* node = static_cast<grid::PGridNode>(const_cast<void*>(selection.front().node));
-  return node == c_.vst->RootNode() ? nullptr : node;
+  return node == treePage_.vst->RootNode() ? nullptr : node;
 }
 
 void TTreemapPane::onTreemapDoubleClick() {
@@ -194,9 +194,9 @@ void TTreemapPane::onTreemapDoubleClick() {
   }
   zoomIn();
   if (view_->Root) {
-    c_.vst->ClearSelection();
-    c_.vst->SetSelected(view_->Root, true);
-    c_.vst->SetExpanded(view_->Root, true);
+    treePage_.vst->ClearSelection();
+    treePage_.vst->SetSelected(view_->Root, true);
+    treePage_.vst->SetExpanded(view_->Root, true);
   }
   view_->DisableMouseDown = true;
 }
@@ -207,9 +207,9 @@ void TTreemapPane::zoomIn() {
   const grid::PGridNode node = FirstSelectedFolder();
   if (node && ZoomRootFor(node) != view_->Root) {
     FreeTreemapCache();
-    c_.vst->InvalidateTree();
+    treePage_.vst->InvalidateTree();
     view_->Root = ZoomRootFor(node);
-    c_.vst->SetExpanded(node, true);
+    treePage_.vst->SetExpanded(node, true);
     DrawTreemap({.Force = true});
   }
   host_.ShowCommandStates();
@@ -217,16 +217,16 @@ void TTreemapPane::zoomIn() {
 
 void TTreemapPane::zoomOut() {
   if (view_->Root) {
-    grid::PGridNode parent = c_.vst->NodeParent(view_->Root);
-    if (!parent || parent == c_.vst->RootNode()) {
+    grid::PGridNode parent = treePage_.vst->NodeParent(view_->Root);
+    if (!parent || parent == treePage_.vst->RootNode()) {
       parent = nullptr;
-    } else if (const TTreeNodeData* data = NodeData(*c_.vst, parent); data && data->GroupFlag) {
-      parent = c_.vst->NodeParent(parent);
-      if (parent == c_.vst->RootNode()) parent = nullptr;
+    } else if (const TTreeNodeData* data = NodeData(*treePage_.vst, parent); data && data->GroupFlag) {
+      parent = treePage_.vst->NodeParent(parent);
+      if (parent == treePage_.vst->RootNode()) parent = nullptr;
     }
     view_->Root = ZoomRootFor(parent);
   }
-  c_.vst->InvalidateTree();
+  treePage_.vst->InvalidateTree();
   FreeTreemapCache();
   DrawTreemap({.Force = true});
   host_.ShowCommandStates();

@@ -32,7 +32,7 @@ void Mirror(QAction* item, QAction* action) {
   follow();
 }
 
-void CreatePopupMenus(TMainWindowControls& c, QWidget& window) {
+void CreatePopupMenus(TCommandControls& c, QWidget& window) {
   c.puTree2 = new QMenu(&window);
   c.puTree2->setObjectName(QStringLiteral("puTree2"));
   c.puTree2->addActions({c.actCopyPath, c.actExport, c.actExportVisible});
@@ -67,7 +67,7 @@ void CreatePopupMenus(TMainWindowControls& c, QWidget& window) {
 
 }  // namespace
 
-void CreateActions(TMainWindowControls& c, QWidget& window) {
+void CreateActions(TCommandControls& c, QWidget& window) {
   c.DisplayUnits = new QActionGroup(&window);
   c.DisplayUnits->setExclusive(true);
   for (const TActionEntry& entry : ActionEntries()) {
@@ -85,7 +85,7 @@ void CreateActions(TMainWindowControls& c, QWidget& window) {
   }
 }
 
-void CreateMenus(TMainWindowControls& c, QWidget& window) {
+void CreateMenus(TCommandControls& c, QWidget& window) {
   c.fileMenu = c.mainMenu->addMenu(QStringLiteral("File"));
   c.fileMenu->setObjectName(QStringLiteral("File1"));
   c.fileMenu->addActions({c.actScan, c.actSelectFolder, c.actSelectMultiple, c.actSelectCSV});
@@ -130,7 +130,7 @@ void CreateMenus(TMainWindowControls& c, QWidget& window) {
   CreatePopupMenus(c, window);
 }
 
-void CreateTimers(TMainWindowControls& c, QObject& owner) {
+void CreateTimers(TWindowTimers& c, QObject& owner) {
   const auto timer = [&owner](const char* name, int interval) {
     auto* created = new QTimer(&owner);
     created->setObjectName(QString::fromLatin1(name));

@@ -10,14 +10,15 @@ class QWidget;
 
 namespace veltrum::mainwindow {
 
-struct TMainWindowControls;
+struct TCommandControls;
+struct TWindowTimers;
 
 // Every action of the action table, the display units in one exclusive group.
-void CreateActions(TMainWindowControls& controls, QWidget& window);
-// The main menu (in controls.mainMenu) and the pop-up menus over the actions.
-void CreateMenus(TMainWindowControls& controls, QWidget& window);
+void CreateActions(TCommandControls& commands, QWidget& window);
+// The main menu (in commands.mainMenu) and the pop-up menus over the actions.
+void CreateMenus(TCommandControls& commands, QWidget& window);
 // Every timer, stopped, at its interval.
-void CreateTimers(TMainWindowControls& controls, QObject& owner);
+void CreateTimers(TWindowTimers& timers, QObject& owner);
 // The window's action of that object name; nil when there is none.
 QAction* FindAction(const QWidget& window, const QString& name);
 

@@ -27,18 +27,19 @@
 
 namespace veltrum::mainwindow {
 
-TWindowFit::TWindowFit(QWidget& window, TMainWindowControls& controls, const int& pixelsPerInch)
-    : window_(window), c_(controls), ppi_(pixelsPerInch) {
-  QObject::connect(c_.spExt, &QSplitter::splitterMoved, &window_, [this] { KeepSidePaneWidth(); });
+TWindowFit::TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage,
+                       TFilePageControls& filePage, const int& pixelsPerInch)
+    : window_(window), topPanel_(topPanel), treePage_(treePage), filePage_(filePage), ppi_(pixelsPerInch) {
+  QObject::connect(treePage_.spExt, &QSplitter::splitterMoved, &window_, [this] { KeepSidePaneWidth(); });
 }
 
 void TWindowFit::Resized() {
   if (Startup().CommandLineMode) return;
   const int minimumTop = MulDiv(60, ppi_, 96);
-  QList<int> sizes = c_.spTreemap->sizes();
-  if (c_.panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
+  QList<int> sizes = treePage_.spTreemap->sizes();
+  if (treePage_.panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
     const int total = sizes[0] + sizes[1];
-    c_.spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
+    treePage_.spTreemap->setSizes({minimumTop, std::max(0, total - minimumTop)});
   }
   // The designed widths are upper bounds: the bar's own margins come on top of them, so
   // fixed widths adding up to the window's would hold it wider than itself, and each
@@ -46,7 +47,7 @@ void TWindowFit::Resized() {
   FitTopPanelTo(window_.width());
   FitSidePane();
   const std::array<int, 3> widths = FilesStatusWidths(window_.width(), ppi_);
-  const QList<QLabel*> panels = c_.sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QLabel*> panels = filePage_.sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
     panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
 }
@@ -54,31 +55,32 @@ void TWindowFit::Resized() {
 // Before the window takes a width: a narrow one takes its width from the top panel's
 // program panel, then from the target list.
 void TWindowFit::FitTopPanelTo(int windowWidth) {
-  c_.brandPanel->setMaximumWidth(std::max(c_.brandPanel->minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
-  c_.cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
+  QWidget& brand = *topPanel_.brandPanel;
+  brand.setMaximumWidth(std::max(brand.minimumSizeHint().width(), BrandPanelWidth(windowWidth)));
+  topPanel_.cbDrive->setMinimumWidth(TargetListMinimumWidth(windowWidth));
 }
 
 // The folder tree keeps its name and its first number columns (% of Parent and Size, as
 // far right as the user placed them): at narrow widths the file-type pane gives way,
 // and it takes back the width it was given once there is room again.
 void TWindowFit::FitSidePane() {
-  const QList<int> sizes = c_.spExt->sizes();
-  if (sizes.size() != 2 || !c_.panExt->isVisibleTo(&window_)) return;
+  const QList<int> sizes = treePage_.spExt->sizes();
+  if (sizes.size() != 2 || !treePage_.panExt->isVisibleTo(&window_)) return;
   const int total = sizes[0] + sizes[1];
   if (total <= 0) return;
   int numbersRight = 0;
   for (const int column : {tree_column::Percent, tree_column::Size}) {
     int left = 0, right = 0;
-    c_.vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
+    treePage_.vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
     numbersRight = std::max(numbersRight, right);
   }
   // Room for a vertical scroll bar too, which a longer tree shows.
   const int treeNeeds =
-      numbersRight + 2 * c_.vst->frameWidth() + c_.vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      numbersRight + 2 * treePage_.vst->frameWidth() + treePage_.vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   constexpr int kPaneMinimum = 120;
   const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, ppi_, 96));
-  static_cast<toolkit::TVlPanel*>(c_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
-  if (pane != sizes[1]) c_.spExt->setSizes({total - pane, pane});
+  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
+  if (pane != sizes[1]) treePage_.spExt->setSizes({total - pane, pane});
 }
 
 void TWindowFit::FitSidePaneTo(int width) {
@@ -88,10 +90,10 @@ void TWindowFit::FitSidePaneTo(int width) {
 
 // The user moved the pane's edge: that is the width it keeps.
 void TWindowFit::KeepSidePaneWidth() {
-  const QList<int> sizes = c_.spExt->sizes();
+  const QList<int> sizes = treePage_.spExt->sizes();
   if (sizes.size() != 2 || sizes[1] <= 0) return;
   sidePaneWidth_ = sizes[1];
-  static_cast<toolkit::TVlPanel*>(c_.panExt)->SetKeptWidth(0);
+  static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(0);
 }
 
 void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal) {

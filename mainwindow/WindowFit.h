@@ -17,7 +17,9 @@ class QWidget;
 namespace veltrum::mainwindow {
 
 class TWindowSettings;
-struct TMainWindowControls;
+struct TFilePageControls;
+struct TTopPanelControls;
+struct TTreePageControls;
 
 // The window's designed size and the file-type pane's width in it, at 96 pixels per inch.
 inline constexpr int kDesignedWindowWidth = 1264;
@@ -26,8 +28,9 @@ inline constexpr int kDesignedSidePaneWidth = 488;
 
 class TWindowFit {
  public:
-  // Over the window's built controls; `pixelsPerInch` is the window's and outlives the fit.
-  TWindowFit(QWidget& window, TMainWindowControls& controls, const int& pixelsPerInch);
+  // Over the window's built panels; `pixelsPerInch` is the window's and outlives the fit.
+  TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage, TFilePageControls& filePage,
+             const int& pixelsPerInch);
 
   // The window took a new size: the panels follow it.
   void Resized();
@@ -56,7 +59,9 @@ class TWindowFit {
   QMargins FrameMargins() const;
 
   QWidget& window_;
-  TMainWindowControls& c_;
+  TTopPanelControls& topPanel_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
   const int& ppi_;
   int sidePaneWidth_ = kDesignedSidePaneWidth;
   bool fitUntilFramed_ = false;
