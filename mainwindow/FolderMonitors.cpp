@@ -63,6 +63,7 @@ TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(hos
 
 void TFolderMonitors::Stop() {
   awaitPicture_ = false;
+  host_.Timers.timRefreshTree->stop();  // no refresh of records about to be replaced
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (target.Monitor) target.Monitor->Deactivate();
   }

@@ -35,8 +35,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .Window = *this,
       .TopPanel = *this,
       .Banners = *this,
-      .Pages = *this,
-      .TreePage = *this,
       .FilePage = *this,
       .Timers = *this,
       .Results = results_,

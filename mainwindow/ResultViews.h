@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mainwindow/FileTypeIconLookup.h"
+#include "mainwindow/SavedPath.h"
 #include "treegrid/GridNode.h"
 
 class QLocale;
@@ -93,6 +94,16 @@ class TResultViews {
   bool LoadTree();
   // The results are about to go: no rows, no list, no child to reselect, no status texts.
   void Clear();
+  // The folder tree's rows the user had open and selected, by path, to return to once
+  // new results are loaded (or the old ones kept).
+  TTreePlaces SavePlaces() const;
+  void ReturnToPlaces(const TTreePlaces& places);
+  // The row returned to, else the first target's root row, is the current row, selected
+  // so it shows; the tree takes the keyboard when its page is shown (the file list's
+  // page gives it to the search box). The arrow keys so work at once.
+  void StartKeyboardAtTheResults();
+  // The file list's percent column: of the folder or of the drive.
+  void SetPercentTitle(const QString& title);
   // A scan's results are in the tree: its numbers fit their columns, the list is built
   // when its page shows.
   void ResultsLoaded();

@@ -3,6 +3,7 @@
 // Child, Reset tree expansion).
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FolderTreeRows.h"
@@ -51,6 +52,26 @@ bool TResultViews::LoadTree() {
   tree.EndUpdate();
   tree.SortTree(tree.SortColumn(), tree.SortDescending() ? grid::sdDescending : grid::sdAscending);
   return complete;
+}
+
+TTreePlaces TResultViews::SavePlaces() const {
+  return {SaveVisiblePaths(*treePage_.vst), SaveSelectedPaths(*treePage_.vst)};
+}
+
+void TResultViews::ReturnToPlaces(const TTreePlaces& places) {
+  ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
+}
+
+void TResultViews::StartKeyboardAtTheResults() {
+  TTreeGridView& tree = *treePage_.vst;
+  grid::PGridNode current = tree.GetFirstSelected();
+  if (current == nullptr) {
+    current = tree.GetFirstChild(tree.RootNode());
+    if (current == nullptr) return;
+    tree.SetSelected(current, true);
+  }
+  tree.SetFocusedNode(current);
+  if (pages_.pageTabs->currentWidget() == pages_.tsTree) tree.setFocus();
 }
 
 void TResultViews::InstallTreeDrawing() {

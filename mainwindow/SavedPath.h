@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace veltrum::mainwindow {
 
@@ -10,6 +11,11 @@ namespace veltrum::mainwindow {
 struct TSavedPath {
   std::u16string Path;
   bool Grouping = false;
+};
+
+// The folder tree's rows the user had open and selected, to return to after a rescan.
+struct TTreePlaces {
+  std::vector<TSavedPath> Visible, Selected;
 };
 
 }  // namespace veltrum::mainwindow

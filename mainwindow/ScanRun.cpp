@@ -18,7 +18,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
-#include "mainwindow/SavedPath.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TargetComboBox.h"
@@ -46,17 +46,10 @@ class TFlagScope {
 };
 }  // namespace
 
-// What the user saw before a scan, to select again after it.
-struct TScanRun::TViewPlaces {
-  std::vector<TSavedPath> Visible, Selected;
-};
-
 TScanRun::TScanRun(TScanRunWindow window)
     : window_(std::move(window)),
       topPanel_(window_.TopPanel),
       banners_(window_.Banners),
-      pages_(window_.Pages),
-      treePage_(window_.TreePage),
       filePage_(window_.FilePage),
       timers_(window_.Timers) {}
 
@@ -73,14 +66,14 @@ void TScanRun::Start(TScanSender sender) {
   const TScanTarget* selected = window_.SelectedTarget();
   if (!selected) return;
   const TScanTarget target = *selected;
-  const TViewPlaces places = LeaveViews();
+  const TTreePlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
     TFlagScope resolving(window_.BusyState.Scanning);  // a picker's own loop must not start a second scan
     targets = ResolvedTargets(sender, target);
   }
   if (targets.empty()) {
-    ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
+    window_.Views().ReturnToPlaces(places);
     KeepShownResults();
     return;
   }
@@ -95,10 +88,9 @@ void TScanRun::Cancel() {
   if (scanning_ != nullptr) scanning_->Cancel();
 }
 
-TScanRun::TViewPlaces TScanRun::LeaveViews() {
+TTreePlaces TScanRun::LeaveViews() {
   window_.Monitors().Stop();
-  timers_.timRefreshTree->stop();
-  return {SaveVisiblePaths(*treePage_.vst), SaveSelectedPaths(*treePage_.vst)};
+  return window_.Views().SavePlaces();
 }
 
 void TScanRun::EnterScanningState() {
@@ -189,7 +181,7 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
   });
 }
 
-void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
+void TScanRun::Run(std::span<const TScanTarget> targets, const TTreePlaces& places,
                    std::unique_ptr<TStartedScan> started) {
   window_.BusyState.Scanning = true;
   // An entry that asked for its target names the one being read while it is read; the
@@ -234,8 +226,8 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   started.reset();  // its threads end before the engines they ran
   ScanFinished();
   if (!adopted) KeepShownResults();
-  ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
-  if (loaded) StartKeyboardAtTheResults();
+  window_.Views().ReturnToPlaces(places);
+  if (loaded) window_.Views().StartKeyboardAtTheResults();
   if (window_.ClosePending) {
     QTimer::singleShot(0, &window_.Window, &QWidget::close);
   } else if (loaded) {

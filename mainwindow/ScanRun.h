@@ -22,6 +22,7 @@
 #include "mainwindow/BusyState.h"
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/MessageDialogs.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/ShownResults.h"
@@ -44,9 +45,7 @@ class TfrmSelectMultiple;
 struct TEngineOptions;
 struct TBannerControls;
 struct TFilePageControls;
-struct TPageControls;
 struct TTopPanelControls;
-struct TTreePageControls;
 struct TWindowTimers;
 struct TStatusWarning;
 struct TWindowSeams;
@@ -57,8 +56,6 @@ struct TScanRunWindow {
   QWidget& Window;  // the dialogs' parent; closed when a close waited for the scan
   TTopPanelControls& TopPanel;
   TBannerControls& Banners;
-  TPageControls& Pages;
-  TTreePageControls& TreePage;
   TFilePageControls& FilePage;
   TWindowTimers& Timers;
 
@@ -126,7 +123,6 @@ class TScanRun {
     QString CurrentDrive, WhatToWatch;
     bool PercentOfFolder = false;
   };
-  struct TViewPlaces;
 
   // ---- The targets (ScanRunTargets.cpp) ----
   // The targets the entry stands for; none when the user chose none.
@@ -136,8 +132,8 @@ class TScanRun {
 
   // ---- The scan (ScanRun.cpp) ----
   // Stops watching the old results and remembers what was visible and selected.
-  TViewPlaces LeaveViews();
-  void Run(std::span<const TScanTarget> targets, const TViewPlaces& places, std::unique_ptr<TStartedScan> started);
+  TTreePlaces LeaveViews();
+  void Run(std::span<const TScanTarget> targets, const TTreePlaces& places, std::unique_ptr<TStartedScan> started);
   TEngineOptions EngineOptions() const;
   void TakeEngines(TStartedScan& scan, TFreshScan& fresh) const;
   void EnterScanningState();
@@ -156,7 +152,6 @@ class TScanRun {
   void KeepShownResults();
   // cancelled: the user stopped the scan, and the results are what it read.
   void LoadResults(std::int64_t elapsedMs, bool cancelled);
-  void StartKeyboardAtTheResults();
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
   // Every folder the loaded scans could not read; allNamed: the status line names them all.
@@ -165,8 +160,6 @@ class TScanRun {
   TScanRunWindow window_;
   TTopPanelControls& topPanel_;
   TBannerControls& banners_;
-  TPageControls& pages_;
-  TTreePageControls& treePage_;
   TFilePageControls& filePage_;
   TWindowTimers& timers_;
   TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel

@@ -75,7 +75,7 @@ void TScanRun::AdoptResults(TFreshScan& fresh) {
   results.CurrentDrive = fresh.CurrentDrive;
   results.WhatToWatch = fresh.WhatToWatch;
   percentOfFolder_ = fresh.PercentOfFolder;
-  filePage_.vstFiles->SetColumnText(list_column::Percent, window_.FileListPercentTitle());
+  window_.Views().SetPercentTitle(window_.FileListPercentTitle());
   if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
 }
 
@@ -107,21 +107,6 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
   window_.Monitors().StartAfterPicture();
   views.ResultsLoaded();
   window_.ShowCommandStates();
-}
-
-// The row a rescan selected again, else the first target's root row, is the current
-// row, selected so it shows; the tree takes the keyboard when its page is shown (the
-// file list's page gives it to the search box). The arrow keys so work at once.
-void TScanRun::StartKeyboardAtTheResults() {
-  TTreeGridView& tree = *treePage_.vst;
-  grid::PGridNode current = tree.GetFirstSelected();
-  if (current == nullptr) {
-    current = tree.GetFirstChild(tree.RootNode());
-    if (current == nullptr) return;
-    tree.SetSelected(current, true);
-  }
-  tree.SetFocusedNode(current);
-  if (pages_.pageTabs->currentWidget() == pages_.tsTree) tree.setFocus();
 }
 
 void TScanRun::ShowUnreadFolders() {
