@@ -188,7 +188,7 @@ void TResultViews::reselectChild() {
 
 void TResultViews::resetTreeExpansion() {
   if (treePage_.vst->TopLevelCount() > 0) {
-    const std::size_t targets = window_.Results.Loaded.size();
+    const std::size_t targets = window_.Results.Scans().size();
     treePage_.vst->ClearSelection();
     treePage_.vst->BeginUpdate();
     for (grid::PGridNode root = treePage_.vst->GetFirstChildNoInit(treePage_.vst->RootNode()); root;

@@ -1,5 +1,6 @@
 // Starting, waiting for and finishing a scan: a target becomes engines, one scan thread
 // each, while the window stays live; then the results are loaded, or the errors shown.
+#include "mainwindow/BusyState.h"
 #include "mainwindow/ScanRun.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TargetComboBox.h"

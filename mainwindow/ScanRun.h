@@ -19,13 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/BusyState.h"
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/MessageDialogs.h"
-#include "mainwindow/SavedPath.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
-#include "mainwindow/ShownResults.h"
 
 class QWidget;
 
@@ -42,12 +39,16 @@ class TStatusLine;
 class TTreemapPane;
 class TWindowSettings;
 class TfrmSelectMultiple;
+struct TBusyState;
 struct TEngineOptions;
+struct TLoadedTarget;
 struct TBannerControls;
 struct TFilePageControls;
 struct TTopPanelControls;
 struct TWindowTimers;
+struct TShownResults;
 struct TStatusWarning;
+struct TTreePlaces;
 struct TWindowSeams;
 
 // What a scan uses of the window: its controls, the state a scan replaces (held by

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/BusyState.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"

@@ -11,6 +11,7 @@
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/SelectMultipleDialog.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "platform/toolkit/NativePath.h"

@@ -1,5 +1,6 @@
 #include "mainwindow/ShownResults.h"
 
+#include "mainwindow/LoadedTarget.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {

@@ -14,10 +14,15 @@
 
 #include "mainwindow/DiskSizeInfo.h"
 #include "mainwindow/FileNodes.h"
-#include "mainwindow/LoadedTarget.h"
-#include "scan/MftRecord.h"
+
+namespace veltrum::scan {
+class TFinishedScan;
+}
 
 namespace veltrum::mainwindow {
+
+// Whoever makes, replaces or reads an entry of Loaded includes LoadedTarget.h.
+struct TLoadedTarget;
 
 struct TShownResults {
   // First, so it goes last: the grouping records point into its scans.
