@@ -95,28 +95,28 @@ TTreePlaces TScanRun::LeaveViews() {
   return window_.Views().SavePlaces();
 }
 
+// While scanning, Cancel stands in for Scan and what would start another scan rests.
+void TScanRun::ShowScanControls(bool scanning) {
+  topPanel_.cbDrive->setEnabled(!scanning);
+  topPanel_.btnScan->setEnabled(!scanning);
+  topPanel_.btnScan->setVisible(!scanning);
+  topPanel_.btnCancel->setVisible(scanning);
+  if (banners_.btnRestart) banners_.btnRestart->setEnabled(!scanning);
+  if (filePage_.panSearch) filePage_.panSearch->setEnabled(!scanning);
+}
+
 void TScanRun::EnterScanningState() {
   topPanel_.scanProgress->setMaximum(100);
   topPanel_.scanProgress->setValue(0);
-  topPanel_.cbDrive->setEnabled(false);
-  topPanel_.btnScan->setEnabled(false);
-  topPanel_.btnScan->setVisible(false);
-  topPanel_.btnCancel->setVisible(true);
-  topPanel_.btnCancel->setEnabled(false);
-  if (banners_.btnRestart) banners_.btnRestart->setEnabled(false);
-  if (filePage_.panSearch) filePage_.panSearch->setEnabled(false);
+  ShowScanControls(true);
+  topPanel_.btnCancel->setEnabled(false);  // until the scan's threads run
   window_.ShowCommandStates();
   QCoreApplication::processEvents();
 }
 
 void TScanRun::ScanFinished() {
   if (topPanel_.panTop) topPanel_.panTop->setEnabled(true);
-  topPanel_.cbDrive->setEnabled(true);
-  topPanel_.btnScan->setEnabled(true);
-  topPanel_.btnScan->setVisible(true);
-  topPanel_.btnCancel->setVisible(false);
-  if (banners_.btnRestart) banners_.btnRestart->setEnabled(true);
-  if (filePage_.panSearch) filePage_.panSearch->setEnabled(true);
+  ShowScanControls(false);
   window_.BusyState.Scanning = false;
   window_.ShowCommandStates();
   window_.Window.update();

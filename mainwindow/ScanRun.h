@@ -137,6 +137,7 @@ class TScanRun {
   void Run(std::span<const TScanTarget> targets, const TTreePlaces& places, std::unique_ptr<TStartedScan> started);
   TEngineOptions EngineOptions() const;
   void TakeEngines(TStartedScan& scan, TFreshScan& fresh) const;
+  void ShowScanControls(bool scanning);
   void EnterScanningState();
   void ScanFinished();
   void ShowScanProgress(const TCombinedProgress& progress);
