@@ -45,6 +45,15 @@ std::optional<ECsvColumn> ColumnTitled(std::string_view title) {
 
 std::string_view EnglishTitle(ECsvColumn column) { return kTitles[static_cast<std::size_t>(column)].english; }
 
+// The column groups the export's switches add after its own columns, by their names.
+constexpr std::string_view kGroupTitles[] = {"MFTRECNO",    "MFTPARENTRECNO",  "LASTACCESSDATE",  "CREATEDDATE",
+                                             "FOLDERSIZE",  "FOLDERALLOCATED", "PERCENTOFPARENT", "DRIVECAPACITY"};
+
+bool IsExportTitle(std::string_view title) {
+  return ColumnTitled(title) || std::ranges::find(kGroupTitles, title) != std::end(kGroupTitles) ||
+         std::ranges::find(kSplitNameColumns, title) != kSplitNameColumns.end();
+}
+
 constexpr std::string_view kRefused = "the first line names the columns in a way they cannot be read: ";
 
 }  // namespace
@@ -53,6 +62,7 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
   TCsvLayout layout;
   CsvFieldReader fields(header);
   std::vector<std::optional<ECsvColumn>> titled;
+  std::optional<std::string> foreignTitle;  // the first the export never writes
   bool capacityLast = false;
   bool outOfPlace = false;
   while (!fields.AtEnd()) {
@@ -63,9 +73,21 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
       if (title == kSplitNameColumns[part]) layout.nameParts_[part] = at;
     titled.push_back(ColumnTitled(title));
     outOfPlace = outOfPlace || (titled.back() && static_cast<std::size_t>(*titled.back()) != at);
+    if (!foreignTitle && !IsExportTitle(title)) foreignTitle = std::string(title);
   }
   layout.CountColumns(fields.Count(), capacityLast);
-  if (outOfPlace) layout.MapByTitle(titled, capacityLast);
+  if (!outOfPlace) return layout;
+  // Read by title only where every title is one the export writes: beside a title it
+  // never writes (two run together, one left empty by a doubled separator), the known
+  // ones may stand out of place because the title row is damaged, not the rows.
+  if (foreignTitle) {
+    layout.refusal_ = std::string(kRefused) + "its titles stand out of place beside " +
+                      (foreignTitle->empty() ? std::string("an empty title")
+                                             : "the title " + platform::QuotedInput(*foreignTitle) +
+                                                   ", which no export writes");
+    return layout;
+  }
+  layout.MapByTitle(titled, capacityLast);
   return layout;
 }
 

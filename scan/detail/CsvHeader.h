@@ -8,7 +8,8 @@
 // left out by another tool) is read by title, never by position: the size read as the
 // allocated size, or the files count as attributes, would change every row without a
 // word. A header whose columns cannot be told apart that way (a title twice, a value the
-// import needs not named, the path not first) is refused, and no row is read by it.
+// import needs not named, the path not first, or a title the export never writes beside
+// the moved ones: a damaged title row over whole rows) is refused, and no row is read by it.
 //
 // It owns the header's reading and the rules of how many columns a row holds; it does
 // not read rows.

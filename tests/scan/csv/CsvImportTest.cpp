@@ -723,6 +723,21 @@ TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
       {"a needed column moved away", "File Name,Attributes,Allocated,Modified,Files,Folders\r\n" +
                                          Line("/d/a.txt", "32,4096," + date + ",0,0"),
        ""},
+      // A damaged title row over whole rows: two titles run together and a separator
+      // doubled leave the counts' titles out of place, and reading by them would take the
+      // files count for the folders count.
+      {"titles run together, one empty", "File Name,Size,Allocated,Modified,Attributes;Files,Folders,\r\n" +
+                                             Line("/d/a.txt", "10,4096," + date + ",32,0,0"),
+       ""},
+      {"a title the export never writes, columns moved",
+       "File Name,Allocated,Size,Modified,Attributes,Owner,Files,Folders\r\n" +
+           Line("/d/a.txt", "4096,10," + date + ",32,root,0,0"),
+       ""},
+      {"moved, with every column group the export adds",
+       "File Name,Allocated,Size,Modified,Attributes,Files,Folders,MFTRECNO,MFTPARENTRECNO,LASTACCESSDATE,"
+       "CREATEDDATE,FOLDERSIZE,FOLDERALLOCATED,PERCENTOFPARENT\r\n" +
+           Line("/d/a.txt", "4096,10," + date + ",32,0,0,5,4," + date + "," + date + ",0,0,100.0"),
+       "10 4096 32"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -865,6 +880,7 @@ TEST(CsvImport, SurvivesMutatedFiles) {
     import.engine->CalculateDirSizes(true);
   }
 }
+
 
 }  // namespace
 }  // namespace veltrum::scan
