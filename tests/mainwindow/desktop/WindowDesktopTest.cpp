@@ -160,6 +160,9 @@ TEST_F(WindowDrop, ACsvDroppedOnTheWindowOrTheTreeIsSelectedAndScanned) {
     EXPECT_TRUE(window_->timDoDragDrop->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Scanned(); }, 10000)) << target->objectName().toStdString();
     EXPECT_FALSE(window_->timDoDragDrop->isActive());
+    // A listing knows no drive: the panel shows what its rows allocate, 2 x 4096 bytes.
+    EXPECT_EQ(window_->lblTotalSpace->text(), QStringLiteral("n/a"));
+    EXPECT_EQ(window_->lblSpaceUsed->text(), window_->FormatSize(8192));
   }
   EXPECT_TRUE(messages_.Requests.empty());
 }
