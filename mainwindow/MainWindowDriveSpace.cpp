@@ -3,7 +3,6 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DriveSpace.h"
-#include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridViewCalls.h"

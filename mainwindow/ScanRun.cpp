@@ -25,8 +25,6 @@
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/fileops/FileCommands.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"

@@ -19,7 +19,6 @@
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"
-#include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/ShownText.h"
