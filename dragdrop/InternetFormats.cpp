@@ -5,8 +5,9 @@
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/FileFormats.h"
 #include "platform/AsciiText.h"
+#include "platform/DataFile.h"
+#include "platform/FileNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -76,12 +77,12 @@ std::optional<std::string> ReadShortcutTextURL(std::string_view text) {
 }
 
 std::optional<std::string> ReadShortcutFileURL(const QString& fileName) {
-  QFileInfo info(fileName);
-  if (!info.isFile()) return std::nullopt;  // a FIFO or device is never read
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(1 << 20);  // a shortcut is a few lines
-  return ReadShortcutTextURL(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // Only a regular file is read (a FIFO or device never is), and a shortcut is a few lines.
+  std::string bytes;
+  if (platform::ReadDataFile(platform::EncodeFileName(fileName.toStdU16String()), bytes, 1 << 20) !=
+      platform::DataFileFailure::None)
+    return std::nullopt;
+  return ReadShortcutTextURL(bytes);
 }
 
 std::string ShortcutNameFromURL(std::string_view url) {

@@ -7,7 +7,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
-#include "platform/LocalTime.h"
+#include "platform/detail/LocalTm.h"
 
 namespace veltrum::platform {
 

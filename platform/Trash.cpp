@@ -11,7 +11,7 @@
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/LocalTime.h"
+#include "platform/detail/LocalTm.h"
 #include "platform/Mounts.h"
 #include "platform/Process.h"
 #include "platform/UniqueFd.h"
