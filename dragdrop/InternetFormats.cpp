@@ -76,12 +76,10 @@ std::optional<std::string> ReadShortcutTextURL(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadShortcutFileURL(const QString& fileName) {
+std::optional<std::string> ReadShortcutFileURL(const std::string& path) {
   // Only a regular file is read (a FIFO or device never is), and a shortcut is a few lines.
   std::string bytes;
-  if (platform::ReadDataFile(platform::EncodeFileName(fileName.toStdU16String()), bytes, 1 << 20) !=
-      platform::DataFileFailure::None)
-    return std::nullopt;
+  if (platform::ReadDataFile(path, bytes, 1 << 20) != platform::DataFileFailure::None) return std::nullopt;
   return ReadShortcutTextURL(bytes);
 }
 
@@ -218,7 +216,7 @@ bool TURLDataFormat::AssignShortcutFile(const std::u16string& fileName) {
   QString name = QString::fromUtf16(fileName.data(), static_cast<qsizetype>(fileName.size()));
   QFileInfo info(name);
   if (info.suffix().compare(QStringLiteral("url"), Qt::CaseInsensitive) != 0) return false;
-  auto url = ReadShortcutFileURL(name);
+  auto url = ReadShortcutFileURL(platform::EncodeFileName(fileName));
   if (!url) return false;
   url_ = *url;
   if (title_.empty()) {

@@ -59,19 +59,19 @@ readonly standard_headers='algorithm any array atomic barrier bit bitset cassert
 # Symbols the linker itself provides.
 readonly linker_symbols='_GLOBAL_OFFSET_TABLE_ __dso_handle __tls_get_addr _DYNAMIC'
 
-# What the build says, filled by read_build.
+# What the table and the build say: read_reach, choose_probes and check_built_tree fill them.
 declare -A lib_reach=()     # target -> space-padded targets it reaches per the table (header libraries too)
 declare -A lib_modules=()   # target -> space-padded Qt modules its sources may use (with what they need)
 declare -A lib_name=()      # target -> its name in the table ("scan/")
 declare -A target_named=()  # table name -> target
 declare -A lib_archive=()   # target -> its archive, from BUILD
-declare -A probe_key=()     # target -> the Qt modules its probe preprocesses ("-" for none)
+declare -A probe_key=()     # target -> the probe whose headers it may open: "qt", or "-" without Qt
 
 # Sets the reach and Qt modules of every library from the layers table: the links of its
 # row and of theirs in turn, their Qt modules and the modules these need, and the Qt
 # modules its own row links privately.
 read_reach() {
-  local target name module
+  local target name module modules
   lib_reach=() lib_modules=() lib_name=() target_named=()
   for target in "${library_order[@]}"; do
     table_name "$target"
@@ -82,7 +82,7 @@ read_reach() {
     reach_of "$target"
     modules=${lib_modules[$target]}
     for module in ${row_private[${lib_name[$target]}]:-}; do
-      [[ $module == Qt6::* ]] && with_needs "${module#Qt6::}" "$modules"
+      if [[ $module == Qt6::* ]]; then with_needs "${module#Qt6::}" "$modules"; fi
     done
     lib_modules[$target]=$modules
   done
@@ -175,7 +175,7 @@ choose_probes() {
   qt_umbrellas=()
   for target in "${library_order[@]}"; do
     probe_key[$target]=-
-    [[ ${lib_modules[$target]} != " " ]] || continue
+    [[ ${lib_modules[$target]} != " " && ${allowed_qt[${lib_name[$target]}]:-} != " none " ]] || continue
     probe_key[$target]=qt
     for module in ${lib_modules[$target]}; do
       if [[ -d $qt_headers/Qt$module && " ${qt_umbrellas[*]} " != *" Qt$module "* ]]; then qt_umbrellas+=("Qt$module"); fi
@@ -294,10 +294,11 @@ readonly awk_common='
   function has_module(target, module) { return index(modules[target], " " module " ") > 0 }
 '
 
-# Reports each header an object of a library opened that is not its library's to open.
+# Reports each header an object of a library opened that is not its library's to open,
+# from the dependency records (`ninja -t deps`) on standard input.
 check_headers() {
   local build=$1 root=$2 facts=$3 objects=$4 compiler_headers=$5
-  ninja -C "$build" -t deps | awk -F'\t' -v build="$build" -v root="$root" -v qt="$qt_headers" \
+  awk -F'\t' -v build="$build" -v root="$root" -v qt="$qt_headers" \
     -v compiler="$compiler_headers" "$awk_common"'
     function verdict(lib, path,   rest, staged, owner, module, key) {
       if (below(path, build "/include")) {
@@ -356,6 +357,94 @@ check_headers() {
       }
     }
   ' symbols_doc="$symbols_doc" "$facts" "$objects" -
+}
+
+# lent_by_header COMPILER FLAGS HEADER: prints "HEADER system-header" for each system
+# header HEADER includes itself (as the compiler's include tree, -H, shows it) other than
+# the standard library's (its file access, signals and clock count as system headers):
+# what HEADER lends every includer.
+lent_by_header() {
+  local compiler=$1 header=$3
+  local -a flags=()
+  read -ra flags <<<"$2"
+  printf '#include "%s"\n' "$header" |
+    "$compiler" "${flags[@]}" -x c++ -M -H - 2>&1 >/dev/null |
+    awk -v header="$header" -v standard=" $(echo $standard_headers) " '
+      /^\.\. / {
+        path = substr($0, 4); name = path; sub(/^.*\//, "", name)
+        if (path !~ /^\/usr\// || path ~ /\/gcc\/[^\/]+\/[0-9]+\/include\// || path ~ /\/qt[0-9]*\//) next
+        if ((path ~ /\/c\+\+\/[0-9]+\/[a-z_]+$/ || path ~ /^\/usr\/include\/[a-z]+\.h$/) && index(standard, " " name " ")) next
+        print header "\t" path
+      }
+      /: (fatal )?error:/ { failed = 1; print > "/dev/stderr" }
+      END { exit failed }'
+}
+
+# Reports each public header of platform/ and its sub-libraries that lends a system header
+# to the objects outside platform/ that open it: those may not call the system, and the
+# header's own declarations do not need it. Each header is preprocessed alone.
+check_lent_headers() {
+  local build=$1 facts=$2 objects=$3 deps=$4 ninja_facts=$5 compiler=$6 flags=$7 target header line
+  # One set of options for every header: the include paths of platform/'s objects, the
+  # staged folders of its header libraries and the Qt macros.
+  local options
+  options=$(awk -F'\t' -v build="$build" "$awk_common"'
+    FILENAME != "-" { if (!read_fact() && $1 == "O" && platform[$3]) mine[$2] = 1; next }
+    $1 == "V" && ($2 in mine) && ($3 == "INCLUDES" || $3 == "DEFINES") {
+      n = split($4, word, " ")
+      for (i = 1; i <= n; i++) {
+        token = word[i]
+        if (token == "-isystem") { token = token " " word[i + 1]; i++ }
+        else if ($3 == "DEFINES" && token !~ /^-DQT_/) continue
+        if (!(token in seen)) { seen[token] = 1; out = out " " token }
+      }
+    }
+    END {
+      for (t in platform) if (platform[t]) out = out " -I" build "/include/" t
+      print out
+    }' "$facts" "$objects" - <"$ninja_facts")
+  # The public headers of platform/'s libraries that objects outside platform/ opened:
+  # "library header objects first-object".
+  awk -F'\t' -v build="$build" "$awk_common"'
+    FILENAME != "-" { if (!read_fact() && $1 == "O") lib_of[$2] = $3; next }
+    /^[^ ]/ {
+      object = $0; sub(/: #deps.*/, "", object)
+      lib = (object in lib_of) && !platform[lib_of[object]] ? lib_of[object] : ""
+      next
+    }
+    lib != "" && NF {
+      path = $0; sub(/^ +/, "", path)
+      if (path !~ /^\//) path = build "/" path
+      path = folded(path)
+      if (!below(path, build "/include")) next
+      staged = substr(path, length(build) + 10); header = staged; sub(/\/.*/, "", staged); sub(/^[^\/]*\//, "", header)
+      if (!platform[staged]) next
+      key = staged "\t" header
+      if (!(key in count)) { first[key] = object; order[++n] = key }
+      count[key]++
+    }
+    END { for (i = 1; i <= n; i++) print order[i] "\t" count[order[i]] "\t" first[order[i]] }
+  ' "$facts" "$objects" - <"$deps" >"$deps.platform"
+  export -f lent_by_header
+  export standard_headers
+  while IFS=$'\t' read -r target header _ _; do
+    printf 'lent_by_header %q %q %q\n' "$compiler" "$flags $options" "$header"
+  done <"$deps.platform" | run_together >"$deps.lent" ||
+    echo "headers: a public header of platform/ does not preprocess alone" >&2
+  awk -F'\t' "$awk_common"'
+    FILENAME != "-" { read_fact(); next }
+    /^@/ {
+      header = substr($1, 2)
+      if (!(header in lent)) lent[header] = $2
+      more[header]++
+      next
+    }
+    $2 in lent {
+      print "headers: " name[$1] ": " $2 ", opened by " $3 " objects outside platform/ (" $4 " first), lends " lent[$2] \
+        (more[$2] > 1 ? " (and " more[$2] - 1 " headers it opens)" : "") \
+        ": a platform/ public header includes only what its own declarations need; what needs the system goes in its .cpp"
+    }
+  ' "$facts" - < <(sed 's/^/@/' "$deps.lent"; cat "$deps.platform")
 }
 
 # Reports include paths, options, rules, link dependencies, archives and program links
@@ -489,19 +578,27 @@ check_flags() {
   ' symbols_doc="$symbols_doc" "$facts" "$objects" - <"$ninja_facts"
 }
 
-# Runs each line of standard input as a command, all at once, and prints their outputs
-# in the order of the lines; fails when one fails.
+# Runs each line of standard input as a command, as many at once as there are cores, and
+# prints their outputs in the order of the lines; fails when one fails.
 run_together() {
-  local dir line count=0 status=0 i
-  local -a pids=()
+  local dir line count=0 status=0 i running=0 cores
+  cores=$(nproc)
   dir=$(mktemp -d)
   while IFS= read -r line; do
-    bash -c "$line" >"$dir/$count" &
-    pids+=($!)
-    count=$((count + 1))
+    if ((running >= cores)); then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    (
+      outcome=0
+      bash -c "$line" >"$dir/$count" || outcome=$?
+      echo "$outcome" >"$dir/$count.status"
+    ) &
+    count=$((count + 1)) running=$((running + 1))
   done
-  for i in "${!pids[@]}"; do
-    wait "${pids[i]}" || status=1
+  wait
+  for ((i = 0; i < count; i++)); do
+    [[ $(<"$dir/$i.status") == 0 ]] || status=1
     cat "$dir/$i"
   done
   rm -rf "$dir"
@@ -777,8 +874,10 @@ check_built_tree() (
     write_qt_names "$root" <"$scratch/symbols"
     return $status
   fi
+  ninja -C "$build" -t deps >"$scratch/deps"
   {
-    check_headers "$build" "$root" "$scratch/facts" "$scratch/objects" "$("$compiler" -print-file-name=include)"
+    check_headers "$build" "$root" "$scratch/facts" "$scratch/objects" "$("$compiler" -print-file-name=include)" <"$scratch/deps"
+    check_lent_headers "$build" "$scratch/facts" "$scratch/objects" "$scratch/deps" "$scratch/ninja" "$compiler" "${flags:- -std=c++20}"
     check_flags "$build" "$root" "$scratch/facts" "$scratch/objects" "$scratch/ninja" "$compiler" "$launcher"
     check_symbols "$scratch/facts" <"$scratch/external"
   } >"$scratch/findings"
@@ -947,34 +1046,47 @@ EOT
   } | put "$symbols_doc"
 }
 
-# Plants one break of each kind the checks claim in the sound project at DIR. Each case
-# is NAME|PATTERN: every case must explain at least one line of the report, and every
-# line must be explained by a case (an egrep PATTERN over the line).
+# Plants one break of each kind the checks claim in the sound project at DIR. Each case is
+# NAME|PATTERN, an egrep PATTERN over the report's lines: every case must match a line, and
+# every line must match a case. A case whose NAME begins with "~" is what a break brings
+# along (the Qt folders a library linked to Qt lends its includers) and need not appear.
 readonly planted_cases=(
-  'platform-header-lends-os-header|^(headers: scan/: .*Lent\.cpp\.o opened /usr/include/.*: a system header outside platform/|symbols: scan/: .*Lent\.cpp\.o calls stat from the C library)'
-  'platform-inline-os-call|^symbols: rows/: .*Use\.cpp\.o calls close from the C library'
+  'os-header-through-platform-header|^headers: scan/: .*Lent\.cpp\.o opened /usr/include/.*: a system header outside platform/'
+  'os-call-through-platform-header|^symbols: scan/: .*Lent\.cpp\.o calls stat from the C library'
+  'platform-header-lends-os-header|^headers: platform/: platform/Stat\.h, opened by 1 objects outside platform/ .*lends /usr/include/.*sys/stat\.h'
+  'platform-header-lends-unistd|^headers: platform/: platform/Closer\.h, opened by 1 objects outside platform/ .*lends /usr/include/unistd\.h'
+  'os-call-inline-in-platform-header|^symbols: rows/: .*Use\.cpp\.o calls close from the C library'
   'staged-folder-climbed|^headers: storage/: .*Climb\.cpp\.o opened .*/include/veltrum_scan/scan/Sum\.h: a header of scan/, which storage/ does not link'
   'staged-folder-climbed-to-sources|^headers: storage/: .*Climb2\.cpp\.o opened .*/tree/scan/Sum\.h: a header of scan/ from the source tree'
-  'qt-folder-climbed|^(headers: storage/: .*Gui\.cpp\.o opened .*/QtGui/.*: a Qt Gui header, and storage/ reaches Qt|symbols: storage/: .*Gui\.cpp\.o uses Qt Gui \(QColor)'
-  'qt-in-the-engine|^(headers: scan/: .*Named\.cpp\.o opened .*: a Qt header, and scan/ is to use no Qt|flags: (scan|rows)/: .*include path .*: a Qt folder, and (scan|rows)/ is to use no Qt|symbols: scan/: .*Named\.cpp\.o uses Qt .*scan/ is to use no Qt)'
+  'qt-folder-climbed|^headers: storage/: .*Gui\.cpp\.o opened .*/QtGui/.*: a Qt Gui header, and storage/ reaches Qt'
+  'qt-module-not-linked|^symbols: storage/: .*Gui\.cpp\.o uses Qt Gui \(QColor'
+  'qt-in-the-engine-headers|^headers: scan/: .*Named\.cpp\.o opened .*: a Qt header, and scan/ is to use no Qt'
+  'qt-in-the-engine-flags|^flags: scan/: .*include path .*: a Qt folder, and scan/ is to use no Qt'
+  'qt-in-the-engine-symbols|^symbols: scan/: .*Named\.cpp\.o uses Qt .*scan/ is to use no Qt'
+  '~qt-lent-by-the-engine|^flags: rows/: .*include path .*: a Qt folder, and rows/ is to use no Qt'
   'include-path-by-property|^flags: scan/: .*include path .*/tree/storage: no staged folder'
-  'include-option-shape|^flags: storage/: .*compile option (-iquote|.*/tree):'
+  'include-option-shape|^flags: rows/: .*compile option -iquote:'
+  '~include-option-shape-folder|^flags: rows/: .*compile option .*/tree/mainwindow:'
   'include-pass-through|^flags: storage/: .*compile option -Wp,-I'
   'compiler-launcher|^flags: rows/: the rule CXX_COMPILER__veltrum_rows.* compiles with "env CPATH='
-  'link-by-property|^flags: scan/: (CMake builds it after storage/|.*include path .*/include/veltrum_storage: no staged folder)'
+  'link-by-property|^flags: scan/: CMake builds it after storage/'
+  '~link-by-property-lends|^flags: scan/: .*include path .*/include/veltrum_storage: no staged folder'
   'archive-foreign-object|^flags: rows/: its archive .* takes .*rows_extra\.dir/.*, an object of another target'
   'program-search-path|^flags: mainwindow/: mainwindow/fixture: library search path'
   'program-link-option|^flags: mainwindow/: mainwindow/fixture: link item -Wl,--no-as-needed'
   'libc-os-call|^symbols: mainwindow/: .*Unlink\.cpp\.o calls unlink from the C library'
   'library-loaded-by-libc|^symbols: mainwindow/: .*Plugin\.cpp\.o calls dlopen from the C library'
   'qt-file-removed|^symbols: storage/: .*Os\.cpp\.o calls QFile::remove.*Qt.s files outside platform/'
-  'qt-file-written|^symbols: storage/: .*Os\.cpp\.o (calls QSaveFile::.*Qt.s files outside platform/|uses Qt.s QIODevice)'
+  'qt-file-written|^symbols: storage/: .*Os\.cpp\.o calls QSaveFile::.*Qt.s files outside platform/'
+  '~qt-file-written-device|^symbols: storage/: .*Os\.cpp\.o uses Qt.s QIODevice'
   'qt-folder-walked|^symbols: storage/: .*Os\.cpp\.o calls QDirIterator::.*Qt.s folders outside platform/'
   'qt-library-loaded|^symbols: storage/: .*Os\.cpp\.o calls QLibrary::.*Qt.s loader outside platform/'
   'qt-name-not-reviewed|^symbols: storage/: .*Os\.cpp\.o uses Qt.s QTimer .*not among the Qt names reviewed for storage/'
-  'path-resolved-by-qt|^symbols: mainwindow/: .*Resolve\.cpp\.o calls QFileInfo::(canonicalFilePath: it resolves a path afresh|.*Qt.s files outside platform/)'
+  'path-resolved-by-qt|^symbols: mainwindow/: .*Resolve\.cpp\.o calls QFileInfo::canonicalFilePath: it resolves a path afresh'
+  '~path-resolved-by-qt-class|^symbols: mainwindow/: .*Resolve\.cpp\.o calls QFileInfo::.*Qt.s files outside platform/'
   'path-resolved-in-platform|^symbols: platform/: .*Delete\.cpp\.o calls realpath: it resolves a path afresh.*resolve line'
-  'standard-file-access|^(headers: rows/: .*Files\.cpp\.o opened .*/c\+\+/.*: a system header outside platform/|symbols: rows/: .*Files\.cpp\.o calls std::filesystem::.*file access outside platform/)'
+  'standard-file-access-header|^headers: rows/: .*Files\.cpp\.o opened .*/c\+\+/.*: a system header outside platform/'
+  'standard-file-access-call|^symbols: rows/: .*Files\.cpp\.o calls std::filesystem::.*file access outside platform/'
   'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
 )
 
@@ -998,8 +1110,8 @@ plant_breaks() {
   # Include paths, options, rules and links made around the libraries' calls.
   add scan/CMakeLists.txt <<<'set_property(TARGET veltrum_scan APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/storage)'
   add scan/CMakeLists.txt <<<'set_property(TARGET veltrum_scan APPEND PROPERTY LINK_LIBRARIES veltrum_storage)'
-  add storage/CMakeLists.txt <<<'target_compile_options(veltrum_storage PRIVATE "SHELL:-iquote ${PROJECT_SOURCE_DIR}")'
-  add storage/CMakeLists.txt <<<'set_source_files_properties(Store.cpp PROPERTIES COMPILE_OPTIONS "-Wp,-I${PROJECT_SOURCE_DIR}/scan")'
+  add rows/CMakeLists.txt <<<'target_compile_options(veltrum_rows PRIVATE "SHELL:-iquote ${PROJECT_SOURCE_DIR}/mainwindow")'
+  add storage/CMakeLists.txt <<<'set_source_files_properties(Climb.cpp PROPERTIES COMPILE_OPTIONS "-Wp,-I${PROJECT_SOURCE_DIR}/scan")'
   add rows/CMakeLists.txt <<<'set_property(TARGET veltrum_rows PROPERTY CXX_COMPILER_LAUNCHER env CPATH=${PROJECT_SOURCE_DIR}/platform)'
   add rows/CMakeLists.txt <<<$'add_library(rows_extra OBJECT extra/Extra.cpp)\ntarget_sources(veltrum_rows PRIVATE $<TARGET_OBJECTS:rows_extra>)'
   put rows/extra/Extra.cpp <<<'int Extra() { return 4; }'
@@ -1067,6 +1179,7 @@ self_test() (
   }
   for case_name in "${planted_cases[@]}"; do
     pattern=${case_name#*|}
+    [[ $case_name != "~"* ]] || continue
     if ! grep -qE "$pattern" <<<"$output"; then
       echo "check-build self-test: case '${case_name%%|*}' is not reported (expected a line matching $pattern)" >&2
       status=1
@@ -1082,7 +1195,9 @@ self_test() (
       status=1
     fi
   done <<<"$output"
-  if ((status == 0)); then echo "check-build self-test: ${#planted_cases[@]} planted breaks each reported, nothing else"; fi
+  if ((status == 0)); then
+    echo "check-build self-test: $(printf '%s\n' "${planted_cases[@]}" | grep -vc '^~') planted breaks each reported, nothing else"
+  fi
   return $status
 )
 
