@@ -2,8 +2,8 @@
 // current sibling order (so the tree's sort is the layout order), reads each node's record
 // and grouping flag from its node data, and keeps its cached rectangle there. The map
 // always shows everything below the drawn node: below a node whose rows have no nodes
-// yet (TreeLoading.h) it lays out the rows from the records, in the order their nodes
-// would get, without making the nodes.
+// yet (TreeLoading.h) it lays out the rows from the records, in the order the tree gives
+// their nodes (FolderRowOrder.h), without making the nodes.
 #pragma once
 
 #include "mainwindow/treemap/TreemapTree.h"

@@ -245,8 +245,10 @@ class TScreenCheck : public QObject {
   }
 
   QJsonObject Row(const QString& view, const QString& path) const {
-    TTreeGridView* tree = view == u"vstFiles" ? window_.vstFiles : window_.vst;
-    const grid::PGridNode node = FindNodeByPath(*tree, path.toStdU16String());
+    const bool list = view == u"vstFiles";
+    TTreeGridView* tree = list ? window_.vstFiles : window_.vst;
+    const grid::PGridNode node =
+        list ? FindListRow(*tree, path.toStdU16String()) : FindNodeByPath(*tree, path.toStdU16String());
     if (node == nullptr) return {{QStringLiteral("found"), false}};
     const QRect row = tree->GetDisplayRect(node, grid::NoColumn, false);
     return {{QStringLiteral("found"), true},

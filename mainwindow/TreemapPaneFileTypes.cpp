@@ -191,12 +191,9 @@ std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {
   for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node)) {
     const TExtNodeData& data = *ExtData(*treePage_.vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
-    const QString ext = ExtText(data);
-    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass_.IndexOf(ext) < 0)
-      fass_.AddExtension(ext);
   }
   // Every name at once, without waiting for the table's own deferred fetch.
-  if (fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
+  FetchAllTypeNames();
   return rows;
 }
 
@@ -279,21 +276,33 @@ void TTreemapPane::sortFileTypes(int column) {
   treePage_.vstExt->SetSort(column, descending);
   FitColumnTitle(*treePage_.vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (column == ext_column::TypeName) {
-    bool queued = false;
-    for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node;
-         node = treePage_.vstExt->GetNextNoInit(node)) {
-      const TExtNodeData& type = *ExtData(*treePage_.vstExt, node);
-      if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
-      const QString ext = ExtText(type);
-      if (fass_.IndexOf(ext) >= 0) continue;
-      fass_.AddExtension(ext);
-      queued = true;
-    }
-    if (queued || fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
-  }
+  if (column == ext_column::TypeName) FetchAllTypeNames();
   treePage_.vstExt->SortTree(column, treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   QApplication::restoreOverrideCursor();
+}
+
+void TTreemapPane::FetchAllTypeNames() {
+  for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node)) {
+    const TExtNodeData& type = *ExtData(*treePage_.vstExt, node);
+    const QString ext = ExtText(type);
+    if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View())) && fass_.IndexOf(ext) < 0)
+      fass_.AddExtension(ext);
+  }
+  if (fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
+}
+
+void TTreemapPane::FetchTypeNamesAnew() {
+  timers_.timFass->stop();
+  fass_.Clear();
+  // The rows keep the names they were sorted by: those of the old language.
+  for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node))
+    ExtData(*treePage_.vstExt, node)->Description.Assign({});
+  if (treePage_.vstExt->SortColumn() == ext_column::TypeName) {
+    FetchAllTypeNames();
+    treePage_.vstExt->SortTree(ext_column::TypeName,
+                               treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  }
+  for (TTreeGridView* grid : {treePage_.vstExt, filePage_.vstFiles, treePage_.vst}) grid->InvalidateTree();
 }
 
 void TTreemapPane::selectFilesOfChosenType() {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -91,14 +92,14 @@ void ClickTab(TScreenSession& s, int index) {
   s.Click(QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
 }
 
-QRect RowRect(TScreenSession& s, const QString& path) {
-  const QJsonArray r = s.Ask(QStringLiteral("row vst ") + path)[QStringLiteral("global")].toArray();
+QRect RowRect(TScreenSession& s, const QString& path, const QString& view = QStringLiteral("vst")) {
+  const QJsonArray r = s.Ask(QStringLiteral("row ") + view + u' ' + path)[QStringLiteral("global")].toArray();
   return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
 // Clicks a row's name, left of the columns that follow it.
-void ClickRow(TScreenSession& s, const QString& path, int button = 1) {
-  const QRect row = RowRect(s, path);
+void ClickRow(TScreenSession& s, const QString& path, int button = 1, const QString& view = QStringLiteral("vst")) {
+  const QRect row = RowRect(s, path, view);
   ASSERT_FALSE(row.isNull()) << "no visible row for " << path.toStdString();
   s.Click(QPoint(row.left() + 80, row.center().y()), button);
 }
@@ -197,6 +198,18 @@ bool BigFileGone(TScreenSession& s) { return !TypesCountBigFile(s) && !TreemapDr
 void ExpectBigFileGone(TScreenSession& s) {
   EXPECT_FALSE(TypesCountBigFile(s)) << "the file-type table still counts it";
   EXPECT_FALSE(TreemapDrawsBigFile(s)) << "the treemap still draws it";
+}
+
+// The map shows the folder at path alone: its path above the map, the unzoom button, and
+// no cell of the big file beside it.
+void ExpectZoomedInto(TScreenSession& s, const QString& path) {
+  EXPECT_EQ(s.Ask(QStringLiteral("widget lblTreemapPath"))[QStringLiteral("text")].toString(), u'[' + path + u']');
+  EXPECT_TRUE(s.Ask(QStringLiteral("widget sbUnzoom"))[QStringLiteral("visible")].toBool());
+  EXPECT_FALSE(TreemapDrawsBigFile(s)) << "the whole map is drawn";
+}
+
+QJsonArray SelectedRows(TScreenSession& s, const QString& view) {
+  return s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("tree")][QStringLiteral("selected")].toArray();
 }
 
 
@@ -440,6 +453,7 @@ std::vector<TCase> Cases() {
   auto image = std::make_shared<QString>();
   auto report = std::make_shared<QString>();
   auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
+  auto cells = std::make_shared<std::map<QString, QJsonArray>>();
   return {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
@@ -540,6 +554,67 @@ std::vector<TCase> Cases() {
                                   BigFileGone(s); });
          },
          ExpectBigFileGone}}},
+
+      // A rescan comes back to what the user looked at: the map zoomed into the same
+      // folder, the file list's selected file selected again.
+      {"ZoomAndFileSelectionSurviveARescan", ScanData,
+       {scanned,
+        {"zoomed into docs", [](TScreenSession& s) {
+           const QString docs = s.Data() + QStringLiteral("/docs");
+           ClickRow(s, docs);
+           s.WaitFor([&] { return SelectedRows(s, QStringLiteral("vst")) == QJsonArray{docs}; });
+           s.Key(QStringLiteral("F10"));
+         },
+         [](TScreenSession& s) { ExpectZoomedInto(s, s.Data() + QStringLiteral("/docs")); }},
+        {"file selected", [](TScreenSession& s) {
+           ClickTab(s, 1);
+           s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/readme.md"), QStringLiteral("vstFiles")).isNull(); });
+           ClickRow(s, s.Data() + QStringLiteral("/readme.md"), 1, QStringLiteral("vstFiles"));
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(SelectedRows(s, QStringLiteral("vstFiles")), QJsonArray{s.Data() + QStringLiteral("/readme.md")});
+         }},
+        {"rescanned", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); },
+         [](TScreenSession& s) {
+           EXPECT_EQ(SelectedRows(s, QStringLiteral("vstFiles")), QJsonArray{s.Data() + QStringLiteral("/readme.md")});
+         }},
+        {"tree view", [](TScreenSession& s) { ClickTab(s, 0); },
+         [](TScreenSession& s) { ExpectZoomedInto(s, s.Data() + QStringLiteral("/docs")); }}}},
+
+      // The cells of a folder never opened are laid out in the tree's order, so they stay
+      // where they are once the folder is opened: mixed/s1 .. s6 were written in no order
+      // of size.
+      {"CellsStayWhenAFolderIsOpened",
+       [](TScreenSession& s) {
+         const int sizes[] = {3, 1, 5, 2, 4, 6};
+         for (int i = 0; i < 6; ++i) {
+           const QString folder = s.Data() + QStringLiteral("/mixed/s%1").arg(i + 1);
+           EXPECT_TRUE(QDir().mkpath(folder));
+           QFile file(folder + QStringLiteral("/f.bin"));
+           EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+           file.write(QByteArray(sizes[i] * 100'000, 'x'));
+         }
+         return ScanData(s);
+       },
+       {{"scanned", {}, [cells](TScreenSession& s) {
+           for (int i = 1; i <= 6; ++i) {
+             const QString folder = s.Data() + QStringLiteral("/mixed/s%1").arg(i);
+             (*cells)[folder] = s.Ask(QStringLiteral("treemap ") + folder)[QStringLiteral("cell")].toArray();
+             EXPECT_EQ((*cells)[folder].size(), 4) << folder.toStdString() << " has no cell";
+           }
+         }},
+        {"zoomed in and out", [](TScreenSession& s) {
+           const QString mixed = s.Data() + QStringLiteral("/mixed");
+           ClickRow(s, mixed);
+           s.WaitFor([&] { return SelectedRows(s, QStringLiteral("vst")) == QJsonArray{mixed}; });
+           s.Key(QStringLiteral("F10"));
+           s.Key(QStringLiteral("F11"));
+         },
+         [cells](TScreenSession& s) {
+           for (const auto& [folder, cell] : *cells)
+             EXPECT_EQ(s.Ask(QStringLiteral("treemap ") + folder)[QStringLiteral("cell")].toArray(), cell)
+                 << folder.toStdString() << " moved";
+         }}}},
 
       {"OptionsRepaintTheViews", ScanData,
        {scanned,
