@@ -1,7 +1,6 @@
 #include "mainwindow/FolderRowOrder.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "mainwindow/FolderTreeColumns.h"
 #include "treegrid/BaseGridTree.h"
@@ -19,19 +18,27 @@ bool TFolderRowOrder::ByKeys() const {
 }
 
 std::vector<std::uint32_t> TFolderRowOrder::Positions(std::span<const TTreeNodeData> rows) const {
-  std::vector<std::uint32_t> order(rows.size());
-  std::iota(order.begin(), order.end(), 0u);
-  if (column_ < grid::NoColumn) return order;
-  // Each row's key is read once; rows with equal keys (or columns without keys) are
+  // Each row's key is read once; rows with equal keys (or of a column without keys) are
   // compared whole. A row goes ahead of another only when the comparison says so.
+  struct TKeyedRow {
+    std::uint64_t Key;
+    std::uint32_t Row;
+  };
+  std::vector<TKeyedRow> keyed(rows.size());
   const bool byKeys = ByKeys();
-  std::vector<std::uint64_t> keys(byKeys ? rows.size() : 0);
-  for (std::size_t i = 0; i < keys.size(); ++i) FolderNodeSortKey(rows[i], column_, keys[i]);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (byKeys && keys[a] != keys[b]) return descending_ ? keys[a] > keys[b] : keys[a] < keys[b];
-    const int result = CompareFolderNodes(rows[a], rows[b], column_);
+  for (std::uint32_t i = 0; i < keyed.size(); ++i) {
+    keyed[i].Row = i;
+    if (byKeys) FolderNodeSortKey(rows[i], column_, keyed[i].Key);
+  }
+  const auto before = [&](const TKeyedRow& a, const TKeyedRow& b) {
+    if (byKeys && a.Key != b.Key) return descending_ ? a.Key > b.Key : a.Key < b.Key;
+    const int result = CompareFolderNodes(rows[a.Row], rows[b.Row], column_);
     return descending_ ? result > 0 : result < 0;
-  });
+  };
+  if (column_ >= grid::NoColumn && !std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+  std::vector<std::uint32_t> order(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].Row;
   return order;
 }
 
