@@ -1,8 +1,9 @@
 // TFileAssociationDetails: the cache from extension to the desktop's type name and small
 // and large icons, shared by the three views, the hints and the file-type export.
 // Extensions are queued while painting and fetched together later (painting never asks
-// the desktop); entries are removed only all at once, when the names change language. Entry i of the names and icons belongs to entry
-// i of the extensions; an extension at or beyond their length is queued, not fetched yet.
+// the desktop); entries are removed only all at once, when the names change language.
+// Entry i of the names and icons belongs to entry i of the extensions; an extension at
+// or beyond their length is queued, not fetched yet.
 #pragma once
 
 #include <QIcon>

@@ -509,9 +509,9 @@ void BuildLayout(TMainWindowControls& c, QWidget& window) {
   window.setMinimumSize(kMinimumWidth, kMinimumHeight);
   window.resize(kDesignedWindowWidth, kDesignedWindowHeight);
   // Centred on the screen unless a stored placement applies on the first show. The
-  // place is the client area's, as a stored placement's is: a window of the program
-  // that opens while this one is open is cascaded from it by the same step either way
-  // (a frame's place would be taken as the client's once the window exists).
+  // place is the client area's, as a stored one is: a window asked to move before it
+  // exists is placed by its frame, and once it exists by its client area, so a second
+  // window's cascade (TWindowFit::Cascade) would fall short of the first by the frame.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
     window.setGeometry(QRect(primary->availableGeometry().center() - window.rect().center(), window.size()));
   }
