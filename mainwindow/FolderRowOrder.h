@@ -6,6 +6,7 @@
 // opened or zoomed into.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -35,9 +36,11 @@ class TFolderRowOrder {
   // Puts items in this order; rows[i] is the node data of items[i]'s row.
   template <typename Item>
   void Sort(std::vector<Item>& items, std::span<const TTreeNodeData> rows) const {
+    const std::vector<std::uint32_t> positions = Positions(rows);
+    if (std::is_sorted(positions.begin(), positions.end())) return;  // in order already
     std::vector<Item> sorted;
     sorted.reserve(items.size());
-    for (const std::uint32_t i : Positions(rows)) sorted.push_back(std::move(items[i]));
+    for (const std::uint32_t i : positions) sorted.push_back(std::move(items[i]));
     items.swap(sorted);
   }
 

@@ -180,6 +180,13 @@ TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
   const std::vector<std::uint64_t> largestFirst{6000, 5000, 4000, 3000, 2000, 1000};
   EXPECT_EQ(laidOut, largestFirst);
   EXPECT_EQ(made, largestFirst);
+  // Sorted anew while the folder is closed: its nodes keep their order until it is
+  // opened, its cells take the order it shows then.
+  tree_.SetSortDirection(grid::sdAscending);
+  map.GatherChildren(map.ItemOf(TFolderTreeTreemap::ToTreemap(mixed), false), false, cells);
+  laidOut.clear();
+  for (const treemap::TTreemapItem& cell : cells) laidOut.push_back(cell.Size);
+  EXPECT_EQ(laidOut, std::vector<std::uint64_t>(largestFirst.rbegin(), largestFirst.rend()));
 }
 
 TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
