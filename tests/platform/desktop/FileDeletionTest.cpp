@@ -7,9 +7,13 @@
 
 #include <filesystem>
 
+#include "platform/Mounts.h"
+#include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SecondUser.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::platform {
 namespace {
@@ -80,6 +84,36 @@ TEST(FileDeletion, KnowsMountPoints) {
   EXPECT_FALSE(IsMountPoint(temp / "sub"));
   EXPECT_FALSE(IsMountPoint(temp / "sub/f"));
   EXPECT_TRUE(IsMountPoint(temp / "missing"));  // what cannot be examined is refused
+}
+
+// A folder holding a mount point: renaming the folder would carry the mounted file
+// system along, and deleting it would reach into it.
+TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
+  for (const bool toTrash : {false, true}) {
+    TempFolder temp;
+    WriteText(temp / "tree/sub/mnt/.keep", "");
+    WriteText(temp / "tree/top.txt", "t");
+    const testing::TestMount mount(temp / "tree/sub/mnt");
+    if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+    WriteText(temp / "tree/sub/mnt/mounted.txt", "on the mounted file system");
+    const SeenPath seen = testing::SeenNow(temp.Path(), "tree");
+
+    std::string told;
+    if (toTrash) {
+      const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
+      EXPECT_FALSE(result.moved);
+      EXPECT_TRUE(fs::exists(temp / "tree/top.txt"));  // left whole, in place
+      told = result.reason;
+    } else {
+      const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason + "\n";
+    }
+    EXPECT_NE(told.find(temp / "tree/sub/mnt"), std::string::npos) << toTrash << ": " << told;
+    EXPECT_EQ(testing::ReadText(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;
+    bool stillMounted = false;
+    for (const MountEntry& entry : ReadMountInfo()) stillMounted |= entry.mountPoint == temp / "tree/sub/mnt";
+    EXPECT_TRUE(stillMounted) << toTrash;
+  }
 }
 
 }  // namespace
