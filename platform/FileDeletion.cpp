@@ -198,6 +198,8 @@ void RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std:
 // the scan saw), removed there. What is not that item goes back.
 void RemoveSetAside(const FoundItem& item, const SeenItem* seen, const std::string& path,
                     std::vector<DeletionFailure>& failures) {
+  // A private folder an interrupted delete left, emptied by the walk, cannot go into itself.
+  if (item.name == PrivateFolder::NameForThisUser()) return RemoveByCheckedName(item, seen, path, failures);
   const PrivateFolder aside(item.parent.Get(), std::string(FolderOf(path)), failures);
   if (!aside.Valid()) {
     const int error = aside.SystemError();

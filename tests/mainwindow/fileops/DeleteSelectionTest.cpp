@@ -12,6 +12,7 @@
 
 #include "platform/DayCount.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateFolder.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
@@ -226,6 +227,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
       scannedLeft += text.starts_with("scanned");
     }
     EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
+    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolder::NameForThisUser())) << toTrash;
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {

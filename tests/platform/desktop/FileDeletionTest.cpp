@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/Mounts.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 
@@ -84,6 +85,61 @@ TEST(FileDeletion, KnowsMountPoints) {
   EXPECT_FALSE(IsMountPoint(temp / "sub"));
   EXPECT_FALSE(IsMountPoint(temp / "sub/f"));
   EXPECT_TRUE(IsMountPoint(temp / "missing"));  // what cannot be examined is refused
+}
+
+// A run killed while an entry lay in its private folder: the next delete in that
+// folder puts back what it finds there and names it; what cannot go back is named
+// where it lies. Something else under the private folder's name refuses the delete.
+TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
+  TempFolder temp;
+  const std::string aside = temp / ("work/" + PrivateFolder::NameForThisUser());
+  WriteText(aside + "/lost.txt", "lost");
+  WriteText(aside + "/lost folder/inner.txt", "inner");
+  WriteText(aside + "/taken.txt", "set aside");
+  WriteText(temp / "work/taken.txt", "made since");
+  fs::permissions(aside, fs::perms::owner_all);
+  WriteText(temp / "work/x.txt", "x");
+
+  const std::vector<DeletionFailure> told = DeleteAsSeen(testing::SeenNow(temp / "work", "x.txt"));
+  EXPECT_FALSE(fs::exists(temp / "work/x.txt"));
+  EXPECT_EQ(testing::ReadText(temp / "work/lost.txt"), "lost");
+  EXPECT_EQ(testing::ReadText(temp / "work/lost folder/inner.txt"), "inner");
+  EXPECT_EQ(testing::ReadText(temp / "work/taken.txt"), "made since");
+  EXPECT_EQ(testing::ReadText(aside + "/taken.txt"), "set aside");  // kept, and so is its folder
+  std::string text;
+  for (const DeletionFailure& failure : told) text += failure.path + ": " + failure.reason + "\n";
+  EXPECT_NE(text.find(temp / "work/lost.txt: an interrupted delete had set it aside; it was put back"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(temp / "work/lost folder: an interrupted delete"), std::string::npos) << text;
+  EXPECT_NE(text.find(aside + "/taken.txt: an interrupted delete set it aside here"), std::string::npos) << text;
+  EXPECT_EQ(told.size(), 3u) << text;
+
+  // Another user's folder, a link or a file under the name is never used.
+  fs::remove_all(aside);
+  WriteText(aside, "not a folder");
+  WriteText(temp / "work/y.txt", "y");
+  const std::vector<DeletionFailure> refused = DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt"));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].reason.find("is in the way"), std::string::npos) << refused[0].reason;
+  EXPECT_EQ(testing::ReadText(temp / "work/y.txt"), "y");
+}
+
+// On a full file system no private folder can be made; deleting is what frees it, so
+// the item is removed by its name once checked again.
+TEST(FileDeletion, AFullFileSystemStillLetsFilesGo) {
+  TempFolder temp;
+  fs::create_directory(temp / "full");
+  const testing::TestMount mount(temp / "full", "size=1m,nr_inodes=16");
+  if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+  WriteText(temp / "full/a.txt", "a");
+  for (int i = 0; i < 64; ++i) {
+    UniqueFd filler(::open((temp / ("full/filler" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0600));
+    if (!filler) break;
+  }
+  ASSERT_NE(::mkdir((temp / "full/one-more").c_str(), 0700), 0);
+  ASSERT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "full", "a.txt")).empty());
+  EXPECT_FALSE(fs::exists(temp / "full/a.txt"));
 }
 
 // A folder holding a mount point: renaming the folder would carry the mounted file
