@@ -174,72 +174,26 @@ class TreeDeleter {
   bool lost_ = false;
 };
 
-// Where no private folder can be made (a full file system, a quota) or an empty folder
-// the user may not write cannot move to another folder: removed by its name once the
-// name is checked again. Only here is an instant left between check and removal.
-void RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std::string& path,
-                         std::vector<DeletionFailure>& failures) {
-  struct stat info {};
-  if (::fstatat(item.parent.Get(), item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    failures.push_back({path, ErrorText(errno)});
-    return;
-  }
-  const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
-                    (seen == nullptr || DifferenceFrom(*seen, info).empty());
-  if (!same) {
-    failures.push_back({path, "another item took its name just now", true});
-  } else if (::unlinkat(item.parent.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
-    failures.push_back({path, ErrorText(errno)});
-  }
-}
-
-// Removes the found item where no other process can swap it for another: set aside in
-// a private folder, checked there against what the walk found (and with `seen`, what
-// the scan saw), removed there. What is not that item goes back.
-void RemoveSetAside(const FoundItem& item, const SeenItem* seen, const std::string& path,
-                    std::vector<DeletionFailure>& failures) {
-  // A private folder an interrupted delete left, emptied by the walk, cannot go into itself.
-  if (item.name == PrivateFolder::NameForThisUser()) return RemoveByCheckedName(item, seen, path, failures);
-  const PrivateFolder aside(item.parent.Get(), std::string(FolderOf(path)), failures);
-  if (!aside.Valid()) {
-    const int error = aside.SystemError();
-    if (error == ENOSPC || error == EDQUOT) return RemoveByCheckedName(item, seen, path, failures);
-    failures.push_back({path, aside.Error()});
-    return;
-  }
-  const std::string asidePath = JoinPath(aside.Path(), item.name);
-  const MovedItem moved = MoveFoundItem(item, seen, aside.Get(), item.name, asidePath);
-  switch (moved.outcome) {
-    case MoveOutcome::Moved: break;
-    case MoveOutcome::PutBack: failures.push_back({path, moved.reason, true}); return;
-    case MoveOutcome::LeftThere: failures.push_back({path, moved.reason}); return;
-    case MoveOutcome::Refused:
-      // A folder moved into another must be writable itself.
-      if (item.isFolder && moved.error == EACCES) return RemoveByCheckedName(item, seen, path, failures);
-      failures.push_back({path, moved.reason});
-      return;
-  }
-  if (::unlinkat(aside.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return;
-  std::string reason = ErrorText(errno);
-  if (!RenameNoReplaceAt(aside.Get(), item.name, item.parent.Get(), item.name)) reason += "; it lies at " + asidePath;
-  failures.push_back({path, std::move(reason)});
-}
-
 }  // namespace
 
-std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen) {
+std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items) {
   std::vector<DeletionFailure> failures;
-  const FoundItem item = FindAsSeen(seen);
-  if (!item.parent) {
-    failures.push_back({item.stoppedAt, item.reason, item.changed});
-    return failures;
+  SetAsideRemoval removal(failures);
+  for (const SeenPath& seen : items) {
+    const FoundItem item = FindAsSeen(seen);
+    if (!item.parent) {
+      failures.push_back({item.stoppedAt, item.reason, item.changed});
+      continue;
+    }
+    const std::string path = TextOf(seen);
+    if (item.isFolder && !TreeDeleter(failures).Empty(item.parent.Get(), item.name, path, item.id)) continue;
+    // A folder emptied has a new modification time: only which folder it is counts then.
+    removal.Remove(item, item.isFolder ? nullptr : &seen.back(), path);
   }
-  const std::string path = TextOf(seen);
-  if (item.isFolder && !TreeDeleter(failures).Empty(item.parent.Get(), item.name, path, item.id)) return failures;
-  // A folder emptied has a new modification time: only which folder it is counts then.
-  RemoveSetAside(item, item.isFolder ? nullptr : &seen.back(), path, failures);
   return failures;
 }
+
+std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen) { return DeleteAsSeen(std::span(&seen, 1)); }
 
 std::vector<DeletionFailure> DeletePermanently(const std::string& path) { return DeleteAsSeen(SeenPathOf(path)); }
 

@@ -35,7 +35,7 @@
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
-//   - PrivateFolder.h    where a delete sets an entry aside to check it before removing it
+//   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)

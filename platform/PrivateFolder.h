@@ -1,55 +1,52 @@
-// The private folder a permanent delete sets an entry aside in, between its last check
-// and its removal (MoveFoundItem in SeenPath.h): no other user can swap names in it,
-// so what is removed is what was checked. It is made in the entry's own folder (so on
-// its file system, where a rename needs no copy), mode 0700, under a name fixed per
-// user, and removed after the one removal it serves.
+// Removing a selected item where no other process can swap it for another. A name can
+// be swapped in the instant between a check and an unlink by that name, so the item is
+// first moved into a private folder of this program's user (MoveFoundItem in
+// SeenPath.h), checked there, and removed there; what is not the item goes back.
 //
-// A run killed while an entry lay there leaves the folder with that entry in it. The
-// next delete in the same folder finds the folder by its name and first puts back
-// what it holds, naming each item, so nothing of the user's stays hidden there; its
-// name says what it is to a user who comes across it first.
+// The private folder is made in the item's own folder (so on its file system, where a
+// rename needs no copy), mode 0700, under a name fixed per user; items of one folder in
+// a row share it, and it is removed when the removal moves on to another folder or
+// ends. A run killed while an entry lay in it leaves the folder with that entry. The
+// next delete in the same folder finds it by its name and first puts back what it
+// holds, naming each item, so nothing of the user's stays hidden there; the name says
+// what it is to a user who comes across it first.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/FileDeletion.h"
-#include "platform/UniqueFd.h"
+#include "platform/SeenPath.h"
 
 namespace veltrum::platform {
 
-class PrivateFolder {
+// The private folder's name for the user running this process.
+std::string PrivateFolderName();
+
+class SetAsideRemoval {
  public:
-  // Made (or found, when an earlier run left it) in the open folder `parent`, whose path
-  // is `parentPath`. What an earlier run left in it goes back into `parent`, and each
-  // item is added to `found` with what became of it.
-  PrivateFolder(int parent, const std::string& parentPath, std::vector<DeletionFailure>& found);
-  // Removes the folder when it is empty.
-  ~PrivateFolder();
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  // What could not be removed, and what an interrupted delete had left, goes to `told`.
+  explicit SetAsideRemoval(std::vector<DeletionFailure>& told);
+  ~SetAsideRemoval();
+  SetAsideRemoval(const SetAsideRemoval&) = delete;
+  SetAsideRemoval& operator=(const SetAsideRemoval&) = delete;
 
-  bool Valid() const { return folder_.Valid(); }
-  int Get() const { return folder_.Get(); }
-  const std::string& Path() const { return path_; }
-  // Why there is none, when not Valid; and the system's error when it could not be made
-  // (ENOSPC on a full file system), else 0.
-  const std::string& Error() const { return error_; }
-  int SystemError() const { return systemError_; }
-
-  // The name the folder has for the user running this process.
-  static std::string NameForThisUser();
+  // Removes the found item at `path` (a file, a link, or a folder emptied already)
+  // when what is set aside is the item the walk found and, with `seen`, the item the
+  // scan saw.
+  void Remove(const FoundItem& item, const SeenItem* seen, const std::string& path);
 
  private:
-  void PutBackWhatItHolds(std::vector<DeletionFailure>& found);
+  class Folder;
+  // Where no private folder can be made (a full file system, a quota) or an empty
+  // folder the user may not write cannot move into another: removed by its name once
+  // the name is checked again. Only here an instant is left between check and removal.
+  void RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std::string& path);
+  const Folder& FolderFor(const FoundItem& item, const std::string& path);
 
-  int parent_;
-  std::string parentPath_;
-  std::string name_;
-  std::string path_;
-  std::string error_;
-  int systemError_ = 0;
-  UniqueFd folder_;
+  std::vector<DeletionFailure>& told_;
+  std::unique_ptr<Folder> folder_;
 };
 
 }  // namespace veltrum::platform

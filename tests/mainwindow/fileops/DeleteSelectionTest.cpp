@@ -39,10 +39,12 @@ class CountingDisposal : public platform::SystemFileDisposal {
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(const platform::SeenPath& seen) override {
-    ++deleted;
-    if (failDelete) return {{platform::TextOf(seen) + "/inner", "Permission denied"}};
-    return SystemFileDisposal::Delete(seen);
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+    deleted += static_cast<int>(items.size());
+    if (!failDelete) return SystemFileDisposal::Delete(items);
+    std::vector<platform::DeletionFailure> failures;
+    for (const platform::SeenPath& seen : items) failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+    return failures;
   }
   int trashed = 0;
   int deleted = 0;
@@ -227,7 +229,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
       scannedLeft += text.starts_with("scanned");
     }
     EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
-    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolder::NameForThisUser())) << toTrash;
+    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolderName())) << toTrash;
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {

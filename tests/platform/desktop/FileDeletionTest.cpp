@@ -92,7 +92,7 @@ TEST(FileDeletion, KnowsMountPoints) {
 // where it lies. Something else under the private folder's name refuses the delete.
 TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
   TempFolder temp;
-  const std::string aside = temp / ("work/" + PrivateFolder::NameForThisUser());
+  const std::string aside = temp / ("work/" + PrivateFolderName());
   WriteText(aside + "/lost.txt", "lost");
   WriteText(aside + "/lost folder/inner.txt", "inner");
   WriteText(aside + "/taken.txt", "set aside");
