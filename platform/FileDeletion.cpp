@@ -50,10 +50,6 @@ EntryIdentity IdentityAt(int folderFd, const char* name) {
   return identity;
 }
 
-UniqueFd OpenFolderAt(int folderFd, const std::string& name) {
-  return UniqueFd(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 // The names of a folder, read in one go so the folder can be changed while we work.
 // 0 or errno.
 int ReadNames(DirectoryReader& reader, int folderFd, std::vector<std::string>& names) {
@@ -93,10 +89,11 @@ class TreeDeleter {
   // Opens the folder and reads its names, when it is the folder `expected` names: one
   // swapped in since it was looked at is never entered.
   bool Enter(int from, const std::string& name, const std::string& path, const FileId& expected) {
-    UniqueFd child = OpenFolderAt(from, name);
+    int error = 0;
+    UniqueFd child = OpenFolderAt(from, name.c_str(), error);
     const EntryIdentity opened = child ? IdentityAt(child.Get(), "") : EntryIdentity{};
     if (!opened.known) {
-      Fail(path, ErrorText(errno));
+      Fail(path, ErrorText(child ? errno : error));
       return false;
     }
     if (opened.id != expected) {
@@ -104,7 +101,7 @@ class TreeDeleter {
       return false;
     }
     Frame frame{name, path, {}, opened.id, false};
-    if (const int error = ReadNames(reader_, child.Get(), frame.pending); error != 0) {
+    if (error = ReadNames(reader_, child.Get(), frame.pending); error != 0) {
       Fail(path, ErrorText(error));
       return false;
     }

@@ -12,9 +12,10 @@
 // caller leaves the item in place and says it changed since the scan.
 //
 // The walk checks the item by its name, and a name can be swapped for another's in the
-// next instant. So an act never removes by name: it first moves the item out of its
-// folder into one no other user may change (MoveFoundItem: the Trash's, or a delete's
-// private folder), checks what arrived there, and puts back what is not the item.
+// next instant. So an act does not remove by that name: it first moves the item out of
+// its folder into one no other user may change (MoveFoundItem: the Trash's, or a
+// delete's private folder, platform/PrivateFolder.h), checks what arrived there, and
+// puts back what is not the item.
 #pragma once
 
 #include <cstdint>

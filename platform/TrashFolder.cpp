@@ -48,7 +48,8 @@ UniqueFd OpenOwnFolder(int holder, const std::string& name, const std::string& s
 }
 
 // The Trash folder `name` of `holder`, with its files and info folders.
-TrashFolder OpenTrashIn(int holder, const std::string& name, const std::string& shownPath, const std::string& pathBase) {
+TrashFolder OpenTrashIn(int holder, const std::string& name, const std::string& shownPath,
+                        const std::string& pathBase) {
   TrashFolder trash;
   trash.path = shownPath;
   trash.pathBase = pathBase;
@@ -103,7 +104,9 @@ TrashFolder OpenTopTrash(int itemFolder) {
     sharedReason = trash.reason + "; ";
   }
   TrashFolder own = OpenTrashIn(top.Get(), ".Trash-" + uid, JoinPath(topPath, ".Trash-" + uid), topPath);
-  if (!own.Found()) own.reason = "no Trash can be used on the file system of " + topPath + ": " + sharedReason + own.reason;
+  if (!own.Found()) {
+    own.reason = "no Trash can be used on the file system of " + topPath + ": " + sharedReason + own.reason;
+  }
   return own;
 }
 

@@ -43,7 +43,9 @@ class CountingDisposal : public platform::SystemFileDisposal {
     deleted += static_cast<int>(items.size());
     if (!failDelete) return SystemFileDisposal::Delete(items);
     std::vector<platform::DeletionFailure> failures;
-    for (const platform::SeenPath& seen : items) failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+    for (const platform::SeenPath& seen : items) {
+      failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+    }
     return failures;
   }
   int trashed = 0;

@@ -43,7 +43,8 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
     seen.push_back(SeenItemNow(path, part, how));
   }
   struct stat info {};
-  if (how == Seen::BySizeAndTime && seen.back().kind == platform::SeenKind::Folder && ::lstat(path.c_str(), &info) == 0) {
+  if (how == Seen::BySizeAndTime && seen.back().kind == platform::SeenKind::Folder &&
+      ::lstat(path.c_str(), &info) == 0) {
     seen.back().hasSizeAndTime = true;
     seen.back().modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
   }

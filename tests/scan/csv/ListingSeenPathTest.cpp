@@ -26,10 +26,11 @@ const TMFT_RECORD* ByPath(const TNTFS_FILES& engine, const std::string& path) {
 
 TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   testing::TempFolder temp;
-  const std::string rest = ",4096,2021/05/03 12:00:00,16,1,1\r\n";
+  const std::string header = "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n";
+  const std::string folderRow = ",10,4096,2021/05/03 12:00:00,16,1,1\r\n";
+  const std::string fileRow = ",10,4096,2021/05/03 12:00:00,32,0,0\r\n";
   testing::WriteText(temp / "listing.csv",
-                     "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
-                     "\"/d/\",10" + rest + "\"/d/e/\",10" + rest + "\"/d/e/f.txt\",10,4096,2021/05/03 12:00:00,32,0,0\r\n");
+                     header + "\"/d/\"" + folderRow + "\"/d/e/\"" + folderRow + "\"/d/e/f.txt\"" + fileRow);
   TNTFS_FILES engine;
   Internals(engine).Slow();
   ASSERT_TRUE(engine.LoadFromCSV(platform::DecodeFileName(temp / "listing.csv")));
