@@ -29,29 +29,33 @@ class SetAsideRemoval::Folder {
     const FileFacts parentFacts = StatusOfOpen(parent_.Get());
     parentId_ = {parentFacts.device, parentFacts.inode};
     const bool made = ::mkdirat(parent, PrivateFolderName().c_str(), 0700) == 0;
-    if (!made && errno != EEXIST) {
-      // Mostly why nothing could be removed there either (no write permission, a
-      // read-only file system): the system's text is what is told.
-      systemError_ = errno;
-      error_ = ErrorText(systemError_);
-      return;
-    }
+    if (!made && errno != EEXIST) return;
     folder_ = OpenPassageAt(parent, PrivateFolderName());
     const FileFacts facts = folder_ ? StatusOfOpen(folder_.Get()) : FileFacts{};
-    // Only a folder of this user that no one else may enter is private: whatever else
-    // bears the name is not used, and the delete is refused.
-    if (facts.kind != FileKind::Folder || facts.owner != EffectiveUserId() || (facts.mode & 077) != 0) {
+    // Whatever else bears the name (another user's folder, a link, a file) is left
+    // alone, and so is a folder on a file system that gives every file to one owner
+    // (a FAT stick mounted for another user): there is no private folder then.
+    if (facts.kind != FileKind::Folder || facts.owner != EffectiveUserId()) {
+      if (made) RemoveIfStillNamed();
       folder_.Reset();
-      error_ = path_ + " is in the way: it is not a private folder of this user";
       return;
     }
     if (!made) PutBackWhatItHolds(told);
   }
 
-  // Removed by name, so only when that name still is this folder; a folder left with
-  // something in it stays for the next delete here to put back.
+  // A folder left with something in it stays for the next delete here to put back.
   ~Folder() {
-    if (!folder_) return;
+    if (folder_) RemoveIfStillNamed();
+  }
+
+  bool Valid() const { return folder_.Valid(); }
+  int Get() const { return folder_.Get(); }
+  const std::string& Path() const { return path_; }
+  const FileId& ParentId() const { return parentId_; }
+
+ private:
+  // Removed by name, so only when that name still is this folder, and only when empty.
+  void RemoveIfStillNamed() {
     const FileFacts named = LinkStatusAt(parent_.Get(), PrivateFolderName());
     const FileFacts held = StatusOfOpen(folder_.Get());
     if (named.kind == FileKind::Folder && named.device == held.device && named.inode == held.inode) {
@@ -59,14 +63,6 @@ class SetAsideRemoval::Folder {
     }
   }
 
-  bool Valid() const { return folder_.Valid(); }
-  int Get() const { return folder_.Get(); }
-  const std::string& Path() const { return path_; }
-  const std::string& Error() const { return error_; }
-  int SystemError() const { return systemError_; }
-  const FileId& ParentId() const { return parentId_; }
-
- private:
   void PutBackWhatItHolds(std::vector<DeletionFailure>& told) {
     UniqueFd listing(::openat(folder_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<RawDirEntry> entries;
@@ -81,8 +77,8 @@ class SetAsideRemoval::Folder {
       if (RenameNoReplaceAt(folder_.Get(), name, parent_.Get(), name)) {
         told.push_back({JoinPath(parentPath_, name), "an interrupted delete had set it aside; it was put back"});
       } else {
-        told.push_back({JoinPath(path_, name), "an interrupted delete set it aside here, and it cannot go back (" +
-                                                   ErrorText(errno) + ")"});
+        told.push_back({JoinPath(path_, name),
+                        "an interrupted delete set it aside here, and it cannot go back (" + ErrorText(errno) + ")"});
       }
     }
   }
@@ -91,8 +87,6 @@ class SetAsideRemoval::Folder {
   FileId parentId_;
   std::string parentPath_;
   std::string path_;
-  std::string error_;
-  int systemError_ = 0;
   UniqueFd folder_;
 };
 
@@ -113,12 +107,7 @@ void SetAsideRemoval::Remove(const FoundItem& item, const SeenItem* seen, const 
   // A private folder an interrupted delete left, emptied by the walk, cannot go into itself.
   if (item.name == PrivateFolderName()) return RemoveByCheckedName(item, seen, path);
   const Folder& aside = FolderFor(item, path);
-  if (!aside.Valid()) {
-    const int error = aside.SystemError();
-    if (error == ENOSPC || error == EDQUOT) return RemoveByCheckedName(item, seen, path);
-    told_.push_back({path, aside.Error()});
-    return;
-  }
+  if (!aside.Valid()) return RemoveByCheckedName(item, seen, path);
   const std::string asidePath = JoinPath(aside.Path(), item.name);
   const MovedItem moved = MoveFoundItem(item, seen, aside.Get(), item.name, asidePath);
   switch (moved.outcome) {

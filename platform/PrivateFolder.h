@@ -10,6 +10,12 @@
 // next delete in the same folder finds it by its name and first puts back what it
 // holds, naming each item, so nothing of the user's stays hidden there; the name says
 // what it is to a user who comes across it first.
+//
+// Where no private folder can be had (a full file system or quota, a file system that
+// gives all files one owner, something else under the name) the item is removed by its
+// name once that is checked again, as it is an empty folder the user may not write
+// (which cannot move into another). No other user gains by that: whoever may swap names
+// in a folder may remove its entries anyway.
 #pragma once
 
 #include <memory>
@@ -39,9 +45,7 @@ class SetAsideRemoval {
 
  private:
   class Folder;
-  // Where no private folder can be made (a full file system, a quota) or an empty
-  // folder the user may not write cannot move into another: removed by its name once
-  // the name is checked again. Only here an instant is left between check and removal.
+  // Only here an instant is left between the check and the removal.
   void RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std::string& path);
   const Folder& FolderFor(const FoundItem& item, const std::string& path);
 

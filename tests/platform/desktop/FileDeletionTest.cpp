@@ -89,7 +89,7 @@ TEST(FileDeletion, KnowsMountPoints) {
 
 // A run killed while an entry lay in its private folder: the next delete in that
 // folder puts back what it finds there and names it; what cannot go back is named
-// where it lies. Something else under the private folder's name refuses the delete.
+// where it lies.
 TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
   TempFolder temp;
   const std::string aside = temp / ("work/" + PrivateFolderName());
@@ -114,14 +114,13 @@ TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
   EXPECT_NE(text.find(aside + "/taken.txt: an interrupted delete set it aside here"), std::string::npos) << text;
   EXPECT_EQ(told.size(), 3u) << text;
 
-  // Another user's folder, a link or a file under the name is never used.
+  // Something else under the name is left alone, and the item still goes.
   fs::remove_all(aside);
   WriteText(aside, "not a folder");
   WriteText(temp / "work/y.txt", "y");
-  const std::vector<DeletionFailure> refused = DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt"));
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_NE(refused[0].reason.find("is in the way"), std::string::npos) << refused[0].reason;
-  EXPECT_EQ(testing::ReadText(temp / "work/y.txt"), "y");
+  EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt")).empty());
+  EXPECT_FALSE(fs::exists(temp / "work/y.txt"));
+  EXPECT_EQ(testing::ReadText(aside), "not a folder");
 }
 
 // On a full file system no private folder can be made; deleting is what frees it, so
