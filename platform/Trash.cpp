@@ -63,14 +63,11 @@ std::string ReserveName(const TrashFolder& trash, const std::string& name, const
   return {};
 }
 
-// Why a found folder may not be moved: renaming a folder that holds a mount point
+// Why an open folder may not be moved: renaming a folder that holds a mount point
 // would carry the mounted file system along into the Trash. Empty when it may.
-std::string MountPointInside(const FoundItem& item) {
-  const UniqueFd folder = OpenPassageAt(item.parent.Get(), item.name);
-  const FileFacts facts = folder ? StatusOfOpen(folder.Get()) : FileFacts{};
-  if (FileId{facts.device, facts.inode} != item.id) return "another item took its name just now";
+std::string MountPointInside(int folder) {
   // The folder's path as the kernel knows it now, to compare with the mount table's.
-  const std::string path = LinkTextAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(folder.Get()));
+  const std::string path = LinkTextAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(folder));
   if (path.empty()) return "cannot tell whether a file system is mounted inside it: " + ErrorText(errno);
   for (const MountEntry& mount : ReadMountInfo()) {
     if (IsStrictlyBelow(mount.mountPoint, path)) {
@@ -92,7 +89,14 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   }
   const std::string absolute = TextOf(seen);
   if (item.isFolder) {
-    result.reason = MountPointInside(item);
+    const UniqueFd folder = OpenPassageAt(item.parent.Get(), item.name);
+    const FileFacts facts = folder ? StatusOfOpen(folder.Get()) : FileFacts{};
+    if (FileId{facts.device, facts.inode} != item.id) {
+      result.reason = "another item took its name just now";
+      result.changedAt = absolute;
+      return result;
+    }
+    result.reason = MountPointInside(folder.Get());
     if (!result.reason.empty()) return result;
   }
   const TrashFolder trash = OpenTrashFor(item.parent.Get(), item.id.device, dataFolder);
