@@ -45,6 +45,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+struct TCellFormat;
 struct TTreemapImageChoice;
 struct TTreemapViewState;
 
@@ -143,6 +144,8 @@ class TTreemapPane {
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void paintFileTypeRow(const grid::TGTPaintInfo& info);
+  // How the table's cells format their figures, for painting and for fitting the columns.
+  TCellFormat FileTypeFormat() const;
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);
   void selectFilesOfChosenType();
