@@ -45,15 +45,20 @@ int NarrowWidest(std::vector<int>& widths, const std::vector<int>& floors, int a
   return taken;
 }
 
-// What the names give in a view that scrolls: as much as brings the most columns whole
-// into the pane (those left of the names fit or not whatever the names give).
+// What the names give in a view that scrolls: as much as brings the column the pane's
+// edge cuts whole into the pane, where that is enough; columns further right are
+// scrolled out of view whole, and a column left of the names moves with none of it.
 int NamesGiveWay(const std::vector<int>& widths, std::size_t names, int namesRoom, int pane) {
-  int edge = 0, given = 0;
+  int left = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    edge += widths[i];
-    if (i >= names && widths[i] > 0 && edge - namesRoom <= pane) given = std::max(0, edge - pane);
+    const int right = left + widths[i];
+    if (i >= names && widths[i] > 0 && right > pane) {
+      const bool cut = left < pane, comesIn = right - namesRoom <= pane;
+      return cut && comesIn ? right - pane : 0;
+    }
+    left = right;
   }
-  return given;
+  return 0;
 }
 
 }  // namespace

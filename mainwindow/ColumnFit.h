@@ -7,9 +7,10 @@
 // number column widens to its widest number; the room comes from the pane, then from
 // columns wider than their texts need, then from the column of names, down to the share
 // it keeps. What the pane still cannot hold either runs past its edge (a view that
-// scrolls sideways; its names give way only as far as that brings whole columns into
-// the pane) or, in a view that keeps every column in its pane, narrows the widest
-// numbers first, so marks appear only where the pane itself is too narrow for a number.
+// scrolls sideways; its names give way only as far as that brings the column the edge
+// cuts whole into the pane) or, in a view that keeps every column in its pane, narrows
+// the widest numbers first, so marks appear only where the pane itself is too narrow
+// for a number.
 #pragma once
 
 #include <span>

@@ -416,30 +416,38 @@ bool IsFigure(const QString& text) {
   return !bare.isEmpty() && bare.front().isDigit();
 }
 
+// The texts a view's rows show, as drawn.
+QStringList ShownTexts(TScreenSession& s, const QString& view) {
+  QStringList texts;
+  for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray())
+    texts << text.toString();
+  return texts;
+}
+
+const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
+
 // No figure of the folder tree or the file-type table is cut: none shortened with an
 // ellipsis, none cut off by its pane's edge ("14 Dec 202").
 void ExpectNoFigureCut(TScreenSession& s) {
-  for (const char* view : {"vst", "vstExt"}) {
-    for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + QLatin1String(view))[QStringLiteral("texts")].toArray()) {
-      const QString shown = text.toString();
-      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026')) << view << " shortens " << shown.toStdString();
-    }
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
+          << view.toStdString() << " shortens " << shown.toStdString();
   }
   for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
     const QString text = cell[QStringLiteral("text")].toString();
     EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
-                                 << text.toStdString() << " on the " << cell[QStringLiteral("side")].toString().toStdString();
+                                 << text.toStdString() << " on the "
+                                 << cell[QStringLiteral("side")].toString().toStdString();
   }
 }
 
 // Where the panes have room every figure is whole: besides none cut, no marks ("###").
 void ExpectFiguresWhole(TScreenSession& s) {
   ExpectNoFigureCut(s);
-  for (const char* view : {"vst", "vstExt"}) {
-    for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + QLatin1String(view))[QStringLiteral("texts")].toArray()) {
-      const QString shown = text.toString();
-      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view << " shows marks";
-    }
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
   }
 }
 
@@ -671,8 +679,10 @@ std::vector<TCase> Cases() {
 
       {"NumbersFitTheirColumnsAfterAScan",
        [](TScreenSession& s) {
-         // Files and Items narrowed, Folders widened by the user; the type table's Files narrowed.
-         WriteSettings(s, QStringLiteral("col3width=20\ncol7width=20\ncol6width=200\nextcol2width=20\n"));
+         // Files and Items narrowed, Folders widened by the user; the type table's Files
+         // narrowed. The window as wide as the screen: the tree's pane has room for them all.
+         WriteSettings(s, QStringLiteral("FormWidth=1600\ncol3width=20\ncol7width=20\ncol6width=200\n"
+                                         "extcol2width=20\n"));
          return ScanData(s);
        },
        {{"scanned", {}, [](TScreenSession& s) {
