@@ -46,6 +46,7 @@ namespace veltrum::mainwindow {
 class TFileListState;
 class TTreeGridView;
 struct TBusyState;
+struct TCellFormat;
 struct TCommandControls;
 struct TFilePageControls;
 struct TPageControls;
@@ -145,6 +146,10 @@ class TResultViews {
   void GetLargestFiles();
   void FitFolderTreeNumbers();
   void FitFileListNumbers();
+  // How each view's cells format their figures: one format for painting and for fitting
+  // the columns, so the widths are measured on the texts shown.
+  TCellFormat FolderTreeFormat() const;
+  TCellFormat FileListFormat() const;
   // The files the list shows, and those selected, with their sizes.
   void UpdateFilesStatus();
   void UpdateFilesSelectionStatus();

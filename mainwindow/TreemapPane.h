@@ -46,6 +46,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+struct TCellFormat;
 struct TTreemapImageChoice;
 struct TTreemapViewState;
 
@@ -152,6 +153,8 @@ class TTreemapPane {
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void paintFileTypeRow(const grid::TGTPaintInfo& info);
+  // How the table's cells format their figures, for painting and for fitting the columns.
+  TCellFormat FileTypeFormat() const;
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);
   // Fetches every row's type name at once, for a sort by them.

@@ -422,6 +422,57 @@ void AddHugeSparseFile(TScreenSession& s) {
   ASSERT_TRUE(huge.resize(1'141'239'231'104));
 }
 
+// A figure as the views show it: a number, a size, a percentage or a date, with a lower
+// bound's mark or in parentheses.
+bool IsFigure(const QString& text) {
+  const QString bare = text.startsWith(u'(') || text.startsWith(u'\u2265') ? text.mid(1) : text;
+  return !bare.isEmpty() && bare.front().isDigit();
+}
+
+// The texts a view's rows show, as drawn.
+QStringList ShownTexts(TScreenSession& s, const QString& view) {
+  QStringList texts;
+  for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray())
+    texts << text.toString();
+  return texts;
+}
+
+const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
+
+// No figure of the folder tree or the file-type table is cut: none shortened with an
+// ellipsis, none cut off by its pane's edge ("14 Dec 202").
+void ExpectNoFigureCut(TScreenSession& s) {
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
+          << view.toStdString() << " shortens " << shown.toStdString();
+  }
+  for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
+    const QString text = cell[QStringLiteral("text")].toString();
+    EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
+                                 << text.toStdString() << " on the "
+                                 << cell[QStringLiteral("side")].toString().toStdString();
+  }
+}
+
+// Where the panes have room every figure is whole: besides none cut, no marks ("###").
+void ExpectFiguresWhole(TScreenSession& s) {
+  ExpectNoFigureCut(s);
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
+  }
+}
+
+// A double click on the title bar, as a person maximizes a window or restores it.
+void DoubleClickTitleBar(TScreenSession& s) {
+  const QJsonArray frame = s.Ask(QStringLiteral("geometry"))[QStringLiteral("frame")].toArray();
+  const QRect client = ClientRect(s);
+  s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
+}
+
+bool Maximized(TScreenSession& s) { return s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); }
+
 // A key of the window's section of the settings file as the program last wrote it.
 QString StoredKey(TScreenSession& s, const QString& key) {
   QFile file(s.SettingsFile());
@@ -442,6 +493,48 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
+
+// The figures fit their columns wherever the panes have room: the folder tree at the
+// designed size and at its narrowest, scrolled sideways, the file-type table in bytes and
+// kilobytes and maximized (its pane keeps its width). `settings` picks the language.
+TCase FiguresFitTheirPanes(std::string name, QString settings) {
+  return {std::move(name),
+          [settings](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, settings);
+            // A disc image of some gigabytes, sparse: its size in bytes or kilobytes is
+            // wider than the size columns are made.
+            QFile disc(s.Data() + QStringLiteral("/disc.img"));
+            EXPECT_TRUE(disc.open(QIODevice::WriteOnly) && disc.resize(2'345'678'901));
+            return ScanData(s);
+          },
+          {{"scanned", {}, ExpectFiguresWhole},
+           {"narrowest", [](TScreenSession& s) { s.ResizeWindow({960, 741}); },
+            [](TScreenSession& s) {
+              EXPECT_EQ(ClientRect(s).width(), 960);
+              ExpectFiguresWhole(s);
+            }},
+           // A column half out of view shows its figures whole or as marks.
+           {"scrolled sideways", [](TScreenSession& s) { s.Click(s.WidgetRect(QStringLiteral("vst")).center(), 5); },
+            ExpectNoFigureCut},
+           {"bytes", [](TScreenSession& s) {
+              s.ResizeWindow({1264, 741});
+              ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));
+            },
+            ExpectFiguresWhole},
+           {"kilobytes",
+            [](TScreenSession& s) { ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayKB")); },
+            ExpectFiguresWhole},
+           {"maximized",
+            [](TScreenSession& s) {
+              DoubleClickTitleBar(s);
+              s.WaitFor([&] { return Maximized(s); });
+            },
+            [](TScreenSession& s) {
+              EXPECT_TRUE(Maximized(s));
+              ExpectFiguresWhole(s);
+            }}}};
+}
 
 std::vector<TCase> Cases() {
   const TStep scanned{"scanned", {}, [](TScreenSession& s) {
@@ -478,19 +571,13 @@ std::vector<TCase> Cases() {
          WriteSettings(s, QStringLiteral("ShowCmd=3\nNormPos=120,90,1120,790\nFormWidth=1600\nFormHeight=1000\n"));
          return QStringList{};
        },
-       {{"maximized", {}, [](TScreenSession& s) {
-           EXPECT_TRUE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
-         }},
+       {{"maximized", {}, [](TScreenSession& s) { EXPECT_TRUE(Maximized(s)); }},
         {"restored", [](TScreenSession& s) {
-           // A double click on the title bar, as a person restores a window.
-           const QJsonObject geometry = s.Ask(QStringLiteral("geometry"));
-           const QJsonArray frame = geometry[QStringLiteral("frame")].toArray();
-           const QRect client = ClientRect(s);
-           s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
-           s.WaitFor([&] { return !s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); });
+           DoubleClickTitleBar(s);
+           s.WaitFor([&] { return !Maximized(s); });
          },
          [](TScreenSession& s) {
-           EXPECT_FALSE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+           EXPECT_FALSE(Maximized(s));
            EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
          }}}},
 
@@ -667,14 +754,19 @@ std::vector<TCase> Cases() {
 
       {"NumbersFitTheirColumnsAfterAScan",
        [](TScreenSession& s) {
-         // Files and Items narrowed, Folders widened by the user; the type table's Files narrowed.
-         WriteSettings(s, QStringLiteral("col3width=20\ncol7width=20\ncol6width=200\nextcol2width=20\n"));
+         // Files and Items narrowed, Folders widened by the user; the type table's Files
+         // narrowed. The window as wide as the screen: the tree's pane has room for them all.
+         WriteSettings(s, QStringLiteral("FormWidth=1600\ncol3width=20\ncol7width=20\ncol6width=200\n"
+                                         "extcol2width=20\n"));
          return ScanData(s);
        },
        {{"scanned", {}, [](TScreenSession& s) {
            ExpectNoNumberCut(s);
            EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 6).width(), 200) << "the user's wider column";
          }}}},
+
+      FiguresFitTheirPanes("FiguresFitTheirPanes", QString()),
+      FiguresFitTheirPanes("FiguresFitTheirPanesInGerman", QStringLiteral("language=de\n")),
 
       {"LongTargetPathKeepsTheLayout", [](TScreenSession&) { return QStringList{}; },
        {{"started", {}, [remembered](TScreenSession& s) { *remembered = s.WidgetRect(QStringLiteral("btnScan")); }},
