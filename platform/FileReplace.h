@@ -80,6 +80,8 @@ class FileReplacement {
   bool TakeOldOwnership();
   void RenameOverTarget();
   void WriteIntoTarget();
+  // Renames the temporary file to the whole copy's name and syncs the folder.
+  bool MarkWholeCopy();
   void KeepTemporary();
   bool CopyTemporaryInto(int target);
 

@@ -152,6 +152,12 @@ bool SetFileMode(int fd, std::uint32_t mode) { return ::fchmod(fd, mode_t(mode))
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group) { return ::fchown(fd, owner, group) == 0; }
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
 
+bool SyncFolder(int folder) {
+  // The folder may be held for walking only (O_PATH), which cannot be synced.
+  const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return readable && ::fsync(readable.Get()) == 0;
+}
+
 FileFacts StatusOfOpen(int fd) {
   struct stat info {};
   return FactsOf(::fstat(fd, &info), info);

@@ -80,6 +80,8 @@ bool SetFileMode(int fd, std::uint32_t mode);
 // fchown(2): false with errno set (EPERM when this process may not give the file away).
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group);
 bool SyncFile(int fd);
+// Syncs the open folder itself, so that a rename in it is on disk; false with errno set.
+bool SyncFolder(int folder);
 // Facts of an open file (fstat); kind Missing when it cannot be asked.
 FileFacts StatusOfOpen(int fd);
 // Reserves the blocks for the first `size` bytes without changing the file's length,

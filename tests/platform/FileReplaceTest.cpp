@@ -9,6 +9,8 @@
 #include "platform/ReplacementTemporaries.h"
 
 #include <grp.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +74,40 @@ class WriterInTheMiddle {
  private:
   pid_t id_ = -1;
 };
+
+// Replaces path by content in a child, traced through its system calls, and kills it
+// with SIGKILL at its second read of the new content while it copies that into the
+// target: by then one piece of the new content is in the target and the rest is not.
+void KillWhileCopyingInto(const std::string& path, const std::string& content) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    FileReplacement replacement(path, 0);
+    replacement.Write(content);
+    replacement.Commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, long(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)), 0);
+  bool reserved = false;
+  int piecesRead = 0;
+  while (piecesRead < 2) {
+    ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its copy";
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    __ptrace_syscall_info call{};
+    ASSERT_GT(::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call), 0);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+    reserved = reserved || call.entry.nr == SYS_fallocate;
+    if (reserved && call.entry.nr == SYS_pread64) ++piecesRead;
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+}
 
 std::string TextOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -302,7 +338,8 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   // Look-alikes: not this program's names, a user's notes, another user's temporary.
   const std::string othersTemporary = ".veltrum-" + std::to_string(WriterGone()) + "-AbCdEf.x";
   const std::vector<std::string> lookAlikes = {".report.csv.AbCdEf", ".veltrum-notes.txt", ".veltrum-12x-AbCdEf.txt",
-                                               othersTemporary};
+                                               othersTemporary,
+                                               ".veltrum-0" + std::to_string(WriterGone()) + "-AbCdEf.x"};
   for (const std::string& name : lookAlikes) std::ofstream(Path(name.c_str())) << "keep";
   ASSERT_EQ(::chown(Path(othersTemporary.c_str()).c_str(), kOtherUser, kOtherGroup), 0);
 
@@ -310,7 +347,7 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
   EXPECT_EQ(TextOf(Path("report.csv")), "last good export");
-  EXPECT_EQ(left.size(), 7u) << "one temporary removed";
+  EXPECT_EQ(left.size(), 8u) << "one temporary removed";
   for (const std::string& kept : lookAlikes) EXPECT_TRUE(left.contains(kept)) << kept;
   EXPECT_TRUE(left.contains("other.csv"));
   std::size_t temporariesLeft = 0;
@@ -322,6 +359,31 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// A writer killed while it copies new content into a target with a second hard link
+// leaves the target cut; the whole new content stays beside it, no later write removes
+// it, and whoever writes into that folder next can say where it is.
+TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
+  const std::string target = Path("report.csv");
+  std::ofstream(target) << "last good export";
+  ASSERT_EQ(::link(target.c_str(), Path("second-name.csv").c_str()), 0);
+  const std::string content(std::size_t(3) << 20, 'n');  // three pieces of the copy
+  KillWhileCopyingInto(target, content);
+  const std::string cut = TextOf(target);
+  ASSERT_TRUE(cut.starts_with("nnnn") && cut != content) << "the target is cut";
+
+  ASSERT_FALSE(ReplaceFileContents(Path("other.csv"), "another export"));
+  std::vector<std::string> whole;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (TextOf(entry.path().string()) == content) whole.push_back(entry.path().string());
+  }
+  ASSERT_EQ(whole.size(), 1u) << "the whole copy is still there";
+  const std::vector<LeftWholeCopy> left = WholeCopiesLeftBeside(Path("other.csv"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].copy, whole[0]);
+  EXPECT_EQ(left[0].target, target);
+  EXPECT_NE(left[0].Text().find(whole[0]), std::string::npos) << left[0].Text();
 }
 
 }  // namespace
