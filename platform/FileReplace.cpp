@@ -38,13 +38,11 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   WriteTarget place = OpenWriteTarget(path_);
   if (!place.foreignLink.empty()) {
-    failure_ = {"Cannot write", path_,
-                "the symbolic link " + ShownInput(place.foreignLink) + " belongs to another user (" +
-                    UserNameOf(place.foreignOwner) + ") and is not followed"};
+    failure_ = {"Cannot write", path_, place.Refusal()};
     return;
   }
   if (place.danglingLink) {
-    failure_ = {"Cannot create", path_, "the symbolic link cannot be resolved"};
+    failure_ = {"Cannot create", path_, place.Refusal()};
     return;
   }
   if (!place.Found()) {
@@ -54,6 +52,17 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   target_ = place.Path();
   folder_ = std::move(place.folder);
   name_ = std::move(place.name);
+  Prepare(streamsWanted);
+}
+
+FileReplacement::FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
+                                 std::size_t bufferSize)
+    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), name_(std::move(name)),
+      bufferSize_(bufferSize) {
+  Prepare(false);
+}
+
+void FileReplacement::Prepare(bool streamsWanted) {
   const FileFacts old = LinkStatusAt(folder_.Get(), name_);
   if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
@@ -137,10 +146,17 @@ ReplaceFailure FileReplacement::Commit() {
   return failure_;
 }
 
+void FileReplacement::TakeAccessOf(const FileFacts& facts) {
+  access_ = facts;
+  mode_ = facts.mode;
+}
+
 bool FileReplacement::TakeOldOwnership() {
   // The owner first: a change of owner clears the set-user-ID and set-group-ID bits,
   // which the mode then sets again.
-  if (old_.kind == FileKind::Regular && !SetFileOwner(fd_.Get(), old_.owner, old_.group)) return false;
+  const bool asked = access_.kind == FileKind::Regular;
+  const FileFacts& like = asked ? access_ : old_;
+  if (like.kind == FileKind::Regular && !SetFileOwner(fd_.Get(), like.owner, like.group) && !asked) return false;
   if (!SetFileMode(fd_.Get(), mode_)) Fail("Cannot set the permissions of", errno);
   return true;
 }

@@ -9,8 +9,9 @@
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - FileReplace.h      the crash-safe replacement of a whole file
-//   - WriteTarget.h      where a write lands: the path walked, only trusted links followed
+//   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
+//   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
@@ -62,6 +63,7 @@
 #include "platform/Folders.h"
 #include "platform/FreePageReporting.h"
 #include "platform/HugePageChunk.h"
+#include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
 #include "platform/MainThread.h"

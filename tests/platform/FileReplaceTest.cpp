@@ -5,8 +5,13 @@
 //
 // Giving a file to another user needs root, which the test run has; without it the
 // cases that need it are skipped.
+#include "platform/DataFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
+#include "platform/Folders.h"
+#include "platform/KeptCopy.h"
 #include "platform/ReplacementTemporaries.h"
+#include "platform/WriteTarget.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
@@ -359,6 +364,45 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// What the program reads, locks, logs to or makes where another user may hold a folder
+// keeps the rule of its writes: another user's link is not followed. A copy kept aside
+// lies beside the file it copies, behind the user's own link too, and is as open as it.
+TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) {
+  fs::create_directories(Path("root-dir"));
+  const std::string rootFile = Path("roots.conf");
+  std::ofstream(rootFile) << "root's notes";
+  for (const auto& [name, to] : {std::pair{"lock", Path("root-dir/lock")}, std::pair{"settings.ini", rootFile},
+                                  std::pair{"logs", Path("root-dir")}}) {
+    fs::create_symlink(to, Path(name));
+    ASSERT_EQ(::lchown(Path(name).c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  errno = 0;
+  EXPECT_FALSE(OpenLockFile(Path("lock"), true));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_FALSE(OpenLockFile(Path("logs/VeltrumMutex.lock"), true));
+  EXPECT_FALSE(MakeFolders(Path("logs/DebugLogs")));
+  EXPECT_FALSE(OpenWriteTarget(Path("logs/deeper/x.log"), MissingFolders::Made).Found());
+  std::string bytes;
+  EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes, UINT64_MAX, LinksFollowed::Trusted),
+            DataFileFailure::ForeignLink);
+  EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes), DataFileFailure::None) << "a file the user named";
+  const KeptCopy refused = KeepCopyBeside(Path("settings.ini"), ".unreadable");
+  EXPECT_TRUE(refused.path.empty());
+  EXPECT_NE(refused.failure.find("belongs to another user"), std::string::npos) << refused.failure;
+  EXPECT_TRUE(fs::is_empty(Path("root-dir")));
+  EXPECT_EQ(EntriesLeft(), 5u) << "nothing made beside them";
+
+  fs::create_directories(Path("private"));
+  std::ofstream(Path("private/secret")) << "root's secret";
+  ASSERT_EQ(::chmod(Path("private/secret").c_str(), 0640), 0);
+  fs::create_symlink(Path("private/secret"), Path("mine.ini"));
+  const KeptCopy kept = KeepCopyBeside(Path("mine.ini"), ".unreadable");
+  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure;
+  EXPECT_EQ(TextOf(kept.path), "root's secret");
+  EXPECT_EQ(OwnedOf(kept.path).mode, 0640u);
+  EXPECT_EQ(EntriesLeft(), 7u) << "nothing copied out of the folder";
 }
 
 // A writer killed while it copies new content into a target with a second hard link
