@@ -160,6 +160,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   storage::TVlAppIniFileStorage store;
   store.SetLocation(storage::flCustom);
   store.SetReadOnly(languageToStore.empty());
+  store.SetSynchronizeFlushReload(true);  // as the windows' stores do
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
     if (problem.empty()) problem = message;
   });

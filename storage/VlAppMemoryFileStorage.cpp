@@ -183,10 +183,16 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     ReportUnsaved();
     return;
   }
-  if (SynchronizeFlushReload()) {
-    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
-  } else {
+  if (!SynchronizeFlushReload()) {
     WriteFileWithBackups();
+    return;
+  }
+  try {
+    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
+  } catch (const Exception& error) {
+    // No lock to be had (its folder cannot be made): the settings are not written
+    // unguarded over another process's, and the reason is told.
+    ReportError(u"The settings cannot be saved: " + error.Message());
   }
 }
 

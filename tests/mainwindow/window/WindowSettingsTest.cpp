@@ -323,6 +323,26 @@ TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
   }
 }
 
+// Two windows close one after the other: each one's change is in the file, the second
+// window's close writes back unchanged what it read but not over what the first changed.
+TEST_F(WindowSettings, TwoWindowsClosingKeepBothChanges) {
+  WriteIni("[frmVeltrumMain]\nmaxfiles=1000\npageindex=0\n");
+  auto first = MakeWindow();
+  auto second = MakeWindow();
+  for (TfrmVeltrumMain* window : {first.get(), second.get()}) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  first->cbMaxFiles->setCurrentIndex(0);  // "ALL"
+  second->pageTabs->setCurrentIndex(1);
+  first->close();
+  first.reset();
+  second->close();
+  second.reset();
+  EXPECT_EQ(ValueOf(ReadIni(), u"maxfiles"), "0");
+  EXPECT_EQ(ValueOf(ReadIni(), u"pageindex"), "1");
+}
+
 // Nothing is registered with the desktop until the user asks, wherever the copy lies.
 TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
   for (const bool portable : {true, false}) {
