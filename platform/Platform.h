@@ -17,6 +17,7 @@
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
+//   - ProcessLimits.h    the threads and descriptors the machine's limits leave the process
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
@@ -77,6 +78,7 @@
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ProcessLimits.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"

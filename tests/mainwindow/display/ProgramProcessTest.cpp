@@ -221,6 +221,59 @@ TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
   EXPECT_EQ(Entries("private"), "notes");
 }
 
+// The window under a limit the machine sets, in a child run as a user of its own (the
+// process limit counts every thread of the user's programs, and does not bind root):
+// too few threads or open files for the window is told on standard error and, where a
+// message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
+TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
+  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, setpriv and prlimit";
+  ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+  const uid_t spare = 200000 + static_cast<uid_t>(::getpid() % 100000);  // a user no one else is
+  const QString user = QString::number(spare);
+  const veltrum::testing::TXSession server(folder_.path(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  const QString runtime = folder_.filePath(QStringLiteral("runtime-") + user);  // that user's own
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_EQ(::chown(runtime.toLocal8Bit().constData(), spare, spare), 0);
+  ASSERT_EQ(::chmod(runtime.toLocal8Bit().constData(), 0700), 0);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  struct Case {
+    const char* limit;
+    const char* told;
+    bool messageBox;
+  };
+  for (const Case& c : {Case{"--nproc=1", "too few threads", false}, Case{"--nproc=3", "too few threads", true},
+                        Case{"--nofile=20", "too few files", false}}) {
+    SCOPED_TRACE(c.limit);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user, QStringLiteral("--clear-groups"),
+                   QStringLiteral("prlimit"), QLatin1String(c.limit), executable_});
+    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    if (c.messageBox) {
+      QProcess probe;
+      probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+                  {server.Display(), QStringLiteral("Veltrum"),
+                   QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/too-few-threads.png"), QString::number(kDeadlineMs)});
+      ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+      EXPECT_EQ(probe.exitCode(), 0) << "no message box";
+    }
+    const bool ended = program.waitForFinished(kDeadlineMs);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program did not end in time";
+    const QString told = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+    EXPECT_EQ(told.count(QLatin1Char('\n')), 1) << told.toStdString();
+  }
+}
+
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
   const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
   EXPECT_EQ(run.exitCode, 1);
