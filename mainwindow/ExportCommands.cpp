@@ -102,7 +102,8 @@ std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_vie
 
 void TExportCommands::TellExportEnd(const QString& error, const std::string& fileName) {
   QString text = error.isEmpty() ? T("Export complete") : error;
-  for (const std::string& note : exports::WholeCopiesLeftNotes(fileName)) text += QStringLiteral("\n\n") + QString::fromStdString(note);
+  for (const std::string& note : exports::WholeCopiesLeftNotes(fileName))
+    text += QStringLiteral("\n\n") + QString::fromStdString(note);
   window_.MessageDlg(text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
 }
 

@@ -102,7 +102,8 @@ void TFolderMonitors::Start() {
       // Not a folder (a dump, a CSV file, a device): nothing to follow. A folder whose
       // monitor cannot be made (the user's notification queues or threads used up)
       // leaves a view that no longer follows the disk, which is told.
-      if (platform::IsExistingFolder(platform::EncodeFileName(monitor->Folder()))) unwatched.push_back(monitor->Folder());
+      const std::u16string& folder = monitor->Folder();
+      if (platform::IsExistingFolder(platform::EncodeFileName(folder))) unwatched.push_back(folder);
     }
     target.Monitor = std::move(monitor);
   }

@@ -4,8 +4,8 @@
 // thread that never started or the toolkit aborting on a descriptor it could not get.
 //
 // Threads: the toolkit's two (the X connection's reader, the session bus), the window's
-// own workers (the tree grids' position cache, USB events, the mount table, one scan,
-// one folder monitor), the listing threads of the scan that starts with the window, and
+// own workers (the tree grids' position cache, the portable devices' USB events, the
+// mount table, one scan, one folder monitor), the listing threads of the scan that starts with the window, and
 // at least one painter thread. The toolkit's image scaling and conversion wait on its
 // shared thread pool with no way out, so the pool gets its threads at the start and keeps
 // them (StartPainterThreads): it never has to start one later, when the scans may have
