@@ -906,8 +906,13 @@ write_qt_names() {
           placed=1
           for target in "${library_order[@]}"; do
             [[ -n ${names[${lib_name[$target]}]:-} ]] || continue
-            printf '%s\n' ${names[${lib_name[$target]}]} | sort | xargs |
-              fold -s -w 96 | sed "s|^|qt ${lib_name[$target]} |; s| *$||"
+            # A line per two leading letters (QA..., QS...; q... together): a new name changes one line.
+            printf '%s\n' ${names[${lib_name[$target]}]} | LC_ALL=C sort |
+              awk -v lib="${lib_name[$target]}" '{
+                group = /^q/ ? "q" : substr($0, 1, 2)
+                if (group != last || length(line) + length($0) > 96) { if (line != "") print line; line = "qt " lib }
+                line = line " " $0; last = group
+              } END { if (line != "") print line }'
           done
         fi
         continue
