@@ -9,7 +9,9 @@
 #            library docs/library-symbols.txt keeps free of Qt; outside platform/, no
 #            system header that the C++ standard library (without its file access) and
 #            the library's Qt modules do not open themselves, found by preprocessing
-#            probes of those headers with the build's compiler;
+#            probes of those headers with the build's compiler; and no public header of
+#            platform/ that such objects open includes a system header itself but the
+#            standard library's (the compiler's include tree of the header alone, -H);
 #   flags    the include paths, options and rules CMake generated for each object are
 #            the staged folders and Qt folders the table gives its library, in option
 #            shapes this check knows, and nothing else; the libraries CMake builds a
@@ -425,11 +427,24 @@ check_lent_headers() {
     }
     END { for (i = 1; i <= n; i++) print order[i] "\t" count[order[i]] "\t" first[order[i]] }
   ' "$facts" "$objects" - <"$deps" >"$deps.platform"
+  # Only a header with an #include of something else than a standard header, a Qt header
+  # or a header of the project can lend a system header: the compiler is asked about those
+  # (a macro include, which could hide one, check-layers.sh refuses).
+  local -a candidates=()
+  while IFS=$'\t' read -r target header _ _; do candidates+=("$build/include/$target/$header"); done <"$deps.platform"
+  ((${#candidates[@]} > 0)) || return 0
   export -f lent_by_header
   export standard_headers
-  while IFS=$'\t' read -r target header _ _; do
+  local tops=" " folder
+  for folder in "${library_folder[@]}"; do [[ $tops == *" ${folder%%/*} "* ]] || tops+="${folder%%/*} "; done
+  awk -v standard=" $(echo $standard_headers) " -v tops="$tops" -v build="$build" '
+    match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
+      name = $0; sub(/^[^<"]*[<"]/, "", name); sub(/[>"].*$/, "", name); top = name; sub(/\/.*/, "", top)
+      if (index(standard, " " name " ") || name ~ /^(Q[A-Za-z0-9_]*|Qt[A-Za-z]+\/.+|q[a-z0-9_]+\.h)$/ || (name ~ /\// && index(tops, " " top " "))) next
+      if (!(FILENAME in told)) { told[FILENAME] = 1; header = substr(FILENAME, length(build) + 10); sub(/^[^\/]*\//, "", header); print header }
+    }' "${candidates[@]}" | while IFS= read -r header; do
     printf 'lent_by_header %q %q %q\n' "$compiler" "$flags $options" "$header"
-  done <"$deps.platform" | run_together >"$deps.lent" ||
+  done | run_together >"$deps.lent" ||
     echo "headers: a public header of platform/ does not preprocess alone" >&2
   awk -F'\t' "$awk_common"'
     FILENAME != "-" { read_fact(); next }
@@ -1087,8 +1102,8 @@ readonly planted_cases=(
   'qt-folder-walked|^symbols: storage/: .*Os\.cpp\.o calls QDirIterator::.*Qt.s folders outside platform/'
   'qt-library-loaded|^symbols: storage/: .*Os\.cpp\.o calls QLibrary::.*Qt.s loader outside platform/'
   'qt-name-not-reviewed|^symbols: storage/: .*Os\.cpp\.o uses Qt.s QTimer .*not among the Qt names reviewed for storage/'
-  'path-resolved-by-qt|^symbols: mainwindow/: .*Resolve\.cpp\.o calls QFileInfo::canonicalFilePath: it resolves a path afresh'
-  '~path-resolved-by-qt-class|^symbols: mainwindow/: .*Resolve\.cpp\.o calls QFileInfo::.*Qt.s files outside platform/'
+  'path-resolved-by-qt|^symbols: storage/: .*Os\.cpp\.o calls QFileInfo::canonicalFilePath: it resolves a path afresh'
+  '~path-resolved-by-qt-class|^symbols: storage/: .*Os\.cpp\.o calls QFileInfo::.*Qt.s files outside platform/'
   'path-resolved-in-platform|^symbols: platform/: .*Delete\.cpp\.o calls realpath: it resolves a path afresh.*resolve line'
   'standard-file-access-header|^headers: rows/: .*Files\.cpp\.o opened .*/c\+\+/.*: a system header outside platform/'
   'standard-file-access-call|^symbols: rows/: .*Files\.cpp\.o calls std::filesystem::.*file access outside platform/'
@@ -1122,13 +1137,13 @@ plant_breaks() {
   put rows/extra/Extra.cpp <<<'int Extra() { return 4; }'
   add mainwindow/CMakeLists.txt <<<$'target_link_directories(fixture PRIVATE /usr/local/lib)\ntarget_link_options(fixture PRIVATE -Wl,--no-as-needed)'
   # OS calls by other spellings: the C library declared by hand, Qt's classes.
-  sed -i 's/SOURCES Window.cpp/SOURCES Window.cpp Unlink.cpp Plugin.cpp Resolve.cpp/' "$tree/mainwindow/CMakeLists.txt"
+  sed -i 's/SOURCES Window.cpp/SOURCES Window.cpp Unlink.cpp Plugin.cpp/' "$tree/mainwindow/CMakeLists.txt"
   put mainwindow/Unlink.cpp <<<$'extern "C" int unlink(const char* path) noexcept;\nint RemoveFile(const char* path) { return unlink(path); }'
   put mainwindow/Plugin.cpp <<<$'extern "C" void* dlopen(const char* file, int mode) noexcept;\nvoid* OpenPlugin(const char* file) { return dlopen(file, 2); }'
-  put mainwindow/Resolve.cpp <<<$'#include <QFileInfo>\nQString Resolved(const QString& path) { return QFileInfo(path).canonicalFilePath(); }'
   put storage/Os.cpp <<'EOT'
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSaveFile>
 #include <QTimer>
@@ -1137,6 +1152,7 @@ bool Put(const QString& path) { QSaveFile file(path); return file.open(QIODevice
 int Count(const QString& path) { int n = 0; for (QDirIterator it(path); it.hasNext(); it.next()) ++n; return n; }
 bool Load(const QString& path) { QLibrary library(path); return library.load(); }
 void Tick() { QTimer timer; timer.start(5); }
+QString Resolved(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 EOT
   put platform/Delete.cpp <<<$'#include <cstdlib>\n#include <unistd.h>\nint DeleteResolved(const char* path) { char* real = realpath(path, nullptr); const int rc = real ? unlink(real) : -1; std::free(real); return rc; }'
   put rows/Files.cpp <<<$'#include <filesystem>\nbool Gone(const char* path) { return std::filesystem::remove(path); }'
