@@ -369,7 +369,7 @@ lent_by_header() {
   local compiler=$1 header=$3
   local -a flags=()
   read -ra flags <<<"$2"
-  printf '#include "%s"\n' "$header" |
+  printf '#include <%s>\n' "$header" |
     "$compiler" "${flags[@]}" -x c++ -M -H - 2>&1 >/dev/null |
     awk -v header="$header" -v standard=" $(echo $standard_headers) " '
       /^\.\. / {
