@@ -4,18 +4,42 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 
 namespace veltrum::testing {
 
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 
+platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false);
+
+// What a scan would have seen inside a folder, read from the disk when made, the
+// folders in it with what they hold.
+class SeenFolderNow : public platform::SeenFolder {
+ public:
+  SeenFolderNow(const std::string& path, Seen how) {
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      entries_.push_back(SeenItemNow(entry.path(), entry.path().filename(), how));
+      if (entries_.back().kind == platform::SeenKind::Folder) {
+        entries_.back().inside = std::make_shared<SeenFolderNow>(entry.path(), how);
+      }
+    }
+  }
+  std::vector<platform::SeenItem> Entries() const override { return entries_; }
+
+ private:
+  std::vector<platform::SeenItem> entries_;
+};
+
 // The root is taken as named (a link to a folder given as the target is followed), every
 // step below it as it is.
-inline platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false) {
+inline platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot) {
   struct stat info {};
   if ((isRoot ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return {std::move(name), platform::SeenKind::Unknown, {}, false, 0, 0.0};
   platform::SeenItem item;
@@ -33,7 +57,8 @@ inline platform::SeenItem SeenItemNow(const std::string& path, std::string name,
 }
 
 // The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now. A
-// listing's selected folder carries its modification time, as the listing does.
+// selected folder carries what it holds now; a listing's its modification time too, as
+// the listing does.
 inline platform::SeenPath SeenNow(const std::string& root, const std::string& relative, Seen how = Seen::ByFileId) {
   platform::SeenPath seen{SeenItemNow(root, root, how, true)};
   std::string path = root;
@@ -47,6 +72,9 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
       ::lstat(path.c_str(), &info) == 0) {
     seen.back().hasSizeAndTime = true;
     seen.back().modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+  }
+  if (seen.size() > 1 && seen.back().kind == platform::SeenKind::Folder) {
+    seen.back().inside = std::make_shared<SeenFolderNow>(path, how);
   }
   return seen;
 }
