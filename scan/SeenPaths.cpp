@@ -47,7 +47,7 @@ platform::SeenItem SeenOf(const TNTFS_FILES& engine, const TMFT_RECORD& record, 
   return seen;
 }
 
-void AddInside(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen);
+void AsDeleted(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen);
 
 // The records of a folder's children, as a delete asks for them folder by folder.
 // A record the folder monitors marked removed is no longer in the folder.
@@ -62,7 +62,7 @@ class RecordFolder : public platform::SeenFolder {
     for (const TMFT_RECORD* child : *folder_.Children) {
       if (child == nullptr || child->Deleted) continue;
       entries.push_back(SeenOf(engine_, *child, platform::EncodeFileName(RecordName(*child))));
-      AddInside(engine_, *child, entries.back());
+      AsDeleted(engine_, *child, entries.back());
     }
     return entries;
   }
@@ -72,9 +72,17 @@ class RecordFolder : public platform::SeenFolder {
   const TMFT_RECORD& folder_;
 };
 
-// A folder as seen carries what the scan saw inside it.
-void AddInside(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen) {
-  if (seen.kind == platform::SeenKind::Folder) seen.inside = std::make_shared<RecordFolder>(engine, record);
+// A folder a delete acts on, the selected one or one below it, carries what the scan
+// saw inside it; where a listing or a table knows it by no id, it is known by its time,
+// as the check before a delete's question compares the selected one. A folder on the
+// way carries neither: its time moves with what it holds.
+void AsDeleted(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen) {
+  if (seen.kind != platform::SeenKind::Folder) return;
+  seen.inside = std::make_shared<RecordFolder>(engine, record);
+  if (!seen.id) {
+    seen.hasSizeAndTime = true;
+    seen.modifiedSeconds = UnixSecondsOf(record.ModifiedDate);
+  }
 }
 
 }  // namespace
@@ -102,14 +110,7 @@ platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
   for (std::size_t k = start; k-- > 0;) {
     seen.push_back(SeenOf(*engine_, *chain[k], platform::EncodeFileName(RecordName(*chain[k]))));
   }
-  AddInside(*engine_, *record, seen.back());
-  // A selected folder that a listing or a table knows by no id is known by its time, as
-  // the check before a delete's question compares it. A folder on the way carries none:
-  // its time moves with what it holds.
-  if (platform::SeenItem& item = seen.back(); item.kind == platform::SeenKind::Folder && !item.id) {
-    item.hasSizeAndTime = true;
-    item.modifiedSeconds = UnixSecondsOf(record->ModifiedDate);
-  }
+  AsDeleted(*engine_, *record, seen.back());
   return seen;
 }
 

@@ -310,6 +310,36 @@ TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeI
   }
 }
 
+// A listing knows no id: below a listed folder a folder is known by its time, as the
+// selected one, and a file by its size and time. A folder swapped for a lookalike (its
+// files named, sized and dated alike) changes the time of the folder holding it, which
+// is left whole.
+TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
+  const std::string folder = temp_ / "scan/sel";
+  WriteText(folder + "/gone.txt", "g");
+  WriteText(folder + "/sub/deeper/d.txt", "listed");
+  WriteText(temp_ / "lookalike/d.txt", "LISTED");
+  const auto listed = fs::last_write_time(folder) - std::chrono::hours(1);
+  for (const std::string& path : {folder + "/sub", folder + "/sub/deeper", folder + "/sub/deeper/d.txt",
+                                  temp_ / "lookalike", temp_ / "lookalike/d.txt"}) {
+    fs::last_write_time(path, listed);
+  }
+  const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel", veltrum::testing::Seen::BySizeAndTime)};
+  fs::rename(folder + "/sub/deeper", temp_ / "deeper.listed");
+  fs::rename(temp_ / "lookalike", folder + "/sub/deeper");
+
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  EXPECT_FALSE(fs::exists(folder + "/gone.txt"));
+  EXPECT_EQ(veltrum::testing::ReadText(folder + "/sub/deeper/d.txt"), "LISTED");
+  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "deeper.listed/d.txt"), "listed");
+  ASSERT_EQ(yes.errors.size(), 1);
+  EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item(s) the scan did not see or that changed since, with the folders "
+                                     "holding them: sub"))
+      << yes.errors[0].toStdString();
+}
+
 // A process swaps subfolders of the selected folder for folders from outside, their
 // files named alike, while the folder is deleted for good: nothing from outside goes,
 // and neither does anything made in the folder after the scan.

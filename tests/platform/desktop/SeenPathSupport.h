@@ -18,6 +18,7 @@ namespace veltrum::testing {
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 
 platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false);
+void AsDeletedNow(const std::string& path, Seen how, platform::SeenItem& item);
 
 // What a scan would have seen inside a folder, read from the disk when made, the
 // folders in it with what they hold.
@@ -26,9 +27,7 @@ class SeenFolderNow : public platform::SeenFolder {
   SeenFolderNow(const std::string& path, Seen how) {
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
       entries_.push_back(SeenItemNow(entry.path(), entry.path().filename(), how));
-      if (entries_.back().kind == platform::SeenKind::Folder) {
-        entries_.back().inside = std::make_shared<SeenFolderNow>(entry.path(), how);
-      }
+      AsDeletedNow(entry.path(), how, entries_.back());
     }
   }
   std::vector<platform::SeenItem> Entries() const override { return entries_; }
@@ -56,9 +55,19 @@ inline platform::SeenItem SeenItemNow(const std::string& path, std::string name,
   return item;
 }
 
-// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now. A
-// selected folder carries what it holds now; a listing's its modification time too, as
-// the listing does.
+// A folder a delete acts on, the selected one or one below it, carries what it holds
+// now; a listing's its modification time too, as the listing does.
+inline void AsDeletedNow(const std::string& path, Seen how, platform::SeenItem& item) {
+  struct stat info {};
+  if (item.kind != platform::SeenKind::Folder || ::lstat(path.c_str(), &info) != 0) return;
+  item.inside = std::make_shared<SeenFolderNow>(path, how);
+  if (how == Seen::BySizeAndTime) {
+    item.hasSizeAndTime = true;
+    item.modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+  }
+}
+
+// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now.
 inline platform::SeenPath SeenNow(const std::string& root, const std::string& relative, Seen how = Seen::ByFileId) {
   platform::SeenPath seen{SeenItemNow(root, root, how, true)};
   std::string path = root;
@@ -67,15 +76,7 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
     path += "/" + part;
     seen.push_back(SeenItemNow(path, part, how));
   }
-  struct stat info {};
-  if (how == Seen::BySizeAndTime && seen.back().kind == platform::SeenKind::Folder &&
-      ::lstat(path.c_str(), &info) == 0) {
-    seen.back().hasSizeAndTime = true;
-    seen.back().modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
-  }
-  if (seen.size() > 1 && seen.back().kind == platform::SeenKind::Folder) {
-    seen.back().inside = std::make_shared<SeenFolderNow>(path, how);
-  }
+  if (seen.size() > 1) AsDeletedNow(path, how, seen.back());
   return seen;
 }
 

@@ -54,8 +54,8 @@ TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   EXPECT_EQ(file.back().size, 10u);
   EXPECT_DOUBLE_EQ(file.back().modifiedSeconds, kListedSeconds);
 
-  // What the listing holds below a selected folder: a folder by its name and kind
-  // alone, a file by its size and time too.
+  // What the listing holds below a selected folder: a folder by its time too, as the
+  // selected one, a file by its size and time.
   const platform::SeenPath top = scan.SeenPathTo(ByPath(engine, "/d"));
   ASSERT_TRUE(top.back().inside);
   const std::vector<platform::SeenItem> inTop = top.back().inside->Entries();
@@ -63,7 +63,8 @@ TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   EXPECT_EQ(inTop[0].name, "e");
   EXPECT_EQ(inTop[0].kind, platform::SeenKind::Folder);
   EXPECT_FALSE(inTop[0].id.has_value());
-  EXPECT_FALSE(inTop[0].hasSizeAndTime);
+  EXPECT_TRUE(inTop[0].hasSizeAndTime);
+  EXPECT_DOUBLE_EQ(inTop[0].modifiedSeconds, kListedSeconds);
   ASSERT_TRUE(inTop[0].inside);
   const std::vector<platform::SeenItem> inE = inTop[0].inside->Entries();
   ASSERT_EQ(inE.size(), 1u);
