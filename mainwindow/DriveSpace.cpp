@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace veltrum::mainwindow {
 
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale) {
@@ -17,11 +19,11 @@ TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes) {
       sums.AllKnown = false;
       continue;
     }
+    // A free count above the total (a racing query) counts as all free.
+    const std::uint64_t free = std::min(size.freespace, size.totalspace);
     sums.Total += size.totalspace;
-    sums.Free += size.freespace;
-    // A free count above the total (a racing query) must not wrap around.
-    const std::uint64_t notUsed = size.freespace + size.reservedspace;
-    sums.Used += size.totalspace > notUsed ? size.totalspace - notUsed : 0;
+    sums.Free += free;
+    sums.Used += size.totalspace - free;
   }
   return sums;
 }
@@ -45,11 +47,11 @@ TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QSt
   texts.Total = formatSize(sums.Total);
   texts.Used = formatSize(sums.Used);
   texts.Free = formatSize(sums.Free);
-  if (sums.Usable() == 0) {
+  if (sums.Total == 0) {
     texts.UsedPercent = texts.FreePercent = notAvailable;
   } else {
-    texts.UsedPercent = SpacePercent(sums.Used, sums.Usable(), locale);
-    texts.FreePercent = SpacePercent(sums.Free, sums.Usable(), locale);
+    texts.UsedPercent = SpacePercent(sums.Used, sums.Total, locale);
+    texts.FreePercent = SpacePercent(sums.Free, sums.Total, locale);
   }
   return texts;
 }
