@@ -688,6 +688,78 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
   }
 }
 
+// A listing that says it is partial (PARTIAL, last on line 1) left rows out on purpose:
+// its folder rows' totals stand as stated and nothing is told, while a folder without a
+// row whose sums fall short, and every row its mark names, shows lower bounds. Only more
+// below a folder than it states is damage there. A listing of five or six columns states
+// no count it does not hold.
+TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
+  const std::string partial =
+      "File Name,Size,Allocated,Modified,Attributes,Files,Folders,PARTIAL\r\n";
+  // "/d/" holds a.txt and e/, which holds b.txt and c.txt.
+  const std::string top = Line("/d/", "60,12288," + kDate + ",16,3,1");
+  const std::string a = Line("/d/a.txt", "10,4096," + kDate + ",32,0,0");
+  const std::string e = Line("/d/e/", "50,8192," + kDate + ",16,2,0");
+  const std::string b = Line("/d/e/b.txt", "20,4096," + kDate + ",32,0,0");
+  const std::string c = Line("/d/e/c.txt", "30,4096," + kDate + ",32,0,0");
+  const struct {
+    const char* title;
+    std::string text;
+    std::vector<std::string> warnings;
+    std::uint64_t d, e;  // the totals shown
+    std::int32_t dFiles;
+    const char* lowerBounds;  // the folders marked, "/" first
+  } cases[] = {
+      {"cut at a depth", partial + top + a + e, {}, 60, 50, 3, ""},
+      {"a file filtered out", partial + top + a + e + b, {}, 60, 50, 3, ""},
+      {"a folder's row filtered out", partial + top + a + b + c, {}, 60, 50, 3, "/d/e"},
+      {"folder rows filtered out", partial + a + b, {}, 30, 20, 2, "/ /d /d/e"},
+      {"a folder the scan's cancel left unread",
+       partial + Line("/d/", "10,4096," + kDate + ",16,1,1,lower bound") + a +
+           Line("/d/e/", "0,0," + kDate + ",16,0,0,cancelled"),
+       {}, 10, 0, 1, "/ /d /d/e"},
+      {"more below a folder than it states", partial + Line("/d/", "40,12288," + kDate + ",16,3,1") + a + e + b + c,
+       {"the listing holds 20 bytes more below \"/d\" than its folder rows state; the totals shown are the sums "
+        "of its rows"},
+       60, 50, 3, ""},
+      {"a word no export writes", partial + top + a + Line("/d/e/", "50,8192," + kDate + ",16,2,0,maybe") + b + c,
+       {"the PARTIAL column holds \"maybe\", which no export writes"}, 60, 50, 3, "/d/e"},
+      {"whole, in five columns", "File Name,Size,Allocated,Modified,Attributes\r\n" +
+                                     Line("/d/", "60,12288," + kDate + ",16") + a + Line("/d/e/", "50,8192," + kDate + ",16") + b + c,
+       {}, 60, 50, 3, ""},
+      {"whole, in six columns", "File Name,Size,Allocated,Modified,Attributes,Files\r\n" +
+                                    Line("/d/", "60,12288," + kDate + ",16,3") + a + Line("/d/e/", "50,8192," + kDate + ",16,2") + b + c,
+       {}, 60, 50, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Import import = Load(c.text);
+    ASSERT_TRUE(import.result);
+    ASSERT_EQ(import.engine->Warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < c.warnings.size(); ++i)
+      EXPECT_NE(import.engine->Warnings[i].find(c.warnings[i]), std::string::npos) << import.engine->Warnings[i];
+    import.engine->CalculateDirSizes(true);
+    std::map<std::string, const TMFT_RECORD*> byPath;
+    std::string lowerBounds;
+    for (const TMFT_RECORD* r : import.engine->FFileList) {
+      byPath[GetFullPathBytes(r)] = r;
+      if (IsFolder(*r) && TotalsAreLowerBound(*r))
+        lowerBounds += (lowerBounds.empty() ? "" : " ") + GetFullPathBytes(r);
+    }
+    ASSERT_TRUE(byPath.contains("/d") && byPath.contains("/d/e"));
+    EXPECT_EQ(Value(byPath["/d"]->SubFoldersTotSize), c.d);
+    EXPECT_EQ(Value(byPath["/d/e"]->SubFoldersTotSize), c.e);
+    EXPECT_EQ(Value(byPath["/d"]->SubFoldersNumFiles), c.dFiles);
+    EXPECT_EQ(lowerBounds, c.lowerBounds);
+  }
+  // The cancel's mark reads back as the scan left it: not read, cut short.
+  Import cancelled = Load(partial + Line("/d/", "0,0," + kDate + ",16,0,1,lower bound") +
+                          Line("/d/e/", "0,0," + kDate + ",16,0,0,cancelled"));
+  ASSERT_TRUE(cancelled.result);
+  const TMFT_RECORD& unread = *cancelled.engine->FFileList.back();
+  EXPECT_TRUE(IsNotRead(unread) && IsCutShort(unread));
+}
+
 // The header says what each column is. Titles where the export puts them, or none the
 // export writes, read by position; known titles (English or German) elsewhere read by
 // title, never by position: sizes swapped, or the counts read as attributes, would change
@@ -761,20 +833,37 @@ TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
 }
 
 // One path, one row: the same file or folder twice is told and left out, so its bytes
-// count once; a listing made on Windows names the same path in any case.
+// count once; a listing made on Windows names the same path in any case. No folder holds
+// a file and a folder of one name either: of a file row and a folder row of one path (in
+// any case in a "\" listing), or a row below a file, the second is left out and told.
 TEST(CsvImport, APathListedTwiceCountsOnce) {
+  const std::string twice = "has a row before this one: this row is left out, so that its bytes count once";
+  const std::string otherKind = "no folder holds a file and a folder of one name";
+  const std::string folder = "0,0," + kDate + ",16,0,0";
   const struct {
     const char* title;
     std::string text;
     const char* shape;
     std::uint64_t total;
+    const std::string& told;
   } cases[] = {
-      {"a file twice", kHeader + Line("/d/a.txt") + Line("/d/b.txt") + Line("/d/a.txt"), "/:5<0/ d:6<5/ a.txt:7<6 b.txt:8<6 ", 20},
+      {"a file twice", kHeader + Line("/d/a.txt") + Line("/d/b.txt") + Line("/d/a.txt"), "/:5<0/ d:6<5/ a.txt:7<6 b.txt:8<6 ", 20, twice},
       {"a folder twice", kHeader + Line("/d/", "10,4096," + kDate + ",16,1,0") + Line("/d/a.txt") +
                              Line("/d/", "10,4096," + kDate + ",16,1,0"),
-       "/:5<0/ d:6<5/ a.txt:7<6 ", 10},
+       "/:5<0/ d:6<5/ a.txt:7<6 ", 10, twice},
       {"a Windows file twice, in other case", kHeader + Line("C:\\d\\a.txt") + Line("C:\\D\\A.TXT"),
-       "C::5<0/ d:6<5/ a.txt:7<6 ", 10},
+       "C::5<0/ d:6<5/ a.txt:7<6 ", 10, twice},
+      {"a file, then a folder of its path", kHeader + Line("/d/a") + Line("/d/a/", folder), "/:5<0/ d:6<5/ a:7<6 ", 10,
+       otherKind},
+      {"a folder, then a file of its path", kHeader + Line("/d/a/", folder) + Line("/d/a"), "/:5<0/ d:6<5/ a:7<6/ ", 0,
+       otherKind},
+      {"a folder made from a path, then a file of its path", kHeader + Line("/d/a/b.txt") + Line("/d/a"),
+       "/:5<0/ d:6<5/ a:7<6/ b.txt:8<7 ", 10, otherKind},
+      {"a Windows file, then a folder of its path in other case", kHeader + Line("C:\\d\\a.txt") +
+                                                                     Line("C:\\D\\A.TXT\\", folder),
+       "C::5<0/ d:6<5/ a.txt:7<6 ", 10, otherKind},
+      {"a file, then a row below it", kHeader + Line("/d/a") + Line("/d/a/b.txt"), "/:5<0/ d:6<5/ a:7<6 ", 10,
+       otherKind},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -782,10 +871,7 @@ TEST(CsvImport, APathListedTwiceCountsOnce) {
     ASSERT_TRUE(import.result);
     EXPECT_EQ(Shape(*import.engine), c.shape);
     ASSERT_EQ(import.engine->Warnings.size(), 1u);
-    EXPECT_NE(import.engine->Warnings[0].find("has a row before this one: this row is left out, so that its bytes "
-                                              "count once"),
-              std::string::npos)
-        << import.engine->Warnings[0];
+    EXPECT_NE(import.engine->Warnings[0].find(c.told), std::string::npos) << import.engine->Warnings[0];
     EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, 1u);
     import.engine->CalculateDirSizes(true);
     EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), c.total);
