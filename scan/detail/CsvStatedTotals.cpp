@@ -53,9 +53,6 @@ struct TFolder {
   bool row = false;        // the listing has its row
   bool belowRow = false;   // a folder with a row lies above it
   bool holdsFile = false;  // a file row lies directly in it
-  std::size_t foldersHeld = 0;   // folders directly in it
-  bool holdsLowerBound = false;  // a folder directly in it has figures short of the truth
-  bool listedPartly = false;     // a partial listing: no row, and its sums fall short
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -166,8 +163,6 @@ void TFolders::AddUpFromBelow() {
 void TFolders::Settle(const TMFT_RECORD& record, TFolder& folder) const {
   if (!folder.row) {
     folder.own = folder.below;
-    folder.listedPartly = listing_.partial && (folder.holdsFile || folder.belowRow || folder.foldersHeld > 1 ||
-                                               folder.holdsLowerBound);
     return;
   }
   const TAmounts stated = Stated(record);
@@ -207,8 +202,6 @@ void TFolders::PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder&
   }
   if (listing_.foldersOnly) up[kFiles] = up[kSize] = up[kAllocated] = 0;  // the parent reads what this row states
   Add(parent.below, up);
-  ++parent.foldersHeld;
-  parent.holdsLowerBound = parent.holdsLowerBound || folder.listedPartly || TotalsAreLowerBound(record);
 }
 
 std::string TFolders::Disagreement(PMFT_RECORD record, const TDiffs& diffs) const {
@@ -226,8 +219,13 @@ TStatedTotalsCheck TFolders::Results() const {
     if (record == nullptr || !IsFolder(*record)) continue;
     const TFolder& folder = Of(record);
     if (!folder.row) {
-      if (folder.listedPartly) check.listedPartly.push_back(record);
-      if (listing_.partial || (!folder.holdsFile && !folder.belowRow)) continue;  // left out on purpose, or above
+      // A listing that left rows out on purpose may have left out this folder's and any
+      // below it: its sums are what is listed.
+      if (listing_.partial) {
+        check.listedPartly.push_back(record);
+        continue;
+      }
+      if (!folder.holdsFile && !folder.belowRow) continue;  // a folder above the listed ones
       if (rowless++ == 0) firstRowless = platform::QuotedInput(GetFullPathBytes(record));
       continue;
     }

@@ -14,9 +14,8 @@
 // A listing that says it is partial (scan/PartialListing.h) left rows out on purpose:
 // its folder rows may state more than the rows below them hold, and that is no damage.
 // Their totals stand as stated (the amounts beyond the rows are handed to the totals,
-// AddUnlisted), and a folder without a row of its own whose sums are short of the truth
-// (it holds rows of a listing that left some out, or the figures below it are lower
-// bounds) is told as listed partly. Only more below a folder than its row states is
+// AddUnlisted), and a folder without a row of its own is told as listed partly: its sums
+// are what the listing holds of it. Only more below a folder than its row states is
 // damage there.
 //
 // It owns that comparison, its warnings and what a partial listing's totals take from
@@ -54,7 +53,7 @@ struct TStatedTotalsCheck {
   std::vector<std::string> warnings;
   // A partial listing with file rows: what folder rows state beyond the rows below them.
   std::vector<TUnlistedAmounts> unlisted;
-  // A partial listing: the folders without a row whose sums are short of the truth.
+  // A partial listing: the folders without a row, whose sums are what it lists of them.
   std::vector<PMFT_RECORD> listedPartly;
 };
 

@@ -689,8 +689,8 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
 }
 
 // A listing that says it is partial (PARTIAL, last on line 1) left rows out on purpose:
-// its folder rows' totals stand as stated and nothing is told, while a folder without a
-// row whose sums fall short, and every row its mark names, shows lower bounds. Only more
+// its folder rows' totals stand as stated and nothing is told, while every folder without
+// a row (its sums are what is listed) and every row its mark names shows lower bounds. Only more
 // below a folder than it states is damage there. A listing of five or six columns states
 // no count it does not hold.
 TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
@@ -710,9 +710,9 @@ TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
     std::int32_t dFiles;
     const char* lowerBounds;  // the folders marked, "/" first
   } cases[] = {
-      {"cut at a depth", partial + top + a + e, {}, 60, 50, 3, ""},
-      {"a file filtered out", partial + top + a + e + b, {}, 60, 50, 3, ""},
-      {"a folder's row filtered out", partial + top + a + b + c, {}, 60, 50, 3, "/d/e"},
+      {"cut at a depth", partial + top + a + e, {}, 60, 50, 3, "/"},
+      {"a file filtered out", partial + top + a + e + b, {}, 60, 50, 3, "/"},
+      {"a folder's row filtered out", partial + top + a + b + c, {}, 60, 50, 3, "/ /d/e"},
       {"folder rows filtered out", partial + a + b, {}, 30, 20, 2, "/ /d /d/e"},
       {"a folder the scan's cancel left unread",
        partial + Line("/d/", "10,4096," + kDate + ",16,1,1,lower bound") + a +
@@ -721,9 +721,9 @@ TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
       {"more below a folder than it states", partial + Line("/d/", "40,12288," + kDate + ",16,3,1") + a + e + b + c,
        {"the listing holds 20 bytes more below \"/d\" than its folder rows state; the totals shown are the sums "
         "of its rows"},
-       60, 50, 3, ""},
+       60, 50, 3, "/"},
       {"a word no export writes", partial + top + a + Line("/d/e/", "50,8192," + kDate + ",16,2,0,maybe") + b + c,
-       {"the PARTIAL column holds \"maybe\", which no export writes"}, 60, 50, 3, "/d/e"},
+       {"the PARTIAL column holds \"maybe\", which no export writes"}, 60, 50, 3, "/ /d/e"},
       {"whole, in five columns", "File Name,Size,Allocated,Modified,Attributes\r\n" +
                                      Line("/d/", "60,12288," + kDate + ",16") + a + Line("/d/e/", "50,8192," + kDate + ",16") + b + c,
        {}, 60, 50, 3, ""},
