@@ -21,14 +21,16 @@
 // or count that is no such value, a zero byte (a write that never reached the disk), a
 // last line without its line end (the file was cut short), a line that is no row, a
 // first line that holds a row's columns (a row that ran into it is gone), and a path a
-// row before took (its bytes count once). A quoted field that lost its closing
+// row before took (its bytes count once), as the same kind or the other, or a path below
+// a file (no folder holds a file and a folder of one name). A quoted field that lost its closing
 // quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
 //
 // The listing's own accounting is held too: the header says which column is which
 // (CsvHeader.h), a path belongs to one row (CsvFolderIndex.h), and the folder rows'
-// totals must be what the rows below them hold (CsvStatedTotals.h). This file reads the
+// totals must be what the rows below them hold (CsvStatedTotals.h), unless the listing
+// says it is partial (PartialListing.h): then they stand as stated. This file reads the
 // lines into rows and records; those own the rest.
 #include <algorithm>
 #include <atomic>
