@@ -45,6 +45,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+struct TCellFormat;
 struct TTreemapImageChoice;
 struct TTreemapViewState;
 
@@ -142,6 +143,9 @@ class TTreemapPane {
   std::future<exports::TFileTypeTable> CountFileTypes() const;
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
+  // How the table's cells are written: the display unit, and lower bounds where the
+  // results are not whole.
+  TCellFormat FileTypeCellFormat() const;
   void paintFileTypeRow(const grid::TGTPaintInfo& info);
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);

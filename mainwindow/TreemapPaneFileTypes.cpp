@@ -178,8 +178,14 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   FitFileTypeNumbers();
 }
 
+TCellFormat TTreemapPane::FileTypeCellFormat() const {
+  TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  format.LowerBounds = view_->ExtSizes.LowerBounds();
+  return format;
+}
+
 void TTreemapPane::FitFileTypeNumbers() {
-  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  const TCellFormat format = FileTypeCellFormat();
   FitNumberColumns(*treePage_.vstExt, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
     return row ? FileTypeCellText(*row, column, format) : QString();
@@ -247,8 +253,8 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     }
     default: break;
   }
-  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
-  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify);
+  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, FileTypeCellFormat()),
+               info.Alignment == grid::taRightJustify);
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
