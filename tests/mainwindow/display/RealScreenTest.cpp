@@ -426,6 +426,138 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
   EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), 3).right(), s.WidgetRect(QStringLiteral("vst")).right());
 }
 
+// ---- A cancelled scan: its marks, its export and what reads back --------------------------
+
+// The words of the window a case checks, in the language it runs in.
+struct TWords {
+  QString Language;   // the settings' value; empty for the program's own English
+  QString Cancelled;  // the status line's suffix
+  QString NotRead;    // a folder the cancel left unread, after its name
+  QString Yes;
+};
+const TWords kEnglish{{}, QStringLiteral("(cancelled)"), QStringLiteral("(not read: scan cancelled)"),
+                      QStringLiteral("Yes")};
+const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"),
+                     QStringLiteral("(nicht gelesen: Einlesen abgebrochen)"), QStringLiteral("Ja")};
+
+// Folders enough that a scan of the data lasts until Escape reaches it: heap/a00..a79
+// with b000..b249 in each, a small file in each a-folder.
+void AddFoldersToCancel(TScreenSession& s) {
+  for (int a = 0; a < 80; ++a) {
+    const QString outer = s.Data() + QStringLiteral("/heap/a%1").arg(a, 2, 10, QLatin1Char('0'));
+    for (int b = 0; b < 250; ++b) ASSERT_TRUE(QDir().mkpath(outer + QStringLiteral("/b%1").arg(b, 3, 10, QLatin1Char('0'))));
+    QFile file(outer + QStringLiteral("/f.log"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000 + a, 'x'));
+  }
+}
+
+bool Busy(TScreenSession& s) { return State(s)[QStringLiteral("busy")].toBool(); }
+
+// F5, then Escape once the scan's threads run (Cancel is live); again while a scan ended
+// before the key reached it.
+void CancelARescan(TScreenSession& s, const TWords& words) {
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    s.Key(QStringLiteral("F5"));
+    s.WaitFor([&] { return s.Ask(QStringLiteral("widget btnCancel"))[QStringLiteral("enabled")].toBool() || !Busy(s); },
+              10000);
+    s.Key(QStringLiteral("Escape"));
+    s.WaitFor([&] { return !Busy(s); });
+    if (StatusText(s).contains(words.Cancelled)) return;
+  }
+  ADD_FAILURE() << "no scan was still running when Escape came: " << StatusText(s).toStdString();
+}
+
+bool AnyTextStartsWithTheMark(TScreenSession& s, const QString& view) {
+  const QJsonArray texts = s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray();
+  return std::any_of(texts.begin(), texts.end(),
+                     [](const QJsonValue& text) { return text.toString().startsWith(u'\u2265'); });
+}
+
+bool AnyTextEndsWith(TScreenSession& s, const QString& view, const QString& end) {
+  const QJsonArray texts = s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray();
+  return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue& text) { return text.toString().endsWith(end); });
+}
+
+// Every figure of what a cancelled scan (or its partial listing) read carries the mark:
+// the tree's, the file-type table's, the selection's count and size, the space found.
+void ExpectEveryFigureMarked(TScreenSession& s) {
+  EXPECT_TRUE(AnyTextStartsWithTheMark(s, QStringLiteral("vst"))) << "the tree";
+  EXPECT_TRUE(AnyTextStartsWithTheMark(s, QStringLiteral("vstExt"))) << "the file-type table";
+  const QString selected = Panel(s, QStringLiteral("sbTree"), 0);
+  EXPECT_EQ(selected.count(u'\u2265'), 2) << "the count and the size: " << selected.toStdString();
+  const QString used = s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString();
+  EXPECT_TRUE(used.startsWith(u'\u2265')) << "the space found: " << used.toStdString();
+}
+
+// A scan cancelled part way, exported (the window says first what the file will be) and
+// read back as what it is: the folders not read shown so, every figure a lower bound.
+TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& words) {
+  const auto exported = [](TScreenSession& s) { return s.Folder() + QStringLiteral("/exports/cancelled.csv"); };
+  return {
+      name,
+      [words](TScreenSession& s) {
+        if (!words.Language.isEmpty()) {
+          ShareShippedLanguages(s);
+          WriteSettings(s, QStringLiteral("language=%1\n").arg(words.Language));
+        }
+        AddFoldersToCancel(s);
+        const QString exports = s.Folder() + QStringLiteral("/exports");
+        QDir().mkpath(exports);
+        TScreenSession::Share(exports);
+        return ScanData(s);
+      },
+      {{"cancelled",
+        [words](TScreenSession& s) {
+          CancelARescan(s, words);
+          ClickRow(s, s.Data());
+        },
+        [words](TScreenSession& s) {
+          EXPECT_TRUE(StatusText(s).contains(words.Cancelled)) << StatusText(s).toStdString();
+          ExpectEveryFigureMarked(s);
+        }},
+       {"export asked first", [](TScreenSession& s) { s.Key(QStringLiteral("ctrl+alt+e")); },
+        [](TScreenSession& s) {
+          ASSERT_EQ(Windows(s, QStringLiteral("QMessageBox")).size(), 1u) << "the export is not told first";
+          EXPECT_TRUE(Windows(s, QStringLiteral("QFileDialog")).empty()) << "the file was asked for first";
+        },
+        kUnderABox},
+       {"exported",
+        [words, exported](TScreenSession& s) {
+          ClickButton(s, words.Yes);
+          ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QFileDialog")).empty() && ADialogIsActive(s); }))
+              << "no file dialog";
+          s.Type(exported(s));
+          s.Key(QStringLiteral("Return"));
+          ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QMessageBox")).empty(); }))
+              << "the export's end is not told";
+          ClickButton(s, QStringLiteral("OK"));
+        },
+        [exported](TScreenSession& s) {
+          QFile file(exported(s));
+          ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing was written";
+          const QByteArray csv = file.readAll();
+          EXPECT_TRUE(csv.left(csv.indexOf("\r\n")).endsWith(",PARTIAL")) << csv.left(200).toStdString();
+          EXPECT_TRUE(csv.contains(",cancelled\r\n")) << "no folder is marked as not read";
+        }},
+       {"read back",
+        [exported](TScreenSession& s) {
+          ClickWidget(s, QStringLiteral("cbDrive"));
+          s.Key(QStringLiteral("End Return"));  // the CSV entry, the last
+          ASSERT_TRUE(s.WaitFor([&] { return ADialogIsActive(s); })) << "the file picker did not take the keyboard";
+          s.Type(exported(s));
+          s.Key(QStringLiteral("Return"));
+          s.WaitFor([&] { return !Busy(s) && RowRect(s, s.Data()).isValid(); });
+          ClickRow(s, s.Data());
+        },
+        [words](TScreenSession& s) {
+          EXPECT_TRUE(AnyTextEndsWith(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
+          EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "the listing was told as damaged";
+          EXPECT_FALSE(StatusText(s).contains(u'[')) << "a warning: " << StatusText(s).toStdString();
+          ExpectEveryFigureMarked(s);
+        }}}};
+}
+
 // ---- The cases -------------------------------------------------------------------------
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
@@ -441,6 +573,8 @@ std::vector<TCase> Cases() {
   auto report = std::make_shared<QString>();
   auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
   return {
+      CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBack", kEnglish),
+      CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBackInGerman", kGerman),
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
            // The target list names what was scanned, not the entry that asked for it.

@@ -878,65 +878,74 @@ TEST(CsvImport, APathListedTwiceCountsOnce) {
   }
 }
 
-// Every change the mutator makes to a listing the export wrote keeps the rules the
-// mutator checks (CsvMutator.h, Breach): every row read or counted, nothing invented,
-// the lines adding up, nothing silent.
+// Every change the mutator makes to a listing the export wrote, whole or partial, keeps
+// the rules the mutator checks (CsvMutator.h, Breach): every row read or counted, its
+// marks kept, nothing invented, the lines adding up, nothing silent.
 TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
-  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
-  ASSERT_GT(mutator.Rows().size(), 10u);
-  const CsvFile file("");
-  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
-  ASSERT_FALSE(clean.told);
-  for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
+  for (const std::string* listing : {&csvtest::kExportedListing, &csvtest::kPartialListing}) {
+    const csvtest::TListingMutator mutator(*listing);
+    ASSERT_GT(mutator.Rows().size(), 9u);
+    const CsvFile file("");
+    const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+    ASSERT_FALSE(clean.told);
+    for (std::size_t i = 0; i < mutator.Count(); ++i) {
+      EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
+    }
   }
 }
 
-// Whole rows removed, repeated, reordered, the file cut at a line end, and columns
-// reordered with their titles, one at a time and up to three together: every row read
-// back or told, nothing invented, rows or columns in another order telling nothing. The
-// table it prints counts, by the kind of the first change, the listings that were told,
-// the ones read back unchanged, and the silent ones (none may be).
+// Whole rows removed, repeated, reordered, the file cut at a line end, columns
+// reordered with their titles, and the listing's row kinds changed (a file row of a
+// folder row's path, the PARTIAL title removed, doubled or another), one at a time and
+// up to three together, in a whole listing and a partial one: every row read back or
+// told, nothing invented, rows or columns in another order telling nothing. The table it
+// prints counts, by the kind of the first change, the listings that were told, the ones
+// read back unchanged, and the silent ones (none may be).
 TEST(CsvImport, WholeRowChangesAreToldOrChangeNothing) {
   using csvtest::EChangeKind;
-  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
-  const CsvFile file("");
-  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
-  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved, EChangeKind::RowRepeated, EChangeKind::RowsReordered,
-                                       EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved,    EChangeKind::RowRepeated,
+                                       EChangeKind::RowsReordered, EChangeKind::CutAtLineEnd,
+                                       EChangeKind::ColumnsReordered, EChangeKind::KindTwin,
+                                       EChangeKind::PartialTitle};
   struct Tally {
     std::size_t cases = 0, told = 0, unchanged = 0, silent = 0;
   };
   std::map<std::string, Tally> table;
-  const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
-    csvtest::TFindings found;
-    const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
-    EXPECT_EQ(breach, "");
-    Tally& tally = table[kind];
-    ++tally.cases;
-    tally.told += found.told ? 1 : 0;
-    tally.unchanged += found.Unchanged() ? 1 : 0;
-    tally.silent += breach.empty() ? 0 : 1;
-  };
-  for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    const csvtest::TMutation mutation = mutator.Mutation(i);
-    if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
-      check(mutation, std::string(csvtest::KindName(mutation.kind)));
-  }
   std::mt19937 random(59);
-  for (int round = 0; round < 600; ++round) {
-    std::vector<std::uint8_t> choice;
-    for (int change = 0; change < 3; ++change) {
-      const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
-      choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
-      choice.push_back(static_cast<std::uint8_t>(random()));
-      choice.push_back(static_cast<std::uint8_t>(random()));
+  for (const std::string* listing : {&csvtest::kExportedListing, &csvtest::kPartialListing}) {
+    const csvtest::TListingMutator mutator(*listing);
+    const CsvFile file("");
+    const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+    const std::string of = listing == &csvtest::kPartialListing ? " (partial)" : "";
+    const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
+      csvtest::TFindings found;
+      const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
+      EXPECT_EQ(breach, "");
+      Tally& tally = table[kind + of];
+      ++tally.cases;
+      tally.told += found.told ? 1 : 0;
+      tally.unchanged += found.Unchanged() ? 1 : 0;
+      tally.silent += breach.empty() ? 0 : 1;
+    };
+    for (std::size_t i = 0; i < mutator.Count(); ++i) {
+      const csvtest::TMutation mutation = mutator.Mutation(i);
+      if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
+        check(mutation, std::string(csvtest::KindName(mutation.kind)));
     }
-    check(mutator.MutationFrom(choice), "up to three together");
+    for (int round = 0; round < 600; ++round) {
+      std::vector<std::uint8_t> choice;
+      for (int change = 0; change < 3; ++change) {
+        const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
+        choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
+        choice.push_back(static_cast<std::uint8_t>(random()));
+        choice.push_back(static_cast<std::uint8_t>(random()));
+      }
+      check(mutator.MutationFrom(choice), "up to three together");
+    }
   }
-  std::printf("%-22s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
+  std::printf("%-32s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
   for (const auto& [kind, tally] : table)
-    std::printf("%-22s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
+    std::printf("%-32s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.
