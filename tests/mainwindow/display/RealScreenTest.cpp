@@ -426,29 +426,32 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
   EXPECT_LE(HeaderCell(s, QStringLiteral("vst"), 3).right(), s.WidgetRect(QStringLiteral("vst")).right());
 }
 
+// ---- The cases -------------------------------------------------------------------------
+
+QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
+
 // ---- A cancelled scan: its marks, its export and what reads back --------------------------
 
 // The words of the window a case checks, in the language it runs in.
 struct TWords {
   QString Language;   // the settings' value; empty for the program's own English
   QString Cancelled;  // the status line's suffix
-  QString NotRead;    // a folder the cancel left unread, after its name
+  QString NotRead;    // after the name of a folder the cancel left unread, as far as a cell shows it
   QString Yes;
 };
-const TWords kEnglish{{}, QStringLiteral("(cancelled)"), QStringLiteral("(not read: scan cancelled)"),
-                      QStringLiteral("Yes")};
-const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"),
-                     QStringLiteral("(nicht gelesen: Einlesen abgebrochen)"), QStringLiteral("Ja")};
+const TWords kEnglish{{}, QStringLiteral("(cancelled)"), QStringLiteral(" (not read"), QStringLiteral("Yes")};
+const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"), QStringLiteral(" (nicht gelesen"),
+                     QStringLiteral("Ja")};
 
-// Folders enough that a scan of the data lasts until Escape reaches it: heap/a00..a79
-// with b000..b249 in each, a small file in each a-folder.
+// Folders enough that a scan of the data lasts until Escape reaches it, each beside the
+// data's own: d0000..d2999 with four empty folders and a file of its own size in each.
 void AddFoldersToCancel(TScreenSession& s) {
-  for (int a = 0; a < 80; ++a) {
-    const QString outer = s.Data() + QStringLiteral("/heap/a%1").arg(a, 2, 10, QLatin1Char('0'));
-    for (int b = 0; b < 250; ++b) ASSERT_TRUE(QDir().mkpath(outer + QStringLiteral("/b%1").arg(b, 3, 10, QLatin1Char('0'))));
-    QFile file(outer + QStringLiteral("/f.log"));
+  for (int d = 0; d < 3000; ++d) {
+    const QString folder = s.Data() + QStringLiteral("/d%1").arg(d, 4, 10, QLatin1Char('0'));
+    for (int e = 0; e < 4; ++e) ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/e%1").arg(e)));
+    QFile file(folder + QStringLiteral("/f.log"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1000 + a, 'x'));
+    file.write(QByteArray(1000 + d, 'x'));
   }
 }
 
@@ -474,9 +477,9 @@ bool AnyTextStartsWithTheMark(TScreenSession& s, const QString& view) {
                      [](const QJsonValue& text) { return text.toString().startsWith(u'\u2265'); });
 }
 
-bool AnyTextEndsWith(TScreenSession& s, const QString& view, const QString& end) {
+bool AnyTextHolds(TScreenSession& s, const QString& view, const QString& part) {
   const QJsonArray texts = s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray();
-  return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue& text) { return text.toString().endsWith(end); });
+  return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue& text) { return text.toString().contains(part); });
 }
 
 // Every figure of what a cancelled scan (or its partial listing) read carries the mark:
@@ -497,26 +500,33 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
   return {
       name,
       [words](TScreenSession& s) {
+        // A Folder column wide enough for names nine folders deep, as the listing's are.
+        QString settings = QStringLiteral("col0width=640\n");
         if (!words.Language.isEmpty()) {
           ShareShippedLanguages(s);
-          WriteSettings(s, QStringLiteral("language=%1\n").arg(words.Language));
+          settings += QStringLiteral("language=%1\n").arg(words.Language);
         }
+        WriteSettings(s, settings);
         AddFoldersToCancel(s);
         const QString exports = s.Folder() + QStringLiteral("/exports");
         QDir().mkpath(exports);
         TScreenSession::Share(exports);
         return ScanData(s);
       },
+      // The folders the cancel left unread hold nothing: the end of the tree shows them.
       {{"cancelled",
         [words](TScreenSession& s) {
           CancelARescan(s, words);
           ClickRow(s, s.Data());
+          s.Key(QStringLiteral("End"));
         },
         [words](TScreenSession& s) {
           EXPECT_TRUE(StatusText(s).contains(words.Cancelled)) << StatusText(s).toStdString();
+          EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
           ExpectEveryFigureMarked(s);
         }},
-       {"export asked first", [](TScreenSession& s) { s.Key(QStringLiteral("ctrl+alt+e")); },
+       // The whole tree, from its root: a selection would export its branches only.
+       {"export asked first", [](TScreenSession& s) { s.Key(QStringLiteral("Home ctrl+alt+e")); },
         [](TScreenSession& s) {
           ASSERT_EQ(Windows(s, QStringLiteral("QMessageBox")).size(), 1u) << "the export is not told first";
           EXPECT_TRUE(Windows(s, QStringLiteral("QFileDialog")).empty()) << "the file was asked for first";
@@ -547,20 +557,17 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
           ASSERT_TRUE(s.WaitFor([&] { return ADialogIsActive(s); })) << "the file picker did not take the keyboard";
           s.Type(exported(s));
           s.Key(QStringLiteral("Return"));
-          s.WaitFor([&] { return !Busy(s) && RowRect(s, s.Data()).isValid(); });
-          ClickRow(s, s.Data());
+          // The tree has the keyboard: "*" opens every folder below the current row.
+          s.WaitFor([&] { return State(s)[QStringLiteral("loaded")].toBool() && !Busy(s); });
+          s.Key(QStringLiteral("asterisk End"));
         },
         [words](TScreenSession& s) {
-          EXPECT_TRUE(AnyTextEndsWith(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
+          EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
           EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "the listing was told as damaged";
           EXPECT_FALSE(StatusText(s).contains(u'[')) << "a warning: " << StatusText(s).toStdString();
           ExpectEveryFigureMarked(s);
         }}}};
 }
-
-// ---- The cases -------------------------------------------------------------------------
-
-QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
 std::vector<TCase> Cases() {
   const TStep scanned{"scanned", {}, [](TScreenSession& s) {
