@@ -107,6 +107,18 @@ TEST_F(ViewRows, FolderTreeColumnTexts) {
   EXPECT_EQ(Text(group, tree_column::Attributes), "");
 }
 
+// A folder a partial listing left partly out says so where the pointer rests on it; a
+// whole folder says nothing.
+TEST(FolderTreeRowHints, AFolderListedPartly) {
+  scan::TMFT_RECORD folder{};
+  folder.FileRecFlags = scan::kRecordIsFolder;
+  TTreeNodeData data{};
+  data.MFTRecord = &folder;
+  EXPECT_EQ(FolderTreeRowHint(data), QString());
+  folder.FileFlags = scan::kRecordListedPartly;
+  EXPECT_TRUE(FolderTreeRowHint(data).contains(QStringLiteral("lower bounds"))) << FolderTreeRowHint(data).toStdString();
+}
+
 TEST_F(ViewRows, PercentagesBelowAGroupingNodeAndTheAllocatedSwitch) {
   grid::PGridNode f5 = nullptr;
   for (auto child = view_.GetFirstChild(Grouping()); child; child = view_.GetNextSiblingNoInit(child)) {
