@@ -122,12 +122,12 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
         gradient->setVisible(false);
       }
     }
+    FillMaxFiles();  // before the captions, which give its items their words and digits
     try {
       DoFormLocalisation(false);
     } catch (const std::exception& error) {
       MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     }
-    FillMaxFiles();
     FillDriveList();
     viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
     viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
@@ -172,7 +172,7 @@ void TfrmVeltrumMain::FormDestroy() {
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
-  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::system());
+  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale());
   cbMaxFiles->clear();
   maxFilesLimits_.clear();
   for (const TMaxFilesItem& item : items) {

@@ -3,10 +3,15 @@
 // A tree is deleted without ever leaving it: a symbolic link is removed itself, never
 // followed, and a folder on another mounted file system (a mount point inside the
 // tree, bind mounts included) is not entered; it stays, with its parents, and is
-// reported. Every item that could not be removed is reported; nothing fails silently.
-// Works at any depth without recursion on the call stack.
+// reported. A folder is entered only when it is the one just looked at, so a folder
+// swapped in meanwhile is never emptied. The selected item itself (a file, or the
+// folder once emptied) is removed in a private folder it was moved to and checked in
+// (platform/PrivateFolder.h), not by its name. Every item that could not be removed
+// is reported, and so is what an interrupted delete had set aside and this one put
+// back; nothing fails silently. Works at any depth without recursion on the call stack.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +25,10 @@ struct DeletionFailure {
   bool changed = false;  // the item, or a folder on its way, is not what the scan saw
 };
 
-// Deletes the file, link or folder tree a scan saw, reached as platform/SeenPath.h
-// walks to it; an item that changed since the scan is left. Empty when all is gone.
+// Deletes the files, links or folder trees a scan saw, one after another, each reached
+// as platform/SeenPath.h walks to it; an item that changed since the scan is left.
+// Empty when all is gone.
+std::vector<DeletionFailure> DeleteAsSeen(std::span<const SeenPath> items);
 std::vector<DeletionFailure> DeleteAsSeen(const SeenPath& seen);
 
 // Deletes the file, link or folder tree at a path the program names itself.

@@ -35,7 +35,9 @@
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - Trash.h            the freedesktop Trash
+//   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
 //   - Launcher.h         desktop calls: open, file manager, terminal, programs by argv
 //   - DesktopEntry.h     desktop entries and their Exec lines as argument vectors
@@ -72,6 +74,7 @@
 #include "platform/NtfsVolume.h"
 #include "platform/PathParts.h"
 #include "platform/PhaseLog.h"
+#include "platform/PrivateFolder.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
@@ -79,6 +82,7 @@
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
+#include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
 #include "platform/WriteTarget.h"

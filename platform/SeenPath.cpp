@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/ErrorText.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/PathParts.h"
 
@@ -92,8 +93,10 @@ std::string DifferenceFrom(const SeenItem& seen, const struct stat& info) {
     return std::string("it is ") + Describe(kind) + " now, the scan saw " + Describe(seen.kind);
   }
   if (seen.id && *seen.id != IdOf(info)) return "it is another item now (another device or inode than the scan saw)";
-  if (seen.hasSizeAndTime && kind != SeenKind::Folder) {
-    if (static_cast<std::uint64_t>(info.st_size) != seen.size) return "its size is not the one the scan saw";
+  if (seen.hasSizeAndTime) {
+    if (kind != SeenKind::Folder && static_cast<std::uint64_t>(info.st_size) != seen.size) {
+      return "its size is not the one the scan saw";
+    }
     const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
     if (!SameModificationTime(modified, seen.modifiedSeconds)) {
       return "its modification time is not the one the scan saw";
@@ -130,6 +133,36 @@ FoundItem FindAsSeen(const SeenPath& path) {
   found.isFolder = S_ISDIR(info.st_mode);
   found.id = IdOf(info);
   return found;
+}
+
+MovedItem MoveFoundItem(const FoundItem& item, const SeenItem* seen, int toFolder, const std::string& toName,
+                        const std::string& shownAs) {
+  MovedItem moved;
+  if (!RenameNoReplaceAt(item.parent.Get(), item.name, toFolder, toName)) {
+    moved.error = errno;
+    moved.reason = ErrorText(moved.error);
+    return moved;
+  }
+  struct stat info {};
+  std::string difference;
+  if (::fstatat(toFolder, toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    difference = "what took its place cannot be examined: " + ErrorText(errno);
+  } else if (IdOf(info) != item.id || S_ISDIR(info.st_mode) != item.isFolder) {
+    difference = "another item took its name just now";
+  } else if (seen != nullptr) {
+    difference = DifferenceFrom(*seen, info);
+  }
+  if (difference.empty()) {
+    moved.outcome = MoveOutcome::Moved;
+  } else if (RenameNoReplaceAt(toFolder, toName, item.parent.Get(), item.name)) {
+    moved.outcome = MoveOutcome::PutBack;
+    moved.reason = std::move(difference);
+  } else {
+    moved.outcome = MoveOutcome::LeftThere;
+    moved.reason = difference + "; what took its place could not be put back (" + ErrorText(errno) + ") and lies at " +
+                   shownAs;
+  }
+  return moved;
 }
 
 SeenPath SeenPathOf(const std::string& givenPath) {

@@ -10,6 +10,12 @@
 // the scan read them), or an item that is not the one it saw (another kind, device and
 // inode where known, a file's size or modification time), stops the walk: the
 // caller leaves the item in place and says it changed since the scan.
+//
+// The walk checks the item by its name, and a name can be swapped for another's in the
+// next instant. So an act does not remove by that name: it first moves the item out of
+// its folder into one no other user may change (MoveFoundItem: the Trash's, or a
+// delete's private folder, platform/PrivateFolder.h), checks what arrived there, and
+// puts back what is not the item.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +50,8 @@ struct SeenItem {
   std::optional<FileId> id;  // where the scan read it
   // A file's size and modification time (seconds since 1970, UTC): a file rewritten in
   // place keeps its id, and a listing knows no id. A folder's time moves with what it
-  // holds, so it is never compared.
+  // holds, so only the selected folder of a listing carries it (its time alone, as the
+  // listing's check before the question compares it); a folder on the way never does.
   bool hasSizeAndTime = false;
   std::uint64_t size = 0;
   double modifiedSeconds = 0.0;
@@ -81,6 +88,29 @@ SeenPath SeenPathOf(const std::string& path);
 // Whether what `info` describes is the item the scan saw; empty when it is, else how it
 // differs.
 std::string DifferenceFrom(const SeenItem& seen, const struct stat& info);
+
+// What MoveFoundItem did.
+enum class MoveOutcome {
+  Moved,    // the item the walk checked lies at its new place
+  Refused,  // nothing moved: `reason` is the system's error text
+  // What arrived is not that item (another took its name since the check, or it
+  // changed): `reason` says how, and it was put back under its name,
+  PutBack,
+  LeftThere,  // or it could not go back, and `reason` says where it lies
+};
+
+struct MovedItem {
+  MoveOutcome outcome = MoveOutcome::Refused;
+  int error = 0;  // Refused: errno of the move
+  std::string reason;
+};
+
+// Moves the found item to `toName` in `toFolder` (a folder no other user may change, on
+// the item's file system) and checks what arrived: the device, inode and kind the walk
+// checked and, with `seen`, what the scan saw of it. Anything else is put back under
+// its name. `shownAs` is the new place's path, for the message when it cannot go back.
+MovedItem MoveFoundItem(const FoundItem& item, const SeenItem* seen, int toFolder, const std::string& toName,
+                        const std::string& shownAs);
 
 // Two modification times count as the same within a second: a listing keeps whole
 // seconds (CSV) or finer (dumps).

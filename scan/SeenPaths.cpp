@@ -13,6 +13,9 @@
 namespace veltrum::scan {
 namespace {
 
+// A record's day count as seconds since 1970, as the disk gives times.
+double UnixSecondsOf(double dayCount) { return (dayCount - static_cast<double>(platform::kUnixEpochDay)) * 86400.0; }
+
 std::optional<platform::FileId> IdOf(const TNTFS_FILES& engine, const TMFT_RECORD& record) {
   const TFolderState* folder = engine.FolderScanState();
   // A mount point's inode is the mounted root's, which the scan did not enter.
@@ -34,7 +37,7 @@ platform::SeenItem SeenOf(const TNTFS_FILES& engine, const TMFT_RECORD& record, 
     seen.kind = (record.DOSAttrib & kAttribSymlink) != 0 ? platform::SeenKind::Link : platform::SeenKind::File;
     seen.hasSizeAndTime = true;
     seen.size = record.FileSize;
-    seen.modifiedSeconds = (record.ModifiedDate - static_cast<double>(platform::kUnixEpochDay)) * 86400.0;
+    seen.modifiedSeconds = UnixSecondsOf(record.ModifiedDate);
   }
   seen.id = IdOf(engine, record);
   return seen;
@@ -64,6 +67,13 @@ platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
   seen.push_back(SeenOf(*engine_, *chain[start], platform::EncodeFileName(GetFullPath(chain[start]))));
   for (std::size_t k = start; k-- > 0;) {
     seen.push_back(SeenOf(*engine_, *chain[k], platform::EncodeFileName(RecordName(*chain[k]))));
+  }
+  // A selected folder that a listing or a table knows by no id is known by its time, as
+  // the check before a delete's question compares it. A folder on the way carries none:
+  // its time moves with what it holds.
+  if (platform::SeenItem& item = seen.back(); item.kind == platform::SeenKind::Folder && !item.id) {
+    item.hasSizeAndTime = true;
+    item.modifiedSeconds = UnixSecondsOf(record->ModifiedDate);
   }
   return seen;
 }

@@ -47,30 +47,33 @@ QString ChangedSinceScan(const std::string& path) {
       .arg(QString::fromStdString(platform::ShownInput(path)));
 }
 
+// The line of an item the disposal could not remove.
+QString FailureLine(const platform::DeletionFailure& failure) {
+  return failure.changed ? ChangedSinceScan(failure.path)
+                         : QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
+                               QString::fromStdString(failure.reason);
+}
+
 // Removes each entry, walking to it as the scan saw it; the lines of what could not
-// be removed.
+// be removed. A permanent delete takes the entries in one go, so those of one folder
+// share the private folder they are removed in.
 std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
                                    bool toTrash, platform::FileDisposal& disposal) {
   std::vector<QString> failures;
+  std::vector<platform::SeenPath> toDelete;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
       failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
-      continue;
-    }
-    if (toTrash) {
-      std::string reason;
-      std::string changedAt;
-      if (disposal.MoveToTrash(seen[i], reason, changedAt)) continue;
+    } else if (!toTrash) {
+      toDelete.push_back(seen[i]);
+    } else if (std::string reason, changedAt; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
       failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
                                             : ShownInput(entries[i].path) + QStringLiteral(": ") +
                                                   QString::fromStdString(reason));
-      continue;
     }
-    for (const platform::DeletionFailure& failure : disposal.Delete(seen[i])) {
-      failures.push_back(failure.changed ? ChangedSinceScan(failure.path)
-                                         : QString::fromStdString(platform::ShownInput(failure.path)) +
-                                               QStringLiteral(": ") + QString::fromStdString(failure.reason));
-    }
+  }
+  if (!toDelete.empty()) {
+    for (const platform::DeletionFailure& failure : disposal.Delete(toDelete)) failures.push_back(FailureLine(failure));
   }
   return failures;
 }

@@ -6,9 +6,12 @@
 //     the stronger, destructive warning;
 //   - an item is reached as the scan saw it, from the scanned root one folder at a
 //     time, never through a link; an item that changed since the scan, or lies below a
-//     folder that did, is left and named (platform/SeenPath.h);
+//     folder that did, is left and named (platform/SeenPath.h); it is moved out of its
+//     folder (into the Trash, or a private folder to be removed there) and checked again
+//     where no one can swap it, so a name swapped in the last instant goes back;
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
-//     another file system (platform/FileDeletion.h);
+//     another file system (platform/FileDeletion.h), and the Trash takes no folder that
+//     holds a mount point; either names the mount point;
 //   - what could not be removed is reported; an item the Trash refuses stays where it
 //     is, it is never deleted for good instead.
 // The views are not touched: the folder monitors report what went.

@@ -3,13 +3,23 @@
 // window an X server of its own (Xvfb) with Qt's xcb platform.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
@@ -149,6 +159,82 @@ TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
   EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
   EXPECT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("out.csv"))));
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
+}
+
+// The top-left corners of the client areas the window manager manages, by the id of
+// the process that owns each (_NET_WM_PID).
+std::map<qint64, QPoint> ManagedWindowOrigins(const QString& display) {
+  std::map<qint64, QPoint> origins;
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+      xcb_connect(display.toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+  xcb_connection_t* x = connection.get();
+  if (xcb_connection_has_error(x)) return origins;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  const auto atom = [x](const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  };
+  const auto values = [x](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, 1024), nullptr), &std::free);
+    if (!reply || reply->format != 32) return std::vector<std::uint32_t>();
+    const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(reply.get()) / 4);
+  };
+  for (const std::uint32_t window : values(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+    const std::vector<std::uint32_t> pid = values(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, root, 0, 0), nullptr), &std::free);
+    if (!pid.empty() && place) origins[pid.front()] = QPoint(place->dst_x, place->dst_y);
+  }
+  return origins;
+}
+
+// A second window of the program opens a step (32 pixels) right of and below the first,
+// whether or not a place for the window is stored: on a first run too, where the first
+// window is centred and the second must not cover its title.
+TEST_F(ProgramProcess, ASecondWindowOpensAStepFromTheFirst) {
+  const veltrum::testing::TXSession server(folder_.path(), {.WindowManager = true});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"first run", ""},
+      {"stored place", "[frmVeltrumMain]\nNormPos=120,90,1120,790\nFormWidth=1000\nFormHeight=700\n"}};
+  for (const auto& [name, settings] : cases) {
+    SCOPED_TRACE(name);
+    QFile ini(IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(settings);
+    ini.close();
+    QProcess first, second;
+    std::map<qint64, QPoint> origins;
+    const auto shown = [&](const QProcess& program) {
+      origins = ManagedWindowOrigins(server.Display());
+      return origins.contains(program.processId());
+    };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+      const QDeadlineTimer deadline(kDeadlineMs);
+      while (!condition() && !deadline.hasExpired()) QThread::msleep(50);
+    };
+    for (QProcess* program : {&first, &second}) {
+      program->setProcessEnvironment(environment);
+      program->start(executable_, {});
+      ASSERT_TRUE(program->waitForStarted(kDeadlineMs));
+      waitUntil([&] { return shown(*program); });
+      ASSERT_TRUE(shown(*program)) << "no window of the program came up";
+    }
+    // The window manager may place a window in a few steps: its last place counts.
+    waitUntil([&] { return shown(second) && origins[second.processId()] - origins[first.processId()] == QPoint(32, 32); });
+    EXPECT_EQ(origins[second.processId()] - origins[first.processId()], QPoint(32, 32));
+    for (QProcess* program : {&second, &first}) {
+      program->kill();
+      program->waitForFinished(kDeadlineMs);
+    }
+  }
 }
 
 TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
+#include "platform/DayCount.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateFolder.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/NameSwapRace.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::mainwindow {
@@ -31,10 +39,14 @@ class CountingDisposal : public platform::SystemFileDisposal {
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(const platform::SeenPath& seen) override {
-    ++deleted;
-    if (failDelete) return {{platform::TextOf(seen) + "/inner", "Permission denied"}};
-    return SystemFileDisposal::Delete(seen);
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+    deleted += static_cast<int>(items.size());
+    if (!failDelete) return SystemFileDisposal::Delete(items);
+    std::vector<platform::DeletionFailure> failures;
+    for (const platform::SeenPath& seen : items) {
+      failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+    }
+    return failures;
   }
   int trashed = 0;
   int deleted = 0;
@@ -184,6 +196,82 @@ TEST_F(DeleteSelectionTest, FailuresOfAPermanentDeleteAreReported) {
   EXPECT_EQ(Delete(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Refused);
   EXPECT_EQ(Delete({}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::NothingSelected);
+}
+
+// A process swaps names in the folder while the delete runs there: the scanned files
+// go or are named as left, and every file it swapped in stays, under one name or other.
+TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
+  constexpr int kFiles = 200;
+  for (const bool toTrash : {false, true}) {
+    const std::string folder = temp_ / (toTrash ? "scan/race-trash" : "scan/race");
+    std::vector<SelectionEntry> entries;
+    std::vector<platform::SeenPath> seen;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string number = std::to_string(1000 + i);
+      WriteText(folder + "/f" + number, "scanned " + number);
+      const std::string relative = folder.substr(temp_.Path().size() + 6) + "/f" + number;
+      entries.push_back(Entry(relative));
+      seen.push_back(SeenNow(temp_ / "scan", relative));
+      pairs.emplace_back("f" + number, "x" + number);
+    }
+    for (int i = 0; i < kFiles; ++i) WriteText(folder + "/x" + std::to_string(1000 + i), "swapped in");
+
+    ScriptedDialogs yes(true);
+    veltrum::testing::NameSwapRace race(folder, pairs);
+    ASSERT_TRUE(race.Running());
+    DeleteSelection(entries, seen, toTrash, std::vector{Root()}, disposal_, yes);
+    race.Stop();
+
+    int swappedIn = 0;
+    int scannedLeft = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string text = veltrum::testing::ReadText(entry.path());
+      swappedIn += text == "swapped in";
+      scannedLeft += text.starts_with("scanned");
+    }
+    EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
+    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolderName())) << toTrash;
+    if (toTrash) {
+      int trashed = 0;
+      for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {
+        trashed += veltrum::testing::ReadText(entry.path()).starts_with("scanned");
+      }
+      EXPECT_EQ(trashed, kFiles - scannedLeft);
+    }
+    if (scannedLeft == 0) {
+      EXPECT_TRUE(yes.errors.isEmpty());
+    } else {
+      ASSERT_EQ(yes.errors.size(), 1);
+      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + " item(s)")) << yes.errors[0].toStdString();
+    }
+  }
+}
+
+// A listing's folder replaced by another while the question is open: the walk compares
+// what the listing holds of it, as the check before the question did.
+TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
+  WriteText(temp_ / "other/keep.txt", "keep me");
+  fs::last_write_time(temp_ / "other", fs::last_write_time(temp_ / "scan/d") - std::chrono::hours(1));
+  struct stat listed {};
+  ASSERT_EQ(::stat((temp_ / "scan/d").c_str(), &listed), 0);
+  const ListingRows listing{QStringLiteral("listing.csv"),
+                            {{true, 0, double(listed.st_mtim.tv_sec) / 86400.0 + platform::kUnixEpochDay}}};
+  for (const bool toTrash : {false, true}) {
+    ScriptedDialogs yes(true);
+    yes.whileAsking = [&] {
+      fs::rename(temp_ / "scan/d", temp_ / "d.listed");
+      fs::rename(temp_ / "other", temp_ / "scan/d");
+    };
+    const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "d", veltrum::testing::Seen::BySizeAndTime)};
+    EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, seen, toTrash, std::vector{Root()}, disposal_, yes, &listing),
+              DeleteOutcome::PartlyFailed);
+    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "scan/d/keep.txt"), "keep me");
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_TRUE(yes.errors[0].contains("changed since the scan")) << yes.errors[0].toStdString();
+    fs::rename(temp_ / "scan/d", temp_ / "other");  // as it was, for the other act
+    fs::rename(temp_ / "d.listed", temp_ / "scan/d");
+  }
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ inline platform::SeenItem SeenItemNow(const std::string& path, std::string name,
   return item;
 }
 
-// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now.
+// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now. A
+// listing's selected folder carries its modification time, as the listing does.
 inline platform::SeenPath SeenNow(const std::string& root, const std::string& relative, Seen how = Seen::ByFileId) {
   platform::SeenPath seen{SeenItemNow(root, root, how, true)};
   std::string path = root;
@@ -40,6 +41,12 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
   for (std::string part; std::getline(parts, part, '/');) {
     path += "/" + part;
     seen.push_back(SeenItemNow(path, part, how));
+  }
+  struct stat info {};
+  if (how == Seen::BySizeAndTime && seen.back().kind == platform::SeenKind::Folder &&
+      ::lstat(path.c_str(), &info) == 0) {
+    seen.back().hasSizeAndTime = true;
+    seen.back().modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
   }
   return seen;
 }
