@@ -508,11 +508,12 @@ const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"), QStr
                      QStringLiteral("Ja")};
 
 // Folders enough that a scan of the data lasts until Escape reaches it, each beside the
-// data's own: d0000..d2999 with four empty folders and a file of its own size in each.
+// data's own: d0000..d1999 with a file of its own size in each. (Few enough that the
+// folder monitors of what was read are set up within a step.)
 void AddFoldersToCancel(TScreenSession& s) {
-  for (int d = 0; d < 3000; ++d) {
+  for (int d = 0; d < 2000; ++d) {
     const QString folder = s.Data() + QStringLiteral("/d%1").arg(d, 4, 10, QLatin1Char('0'));
-    for (int e = 0; e < 4; ++e) ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/e%1").arg(e)));
+    ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("/f.log"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(1000 + d, 'x'));
