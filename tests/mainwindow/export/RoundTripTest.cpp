@@ -262,12 +262,7 @@ TEST(CsvRoundTrip, ThePartialExportsReadBackAsWhatTheyAre) {
       selection.push_back(NodeAt(tree, base + path));
       ASSERT_NE(selection.back().Record, nullptr) << path;
     }
-    struct FileList final : TExportTree {
-      std::vector<TExportNode> nodes;
-      std::vector<TExportNode> TopLevel() const override { return nodes; }
-      void Children(const TExportNode&, std::vector<TExportNode>& out) const override { out.clear(); }
-      bool SortedByAllocated() const override { return false; }
-    } list;
+    testing::TFileListTree list;
     list.nodes = selection;
     TFilesCsvOptions options;
     options.CommandLineMode = true;
