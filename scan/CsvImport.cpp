@@ -213,6 +213,9 @@ class CsvImport {
     const bool folder = path.back() == folders_.Separator();
     if (std::string problem = RecordPath(path, folder, pathText); !problem.empty()) return Refused(std::move(problem));
 
+    // The reader holds the path's text only until its next field: kept for what is told
+    // of the row below.
+    written_.assign(pathText);
     CsvFieldReader plain(rest);
     CsvFieldReader& fields = quotedPath ? quoted : plain;
     // The fields from the path on (its own is read above), each kept, since the reader
@@ -237,9 +240,9 @@ class CsvImport {
     if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values, stated); !problem.empty())
       return Refused(std::move(problem));
     if (!SplitNameAgrees(path, row))
-      return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
+      return Refused("the path " + platform::QuotedInput(written_) + " is not the one its ROOT, FOLDERNAME, " +
                      "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
-    const PMFT_RECORD placed = Place(std::move(path), folder, values, pathText, problem_);
+    const PMFT_RECORD placed = Place(std::move(path), folder, values, problem_);
     if (placed == nullptr) return Refused(std::move(problem_));
     if (folder && !(stated.files && stated.folders)) unstated_[placed] = stated;
     return Read();
@@ -285,23 +288,22 @@ class CsvImport {
   // below it) and hangs it below its folder. Returns the record, or nil with why the row
   // is left out in problem: a row before it took the path, as the same kind or the other
   // (no folder holds a file and a folder of one name), or lies above it as a file.
-  PMFT_RECORD Place(std::u16string path, bool folder, const TMFT_RECORD& values, std::string_view written,
-                    std::string& problem) {
-    const std::string shown = "the path " + platform::QuotedInput(written);
+  PMFT_RECORD Place(std::u16string path, bool folder, const TMFT_RECORD& values, std::string& problem) {
+    const auto shown = [this] { return "the path " + platform::QuotedInput(written_); };
     PMFT_RECORD parent = nullptr;
     if (!folders_.ParentRecord(path, parent)) {
-      problem = shown + " lies below a file a row before this one lists: " + kOneKind;
+      problem = shown() + " lies below a file a row before this one lists: " + kOneKind;
       return nullptr;
     }
     const std::u16string_view name = folders_.NameOf(path);
     const PMFT_RECORD knownFolder = folders_.FolderIn(parent, name);
     const bool knownFile = folders_.FileTaken(parent, name);
     if (folder ? knownFile : knownFolder != nullptr) {
-      problem = shown + " is a " + (folder ? "file" : "folder") + " in the rows before this one: " + kOneKind;
+      problem = shown() + " is a " + (folder ? "file" : "folder") + " in the rows before this one: " + kOneKind;
       return nullptr;
     }
     if (knownFile || (knownFolder != nullptr && !folders_.TakeMade(knownFolder))) {
-      problem = shown + " has a row before this one: this row is left out, so that its bytes count once";
+      problem = shown() + " has a row before this one: this row is left out, so that its bytes count once";
       return nullptr;
     }
     if (knownFolder != nullptr) {
@@ -353,6 +355,7 @@ class CsvImport {
   // The fields of the row read last, from its path on (its own unused).
   std::vector<std::string> row_ = std::vector<std::string>(1);
   bool hasFiles_ = false;
+  std::string written_;  // the path of the row read last, as written
   std::string problem_;  // why the last row was left out
   // The folder rows that end before a count (a listing of five or six columns).
   std::unordered_map<PMFT_RECORD, detail::TStatedCounts> unstated_;

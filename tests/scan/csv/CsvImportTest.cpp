@@ -688,6 +688,22 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
   }
 }
 
+// A row left out after its columns were read names its path as written, also one whose
+// quotes the reader unquoted into the room its later quoted columns take again.
+TEST(CsvImport, ARowLeftOutAfterItsColumnsNamesItsPath) {
+  const std::string header = "File Name,Size,Allocated,Modified,Attributes,Files,Folders,ROOT,FOLDERNAME,FILENAME,"
+                             "FILEEXT\r\n";
+  const std::string folder = "\"/q \"\"x\"\"/\",0,0," + kDate + ",16,0,0,\"/\",\"\",\"q \"\"x\"\"\",\"\"\r\n";
+  const std::string twin = "\"/q \"\"x\"\".\",0,0," + kDate + ",32,0,0,\"/\",\"\",\"q \"\"x\"\"\",\"\"\r\n";
+  const std::string otherName = "\"/q \"\"x\"\"/a.txt\",1,1," + kDate + ",32,0,0,\"/\",\"q \"\"x\"\"\",\"b\",\"txt\"\r\n";
+  for (const std::string& text : {header + folder + twin, header + folder + otherName}) {
+    Import import = Load(text);
+    ASSERT_TRUE(import.result);
+    ASSERT_EQ(import.engine->Warnings.size(), 1u);
+    EXPECT_NE(import.engine->Warnings[0].find("the path \"/q \"x\""), std::string::npos) << import.engine->Warnings[0];
+  }
+}
+
 // A listing that says it is partial (PARTIAL, last on line 1) left rows out on purpose:
 // its folder rows' totals stand as stated and nothing is told, while every folder without
 // a row (its sums are what is listed) and every row its mark names shows lower bounds. Only more
@@ -896,7 +912,7 @@ TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
 
 // Whole rows removed, repeated, reordered, the file cut at a line end, columns
 // reordered with their titles, and the listing's row kinds changed (a file row of a
-// folder row's path, the PARTIAL title removed, doubled or another), one at a time and
+// folder row's path, the PARTIAL title removed or doubled), one at a time and
 // up to three together, in a whole listing and a partial one: every row read back or
 // told, nothing invented, rows or columns in another order telling nothing. The table it
 // prints counts, by the kind of the first change, the listings that were told, the ones

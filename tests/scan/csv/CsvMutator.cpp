@@ -210,7 +210,9 @@ void TListingMutator::AddRowEdits(const Sites& sites) {
 
 // A file row of each folder row's path (its closing "/" made the export's dot of a name
 // without one), put in before the folder row and after it; and a partial listing's
-// PARTIAL title removed, doubled and turned into another.
+// PARTIAL title removed and doubled. (A letter of it changed makes the title of another
+// tool's column, as a letter of a name makes another name: no reader can tell; its
+// separators, quotes and line end change with every line's.)
 void TListingMutator::AddKindEdits(const Sites& sites) {
   using K = EChangeKind;
   for (const auto& [begin, end] : sites.rows) {
@@ -227,7 +229,6 @@ void TListingMutator::AddKindEdits(const Sites& sites) {
   const std::size_t title = listing_.substr(0, listing_.find("\r\n")).rfind(",PARTIAL");
   edits_.push_back({K::PartialTitle, title, 8, "", "the PARTIAL title removed"});
   edits_.push_back({K::PartialTitle, title, 0, ",PARTIAL", "the PARTIAL title doubled"});
-  edits_.push_back({K::PartialTitle, title + 7, 1, "x", "the PARTIAL title turned into another"});
 }
 
 // Two columns after the path swapped, with their titles: the same listing. Only columns

@@ -18,8 +18,8 @@
 // another order are the same listing and must change nothing. It changes the listing's
 // row kinds too: a file row of a folder row's path, put in before or after it (no folder
 // holds both: the second must be told), and the PARTIAL title of a partial listing
-// removed, doubled or turned into another (its marked rows then hold other columns than
-// line 1 names, which must be told). A partial listing says rows were left out on
+// removed or doubled (its marked rows then hold other columns than line 1 names, which
+// must be told). A partial listing says rows were left out on
 // purpose, so one removed from it, or the file cut at a line end, is another valid
 // partial listing: those are not among its changes. What makes another valid
 // listing that no reader could tell from an undamaged one (a digit into another digit, a
