@@ -96,6 +96,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
   appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
+  // Other windows read and write the same file: a save takes in what they wrote since,
+  // under the file's lock.
+  appStoreINI_->SetSynchronizeFlushReload(true);
   appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
     ReportSettingsError(QString::fromStdU16String(message));
   });
