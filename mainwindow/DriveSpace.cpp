@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
+#include "mainwindow/formatting/SizeFormat.h"
+
 namespace veltrum::mainwindow {
 
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale) {
@@ -13,15 +17,16 @@ TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes) {
   TSpaceSums sums;
   for (const TDiskSizeInfo& size : sizes) {
     sums.Scanned += size.usedspace;
+    sums.ScannedIsLowerBound = sums.ScannedIsLowerBound || size.usedIsLowerBound;
     if (!size.hastotalandfreespace) {
       sums.AllKnown = false;
       continue;
     }
+    // A free count above the total (a racing query) counts as all free.
+    const std::uint64_t free = std::min(size.freespace, size.totalspace);
     sums.Total += size.totalspace;
-    sums.Free += size.freespace;
-    // A free count above the total (a racing query) must not wrap around.
-    const std::uint64_t notUsed = size.freespace + size.reservedspace;
-    sums.Used += size.totalspace > notUsed ? size.totalspace - notUsed : 0;
+    sums.Free += free;
+    sums.Used += size.totalspace - free;
   }
   return sums;
 }
@@ -36,7 +41,7 @@ TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QSt
   if (!sums.AllKnown) {
     texts.Total = texts.Free = notAvailable;
     texts.TotalSpaceUsed = sums.Scanned;
-    texts.Used = formatSize(sums.Scanned);
+    texts.Used = formatting::AsLowerBound(formatSize(sums.Scanned), sums.ScannedIsLowerBound);
     return texts;
   }
   texts.TotalSpace = sums.Total;
@@ -45,11 +50,11 @@ TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QSt
   texts.Total = formatSize(sums.Total);
   texts.Used = formatSize(sums.Used);
   texts.Free = formatSize(sums.Free);
-  if (sums.Usable() == 0) {
+  if (sums.Total == 0) {
     texts.UsedPercent = texts.FreePercent = notAvailable;
   } else {
-    texts.UsedPercent = SpacePercent(sums.Used, sums.Usable(), locale);
-    texts.FreePercent = SpacePercent(sums.Free, sums.Usable(), locale);
+    texts.UsedPercent = SpacePercent(sums.Used, sums.Total, locale);
+    texts.FreePercent = SpacePercent(sums.Free, sums.Total, locale);
   }
   return texts;
 }

@@ -12,15 +12,16 @@
 
 namespace veltrum::mainwindow {
 
-// The space of the targets together, as df counts it: used is the total less everything
-// free, the blocks reserved for root included, and shares are taken of used plus free
-// (what the user's files can fill), so reserved blocks count as neither.
+// The space of the targets together, as the panel shows it: used is the total less what
+// is free, and both shares are of the total, so the figures add up to it. Free is what an
+// ordinary user may still write; the blocks a file system keeps for root are no room for
+// the user's files, so they count as used.
 struct TSpaceSums {
   bool AllKnown = true;  // every target told its total and free space
   // Sums over the targets that told them.
   std::uint64_t Total = 0, Used = 0, Free = 0;
   std::uint64_t Scanned = 0;  // what the scanned roots allocate
-  std::uint64_t Usable() const { return Used + Free; }
+  bool ScannedIsLowerBound = false;  // a scan did not read all its root holds
 };
 TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes);
 
@@ -35,7 +36,9 @@ struct TDriveSpaceTexts {
 // "(80.00%)" with the locale's decimal separator: bytes as a share of whole.
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale);
 
-// notAvailable: the translated "n/a"; formatSize: a byte count in the display unit.
+// notAvailable: the translated "n/a"; formatSize: a byte count in the display unit. The
+// space the scans found stands for used space where a total is missing, marked as a
+// lower bound where a scan did not read all.
 TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QString& notAvailable,
                                  const std::function<QString(std::uint64_t)>& formatSize,
                                  const QLocale& locale = QLocale());

@@ -33,7 +33,6 @@ TDiskSizeInfo DriveSizeInfo(const std::string& path, const platform::DiskSpace& 
   info.hastotalandfreespace = true;
   info.totalspace = space.total;
   info.freespace = space.available;
-  info.reservedspace = space.reserved();
   return info;
 }
 

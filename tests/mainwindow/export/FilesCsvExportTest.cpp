@@ -194,12 +194,7 @@ TEST(FilesCsvExport, SelectionsAndTheFileList) {
   EXPECT_EQ(PathsOf(ExportToString(tree, options, selection)),
             (std::vector<std::string>{"/r/zed/", "/r/zed/deep/", "/r/e.1"}));
   // The file list without a selection: every node in its order, one file.
-  struct FileList final : TExportTree {
-    std::vector<TExportNode> nodes;
-    std::vector<TExportNode> TopLevel() const override { return nodes; }
-    void Children(const TExportNode&, std::vector<TExportNode>& out) const override { out.clear(); }
-    bool SortedByAllocated() const override { return false; }
-  } list;
+  testing::TFileListTree list;
   list.nodes = {files[2], files[0]};
   EXPECT_EQ(PathsOf(ExportToString(list, TFilesCsvOptions{}, {}, TExportedView::FileList)),
             (std::vector<std::string>{"/r/c.1", "/r/a.1"}));

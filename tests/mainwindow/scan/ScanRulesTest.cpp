@@ -115,18 +115,25 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   texts = DriveSpaceTexts(std::span(&empty, 1), QStringLiteral("n/a"), format);
   EXPECT_EQ(texts.UsedPercent, QStringLiteral("n/a"));
 
-  const TDiskSizeInfo sizes[] = {drive, {QStringLiteral("Phone"), false, 0, 0, 7}};
+  TDiskSizeInfo sizes[] = {drive, {QStringLiteral("Phone"), false, 0, 0, 7}};
   texts = DriveSpaceTexts(sizes, QStringLiteral("n/a"), format);
   EXPECT_EQ(texts.Total, QStringLiteral("n/a"));
   EXPECT_EQ(texts.Used, QStringLiteral("7"));
+  // What a cancelled scan read is a lower bound of what its target holds.
+  sizes[1].usedIsLowerBound = true;
+  EXPECT_EQ(DriveSpaceTexts(sizes, QStringLiteral("n/a"), format).Used, QStringLiteral("\u2265 7"));
+  sizes[1] = drive;
+  sizes[1].usedIsLowerBound = true;  // a drive's own space is no scan's
+  EXPECT_EQ(DriveSpaceTexts(sizes, QStringLiteral("n/a"), format).Used, QStringLiteral("800000000000"));
   EXPECT_TRUE(texts.UsedPercent.isEmpty());
   EXPECT_EQ(texts.TotalSpace, 0u);
   EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone]"));
 }
 
-// Space Used as df counts it, from statvfs answers: the blocks reserved for root are
-// neither used nor free, and the shares are taken of used plus available.
-TEST(DriveSpace, CountsAsDfDoes) {
+// The panel's figures add up: used is the total less what is free (free to an ordinary
+// user: the blocks kept for root are space the user's files cannot take), and both shares
+// are of the total, so they make 100 %. From statvfs answers.
+TEST(DriveSpace, UsedAndFreeMakeTheTotal) {
   struct Row {
     const char* name;
     fsblkcnt_t blocks, free, available;
@@ -134,11 +141,11 @@ TEST(DriveSpace, CountsAsDfDoes) {
     const char *used, *usedPercent, *freePercent;
   };
   const Row rows[] = {
-      {"ext4 with 20 % reserved", 1000, 800, 600, 4096, "819200", "(25.00%)", "(75.00%)"},
+      {"ext4 with 20 % reserved", 1000, 800, 600, 4096, "1638400", "(40.00%)", "(60.00%)"},
       {"nothing reserved", 1000, 250, 250, 4096, "3072000", "(75.00%)", "(25.00%)"},
-      {"a root whose reserve is most of its free space", 66053021, 58466648, 17497924, 4096, "31073783808",
-       "(30.24%)", "(69.76%)"},
-      {"filled up to the reserve", 1000, 200, 0, 1024, "819200", "(100.00%)", "(0.00%)"},
+      {"a root whose reserve is most of its free space", 66053021, 58466648, 17497924, 4096, "198881677312",
+       "(73.51%)", "(26.49%)"},
+      {"filled up to the reserve", 1000, 200, 0, 1024, "1024000", "(100.00%)", "(0.00%)"},
       {"an empty answer", 0, 0, 0, 4096, "0", "n/a", "n/a"},
   };
   const auto format = [](std::uint64_t bytes) { return QString::number(bytes); };
@@ -151,14 +158,17 @@ TEST(DriveSpace, CountsAsDfDoes) {
     EXPECT_EQ(texts.Free.toStdString(), std::to_string(row.available * row.fragment)) << row.name;
     EXPECT_EQ(texts.UsedPercent.toStdString(), row.usedPercent) << row.name;
     EXPECT_EQ(texts.FreePercent.toStdString(), row.freePercent) << row.name;
+    const TSpaceSums sums = SumSpace(std::span(&drive, 1));
+    EXPECT_EQ(sums.Used + sums.Free, sums.Total) << row.name;
   }
   // Two drives add up before the shares are taken.
   const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 800, 600, 1000))),
                                 DriveSizeInfo("/b", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 0, 0, 1000)))};
   const TDriveSpaceTexts texts = DriveSpaceTexts(both, QStringLiteral("n/a"), format, QLocale::c());
-  EXPECT_EQ(texts.Used.toStdString(), "1200000");
-  EXPECT_EQ(texts.UsedPercent.toStdString(), "(66.67%)");
-  EXPECT_EQ(SumSpace(both).Usable(), 1'800'000u);
+  EXPECT_EQ(texts.Used.toStdString(), "1400000");
+  EXPECT_EQ(texts.UsedPercent.toStdString(), "(70.00%)");
+  EXPECT_EQ(texts.FreePercent.toStdString(), "(30.00%)");
+  EXPECT_EQ(SumSpace(both).Total, 2'000'000u);
 }
 
 TEST(ScanPlan, EachTargetTakesItsEngine) {
