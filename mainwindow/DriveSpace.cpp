@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 #include "mainwindow/formatting/SizeFormat.h"
 
 namespace veltrum::mainwindow {
@@ -22,11 +20,11 @@ TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes) {
       sums.AllKnown = false;
       continue;
     }
-    // A free count above the total (a racing query) counts as all free.
-    const std::uint64_t free = std::min(size.freespace, size.totalspace);
     sums.Total += size.totalspace;
-    sums.Free += free;
-    sums.Used += size.totalspace - free;
+    sums.Free += size.freespace;
+    // A free count above the total (a racing query) must not wrap around.
+    const std::uint64_t notUsed = size.freespace + size.reservedspace;
+    sums.Used += size.totalspace > notUsed ? size.totalspace - notUsed : 0;
   }
   return sums;
 }
@@ -50,11 +48,11 @@ TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QSt
   texts.Total = formatSize(sums.Total);
   texts.Used = formatSize(sums.Used);
   texts.Free = formatSize(sums.Free);
-  if (sums.Total == 0) {
+  if (sums.Usable() == 0) {
     texts.UsedPercent = texts.FreePercent = notAvailable;
   } else {
-    texts.UsedPercent = SpacePercent(sums.Used, sums.Total, locale);
-    texts.FreePercent = SpacePercent(sums.Free, sums.Total, locale);
+    texts.UsedPercent = SpacePercent(sums.Used, sums.Usable(), locale);
+    texts.FreePercent = SpacePercent(sums.Free, sums.Usable(), locale);
   }
   return texts;
 }

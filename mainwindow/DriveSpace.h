@@ -12,16 +12,16 @@
 
 namespace veltrum::mainwindow {
 
-// The space of the targets together, as the panel shows it: used is the total less what
-// is free, and both shares are of the total, so the figures add up to it. Free is what an
-// ordinary user may still write; the blocks a file system keeps for root are no room for
-// the user's files, so they count as used.
+// The space of the targets together, as df counts it: used is the total less everything
+// free, the blocks reserved for root included, and shares are taken of used plus free
+// (what the user's files can fill), so reserved blocks count as neither.
 struct TSpaceSums {
   bool AllKnown = true;  // every target told its total and free space
   // Sums over the targets that told them.
   std::uint64_t Total = 0, Used = 0, Free = 0;
   std::uint64_t Scanned = 0;  // what the scanned roots allocate
   bool ScannedIsLowerBound = false;  // a scan did not read all its root holds
+  std::uint64_t Usable() const { return Used + Free; }
 };
 TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes);
 

@@ -33,6 +33,7 @@ TDiskSizeInfo DriveSizeInfo(const std::string& path, const platform::DiskSpace& 
   info.hastotalandfreespace = true;
   info.totalspace = space.total;
   info.freespace = space.available;
+  info.reservedspace = space.reserved();
   return info;
 }
 

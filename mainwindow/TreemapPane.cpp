@@ -295,7 +295,7 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   host_.ShowCommandStates();
   // The free-space cell takes the share of free space the drive-space panel shows.
   const TSpaceSums space = SumSpace(host_.Results.ShownSizes());
-  request.FreeSpace = {commands_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Total, space.Free};
+  request.FreeSpace = {commands_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
   if (view_->Root) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
     const TTreeNodeData* data = NodeData(*treePage_.vst, view_->Root);

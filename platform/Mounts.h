@@ -55,9 +55,9 @@ bool IsRemovableBlockDevice(unsigned major, unsigned minor, const std::string& s
 // False when it cannot be read (a block device needs read permission).
 bool HasNtfsBootSector(const std::string& path);
 
-// The space of a file system as statvfs tells it, in df's terms: used is the total less
-// every free block, available what an ordinary user may still fill, and the blocks
-// reserved for root are neither.
+// The space of a file system as df counts it. Blocks reserved for root are neither
+// used nor available: used is the total less every free block, and a share of the
+// space is taken of used plus available, what the user's files can fill.
 struct DiskSpace {
   bool known = false;
   std::uint64_t total = 0;      // bytes of the whole file system

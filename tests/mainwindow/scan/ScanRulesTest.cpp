@@ -130,10 +130,9 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone]"));
 }
 
-// The panel's figures add up: used is the total less what is free (free to an ordinary
-// user: the blocks kept for root are space the user's files cannot take), and both shares
-// are of the total, so they make 100 %. From statvfs answers.
-TEST(DriveSpace, UsedAndFreeMakeTheTotal) {
+// Space Used as df counts it, from statvfs answers: the blocks reserved for root are
+// neither used nor free, and the shares are taken of used plus available.
+TEST(DriveSpace, CountsAsDfDoes) {
   struct Row {
     const char* name;
     fsblkcnt_t blocks, free, available;
@@ -141,11 +140,11 @@ TEST(DriveSpace, UsedAndFreeMakeTheTotal) {
     const char *used, *usedPercent, *freePercent;
   };
   const Row rows[] = {
-      {"ext4 with 20 % reserved", 1000, 800, 600, 4096, "1638400", "(40.00%)", "(60.00%)"},
+      {"ext4 with 20 % reserved", 1000, 800, 600, 4096, "819200", "(25.00%)", "(75.00%)"},
       {"nothing reserved", 1000, 250, 250, 4096, "3072000", "(75.00%)", "(25.00%)"},
-      {"a root whose reserve is most of its free space", 66053021, 58466648, 17497924, 4096, "198881677312",
-       "(73.51%)", "(26.49%)"},
-      {"filled up to the reserve", 1000, 200, 0, 1024, "1024000", "(100.00%)", "(0.00%)"},
+      {"a root whose reserve is most of its free space", 66053021, 58466648, 17497924, 4096, "31073783808",
+       "(30.24%)", "(69.76%)"},
+      {"filled up to the reserve", 1000, 200, 0, 1024, "819200", "(100.00%)", "(0.00%)"},
       {"an empty answer", 0, 0, 0, 4096, "0", "n/a", "n/a"},
   };
   const auto format = [](std::uint64_t bytes) { return QString::number(bytes); };
@@ -158,17 +157,14 @@ TEST(DriveSpace, UsedAndFreeMakeTheTotal) {
     EXPECT_EQ(texts.Free.toStdString(), std::to_string(row.available * row.fragment)) << row.name;
     EXPECT_EQ(texts.UsedPercent.toStdString(), row.usedPercent) << row.name;
     EXPECT_EQ(texts.FreePercent.toStdString(), row.freePercent) << row.name;
-    const TSpaceSums sums = SumSpace(std::span(&drive, 1));
-    EXPECT_EQ(sums.Used + sums.Free, sums.Total) << row.name;
   }
   // Two drives add up before the shares are taken.
   const TDiskSizeInfo both[] = {DriveSizeInfo("/a", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 800, 600, 1000))),
                                 DriveSizeInfo("/b", platform::DiskSpaceOf(testing::FakeStatvfs(1000, 0, 0, 1000)))};
   const TDriveSpaceTexts texts = DriveSpaceTexts(both, QStringLiteral("n/a"), format, QLocale::c());
-  EXPECT_EQ(texts.Used.toStdString(), "1400000");
-  EXPECT_EQ(texts.UsedPercent.toStdString(), "(70.00%)");
-  EXPECT_EQ(texts.FreePercent.toStdString(), "(30.00%)");
-  EXPECT_EQ(SumSpace(both).Total, 2'000'000u);
+  EXPECT_EQ(texts.Used.toStdString(), "1200000");
+  EXPECT_EQ(texts.UsedPercent.toStdString(), "(66.67%)");
+  EXPECT_EQ(SumSpace(both).Usable(), 1'800'000u);
 }
 
 TEST(ScanPlan, EachTargetTakesItsEngine) {
