@@ -199,6 +199,8 @@ void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination);
 
 // Empties DataRuns and AttribList and frees Filename and Children, setting all to nil.
 void FreeMFTRecordData(TMFT_RECORD* record) noexcept;
+// Frees DataRuns and AttribList alone, setting both to nil.
+void FreeSideArrays(TMFT_RECORD& record) noexcept;
 
 // Gives the record a new name buffer holding the name (at most 255 units are kept);
 // an existing name is not released (see CopyMFTRecord).

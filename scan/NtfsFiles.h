@@ -236,7 +236,9 @@ class TNTFS_FILES {
 
  public:
   // ---------------------------------------------------------------- Record decoding
-  // (RecordDecoder.cpp)
+  // (RecordDecoder.cpp; what attributes say: detail/AttributeValues.h, names:
+  // detail/RecordNames.h; the accounts noted while decoding: RecordAccountKeeping.cpp;
+  // PlaceDecodedRecord: RecordPlacement.cpp)
 
   // Decodes one raw file record (raw.size() = the record size) into target. Fix-ups
   // are applied in place unless AlreadyFixedUp (the direct record request) or the
@@ -301,6 +303,21 @@ class TNTFS_FILES {
   // attributes are read.
   bool AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
                           bool outOfSequencePass, bool alreadyFixedUp);
+  // Whether the record is a base record or an extension record: an extension record
+  // that holds a base record's attributes is read as a base record (noted), one its
+  // base's list does not name gives nothing (noted, false), and one whose base's list
+  // is read after the pass waits for the second pass (false).
+  bool DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass);
+  struct TRecordContents;
+  // The walk over the record's attributes: their values go to target (names as copies
+  // to links); what they hold, as far as the checks after the walk need it, is returned.
+  TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                                 bool keepRuns);
+  // The checks of what the walk found: attributes that run out of the record, a short
+  // name alone in its folder, sizes not used, the record's kind, its list's account, and
+  // the allocation an extension record gives its base.
+  void CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
+                            bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
@@ -329,14 +346,18 @@ class TNTFS_FILES {
   void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute);
   // What base record `base`'s list says of record `extension`.
   detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension);
-  // What the attributes of a record being decoded hold, as far as its kind goes.
+  // What the attributes of a record being decoded hold, as far as the checks after the
+  // walk need it.
   struct TRecordContents {
+    bool reachedEnd = false;       // the attributes end in the end marker, as a sound record's do
     bool standardInformation = false;
     bool attributeList = false;
     bool folderIndex = false;      // an index of file names
+    bool decodedRuns = false;      // non-resident data was decoded
     int unnamedStreams = 0;        // starts of the unnamed data
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
+    std::vector<std::uint64_t> looseShortNames;     // folders of short names that are no short names
   };
   // A record is what its attributes say: where its header says another kind, it is
   // noted and read as what they say (a folder's index makes a folder, a file's data a

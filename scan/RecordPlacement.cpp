@@ -56,6 +56,57 @@ PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec, std::uin
   return placeholder;
 }
 
+void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) {
+  bool disposeLater = false;
+  const std::uint64_t recNo = target.RecNo;
+  // An extension record may name record 0, the table's own, as its base.
+  const bool extension = target.BaseFileRec != 0;
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const TPlacement placed = PlaceRecord(&target, false, disposeLater);
+  bool shown = placed.shown;
+  if (placed.owned) {
+    // The name now belongs to an entry of the store.
+    target.Filename = nullptr;
+    target.FilenameLen = 0;
+    FreeSideArrays(target);
+    FreeChildren(target);
+  } else {
+    FreeMFTRecordData(&target);
+  }
+  for (std::size_t i = 0; i < links.Count(); ++i) {
+    const PMFT_RECORD copy = links.Items()[i].Copy;
+    disposeLater = false;
+    TPlacement copyPlaced;
+    try {
+      copyPlaced = PlaceRecord(copy, true, disposeLater);
+    } catch (...) {
+      // Free what this list still owns (this copy and the rest), then report.
+      for (std::size_t j = i; j < links.Count(); ++j) {
+        FreeMFTRecordData(links.Items()[j].Copy);
+        DisposeMFTRecord(links.Items()[j].Copy);
+      }
+      links.Clear();
+      throw;
+    }
+    shown |= copyPlaced.shown;
+    if (!copyPlaced.owned) {
+      FreeMFTRecordData(copy);
+      DisposeMFTRecord(copy);
+    } else if (disposeLater) {
+      FFreemeList.push_back(copy);
+    } else {
+      DisposeMFTRecord(copy);
+    }
+  }
+  links.Clear();
+  // A base record is shown by its own entry; an extension record through its base's,
+  // when what it holds went there (the reconciliation asks).
+  if (extension)
+    FExtensionPlacements.push_back({recNo, baseNumber, shown});
+  else if (!placed.shown)
+    MarkRecord(FUnshownRecordMarks, recNo);
+}
+
 void TNTFS_FILES::NameAfterTarget(TMFT_RECORD& record) {
   FreeRecordName(record);
   if (!FRootName.empty()) {

@@ -44,6 +44,8 @@ class NtfsImageWriter {
   std::uint64_t CompressedFile(std::uint64_t parent, std::u16string_view name, std::uint64_t size);
   void Stream(std::uint64_t file, std::u16string_view stream, std::uint64_t size);
   void Link(std::uint64_t file, std::uint64_t parent, std::u16string_view name);
+  // Removes the name from the folder; the file goes with its last name.
+  void Remove(std::uint64_t file, std::uint64_t parent, std::u16string_view name);
   // Writes everything and unmounts; the destructor does it too, swallowing errors.
   void Close();
 
