@@ -254,8 +254,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
-  FListedExtensions.clear();
-  FListedInOrder = true;
+  FListAccount.Clear();
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
   FStreamSegments.clear();

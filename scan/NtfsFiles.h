@@ -331,12 +331,11 @@ class TNTFS_FILES {
   // The extension records placed, in the order placed.
   std::vector<TExtensionPlacement> FExtensionPlacements;
   // The accounts records keep of themselves (detail/RecordAccounts.h), noted while they
-  // are decoded: the extension records each base record's attribute list names (in
-  // order while the bases come in order), the non-resident lists of a live volume to
+  // are decoded: the extension records each base record's attribute list names, the
+  // non-resident lists of a live volume to
   // read after the pass (the base and its list attribute's bytes), and the segments of
   // the streams of files that have a list.
-  std::vector<detail::TListedExtension> FListedExtensions;
-  bool FListedInOrder = true;
+  detail::TListAccount FListAccount;
   bool FListsToReadLater = false;  // a live volume's pass before its second pass
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> FListsToRead;
   std::vector<detail::TStreamSegment> FStreamSegments;
@@ -345,7 +344,7 @@ class TNTFS_FILES {
   // bytes of a non-resident list, read after the pass where a live volume holds it).
   void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute);
   // What base record `base`'s list says of record `extension`.
-  detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension);
+  detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension) const;
   // What the attributes of a record being decoded hold, as far as the checks after the
   // walk need it.
   struct TRecordContents {

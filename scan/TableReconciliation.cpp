@@ -92,6 +92,7 @@ detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const T
 void TNTFS_FILES::ReadListsAfterPass() {
   FListsToReadLater = false;
   const TVolumeState* volume = Volume();
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> read;
   for (const auto& [base, attribute] : FListsToRead) {
     const std::optional<std::vector<std::uint8_t>> value =
         volume && volume->Handle ? volume->Handle->ReadAttributeListValue(attribute) : std::nullopt;
@@ -100,14 +101,13 @@ void TNTFS_FILES::ReadListsAfterPass() {
       DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
       continue;
     }
-    std::erase(FListedExtensions, detail::TListedExtension{base, detail::kListNotRead});
+    std::vector<std::uint64_t> named;
     for (const TATTRIB_RECORD& entry : detail::AttributeListEntries(*value))
-      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base)
-        FListedExtensions.push_back({base, holder});
+      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base) named.push_back(holder);
+    read.emplace_back(base, std::move(named));
   }
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>().swap(FListsToRead);
-  std::sort(FListedExtensions.begin(), FListedExtensions.end());
-  FListedInOrder = true;
+  FListAccount.TakeLists(std::move(read));
 }
 
 void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords) {
@@ -120,14 +120,15 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
     return (n >= recordsRead && n < tableRecords) ||
            (it != FUnreadRecords.begin() && n - std::prev(it)->First < std::prev(it)->Count);
   };
+  std::vector<detail::TListedExtension> listed = FListAccount.TakeAll();
   std::vector<std::uint64_t> notKnown;
-  for (detail::TListedExtension& listed : FListedExtensions)
-    if (listed.Extension != detail::kListNotRead && unread(listed.Extension)) {
-      notKnown.push_back(listed.Base);
-      listed.Extension = detail::kListNotRead;
+  for (detail::TListedExtension& entry : listed)
+    if (entry.Extension != detail::kListNotRead && unread(entry.Extension)) {
+      notKnown.push_back(entry.Base);
+      entry.Extension = detail::kListNotRead;
     }
-  std::sort(FListedExtensions.begin(), FListedExtensions.end());
-  FListedExtensions.erase(std::unique(FListedExtensions.begin(), FListedExtensions.end()), FListedExtensions.end());
+  std::sort(listed.begin(), listed.end());
+  listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
 
   // Only extension records whose base was read as one answer to a list (the base of
   // another may lie past the end of a cut dump).
@@ -138,7 +139,7 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
   std::erase_if(FStreamSegments, [&](const detail::TStreamSegment& s) {
     return !IsBaseRecord(s.Base) || std::binary_search(notKnown.begin(), notKnown.end(), s.Base);
   });
-  std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(FListedExtensions, placed);
+  std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(listed, placed);
   for (detail::TAccountDamage& d : detail::SegmentAccountDamage(FStreamSegments, FVolData.BytesPerCluster))
     damage.push_back(std::move(d));
   FAccountNotedRecordNos.clear();
@@ -147,7 +148,6 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
     FAccountNotedRecordNos.push_back(d.RecNo);
   }
   std::sort(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end());
-  std::vector<detail::TListedExtension>().swap(FListedExtensions);
   std::vector<detail::TStreamSegment>().swap(FStreamSegments);
 }
 

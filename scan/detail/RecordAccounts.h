@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/MftRecord.h"
@@ -48,6 +50,33 @@ inline TListAnswer AnswerOfList(std::span<const TListedExtension> listed, std::u
   }
   return TListAnswer::NotNamed;
 }
+
+// The extension records the base records' lists name, while a pass decodes: asked of
+// every extension record, so each question costs a search, whatever order the bases
+// came in. Bases come in table order and are appended in order; one that comes out of
+// order (a record read as a base record of its own in the second pass) is kept apart in
+// a tree, instead of putting the whole account out of order.
+class TListAccount {
+ public:
+  // Notes base's list: the records it names (besides base itself), or that it is not
+  // read yet (kListNotRead). Each base once.
+  void Add(std::uint64_t base, std::span<const std::uint64_t> extensions);
+  // What base's list says of extension.
+  TListAnswer Answer(std::uint64_t base, std::uint64_t extension) const;
+  // Whether base's list names another record, or is not read: its file's attributes,
+  // names among them, may lie in other records.
+  bool NamesOthers(std::uint64_t base) const;
+  // The lists read after the pass (base, the records it names): each replaces the mark
+  // of its base's list not read.
+  void TakeLists(std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> lists);
+  // Every entry, sorted and each once; the account is left empty.
+  std::vector<TListedExtension> TakeAll();
+  void Clear();
+
+ private:
+  std::vector<TListedExtension> inOrder_;
+  std::set<TListedExtension> outOfOrder_;  // only the bases that came out of order
+};
 
 // The entries of an attribute list's value, as far as they can be read (RecordDecoder.cpp).
 TAttribArray AttributeListEntries(std::span<const std::uint8_t> value);
