@@ -85,6 +85,7 @@ void TNTFS_FILES::CheckBaseReference(TMFT_RECORD& target, std::uint64_t recNo, b
   if (!known || IsBaseRecord(baseNumber)) return;
   NoteDamagedRecord(recNo, "its base record reference names no base record");
   target.BaseFileRec = 0;
+  MarkRecord(FReadAsBaseMarks, recNo);
 }
 
 bool TNTFS_FILES::AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
@@ -169,9 +170,14 @@ bool TNTFS_FILES::DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD
   if (target.BaseFileRec != 0 && detail::HoldsStandardInformation(bytes)) {
     NoteDamagedRecord(recNo, "it holds a base record's attributes but names a base record; read as a base record");
     target.BaseFileRec = 0;
+    MarkRecord(FReadAsBaseMarks, recNo);
   }
+  if (target.BaseFileRec == 0) return true;
+  // An extension record holds a part of its file, whose kind its base record says: one
+  // is never placed as a folder, whatever its flags say.
+  target.FileRecFlags &= std::uint16_t(~kRecordIsFolder);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
-  if (target.BaseFileRec == 0 || !IsBaseRecord(baseNumber)) return true;
+  if (!IsBaseRecord(baseNumber)) return true;
   // An extension record answers its base record's attribute list: one the list does not
   // name holds nothing of that base (re-pointed, or left over), and gives it nothing.
   // One whose base's list lies in clusters of its own waits for the second pass, after
@@ -199,6 +205,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
                                   static_cast<std::uint64_t>(FVolData.BytesPerCluster), keepRuns, extension};
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
+  contents.statedNames = bytes.U16(0x12);
   // The standard information's times while some are still unset (0).
   std::optional<detail::RecordTimes> unsetTimes;
   std::uint64_t position = bytes.U16(0x14);
@@ -227,6 +234,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         if (unsetTimes && !detail::AnyUnset(*unsetTimes)) unsetTimes.reset();
         break;
       case detail::kFileName:
+        ++contents.namesHeld;
         if (unsetTimes) {
           detail::TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
           unsetTimes.reset();
@@ -237,9 +245,13 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
       case detail::kAttributeList:
         contents.attributeList = true;
         runSettings.mayContinue = true;
-        if (attribute.nonResident)
+        if (attribute.nonResident) {
           contents.nonResidentList = raw.subspan(position, length);
-        else if (!detail::TakeAttributeList(bytes, attribute, target))
+          if (const char* damage = detail::NonResidentListDamage(bytes, attribute, runSettings)) {
+            NoteDamagedRecord(recNo, std::string("its attribute list cannot be read: ") + damage);
+            contents.listReadable = false;
+          }
+        } else if (!detail::TakeAttributeList(bytes, attribute, target))
           NoteDamagedRecord(recNo, "its attribute list runs out of its attribute");
         break;
       case detail::kIndexRoot:
@@ -253,21 +265,15 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   return contents;
 }
 
-void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
-                                       bool outOfSequencePass) {
+void TNTFS_FILES::CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                                       const TRecordContents& contents, bool outOfSequencePass) {
   const std::uint64_t recNo = target.RecNo;
   if (!contents.reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
-  // A record whose names all lie in it: a short name that is no short name, alone in
-  // its folder, is a long name whose kind is damaged. Where an attribute list names
-  // other records, the long name may lie in one of them.
-  if (target.BaseFileRec == 0 && !contents.attributeList &&
-      std::any_of(contents.looseShortNames.begin(), contents.looseShortNames.end(),
-                  [&](std::uint64_t folder) { return detail::ShortNameStandsAlone(folder, target, links); }))
-    NoteDamagedRecord(recNo, "it holds a short name that is no short name, alone in its folder");
+  KeepNameAccount(raw, target, contents);
   if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
   if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
   if (target.BaseFileRec == 0 && contents.attributeList)
-    KeepListAccount(recNo, target.AttribList, contents.nonResidentList);
+    KeepListAccount(recNo, target.AttribList, contents.nonResidentList, contents.listReadable);
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
   AddExtensionAllocation(target, baseNumber, outOfSequencePass);
   if (target.BaseFileRec != 0 && contents.decodedRuns) ShareBaseSizes(target, baseNumber);
@@ -282,7 +288,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   if (!DecideBaseOrExtension(raw, target, options.OutOfSequencePass)) return false;
   try {
     const TRecordContents contents = ReadAttributes(raw, target, links, options.KeepRuns);
-    CheckAfterAttributes(target, links, contents, options.OutOfSequencePass);
+    CheckAfterAttributes(raw, target, links, contents, options.OutOfSequencePass);
     return true;
   } catch (const std::bad_alloc&) {
     // Out of memory is the machine's limit, not damage of the record: the pass ends.
@@ -293,6 +299,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
     links.FreeAll();
     FreeMFTRecordData(&target);
     NoteDamagedRecord(recNo, std::string("decoding it failed: ") + error.what());
+    MarkRecord(FUnshownRecordMarks, recNo);  // read as a base record, never placed
     return false;
   }
 }

@@ -62,6 +62,7 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
   // An extension record may name record 0, the table's own, as its base.
   const bool extension = target.BaseFileRec != 0;
   const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const bool holdsNames = target.Filename != nullptr || !links.Empty();
   const TPlacement placed = PlaceRecord(&target, false, disposeLater);
   bool shown = placed.shown;
   if (placed.owned) {
@@ -99,10 +100,10 @@ void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) 
     }
   }
   links.Clear();
-  // A base record is shown by its own entry; an extension record through its base's,
-  // when what it holds went there (the reconciliation asks).
+  // A base record is shown by its own entry; an extension record by its names, or
+  // through its base's entry (the reconciliation asks).
   if (extension)
-    FExtensionPlacements.push_back({recNo, baseNumber, shown});
+    FExtensionPlacements.push_back({recNo, baseNumber, shown, holdsNames});
   else if (!placed.shown)
     MarkRecord(FUnshownRecordMarks, recNo);
 }
@@ -137,7 +138,10 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
 
 TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
   disposeLater = false;
-  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) {
+  // A reserved record whose name lies in one of its extension records is named by that
+  // record, as any other base record is: its entry waits for the name.
+  const bool namedElsewhere = r->BaseFileRec == 0 && !isCopy && !HoldsAName(*r) && FListAccount.NamesOthers(r->RecNo);
+  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo) && !namedElsewhere) {
     // The reserved records that name no file are left out; one with a name belongs in
     // the root and lost its folder to damage.
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
@@ -152,11 +156,21 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
   // folder, instead of becoming a nameless file whose folder is then lost as an orphan.
   const bool folderExtension =
       r->BaseFileRec != 0 && !IsFolder(*r) && SearchDirRec(r->BaseFileRec & kRecordNumberMask) >= 0;
-  if (IsFolder(*r) || folderExtension) return PlaceFolder(r);
+  if (IsFolder(*r) || folderExtension) return PlaceFolder(r, isCopy);
   return PlaceFile(r, isCopy, disposeLater);
 }
 
-TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
+bool TNTFS_FILES::TakesASecondName(const TMFT_RECORD& folder, const TMFT_RECORD& r) {
+  if (!HoldsAName(r) || ((r.ParentRec & kRecordNumberMask) == (folder.ParentRec & kRecordNumberMask) &&
+                         CompareNamesUpcase(r.Filename, folder.Filename) == 0))
+    return false;
+  // A folder hangs its subtree below one name: a second, wherever it lies and whatever
+  // folder it names, would move or rename the subtree. The name first placed stays.
+  NoteDamagedRecord(r.RecNo, "it gives a folder a second name");
+  return true;
+}
+
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r, bool isCopy) {
   bool result = false;
   PMFT_RECORD t = nullptr;
   bool isNew = false;
@@ -164,7 +178,8 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     const std::int32_t i = SearchDirRec(r->RecNo);
     if (i >= 0) {
       t = FDirList[i];
-      if (t == nullptr || t->Filename != nullptr) return {};
+      if (t == nullptr) return {};
+      if (t->Filename != nullptr) return {.owned = false, .shown = isCopy && !TakesASecondName(*t, *r)};
       result = true;
       CopyMFTRecord(r, t);  // the placeholder becomes the folder
     }
@@ -176,10 +191,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
       if (t == nullptr) return {};
       // A folder named already takes nothing more from an extension record: what the
       // extension holds is shown only when it holds no other name.
-      if (t->Filename != nullptr)
-        return {.owned = false,
-                .shown = !HoldsAName(*r) || ((r->ParentRec & kRecordNumberMask) == (t->ParentRec & kRecordNumberMask) &&
-                                             CompareNamesUpcase(r->Filename, t->Filename) == 0)};
+      if (t->Filename != nullptr) return {.owned = false, .shown = !TakesASecondName(*t, *r)};
       if (r->Filename != nullptr) {
         SetRecordName(*t, RecordName(*r));
         t->ParentRec = r->ParentRec;

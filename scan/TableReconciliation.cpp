@@ -66,24 +66,22 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
 detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const {
   // A base record is shown by its own entry; the reserved records hold the file system's
   // own data, and those that name no file are left out by design.
-  const std::uint64_t bases = w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0;
+  const std::uint64_t bases = (w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0) |
+                              (w < FReadAsBaseMarks.size() ? FReadAsBaseMarks[w] : 0);
   detail::TRecordWords words{bases, bases & ~(w < FUnshownRecordMarks.size() ? FUnshownRecordMarks[w] : 0)};
   if (w == 0) {
     constexpr std::uint64_t kReserved = ((std::uint64_t(1) << detail::kFirstUserRecord) - 1) &
                                         ~((std::uint64_t(1) << detail::kFirstUnnamedSystemRecord) - 1);
     words.shown |= bases & kReserved;
   }
-  // An extension record through its base's entry, when what it holds went there.
+  // An extension record by the names it gives, or through its base's entry, when the
+  // sizes it holds went there.
   for (; !extensions.empty() && extensions.front().RecNo / 64 <= w; extensions = extensions.subspan(1)) {
     const TExtensionPlacement& e = extensions.front();
     if (e.RecNo / 64 != w) continue;
     const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
     words.readInUse |= bit;
-    // A damaged base may never have been placed, so it shows nothing of its extensions.
-    // One noted only for its own account is placed all the same.
-    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo) &&
-        (!std::binary_search(FDamagedRecordNos.begin(), FDamagedRecordNos.end(), e.BaseRecNo) ||
-         std::binary_search(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end(), e.BaseRecNo)))
+    if (e.Shown && (e.HoldsNames || (IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo))))
       words.shown |= bit;
   }
   return words;
@@ -97,8 +95,14 @@ void TNTFS_FILES::ReadListsAfterPass() {
     const std::optional<std::vector<std::uint8_t>> value =
         volume && volume->Handle ? volume->Handle->ReadAttributeListValue(attribute) : std::nullopt;
     if (!value) {
-      // Its account stays unknown, as in a dump (an image cut short, a failed read).
-      DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
+      // Its account stays unknown, as in a dump; its file's names and streams are still
+      // held against its header and first segment. Where the table's own clusters read,
+      // the list's should: its base is damaged. Where they did not (an image cut short,
+      // a failing disk), that is told on its own.
+      if (FUnreadRecords.empty())
+        NoteDamagedRecord(base, "its attribute list's clusters cannot be read");
+      else
+        DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
       continue;
     }
     std::vector<std::uint64_t> named;
@@ -142,13 +146,24 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
   std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(listed, placed);
   for (detail::TAccountDamage& d : detail::SegmentAccountDamage(FStreamSegments, FVolData.BytesPerCluster))
     damage.push_back(std::move(d));
-  FAccountNotedRecordNos.clear();
-  for (const detail::TAccountDamage& d : damage) {
-    NoteDamagedRecord(d.RecNo, d.Why);
-    FAccountNotedRecordNos.push_back(d.RecNo);
+  // A file's names are held against its header where every record that may hold them
+  // was read: a list not read (a dump holds none) may name records past a cut.
+  if (!FUnreadRecords.empty() || recordsRead < tableRecords) {
+    for (const detail::TListedExtension& entry : listed)
+      if (entry.Extension == detail::kListNotRead) notKnown.push_back(entry.Base);
+    std::sort(notKnown.begin(), notKnown.end());
   }
-  std::sort(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end());
+  const auto namesNotKnown = [&](std::uint64_t base) {
+    return !IsBaseRecord(base) || std::binary_search(notKnown.begin(), notKnown.end(), base);
+  };
+  std::erase_if(FNamesHeld, [&](const detail::TNamesHeld& n) { return namesNotKnown(n.Base); });
+  std::erase_if(FNameFolders, [&](const detail::TNameFolder& n) { return namesNotKnown(n.Base); });
+  for (detail::TAccountDamage& d : detail::NameCountDamage(FNamesHeld)) damage.push_back(std::move(d));
+  for (detail::TAccountDamage& d : detail::ShortNameDamage(FNameFolders)) damage.push_back(std::move(d));
+  for (const detail::TAccountDamage& d : damage) NoteDamagedRecord(d.RecNo, d.Why);
   std::vector<detail::TStreamSegment>().swap(FStreamSegments);
+  std::vector<detail::TNamesHeld>().swap(FNamesHeld);
+  std::vector<detail::TNameFolder>().swap(FNameFolders);
 }
 
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
@@ -184,9 +199,20 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
 
   if (stated > recordsRead)
     AddWarning("the table's runs reach " + std::to_string(recordsRead) + " of " + std::to_string(stated) + " records");
-  if (tally.damaged > 0) AddWarning(detail::DamagedRecordsWarning(tally.damaged));
-  for (std::string& warning : detail::TallyWarnings(tally, tally.damaged > 0)) AddWarning(std::move(warning));
+  for (std::string& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
   TellClustersClaimedTwice(capacity);
+}
+
+void TNTFS_FILES::TellDamagedRecords(std::uint64_t recordsRead) {
+  // What the records noted hold is shown or not as the reconciliation would find it.
+  detail::TTableAccounting table;
+  table.records = recordsRead;
+  table.noted = DamagedRecords();
+  std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
+            [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
+  std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
+  const detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t w) { return RecordWords(w, extensions); });
+  for (std::string& warning : detail::DamagedRecordsWarnings(tally)) AddWarning(std::move(warning));
 }
 
 void TNTFS_FILES::TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity) {

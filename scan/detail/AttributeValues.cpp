@@ -184,6 +184,20 @@ DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, co
   return result;
 }
 
+const char* NonResidentListDamage(const RecordBytes& bytes, const AttributeView& attribute,
+                                  const RunSettings& settings) {
+  if (attribute.length < kNonResidentHeaderLength) return "it is too short for its header";
+  const RunResult decoded = DecodeDataRuns(bytes, attribute.start + bytes.U16(attribute.start + 0x20), attribute.end,
+                                           settings.totalClusters, nullptr);
+  RunSettings whole = settings;
+  whole.mayContinue = false;
+  if (const char* damage = NonResidentDamage(bytes, attribute, decoded, whole)) return damage;
+  if (bytes.U64(attribute.start + 0x10) != 0) return "it does not begin at its first cluster";
+  if (decoded.clusters != decoded.mapped) return "its data runs leave clusters without a place";
+  if (bytes.U64(attribute.start + 0x30) == 0) return "it holds no entry";
+  return nullptr;
+}
+
 bool AnyUnset(const RecordTimes& times) { return times.created == 0 || times.modified == 0 || times.accessed == 0; }
 
 std::optional<RecordTimes> TakeStandardInformation(const RecordBytes& bytes, const AttributeView& attribute,

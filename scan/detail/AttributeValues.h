@@ -51,6 +51,12 @@ struct DataResult {
 DataResult TakeData(const RecordBytes& bytes, const AttributeView& attribute, const RunSettings& settings,
                     TMFT_RECORD& target, const THardLinkList& links);
 
+// Why a non-resident attribute list cannot be read as its header describes it: its runs
+// are malformed, leave the volume, or leave clusters without a place, or its sizes
+// disagree with its runs (nil when it can be). A list is one segment of its own.
+const char* NonResidentListDamage(const RecordBytes& bytes, const AttributeView& attribute,
+                                  const RunSettings& settings);
+
 // The three times a record shows, as FILETIMEs: creation, modification, access.
 struct RecordTimes {
   std::uint64_t created = 0;

@@ -102,6 +102,48 @@ std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> 
   return damage;
 }
 
+std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held) {
+  std::vector<TAccountDamage> damage;
+  std::sort(held.begin(), held.end(), [](const TNamesHeld& a, const TNamesHeld& b) { return a.Base < b.Base; });
+  for (std::size_t i = 0; i < held.size();) {
+    const std::uint64_t base = held[i].Base;
+    std::uint64_t count = 0, stated = 0;
+    bool baseRead = false;
+    for (; i < held.size() && held[i].Base == base; ++i) {
+      count += held[i].Held;
+      if (held[i].Holder == base) {
+        baseRead = true;
+        stated = held[i].Stated;
+      }
+    }
+    if (baseRead && count < stated)
+      damage.push_back({base, "its header counts " + std::to_string(stated) + " names, its records hold " +
+                                  std::to_string(count)});
+  }
+  return damage;
+}
+
+std::vector<TAccountDamage> ShortNameDamage(std::vector<TNameFolder>& folders) {
+  std::vector<TAccountDamage> damage;
+  std::sort(folders.begin(), folders.end(), [](const TNameFolder& a, const TNameFolder& b) {
+    return std::tie(a.Base, a.Folder, a.Kind) < std::tie(b.Base, b.Folder, b.Kind);  // Win32 names first
+  });
+  for (std::size_t i = 0; i < folders.size();) {
+    const std::uint64_t base = folders[i].Base, folder = folders[i].Folder;
+    std::size_t win32 = 0;
+    for (; i < folders.size() && folders[i].Base == base && folders[i].Folder == folder; ++i) {
+      if (folders[i].Kind == TNameKind::Win32)
+        ++win32;
+      else if (win32 > 0)
+        --win32;  // beside a Win32 name of its own
+      else
+        damage.push_back({folders[i].Holder, "it holds a short name that is no short name, without a long name "
+                                             "of its file beside it"});
+    }
+  }
+  return damage;
+}
+
 std::vector<TAccountDamage> SegmentAccountDamage(std::vector<TStreamSegment>& segments, std::uint64_t clusterSize) {
   std::sort(segments.begin(), segments.end(), [](const TStreamSegment& a, const TStreamSegment& b) {
     return std::tie(a.Base, a.Stream, a.FirstVcn, a.LastVcn) < std::tie(b.Base, b.Stream, b.FirstVcn, b.LastVcn);

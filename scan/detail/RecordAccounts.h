@@ -90,6 +90,30 @@ struct TStreamSegment {
   std::uint64_t Allocated = 0;  // bytes the stream's first segment states; 0 in the others
 };
 
+// What one record that holds names of a file (its base record, or an extension record)
+// holds of them: their count, $FILE_NAME attributes of every namespace, as the base
+// record's header counts its file's names (a long name and its short one are two); the
+// base record also states that count.
+struct TNamesHeld {
+  std::uint64_t Base = 0;
+  std::uint64_t Holder = 0;
+  std::uint32_t Stated = 0;  // the header's count; in the base record's entry only
+  std::uint32_t Held = 0;
+};
+
+// A folder a record holds a name of its file in, for the names that stand in pairs: a
+// short DOS name stands only beside the Win32 name it abbreviates, in that name's
+// folder. Only the short names that are no short names are held against them (a long
+// name whose kind is damaged); a Win32 name may stand alone where short names are not
+// made.
+enum class TNameKind : std::uint8_t { Win32, LooseShort };
+struct TNameFolder {
+  std::uint64_t Base = 0;
+  std::uint64_t Folder = 0;
+  std::uint64_t Holder = 0;
+  TNameKind Kind = TNameKind::Win32;
+};
+
 // A record found to break its account, and how.
 struct TAccountDamage {
   std::uint64_t RecNo = 0;
@@ -107,6 +131,15 @@ struct TPlacedExtension {
 // listed: sorted and unique; placed: sorted by RecNo.
 std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> listed,
                                               std::span<const TPlacedExtension> placed);
+
+// The bases whose header counts more names than their records hold: a name lost with
+// the record that held it (fewer are never counted, whatever a writer counts). held: of
+// the files whose names lie in several records; sorted here.
+std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held);
+
+// The records holding short names that are no short names beyond the Win32 names of
+// their file in that folder. Sorted here.
+std::vector<TAccountDamage> ShortNameDamage(std::vector<TNameFolder>& folders);
 
 // The bases of the streams whose segments do not map, one after the other from the
 // first virtual cluster on, what the first segment states allocated. Sorts segments.

@@ -9,6 +9,7 @@
 namespace veltrum::scan::detail {
 namespace {
 
+constexpr std::uint8_t kWin32Namespace = 1;
 constexpr std::uint8_t kDosNamespace = 2;
 
 // A further name of the file: a copy of the record under that name and parent.
@@ -43,7 +44,7 @@ void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string
 }  // namespace
 
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base, std::vector<std::uint64_t>& looseShortNames) {
+                         THardLinkList& links, const TMFT_RECORD* base, std::uint32_t& looseShortNames) {
   if (attribute.nonResident) return "it holds a name outside the record";
   if (!attribute.valueInside) return "a name it holds runs out of its attribute";
   const std::uint64_t value = attribute.valueStart;
@@ -58,23 +59,19 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   name[nameLength] = 0;
   std::u16string_view nameView(name, nameLength);
   if (nameSpace == kDosNamespace) {
-    if (!IsShortName(nameView)) looseShortNames.push_back(bytes.U64(value) & kRecordNumberMask);
+    if (!IsShortName(nameView)) ++looseShortNames;
     return nullptr;
   }
   if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return impossible;
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
   if (parent == 0) return "it holds a name whose folder is record 0, the table's own";
-  const char* damage = nullptr;
+  // A legal name whose lone surrogates would be written as another name's bytes is
+  // shown in a form of its own: no damage.
   thread_local std::u16string escaped;
-  if (EscapeLoneSurrogateBytes(nameView, escaped)) {
-    nameView = escaped;
-    damage = "it holds a name of lone surrogates that would be written as another name; shown escaped";
-  }
+  if (EscapeLoneSurrogateBytes(nameView, escaped)) nameView = escaped;
   const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
   const bool different = CompareNamesUpcase(nameView.data(), target.Filename) != 0;
   const bool otherFolder = parent != ownParent && target.ParentRec != 0;
-  // A folder has no further names: a second folder would hang its subtree twice.
-  if (otherFolder && target.BaseFileRec == 0 && IsFolder(target)) return "it is a folder with names in two folders";
   const bool furtherName = otherFolder || (target.BaseFileRec != 0 && (parent != ownParent || different)) ||
                            (target.BaseFileRec == 0 && different && target.Filename != nullptr);
   if (furtherName && !links.Contains(parent, nameView)) {
@@ -83,14 +80,33 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   }
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
-  return damage;
+  return nullptr;
 }
 
-bool ShortNameStandsAlone(std::uint64_t folder, const TMFT_RECORD& target, const THardLinkList& links) {
-  if (target.Filename != nullptr && (target.ParentRec & kRecordNumberMask) == folder) return false;
-  for (const THardLink& link : links.Items())
-    if ((link.Copy->ParentRec & kRecordNumberMask) == folder) return false;
-  return true;
+std::vector<TNameFolder> NameFoldersOfRecord(const RecordBytes& bytes) {
+  std::vector<TNameFolder> folders;
+  for (std::uint64_t position = bytes.U16(0x14); bytes.Has(position, 0x10);) {
+    const std::uint32_t type = bytes.U32(position);
+    const std::uint64_t length = bytes.U32(position + 4);
+    if (type == kEndMarker || length < kMinAttributeLength || position + length >= bytes.Size()) break;
+    const AttributeView attribute = ReadAttributeHeader(bytes, position, position + length);
+    position += length;
+    if (type != kFileName || !attribute.valueInside || attribute.valueLength < 0x42) continue;
+    const std::uint64_t value = attribute.valueStart;
+    const std::uint8_t nameLength = bytes.U8(value + 0x40);
+    const std::uint8_t nameSpace = bytes.U8(value + 0x41);
+    if (attribute.valueLength - 0x42 < 2ull * nameLength) continue;
+    const std::uint64_t folder = bytes.U64(value) & kRecordNumberMask;
+    if (nameSpace == kWin32Namespace) {
+      folders.push_back({0, folder, 0, TNameKind::Win32});
+    } else if (nameSpace == kDosNamespace && nameLength > 0) {
+      char16_t name[256];
+      bytes.Units(value + 0x42, nameLength, name);
+      if (!IsShortName(std::u16string_view(name, nameLength)))
+        folders.push_back({0, folder, 0, TNameKind::LooseShort});
+    }
+  }
+  return folders;
 }
 
 }  // namespace veltrum::scan::detail

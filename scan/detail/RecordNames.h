@@ -10,6 +10,7 @@
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
+#include "scan/detail/RecordAccounts.h"
 #include "scan/detail/RecordBytes.h"
 
 namespace veltrum::scan::detail {
@@ -18,14 +19,16 @@ namespace veltrum::scan::detail {
 // its parent; a name under another parent, or another name, becomes a copy in links. An
 // extension record's copy takes its base record's attributes, sizes and dates (base: the
 // base record's entry, nil when there is none yet). Returns what is wrong with a name
-// that cannot be taken, or that is taken in a form of its own (nil when nothing is). A
-// short name that is no short name is not taken, but its folder is kept in
-// looseShortNames, to be held against the file's other names once all are read.
+// that cannot be taken (nil when nothing is); a name whose bytes could be another's is
+// taken in a form of its own (FileNameRules.h). A short name that is no short name is
+// not taken, but counted in looseShortNames, to be held against the Win32 names of its
+// file once all are read.
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base, std::vector<std::uint64_t>& looseShortNames);
+                         THardLinkList& links, const TMFT_RECORD* base, std::uint32_t& looseShortNames);
 
-// Whether a short name that is no short name, in the given folder, stands alone there:
-// no other name of the record (the one it is named by, or a further one) lies in it.
-bool ShortNameStandsAlone(std::uint64_t folder, const TMFT_RECORD& target, const THardLinkList& links);
+// The Win32 names a record holds and its short names that are no short names, by folder,
+// read again from its bytes: only records whose names are held against others' need
+// them. Holder and Base are left to the caller.
+std::vector<TNameFolder> NameFoldersOfRecord(const RecordBytes& bytes);
 
 }  // namespace veltrum::scan::detail

@@ -93,15 +93,16 @@ void AddNameValues(std::span<const std::uint8_t> record, std::size_t attribute, 
 }
 
 // Values for a name's fields that make a name no file can have (a character that is a
-// separator, NUL or a lone escaped byte; a length of none or beyond the value; the DOS
+// separator or NUL; a length of none or beyond the value; the DOS
 // namespace), or name a folder it may not lie in (record 0, beyond any table), or the
 // records beside its folder (a file, a free record, or another folder: a move that only
 // the folder indexes could tell, which a campaign sets apart). Values that keep a sound
-// name of another spelling only the folder indexes tell; they are not made.
+// name of another spelling (a lone surrogate among them) only the folder indexes tell;
+// they are not made.
 std::vector<std::uint64_t> NameValues(const TableField& field, std::uint64_t current) {
   switch (field.kind) {
     case TableField::Kind::NameCharacter:
-      return {'/', 0, 0xDCC3};
+      return {'/', 0};
     case TableField::Kind::NameLength:
       return {0, 255};
     case TableField::Kind::NameSpace:

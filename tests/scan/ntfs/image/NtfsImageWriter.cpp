@@ -165,6 +165,16 @@ void NtfsImageWriter::Link(std::uint64_t file, std::uint64_t parent, std::u16str
   if (ntfs_link(inode.ni, dir.ni, units.data(), std::uint8_t(units.size())) != 0) Fail("ntfs_link");
 }
 
+void NtfsImageWriter::ShortName(std::uint64_t file, std::uint64_t parent, std::string_view name) {
+  // ntfs_set_ntfs_dos_name closes both inodes, whatever it returns.
+  Inode inode(volume_, file);
+  Inode dir(volume_, parent);
+  const std::string text(name);
+  if (ntfs_set_ntfs_dos_name(std::exchange(inode.ni, nullptr), std::exchange(dir.ni, nullptr), text.c_str(),
+                             text.size(), 0) != 0)
+    Fail("ntfs_set_ntfs_dos_name");
+}
+
 void NtfsImageWriter::Remove(std::uint64_t file, std::uint64_t parent, std::u16string_view name) {
   // ntfs_delete closes both inodes, whatever it returns.
   Inode inode(volume_, file);
