@@ -262,7 +262,7 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FListsToReadLater = dump == nullptr;
   FStreamSegments.clear();
   FNamesHeld.clear();
-  FNameFolders.clear();
+  FNameKeys.clear();
   const bool liveVolume = dump == nullptr;
   const std::uint64_t bitmapRecords = std::max(
       total, std::min<std::uint64_t>(TableStatedBytes() / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));

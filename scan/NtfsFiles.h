@@ -259,20 +259,23 @@ class TNTFS_FILES {
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
 
-  // Damaged records of this pass and records it could not place, counted in one warning:
-  // a signature other than "FILE", a torn update sequence, attributes that run out of
-  // the record, a size or run list that disagrees with itself or the volume (not used),
-  // a base reference that names no base record or an extension record holding a base
-  // record's attributes (the record is then read as a base record of its own), a record
-  // whose attributes say another kind than its header (read as what they say), a name
-  // no file can have (scan/detail/FileNameRules.h; record 0 as its folder; a short name
-  // that is none, alone in its folder; a folder named in two folders), an exception
-  // while decoding, and what the clean-up finds (records that name no folder or hold a
-  // name in a folder the table does not hold, a folder record that holds no folder, a
-  // loop of folders). Noted by whichever thread
-  // decodes or cleans up, one at a time; a number may be noted twice. Whatever else a
-  // pass leaves out of the records the table marks in use, its reconciliation finds
-  // (LeftOutRecords).
+  // Damaged records of this pass and records it could not place, counted in the warnings
+  // of damage (those still shown apart from those left out): a signature other than
+  // "FILE", a torn update sequence, attributes that run out of the record, a size or run
+  // list that disagrees with itself or the volume (not used), an attribute list that
+  // cannot be read, a base reference that names no base record or an extension record
+  // holding a base record's attributes (the record is then read as a base record of its
+  // own), a record whose attributes say another kind than its header (read as what they
+  // say), a name no file can have (scan/detail/FileNameRules.h; record 0 as its folder;
+  // a short name that is none; one name twice in a record), a second name of a folder,
+  // an exception while decoding, what the reconciliation of the records' own accounts
+  // finds (lists, stream segments, a header counting more names than its file's records
+  // hold, one name in two records of a file) and what the clean-up finds (records that
+  // name no folder or hold a name in a folder the table does not hold, a folder record
+  // that holds no folder, a loop of folders, a second entry of one name in a folder).
+  // Noted by whichever thread decodes or cleans up, one at a time; a number may be noted
+  // twice. Whatever else a pass leaves out of the records the table marks in use, its
+  // reconciliation finds (LeftOutRecords).
   void NoteDamagedRecord(std::uint64_t recNo, std::string_view why);
   // The numbers of the records noted, each once, ascending.
   const std::vector<std::uint64_t>& DamagedRecords();
@@ -316,10 +319,10 @@ class TNTFS_FILES {
   TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
                                  bool keepRuns);
   // The checks of what the walk found: attributes that run out of the record, the names
-  // against the header and each other, sizes not used, the record's kind, its list's account, and
+  // against the header's count, sizes not used, the record's kind, its list's account, and
   // the allocation an extension record gives its base.
-  void CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
-                            const TRecordContents& contents, bool outOfSequencePass);
+  void CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
+                            bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
@@ -344,7 +347,7 @@ class TNTFS_FILES {
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> FListsToRead;
   std::vector<detail::TStreamSegment> FStreamSegments;
   std::vector<detail::TNamesHeld> FNamesHeld;
-  std::vector<detail::TNameFolder> FNameFolders;
+  std::vector<detail::TNameKey> FNameKeys;
   // Notes the account of base record `base`'s list: the records its entries name (none
   // when the list holds none), or that it is not known (list nullptr, attribute: the
   // bytes of a non-resident list, read after the pass where a live volume holds it and
@@ -365,14 +368,13 @@ class TNTFS_FILES {
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
-    std::uint32_t looseShortNames = 0;              // short names that are no short names
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
     std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
   };
-  // Holds the record's names against its header's count and its short names against the
-  // long ones beside them: at once where every name of its file lies in it, else in the
-  // account of its file's names, held after the pass (detail/RecordAccounts.h).
-  void KeepNameAccount(std::span<const std::uint8_t> raw, const TMFT_RECORD& target, const TRecordContents& contents);
+  // Holds the record's names against its header's count: at once where every name of its
+  // file lies in it, else in the account of its file's names, held after the pass with
+  // the names its file's other records hold (detail/RecordAccounts.h).
+  void KeepNameAccount(const TMFT_RECORD& target, const THardLinkList& links, const TRecordContents& contents);
   // A record is what its attributes say: where its header says another kind, it is
   // noted and read as what they say (a folder's index makes a folder, a file's data a
   // file); a base record without standard information or a file without data is noted.

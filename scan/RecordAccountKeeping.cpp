@@ -6,8 +6,6 @@
 #include <string>
 
 #include "scan/NtfsFiles.h"
-#include "scan/detail/RecordBytes.h"
-#include "scan/detail/RecordNames.h"
 
 namespace veltrum::scan {
 
@@ -30,29 +28,25 @@ detail::TListAnswer TNTFS_FILES::ListAnswer(std::uint64_t base, std::uint64_t ex
   return FListAccount.Answer(base, extension);
 }
 
-void TNTFS_FILES::KeepNameAccount(std::span<const std::uint8_t> raw, const TMFT_RECORD& target,
+void TNTFS_FILES::KeepNameAccount(const TMFT_RECORD& target, const THardLinkList& links,
                                   const TRecordContents& contents) {
   const std::uint64_t recNo = target.RecNo;
   const bool extension = target.BaseFileRec != 0;
-  const std::uint64_t base = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
-  const bool alone = !extension && !contents.attributeList;  // every name of its file lies here
-  // Where short names stand, the Win32 names beside them (read again, from few records).
-  std::vector<detail::TNameFolder> folders;
-  if (contents.looseShortNames > 0 || !alone) folders = detail::NameFoldersOfRecord(detail::RecordBytes(raw));
-  for (detail::TNameFolder& folder : folders) {
-    folder.Base = base;
-    folder.Holder = recNo;
-  }
-  if (alone) {
+  if (!extension && !contents.attributeList) {
+    // Every name of the file lies here.
     if (contents.namesHeld < contents.statedNames)
       NoteDamagedRecord(recNo, "its header counts " + std::to_string(contents.statedNames) + " names, it holds " +
                                    std::to_string(contents.namesHeld));
-    for (const detail::TAccountDamage& damage : detail::ShortNameDamage(folders)) NoteDamagedRecord(recNo, damage.Why);
     return;
   }
   // The file's names are spread over the records its list names: held after the pass.
+  // An extension record's first name is its own and a further name at once.
+  const std::uint64_t base = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
   FNamesHeld.push_back({base, recNo, extension ? 0 : contents.statedNames, contents.namesHeld});
-  FNameFolders.insert(FNameFolders.end(), folders.begin(), folders.end());
+  if (!extension && target.Filename != nullptr)
+    FNameKeys.push_back({base, target.ParentRec & kRecordNumberMask, detail::NameKey(RecordName(target)), recNo});
+  for (const THardLink& link : links.Items())
+    FNameKeys.push_back({base, link.Parent, detail::NameKey(RecordName(*link.Copy)), recNo});
 }
 
 }  // namespace veltrum::scan

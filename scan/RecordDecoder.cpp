@@ -239,7 +239,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
           detail::TakeUnsetTimesFromName(bytes, attribute, *unsetTimes, target);
           unsetTimes.reset();
         }
-        if (const char* damage = detail::TakeFileName(bytes, attribute, target, links, base, contents.looseShortNames))
+        if (const char* damage = detail::TakeFileName(bytes, attribute, target, links, base))
           NoteDamagedRecord(recNo, damage);
         break;
       case detail::kAttributeList:
@@ -265,11 +265,11 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   return contents;
 }
 
-void TNTFS_FILES::CheckAfterAttributes(std::span<const std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
-                                       const TRecordContents& contents, bool outOfSequencePass) {
+void TNTFS_FILES::CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
+                                       bool outOfSequencePass) {
   const std::uint64_t recNo = target.RecNo;
   if (!contents.reachedEnd) NoteDamagedRecord(recNo, "its attributes run out of the record");
-  KeepNameAccount(raw, target, contents);
+  KeepNameAccount(target, links, contents);
   if (contents.damage != nullptr) NoteDamagedRecord(recNo, std::string(contents.damage) + "; it is not used");
   if (!KindAgrees(target, contents)) TakeKindFromAttributes(target, contents, links);
   if (target.BaseFileRec == 0 && contents.attributeList)
@@ -288,7 +288,7 @@ bool TNTFS_FILES::DecodeMFTRecord(std::span<std::uint8_t> raw, TMFT_RECORD& targ
   if (!DecideBaseOrExtension(raw, target, options.OutOfSequencePass)) return false;
   try {
     const TRecordContents contents = ReadAttributes(raw, target, links, options.KeepRuns);
-    CheckAfterAttributes(raw, target, links, contents, options.OutOfSequencePass);
+    CheckAfterAttributes(target, links, contents, options.OutOfSequencePass);
     return true;
   } catch (const std::bad_alloc&) {
     // Out of memory is the machine's limit, not damage of the record: the pass ends.

@@ -157,13 +157,13 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
     return !IsBaseRecord(base) || std::binary_search(notKnown.begin(), notKnown.end(), base);
   };
   std::erase_if(FNamesHeld, [&](const detail::TNamesHeld& n) { return namesNotKnown(n.Base); });
-  std::erase_if(FNameFolders, [&](const detail::TNameFolder& n) { return namesNotKnown(n.Base); });
+  std::erase_if(FNameKeys, [&](const detail::TNameKey& n) { return namesNotKnown(n.Base); });
   for (detail::TAccountDamage& d : detail::NameCountDamage(FNamesHeld)) damage.push_back(std::move(d));
-  for (detail::TAccountDamage& d : detail::ShortNameDamage(FNameFolders)) damage.push_back(std::move(d));
+  for (detail::TAccountDamage& d : detail::NameRepeatDamage(FNameKeys)) damage.push_back(std::move(d));
   for (const detail::TAccountDamage& d : damage) NoteDamagedRecord(d.RecNo, d.Why);
   std::vector<detail::TStreamSegment>().swap(FStreamSegments);
   std::vector<detail::TNamesHeld>().swap(FNamesHeld);
-  std::vector<detail::TNameFolder>().swap(FNameFolders);
+  std::vector<detail::TNameKey>().swap(FNameKeys);
 }
 
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {

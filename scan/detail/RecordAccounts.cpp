@@ -123,23 +123,23 @@ std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held) {
   return damage;
 }
 
-std::vector<TAccountDamage> ShortNameDamage(std::vector<TNameFolder>& folders) {
-  std::vector<TAccountDamage> damage;
-  std::sort(folders.begin(), folders.end(), [](const TNameFolder& a, const TNameFolder& b) {
-    return std::tie(a.Base, a.Folder, a.Kind) < std::tie(b.Base, b.Folder, b.Kind);  // Win32 names first
+std::uint64_t NameKey(std::u16string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char16_t unit : name) hash = (hash ^ unit) * 0x100000001b3ull;
+  return hash;
+}
+
+std::vector<TAccountDamage> NameRepeatDamage(std::vector<TNameKey>& names) {
+  std::sort(names.begin(), names.end(), [](const TNameKey& a, const TNameKey& b) {
+    return std::tie(a.Base, a.Folder, a.Name, a.Holder) < std::tie(b.Base, b.Folder, b.Name, b.Holder);
   });
-  for (std::size_t i = 0; i < folders.size();) {
-    const std::uint64_t base = folders[i].Base, folder = folders[i].Folder;
-    std::size_t win32 = 0;
-    for (; i < folders.size() && folders[i].Base == base && folders[i].Folder == folder; ++i) {
-      if (folders[i].Kind == TNameKind::Win32)
-        ++win32;
-      else if (win32 > 0)
-        --win32;  // beside a Win32 name of its own
-      else
-        damage.push_back({folders[i].Holder, "it holds a short name that is no short name, without a long name "
-                                             "of its file beside it"});
-    }
+  std::vector<TAccountDamage> damage;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const TNameKey& a = names[i - 1];
+    const TNameKey& b = names[i];
+    if (a.Base == b.Base && a.Folder == b.Folder && a.Name == b.Name && a.Holder != b.Holder)
+      damage.push_back({b.Holder, "it holds a name that record " + std::to_string(a.Holder) +
+                                      " of its file holds in the same folder"});
   }
   return damage;
 }

@@ -19,6 +19,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,18 +102,15 @@ struct TNamesHeld {
   std::uint32_t Held = 0;
 };
 
-// A folder a record holds a name of its file in, for the names that stand in pairs: a
-// short DOS name stands only beside the Win32 name it abbreviates, in that name's
-// folder. Only the short names that are no short names are held against them (a long
-// name whose kind is damaged); a Win32 name may stand alone where short names are not
-// made.
-enum class TNameKind : std::uint8_t { Win32, LooseShort };
-struct TNameFolder {
+// A long name a record holds of its file: its folder and the name as a number (FNV-1a
+// over its units). A file holds each name once.
+struct TNameKey {
   std::uint64_t Base = 0;
   std::uint64_t Folder = 0;
+  std::uint64_t Name = 0;
   std::uint64_t Holder = 0;
-  TNameKind Kind = TNameKind::Win32;
 };
+std::uint64_t NameKey(std::u16string_view name);
 
 // A record found to break its account, and how.
 struct TAccountDamage {
@@ -137,9 +135,9 @@ std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> 
 // the files whose names lie in several records; sorted here.
 std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held);
 
-// The records holding short names that are no short names beyond the Win32 names of
-// their file in that folder. Sorted here.
-std::vector<TAccountDamage> ShortNameDamage(std::vector<TNameFolder>& folders);
+// The records holding a name that another record of their file holds in the same
+// folder (the later of them). Sorted here.
+std::vector<TAccountDamage> NameRepeatDamage(std::vector<TNameKey>& names);
 
 // The bases of the streams whose segments do not map, one after the other from the
 // first virtual cluster on, what the first segment states allocated. Sorts segments.

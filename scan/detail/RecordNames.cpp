@@ -1,5 +1,6 @@
 #include "scan/detail/RecordNames.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,6 @@
 namespace veltrum::scan::detail {
 namespace {
 
-constexpr std::uint8_t kWin32Namespace = 1;
 constexpr std::uint8_t kDosNamespace = 2;
 
 // A further name of the file: a copy of the record under that name and parent.
@@ -41,10 +41,20 @@ void AddNameCopy(const TMFT_RECORD& target, std::uint64_t parent, std::u16string
   }
 }
 
+// Whether the record holds the name in that folder already, unit for unit: as its own
+// name or as a further one.
+bool HoldsName(const TMFT_RECORD& target, const THardLinkList& links, std::uint64_t folder,
+               std::u16string_view name) {
+  if (target.Filename != nullptr && (target.ParentRec & kRecordNumberMask) == folder && RecordName(target) == name)
+    return true;
+  return std::any_of(links.Items().begin(), links.Items().end(),
+                     [&](const THardLink& link) { return link.Parent == folder && RecordName(*link.Copy) == name; });
+}
+
 }  // namespace
 
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base, std::uint32_t& looseShortNames) {
+                         THardLinkList& links, const TMFT_RECORD* base) {
   if (attribute.nonResident) return "it holds a name outside the record";
   if (!attribute.valueInside) return "a name it holds runs out of its attribute";
   const std::uint64_t value = attribute.valueStart;
@@ -58,10 +68,9 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   bytes.Units(value + 0x42, nameLength, name);
   name[nameLength] = 0;
   std::u16string_view nameView(name, nameLength);
-  if (nameSpace == kDosNamespace) {
-    if (!IsShortName(nameView)) ++looseShortNames;
-    return nullptr;
-  }
+  // A short name is never shown; one that is no short name is a long name whose kind is
+  // damaged, and would be lost without a word.
+  if (nameSpace == kDosNamespace) return IsShortName(nameView) ? nullptr : "it holds a short name that is no short name";
   if (const char* impossible = ImpossibleName(nameView, target.RecNo)) return impossible;
   const std::uint64_t parent = bytes.U64(value) & kRecordNumberMask;
   if (parent == 0) return "it holds a name whose folder is record 0, the table's own";
@@ -70,6 +79,8 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   thread_local std::u16string escaped;
   if (EscapeLoneSurrogateBytes(nameView, escaped)) nameView = escaped;
   const std::uint64_t ownParent = target.ParentRec & kRecordNumberMask;
+  // A file holds each name once: the same name again in one folder is no name of its own.
+  if (HoldsName(target, links, parent, nameView)) return "it holds one name twice";
   const bool different = CompareNamesUpcase(nameView.data(), target.Filename) != 0;
   const bool otherFolder = parent != ownParent && target.ParentRec != 0;
   const bool furtherName = otherFolder || (target.BaseFileRec != 0 && (parent != ownParent || different)) ||
@@ -81,32 +92,6 @@ const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribut
   if (target.Filename == nullptr) SetRecordName(target, nameView);
   if (target.ParentRec == 0) target.ParentRec = parent;
   return nullptr;
-}
-
-std::vector<TNameFolder> NameFoldersOfRecord(const RecordBytes& bytes) {
-  std::vector<TNameFolder> folders;
-  for (std::uint64_t position = bytes.U16(0x14); bytes.Has(position, 0x10);) {
-    const std::uint32_t type = bytes.U32(position);
-    const std::uint64_t length = bytes.U32(position + 4);
-    if (type == kEndMarker || length < kMinAttributeLength || position + length >= bytes.Size()) break;
-    const AttributeView attribute = ReadAttributeHeader(bytes, position, position + length);
-    position += length;
-    if (type != kFileName || !attribute.valueInside || attribute.valueLength < 0x42) continue;
-    const std::uint64_t value = attribute.valueStart;
-    const std::uint8_t nameLength = bytes.U8(value + 0x40);
-    const std::uint8_t nameSpace = bytes.U8(value + 0x41);
-    if (attribute.valueLength - 0x42 < 2ull * nameLength) continue;
-    const std::uint64_t folder = bytes.U64(value) & kRecordNumberMask;
-    if (nameSpace == kWin32Namespace) {
-      folders.push_back({0, folder, 0, TNameKind::Win32});
-    } else if (nameSpace == kDosNamespace && nameLength > 0) {
-      char16_t name[256];
-      bytes.Units(value + 0x42, nameLength, name);
-      if (!IsShortName(std::u16string_view(name, nameLength)))
-        folders.push_back({0, folder, 0, TNameKind::LooseShort});
-    }
-  }
-  return folders;
 }
 
 }  // namespace veltrum::scan::detail

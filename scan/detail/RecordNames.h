@@ -6,11 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
-#include "scan/detail/RecordAccounts.h"
 #include "scan/detail/RecordBytes.h"
 
 namespace veltrum::scan::detail {
@@ -19,16 +17,10 @@ namespace veltrum::scan::detail {
 // its parent; a name under another parent, or another name, becomes a copy in links. An
 // extension record's copy takes its base record's attributes, sizes and dates (base: the
 // base record's entry, nil when there is none yet). Returns what is wrong with a name
-// that cannot be taken (nil when nothing is); a name whose bytes could be another's is
-// taken in a form of its own (FileNameRules.h). A short name that is no short name is
-// not taken, but counted in looseShortNames, to be held against the Win32 names of its
-// file once all are read.
+// that cannot be taken (nil when nothing is): one no file can have, a short name that is
+// no short name, or a name the record holds already in that folder; a name whose bytes
+// could be another's is taken in a form of its own (FileNameRules.h).
 const char* TakeFileName(const RecordBytes& bytes, const AttributeView& attribute, TMFT_RECORD& target,
-                         THardLinkList& links, const TMFT_RECORD* base, std::uint32_t& looseShortNames);
-
-// The Win32 names a record holds and its short names that are no short names, by folder,
-// read again from its bytes: only records whose names are held against others' need
-// them. Holder and Base are left to the caller.
-std::vector<TNameFolder> NameFoldersOfRecord(const RecordBytes& bytes);
+                         THardLinkList& links, const TMFT_RECORD* base);
 
 }  // namespace veltrum::scan::detail

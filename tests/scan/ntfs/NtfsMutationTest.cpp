@@ -253,40 +253,44 @@ Outcome Judge(scan::TNTFS_FILES& engine, const DiskTable& table, const std::vect
   return listOutside ? Outcome::Limit : Outcome::Silent;
 }
 
-// The accounts records keep of other records, broken one way at a time over an image
-// with extension records (names, later segments, lists in a record and in clusters of
-// their own): relations between records, VCN ranges, list entries. Every result, of the
-// image and of its dump, is told or unchanged; a dump lacks a list that lies in clusters,
-// which is the one limit, counted apart.
-TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
-  const std::string image = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
-  const DiskTable clean = ReadDiskTable(image);
+// What an account campaign found, per kind of mutation and per input (image, dump).
+struct AccountRow {
+  std::size_t cases = 0, told = 0, unchanged = 0, silent = 0, limit = 0, valid = 0, falseAlarms = 0;
+};
+
+// Scans a copy of image with each mutation, and a dump of it, tallying the outcomes in
+// rows by kind; the sound image and its dump are valid inputs too. A mutation marked
+// valid must change nothing and tell nothing. name: of the copies in the test folder.
+void RunAccountCampaign(const std::string& image, const std::string& name, const std::vector<AccountMutation>& all,
+                        std::map<std::string, AccountRow>& rows) {
+  const std::string dumpPath = TestTempFolder() + "/" + name + ".mft";
   const auto scanImage = [](const std::string& path) {
     auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
     engine->ProcessMFTRecords(true);
     engine->CalculateDirSizes(true);
     return engine;
   };
-  const auto scanDump = [](const std::string& path) {
+  const auto scanDump = [&](const std::string& path) {
     {
-      std::ofstream out(TestTempFolder() + "/accounts.mft", std::ios::binary | std::ios::trunc);
+      std::ofstream out(dumpPath, std::ios::binary | std::ios::trunc);
       scan::TNTFS_FILES writer(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
       writer.SaveFileToStream(writer.GetMFTRecord(), out, true);
     }
-    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{TestTempFolder() + "/accounts.mft"}, false);
+    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dumpPath}, false);
     engine->ProcessMFTRecords(true);
     engine->CalculateDirSizes(true);
     return engine;
   };
+  const DiskTable clean = ReadDiskTable(image);
   const auto soundImage = scanImage(image);
   const auto soundDump = scanDump(image);
+  AccountRow& sound = rows["sound input, image and dump"];
+  sound.cases += 2;
+  sound.valid += 2;
+  sound.falseAlarms += !soundImage->Warnings.empty() + !soundDump->Warnings.empty();
   ASSERT_EQ(soundImage->Warnings, std::vector<std::string>{});
   ASSERT_EQ(soundDump->Warnings, std::vector<std::string>{});
   const std::map<std::string, EngineEntry> cleanImage = EngineEntries(*soundImage), cleanDump = EngineEntries(*soundDump);
-  std::vector<std::uint64_t> bases{5};
-  for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
-                           "crafted.bin"})
-    bases.push_back(cleanImage.at(path).Record);
   // The bases whose list lies in clusters of its own, which a dump does not hold.
   std::set<std::uint64_t> listOutside;
   for (const auto& [n, raw] : clean.records) {
@@ -295,23 +299,27 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
       if (const auto list = scan::testing::FindAttribute(record, 0x20); list && record[*list + 8] != 0)
         listOutside.insert(n);
   }
-
-  const std::vector<AccountMutation> all = AllAccountMutations(image, clean, bases);
-  ASSERT_GE(all.size(), 500u);
-  const std::string damaged = CopyWithEditedRecords(image, "accounts-mutated", {});
-  struct Row {
-    std::size_t cases = 0, told = 0, unchanged = 0, silent = 0, limit = 0;
-  };
-  std::map<std::string, Row> rows;
+  const std::string damaged = CopyWithEditedRecords(image, name + "-mutated", {});
   for (const AccountMutation& mutation : all) {
     SCOPED_TRACE(mutation.description);
     const std::vector<ImagePatch> before = ApplyPatches(damaged, mutation.patches);
-    const DiskTable table = ReadDiskTable(damaged);
+    std::optional<DiskTable> read;
+    try {
+      read = ReadDiskTable(damaged);
+    } catch (const std::exception&) {
+      // A volume whose table cannot be found is refused, and gives no dump.
+      AccountRow& row = rows[mutation.kind + ", image"];
+      ++row.cases;
+      ++row.told;
+      ApplyPatches(damaged, before);
+      continue;
+    }
+    const DiskTable& table = *read;
     for (const bool dump : {false, true}) {
       // A dump holds the records only: one of an image whose list clusters changed is
       // the sound dump byte for byte.
       if (dump && mutation.kind == "list entry (clusters)") continue;
-      Row& row = rows[mutation.kind + (dump ? ", dump" : ", image")];
+      AccountRow& row = rows[mutation.kind + (dump ? ", dump" : ", image")];
       ++row.cases;
       Outcome outcome = Outcome::Refused;
       try {
@@ -324,14 +332,77 @@ TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
       row.unchanged += outcome == Outcome::Unchanged;
       row.limit += outcome == Outcome::Limit;
       row.silent += outcome == Outcome::Silent;
-      EXPECT_NE(outcome, Outcome::Silent) << (dump ? "dump" : "image");
+      EXPECT_NE(outcome, Outcome::Silent) << (dump ? "dump: " : "image: ") << mutation.description;
+      if (outcome == Outcome::Silent && getenv("DEBUG_CAMPAIGN")) {
+        const auto engine = dump ? scanDump(damaged) : scanImage(damaged);
+        for (const auto& [path, entry] : EngineEntries(*engine)) {
+          const auto it = (dump ? cleanDump : cleanImage).find(path);
+          if (it == (dump ? cleanDump : cleanImage).end() || !(it->second == entry)) printf("  differs: %s rec %llu\n", path.c_str(), (unsigned long long)entry.Record);
+        }
+        for (const auto& [path, entry] : (dump ? cleanDump : cleanImage)) if (!EngineEntries(*engine).contains(path)) printf("  lost: %s\n", path.c_str());
+        for (const auto& w : engine->Warnings) printf("  warning: %s\n", w.c_str());
+      }
+      if (mutation.valid) {
+        ++row.valid;
+        row.falseAlarms += outcome != Outcome::Unchanged;
+        EXPECT_EQ(outcome, Outcome::Unchanged) << (dump ? "dump" : "image") << ": a sound volume told as damaged";
+      }
     }
     ApplyPatches(damaged, before);
   }
-  std::printf("%-30s %6s %6s %9s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit");
-  for (const auto& [kind, row] : rows)
-    std::printf("%-30s %6zu %6zu %9zu %6zu %zu\n", kind.c_str(), row.cases, row.told, row.unchanged, row.silent,
-                row.limit);
+}
+
+// The accounts records keep of other records and of their names, broken one way at a
+// time: over an image with extension records (names, later segments, lists in a record
+// and in clusters of their own) relations between records, VCN ranges, list entries,
+// and over it, an image of names as the driver keeps them (short names beside long ones,
+// a folder's short name) and the table the driver grew until $MFT's name moved into an
+// extension record: a header's count against its names, the kinds of names, two names
+// of one folder, an extension record's flags, lists that cannot be read. Every result,
+// of the image and of its dump, is told or unchanged, and a valid input tells nothing;
+// a dump lacks a list that lies in clusters, which is the one limit, counted apart.
+TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
+  std::map<std::string, AccountRow> rows;
+  const std::string accounts = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
+  const DiskTable accountsTable = ReadDiskTable(accounts);
+  std::vector<std::uint64_t> bases{5};
+  {
+    const auto sound = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{accounts, u"/mnt/image", 0}, false);
+    sound->ProcessMFTRecords(true);
+    const std::map<std::string, EngineEntry> entries = EngineEntries(*sound);
+    for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
+                             "crafted.bin"})
+      bases.push_back(entries.at(path).Record);
+  }
+  std::vector<AccountMutation> all = AllAccountMutations(accounts, accountsTable, bases);
+  ASSERT_GE(all.size(), 500u);
+  for (AccountMutation& mutation : AllNameMutations(accountsTable)) all.push_back(std::move(mutation));
+  RunAccountCampaign(accounts, "accounts", all, rows);
+
+  const std::string& names = NamesNtfsImage().Path;
+  RunAccountCampaign(names, "names-campaign", AllNameMutations(ReadDiskTable(names)), rows);
+
+  // The table's own records of the grown table: $MFT, its extension records, the root.
+  std::vector<AccountMutation> grown;
+  for (AccountMutation& mutation : AllNameMutations(ReadDiskTable(GrownTableImage())))
+    if (mutation.base == 0 || mutation.base == 5) grown.push_back(std::move(mutation));
+  RunAccountCampaign(GrownTableImage(), "grown-campaign", grown, rows);
+
+  AccountRow total;
+  std::printf("%-30s %6s %6s %9s %6s %6s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit", "valid",
+              "false alarms");
+  for (const auto& [kind, row] : rows) {
+    std::printf("%-30s %6zu %6zu %9zu %6zu %6zu %6zu %zu\n", kind.c_str(), row.cases, row.told, row.unchanged,
+                row.silent, row.limit, row.valid, row.falseAlarms);
+    for (auto [sum, part] : {std::pair{&total.cases, row.cases}, {&total.told, row.told}, {&total.unchanged, row.unchanged},
+                             {&total.silent, row.silent}, {&total.limit, row.limit}, {&total.valid, row.valid},
+                             {&total.falseAlarms, row.falseAlarms}})
+      *sum += part;
+  }
+  std::printf("%-30s %6zu %6zu %9zu %6zu %6zu %6zu %zu\n", "all", total.cases, total.told, total.unchanged,
+              total.silent, total.limit, total.valid, total.falseAlarms);
+  EXPECT_EQ(total.silent, 0u);
+  EXPECT_EQ(total.falseAlarms, 0u);
 }
 
 }  // namespace
