@@ -206,8 +206,10 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
   const PMFT_RECORD base = extension ? LookupBaseRecord(owner) : nullptr;
   TRecordContents contents;
   contents.statedNames = bytes.U16(0x12);
-  // The standard information's times while some are still unset (0).
+  // The standard information's times while some are still unset (0); an extension
+  // record holds none, and its first name gives them.
   std::optional<detail::RecordTimes> unsetTimes;
+  if (extension) unsetTimes.emplace();
   std::uint64_t position = bytes.U16(0x14);
   while (bytes.Has(position, 4)) {
     const std::uint32_t type = bytes.U32(position);

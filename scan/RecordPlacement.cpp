@@ -20,7 +20,9 @@
 namespace veltrum::scan {
 namespace {
 
-bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
+// A date an entry does not know yet: none read (0), or a time of 0 (1601-01-01), which
+// a name in another record of the file may know.
+bool DateUnknown(double date) { return std::trunc(date) == 0 || date == TNTFS_FILES::NTFSTimeToDate(0); }
 
 // Whether a record holds a name of its own that an entry must show.
 bool HoldsAName(const TMFT_RECORD& r) { return r.Filename != nullptr; }
@@ -302,9 +304,9 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
 void TNTFS_FILES::CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r) {
   if (entry.FileSize == 0 && r.FileSize != 0) entry.FileSize = r.FileSize;
   if (entry.AllocSize == 0 && r.AllocSize != 0) entry.AllocSize = r.AllocSize;
-  if (WholeDayIsZero(entry.ModifiedDate)) entry.ModifiedDate = r.ModifiedDate;
-  if (WholeDayIsZero(entry.LastAccessDate)) entry.LastAccessDate = r.LastAccessDate;
-  if (WholeDayIsZero(entry.CreatedDate)) entry.CreatedDate = r.CreatedDate;
+  if (DateUnknown(entry.ModifiedDate)) entry.ModifiedDate = r.ModifiedDate;
+  if (DateUnknown(entry.LastAccessDate)) entry.LastAccessDate = r.LastAccessDate;
+  if (DateUnknown(entry.CreatedDate)) entry.CreatedDate = r.CreatedDate;
   entry.FileFlags |= r.FileFlags;
   entry.DOSAttrib |= r.DOSAttrib;
 }

@@ -1,6 +1,7 @@
 // The table pass of TNTFS_FILES over real NTFS images, compared with sleuthkit's
 // reading of the same images; positions in the table; cancellation and errors.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -313,6 +314,12 @@ TEST(NtfsEngine, ATableNamedInItsExtensionRecordIsReadWhole) {
     EXPECT_EQ(table0.Record, 0u);
     EXPECT_FALSE(table0.DoNotCount);
     EXPECT_EQ(table0.Alloc, IstatAllocatedClusters(image, 0) * 512);
+    // Its dates, which its standard information leaves unset, come from its name.
+    const scan::TMFT_RECORD& mft = *engine->FFileList.at(engine->FindFileListIndex(0));
+    const scan::TMFT_RECORD& mirror = *engine->FFileList.at(engine->FindFileListIndex(1));
+    const std::array<double, 2> tableDates{mft.ModifiedDate, mft.CreatedDate};
+    const std::array<double, 2> mirrorDates{mirror.ModifiedDate, mirror.CreatedDate};
+    EXPECT_EQ(tableDates, mirrorDates);
     std::uint64_t alloc = 0;
     for (const auto& [path, e] : ours) alloc += e.Folder || e.DoNotCount ? 0 : e.Alloc;
     EXPECT_EQ(std::uint64_t(engine->FFileList[0]->SubFoldersTotSizeAlloc), alloc);
