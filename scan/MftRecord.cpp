@@ -114,13 +114,6 @@ void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination) {
   destination->AttribList = attributes;
 }
 
-void FreeSideArrays(TMFT_RECORD& record) noexcept {
-  delete record.DataRuns;
-  record.DataRuns = nullptr;
-  delete record.AttribList;
-  record.AttribList = nullptr;
-}
-
 void FreeMFTRecordData(TMFT_RECORD* record) noexcept {
   if (record == nullptr) return;
   FreeSideArrays(*record);

@@ -238,9 +238,9 @@ class TNTFS_FILES {
 
  public:
   // ---------------------------------------------------------------- Record decoding
-  // (RecordDecoder.cpp; what attributes say: detail/AttributeValues.h, names:
-  // detail/RecordNames.h; the accounts noted while decoding: RecordAccountKeeping.cpp;
-  // PlaceDecodedRecord: RecordPlacement.cpp)
+  // (RecordDecoder.cpp; what attributes say, NTFSTimeToDate among them:
+  // detail/AttributeValues.h; names: detail/RecordNames.h; the accounts noted while
+  // decoding: RecordAccountKeeping.cpp; PlaceDecodedRecord: RecordPlacement.cpp)
 
   // Decodes one raw file record (raw.size() = the record size) into target. Fix-ups
   // are applied in place unless AlreadyFixedUp (the direct record request) or the

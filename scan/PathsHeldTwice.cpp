@@ -5,6 +5,7 @@
 // its record is told. Names are compared exactly: names that differ in case alone are
 // two names (the POSIX namespace holds them).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -17,11 +18,19 @@ namespace {
 constexpr std::size_t kRecordsPerHashThread = std::size_t(1) << 16;
 constexpr unsigned kMostHashThreads = 8;
 
-// An entry's folder and name as one number (FNV-1a over the name's units, the folder's
-// address mixed in).
+// An entry's folder and name as one number: the name's units four at a time, the
+// folder's address and the length mixed in (a multiply and a rotate each).
 std::uint64_t PathKey(const TMFT_RECORD& record) {
-  std::uint64_t hash = reinterpret_cast<std::uintptr_t>(FieldValue(record.ParentMFTRec)) * 0x9E3779B97F4A7C15ull;
-  for (const char16_t unit : RecordName(record)) hash = (hash ^ unit) * 0x100000001b3ull;
+  const std::u16string_view name = RecordName(record);
+  std::uint64_t hash = (reinterpret_cast<std::uintptr_t>(FieldValue(record.ParentMFTRec)) ^ name.size()) *
+                       0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 4 <= name.size(); i += 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, 8);
+    hash = std::rotl((hash ^ word) * 0x9E3779B97F4A7C15ull, 29);
+  }
+  for (; i < name.size(); ++i) hash = std::rotl((hash ^ name[i]) * 0x9E3779B97F4A7C15ull, 29);
   return hash;
 }
 

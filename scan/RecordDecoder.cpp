@@ -37,17 +37,6 @@ constexpr std::uint16_t kRecordIsViewIndex = 0x0008;
 
 }  // namespace
 
-double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
-  constexpr std::int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 is day -109205
-  constexpr std::uint64_t kMillisecondsPerDay = 86400000;
-  // The platform converts values below 2^63 only; others read as 1601-01-01.
-  const std::uint64_t milliseconds = filetime >> 63 ? 0 : filetime / 10000;
-  const auto days = static_cast<std::int64_t>(milliseconds / kMillisecondsPerDay) - kDaysFrom1601To1899;
-  const double fraction = static_cast<double>(milliseconds % kMillisecondsPerDay) / kMillisecondsPerDay;
-  // Day counts before 1899-12-30 carry the time of day as a fraction below the day.
-  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
-}
-
 PMFT_RECORD TNTFS_FILES::LookupBaseRecord(std::uint64_t baseNumber) const {
   if (const auto it = FIndexFileList.find(baseNumber); it != FIndexFileList.end()) return it->second;
   if (const auto it = FExFileList.find(baseNumber); it != FExFileList.end()) return it->second;

@@ -4,6 +4,22 @@
 
 #include "scan/NtfsFiles.h"
 
+namespace veltrum::scan {
+
+// Beside the dates it converts for every record, so that they are converted inline.
+double TNTFS_FILES::NTFSTimeToDate(std::uint64_t filetime) {
+  constexpr std::int64_t kDaysFrom1601To1899 = 109205;  // 1601-01-01 is day -109205
+  constexpr std::uint64_t kMillisecondsPerDay = 86400000;
+  // The platform converts values below 2^63 only; others read as 1601-01-01.
+  const std::uint64_t milliseconds = filetime >> 63 ? 0 : filetime / 10000;
+  const auto days = static_cast<std::int64_t>(milliseconds / kMillisecondsPerDay) - kDaysFrom1601To1899;
+  const double fraction = static_cast<double>(milliseconds % kMillisecondsPerDay) / kMillisecondsPerDay;
+  // Day counts before 1899-12-30 carry the time of day as a fraction below the day.
+  return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+}
+
+}  // namespace veltrum::scan
+
 namespace veltrum::scan::detail {
 namespace {
 
