@@ -26,6 +26,7 @@
 #include "mainwindow/ViewTreemapTree.h"
 #include "mainwindow/VisibleTreeText.h"
 #include "mainwindow/detail/EnglishText.h"
+#include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/ExportFileChoice.h"
 #include "mainwindow/export/ExportSwitches.h"
 #include "mainwindow/export/FileTypeTable.h"
@@ -99,6 +100,13 @@ std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_vie
   return exports::ChooseExportFile(exports::SuggestedExportName(prefix, extension), seams);
 }
 
+void TExportCommands::TellExportEnd(const QString& error, const std::string& fileName) {
+  QString text = error.isEmpty() ? T("Export complete") : error;
+  for (const std::string& note : exports::WholeCopiesLeftNotes(fileName))
+    text += QStringLiteral("\n\n") + QString::fromStdString(note);
+  window_.MessageDlg(text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+}
+
 bool TExportCommands::ExportingFolderTree() const { return pages_.pageTabs->currentWidget() == pages_.tsTree; }
 
 void TExportCommands::exportResults() {
@@ -120,10 +128,10 @@ void TExportCommands::exportResults() {
                                    folderTree ? exports::TExportedView::FolderTree : exports::TExportedView::FileList,
                                    *fileName, options);
   } catch (const std::exception& error) {
-    window_.MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    TellExportEnd(QString::fromUtf8(error.what()), *fileName);
     return;
   }
-  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+  TellExportEnd({}, *fileName);
 }
 
 void TExportCommands::exportFileTypes() {
@@ -137,10 +145,10 @@ void TExportCommands::exportFileTypes() {
     TTableTypeNames names(window_.FileTypeNames());
     exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
   } catch (const std::exception& error) {
-    window_.MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+    TellExportEnd(QString::fromUtf8(error.what()), *fileName);
     return;
   }
-  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+  TellExportEnd({}, *fileName);
 }
 
 void TExportCommands::exportTreemapImage() {
@@ -163,11 +171,7 @@ void TExportCommands::exportTreemapImage() {
     const TWaitCursor wait;
     error = ExportTreemapImage(tree, request, window_.TreemapColors(), *fileName);
   }
-  if (!error.isEmpty()) {
-    window_.MessageDlg(error, TMsgDlgType::mtError, mbOK);
-    return;
-  }
-  window_.MessageDlg(T("Export complete"), TMsgDlgType::mtInformation, mbOK);
+  TellExportEnd(error, *fileName);
 }
 
 void TExportCommands::exportVisibleTree() {

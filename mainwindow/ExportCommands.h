@@ -100,6 +100,9 @@ class TExportCommands {
   std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
                                                   TDialogFileKind kind);
   bool ExportingFolderTree() const;
+  // The export's end: its failure, else "Export complete", with what earlier writes cut
+  // short left beside fileName.
+  void TellExportEnd(const QString& error, const std::string& fileName);
   exports::TDumpSeams DumpSeams(const std::string& device, exports::TDumpProgressThrottle& throttle);
 
   TExportWindow window_;

@@ -58,6 +58,14 @@ void TFileAssociationDetails::GetFileIconsAndDescriptions() {
   }
 }
 
+void TFileAssociationDetails::Clear() {
+  FExtensions.clear();
+  FDescriptions.clear();
+  FImages.clear();
+  FImagesLarge.clear();
+  FSmallImages.clear();
+}
+
 std::string CutUtf8(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return std::string(text);
   std::size_t end = maxBytes;

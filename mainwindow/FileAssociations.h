@@ -1,8 +1,9 @@
 // TFileAssociationDetails: the cache from extension to the desktop's type name and small
 // and large icons, shared by the three views, the hints and the file-type export.
 // Extensions are queued while painting and fetched together later (painting never asks
-// the desktop); entries are never removed. Entry i of the names and icons belongs to entry
-// i of the extensions; an extension at or beyond their length is queued, not fetched yet.
+// the desktop); entries are removed only all at once, when the names change language.
+// Entry i of the names and icons belongs to entry i of the extensions; an extension at
+// or beyond their length is queued, not fetched yet.
 #pragma once
 
 #include <QIcon>
@@ -45,6 +46,8 @@ class TFileAssociationDetails {
   // The small icon as a 16 x 16 picture, made once (the views paint it on every row).
   const QImage& SmallImage(int index) const { return FSmallImages[static_cast<std::size_t>(index)]; }
   int QueuedCount() const { return static_cast<int>(FExtensions.size() - FDescriptions.size()); }
+  // Forgets every entry: the names are fetched again, as queued anew (the language changed).
+  void Clear();
 
   TFileTypeSource Source;  // MimeFileTypeInfo unless replaced
 

@@ -19,6 +19,8 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/WindowSeams.h"
+#include "platform/FileNames.h"
+#include "platform/FolderWatcher.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
@@ -80,6 +82,7 @@ void TFolderMonitors::Start() {
   const std::size_t cap = budget ? platform::FolderWatchCap(*budget) : std::numeric_limits<std::size_t>::max();
   const std::size_t share = host_.Results.Loaded.empty() ? cap : cap / host_.Results.Loaded.size();
   bool capped = false;
+  std::vector<std::u16string> unwatched;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     const std::unique_ptr<scan::TFinishedScan>& engine = target.Scan;
     auto monitor = std::make_unique<scan::TFolderMon>(mainThread);
@@ -96,13 +99,21 @@ void TFolderMonitors::Start() {
       monitor->Activate();
       if (engine->FolderCount() > share) capped = true;
     } catch (const std::exception&) {
-      // Not a folder (a dump, a CSV file, a device) or no watch left: not watched.
+      // Not a folder (a dump, a CSV file, a device): nothing to follow. A folder whose
+      // monitor cannot be made (the user's notification queues or threads used up)
+      // leaves a view that no longer follows the disk, which is told.
+      const std::u16string& folder = monitor->Folder();
+      if (platform::IsExistingFolder(platform::EncodeFileName(folder))) unwatched.push_back(folder);
     }
     target.Monitor = std::move(monitor);
   }
   if (capped) {
     host_.StatusLine.AddWarning(
         {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
+  }
+  for (const std::u16string& folder : unwatched) {
+    host_.StatusLine.AddWarning({l10n::TranslatedLater("changes are not followed (the folder cannot be monitored)"),
+                                 formatting::ShownInput(folder)});
   }
   for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }

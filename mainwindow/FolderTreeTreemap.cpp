@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "mainwindow/FolderRowOrder.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/folderrows/FolderRows.h"
@@ -51,8 +52,15 @@ bool TFolderTreeTreemap::HasChildren(const treemap::TTreemapItem& item) const {
 void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool useAllocated,
                                         std::vector<treemap::TTreemapItem>& children) const {
   const grid::PGridNode node = item.Node != nullptr ? ToGrid(item.Node) : nullptr;
+  const TFolderRowOrder order = TFolderRowOrder::Of(tree_);
+  std::vector<TTreeNodeData> rows;
   if (node != nullptr && tree_.ChildrenInitialized(node)) {
     treemap::TTreemapTree::GatherChildren(item, useAllocated, children);
+    // A folder closed while the tree was sorted anew keeps its nodes in the order before
+    // until it is opened again: its cells take the order it shows then.
+    rows.reserve(children.size());
+    for (const treemap::TTreemapItem& cell : children) rows.push_back(*NodeData(tree_, ToGrid(cell.Node)));
+    order.Sort(children, rows);
     return;
   }
   children.clear();
@@ -62,15 +70,23 @@ void TFolderTreeTreemap::GatherChildren(const treemap::TTreemapItem& item, bool 
   const scan::TMFT_RECORD* folder = item.Record;
   if (data != nullptr) folder = item.Grouping ? data->ParentMFTRecord : data->MFTRecord;
   if (folder == nullptr) return;
+  // What the rows' nodes would hold, for their order: a grouping row compares as the
+  // grouping record its node would show.
+  const TTreeNodeData parent{static_cast<std::uint8_t>(item.Grouping), 0, 0, nullptr, nullptr, nullptr};
+  scan::TMFT_RECORD group{};
   // Each row's record is read while it is at hand: its size, whether it takes space and
   // whether it holds rows, so nothing comes back to it for this layout.
-  ForEachFolderRow(*folder, item.Grouping, [&children, useAllocated](const TFolderRow& row) {
+  ForEachFolderRow(*folder, item.Grouping, [&](const TFolderRow& row) {
     // A grouping cell counts the folder's own files, its direct totals.
     const std::uint64_t size = row.Grouping ? scan::OwnFilesTotal(*row.Record, useAllocated)
                                             : scan::SubtreeTotal(*row.Record, useAllocated);
-    if (scan::TakesTreemapSpace(*row.Record, size, useAllocated))
-      children.push_back({nullptr, row.Record, row.Grouping, HasRows(*row.Record, row.Grouping), size});
+    if (!scan::TakesTreemapSpace(*row.Record, size, useAllocated)) return;
+    children.push_back({nullptr, row.Record, row.Grouping, HasRows(*row.Record, row.Grouping), size});
+    if (row.Grouping) group = GroupingRecordOf(*row.Record);
+    const double newest = row.Grouping && !order.ByKeys() ? NewestFileDate(*row.Record) : 0;
+    rows.push_back(RowNodeData(row, parent, &group, newest));
   });
+  order.Sort(children, rows);
 }
 
 TctRectangle* TFolderTreeTreemap::TreemapRect(PTreemapNode node) const {

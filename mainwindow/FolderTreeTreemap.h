@@ -1,9 +1,9 @@
-// The treemap's view of the folder tree: the layout walks the tree-grid's nodes in their
-// current sibling order (so the tree's sort is the layout order), reads each node's record
-// and grouping flag from its node data, and keeps its cached rectangle there. The map
-// always shows everything below the drawn node: below a node whose rows have no nodes
-// yet (TreeLoading.h) it lays out the rows from the records, in the order their nodes
-// would get, without making the nodes.
+// The treemap's view of the folder tree: the layout takes a folder's cells in the tree's
+// sort order (FolderRowOrder.h), the order its rows show in once it is opened, reads each
+// node's record and grouping flag from its node data, and keeps its cached rectangle
+// there. The map always shows everything below the drawn node: below a node whose rows
+// have no nodes yet (TreeLoading.h) it lays out the rows from the records, without making
+// the nodes.
 #pragma once
 
 #include "mainwindow/treemap/TreemapTree.h"

@@ -96,6 +96,9 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
   appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
+  // Other windows read and write the same file: a save takes in what they wrote since,
+  // under the file's lock.
+  appStoreINI_->SetSynchronizeFlushReload(true);
   appStoreINI_->SetOnError([this](storage::TVlCustomAppStorage&, const std::u16string& message) {
     ReportSettingsError(QString::fromStdU16String(message));
   });
@@ -122,12 +125,12 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
         gradient->setVisible(false);
       }
     }
+    FillMaxFiles();  // before the captions, which give its items their words and digits
     try {
       DoFormLocalisation(false);
     } catch (const std::exception& error) {
       MessageDlg(QStringLiteral("DoFormLocalisation: ") + QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
     }
-    FillMaxFiles();
     FillDriveList();
     viewOptions_->TreeFontHeight = settings_->ReadInteger(u"fontheight4", 12);
     viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
@@ -172,7 +175,7 @@ void TfrmVeltrumMain::FormDestroy() {
 }
 
 void TfrmVeltrumMain::FillMaxFiles() {
-  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::system());
+  const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale());
   cbMaxFiles->clear();
   maxFilesLimits_.clear();
   for (const TMaxFilesItem& item : items) {

@@ -9,6 +9,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/TreeGridViewCalls.h"
+#include "mainwindow/TreemapPane.h"
 
 namespace veltrum::mainwindow {
 
@@ -22,6 +23,7 @@ void TfrmVeltrumMain::chooseLanguage() {
   DoFormLocalisation(true);
   FitColumnsToWords(*this, datesLocale_);  // the new words and dates, where a column is too narrow for them
   SaveSettings();
+  Treemap().FetchTypeNamesAnew();
   for (TTreeGridView* grid : {vst, vstFiles, vstExt}) RepaintRows(*grid);
 }
 

@@ -24,6 +24,9 @@
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/VeltrumApplication.h"
+#include "mainwindow/WindowNeeds.h"
+#include "mainwindow/detail/EnglishText.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/UnattendedRun.h"
 #include "platform/FileNames.h"
@@ -103,9 +106,25 @@ std::unique_ptr<TStartedScan> StartStartupScan(const exports::TExportSwitches& s
   return StartCommandLineScan(switches.Target, options, switches.HandedOverDrives());
 }
 
+// The window does not fit in what the machine leaves: told on standard error and, when a
+// message box can still show, in one. The run ends with 1.
+int TellWindowCannotStart(int argc, char** argv, const TWindowStart& start) {
+  std::fprintf(stderr, "Veltrum: %s\n", start.Shortage.toUtf8().constData());
+  platform::DebugLog("Window not started: " + start.Shortage.toStdString());
+  if (start.MessageFits) {
+    TVeltrumApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Veltrum"));
+    ShowMessageDialog(nullptr, start.Shortage, TMsgDlgType::mtError, mbOK);
+  }
+  return 1;
+}
+
 int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
   platform::TPhaseLog phases;
   phases.Mark("start-up");
+  // Before any thread of the window's starts, the startup scan's included.
+  const TWindowStart start = CheckWindowStart();
+  if (!start.WindowFits) return TellWindowCannotStart(argc, argv, start);
   std::unique_ptr<TStartedScan> startupScan = StartStartupScan(Startup().Switches, settings);
   phases.Mark("scan-started");
   platform::DebugLog("Creating lock file");
@@ -119,6 +138,13 @@ int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
     (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
   }
   TVeltrumApplication application(argc, argv);
+  if (!StartPainterThreads(start.PainterThreads)) {
+    // Taken meanwhile by another program of the user: the toolkit's pool would wait on
+    // a thread that never started, also when the process ends.
+    std::fprintf(stderr, "Veltrum: %s\n",
+                 T("The system lets this user start too few threads for the window (ulimit -u).").toUtf8().constData());
+    platform::EndProcessNow(1);
+  }
   phases.Mark("application");
   // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
   // is an application to translate them for.
@@ -160,6 +186,7 @@ std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, 
   storage::TVlAppIniFileStorage store;
   store.SetLocation(storage::flCustom);
   store.SetReadOnly(languageToStore.empty());
+  store.SetSynchronizeFlushReload(true);  // as the windows' stores do
   store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
     if (problem.empty()) problem = message;
   });

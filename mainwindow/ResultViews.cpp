@@ -73,6 +73,12 @@ TResultViews::TResultViews(TViewsWindow window)
   InstallTreeDrawing();
   InstallFileListHandlers();
   ConnectCommands();
+  FitWhenPaneChanges(*treePage_.vst, [this] {
+    if (treeLoaded_) FitFolderTreeNumbers();
+  });
+  FitWhenPaneChanges(*filePage_.vstFiles, [this] {
+    if (fileList_->Built()) FitFileListNumbers();
+  });
 }
 
 TResultViews::~TResultViews() {
@@ -145,7 +151,7 @@ void TResultViews::ResultsLoaded() {
 
 // The numbers of the rows shown fit their columns ("1,438,862", not "…38,862").
 void TResultViews::FitFolderTreeNumbers() {
-  const TCellFormat format{window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated};
+  const TCellFormat format = FolderTreeFormat();
   FitNumberColumns(*treePage_.vst, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     return FolderTreeCellText(*treePage_.vst, node, column, format);
   });

@@ -46,6 +46,7 @@ namespace veltrum::mainwindow {
 class TFileListState;
 class TTreeGridView;
 struct TBusyState;
+struct TCellFormat;
 struct TCommandControls;
 struct TFilePageControls;
 struct TPageControls;
@@ -94,10 +95,10 @@ class TResultViews {
   bool LoadTree();
   // The results are about to go: no rows, no list, no child to reselect, no status texts.
   void Clear();
-  // The folder tree's rows the user had open and selected, by path, to return to once
-  // new results are loaded (or the old ones kept).
-  TTreePlaces SavePlaces() const;
-  void ReturnToPlaces(const TTreePlaces& places);
+  // The folder tree's rows the user had open and selected and the file list's selected
+  // rows, by path, to return to once new results are loaded (or the old ones kept).
+  TViewPlaces SavePlaces() const;
+  void ReturnToPlaces(const TViewPlaces& places);
   // The row returned to, else the first target's root row, is the current row, selected
   // so it shows; the tree takes the keyboard when its page is shown (the file list's
   // page gives it to the search box). The arrow keys so work at once.
@@ -145,6 +146,10 @@ class TResultViews {
   void GetLargestFiles();
   void FitFolderTreeNumbers();
   void FitFileListNumbers();
+  // How each view's cells format their figures: one format for painting and for fitting
+  // the columns, so the widths are measured on the texts shown.
+  TCellFormat FolderTreeFormat() const;
+  TCellFormat FileListFormat() const;
   // The files the list shows, and those selected, with their sizes.
   void UpdateFilesStatus();
   void UpdateFilesSelectionStatus();

@@ -111,7 +111,7 @@ void TResultViews::InstallFileListHandlers() {
 }
 
 void TResultViews::FitFileListNumbers() {
-  const TCellFormat format{window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated};
+  const TCellFormat format = FileListFormat();
   const scan::TMFT_RECORD* root = window_.Results.RootRecord();
   FitNumberColumns(*filePage_.vstFiles, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TTreeNodeData* data = NodeData(*filePage_.vstFiles, node);

@@ -54,12 +54,18 @@ bool TResultViews::LoadTree() {
   return complete;
 }
 
-TTreePlaces TResultViews::SavePlaces() const {
-  return {SaveVisiblePaths(*treePage_.vst), SaveSelectedPaths(*treePage_.vst)};
+TViewPlaces TResultViews::SavePlaces() const {
+  TViewPlaces places;
+  places.Visible = SaveVisiblePaths(*treePage_.vst);
+  places.Selected = SaveSelectedPaths(*treePage_.vst);
+  places.SelectedFiles = SaveSelectedPaths(*filePage_.vstFiles);
+  return places;
 }
 
-void TResultViews::ReturnToPlaces(const TTreePlaces& places) {
-  ReselectPaths(*treePage_.vst, places.Visible, places.Selected);
+void TResultViews::ReturnToPlaces(const TViewPlaces& places) {
+  // The file list's rows are chosen again only where the tree's are: on the same target.
+  if (ReselectPaths(*treePage_.vst, places.Visible, places.Selected))
+    SelectListRows(*filePage_.vstFiles, places.SelectedFiles);
 }
 
 void TResultViews::StartKeyboardAtTheResults() {

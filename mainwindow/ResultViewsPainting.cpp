@@ -52,6 +52,15 @@ const components::TPngIconList& TResultViews::LargeImages() const {
   return *largeImages_;
 }
 
+TCellFormat TResultViews::FolderTreeFormat() const {
+  return {window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
+}
+
+TCellFormat TResultViews::FileListFormat() const {
+  return {window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
+          window_.DatesLocale};
+}
+
 void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   const TTreeNodeData* data = NodeData(*treePage_.vst, info.Node);
   if (data == nullptr || data->MFTRecord == nullptr) return;
@@ -59,8 +68,7 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
   const TRowPaintStyle style = RowPaintStyle(*treePage_.vst);
   QRect text = BeginCell(info, treePage_.vst->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated,
-                           window_.DatesLocale};
+  const TCellFormat format = FolderTreeFormat();
   const int column = info.Column;
   if (column == tree_column::Name) {
     DrawNodeIcon(painter, *data, text, style);
@@ -73,6 +81,8 @@ void TResultViews::paintFolderTreeRow(const grid::TGTPaintInfo& info) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;
+  // A name keeps its place beside its icon; the figures show where the pane shows them.
+  if (column != tree_column::Name) text = treePage_.vst->ShownPart(text);
   DrawCellText(painter, text, FolderTreeCellText(*treePage_.vst, info.Node, column, format), right, record.Deleted);
 }
 
@@ -83,8 +93,7 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
   const TRowPaintStyle style = RowPaintStyle(*filePage_.vstFiles);
   QRect text = BeginCell(info, filePage_.vstFiles->Selected(info.Node), style);
   const scan::TMFT_RECORD& record = *data->MFTRecord;
-  const TCellFormat format{window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
-                           window_.DatesLocale};
+  const TCellFormat format = FileListFormat();
   const scan::TMFT_RECORD* root = window_.Results.RootRecord();
   const int column = info.Column;
   if (column == list_column::Name) {
@@ -113,7 +122,8 @@ void TResultViews::paintFileListRow(const grid::TGTPaintInfo& info) {
     painter.setPen(style.Palette.color(QPalette::Disabled, QPalette::Text));
   }
   const bool right = info.Alignment == grid::taRightJustify;
-  DrawCellText(painter, text, FileListCellText(record, column, root, format), right, record.Deleted);
+  DrawCellText(painter, filePage_.vstFiles->ShownPart(text), FileListCellText(record, column, root, format), right,
+               record.Deleted);
 }
 
 }  // namespace veltrum::mainwindow

@@ -1,5 +1,4 @@
-// A node of the folder tree remembered by its path, to expand or select it again after
-// a rescan.
+// What the user had in view before a rescan, remembered by path, to return to after it.
 #pragma once
 
 #include <string>
@@ -13,9 +12,12 @@ struct TSavedPath {
   bool Grouping = false;
 };
 
-// The folder tree's rows the user had open and selected, to return to after a rescan.
-struct TTreePlaces {
+// The folder tree's rows the user had open and selected, the file list's selected rows
+// and the treemap's zoom, to return to after a rescan.
+struct TViewPlaces {
   std::vector<TSavedPath> Visible, Selected;
+  std::vector<TSavedPath> SelectedFiles;
+  TSavedPath Zoom;  // an empty path: the map was not zoomed
 };
 
 }  // namespace veltrum::mainwindow

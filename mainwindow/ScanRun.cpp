@@ -24,6 +24,7 @@
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TargetComboBox.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -66,7 +67,7 @@ void TScanRun::Start(TScanSender sender) {
   const TScanTarget* selected = window_.SelectedTarget();
   if (!selected) return;
   const TScanTarget target = *selected;
-  const TTreePlaces places = LeaveViews();
+  const TViewPlaces places = LeaveViews();
   std::vector<TScanTarget> targets;
   {
     TFlagScope resolving(window_.BusyState.Scanning);  // a picker's own loop must not start a second scan
@@ -88,9 +89,11 @@ void TScanRun::Cancel() {
   if (scanning_ != nullptr) scanning_->Cancel();
 }
 
-TTreePlaces TScanRun::LeaveViews() {
+TViewPlaces TScanRun::LeaveViews() {
   window_.Monitors().Stop();
-  return window_.Views().SavePlaces();
+  TViewPlaces places = window_.Views().SavePlaces();
+  places.Zoom = window_.Treemap().SavedZoom();
+  return places;
 }
 
 // While scanning, Cancel stands in for Scan and what would start another scan rests.
@@ -181,7 +184,7 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
   });
 }
 
-void TScanRun::Run(std::span<const TScanTarget> targets, const TTreePlaces& places,
+void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
                    std::unique_ptr<TStartedScan> started) {
   window_.BusyState.Scanning = true;
   // An entry that asked for its target names the one being read while it is read; the
@@ -214,7 +217,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TTreePlaces& plac
       const bool cancelled = AnyCancelled(fresh);
       AdoptResults(fresh);
       adopted = true;
-      LoadResults(started->ElapsedMs(), cancelled);
+      LoadResults(started->ElapsedMs(), cancelled, places.Zoom);
       loaded = true;
     }
   } catch (const std::exception& error) {

@@ -48,7 +48,8 @@ struct TTopPanelControls;
 struct TWindowTimers;
 struct TShownResults;
 struct TStatusWarning;
-struct TTreePlaces;
+struct TViewPlaces;
+struct TSavedPath;
 struct TWindowSeams;
 
 // What a scan uses of the window: its controls, the state a scan replaces (held by
@@ -132,9 +133,10 @@ class TScanRun {
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
 
   // ---- The scan (ScanRun.cpp) ----
-  // Stops watching the old results and remembers what was visible and selected.
-  TTreePlaces LeaveViews();
-  void Run(std::span<const TScanTarget> targets, const TTreePlaces& places, std::unique_ptr<TStartedScan> started);
+  // Stops watching the old results and remembers what was visible and selected, and the
+  // treemap's zoom.
+  TViewPlaces LeaveViews();
+  void Run(std::span<const TScanTarget> targets, const TViewPlaces& places, std::unique_ptr<TStartedScan> started);
   TEngineOptions EngineOptions() const;
   void TakeEngines(TStartedScan& scan, TFreshScan& fresh) const;
   void ShowScanControls(bool scanning);
@@ -152,8 +154,9 @@ class TScanRun {
   // After a failure: the entry of the results shown is selected again, and they are
   // watched again.
   void KeepShownResults();
-  // cancelled: the user stopped the scan, and the results are what it read.
-  void LoadResults(std::int64_t elapsedMs, bool cancelled);
+  // cancelled: the user stopped the scan, and the results are what it read. The map
+  // comes back zoomed where it was, when that place is still there.
+  void LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedPath& zoom);
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
   // Every folder the loaded scans could not read; allNamed: the status line names them all.

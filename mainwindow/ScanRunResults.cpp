@@ -87,7 +87,7 @@ void TScanRun::KeepShownResults() {
 }
 
 // The tree, its sort, the drive-space panel, the status, the map and the monitors.
-void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
+void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedPath& zoom) {
   topPanel_.scanProgress->setValue(100);
   window_.StatusLine.ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
@@ -104,6 +104,7 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled) {
       },
       scanWarnings_);
   window_.BusyState.Scanning = false;
+  window_.Treemap().ZoomTo(zoom);
   window_.Treemap().DrawTreemap({.RebuildFileTypes = true});
   window_.Monitors().StartAfterPicture();
   views.ResultsLoaded();

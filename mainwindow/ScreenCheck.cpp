@@ -30,6 +30,7 @@
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TextClipProbe.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/ViewHeader.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapPane.h"
 #include "scan/MftRecord.h"
@@ -220,7 +221,7 @@ class TScreenCheck : public QObject {
     if (const auto* tree = dynamic_cast<const TTreeGridView*>(widget)) {
       // Header cells by column index, as the header shows them now, and their titles:
       // whole, or shortened with an ellipsis (the title with the sort glyph beside it
-      // wider than the cell within its margins).
+      // wider than the cell within its frame and margins, TitleWidthFor).
       QJsonArray cells, titles;
       const int top = tree->viewport()->mapToGlobal(QPoint(0, 0)).y() - tree->Header().Height();
       for (int i = 0; i < tree->ColumnCount(); ++i) {
@@ -228,7 +229,7 @@ class TScreenCheck : public QObject {
         const int left = tree->viewport()->mapToGlobal(QPoint(column.Left(), 0)).x();
         cells << QJsonArray{left, top, column.Has(grid::coVisible) ? column.Width() : 0, tree->Header().Height()};
         titles << QJsonObject{{QStringLiteral("text"), column.Text()},
-                              {QStringLiteral("whole"), column.CaptionWidth() + 2 * column.Margin() <= column.Width()}};
+                              {QStringLiteral("whole"), TitleWidthFor(*tree, i) <= column.Width()}};
       }
       answer[QStringLiteral("header")] = cells;
       answer[QStringLiteral("titles")] = titles;
@@ -245,8 +246,10 @@ class TScreenCheck : public QObject {
   }
 
   QJsonObject Row(const QString& view, const QString& path) const {
-    TTreeGridView* tree = view == u"vstFiles" ? window_.vstFiles : window_.vst;
-    const grid::PGridNode node = FindNodeByPath(*tree, path.toStdU16String());
+    const bool list = view == u"vstFiles";
+    TTreeGridView* tree = list ? window_.vstFiles : window_.vst;
+    const grid::PGridNode node =
+        list ? FindListRow(*tree, path.toStdU16String()) : FindNodeByPath(*tree, path.toStdU16String());
     if (node == nullptr) return {{QStringLiteral("found"), false}};
     const QRect row = tree->GetDisplayRect(node, grid::NoColumn, false);
     return {{QStringLiteral("found"), true},
@@ -291,6 +294,7 @@ class TScreenCheck : public QObject {
         cells << QJsonObject{{QStringLiteral("view"), view->objectName()},
                              {QStringLiteral("text"), text.Text},
                              {QStringLiteral("side"), text.Left ? QStringLiteral("left") : QStringLiteral("right")},
+                             {QStringLiteral("edge"), text.AtEdge},
                              {QStringLiteral("run"), RectJson(text.Run)},
                              {QStringLiteral("clip"), RectJson(text.Clip)}};
       }

@@ -17,7 +17,8 @@
 //                              header cells (with their titles, whole or shortened); a
 //                              tree view's viewport, sort, scroll offset, current and
 //                              selected rows and focus; a status bar's panels
-//   row VIEW PATH              the global rectangle of the folder tree's row of PATH
+//   row VIEW PATH              the global rectangle of the row of PATH in the folder
+//                              tree (VIEW vst) or the file list (vstFiles)
 //   compare FOLDER NAME        the X server's picture of the window against a fresh
 //                              render; differing pictures are saved in FOLDER
 //   clipped                    cell texts the views cut off instead of eliding them

@@ -89,13 +89,13 @@ std::vector<TClippedText> ClippedTexts(QWidget& widget) {
   const qreal right = widget.width();
   std::vector<TClippedText> clipped;
   for (TClippedText& run : runs) {
-    // A clip at the widget's own edge is the view's scrolling, not the cell's width.
-    const bool atLeftEdge = run.Clip.left() <= kTolerance;
-    const bool atRightEdge = run.Clip.right() >= right - kTolerance;
-    if (!atLeftEdge && run.Run.left() < run.Clip.left() - kTolerance) {
+    // A clip at the widget's own edge is where the view's pane ends, not the cell's width.
+    if (run.Run.left() < run.Clip.left() - kTolerance) {
       run.Left = true;
+      run.AtEdge = run.Clip.left() <= kTolerance;
       clipped.push_back(run);
-    } else if (!atRightEdge && run.Run.right() > run.Clip.right() + kTolerance) {
+    } else if (run.Run.right() > run.Clip.right() + kTolerance) {
+      run.AtEdge = run.Clip.right() >= right - kTolerance;
       clipped.push_back(run);
     }
   }

@@ -2,8 +2,8 @@
 // into a recording device whose engine sees every text run with the clip in force. A run
 // that starts left of its clip lost its leading characters (",442,719" for 1,442,719); one
 // that runs past its clip on the right was cut hard. Cuts at the widget's own edges (a
-// column scrolled half out of view) are the view's business and not reported. Used by
-// the screen-check seam only, which also asks for the texts shortened with an ellipsis.
+// column scrolled half out of view, "14 Dec 202") are told apart. Used by the
+// screen-check seam only, which also asks for the texts shortened with an ellipsis.
 #pragma once
 
 #include <QRectF>
@@ -20,6 +20,7 @@ struct TClippedText {
   QRectF Run;         // the text run, widget coordinates
   QRectF Clip;        // the clip it was drawn in
   bool Left = false;  // cut on the left (else on the right)
+  bool AtEdge = false;  // by the widget's own edge, where the view's pane ends
 };
 
 std::vector<TClippedText> ClippedTexts(QWidget& widget);

@@ -1,5 +1,7 @@
 #include "mainwindow/TreeGridView.h"
 
+#include <algorithm>
+
 #include "mainwindow/TreeGridViewCalls.h"
 #include "treegrid/GridColors.h"
 #include "treegrid/GridColumns.h"
@@ -37,6 +39,17 @@ int TTreeGridView::UserColumnWidth(int column) const {
   const int shown = ColumnWidth(column);
   return fit != fitted_.end() && fit->second.Fitted == shown ? fit->second.User : shown;
 }
+QRect TTreeGridView::ShownPart(const QRect& text) const {
+  const int paneLeft = EffectiveOffsetX();
+  return grid::RectFromEdges(std::max(text.left(), paneLeft), text.top(),
+                             std::min(grid::RightEdge(text), paneLeft + ClientWidth()), grid::BottomEdge(text));
+}
+
+void TTreeGridView::NotifyScroll(int deltaX, int deltaY) {
+  if (deltaX != 0) viewport()->update();
+  grid::TGridDrawTree::NotifyScroll(deltaX, deltaY);
+}
+
 int TTreeGridView::ColumnPosition(int column) const {
   return static_cast<int>(Header().Columns()[column].Position());
 }

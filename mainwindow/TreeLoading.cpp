@@ -1,11 +1,14 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/FileNodes.h"
+#include "mainwindow/FolderRowOrder.h"
 #include "treegrid/BaseGridTree.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "mainwindow/folderrows/FolderRows.h"
+#include "platform/PathParts.h"
 
 namespace veltrum::mainwindow {
 
@@ -18,7 +21,7 @@ void SetNodeData(grid::TBaseGridTree& tree, PGridNode node, const TTreeNodeData&
   if (auto* slot = tree.GetNodeData<TTreeNodeData>(node)) std::memcpy(static_cast<void*>(slot), &data, sizeof data);
 }
 
-// Gives node the nodes of its rows, in row order; returns how many.
+// Gives node the nodes of its rows, in the tree's order; returns how many.
 std::uint32_t MakeRowNodes(grid::TBaseGridTree& tree, PGridNode node, TFileNodes& fileNodes,
                            std::vector<TFolderRow>& rows) {
   const TTreeNodeData* data = NodeData(tree, node);
@@ -29,21 +32,22 @@ std::uint32_t MakeRowNodes(grid::TBaseGridTree& tree, PGridNode node, TFileNodes
   if (!folder) return 0;
   FolderRows(*folder, grouping, rows);
   if (rows.empty()) return 0;
-  const std::int32_t level = data->Level;
-  PGridNode child = tree.AppendChildren(node, static_cast<std::uint32_t>(rows.size()));
+  // A folder has one grouping row at most.
+  std::unique_ptr<scan::TMFT_RECORD> group;
+  std::vector<TTreeNodeData> made;
+  made.reserve(rows.size());
   for (const TFolderRow& row : rows) {
-    if (row.Grouping) {
-      auto group = MakeGroupingRecord(*row.Record);
-      SetNodeData(tree, child, {1, NewestFileDate(*row.Record), level, row.Record, group.get(), nullptr});
+    if (row.Grouping) group = MakeGroupingRecord(*row.Record);
+    made.push_back(RowNodeData(row, *data, group.get(), row.Grouping ? NewestFileDate(*row.Record) : 0));
+  }
+  PGridNode child = tree.AppendChildren(node, static_cast<std::uint32_t>(rows.size()));
+  for (const std::uint32_t i : TFolderRowOrder::Of(tree).Positions(made)) {
+    SetNodeData(tree, child, made[i]);
+    if (rows[i].Grouping) {
       fileNodes.Records.push_back(std::move(group));
       fileNodes.Nodes.push_back(child);
-    } else {
-      // A grouping node's files sit two levels below their folder, as if the grouping
-      // node were not there.
-      SetNodeData(tree, child, {0, scan::FieldValue(row.Record->ModifiedDate), level + (grouping ? 2 : 1),
-                                row.Record->ParentMFTRec, row.Record, nullptr});
     }
-    if (HasRows(*row.Record, row.Grouping)) tree.SetHasChildren(child, true);
+    if (HasRows(*rows[i].Record, rows[i].Grouping)) tree.SetHasChildren(child, true);
     child = tree.GetNextSiblingNoInit(child);
   }
   return static_cast<std::uint32_t>(rows.size());
@@ -57,6 +61,14 @@ void InstallRowNodes(grid::TBaseGridTree& tree, TFileNodes& fileNodes, std::func
     count = node->ChildCount > 0 ? node->ChildCount : MakeRowNodes(*sender, node, fileNodes, rows);
     if (count > 0 && made) made(node);
   };
+}
+
+TTreeNodeData RowNodeData(const TFolderRow& row, const TTreeNodeData& parent, PMFT_RECORD group, double newestFile) {
+  if (row.Grouping) return {1, newestFile, parent.Level, row.Record, group, nullptr};
+  // A grouping node's files sit two levels below their folder, as if the grouping node
+  // were not there.
+  return {0, scan::FieldValue(row.Record->ModifiedDate), parent.Level + (parent.GroupFlag == 1 ? 2 : 1),
+          row.Record->ParentMFTRec, row.Record, nullptr};
 }
 
 PGridNode AddTargetNode(grid::TBaseGridTree& tree, PMFT_RECORD root) {
@@ -159,7 +171,26 @@ void SaveNode(grid::TBaseGridTree& tree, PGridNode node, std::vector<TSavedPath>
   paths.push_back({scan::GetFullPath(data->MFTRecord), data->GroupFlag == 1});
 }
 
-PGridNode FindSaved(grid::TBaseGridTree& tree, const TSavedPath& saved) {
+// Calls found(row) for the first row, in list order, whose record's full path is one of
+// paths, once per path. A row's full path is made only when its name could end one.
+template <typename Found>
+void ForFirstRowsOf(grid::TBaseGridTree& list, std::span<const TSavedPath> paths, Found found) {
+  std::unordered_set<std::u16string_view> pending, names;
+  for (const TSavedPath& saved : paths) {
+    pending.insert(saved.Path);
+    names.insert(platform::LastPartOf(std::u16string_view(saved.Path)));
+    names.insert(saved.Path);  // a scan root's name is its whole path
+  }
+  for (PGridNode row = list.GetFirstNoInit(); row && !pending.empty(); row = list.GetNextNoInit(row)) {
+    const TTreeNodeData* data = NodeData(list, row);
+    if (!data || !data->MFTRecord || !names.contains(scan::RecordName(*data->MFTRecord))) continue;
+    if (pending.erase(scan::GetFullPath(data->MFTRecord)) > 0) found(row);
+  }
+}
+
+}  // namespace
+
+PGridNode FindSavedNode(grid::TBaseGridTree& tree, const TSavedPath& saved) {
   PGridNode node = FindNodeByPath(tree, saved.Path);
   if (!node || !saved.Grouping) return node;
   for (PGridNode child = tree.GetFirstChild(node); child; child = tree.GetNextSiblingNoInit(child)) {
@@ -167,8 +198,6 @@ PGridNode FindSaved(grid::TBaseGridTree& tree, const TSavedPath& saved) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::vector<TSavedPath> SaveVisiblePaths(grid::TBaseGridTree& tree) {
   std::vector<TSavedPath> paths;
@@ -184,18 +213,30 @@ std::vector<TSavedPath> SaveSelectedPaths(grid::TBaseGridTree& tree) {
   return paths;
 }
 
-void ReselectPaths(grid::TBaseGridTree& tree, std::span<const TSavedPath> visible,
+bool ReselectPaths(grid::TBaseGridTree& tree, std::span<const TSavedPath> visible,
                    std::span<const TSavedPath> selected) {
-  if (visible.empty()) return;
+  if (visible.empty()) return false;
   PGridNode first = tree.GetFirstChildNoInit(tree.RootNode());
   const TTreeNodeData* data = first ? NodeData(tree, first) : nullptr;
-  if (!data || !data->MFTRecord || scan::GetFullPath(data->MFTRecord) != visible.front().Path) return;
+  if (!data || !data->MFTRecord || scan::GetFullPath(data->MFTRecord) != visible.front().Path) return false;
   for (const TSavedPath& saved : visible) {
-    if (PGridNode node = FindSaved(tree, saved)) tree.SetVisiblePath(node, true);
+    if (PGridNode node = FindSavedNode(tree, saved)) tree.SetVisiblePath(node, true);
   }
   for (const TSavedPath& saved : selected) {
-    if (PGridNode node = FindSaved(tree, saved)) tree.SetSelected(node, true);
+    if (PGridNode node = FindSavedNode(tree, saved)) tree.SetSelected(node, true);
   }
+  return true;
+}
+
+PGridNode FindListRow(grid::TBaseGridTree& list, std::u16string_view path) {
+  PGridNode found = nullptr;
+  const TSavedPath saved{std::u16string(path)};
+  ForFirstRowsOf(list, std::span(&saved, 1), [&found](PGridNode row) { found = row; });
+  return found;
+}
+
+void SelectListRows(grid::TBaseGridTree& list, std::span<const TSavedPath> paths) {
+  ForFirstRowsOf(list, paths, [&list](PGridNode row) { list.SetSelected(row, true); });
 }
 
 }  // namespace veltrum::mainwindow

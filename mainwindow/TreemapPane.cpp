@@ -186,6 +186,16 @@ void TTreemapPane::ResetZoom() {
   DrawTreemap({.Force = true});
 }
 
+TSavedPath TTreemapPane::SavedZoom() const {
+  const TTreeNodeData* zoomed = view_->Root ? NodeData(*treePage_.vst, view_->Root) : nullptr;
+  if (zoomed == nullptr || zoomed->MFTRecord == nullptr) return {};
+  return {scan::GetFullPath(zoomed->MFTRecord), zoomed->GroupFlag != 0};
+}
+
+void TTreemapPane::ZoomTo(const TSavedPath& zoom) {
+  view_->Root = zoom.Path.empty() ? nullptr : ZoomRootFor(FindSavedNode(*treePage_.vst, zoom));
+}
+
 void TTreemapPane::RedrawAfterRemovals() {
   if (view_->Root != nullptr) {
     const TTreeNodeData* zoomed = NodeData(*treePage_.vst, view_->Root);

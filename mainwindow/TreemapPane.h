@@ -23,6 +23,7 @@
 
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileTypeIconLookup.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/TreemapPaneHost.h"
 #include "treegrid/GridNode.h"
 
@@ -45,6 +46,7 @@ struct TTreemapDrawing;
 namespace veltrum::mainwindow {
 
 class TFolderTreeTreemap;
+struct TCellFormat;
 struct TTreemapImageChoice;
 struct TTreemapViewState;
 
@@ -79,6 +81,11 @@ class TTreemapPane {
   void KeepCellsOfNewChildren(grid::PGridNode node);
   // Back to the whole of the targets, redrawn, when zoomed.
   void ResetZoom();
+  // The zoom by path, to come back to after a rescan: an empty path when not zoomed.
+  TSavedPath SavedZoom() const;
+  // The node of a saved zoom becomes the zoom, none when it is gone; the next drawing
+  // shows it.
+  void ZoomTo(const TSavedPath& zoom);
   // After removals: a zoom into what is gone goes, and the map and table are drawn anew
   // with the new totals (a hidden map when it is shown again).
   void RedrawAfterRemovals();
@@ -117,6 +124,9 @@ class TTreemapPane {
   std::vector<exports::TFileTypeRow> ShownFileTypes();
   // The type names and icons per extension, fetched in batches.
   TFileAssociationDetails& FileAssociations() { return fass_; }
+  // The language changed: the type names are fetched again in it, and a table sorted by
+  // them is sorted again.
+  void FetchTypeNamesAnew();
   // The other views' type icons, from the same cache and queued the same way.
   TFileTypeIconLookup TypeIconLookup();
 
@@ -143,8 +153,12 @@ class TTreemapPane {
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void paintFileTypeRow(const grid::TGTPaintInfo& info);
+  // How the table's cells format their figures, for painting and for fitting the columns.
+  TCellFormat FileTypeFormat() const;
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);
+  // Fetches every row's type name at once, for a sort by them.
+  void FetchAllTypeNames();
   void selectFilesOfChosenType();
   void SelectFilesOfType(const QString& ext);
   void QueueExtension(const std::string& ext);

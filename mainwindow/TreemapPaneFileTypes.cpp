@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/EventHook.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
@@ -82,14 +81,9 @@ void TTreemapPane::ConnectFileTypeTable() {
   grid::TGTHeader& header = table.Header();
   header.SetAutoSizeIndex(ext_column::TypeName);
   header.SetOptions(header.Options() | grid::hoAutoResize);
-  // A wider or narrower pane gives the numbers more or less room beside the type names
-  // (a pane shown again has the width it had when the table was fitted hidden).
-  for (const QEvent::Type change : {QEvent::Resize, QEvent::Show}) {
-    TEventHook::Install(*table.viewport(), change, [this](QEvent*) {
-      if (fileTypesBuilt_) FitFileTypeNumbers();
-      return false;
-    });
-  }
+  FitWhenPaneChanges(table, [this] {
+    if (fileTypesBuilt_) FitFileTypeNumbers();
+  });
   table.SetNodeDataSize(static_cast<int>(sizeof(TExtNodeData)));
 
   table.OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFileTypeRow(info); };
@@ -178,8 +172,10 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   FitFileTypeNumbers();
 }
 
+TCellFormat TTreemapPane::FileTypeFormat() const { return {host_.SizeFormat(), QLocale(), false}; }
+
 void TTreemapPane::FitFileTypeNumbers() {
-  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  const TCellFormat format = FileTypeFormat();
   FitNumberColumns(*treePage_.vstExt, pages_.lblFontSize->font(), [&](grid::PGridNode node, int column) {
     const TExtNodeData* row = ExtData(*treePage_.vstExt, node);
     return row ? FileTypeCellText(*row, column, format) : QString();
@@ -191,12 +187,9 @@ std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {
   for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node)) {
     const TExtNodeData& data = *ExtData(*treePage_.vstExt, node);
     rows.push_back({std::string(data.Ext.View()), data.Size, data.Allocated, data.Count, data.Percent});
-    const QString ext = ExtText(data);
-    if (platform::IsValidExtLength(platform::DecodeFileName(data.Ext.View())) && fass_.IndexOf(ext) < 0)
-      fass_.AddExtension(ext);
   }
   // Every name at once, without waiting for the table's own deferred fetch.
-  if (fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
+  FetchAllTypeNames();
   return rows;
 }
 
@@ -230,7 +223,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     case ext_column::Extension: {
       if (index < 0) QueueExtension(std::string(row->Ext.View()));
       const int rowHeight = host_.Options.TreeRowHeight;
-      DrawCellText(canvas, r.adjusted(rowHeight + 2, 0, 0, 0), ext);
+      DrawCellText(canvas, treePage_.vstExt->ShownPart(r.adjusted(rowHeight + 2, 0, 0, 0)), ext);
       if (fass_.Fetched(index)) {
         const int h = r.height();
         const bool large = host_.PixelsPerInch > 96 || rowHeight > 21;
@@ -247,8 +240,8 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
     }
     default: break;
   }
-  const TCellFormat format{host_.SizeFormat(), QLocale(), false};
-  DrawCellText(canvas, r, FileTypeCellText(*row, info.Column, format), info.Alignment == grid::taRightJustify);
+  DrawCellText(canvas, treePage_.vstExt->ShownPart(r), FileTypeCellText(*row, info.Column, FileTypeFormat()),
+               info.Alignment == grid::taRightJustify);
 }
 
 int TTreemapPane::compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column) {
@@ -279,21 +272,33 @@ void TTreemapPane::sortFileTypes(int column) {
   treePage_.vstExt->SetSort(column, descending);
   FitColumnTitle(*treePage_.vstExt, column);  // the sort glyph beside the title
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (column == ext_column::TypeName) {
-    bool queued = false;
-    for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node;
-         node = treePage_.vstExt->GetNextNoInit(node)) {
-      const TExtNodeData& type = *ExtData(*treePage_.vstExt, node);
-      if (!platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) continue;
-      const QString ext = ExtText(type);
-      if (fass_.IndexOf(ext) >= 0) continue;
-      fass_.AddExtension(ext);
-      queued = true;
-    }
-    if (queued || fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
-  }
+  if (column == ext_column::TypeName) FetchAllTypeNames();
   treePage_.vstExt->SortTree(column, treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   QApplication::restoreOverrideCursor();
+}
+
+void TTreemapPane::FetchAllTypeNames() {
+  for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node)) {
+    const TExtNodeData& type = *ExtData(*treePage_.vstExt, node);
+    const QString ext = ExtText(type);
+    if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View())) && fass_.IndexOf(ext) < 0)
+      fass_.AddExtension(ext);
+  }
+  if (fass_.QueuedCount() > 0) fass_.GetFileIconsAndDescriptions();
+}
+
+void TTreemapPane::FetchTypeNamesAnew() {
+  timers_.timFass->stop();
+  fass_.Clear();
+  // The rows keep the names they were sorted by: those of the old language.
+  for (grid::PGridNode node = treePage_.vstExt->GetFirstNoInit(); node; node = treePage_.vstExt->GetNextNoInit(node))
+    ExtData(*treePage_.vstExt, node)->Description.Assign({});
+  if (treePage_.vstExt->SortColumn() == ext_column::TypeName) {
+    FetchAllTypeNames();
+    treePage_.vstExt->SortTree(ext_column::TypeName,
+                               treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
+  }
+  for (TTreeGridView* grid : {treePage_.vstExt, filePage_.vstFiles, treePage_.vst}) grid->InvalidateTree();
 }
 
 void TTreemapPane::selectFilesOfChosenType() {

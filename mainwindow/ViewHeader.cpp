@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "mainwindow/ColumnFit.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/TreeGridView.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
@@ -67,8 +69,11 @@ void FitColumnToText(TTreeGridView& view, int column, const QFont& font, const Q
 }
 
 int TitleWidthFor(const TTreeGridView& view, int column) {
+  // The header draws a title inside its cell's frame, 2 pixels in on either side, and
+  // then inside the column's margins.
+  constexpr int kHeaderFrame = 2 * 2;
   const grid::TGridTreeColumn& header = view.Header().Columns()[column];
-  return header.CaptionWidth() + 2 * header.Margin();
+  return header.CaptionWidth() + 2 * header.Margin() + kHeaderFrame;
 }
 
 void FitColumnTitle(TTreeGridView& view, int column) {
@@ -86,60 +91,89 @@ void FitColumnTitles(TTreeGridView& view, const QFont& font) {
 
 namespace {
 
-// The share of the view's width a column that takes what the others leave (the type
-// name) keeps when the numbers widen: enough to read a name.
+// The share of the pane the names keep when the other columns need room: enough to read
+// a name.
 constexpr int kKeptShareDivisor = 5;
 
-// How many pixels the number columns may grow by in all: in a view whose auto-sized
-// column takes what the others leave, what keeps that column a readable share; else
-// (or while the view is hidden and has no width of its own yet) any amount.
-int RoomForNumbers(const TTreeGridView& view, const std::vector<int>& userWidths) {
+// The column of names: the one the grid widens to fill the pane, else the tree's.
+int NamesColumn(const TTreeGridView& view, bool& fillsPane) {
   const grid::TGTHeader& header = view.Header();
   const int autoSized = header.AutoSizeIndex();
-  if ((header.Options() & grid::hoAutoResize) == 0 || autoSized < 0 || autoSized >= view.ColumnCount() ||
-      !view.isVisible())
-    return std::numeric_limits<int>::max();
-  const int kept = std::max(TitleWidthFor(view, autoSized), view.viewport()->width() / kKeptShareDivisor);
-  int others = 0;
+  fillsPane = (header.Options() & grid::hoAutoResize) != 0 && autoSized >= 0 && autoSized < view.ColumnCount();
+  return fillsPane ? autoSized : header.MainColumn();
+}
+
+bool IsShown(const TTreeGridView& view, int column) {
+  return (view.Header().Columns()[column].Options() & grid::coVisible) != 0;
+}
+
+// The width the widest text of each column needs in the view's first rows; 0 for a
+// column without texts.
+std::vector<int> ContentWidths(const TTreeGridView& view, const QFont& font,
+                               const std::function<QString(grid::PGridNode node, int column)>& cellText) {
+  std::vector<grid::PGridNode> rows;
+  for (grid::PGridNode node = view.GetFirstNoInit(); node && rows.size() < kMeasuredRows;
+       node = view.GetNextNoInit(node))
+    rows.push_back(node);
+  std::vector<int> widths(static_cast<std::size_t>(view.ColumnCount()));
   for (int column = 0; column < view.ColumnCount(); ++column) {
-    const bool shown = (header.Columns()[column].Options() & grid::coVisible) != 0;
-    if (column != autoSized && shown) others += userWidths[static_cast<std::size_t>(column)];
+    int& widest = widths[static_cast<std::size_t>(column)];
+    for (const grid::PGridNode row : rows) {
+      const QString text = cellText(row, column);
+      if (!text.isEmpty()) widest = std::max(widest, ColumnWidthFor(view, font, text));
+    }
   }
-  return std::max(0, view.viewport()->width() - kept - others);
+  return widths;
 }
 
 }  // namespace
 
 void FitNumberColumns(TTreeGridView& view, const QFont& font,
                       const std::function<QString(grid::PGridNode node, int column)>& cellText) {
-  std::vector<grid::PGridNode> rows;
-  for (grid::PGridNode node = view.GetFirstNoInit(); node && rows.size() < kMeasuredRows;
-       node = view.GetNextNoInit(node))
-    rows.push_back(node);
-  // Each fit starts from the user's widths: numbers that got shorter (another unit) give
-  // the room back.
-  std::vector<int> userWidths(static_cast<std::size_t>(view.ColumnCount()));
-  for (int column = 0; column < view.ColumnCount(); ++column)
-    userWidths[static_cast<std::size_t>(column)] = view.UserColumnWidth(column);
-  std::vector<std::pair<int, int>> growth;  // column, pixels it needs beyond the user's width
-  int wanted = 0;
-  for (const TViewColumn& column : view.DesignedColumns()) {
-    if (column.Alignment != grid::taRightJustify || column.Sizing == TColumnSizing::Fixed) continue;
-    int widest = 0;
-    for (const grid::PGridNode row : rows) {
-      const QString text = cellText(row, column.Id);
-      if (!text.isEmpty()) widest = std::max(widest, ColumnWidthFor(view, font, text));
+  bool namesFillPane = false;
+  const int names = NamesColumn(view, namesFillPane);
+  // A hidden view has no width of its own yet: its numbers widen, and it fits again as
+  // it is shown.
+  const bool shown = view.isVisible();
+  const int pane = shown ? view.viewport()->width() : std::numeric_limits<int>::max() / 2;
+  const std::vector<int> contents = ContentWidths(view, font, cellText);
+  // The columns left to right, as the view shows them.
+  std::vector<TViewColumn> ordered = view.DesignedColumns();
+  std::stable_sort(ordered.begin(), ordered.end(), [&view](const TViewColumn& a, const TViewColumn& b) {
+    return view.ColumnPosition(a.Id) < view.ColumnPosition(b.Id);
+  });
+  std::vector<TColumnRoom> columns;
+  int namesPlace = -1;
+  for (const TViewColumn& column : ordered) {
+    const int id = column.Id;
+    // Each fit starts from the user's widths: numbers that got shorter (another unit)
+    // give the room back.
+    const int user = IsShown(view, id) ? view.UserColumnWidth(id) : 0;
+    if (id == names) {
+      namesPlace = static_cast<int>(columns.size());
+      const int kept = std::max(TitleWidthFor(view, id), shown ? pane / kKeptShareDivisor : 0);
+      // The grid widens names that fill the pane to whatever the others leave.
+      columns.push_back({namesFillPane ? kept : user, 0, kept, false});
+    } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
+      columns.push_back({user, user, user, false});
+    } else {
+      columns.push_back({user, contents[static_cast<std::size_t>(id)], TitleWidthFor(view, id),
+                         column.Alignment == grid::taRightJustify});
     }
-    const int more = std::max(0, widest - userWidths[static_cast<std::size_t>(column.Id)]);
-    growth.emplace_back(column.Id, more);
-    wanted += more;
   }
-  // Past the room each column gets its share of it; a number still too wide for its
-  // column shows as such (DrawCellText), never cut to other digits.
-  const int room = RoomForNumbers(view, userWidths);
-  for (const auto& [column, more] : growth) {
-    const int given = wanted <= room ? more : static_cast<int>(static_cast<long long>(more) * room / wanted);
-    view.SetFittedColumnWidth(column, userWidths[static_cast<std::size_t>(column)] + given);
+  const std::vector<int> widths = FitColumnWidths(columns, {pane, namesPlace, namesFillPane});
+  for (std::size_t place = 0; place < ordered.size(); ++place) {
+    const int id = ordered[place].Id;
+    if (IsShown(view, id) && !(id == names && namesFillPane)) view.SetFittedColumnWidth(id, widths[place]);
+  }
+}
+
+void FitWhenPaneChanges(TTreeGridView& view, std::function<void()> fit) {
+  for (const QEvent::Type change : {QEvent::Resize, QEvent::Show}) {
+    TEventHook::Install(*view.viewport(), change, [fit](QEvent*) {
+      fit();
+      return false;
+    });
   }
 }
 

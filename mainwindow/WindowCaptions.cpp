@@ -71,7 +71,12 @@ void SetCaptionsOfPages(TMainWindowControls& c, const QString& percentTitle) {
   c.rbMatchPath->setToolTip(T("(Warning: can be slow!)"));
   c.lblMaxFilesToDisplay->setText(T("Max files to display:"));
   c.cbMaxFiles->setToolTip(T("(Selecting ALL can be very slow!)"));
-  if (c.cbMaxFiles->count() > 0) c.cbMaxFiles->setItemText(0, T("ALL"));
+  // The limits in the language's digits ("1.000" in German), "ALL" in its words.
+  const std::vector<TMaxFilesItem> limits = MaxFilesItems(QLocale());
+  for (int i = 0; i < c.cbMaxFiles->count() && i < static_cast<int>(limits.size()); ++i) {
+    const TMaxFilesItem& limit = limits[static_cast<std::size_t>(i)];
+    c.cbMaxFiles->setItemText(i, limit.Limit == 0 ? T("ALL") : limit.Text);
+  }
   CaptionColumns(*c.vstFiles, T);
   c.vstFiles->SetColumnText(list_column::Percent, percentTitle);
   c.pageTabs->setTabText(c.pageTabs->indexOf(c.tsAbout), T("About"));

@@ -62,21 +62,25 @@ void TWindowFit::FitTopPanelTo(int windowWidth) {
 
 // The folder tree keeps its name and its first number columns (% of Parent and Size, as
 // far right as the user placed them): at narrow widths the file-type pane gives way,
-// and it takes back the width it was given once there is room again.
+// and it takes back the width it was given once there is room again. The names count
+// at the user's width: that the tree's fit narrowed them for a narrow pane is no reason
+// to narrow the pane further.
 void TWindowFit::FitSidePane() {
   const QList<int> sizes = treePage_.spExt->sizes();
   if (sizes.size() != 2 || !treePage_.panExt->isVisibleTo(&window_)) return;
   const int total = sizes[0] + sizes[1];
   if (total <= 0) return;
+  const TTreeGridView& tree = *treePage_.vst;
+  const int namesGiven = tree.UserColumnWidth(tree_column::Name) - tree.ColumnWidth(tree_column::Name);
   int numbersRight = 0;
   for (const int column : {tree_column::Percent, tree_column::Size}) {
     int left = 0, right = 0;
-    treePage_.vst->Header().Columns()[column].GetUnscrolledBounds(left, right);
+    tree.Header().Columns()[column].GetUnscrolledBounds(left, right);
+    if (tree.ColumnPosition(column) > tree.ColumnPosition(tree_column::Name)) right += namesGiven;
     numbersRight = std::max(numbersRight, right);
   }
   // Room for a vertical scroll bar too, which a longer tree shows.
-  const int treeNeeds =
-      numbersRight + 2 * treePage_.vst->frameWidth() + treePage_.vst->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int treeNeeds = numbersRight + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   constexpr int kPaneMinimum = 120;
   const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, ppi_, 96));
   static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);

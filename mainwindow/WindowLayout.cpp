@@ -192,17 +192,25 @@ QWidget* BuildTopPanel(TMainWindowControls& c, QWidget& window) {
   c.scanProgress = new QProgressBar(c.scanPanel);
   c.scanProgress->setTextVisible(false);
   c.scanProgress->setMaximumHeight(14);
-  c.lblStatus = NewElidedLabel(c.scanPanel, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
+  // The status line with its "Details..." link right after it: the line takes the width
+  // its text needs, up to the drive-space figures, and is elided beyond. The row asks its
+  // grid for no width, so a long line never widens the columns above it: it would push
+  // the Scan button from under the pointer.
+  auto* statusRow = new QWidget(c.scanPanel);
+  statusRow->setObjectName(QStringLiteral("panStatus"));
+  statusRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  c.lblStatus = NewElidedLabel(statusRow, QStringLiteral("lblStatus"), TElidedLabel::TElision::End,
                              QStringLiteral("Ready..."));
-  // The status line takes the width up to the drive-space figures and never widens the
-  // columns above it: a long line would push the Scan button from under the pointer.
-  c.lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  c.lblStatusDetails = NewLabel(c.scanPanel, QStringLiteral("lblStatusDetails"));
+  c.lblStatus->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  c.lblStatusDetails = NewLabel(statusRow, QStringLiteral("lblStatusDetails"));
+  c.lblStatusDetails->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   c.lblStatusDetails->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  auto* statusRow = new QHBoxLayout;
-  statusRow->setSpacing(6);
-  statusRow->addWidget(c.lblStatus, 1);
-  statusRow->addWidget(c.lblStatusDetails);
+  auto* statusLine = new QHBoxLayout(statusRow);
+  statusLine->setContentsMargins(0, 0, 0, 0);
+  statusLine->setSpacing(6);
+  statusLine->addWidget(c.lblStatus);
+  statusLine->addWidget(c.lblStatusDetails);
+  statusLine->addStretch(1);
   c.lblFontSize = NewLabel(c.scanPanel, QStringLiteral("lblFontSize"));
   c.lblFontSize->setVisible(false);
   grid->addWidget(c.lblSelect, 0, 0);
@@ -211,7 +219,7 @@ QWidget* BuildTopPanel(TMainWindowControls& c, QWidget& window) {
   grid->addWidget(c.btnScan, 0, 2);
   grid->addWidget(c.btnCancel, 0, 2);
   grid->addWidget(c.scanProgress, 1, 1);
-  grid->addLayout(statusRow, 2, 1, 1, 3);
+  grid->addWidget(statusRow, 2, 1, 1, 3);
 
   grid->addLayout(BuildDriveSpaceGrid(c), 0, 4, 4, 1);
   grid->setColumnStretch(3, 1);  // width to spare goes to the status line
@@ -332,9 +340,11 @@ QWidget* BuildTreePage(TMainWindowControls& c, QWidget& window) {
   auto* strip = new QHBoxLayout(c.panTreemapLabel);
   strip->setContentsMargins(2, 0, 2, 0);
   c.sbUnzoom = new QToolButton(c.panTreemapLabel);
+  c.sbUnzoom->setObjectName(QStringLiteral("sbUnzoom"));
   c.sbUnzoom->setText(QStringLiteral(".."));
   c.sbUnzoom->setVisible(false);
   c.sbResetTreeExpansion = new QToolButton(c.panTreemapLabel);
+  c.sbResetTreeExpansion->setObjectName(QStringLiteral("sbResetTreeExpansion"));
   c.sbResetTreeExpansion->setText(QStringLiteral("\\"));
   c.sbResetTreeExpansion->setVisible(false);
   strip->addWidget(c.sbUnzoom);
@@ -498,9 +508,12 @@ void BuildLayout(TMainWindowControls& c, QWidget& window) {
   form->addWidget(central);
   window.setMinimumSize(kMinimumWidth, kMinimumHeight);
   window.resize(kDesignedWindowWidth, kDesignedWindowHeight);
-  // Centred on the screen unless a stored placement applies on the first show.
+  // Centred on the screen unless a stored placement applies on the first show. The
+  // place is the client area's, as a stored one is: a window asked to move before it
+  // exists is placed by its frame, and once it exists by its client area, so a second
+  // window's cascade (TWindowFit::Cascade) would fall short of the first by the frame.
   if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-    window.move(primary->availableGeometry().center() - window.rect().center());
+    window.setGeometry(QRect(primary->availableGeometry().center() - window.rect().center(), window.size()));
   }
 }
 

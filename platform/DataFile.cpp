@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "platform/ErrorText.h"
+#include "platform/Files.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 
@@ -20,6 +22,8 @@ std::string DescribeDataFileFailure(DataFileFailure failure, int error) {
       return "is not a regular file";
     case DataFileFailure::TooLarge:
       return "is too large";
+    case DataFileFailure::ForeignLink:
+      return "is reached through another user's symbolic link, which is not followed";
     case DataFileFailure::Open:
     case DataFileFailure::Read:
       break;
@@ -27,9 +31,35 @@ std::string DescribeDataFileFailure(DataFileFailure failure, int error) {
   return ErrorText(error);
 }
 
-DataFileFailure OpenDataFile(const std::string& path, DataFile& file) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+namespace {
+
+// Opens without waiting on a FIFO; the walk of a write when only trusted links count.
+DataFileFailure OpenForReading(const std::string& path, LinksFollowed links, UniqueFd& fd, std::string& refusal) {
+  if (links == LinksFollowed::Any) {
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  } else {
+    const WriteTarget place = OpenWriteTarget(path);
+    if (!place.foreignLink.empty()) {
+      refusal = place.Refusal();
+      return DataFileFailure::ForeignLink;
+    }
+    if (place.danglingLink) return DataFileFailure::Missing;
+    if (!place.Found()) {
+      errno = place.error;
+      return errno == ENOENT ? DataFileFailure::Missing : DataFileFailure::Open;
+    }
+    fd = OpenForReadingAt(place.folder.Get(), place.name);
+  }
   if (!fd) return errno == ENOENT ? DataFileFailure::Missing : DataFileFailure::Open;
+  return DataFileFailure::None;
+}
+
+}  // namespace
+
+DataFileFailure OpenDataFile(const std::string& path, DataFile& file, LinksFollowed links) {
+  UniqueFd fd;
+  if (const DataFileFailure failure = OpenForReading(path, links, fd, file.refusal); failure != DataFileFailure::None)
+    return failure;
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return DataFileFailure::Open;
   if (!S_ISREG(info.st_mode)) return DataFileFailure::NotRegular;
@@ -41,10 +71,15 @@ DataFileFailure OpenDataFile(const std::string& path, DataFile& file) {
   return DataFileFailure::None;
 }
 
-DataFileFailure ReadDataFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes) {
+DataFileFailure ReadDataFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes,
+                             LinksFollowed links) {
   DataFile file;
-  if (const DataFileFailure failure = OpenDataFile(path, file); failure != DataFileFailure::None)
+  if (const DataFileFailure failure = OpenDataFile(path, file, links); failure != DataFileFailure::None)
     return failure;
+  return ReadRestOf(file, bytes, maxBytes);
+}
+
+DataFileFailure ReadRestOf(DataFile& file, std::string& bytes, std::uint64_t maxBytes) {
   if (file.size > maxBytes) return DataFileFailure::TooLarge;
   bytes.clear();
   bytes.reserve(std::size_t(file.size));

@@ -20,7 +20,13 @@ enum class DataFileFailure {
   TooLarge,    // larger than the caller's bound
   Open,        // open or status failed; errno holds the reason
   Read,        // a read failed; errno holds the reason
+  ForeignLink, // reached through another user's symbolic link (LinksFollowed::Trusted)
 };
+
+// The symbolic links a read follows: any (a file the user named), or only those a write
+// follows, the user's own and root's (WriteTarget.h), for files in a place another user
+// may hold (the settings, the registry file).
+enum class LinksFollowed { Any, Trusted };
 
 // The failure in words, for a message naming the file ("is not a regular file").
 std::string DescribeDataFileFailure(DataFileFailure failure, int error);
@@ -28,15 +34,20 @@ std::string DescribeDataFileFailure(DataFileFailure failure, int error);
 struct DataFile {
   UniqueFd fd;
   std::uint64_t size = 0;
+  // With DataFileFailure::ForeignLink: the link and its owner, in words (WriteTarget.h).
+  std::string refusal;
 };
 
 // Opens a regular file for reading. The open does not block on a FIFO, and the status
 // is taken from the opened descriptor, so a file swapped in between is caught too.
-DataFileFailure OpenDataFile(const std::string& path, DataFile& file);
+DataFileFailure OpenDataFile(const std::string& path, DataFile& file, LinksFollowed links = LinksFollowed::Any);
+
+// Reads the rest of an opened data file, at most maxBytes bytes in all, into bytes.
+DataFileFailure ReadRestOf(DataFile& file, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX);
 
 // Reads a whole regular file of at most maxBytes bytes into bytes.
-DataFileFailure ReadDataFile(const std::string& path, std::string& bytes,
-                             std::uint64_t maxBytes = UINT64_MAX);
+DataFileFailure ReadDataFile(const std::string& path, std::string& bytes, std::uint64_t maxBytes = UINT64_MAX,
+                             LinksFollowed links = LinksFollowed::Any);
 
 // Reads up to target.size() bytes at offset, retrying short reads and EINTR; the count
 // read (less at the end of the file), or nothing on an error (errno set).

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <mutex>
 
+#include "platform/DataFile.h"
 #include "platform/FileNames.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 
@@ -35,20 +37,13 @@ void InitLocked(LogState& state) {
   state.fileName = platform::JoinPath(state.folder, std::string("veltrumlog") + stamp + ".log");
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool AppendLine(const std::string& folder, const std::string& fileName, const std::string& line) {
-  std::FILE* raw = std::fopen(fileName.c_str(), "ab");
-  if (raw == nullptr) {
-    if (!platform::MakeFolders(folder)) return false;
-    raw = std::fopen(fileName.c_str(), "ab");
-    if (raw == nullptr) return false;
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(raw);
-  const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-  return std::fclose(file.release()) == 0 && written;
+// The log's name is easy to guess: it is reached as every write is (WriteTarget.h), so
+// a link another user put in its place, or on the way to it, is never followed.
+bool AppendLine(const std::string& fileName, const std::string& line) {
+  const WriteTarget place = OpenWriteTarget(fileName, MissingFolders::Made);
+  if (!place.Found()) return false;
+  UniqueFd file = OpenForAppendingAt(place.folder.Get(), place.name);
+  return file && WriteAll(file.Get(), line) && CloseChecked(file);
 }
 
 }  // namespace
@@ -86,7 +81,7 @@ void DebugLog(std::string_view text, int level) noexcept {
     LogState& state = State();
     std::lock_guard guard(state.lock);
     if (state.fileName.empty()) InitLocked(state);
-    if (!AppendLine(state.folder, state.fileName, line) && !state.failureReported) {
+    if (!AppendLine(state.fileName, line) && !state.failureReported) {
       state.failureReported = true;
       std::fprintf(stderr, "Veltrum: cannot write the debug log %s\n", state.fileName.c_str());
     }

@@ -3,8 +3,10 @@
 //
 // Lines read "yyyymmdd hhnnss L<level> <text>" in local time, end in CR LF and are
 // UTF-8. The file is opened and closed for every line, so nothing already logged is
-// lost in a crash. DebugLog is called from the UI, scan and decoder threads and from
-// destructors, so it never throws: a failure to write is reported once on stderr.
+// lost in a crash. Its name is easy to guess, so it is reached as a write is: another
+// user's link in its place or on the way is not followed. DebugLog is called from the
+// UI, scan and decoder threads and from destructors, so it never throws: a failure to
+// write is reported once on stderr.
 #pragma once
 
 #include <atomic>

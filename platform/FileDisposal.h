@@ -3,6 +3,7 @@
 // platform/desktop's SystemFileDisposal (the freedesktop Trash and DeletePermanently).
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,9 @@ class FileDisposal {
   // item is then left where it was (never deleted instead). `changedAt` names the step
   // that is not what the scan saw, when that was why.
   virtual bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) = 0;
-  // Deletes the item a scan saw for good (see DeleteAsSeen); the failures, empty on
-  // success.
-  virtual std::vector<DeletionFailure> Delete(const SeenPath& seen) = 0;
+  // Deletes the items a scan saw for good, one after another (see DeleteAsSeen); the
+  // failures, empty on success.
+  virtual std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) = 0;
   // A file system is mounted at the path.
   virtual bool IsMountPoint(const std::string& path) = 0;
 };

@@ -2,14 +2,29 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/WriteTarget.h"
+
 namespace veltrum::platform {
 
 UniqueFd OpenLockFile(const std::string& path, bool create) {
-  return UniqueFd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0), 0600));
+  const WriteTarget place = OpenWriteTarget(path);
+  if (!place.Found()) {
+    errno = place.error != 0 ? place.error : EACCES;
+    return UniqueFd();
+  }
+  UniqueFd fd(::openat(place.folder.Get(), place.name.c_str(),
+                       O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600));
+  struct stat facts {};
+  if (fd && (::fstat(fd.Get(), &facts) != 0 || !S_ISREG(facts.st_mode))) {
+    fd.Reset();
+    errno = EINVAL;
+  }
+  return fd;
 }
 
 bool Lock(int fd, LockKind kind) {

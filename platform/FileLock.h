@@ -9,7 +9,10 @@
 
 namespace veltrum::platform {
 
-// Opens (optionally creating, mode 0600) a lock file for reading and writing.
+// Opens (optionally creating, mode 0600) a lock file for reading and writing. The path
+// is walked as a write walks it (WriteTarget.h): another user's link on the way is not
+// followed (EACCES), and a lock file that is a link, FIFO, socket or device is refused
+// (ELOOP, EINVAL).
 UniqueFd OpenLockFile(const std::string& path, bool create);
 
 enum class LockKind { Shared, Exclusive };

@@ -38,13 +38,11 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   }
   WriteTarget place = OpenWriteTarget(path_);
   if (!place.foreignLink.empty()) {
-    failure_ = {"Cannot write", path_,
-                "the symbolic link " + ShownInput(place.foreignLink) + " belongs to another user (" +
-                    UserNameOf(place.foreignOwner) + ") and is not followed"};
+    failure_ = {"Cannot write", path_, place.Refusal()};
     return;
   }
   if (place.danglingLink) {
-    failure_ = {"Cannot create", path_, "the symbolic link cannot be resolved"};
+    failure_ = {"Cannot create", path_, place.Refusal()};
     return;
   }
   if (!place.Found()) {
@@ -54,6 +52,17 @@ FileReplacement::FileReplacement(std::string path, std::size_t bufferSize, Strea
   target_ = place.Path();
   folder_ = std::move(place.folder);
   name_ = std::move(place.name);
+  Prepare(streamsWanted);
+}
+
+FileReplacement::FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
+                                 std::size_t bufferSize)
+    : path_(folderPath + name), target_(path_), folder_(std::move(folder)), name_(std::move(name)),
+      bufferSize_(bufferSize) {
+  Prepare(false);
+}
+
+void FileReplacement::Prepare(bool streamsWanted) {
   const FileFacts old = LinkStatusAt(folder_.Get(), name_);
   if (streamsWanted && IsStreamKind(old.kind)) {
     OpenStream(OpenStreamTarget(target_));
@@ -137,10 +146,17 @@ ReplaceFailure FileReplacement::Commit() {
   return failure_;
 }
 
+void FileReplacement::TakeAccessOf(const FileFacts& facts) {
+  access_ = facts;
+  mode_ = facts.mode;
+}
+
 bool FileReplacement::TakeOldOwnership() {
   // The owner first: a change of owner clears the set-user-ID and set-group-ID bits,
   // which the mode then sets again.
-  if (old_.kind == FileKind::Regular && !SetFileOwner(fd_.Get(), old_.owner, old_.group)) return false;
+  const bool asked = access_.kind == FileKind::Regular;
+  const FileFacts& like = asked ? access_ : old_;
+  if (like.kind == FileKind::Regular && !SetFileOwner(fd_.Get(), like.owner, like.group) && !asked) return false;
   if (!SetFileMode(fd_.Get(), mode_)) Fail("Cannot set the permissions of", errno);
   return true;
 }
@@ -160,9 +176,11 @@ void FileReplacement::RenameOverTarget() {
 // place. To keep that window small and safe, the complete new content is first synced
 // in the temporary file (a failed write of it leaves the target untouched) and space
 // for it is reserved in the target, so that on file systems that write in place the
-// copy does not run out of space half-way; the target is synced after. A crash during
-// the copy leaves the target partly new, with the whole new content still in the
-// hidden temporary file beside it; a copy that fails keeps that file and names it.
+// copy does not run out of space half-way; the target is synced after. Before the copy
+// begins, the temporary file takes the whole copy's name, on disk, so that a crash or
+// kill -9 during the copy leaves the target partly new and the whole new content beside
+// it under a name no later write removes (ReplacementTemporaries.h); a copy that fails
+// keeps that file and names it.
 void FileReplacement::WriteIntoTarget() {
   // Should the temporary file be kept, it is readable by those who could read the
   // target, as far as this process can make it so.
@@ -183,7 +201,7 @@ void FileReplacement::WriteIntoTarget() {
     failure_ = {"Cannot replace", path_, "the file was replaced by another meanwhile"};
     return;
   }
-  if (!ReserveSpace(target.Get(), written_)) {
+  if (!ReserveSpace(target.Get(), written_) || !MarkWholeCopy()) {
     Fail("Cannot write", errno);
     return;
   }
@@ -201,8 +219,19 @@ void FileReplacement::WriteIntoTarget() {
   committed_ = true;
 }
 
-// The temporary file holds the only whole copy: it leaves the temporary files' names,
-// so that no later write takes it for one a killed writer left.
+bool FileReplacement::MarkWholeCopy() {
+  const std::string whole = WholeCopyName(temporaryName_);
+  if (whole.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!RenameNoReplaceAt(folder_.Get(), temporaryName_, folder_.Get(), whole)) return false;
+  temporaryName_ = whole;
+  return SyncFolder(folder_.Get());
+}
+
+// The copy failed and the whole copy is kept: it takes a name after its target, for the
+// user the message tells, and one that is no longer the program's.
 void FileReplacement::KeepTemporary() {
   const std::string kept = KeptTemporaryName(temporaryName_, name_);
   if (kept.empty() || LinkStatusAt(folder_.Get(), kept).kind != FileKind::Missing) return;

@@ -56,6 +56,10 @@ class FileReplacement {
  public:
   explicit FileReplacement(std::string path, std::size_t bufferSize = 64 * 1024,
                            StreamTargets streams = StreamTargets::Refused);
+  // Replaces `name` in a folder a walk already holds open (folderPath: its path as
+  // walked, for messages).
+  FileReplacement(UniqueFd folder, const std::string& folderPath, std::string name,
+                  std::size_t bufferSize = 64 * 1024);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -66,12 +70,19 @@ class FileReplacement {
   // synced content into the target where the target must keep its inode.
   ReplaceFailure Commit();
 
+  // The new file takes the owner, group and mode of `facts` (a regular file's) instead
+  // of the old file's: a copy kept aside is no more open than what it copies. An owner
+  // this process cannot give is left as it is.
+  void TakeAccessOf(const FileFacts& facts);
+
   const ReplaceFailure& Failure() const { return failure_; }
   const std::string& Path() const { return path_; }
   // Written into as a stream (standard output, a device, a FIFO), not replaced.
   bool IsStream() const { return stream_; }
 
  private:
+  // Judges the target found in folder_ and makes the temporary file beside it.
+  void Prepare(bool streamsWanted);
   bool Fail(std::string_view action, int error);
   bool Flush();
   void OpenStream(UniqueFd fd);
@@ -80,6 +91,8 @@ class FileReplacement {
   bool TakeOldOwnership();
   void RenameOverTarget();
   void WriteIntoTarget();
+  // Renames the temporary file to the whole copy's name and syncs the folder.
+  bool MarkWholeCopy();
   void KeepTemporary();
   bool CopyTemporaryInto(int target);
 
@@ -93,6 +106,7 @@ class FileReplacement {
   std::size_t bufferSize_;
   std::uint32_t mode_ = 0;
   FileFacts old_;               // the target as found; kind Missing for a new file
+  FileFacts access_;            // whose owner, group and mode to take, when not old_'s
   std::uint64_t written_ = 0;   // bytes in the temporary file
   ReplaceFailure failure_;
   bool committed_ = false;

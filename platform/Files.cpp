@@ -152,6 +152,12 @@ bool SetFileMode(int fd, std::uint32_t mode) { return ::fchmod(fd, mode_t(mode))
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group) { return ::fchown(fd, owner, group) == 0; }
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }
 
+bool SyncFolder(int folder) {
+  // The folder may be held for walking only (O_PATH), which cannot be synced.
+  const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return readable && ::fsync(readable.Get()) == 0;
+}
+
 FileFacts StatusOfOpen(int fd) {
   struct stat info {};
   return FactsOf(::fstat(fd, &info), info);
@@ -209,12 +215,25 @@ bool RenameAt(int folder, const std::string& from, const std::string& to) {
 
 bool RemoveFileAt(int folder, const std::string& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; }
 
+bool MakeFolderAt(int folder, const std::string& name) { return ::mkdirat(folder, name.c_str(), 0777) == 0; }
+
 UniqueFd OpenForWritingIntoAt(int folder, const std::string& name) {
   return UniqueFd(::openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
 }
 
 UniqueFd OpenForReadingAt(int folder, const std::string& name) {
   return UniqueFd(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+}
+
+UniqueFd OpenForAppendingAt(int folder, const std::string& name) {
+  UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
+                       0666));
+  struct stat facts {};
+  if (fd && (::fstat(fd.Get(), &facts) != 0 || !S_ISREG(facts.st_mode))) {
+    fd.Reset();
+    errno = EINVAL;
+  }
+  return fd;
 }
 
 UniqueFd DuplicateStandardOutput() { return UniqueFd(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }

@@ -80,6 +80,8 @@ bool SetFileMode(int fd, std::uint32_t mode);
 // fchown(2): false with errno set (EPERM when this process may not give the file away).
 bool SetFileOwner(int fd, std::uint32_t owner, std::uint32_t group);
 bool SyncFile(int fd);
+// Syncs the open folder itself, so that a rename in it is on disk; false with errno set.
+bool SyncFolder(int folder);
 // Facts of an open file (fstat); kind Missing when it cannot be asked.
 FileFacts StatusOfOpen(int fd);
 // Reserves the blocks for the first `size` bytes without changing the file's length,
@@ -104,11 +106,16 @@ UniqueFd OpenPassageAt(int folder, const std::string& name);
 // A new file, mode 0600, that did not exist before (EEXIST when the name is taken).
 UniqueFd CreateNewFileAt(int folder, const std::string& name);
 bool RenameAt(int folder, const std::string& from, const std::string& to);
+// mkdirat(2), mode 0777 less the umask; false with errno set (EEXIST when the name is taken).
+bool MakeFolderAt(int folder, const std::string& name);
 bool RemoveFileAt(int folder, const std::string& name);
 // Opens an existing regular file to write into it, at its start, nothing truncated.
 UniqueFd OpenForWritingIntoAt(int folder, const std::string& name);
 // Opens a regular file to read (nothing waits on a FIFO); a link is refused.
 UniqueFd OpenForReadingAt(int folder, const std::string& name);
+// Opens a regular file to append to it, made (mode 0666 less the umask) when missing; a
+// link is refused (ELOOP), and anything but a regular file too (EINVAL).
+UniqueFd OpenForAppendingAt(int folder, const std::string& name);
 
 // Opens a character device or FIFO to write a stream into (nothing is created or
 // truncated; a FIFO waits for its reader). Anything else, judged on the opened

@@ -1,15 +1,10 @@
 #include "platform/Folders.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <system_error>
-#include <vector>
 
 #include "platform/Process.h"
 #include "platform/PathParts.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 namespace {
@@ -52,20 +47,7 @@ std::string UserDataFolder() {
 }
 
 bool MakeFolders(std::string_view path) {
-  if (path.empty()) return false;
-  std::string partial;
-  partial.reserve(path.size());
-  std::size_t position = 0;
-  while (position <= path.size()) {
-    const std::size_t slash = path.find('/', position);
-    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-    partial.assign(path.substr(0, end));
-    if (!partial.empty() && mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    if (slash == std::string_view::npos) break;
-    position = slash + 1;
-  }
-  struct stat info {};
-  return stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return !path.empty() && OpenFolderChain(std::string(path), MissingFolders::Made).Found();
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

@@ -22,8 +22,9 @@ std::string UserConfigFolder();
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::string UserDataFolder();
 
-// Creates the folder and every missing parent (mode 0777 less the umask).
-// Returns false when a part cannot be created or exists as a non-folder.
+// Creates the folder and every missing parent (mode 0777 less the umask), following
+// only the links a write follows (WriteTarget.h). Returns false when a part cannot be
+// created, exists as a non-folder or lies behind another user's link.
 bool MakeFolders(std::string_view path);
 
 // Joins a folder and a name with exactly one separator between them.

@@ -9,13 +9,15 @@
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - FileReplace.h      the crash-safe replacement of a whole file
-//   - WriteTarget.h      where a write lands: the path walked, only trusted links followed
+//   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
+//   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
 //   - FileLock.h         flock-based lock files
 //   - HugePageChunk.h    large zero-filled chunks on huge pages
 //   - FreePageReporting.h  whether freed memory goes back to a hypervisor
 //   - Process.h          the executable, arguments, user, machine, thread priority
 //   - ProcessEnd.h       ending the process without its teardown, once its outputs are closed
+//   - ProcessLimits.h    the threads and descriptors the machine's limits leave the process
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
@@ -34,8 +36,11 @@
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
+//   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
+//   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - Trash.h            the freedesktop Trash
+//   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
 //   - Launcher.h         desktop calls: open, file manager, terminal, programs by argv
 //   - DesktopEntry.h     desktop entries and their Exec lines as argument vectors
@@ -62,6 +67,7 @@
 #include "platform/Folders.h"
 #include "platform/FreePageReporting.h"
 #include "platform/HugePageChunk.h"
+#include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
 #include "platform/LocalTime.h"
 #include "platform/MainThread.h"
@@ -72,13 +78,17 @@
 #include "platform/NtfsVolume.h"
 #include "platform/PathParts.h"
 #include "platform/PhaseLog.h"
+#include "platform/PrivateFolder.h"
 #include "platform/PortableDevices.h"
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
+#include "platform/ProcessLimits.h"
 #include "platform/ReplacementTemporaries.h"
+#include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"
+#include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
 #include "platform/WriteTarget.h"

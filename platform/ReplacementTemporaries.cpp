@@ -2,17 +2,19 @@
 
 #include <cerrno>
 #include <random>
-#include <vector>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/ShownInput.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 namespace {
 
 constexpr std::string_view kPrefix = ".veltrum-";
+constexpr std::string_view kWholePrefix = ".veltrum-whole-";
 constexpr std::size_t kRandomLength = 6;
 constexpr std::size_t kMaxPidDigits = 10;
 constexpr std::size_t kMaxNameBytes = 255;  // NAME_MAX of the common file systems
@@ -27,8 +29,46 @@ std::string RandomPart(std::mt19937& random) {
   return part;
 }
 
-// Still the file that was judged abandoned: a regular file of this user, unlocked.
-bool MayRemove(int folder, const std::string& name) {
+// The parts of one of the program's own names: PREFIX PID "-" RANDOM "." TARGET.
+struct OwnName {
+  int writer = 0;
+  std::string_view random;
+  std::string_view target;
+};
+
+// Only what the program writes: the process id as the system writes it (no sign, no
+// leading zero), six letters of the random alphabet, a target name.
+std::optional<OwnName> ParseOwnName(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  std::size_t digits = 0;
+  long long pid = 0;
+  while (digits < name.size() && digits <= kMaxPidDigits && IsAsciiDigit(name[digits])) {
+    pid = pid * 10 + (name[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || digits > kMaxPidDigits || name[0] == '0' || pid > 0x7fffffff) return std::nullopt;
+  name.remove_prefix(digits);
+  if (name.size() < kRandomLength + 3 || name[0] != '-' || name[kRandomLength + 1] != '.') return std::nullopt;
+  const std::string_view random = name.substr(1, kRandomLength);
+  for (const char c : random) {
+    if (kRandomLetters.find(c) == std::string_view::npos) return std::nullopt;
+  }
+  return OwnName{int(pid), random, name.substr(kRandomLength + 2)};
+}
+
+std::string ComposeOwnName(std::string_view prefix, int writer, std::string_view random, std::string_view target) {
+  std::string name(prefix);
+  name += std::to_string(writer) + "-";
+  name.append(random);
+  name += '.';
+  name.append(target);
+  return name;
+}
+
+// A file a writer of this user left: a regular file of this user whose lock is free
+// (a running writer holds it, even in this process).
+bool IsLeftBehind(int folder, const std::string& name) {
   const FileFacts facts = LinkStatusAt(folder, name);
   if (facts.kind != FileKind::Regular || facts.owner != EffectiveUserId()) return false;
   const UniqueFd file = OpenForReadingAt(folder, name);
@@ -38,14 +78,30 @@ bool MayRemove(int folder, const std::string& name) {
   return TryLock(file.Get(), LockKind::Exclusive);
 }
 
+std::vector<std::string> NamesIn(int folder) {
+  int error = 0;
+  std::vector<std::string> names;
+  const UniqueFd listing = OpenFolderAt(folder, ".", error);
+  if (!listing) return names;  // a folder that may be written but not listed: nothing is judged
+  std::vector<RawDirEntry> entries;
+  std::string text;
+  DirectoryReader reader;
+  reader.ReadAll(listing.Get(), entries, text);
+  names.reserve(entries.size());
+  for (const RawDirEntry& entry : entries) names.emplace_back(entry.Name(text));
+  return names;
+}
+
 }  // namespace
 
 UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std::string& name) {
-  const std::string head = std::string(kPrefix) + std::to_string(CurrentProcessId()) + "-";
-  const std::size_t room = kMaxNameBytes - head.size() - kRandomLength - 1;
+  const std::string pid = std::to_string(CurrentProcessId());
+  // Room for the target's name in the longer whole copy's name too, so both carry the
+  // same part of it.
+  const std::size_t room = kMaxNameBytes - kWholePrefix.size() - pid.size() - kRandomLength - 2;
   std::mt19937 random(std::random_device{}());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = head + RandomPart(random) + "." + std::string(targetName.substr(0, room));
+    name = ComposeOwnName(kPrefix, CurrentProcessId(), RandomPart(random), targetName.substr(0, room));
     UniqueFd fd = CreateNewFileAt(folder, name);
     if (!fd && errno == EEXIST) continue;
     if (fd && !TryLock(fd.Get(), LockKind::Exclusive)) {
@@ -62,48 +118,50 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
 }
 
 std::optional<int> WriterOfTemporary(std::string_view name) {
-  if (!name.starts_with(kPrefix)) return std::nullopt;
-  name.remove_prefix(kPrefix.size());
-  std::size_t digits = 0;
-  long long pid = 0;
-  while (digits < name.size() && digits <= kMaxPidDigits && IsAsciiDigit(name[digits])) {
-    pid = pid * 10 + (name[digits] - '0');
-    ++digits;
-  }
-  if (digits == 0 || digits > kMaxPidDigits || pid <= 0 || pid > 0x7fffffff) return std::nullopt;
-  name.remove_prefix(digits);
-  if (name.size() < kRandomLength + 3 || name[0] != '-' || name[kRandomLength + 1] != '.') return std::nullopt;
-  for (const char c : name.substr(1, kRandomLength)) {
-    if (kRandomLetters.find(c) == std::string_view::npos) return std::nullopt;
-  }
-  return int(pid);
+  const std::optional<OwnName> parts = ParseOwnName(name, kPrefix);
+  if (!parts) return std::nullopt;
+  return parts->writer;
+}
+
+std::string WholeCopyName(std::string_view temporaryName) {
+  const std::optional<OwnName> parts = ParseOwnName(temporaryName, kPrefix);
+  if (!parts) return {};
+  return ComposeOwnName(kWholePrefix, parts->writer, parts->random, parts->target);
 }
 
 std::string KeptTemporaryName(std::string_view temporaryName, std::string_view targetName) {
-  if (!WriterOfTemporary(temporaryName)) return {};
-  const std::size_t randomAt = temporaryName.find('-', kPrefix.size()) + 1;
-  const std::string_view random = temporaryName.substr(randomAt, kRandomLength);
+  std::optional<OwnName> parts = ParseOwnName(temporaryName, kPrefix);
+  if (!parts) parts = ParseOwnName(temporaryName, kWholePrefix);
+  if (!parts) return {};
   std::string kept(1, '.');
   kept.append(targetName.substr(0, kMaxNameBytes - kRandomLength - 2));
   kept += '.';
-  kept.append(random);
+  kept.append(parts->random);
   return kept;
 }
 
 void RemoveAbandonedTemporaries(int folder) {
-  int error = 0;
-  const UniqueFd listing = OpenFolderAt(folder, ".", error);
-  if (!listing) return;  // a folder that may be written but not listed: nothing is judged
-  std::vector<RawDirEntry> entries;
-  std::string names;
-  DirectoryReader reader;
-  reader.ReadAll(listing.Get(), entries, names);
-  for (const RawDirEntry& entry : entries) {
-    const std::string name(entry.Name(names));
+  for (const std::string& name : NamesIn(folder)) {
     const std::optional<int> writer = WriterOfTemporary(name);
     if (!writer || *writer == CurrentProcessId() || ProcessIsRunning(*writer)) continue;
-    if (MayRemove(folder, name)) RemoveFileAt(folder, name);
+    if (IsLeftBehind(folder, name)) RemoveFileAt(folder, name);
   }
+}
+
+std::string LeftWholeCopy::Text() const {
+  return "The write of " + ShownInput(target) + " was cut short; its whole new content is kept in " + ShownInput(copy);
+}
+
+std::vector<LeftWholeCopy> WholeCopiesLeftBeside(const std::string& path) {
+  std::vector<LeftWholeCopy> left;
+  const WriteTarget place = OpenWriteTarget(path);
+  if (!place.Found()) return left;
+  for (const std::string& name : NamesIn(place.folder.Get())) {
+    const std::optional<OwnName> parts = ParseOwnName(name, kWholePrefix);
+    if (!parts || !IsLeftBehind(place.folder.Get(), name)) continue;
+    left.push_back({place.folderPath + std::string(parts->target), place.folderPath + name});
+  }
+  return left;
 }
 
 }  // namespace veltrum::platform

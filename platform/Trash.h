@@ -1,10 +1,9 @@
 // The freedesktop Trash: an item is moved, never copied and never deleted, into the
-// Trash of its own file system, with a .trashinfo file that records where it came from
-// and when, so a file manager can restore it.
-//   - on the file system of the user's data folder: $XDG_DATA_HOME/Trash;
-//   - elsewhere: $topdir/.Trash/$uid when the administrator prepared $topdir/.Trash
-//     (a real folder with the sticky bit), else $topdir/.Trash-$uid.
-// When no Trash can take the item it stays where it is and the reason is returned.
+// Trash of its own file system (platform/TrashFolder.h: the user's own folder there),
+// with a .trashinfo file that records where it came from and when, so a file manager
+// can restore it. When no Trash can take the item it stays where it is and the reason
+// is returned; so does a folder that holds a mount point, which the move would carry
+// along.
 // (Qt's moveToTrash is not used: when it finds no Trash folder it moves items into
 // "files" below the working folder.)
 #pragma once

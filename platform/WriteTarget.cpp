@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <deque>
 
+#include "platform/ErrorText.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/ShownInput.h"
 
 namespace veltrum::platform {
 namespace {
@@ -49,7 +51,20 @@ WriteTarget Stopped(int error) {
 
 bool IsTrustedLinkOwner(std::uint32_t owner) { return owner == 0 || owner == EffectiveUserId(); }
 
-WriteTarget OpenWriteTarget(const std::string& path) {
+std::string WriteTarget::Refusal() const {
+  if (!foreignLink.empty()) {
+    return "the symbolic link " + ShownInput(foreignLink) + " belongs to another user (" + UserNameOf(foreignOwner) +
+           ") and is not followed";
+  }
+  if (danglingLink) return "the symbolic link cannot be resolved";
+  return ErrorText(error);
+}
+
+namespace {
+
+// The walk of OpenWriteTarget and OpenFolderChain: the last name is left to the caller,
+// or entered as a folder too (lastIsFolder).
+WriteTarget Walk(const std::string& path, MissingFolders missing, bool lastIsFolder) {
   WriteTarget target;
   const bool absolute = path.starts_with('/');
   target.folder = OpenPassageAt(AT_FDCWD, absolute ? "/" : ".");
@@ -57,13 +72,13 @@ WriteTarget OpenWriteTarget(const std::string& path) {
   if (absolute) target.folderPath.assign(1, '/');  // else the starting folder, ""
   std::deque<std::string> pending;
   PutNamesFirst(pending, path);
-  if (pending.empty()) return Stopped(EISDIR);
+  if (pending.empty() && !lastIsFolder) return Stopped(EISDIR);
   int linksFollowed = 0;
   bool lastNameFromLink = false;
   while (!pending.empty()) {
     std::string name = std::move(pending.front());
     pending.pop_front();
-    const bool last = pending.empty();
+    const bool last = pending.empty() && !lastIsFolder;
     if (name == "..") {
       if (last) return Stopped(EISDIR);
       target.folder = OpenPassageAt(target.folder.Get(), "..");
@@ -71,7 +86,12 @@ WriteTarget OpenWriteTarget(const std::string& path) {
       StepUp(target.folderPath);
       continue;
     }
-    const FileFacts facts = LinkStatusAt(target.folder.Get(), name);
+    FileFacts facts = LinkStatusAt(target.folder.Get(), name);
+    if (facts.kind == FileKind::Missing && !last && missing == MissingFolders::Made) {
+      // Made here or by someone else meanwhile: judged as found now, a link included.
+      if (!MakeFolderAt(target.folder.Get(), name) && errno != EEXIST) return Stopped(errno);
+      facts = LinkStatusAt(target.folder.Get(), name);
+    }
     if (facts.kind == FileKind::Link) {
       if (!IsTrustedLinkOwner(facts.owner)) {
         WriteTarget refused;
@@ -88,7 +108,7 @@ WriteTarget OpenWriteTarget(const std::string& path) {
         target.folderPath.assign(1, '/');
       }
       PutNamesFirst(pending, text);
-      if (pending.empty()) return Stopped(EISDIR);  // a link to "/" or "."
+      if (pending.empty() && !lastIsFolder) return Stopped(EISDIR);  // a link to "/" or "."
       lastNameFromLink = last || lastNameFromLink;
       continue;
     }
@@ -109,5 +129,11 @@ WriteTarget OpenWriteTarget(const std::string& path) {
   }
   return target;
 }
+
+}  // namespace
+
+WriteTarget OpenWriteTarget(const std::string& path, MissingFolders missing) { return Walk(path, missing, false); }
+
+WriteTarget OpenFolderChain(const std::string& path, MissingFolders missing) { return Walk(path, missing, true); }
 
 }  // namespace veltrum::platform

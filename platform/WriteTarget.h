@@ -8,6 +8,10 @@
 // The folder that holds the file stays open, so the write that follows acts on the
 // folder this walk checked, not on a path resolved afresh after another process
 // swapped a folder on the way for a link.
+//
+// The rule holds for every file the program opens where another user may hold a
+// folder on the way, whether it writes it or not: the settings and registry files it
+// reads (DataFile.h), lock files (FileLock.h), the debug log, the folders it makes.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +32,26 @@ struct WriteTarget {
   std::uint32_t foreignOwner = 0;  // its owner
   bool Found() const { return folder.Valid(); }
   std::string Path() const { return folderPath + name; }
+  // Why the walk stopped, for a message that names the path walked: "the symbolic
+  // link L belongs to another user (U) and is not followed", or the system's reason.
+  std::string Refusal() const;
 };
+
+// What the walk does with a folder on the way that does not exist.
+enum class MissingFolders { Refused, Made };
 
 // A symbolic link this process follows when it writes: its own, or root's.
 bool IsTrustedLinkOwner(std::uint32_t owner);
 
 // Walks `path` (relative to the current folder unless absolute) to the folder that
 // holds its last name. The last name itself may be missing (a new file) or be anything
-// but a link; whether that may be written is the caller's to judge.
-WriteTarget OpenWriteTarget(const std::string& path);
+// but a link; whether that may be written is the caller's to judge. With
+// MissingFolders::Made, a folder missing on the way is made (mode 0777 less the umask)
+// in the folder the walk holds open.
+WriteTarget OpenWriteTarget(const std::string& path, MissingFolders missing = MissingFolders::Refused);
+
+// Walks `path` as above, every name of it a folder, making those missing with
+// MissingFolders::Made. The result's `folder` is the last one and `name` is empty.
+WriteTarget OpenFolderChain(const std::string& path, MissingFolders missing);
 
 }  // namespace veltrum::platform

@@ -378,7 +378,6 @@ void ReserveFileList(TNTFS_FILES& engine, std::uint64_t entriesInUse) {
 // work of the other would, and a single processor gets no listing thread at all.
 // Beyond eight listing threads the file system's locks and the consumer's own share of
 // the work leave little to gain.
-unsigned DefaultScanWorkers() { return std::min(platform::UsableProcessorCount() - 1, 8u); }
 
 void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
   engine.FSource = platform::WithoutTrailingSlashes(engine.FSource);
@@ -437,10 +436,12 @@ void ScanFolderTree(TNTFS_FILES& engine, unsigned workers) {
 
 }  // namespace detail
 
+unsigned FolderListingThreads() { return std::min(platform::UsableProcessorCount() - 1, 8u); }
+
 void TNTFS_FILES::DoSlowMode() {
   if (ScanPortableDevice()) return;
   FSourceRead = TSourceKind::Folder;
-  detail::ScanFolderTree(*this, detail::DefaultScanWorkers());
+  detail::ScanFolderTree(*this, FolderListingThreads());
 }
 
 }  // namespace veltrum::scan

@@ -25,6 +25,7 @@
 //   - FolderMon.h     TFolderMon, a folder's changes reported on the UI thread
 //   - UsbNotify.h     TComponentUSB, USB arrival and removal on the UI thread
 //   - ScanError.h     EScanError, the library's exception
+//   - ScanThreads.h   the threads a scan runs on, for those who must leave room for them
 #pragma once
 
 #include "scan/CommandLineSwitches.h"
@@ -43,6 +44,7 @@
 #include "scan/ScanSource.h"
 #include "scan/ScanSourceChoice.h"
 #include "scan/ScanTargetType.h"
+#include "scan/ScanThreads.h"
 #include "scan/SourceState.h"
 #include "scan/TableReader.h"
 #include "scan/UpcaseTable.h"

@@ -2,6 +2,7 @@
 #include "storage/MemIniFile.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/FileNames.h"
 #include "storage/VlAppStoragePaths.h"
@@ -110,14 +111,51 @@ void TMemIniFile::LoadDecoded(const detail::DecodedText& decoded) {
   ResetModified();
 }
 
-void TMemIniFile::ResetModified() { FSavedBytes = ToBytes(); }
+void TMemIniFile::ResetModified() {
+  FSavedBytes = ToBytes();
+  FBaseline = FSections;
+}
 
 bool TMemIniFile::Modified() const { return ToBytes() != FSavedBytes; }
 
 void TMemIniFile::UpdateFile() {
+  TakeChangesOnDisk();
   std::string bytes = ToBytes();
   detail::WriteFileAtomically(platform::EncodeFileName(FFileName), bytes);
   FSavedBytes = std::move(bytes);
+  FBaseline = FSections;
+}
+
+// Another process (a second window closing at the same time) may have written the file
+// since this one read it: what it wrote stays, and only the values changed here since
+// are put over it.
+void TMemIniFile::TakeChangesOnDisk() {
+  const std::optional<std::string> bytes = detail::ReadWholeFile(platform::EncodeFileName(FFileName));
+  if (!bytes || *bytes == FSavedBytes) return;
+  const detail::DecodedText decoded = detail::DecodeIniBytes(*bytes);
+  if (!NotSettingsText(decoded.text).empty()) return;  // nothing there to keep
+  TMemIniFile onDisk;
+  onDisk.SetText(decoded.text);
+  for (const Section& section : FSections) {
+    const Section* before = FindIn(FBaseline, section.name);
+    if (before == nullptr) onDisk.AddSection(section.name);
+    for (const Line& line : section.lines) {
+      const Line* old = before != nullptr ? FindLine(*before, line.name) : nullptr;
+      if (line.hasEquals && (old == nullptr || old->value != line.value))
+        onDisk.WriteString(section.name, line.name, line.value);
+    }
+  }
+  for (const Section& before : FBaseline) {
+    const Section* now = FindIn(FSections, before.name);
+    if (now == nullptr) {
+      onDisk.EraseSection(before.name);
+      continue;
+    }
+    for (const Line& line : before.lines) {
+      if (line.hasEquals && FindLine(*now, line.name) == nullptr) onDisk.DeleteKey(before.name, line.name);
+    }
+  }
+  FSections = std::move(onDisk.FSections);
 }
 
 void TMemIniFile::Clear() { FSections.clear(); }
@@ -180,10 +218,18 @@ std::string TMemIniFile::ToBytes() const {
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) {
-  for (Section& section : FSections) {
+  return const_cast<Section*>(FindIn(FSections, name));
+}
+
+const TMemIniFile::Section* TMemIniFile::FindIn(const std::vector<Section>& sections, std::u16string_view name) {
+  for (const Section& section : sections) {
     if (SameText(section.name, name)) return &section;
   }
   return nullptr;
+}
+
+void TMemIniFile::AddSection(std::u16string_view name) {
+  if (FindSection(name) == nullptr) FSections.push_back({std::u16string(name), {}});
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) const {

@@ -40,7 +40,10 @@ class TMemIniFile {
   // Takes a new file name; with reload the file's content replaces the memory content
   // (emptied when the file does not exist).
   void Rename(std::u16string_view fileName, bool reload);
-  // Writes the whole content to the file through a temporary file and a rename.
+  // Writes the whole content to the file through a temporary file and a rename. When
+  // the file changed on disk since it was read or written here, what it holds now is
+  // kept and only the values changed here since (written, deleted, sections erased)
+  // go over it; the memory content becomes what was written.
   void UpdateFile();
   void Clear();
 
@@ -96,14 +99,19 @@ class TMemIniFile {
   void LoadDecoded(const detail::DecodedText& decoded);
   Section* FindSection(std::u16string_view name);
   const Section* FindSection(std::u16string_view name) const;
+  static const Section* FindIn(const std::vector<Section>& sections, std::u16string_view name);
+  void AddSection(std::u16string_view name);
+  void TakeChangesOnDisk();
   static const Line* FindLine(const Section& section, std::u16string_view name);
 
   std::u16string FFileName;
   std::vector<Section> FSections;
   TIniEncoding FEncoding = TIniEncoding::ieUtf8;
   std::u16string FLineBreak = u"\n";
-  // The file bytes as last loaded or written, to tell whether a write is needed.
+  // The file bytes as last loaded or written, to tell whether a write is needed, and
+  // the content they hold, to tell what changed here since.
   std::string FSavedBytes;
+  std::vector<Section> FBaseline;
 };
 
 }  // namespace veltrum::storage

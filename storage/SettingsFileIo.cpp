@@ -23,12 +23,17 @@ namespace {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::string bytes;
-  const platform::DataFileFailure failure = platform::ReadDataFile(path, bytes, kMaxSettingsFileBytes);
+  // Another user may hold the settings folder: a read follows only the links a write would.
+  platform::DataFile file;
+  platform::DataFileFailure failure = platform::OpenDataFile(path, file, platform::LinksFollowed::Trusted);
+  if (failure == platform::DataFileFailure::None) failure = platform::ReadRestOf(file, bytes, kMaxSettingsFileBytes);
   switch (failure) {
     case platform::DataFileFailure::None:
       return bytes;
     case platform::DataFileFailure::Missing:
       return std::nullopt;
+    case platform::DataFileFailure::ForeignLink:
+      Fail("Cannot read", path, file.refusal);
     case platform::DataFileFailure::Read:
       Fail("Cannot read", path, platform::DescribeDataFileFailure(failure, errno));
     default:

@@ -6,6 +6,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/FileReplace.h"
+#include "platform/KeptCopy.h"
 #include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
 #include "storage/utils/VcFileUtils.h"
@@ -155,17 +156,18 @@ void TVlCustomAppMemoryFileStorage::Reload() {
 }
 
 // The next save would overwrite what the file holds: a copy beside it keeps that for
-// its owner to look at. One copy is kept, of the file found last. False, the reason
+// its owner to look at. One copy is kept, of the file found last, in the folder that
+// holds the file (behind a link of the user's own, that is the link's target's) and as
+// open as the file: what it holds never moves to another folder. False, the reason
 // added to failure, when no copy can be made: the file is then left alone for good.
 bool TVlCustomAppMemoryFileStorage::KeepUnreadableFile(std::u16string& failure) {
   if (ReadOnly()) return false;
-  const std::u16string kept = FFullFileName + u".unreadable";
-  const std::string osKept = OsName(kept);
-  platform::RemoveFile(osKept);
-  if (!platform::CopyFileContents(OsName(FFullFileName), osKept, false)) {
-    failure += u"; it cannot be copied to \"" + kept + u"\"";
+  const platform::KeptCopy copy = platform::KeepCopyBeside(OsName(FFullFileName), ".unreadable");
+  if (copy.path.empty()) {
+    failure += u"; it cannot be kept aside: " + FromUtf8(copy.failure);
     return false;
   }
+  const std::u16string kept = platform::DecodeFileName(copy.path);
   ClearContent();
   FUnreadableKeptAs = kept;
   if (FUnreadableReported != FFullFileName) {
@@ -181,10 +183,16 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     ReportUnsaved();
     return;
   }
-  if (SynchronizeFlushReload()) {
-    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
-  } else {
+  if (!SynchronizeFlushReload()) {
     WriteFileWithBackups();
+    return;
+  }
+  try {
+    Synchronize([this] { WriteFileWithBackups(); }, FFullFileName);
+  } catch (const Exception& error) {
+    // No lock to be had (its folder cannot be made): the settings are not written
+    // unguarded over another process's, and the reason is told.
+    ReportError(u"The settings cannot be saved: " + error.Message());
   }
 }
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   auto* engine = new scan::TNTFS_FILES();
   Internals(*engine).Slow();  // read in slow mode
   engine->FSource = platform::DecodeFileName(argv[1]);
-  const unsigned workers = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : scan::detail::DefaultScanWorkers();
+  const unsigned workers = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : scan::FolderListingThreads();
   scan::detail::ScanFolderTree(*engine, workers);
   const auto scanned = std::chrono::steady_clock::now();
   RssAfterScan = CurrentRss();

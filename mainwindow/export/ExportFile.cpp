@@ -3,6 +3,7 @@
 #include "mainwindow/export/ExportError.h"
 #include "platform/Folders.h"
 #include "platform/PathParts.h"
+#include "platform/ReplacementTemporaries.h"
 
 namespace veltrum::mainwindow::exports {
 
@@ -24,6 +25,13 @@ void WriteByteOrderMark(platform::FileReplacement& file) {
 
 void MakeFolderOf(std::string_view fileName) {
   platform::MakeFolders(platform::FolderOf(fileName));
+}
+
+std::vector<std::string> WholeCopiesLeftNotes(const std::string& fileName) {
+  std::vector<std::string> notes;
+  if (fileName == "-") return notes;  // standard output lies in no folder
+  for (const platform::LeftWholeCopy& left : platform::WholeCopiesLeftBeside(fileName)) notes.push_back(left.Text());
+  return notes;
 }
 
 }  // namespace veltrum::mainwindow::exports

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileReplace.h"
 
@@ -29,5 +30,11 @@ void WriteByteOrderMark(platform::FileReplacement& file);
 // Creates the folder of fileName with every missing parent; a failure is left to the
 // file's creation to report.
 void MakeFolderOf(std::string_view fileName);
+
+// The whole copies that earlier writes into fileName's folder left when they were cut
+// short during their copy into a hard-linked file, one line each naming where the whole
+// content is: an export tells them, so the only whole copy of a report is not lost
+// from sight.
+std::vector<std::string> WholeCopiesLeftNotes(const std::string& fileName);
 
 }  // namespace veltrum::mainwindow::exports

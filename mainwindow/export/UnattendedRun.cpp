@@ -1,7 +1,10 @@
 #include "mainwindow/export/UnattendedRun.h"
 
+#include <set>
+
 #include "mainwindow/export/CommandLineUsage.h"
 #include "mainwindow/export/ExportError.h"
+#include "mainwindow/export/ExportFile.h"
 #include "mainwindow/export/FileTypesCsvExport.h"
 #include "mainwindow/export/FilesCsvExport.h"
 #include "mainwindow/export/MftDumpCommand.h"
@@ -170,6 +173,13 @@ int RunUnattended(const TExportSwitches& switches, const scan::CommandLineSwitch
   // What a scan left out is told, also when the run succeeded; an export that holds a
   // partial result is written, and the run does not end as a success.
   for (const std::string& warning : run.Warnings()) errors << "veltrum: warning: " << OneLine(warning) << '\n';
+  // An earlier run cut short beside what was written: where its whole content is. It is
+  // not this run's failure.
+  std::set<std::string> notes;
+  for (const std::string& file : run.WrittenFiles()) {
+    for (std::string& note : WholeCopiesLeftNotes(file)) notes.insert(std::move(note));
+  }
+  for (const std::string& note : notes) errors << "veltrum: warning: " << OneLine(note) << '\n';
   const bool exported = !switches.Export.empty() || !switches.ExportFileTypes.empty();
   if (outcome.ExitCode == kExitSuccess && exported && !run.Warnings().empty()) outcome.ExitCode = kExitFailed;
   if (!outcome.ErrorLine.empty()) {

@@ -47,30 +47,48 @@ QString ChangedSinceScan(const std::string& path) {
       .arg(QString::fromStdString(platform::ShownInput(path)));
 }
 
+// The line of a selected folder kept for what the scan did not see in it: the count,
+// and the first of them by their paths below the folder.
+QString LeftUnseenLine(const platform::DeletionFailure& failure) {
+  QStringList named;
+  for (const std::string& path : failure.unseenNamed) named << QString::fromStdString(platform::ShownInput(path));
+  QString names = named.join(QStringLiteral(", "));
+  if (const std::size_t more = failure.unseenLeft - failure.unseenNamed.size(); more > 0) {
+    names += QLatin1Char(' ') + Translate(QStringLiteral("and %1 more")).arg(more);
+  }
+  const QString line = Translate(QStringLiteral(
+      "%1: left %2 item(s) the scan did not see or that changed since, with the folders holding them: %3"));
+  return line.arg(QString::fromStdString(platform::ShownInput(failure.path))).arg(failure.unseenLeft).arg(names);
+}
+
+// The line of an item the disposal could not remove.
+QString FailureLine(const platform::DeletionFailure& failure) {
+  if (failure.unseenLeft > 0) return LeftUnseenLine(failure);
+  return failure.changed ? ChangedSinceScan(failure.path)
+                         : QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
+                               QString::fromStdString(failure.reason);
+}
+
 // Removes each entry, walking to it as the scan saw it; the lines of what could not
-// be removed.
+// be removed. A permanent delete takes the entries in one go, so those of one folder
+// share the private folder they are removed in.
 std::vector<QString> RemoveEntries(std::span<const SelectionEntry> entries, std::span<const platform::SeenPath> seen,
                                    bool toTrash, platform::FileDisposal& disposal) {
   std::vector<QString> failures;
+  std::vector<platform::SeenPath> toDelete;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i >= seen.size() || seen[i].empty()) {  // the views hold it no more
       failures.push_back(ChangedSinceScan(NativePath(entries[i].path)));
-      continue;
-    }
-    if (toTrash) {
-      std::string reason;
-      std::string changedAt;
-      if (disposal.MoveToTrash(seen[i], reason, changedAt)) continue;
+    } else if (!toTrash) {
+      toDelete.push_back(seen[i]);
+    } else if (std::string reason, changedAt; !disposal.MoveToTrash(seen[i], reason, changedAt)) {
       failures.push_back(!changedAt.empty() ? ChangedSinceScan(changedAt)
                                             : ShownInput(entries[i].path) + QStringLiteral(": ") +
                                                   QString::fromStdString(reason));
-      continue;
     }
-    for (const platform::DeletionFailure& failure : disposal.Delete(seen[i])) {
-      failures.push_back(failure.changed ? ChangedSinceScan(failure.path)
-                                         : QString::fromStdString(platform::ShownInput(failure.path)) +
-                                               QStringLiteral(": ") + QString::fromStdString(failure.reason));
-    }
+  }
+  if (!toDelete.empty()) {
+    for (const platform::DeletionFailure& failure : disposal.Delete(toDelete)) failures.push_back(FailureLine(failure));
   }
   return failures;
 }

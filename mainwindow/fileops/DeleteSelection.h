@@ -6,9 +6,16 @@
 //     the stronger, destructive warning;
 //   - an item is reached as the scan saw it, from the scanned root one folder at a
 //     time, never through a link; an item that changed since the scan, or lies below a
-//     folder that did, is left and named (platform/SeenPath.h);
+//     folder that did, is left and named (platform/SeenPath.h); it is moved out of its
+//     folder (into the Trash, or a private folder to be removed there) and checked again
+//     where no one can swap it, so a name swapped in the last instant goes back;
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
-//     another file system (platform/FileDeletion.h);
+//     another file system (platform/FileDeletion.h), and the Trash takes no folder that
+//     holds a mount point; either names the mount point;
+//   - a permanent delete of a folder removes only what the scan saw in it, each entry
+//     checked where no one can swap it; what was made, moved in or changed since stays
+//     with the folders holding it, and one line per folder counts and names it (the
+//     Trash takes a folder whole, as it can be restored from there);
 //   - what could not be removed is reported; an item the Trash refuses stays where it
 //     is, it is never deleted for good instead.
 // The views are not touched: the folder monitors report what went.

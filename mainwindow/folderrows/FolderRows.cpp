@@ -17,15 +17,19 @@ void FolderRows(const scan::TMFT_RECORD& folder, bool grouping, std::vector<TFol
   ForEachFolderRow(folder, grouping, [&rows](const TFolderRow& row) { rows.push_back(row); });
 }
 
-std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& folder) {
-  auto group = std::make_unique<scan::TMFT_RECORD>();
-  std::memcpy(static_cast<void*>(group.get()), &folder, sizeof(scan::TMFT_RECORD));
-  group->Children = nullptr;
-  group->DataRuns = nullptr;
-  group->AttribList = nullptr;
-  scan::SetGroupingTotals(*group, folder);
-  group->Deleted = false;
+scan::TMFT_RECORD GroupingRecordOf(const scan::TMFT_RECORD& folder) {
+  scan::TMFT_RECORD group;
+  std::memcpy(static_cast<void*>(&group), &folder, sizeof(scan::TMFT_RECORD));
+  group.Children = nullptr;
+  group.DataRuns = nullptr;
+  group.AttribList = nullptr;
+  scan::SetGroupingTotals(group, folder);
+  group.Deleted = false;
   return group;
+}
+
+std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& folder) {
+  return std::make_unique<scan::TMFT_RECORD>(GroupingRecordOf(folder));
 }
 
 double NewestFileDate(const scan::TMFT_RECORD& folder) {

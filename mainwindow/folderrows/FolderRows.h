@@ -67,6 +67,7 @@ void FolderRows(const scan::TMFT_RECORD& folder, bool grouping, std::vector<TFol
 // The record a grouping row shows: a copy of the folder that counts its own files only
 // (its totals are the folder's direct ones), sharing the folder's name and parent and
 // owning nothing.
+scan::TMFT_RECORD GroupingRecordOf(const scan::TMFT_RECORD& folder);
 std::unique_ptr<scan::TMFT_RECORD> MakeGroupingRecord(const scan::TMFT_RECORD& folder);
 
 // The newest modified date among the folder's own files (0 without files).

@@ -14,7 +14,9 @@ bool SystemFileDisposal::MoveToTrash(const SeenPath& seen, std::string& reason, 
   return result.moved;
 }
 
-std::vector<DeletionFailure> SystemFileDisposal::Delete(const SeenPath& seen) { return DeleteAsSeen(seen); }
+std::vector<DeletionFailure> SystemFileDisposal::Delete(std::span<const SeenPath> items) {
+  return DeleteAsSeen(items);
+}
 
 bool SystemFileDisposal::IsMountPoint(const std::string& path) { return platform::IsMountPoint(path); }
 

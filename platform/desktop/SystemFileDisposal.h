@@ -10,7 +10,7 @@ namespace veltrum::platform {
 class SystemFileDisposal : public FileDisposal {
  public:
   bool MoveToTrash(const SeenPath& seen, std::string& reason, std::string& changedAt) override;
-  std::vector<DeletionFailure> Delete(const SeenPath& seen) override;
+  std::vector<DeletionFailure> Delete(std::span<const SeenPath> items) override;
   bool IsMountPoint(const std::string& path) override;
 };
 

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "scan/NtfsFiles.h"
+#include "scan/ScanThreads.h"
 
 namespace veltrum::scan::detail {
-
-// Listing threads besides the scan thread that a folder scan uses by default.
-unsigned DefaultScanWorkers();
 
 // Fills the engine's store from the folder tree at engine.FSource, exactly as
 // DoSlowMode does, listing folders on `workers` extra threads (0: on the scan thread

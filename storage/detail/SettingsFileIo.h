@@ -14,7 +14,8 @@ namespace veltrum::storage::detail {
 inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t(64) << 20;
 
 // The file's bytes; empty optional when it does not exist. A path that is not a
-// regular file (a FIFO, a device node) or is larger than the bound is refused.
+// regular file (a FIFO, a device node), is larger than the bound or leads through
+// another user's symbolic link is refused.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces the file (following a symbolic link to its target, which must be a regular

@@ -82,7 +82,8 @@ RegistryFile::RegistryFile() : FLock(PreparedLockPath(FileName())) { Load(); }
 
 void RegistryFile::Load() {
   std::string bytes;
-  const platform::DataFileFailure failure = platform::ReadDataFile(FileName(), bytes, kMaxRegistryFileBytes);
+  const platform::DataFileFailure failure =
+      platform::ReadDataFile(FileName(), bytes, kMaxRegistryFileBytes, platform::LinksFollowed::Trusted);
   if (failure != platform::DataFileFailure::None && failure != platform::DataFileFailure::Missing) {
     FUnreadable = true;
     platform::DebugLog("Registry store: cannot read " + FileName() + ": " +

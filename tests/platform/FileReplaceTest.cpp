@@ -5,10 +5,17 @@
 //
 // Giving a file to another user needs root, which the test run has; without it the
 // cases that need it are skipped.
+#include "platform/DataFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileReplace.h"
+#include "platform/Folders.h"
+#include "platform/KeptCopy.h"
 #include "platform/ReplacementTemporaries.h"
+#include "platform/WriteTarget.h"
 
 #include <grp.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +79,40 @@ class WriterInTheMiddle {
  private:
   pid_t id_ = -1;
 };
+
+// Replaces path by content in a child, traced through its system calls, and kills it
+// with SIGKILL at its second read of the new content while it copies that into the
+// target: by then one piece of the new content is in the target and the rest is not.
+void KillWhileCopyingInto(const std::string& path, const std::string& content) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    FileReplacement replacement(path, 0);
+    replacement.Write(content);
+    replacement.Commit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, long(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)), 0);
+  bool reserved = false;
+  int piecesRead = 0;
+  while (piecesRead < 2) {
+    ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended before its copy";
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+    __ptrace_syscall_info call{};
+    ASSERT_GT(::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof call, &call), 0);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY) continue;
+    reserved = reserved || call.entry.nr == SYS_fallocate;
+    if (reserved && call.entry.nr == SYS_pread64) ++piecesRead;
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+}
 
 std::string TextOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -302,7 +343,8 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   // Look-alikes: not this program's names, a user's notes, another user's temporary.
   const std::string othersTemporary = ".veltrum-" + std::to_string(WriterGone()) + "-AbCdEf.x";
   const std::vector<std::string> lookAlikes = {".report.csv.AbCdEf", ".veltrum-notes.txt", ".veltrum-12x-AbCdEf.txt",
-                                               othersTemporary};
+                                               othersTemporary,
+                                               ".veltrum-0" + std::to_string(WriterGone()) + "-AbCdEf.x"};
   for (const std::string& name : lookAlikes) std::ofstream(Path(name.c_str())) << "keep";
   ASSERT_EQ(::chown(Path(othersTemporary.c_str()).c_str(), kOtherUser, kOtherGroup), 0);
 
@@ -310,7 +352,7 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
   EXPECT_EQ(TextOf(Path("report.csv")), "last good export");
-  EXPECT_EQ(left.size(), 7u) << "one temporary removed";
+  EXPECT_EQ(left.size(), 8u) << "one temporary removed";
   for (const std::string& kept : lookAlikes) EXPECT_TRUE(left.contains(kept)) << kept;
   EXPECT_TRUE(left.contains("other.csv"));
   std::size_t temporariesLeft = 0;
@@ -322,6 +364,70 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// What the program reads, locks, logs to or makes where another user may hold a folder
+// keeps the rule of its writes: another user's link is not followed. A copy kept aside
+// lies beside the file it copies, behind the user's own link too, and is as open as it.
+TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) {
+  fs::create_directories(Path("root-dir"));
+  const std::string rootFile = Path("roots.conf");
+  std::ofstream(rootFile) << "root's notes";
+  for (const auto& [name, to] : {std::pair{"lock", Path("root-dir/lock")}, std::pair{"settings.ini", rootFile},
+                                  std::pair{"logs", Path("root-dir")}}) {
+    fs::create_symlink(to, Path(name));
+    ASSERT_EQ(::lchown(Path(name).c_str(), kOtherUser, kOtherGroup), 0);
+  }
+  errno = 0;
+  EXPECT_FALSE(OpenLockFile(Path("lock"), true));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_FALSE(OpenLockFile(Path("logs/VeltrumMutex.lock"), true));
+  EXPECT_FALSE(MakeFolders(Path("logs/DebugLogs")));
+  EXPECT_FALSE(OpenWriteTarget(Path("logs/deeper/x.log"), MissingFolders::Made).Found());
+  std::string bytes;
+  EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes, UINT64_MAX, LinksFollowed::Trusted),
+            DataFileFailure::ForeignLink);
+  EXPECT_EQ(ReadDataFile(Path("settings.ini"), bytes), DataFileFailure::None) << "a file the user named";
+  const KeptCopy refused = KeepCopyBeside(Path("settings.ini"), ".unreadable");
+  EXPECT_TRUE(refused.path.empty());
+  EXPECT_NE(refused.failure.find("belongs to another user"), std::string::npos) << refused.failure;
+  EXPECT_TRUE(fs::is_empty(Path("root-dir")));
+  EXPECT_EQ(EntriesLeft(), 5u) << "nothing made beside them";
+
+  fs::create_directories(Path("private"));
+  std::ofstream(Path("private/secret")) << "root's secret";
+  ASSERT_EQ(::chmod(Path("private/secret").c_str(), 0640), 0);
+  fs::create_symlink(Path("private/secret"), Path("mine.ini"));
+  const KeptCopy kept = KeepCopyBeside(Path("mine.ini"), ".unreadable");
+  EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure;
+  EXPECT_EQ(TextOf(kept.path), "root's secret");
+  EXPECT_EQ(OwnedOf(kept.path).mode, 0640u);
+  EXPECT_EQ(EntriesLeft(), 7u) << "nothing copied out of the folder";
+}
+
+// A writer killed while it copies new content into a target with a second hard link
+// leaves the target cut; the whole new content stays beside it, no later write removes
+// it, and whoever writes into that folder next can say where it is.
+TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
+  const std::string target = Path("report.csv");
+  std::ofstream(target) << "last good export";
+  ASSERT_EQ(::link(target.c_str(), Path("second-name.csv").c_str()), 0);
+  const std::string content(std::size_t(3) << 20, 'n');  // three pieces of the copy
+  KillWhileCopyingInto(target, content);
+  const std::string cut = TextOf(target);
+  ASSERT_TRUE(cut.starts_with("nnnn") && cut != content) << "the target is cut";
+
+  ASSERT_FALSE(ReplaceFileContents(Path("other.csv"), "another export"));
+  std::vector<std::string> whole;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    if (TextOf(entry.path().string()) == content) whole.push_back(entry.path().string());
+  }
+  ASSERT_EQ(whole.size(), 1u) << "the whole copy is still there";
+  const std::vector<LeftWholeCopy> left = WholeCopiesLeftBeside(Path("other.csv"));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].copy, whole[0]);
+  EXPECT_EQ(left[0].target, target);
+  EXPECT_NE(left[0].Text().find(whole[0]), std::string::npos) << left[0].Text();
 }
 
 }  // namespace

@@ -2,14 +2,26 @@
 // (so its portable settings file is the test's own), a clean environment, and for the
 // window an X server of its own (Xvfb) with Qt's xcb platform.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
@@ -60,6 +72,42 @@ class ProgramProcess : public ::testing::Test {
   }
 
   QString IniFileName() const { return folder_.filePath(QStringLiteral("Veltrum3.ini")); }
+
+  // Whether the test can act as a second user: root, the user nobody and setpriv.
+  static bool SecondUserAvailable() { return ::geteuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
+  // Runs a command as nobody, as that user would in their own folders.
+  static bool AsNobody(const QStringList& command) {
+    QProcess process;
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                              QStringLiteral("--clear-groups")} +
+                      command);
+    return process.waitForFinished(kDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+  }
+  // A folder of nobody's inside the test's folder, and a folder only root may enter
+  // holding root's notes (readable by all, were the folder not closed).
+  void MakeHeldAndPrivateFolders() {
+    ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QByteArray held = folder_.filePath(QStringLiteral("held")).toLocal8Bit();
+    ASSERT_EQ(::mkdir(held.constData(), 0755), 0);
+    ASSERT_EQ(::chown(held.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QDir(folder_.path()).mkdir(QStringLiteral("private"));
+    ASSERT_EQ(::chmod(folder_.filePath(QStringLiteral("private")).toLocal8Bit().constData(), 0700), 0);
+    QFile notes(folder_.filePath(QStringLiteral("private/notes")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("root's notes, no settings\n");
+    notes.close();
+  }
+  // The names in one of the test's folders, in order, joined by blanks.
+  std::string Entries(const char* folder) const {
+    return QDir(folder_.filePath(QLatin1String(folder)))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
+        .join(QLatin1Char(' '))
+        .toStdString();
+  }
   std::u16string IniValue(const char16_t* key) const {
     return veltrum::storage::TMemIniFile(IniFileName().toStdU16String()).ReadString(u"frmVeltrumMain", key, u"<none>");
   }
@@ -114,6 +162,128 @@ TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
   EXPECT_EQ(rootsFile.readAll(), before);
 }
 
+// Root's copy runs from a folder of nobody's, who made its settings file a link to a
+// file of root's in a folder nobody may not enter. Root's -setlanguage neither reads
+// through that link nor copies anything into nobody's folder. Through root's own link
+// the file is read, and the copy of what holds no settings is kept beside the file
+// itself, in root's folder, never in nobody's.
+TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfTheirFolder) {
+  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const QString program = folder_.filePath(QStringLiteral("held/veltrum"));
+  ASSERT_TRUE(QFile::copy(executable_, program));
+  const QString ini = folder_.filePath(QStringLiteral("held/Veltrum3.ini"));
+  const QString notes = folder_.filePath(QStringLiteral("private/notes"));
+  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), notes, ini}));
+  executable_ = program;
+
+  const Run refused = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.standardError.contains(QStringLiteral("symbolic link ") + ini +
+                                             QStringLiteral(" belongs to another user (nobody)")))
+      << refused.standardError.toStdString();
+  EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
+  EXPECT_EQ(Entries("private"), "notes");
+
+  ASSERT_TRUE(QFile::remove(ini));
+  ASSERT_TRUE(QFile::link(notes, ini));  // root's own link
+  const Run followed = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment());
+  EXPECT_EQ(followed.exitCode, 0) << followed.standardError.toStdString();
+  EXPECT_TRUE(followed.standardError.contains(notes + QStringLiteral(".unreadable")))
+      << followed.standardError.toStdString();
+  EXPECT_EQ(Entries("held"), "Veltrum3.ini veltrum");
+  EXPECT_EQ(Entries("private"), "notes notes.unreadable");
+}
+
+// Another user holds the settings folder and made its instance lock and its debug-log
+// folder links into a folder of root's: root's window start with --debug creates and
+// writes nothing there, and still runs.
+TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
+  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  MakeHeldAndPrivateFolders();
+  const QString settingsFolder = folder_.filePath(QStringLiteral("held/Veltrum3"));
+  ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), settingsFolder}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), folder_.filePath(QStringLiteral("private/lock")),
+                        settingsFolder + QStringLiteral("/VeltrumMutex.lock")}));
+  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), folder_.filePath(QStringLiteral("private")),
+                        settingsFolder + QStringLiteral("/DebugLogs")}));
+  const veltrum::testing::TXSession server(folder_.path(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("held")));
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(executable_, {QStringLiteral("--debug")});
+  ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  QProcess probe;
+  probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+              {server.Display(), QStringLiteral(" - Veltrum"),
+               QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/held-settings-folder.png"), QString::number(kDeadlineMs)});
+  ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+  EXPECT_EQ(probe.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const bool ended = program.waitForFinished(kDeadlineMs);
+  if (!ended) program.kill();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(Entries("private"), "notes");
+}
+
+// The window under a limit the machine sets, in a child run as a user of its own (the
+// process limit counts every thread of the user's programs, and does not bind root):
+// too few threads or open files for the window is told on standard error and, where a
+// message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
+TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
+  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, setpriv and prlimit";
+  ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+  const uid_t spare = 200000 + static_cast<uid_t>(::getpid() % 100000);  // a user no one else is
+  const QString user = QString::number(spare);
+  const veltrum::testing::TXSession server(folder_.path(), {});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  const QString runtime = folder_.filePath(QStringLiteral("runtime-") + user);  // that user's own
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_EQ(::chown(runtime.toLocal8Bit().constData(), spare, spare), 0);
+  ASSERT_EQ(::chmod(runtime.toLocal8Bit().constData(), 0700), 0);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QDir().mkpath(QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots"));
+  struct Case {
+    const char* limit;
+    const char* told;
+    bool messageBox;
+  };
+  for (const Case& c : {Case{"--nproc=1", "too few threads", false}, Case{"--nproc=3", "too few threads", true},
+                        Case{"--nofile=20", "too few files", false}}) {
+    SCOPED_TRACE(c.limit);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user, QStringLiteral("--clear-groups"),
+                   QStringLiteral("prlimit"), QLatin1String(c.limit), executable_});
+    ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    if (c.messageBox) {
+      QProcess probe;
+      probe.start(QStringLiteral(VELTRUM_SCREEN_PROBE),
+                  {server.Display(), QStringLiteral("Veltrum"),
+                   QStringLiteral(VELTRUM_TEST_BINARY_DIR "/shots/too-few-threads.png"), QString::number(kDeadlineMs)});
+      ASSERT_TRUE(probe.waitForFinished(kDeadlineMs + 5000));
+      EXPECT_EQ(probe.exitCode(), 0) << "no message box";
+    }
+    const bool ended = program.waitForFinished(kDeadlineMs);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program did not end in time";
+    const QString told = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << told.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String(c.told))) << told.toStdString();
+    EXPECT_EQ(told.count(QLatin1Char('\n')), 1) << told.toStdString();
+  }
+}
+
 TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport) {
   const Run run = RunProgram({QStringLiteral("-SetLanguage")}, Environment());
   EXPECT_EQ(run.exitCode, 1);
@@ -149,6 +319,82 @@ TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
   EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
   EXPECT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("out.csv"))));
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
+}
+
+// The top-left corners of the client areas the window manager manages, by the id of
+// the process that owns each (_NET_WM_PID).
+std::map<qint64, QPoint> ManagedWindowOrigins(const QString& display) {
+  std::map<qint64, QPoint> origins;
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+      xcb_connect(display.toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+  xcb_connection_t* x = connection.get();
+  if (xcb_connection_has_error(x)) return origins;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+  const auto atom = [x](const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  };
+  const auto values = [x](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, property, type, 0, 1024), nullptr), &std::free);
+    if (!reply || reply->format != 32) return std::vector<std::uint32_t>();
+    const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(first, first + xcb_get_property_value_length(reply.get()) / 4);
+  };
+  for (const std::uint32_t window : values(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+    const std::vector<std::uint32_t> pid = values(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, root, 0, 0), nullptr), &std::free);
+    if (!pid.empty() && place) origins[pid.front()] = QPoint(place->dst_x, place->dst_y);
+  }
+  return origins;
+}
+
+// A second window of the program opens a step (32 pixels) right of and below the first,
+// whether or not a place for the window is stored: on a first run too, where the first
+// window is centred and the second must not cover its title.
+TEST_F(ProgramProcess, ASecondWindowOpensAStepFromTheFirst) {
+  const veltrum::testing::TXSession server(folder_.path(), {.WindowManager = true});
+  ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
+  QProcessEnvironment environment = Environment();
+  environment.insert(QStringLiteral("DISPLAY"), server.Display());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"first run", ""},
+      {"stored place", "[frmVeltrumMain]\nNormPos=120,90,1120,790\nFormWidth=1000\nFormHeight=700\n"}};
+  for (const auto& [name, settings] : cases) {
+    SCOPED_TRACE(name);
+    QFile ini(IniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(settings);
+    ini.close();
+    QProcess first, second;
+    std::map<qint64, QPoint> origins;
+    const auto shown = [&](const QProcess& program) {
+      origins = ManagedWindowOrigins(server.Display());
+      return origins.contains(program.processId());
+    };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+      const QDeadlineTimer deadline(kDeadlineMs);
+      while (!condition() && !deadline.hasExpired()) QThread::msleep(50);
+    };
+    for (QProcess* program : {&first, &second}) {
+      program->setProcessEnvironment(environment);
+      program->start(executable_, {});
+      ASSERT_TRUE(program->waitForStarted(kDeadlineMs));
+      waitUntil([&] { return shown(*program); });
+      ASSERT_TRUE(shown(*program)) << "no window of the program came up";
+    }
+    // The window manager may place a window in a few steps: its last place counts.
+    waitUntil([&] { return shown(second) && origins[second.processId()] - origins[first.processId()] == QPoint(32, 32); });
+    EXPECT_EQ(origins[second.processId()] - origins[first.processId()], QPoint(32, 32));
+    for (QProcess* program : {&second, &first}) {
+      program->kill();
+      program->waitForFinished(kDeadlineMs);
+    }
+  }
 }
 
 TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -91,14 +92,14 @@ void ClickTab(TScreenSession& s, int index) {
   s.Click(QPoint(r[0].toInt() + r[2].toInt() / 2, r[1].toInt() + r[3].toInt() / 2));
 }
 
-QRect RowRect(TScreenSession& s, const QString& path) {
-  const QJsonArray r = s.Ask(QStringLiteral("row vst ") + path)[QStringLiteral("global")].toArray();
+QRect RowRect(TScreenSession& s, const QString& path, const QString& view = QStringLiteral("vst")) {
+  const QJsonArray r = s.Ask(QStringLiteral("row ") + view + u' ' + path)[QStringLiteral("global")].toArray();
   return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
 }
 
 // Clicks a row's name, left of the columns that follow it.
-void ClickRow(TScreenSession& s, const QString& path, int button = 1) {
-  const QRect row = RowRect(s, path);
+void ClickRow(TScreenSession& s, const QString& path, int button = 1, const QString& view = QStringLiteral("vst")) {
+  const QRect row = RowRect(s, path, view);
   ASSERT_FALSE(row.isNull()) << "no visible row for " << path.toStdString();
   s.Click(QPoint(row.left() + 80, row.center().y()), button);
 }
@@ -197,6 +198,18 @@ bool BigFileGone(TScreenSession& s) { return !TypesCountBigFile(s) && !TreemapDr
 void ExpectBigFileGone(TScreenSession& s) {
   EXPECT_FALSE(TypesCountBigFile(s)) << "the file-type table still counts it";
   EXPECT_FALSE(TreemapDrawsBigFile(s)) << "the treemap still draws it";
+}
+
+// The map shows the folder at path alone: its path above the map, the unzoom button, and
+// no cell of the big file beside it.
+void ExpectZoomedInto(TScreenSession& s, const QString& path) {
+  EXPECT_EQ(s.Ask(QStringLiteral("widget lblTreemapPath"))[QStringLiteral("text")].toString(), u'[' + path + u']');
+  EXPECT_TRUE(s.Ask(QStringLiteral("widget sbUnzoom"))[QStringLiteral("visible")].toBool());
+  EXPECT_FALSE(TreemapDrawsBigFile(s)) << "the whole map is drawn";
+}
+
+QJsonArray SelectedRows(TScreenSession& s, const QString& view) {
+  return s.Ask(QStringLiteral("widget ") + view)[QStringLiteral("tree")][QStringLiteral("selected")].toArray();
 }
 
 
@@ -409,6 +422,57 @@ void AddHugeSparseFile(TScreenSession& s) {
   ASSERT_TRUE(huge.resize(1'141'239'231'104));
 }
 
+// A figure as the views show it: a number, a size, a percentage or a date, with a lower
+// bound's mark or in parentheses.
+bool IsFigure(const QString& text) {
+  const QString bare = text.startsWith(u'(') || text.startsWith(u'\u2265') ? text.mid(1) : text;
+  return !bare.isEmpty() && bare.front().isDigit();
+}
+
+// The texts a view's rows show, as drawn.
+QStringList ShownTexts(TScreenSession& s, const QString& view) {
+  QStringList texts;
+  for (const QJsonValue& text : s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray())
+    texts << text.toString();
+  return texts;
+}
+
+const QStringList kFigureViews = {QStringLiteral("vst"), QStringLiteral("vstExt")};
+
+// No figure of the folder tree or the file-type table is cut: none shortened with an
+// ellipsis, none cut off by its pane's edge ("14 Dec 202").
+void ExpectNoFigureCut(TScreenSession& s) {
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(IsFigure(shown) && shown.endsWith(u'\u2026'))
+          << view.toStdString() << " shortens " << shown.toStdString();
+  }
+  for (const QJsonValue& cell : s.Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
+    const QString text = cell[QStringLiteral("text")].toString();
+    EXPECT_FALSE(IsFigure(text)) << cell[QStringLiteral("view")].toString().toStdString() << " cuts "
+                                 << text.toStdString() << " on the "
+                                 << cell[QStringLiteral("side")].toString().toStdString();
+  }
+}
+
+// Where the panes have room every figure is whole: besides none cut, no marks ("###").
+void ExpectFiguresWhole(TScreenSession& s) {
+  ExpectNoFigureCut(s);
+  for (const QString& view : kFigureViews) {
+    for (const QString& shown : ShownTexts(s, view))
+      EXPECT_FALSE(!shown.isEmpty() && shown.count(u'#') == shown.size()) << view.toStdString() << " shows marks";
+  }
+}
+
+// A double click on the title bar, as a person maximizes a window or restores it.
+void DoubleClickTitleBar(TScreenSession& s) {
+  const QJsonArray frame = s.Ask(QStringLiteral("geometry"))[QStringLiteral("frame")].toArray();
+  const QRect client = ClientRect(s);
+  s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
+}
+
+bool Maximized(TScreenSession& s) { return s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); }
+
 // A key of the window's section of the settings file as the program last wrote it.
 QString StoredKey(TScreenSession& s, const QString& key) {
   QFile file(s.SettingsFile());
@@ -430,6 +494,48 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
+// The figures fit their columns wherever the panes have room: the folder tree at the
+// designed size and at its narrowest, scrolled sideways, the file-type table in bytes and
+// kilobytes and maximized (its pane keeps its width). `settings` picks the language.
+TCase FiguresFitTheirPanes(std::string name, QString settings) {
+  return {std::move(name),
+          [settings](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, settings);
+            // A disc image of some gigabytes, sparse: its size in bytes or kilobytes is
+            // wider than the size columns are made.
+            QFile disc(s.Data() + QStringLiteral("/disc.img"));
+            EXPECT_TRUE(disc.open(QIODevice::WriteOnly) && disc.resize(2'345'678'901));
+            return ScanData(s);
+          },
+          {{"scanned", {}, ExpectFiguresWhole},
+           {"narrowest", [](TScreenSession& s) { s.ResizeWindow({960, 741}); },
+            [](TScreenSession& s) {
+              EXPECT_EQ(ClientRect(s).width(), 960);
+              ExpectFiguresWhole(s);
+            }},
+           // A column half out of view shows its figures whole or as marks.
+           {"scrolled sideways", [](TScreenSession& s) { s.Click(s.WidgetRect(QStringLiteral("vst")).center(), 5); },
+            ExpectNoFigureCut},
+           {"bytes", [](TScreenSession& s) {
+              s.ResizeWindow({1264, 741});
+              ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayBytes"));
+            },
+            ExpectFiguresWhole},
+           {"kilobytes",
+            [](TScreenSession& s) { ChooseFromMenu(s, QStringLiteral("Options1"), QStringLiteral("actDisplayKB")); },
+            ExpectFiguresWhole},
+           {"maximized",
+            [](TScreenSession& s) {
+              DoubleClickTitleBar(s);
+              s.WaitFor([&] { return Maximized(s); });
+            },
+            [](TScreenSession& s) {
+              EXPECT_TRUE(Maximized(s));
+              ExpectFiguresWhole(s);
+            }}}};
+}
+
 std::vector<TCase> Cases() {
   const TStep scanned{"scanned", {}, [](TScreenSession& s) {
                         EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
@@ -440,6 +546,7 @@ std::vector<TCase> Cases() {
   auto image = std::make_shared<QString>();
   auto report = std::make_shared<QString>();
   auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
+  auto cells = std::make_shared<std::map<QString, QJsonArray>>();
   return {
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
@@ -464,19 +571,13 @@ std::vector<TCase> Cases() {
          WriteSettings(s, QStringLiteral("ShowCmd=3\nNormPos=120,90,1120,790\nFormWidth=1600\nFormHeight=1000\n"));
          return QStringList{};
        },
-       {{"maximized", {}, [](TScreenSession& s) {
-           EXPECT_TRUE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
-         }},
+       {{"maximized", {}, [](TScreenSession& s) { EXPECT_TRUE(Maximized(s)); }},
         {"restored", [](TScreenSession& s) {
-           // A double click on the title bar, as a person restores a window.
-           const QJsonObject geometry = s.Ask(QStringLiteral("geometry"));
-           const QJsonArray frame = geometry[QStringLiteral("frame")].toArray();
-           const QRect client = ClientRect(s);
-           s.DoubleClick(QPoint(client.center().x(), (frame[1].toInt() + client.top()) / 2));
-           s.WaitFor([&] { return !s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); });
+           DoubleClickTitleBar(s);
+           s.WaitFor([&] { return !Maximized(s); });
          },
          [](TScreenSession& s) {
-           EXPECT_FALSE(s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool());
+           EXPECT_FALSE(Maximized(s));
            EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
          }}}},
 
@@ -541,6 +642,67 @@ std::vector<TCase> Cases() {
          },
          ExpectBigFileGone}}},
 
+      // A rescan comes back to what the user looked at: the map zoomed into the same
+      // folder, the file list's selected file selected again.
+      {"ZoomAndFileSelectionSurviveARescan", ScanData,
+       {scanned,
+        {"zoomed into docs", [](TScreenSession& s) {
+           const QString docs = s.Data() + QStringLiteral("/docs");
+           ClickRow(s, docs);
+           s.WaitFor([&] { return SelectedRows(s, QStringLiteral("vst")) == QJsonArray{docs}; });
+           s.Key(QStringLiteral("F10"));
+         },
+         [](TScreenSession& s) { ExpectZoomedInto(s, s.Data() + QStringLiteral("/docs")); }},
+        {"file selected", [](TScreenSession& s) {
+           ClickTab(s, 1);
+           s.WaitFor([&] { return !RowRect(s, s.Data() + QStringLiteral("/readme.md"), QStringLiteral("vstFiles")).isNull(); });
+           ClickRow(s, s.Data() + QStringLiteral("/readme.md"), 1, QStringLiteral("vstFiles"));
+         },
+         [](TScreenSession& s) {
+           EXPECT_EQ(SelectedRows(s, QStringLiteral("vstFiles")), QJsonArray{s.Data() + QStringLiteral("/readme.md")});
+         }},
+        {"rescanned", [](TScreenSession& s) { s.Key(QStringLiteral("F5")); },
+         [](TScreenSession& s) {
+           EXPECT_EQ(SelectedRows(s, QStringLiteral("vstFiles")), QJsonArray{s.Data() + QStringLiteral("/readme.md")});
+         }},
+        {"tree view", [](TScreenSession& s) { ClickTab(s, 0); },
+         [](TScreenSession& s) { ExpectZoomedInto(s, s.Data() + QStringLiteral("/docs")); }}}},
+
+      // The cells of a folder never opened are laid out in the tree's order, so they stay
+      // where they are once the folder is opened: mixed/s1 .. s6 were written in no order
+      // of size.
+      {"CellsStayWhenAFolderIsOpened",
+       [](TScreenSession& s) {
+         const int sizes[] = {3, 1, 5, 2, 4, 6};
+         for (int i = 0; i < 6; ++i) {
+           const QString folder = s.Data() + QStringLiteral("/mixed/s%1").arg(i + 1);
+           EXPECT_TRUE(QDir().mkpath(folder));
+           QFile file(folder + QStringLiteral("/f.bin"));
+           EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+           file.write(QByteArray(sizes[i] * 100'000, 'x'));
+         }
+         return ScanData(s);
+       },
+       {{"scanned", {}, [cells](TScreenSession& s) {
+           for (int i = 1; i <= 6; ++i) {
+             const QString folder = s.Data() + QStringLiteral("/mixed/s%1").arg(i);
+             (*cells)[folder] = s.Ask(QStringLiteral("treemap ") + folder)[QStringLiteral("cell")].toArray();
+             EXPECT_EQ((*cells)[folder].size(), 4) << folder.toStdString() << " has no cell";
+           }
+         }},
+        {"zoomed in and out", [](TScreenSession& s) {
+           const QString mixed = s.Data() + QStringLiteral("/mixed");
+           ClickRow(s, mixed);
+           s.WaitFor([&] { return SelectedRows(s, QStringLiteral("vst")) == QJsonArray{mixed}; });
+           s.Key(QStringLiteral("F10"));
+           s.Key(QStringLiteral("F11"));
+         },
+         [cells](TScreenSession& s) {
+           for (const auto& [folder, cell] : *cells)
+             EXPECT_EQ(s.Ask(QStringLiteral("treemap ") + folder)[QStringLiteral("cell")].toArray(), cell)
+                 << folder.toStdString() << " moved";
+         }}}},
+
       {"OptionsRepaintTheViews", ScanData,
        {scanned,
         {"sizes in megabytes", [](TScreenSession& s) {
@@ -592,14 +754,19 @@ std::vector<TCase> Cases() {
 
       {"NumbersFitTheirColumnsAfterAScan",
        [](TScreenSession& s) {
-         // Files and Items narrowed, Folders widened by the user; the type table's Files narrowed.
-         WriteSettings(s, QStringLiteral("col3width=20\ncol7width=20\ncol6width=200\nextcol2width=20\n"));
+         // Files and Items narrowed, Folders widened by the user; the type table's Files
+         // narrowed. The window as wide as the screen: the tree's pane has room for them all.
+         WriteSettings(s, QStringLiteral("FormWidth=1600\ncol3width=20\ncol7width=20\ncol6width=200\n"
+                                         "extcol2width=20\n"));
          return ScanData(s);
        },
        {{"scanned", {}, [](TScreenSession& s) {
            ExpectNoNumberCut(s);
            EXPECT_EQ(HeaderCell(s, QStringLiteral("vst"), 6).width(), 200) << "the user's wider column";
          }}}},
+
+      FiguresFitTheirPanes("FiguresFitTheirPanes", QString()),
+      FiguresFitTheirPanes("FiguresFitTheirPanesInGerman", QStringLiteral("language=de\n")),
 
       {"LongTargetPathKeepsTheLayout", [](TScreenSession&) { return QStringList{}; },
        {{"started", {}, [remembered](TScreenSession& s) { *remembered = s.WidgetRect(QStringLiteral("btnScan")); }},

@@ -382,6 +382,7 @@ QString TScreenSession::ScreenFault(const QString& name) {
 QString TScreenSession::ClippedFault() {
   QStringList cut;
   for (const QJsonValue& cell : Ask(QStringLiteral("clipped"))[QStringLiteral("cells")].toArray()) {
+    if (cell[QStringLiteral("edge")].toBool()) continue;  // the pane's edge: the view's scrolling
     cut << QStringLiteral("%1 \"%2\" cut on the %3")
                .arg(cell[QStringLiteral("view")].toString(), cell[QStringLiteral("text")].toString(),
                     cell[QStringLiteral("side")].toString());

@@ -95,7 +95,8 @@ class TScreenSession {
   QString AtRestFault();
   // What the X server shows equals a fresh render of the window's widgets.
   QString ScreenFault(const QString& name);
-  // No cell text of the views is cut instead of elided.
+  // No cell text of the views is cut instead of elided inside its pane (the pane's edge
+  // is the view's scrolling).
   QString ClippedFault();
 
   // Saves the X server's screen under the build folder's shots (and VELTRUM_SHOTS_DIR).

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -421,6 +422,23 @@ TEST_F(UnattendedProcess, AReadOnlyExportIsNotReplaced) {
   EXPECT_EQ(run.Errors, "veltrum: Cannot replace " + report + ": the file is read-only\n");
   EXPECT_EQ(ReadFile(report), "kept");
   EXPECT_EQ(FilesIn(folder_ / "kept"), std::vector<std::string>{"report.csv"});
+}
+
+// A report whose copy into its hard-linked file was cut short left its whole content
+// beside it; the next export into that folder says where, succeeds, and removes nothing.
+TEST_F(UnattendedProcess, AWholeCopyLeftBesideAnExportIsNamed) {
+  const std::string root = SmallTree();
+  ::mkdir((folder_ / "out").c_str(), 0755);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string whole = folder_ / ("out/.veltrum-whole-" + std::to_string(gone) + "-AbCdEf.cut.csv");
+  WriteFile(whole, "the whole report");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "out/next.csv", root});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Errors, "veltrum: warning: The write of " + folder_ / "out/cut.csv" +
+                            " was cut short; its whole new content is kept in " + whole + "\n");
+  EXPECT_EQ(ReadFile(whole), "the whole report");
 }
 
 TEST_F(UnattendedProcess, HelpExtraArgumentsAndUnreadableImagesAreAnsweredPlainly) {

@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
 
+#include "platform/DayCount.h"
 #include "platform/FileNames.h"
+#include "platform/PrivateFolder.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/mainwindow/fileops/ScriptedDialogs.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/NameSwapRace.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::mainwindow {
@@ -31,10 +43,14 @@ class CountingDisposal : public platform::SystemFileDisposal {
     }
     return SystemFileDisposal::MoveToTrash(seen, reason, changedAt);
   }
-  std::vector<platform::DeletionFailure> Delete(const platform::SeenPath& seen) override {
-    ++deleted;
-    if (failDelete) return {{platform::TextOf(seen) + "/inner", "Permission denied"}};
-    return SystemFileDisposal::Delete(seen);
+  std::vector<platform::DeletionFailure> Delete(std::span<const platform::SeenPath> items) override {
+    deleted += static_cast<int>(items.size());
+    if (!failDelete) return SystemFileDisposal::Delete(items);
+    std::vector<platform::DeletionFailure> failures;
+    for (const platform::SeenPath& seen : items) {
+      failures.push_back({platform::TextOf(seen) + "/inner", "Permission denied"});
+    }
+    return failures;
   }
   int trashed = 0;
   int deleted = 0;
@@ -184,6 +200,212 @@ TEST_F(DeleteSelectionTest, FailuresOfAPermanentDeleteAreReported) {
   EXPECT_EQ(Delete(std::vector{Entry("missing.txt")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Refused);
   EXPECT_EQ(Delete({}, false, std::vector{Root()}, disposal_, yes), DeleteOutcome::NothingSelected);
+}
+
+// A process swaps names in the folder while the delete runs there: the scanned files
+// go or are named as left, and every file it swapped in stays, under one name or other.
+TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
+  constexpr int kFiles = 200;
+  for (const bool toTrash : {false, true}) {
+    const std::string folder = temp_ / (toTrash ? "scan/race-trash" : "scan/race");
+    std::vector<SelectionEntry> entries;
+    std::vector<platform::SeenPath> seen;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string number = std::to_string(1000 + i);
+      WriteText(folder + "/f" + number, "scanned " + number);
+      const std::string relative = folder.substr(temp_.Path().size() + 6) + "/f" + number;
+      entries.push_back(Entry(relative));
+      seen.push_back(SeenNow(temp_ / "scan", relative));
+      pairs.emplace_back("f" + number, "x" + number);
+    }
+    for (int i = 0; i < kFiles; ++i) WriteText(folder + "/x" + std::to_string(1000 + i), "swapped in");
+
+    ScriptedDialogs yes(true);
+    veltrum::testing::NameSwapRace race(folder, pairs);
+    ASSERT_TRUE(race.Running());
+    DeleteSelection(entries, seen, toTrash, std::vector{Root()}, disposal_, yes);
+    race.Stop();
+
+    int swappedIn = 0;
+    int scannedLeft = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string text = veltrum::testing::ReadText(entry.path());
+      swappedIn += text == "swapped in";
+      scannedLeft += text.starts_with("scanned");
+    }
+    EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
+    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolderName())) << toTrash;
+    if (toTrash) {
+      int trashed = 0;
+      for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {
+        trashed += veltrum::testing::ReadText(entry.path()).starts_with("scanned");
+      }
+      EXPECT_EQ(trashed, kFiles - scannedLeft);
+    }
+    if (scannedLeft == 0) {
+      EXPECT_TRUE(yes.errors.isEmpty());
+    } else {
+      ASSERT_EQ(yes.errors.size(), 1);
+      EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + " item(s)")) << yes.errors[0].toStdString();
+    }
+  }
+}
+
+// How many regular files below `folder` hold each text; none when it is gone.
+std::map<std::string, int> FilesByText(const std::string& folder) {
+  std::map<std::string, int> count;
+  if (!fs::exists(folder)) return count;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) ++count[veltrum::testing::ReadText(entry.path())];
+  }
+  return count;
+}
+
+// What changed in a selected folder since the scan stays, with the folders holding it,
+// while all else the scan saw there goes; the report names what stayed.
+TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> change;
+    const char* left;  // below the folder
+  };
+  const Case cases[] = {
+      {"a file made after the scan", [](const std::string& f) { WriteText(f + "/new.txt", "unseen"); }, "new.txt"},
+      {"a file made deeper down",
+       [](const std::string& f) { WriteText(f + "/sub/deeper/new.txt", "unseen"); }, "sub/deeper/new.txt"},
+      {"a file rewritten in place", [](const std::string& f) { WriteText(f + "/b.txt", "unseen"); }, "b.txt"},
+      {"a file replaced by another of its name",
+       [](const std::string& f) {
+         WriteText(f + "/a.new", "unseen");
+         fs::rename(f + "/a.new", f + "/a.txt");
+       },
+       "a.txt"},
+      {"a folder replaced by another of its name",
+       [this](const std::string& f) {
+         fs::rename(f + "/sub", temp_ / "sub.scanned");
+         WriteText(f + "/sub/c.txt", "unseen");
+       },
+       "sub"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = temp_ / "scan/sel";
+    for (const char* name : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) WriteText(folder + "/" + name, name);
+    const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
+    c.change(folder);
+
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+              DeleteOutcome::PartlyFailed) << c.name;
+    EXPECT_EQ(FilesByText(folder), (std::map<std::string, int>{{"unseen", 1}})) << c.name;
+    EXPECT_EQ(veltrum::testing::ReadText(folder + "/" + c.left + (std::string(c.left) == "sub" ? "/c.txt" : "")),
+              "unseen") << c.name;
+    ASSERT_EQ(yes.errors.size(), 1) << c.name;
+    EXPECT_EQ(yes.errors[0].toStdString(), "1 item(s) could not be deleted:\n\n" + folder +
+                                               ": left 1 item(s) the scan did not see or that changed since, with "
+                                               "the folders holding them: " + c.left)
+        << c.name;
+    fs::remove_all(folder);
+    fs::remove_all(temp_ / "sub.scanned");
+  }
+}
+
+// A listing knows no id: below a listed folder a folder is known by its time, as the
+// selected one, and a file by its size and time. A folder swapped for a lookalike (its
+// files named, sized and dated alike) changes the time of the folder holding it, which
+// is left whole.
+TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
+  const std::string folder = temp_ / "scan/sel";
+  WriteText(folder + "/gone.txt", "g");
+  WriteText(folder + "/sub/deeper/d.txt", "listed");
+  WriteText(temp_ / "lookalike/d.txt", "LISTED");
+  const auto listed = fs::last_write_time(folder) - std::chrono::hours(1);
+  for (const std::string& path : {folder + "/sub", folder + "/sub/deeper", folder + "/sub/deeper/d.txt",
+                                  temp_ / "lookalike", temp_ / "lookalike/d.txt"}) {
+    fs::last_write_time(path, listed);
+  }
+  const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel", veltrum::testing::Seen::BySizeAndTime)};
+  fs::rename(folder + "/sub/deeper", temp_ / "deeper.listed");
+  fs::rename(temp_ / "lookalike", folder + "/sub/deeper");
+
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  EXPECT_FALSE(fs::exists(folder + "/gone.txt"));
+  EXPECT_EQ(veltrum::testing::ReadText(folder + "/sub/deeper/d.txt"), "LISTED");
+  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "deeper.listed/d.txt"), "listed");
+  ASSERT_EQ(yes.errors.size(), 1);
+  EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item(s) the scan did not see or that changed since, with the folders "
+                                     "holding them: sub"))
+      << yes.errors[0].toStdString();
+}
+
+// A process swaps subfolders of the selected folder for folders from outside, their
+// files named alike, while the folder is deleted for good: nothing from outside goes,
+// and neither does anything made in the folder after the scan.
+TEST_F(DeleteSelectionTest, SubfoldersSwappedDuringADeleteLoseNothingTheScanDidNotSee) {
+  constexpr int kFolders = 10;
+  constexpr int kFilesEach = 15;
+  const std::string folder = temp_ / "scan/sel";
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int d = 0; d < kFolders; ++d) {
+    const std::string sub = "s" + std::to_string(d);
+    for (int f = 0; f < kFilesEach; ++f) {
+      WriteText(folder + "/" + sub + "/f" + std::to_string(f), "scanned");
+      WriteText(temp_ / ("outside/" + sub + "/f" + std::to_string(f)), "outside");
+    }
+    pairs.emplace_back(sub, sub);
+  }
+  for (int f = 0; f < 50; ++f) WriteText(folder + "/top" + std::to_string(f), "scanned");
+  const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
+  for (int f = 0; f < 3; ++f) WriteText(folder + "/late" + std::to_string(f), "unseen");
+  WriteText(folder + "/s0/late", "unseen");
+
+  ScriptedDialogs yes(true);
+  veltrum::testing::NameSwapRace race(folder, temp_ / "outside", pairs);
+  ASSERT_TRUE(race.Running());
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  race.Stop();
+
+  std::map<std::string, int> left = FilesByText(folder);
+  for (const auto& [text, count] : FilesByText(temp_ / "outside")) left[text] += count;
+  EXPECT_EQ(left["outside"], kFolders * kFilesEach);
+  EXPECT_EQ(left["unseen"], 4);
+  ASSERT_EQ(yes.errors.size(), 1);
+  // The three files made on top are never swapped away; a subfolder may be counted as
+  // changed, and is then left whole.
+  const QRegularExpressionMatch told =
+      QRegularExpression(QRegularExpression::escape(QString::fromStdString(folder)) + ": left (\\d+) item\\(s\\)")
+          .match(yes.errors[0]);
+  ASSERT_TRUE(told.hasMatch()) << yes.errors[0].toStdString();
+  EXPECT_GE(told.captured(1).toInt(), 3) << yes.errors[0].toStdString();
+}
+
+// A listing's folder replaced by another while the question is open: the walk compares
+// what the listing holds of it, as the check before the question did.
+TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
+  WriteText(temp_ / "other/keep.txt", "keep me");
+  fs::last_write_time(temp_ / "other", fs::last_write_time(temp_ / "scan/d") - std::chrono::hours(1));
+  struct stat listed {};
+  ASSERT_EQ(::stat((temp_ / "scan/d").c_str(), &listed), 0);
+  const ListingRows listing{QStringLiteral("listing.csv"),
+                            {{true, 0, double(listed.st_mtim.tv_sec) / 86400.0 + platform::kUnixEpochDay}}};
+  for (const bool toTrash : {false, true}) {
+    ScriptedDialogs yes(true);
+    yes.whileAsking = [&] {
+      fs::rename(temp_ / "scan/d", temp_ / "d.listed");
+      fs::rename(temp_ / "other", temp_ / "scan/d");
+    };
+    const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "d", veltrum::testing::Seen::BySizeAndTime)};
+    EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, seen, toTrash, std::vector{Root()}, disposal_, yes, &listing),
+              DeleteOutcome::PartlyFailed);
+    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "scan/d/keep.txt"), "keep me");
+    ASSERT_EQ(yes.errors.size(), 1);
+    EXPECT_TRUE(yes.errors[0].contains("changed since the scan")) << yes.errors[0].toStdString();
+    fs::rename(temp_ / "scan/d", temp_ / "other");  // as it was, for the other act
+    fs::rename(temp_ / "d.listed", temp_ / "scan/d");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include "mainwindow/fileops/CommandDialogs.h"
 
 namespace veltrum::mainwindow::testing {
@@ -13,6 +15,7 @@ class ScriptedDialogs : public CommandDialogs {
   bool Confirm(const QString& text, bool destructive) override {
     questions << text;
     destructiveQuestions += destructive ? 1 : 0;
+    if (whileAsking) whileAsking();
     return answer_;
   }
   void ReportError(const QString& text) override { errors << text; }
@@ -20,6 +23,7 @@ class ScriptedDialogs : public CommandDialogs {
   QStringList questions;
   QStringList errors;
   int destructiveQuestions = 0;
+  std::function<void()> whileAsking;  // what happens on the disk while the question is open
 
  private:
   bool answer_;

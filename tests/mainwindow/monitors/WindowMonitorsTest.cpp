@@ -3,9 +3,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
@@ -102,6 +106,50 @@ TEST_F(WindowMonitors, LostChangesAreToldOnceAsAViewOutOfDate) {
   EXPECT_EQ(window_->lblStatus->text().count(QString::fromLatin1(note)), 1) << window_->lblStatus->text().toStdString();
   EXPECT_TRUE(window_->lblStatus->text().contains(QString::fromStdString(tree_)));
   EXPECT_TRUE(window_->Results().Loaded[0].ChangesLost);
+}
+
+// Holds every notification queue (inotify instance) a user of its own may have, and acts
+// as that user while it lives: the next folder monitor cannot be made, as when the
+// user's programs have used up their queues. Another user's are left alone.
+class TQueuesUsedUp {
+ public:
+  TQueuesUsedUp() {
+    const uid_t spare = 200000 + static_cast<uid_t>(::getpid() % 100000);  // a user no one else is
+    if (::seteuid(spare) != 0) return;
+    for (int fd; (fd = ::inotify_init1(IN_CLOEXEC)) >= 0;) held_.push_back(fd);
+    usedUp_ = errno == EMFILE;
+  }
+  ~TQueuesUsedUp() {
+    (void)::seteuid(0);
+    for (const int fd : held_) ::close(fd);
+  }
+  TQueuesUsedUp(const TQueuesUsedUp&) = delete;
+  TQueuesUsedUp& operator=(const TQueuesUsedUp&) = delete;
+  bool UsedUp() const { return usedUp_; }
+
+ private:
+  std::vector<int> held_;
+  bool usedUp_ = false;
+};
+
+// A folder whose monitor cannot be made leaves a view that does not follow the disk:
+// the status line says so, where it says that the watches ran short.
+TEST_F(WindowMonitors, AMonitorThatCannotBeMadeIsTold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as a user of its own needs root";
+  test::WriteFile(tree_ + "/a", 10);
+  ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);  // reachable by that user
+  window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
+  window_->Views().LoadTree();
+  window_->Results().CurrentDrive = QString::fromStdString(tree_);
+  {
+    const TQueuesUsedUp usedUp;
+    ASSERT_TRUE(usedUp.UsedUp());
+    window_->FolderMonitors().Start();
+  }
+  EXPECT_FALSE(window_->Results().Loaded[0].Monitor->IsActive());
+  const QString status = window_->lblStatus->text();
+  EXPECT_TRUE(status.contains(QStringLiteral("changes are not followed"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QString::fromStdString(tree_))) << status.toStdString();
 }
 
 }  // namespace

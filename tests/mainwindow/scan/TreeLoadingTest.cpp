@@ -11,8 +11,11 @@
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
+#include "mainwindow/FolderTreeColumns.h"
+#include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/TreeLoading.h"
 #include "scan/MftRecord.h"
+#include "scan/RecordCounts.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
@@ -154,6 +157,36 @@ TEST_F(TreeLoadingTest, NodesAreMadeOnlyWhereTheTreeIsOpened) {
   EXPECT_EQ(NodeCount(), 558u);
   EXPECT_EQ(Children(Find("/few")).size(), 1u);
   EXPECT_EQ(NodeCount(), 559u);
+}
+
+// A folder's rows come in the tree's order, as nodes or, for the treemap, from the
+// records of a folder that has no nodes yet: sizes written in no order, largest first.
+TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
+  const int sizes[] = {3, 1, 5, 2, 4, 6};
+  for (int i = 0; i < 6; ++i) test::WriteFile(Root() + "/mixed/s" + std::to_string(i) + "/f", sizes[i] * 1000u);
+  auto engine = test::ScanFolder(Root());
+  tree_.SetSortColumn(tree_column::Size);
+  tree_.SetSortDirection(grid::sdDescending);
+  Load(*engine);
+  const PGridNode mixed = Find("/mixed");
+  ASSERT_NE(mixed, nullptr);
+  ASSERT_FALSE(tree_.ChildrenInitialized(mixed));
+  const TFolderTreeTreemap map(tree_);
+  std::vector<treemap::TTreemapItem> cells;
+  map.GatherChildren(map.ItemOf(TFolderTreeTreemap::ToTreemap(mixed), false), false, cells);
+  std::vector<std::uint64_t> laidOut, made;
+  for (const treemap::TTreemapItem& cell : cells) laidOut.push_back(cell.Size);
+  for (PGridNode child : Children(mixed)) made.push_back(scan::SubtreeTotal(*Data(child).MFTRecord, false));
+  const std::vector<std::uint64_t> largestFirst{6000, 5000, 4000, 3000, 2000, 1000};
+  EXPECT_EQ(laidOut, largestFirst);
+  EXPECT_EQ(made, largestFirst);
+  // Sorted anew while the folder is closed: its nodes keep their order until it is
+  // opened, its cells take the order it shows then.
+  tree_.SetSortDirection(grid::sdAscending);
+  map.GatherChildren(map.ItemOf(TFolderTreeTreemap::ToTreemap(mixed), false), false, cells);
+  laidOut.clear();
+  for (const treemap::TTreemapItem& cell : cells) laidOut.push_back(cell.Size);
+  EXPECT_EQ(laidOut, std::vector<std::uint64_t>(largestFirst.rbegin(), largestFirst.rend()));
 }
 
 TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {

@@ -179,6 +179,34 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
   EXPECT_TRUE(window_->vst->VisiblePath(again));
 }
 
+// A rescan comes back to the map's zoom (into a folder's files too), and to the whole
+// map when the folder zoomed into is gone.
+TEST_F(WindowScanTest, ARescanKeepsTheZoomWhileItsPlaceIsThere) {
+  for (int i = 0; i < 4; ++i) test::WriteFile(Tree() + "/a/f" + std::to_string(i), 1000);
+  test::WriteFile(Tree() + "/b/y", 500);
+  ScanFolderEntry(Tree());
+  TTreemapPane& map = window_->Treemap();
+  const std::u16string a = QString::fromStdString(Tree() + "/a").toStdU16String();
+  const auto zoomInto = [&](grid::PGridNode node) {
+    ASSERT_NE(node, nullptr);
+    window_->vst->ClearSelection();
+    window_->vst->SetSelected(node, true);
+    map.zoomIn();
+  };
+  zoomInto(FindNodeByPath(*window_->vst, a));
+  window_->actScan->trigger();
+  EXPECT_EQ(map.SavedZoom().Path, a);
+  EXPECT_FALSE(map.SavedZoom().Grouping);
+  zoomInto(window_->vst->GetFirstChild(FindNodeByPath(*window_->vst, a)));  // its four files
+  ASSERT_TRUE(map.SavedZoom().Grouping);
+  window_->actScan->trigger();
+  EXPECT_EQ(map.SavedZoom().Path, a);
+  EXPECT_TRUE(map.SavedZoom().Grouping);
+  std::filesystem::remove_all(Tree() + "/a");
+  window_->actScan->trigger();
+  EXPECT_FALSE(map.Zoomed());
+}
+
 // After a scan every number the views show at first fits its column ("2,912", not
 // "…912"), and a column the user made wider stays as wide.
 TEST_F(WindowScanTest, NumberColumnsFitTheirNumbersAfterAScan) {

@@ -12,7 +12,9 @@
 #include "mainwindow/ProgramEntry.h"
 #include "mainwindow/SettingsLocation.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/WindowNeeds.h"
 #include "platform/Elevation.h"
+#include "platform/ProcessLimits.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -173,6 +175,35 @@ TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   EXPECT_NE(stored->SettingsReset.find(Ini() + ".unreadable"), std::string::npos) << stored->SettingsReset;
   EXPECT_EQ(contents(Ini() + ".unreadable"), zeros);
   EXPECT_NE(contents(Ini()).find("language=fr"), std::string::npos);
+}
+
+// What the machine leaves decides whether the window starts, and with how many painter
+// threads: the toolkit's two, the window's own, the scan's listing threads and one
+// painter at least; descriptors for a session, or at least for a message box.
+TEST(WindowNeeds, TheWindowStartsOnlyWithRoomForItsThreadsAndFiles) {
+  constexpr unsigned kListing = 7, kPainters = 8;
+  const unsigned least = kToolkitThreads + kWindowThreads + kListing + 1;
+  struct Case {
+    unsigned threads;
+    std::size_t descriptors;
+    bool window, message;
+    unsigned painters;
+    const char* told;
+  };
+  for (const Case& c : {Case{0, 1000, false, false, 0, "threads"}, Case{2, 1000, false, true, 0, "threads"},
+                        Case{least - 1, 1000, false, true, 0, "threads"}, Case{least, 1000, true, true, 1, ""},
+                        Case{least + 3, 1000, true, true, 4, ""}, Case{100, 1000, true, true, kPainters, ""},
+                        Case{100, 20, false, false, 0, "files"}, Case{100, 40, false, true, 0, "files"}}) {
+    SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.descriptors) + " descriptors");
+    const TWindowStart start = JudgeWindowStart({c.threads, c.descriptors}, kListing, kPainters);
+    EXPECT_EQ(start.WindowFits, c.window);
+    EXPECT_EQ(start.MessageFits, c.message);
+    EXPECT_EQ(start.PainterThreads, c.painters);
+    EXPECT_TRUE(*c.told == '\0' ? start.Shortage.isEmpty() : start.Shortage.contains(QLatin1String(c.told)))
+        << start.Shortage.toStdString();
+  }
+  EXPECT_EQ(ThreadsWanted(kListing, kPainters), least - 1 + kPainters);
+  EXPECT_EQ(platform::ThreadsStartable(3), 3u) << "measured by starting them";
 }
 
 TEST(Elevation, WishMatrix) {

@@ -186,6 +186,20 @@ TEST_F(WindowLife, APassingStepShowsWithoutTheWarningsLink) {
   EXPECT_TRUE(window->lblStatusDetails->isVisibleTo(window.get()));
 }
 
+// However wide the window, the link follows its line, not the window's far side.
+TEST_F(WindowLife, TheWarningsLinkStaysByItsLine) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->StatusLine().Show([] { return QStringLiteral("Scan complete"); }, {TStatusWarning{"Could not read", {}}});
+  QApplication::processEvents();
+  const QLabel& line = *window->lblStatus;
+  const int lineEnd = line.mapTo(window.get(), QPoint(line.fontMetrics().horizontalAdvance(line.text()), 0)).x();
+  const int link = window->lblStatusDetails->mapTo(window.get(), QPoint(0, 0)).x();
+  EXPECT_GE(link, lineEnd);
+  EXPECT_LE(link, lineEnd + 20) << "the link floats away from its line";
+}
+
 TEST_F(WindowLife, DeleteInTheSearchBoxEditsTextInsteadOfDeleting) {
   const auto window = MakeWindow();
   window->show();

@@ -323,6 +323,26 @@ TEST_F(WindowSettings, MaxFilesRestoresItsOwnItemElseTheThousandLimit) {
   }
 }
 
+// Two windows close one after the other: each one's change is in the file, the second
+// window's close writes back unchanged what it read but not over what the first changed.
+TEST_F(WindowSettings, TwoWindowsClosingKeepBothChanges) {
+  WriteIni("[frmVeltrumMain]\nmaxfiles=1000\npageindex=0\n");
+  auto first = MakeWindow();
+  auto second = MakeWindow();
+  for (TfrmVeltrumMain* window : {first.get(), second.get()}) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  first->cbMaxFiles->setCurrentIndex(0);  // "ALL"
+  second->pageTabs->setCurrentIndex(1);
+  first->close();
+  first.reset();
+  second->close();
+  second.reset();
+  EXPECT_EQ(ValueOf(ReadIni(), u"maxfiles"), "0");
+  EXPECT_EQ(ValueOf(ReadIni(), u"pageindex"), "1");
+}
+
 // Nothing is registered with the desktop until the user asks, wherever the copy lies.
 TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
   for (const bool portable : {true, false}) {
@@ -415,27 +435,34 @@ TEST_F(WindowSettings, SettingsThatCannotBeSavedAreToldOnce) {
   }
 }
 
-// The settings file is a link another user made to root's file: closing root's window
-// writes nothing through it, and says so once, naming the link.
-TEST_F(WindowSettings, TheCloseNeverSavesThroughAnotherUsersLink) {
+// The settings file is a link another user made to root's file, settings or not: root's
+// window neither reads nor writes through it, keeps no copy of it, and says so once,
+// naming the link.
+TEST_F(WindowSettings, TheWindowNeverReadsOrSavesThroughAnotherUsersLink) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
   const std::string rootsFile = IniFileName() + ".roots";
-  const std::string before = "[frmVeltrumMain]\nlanguage=en\n";
-  std::ofstream(rootsFile) << before;
-  ASSERT_EQ(::symlink(rootsFile.c_str(), IniFileName().c_str()), 0);
-  ASSERT_EQ(::lchown(IniFileName().c_str(), 12345, 12345), 0);
-  {
-    const auto window = MakeWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->close();
+  for (const std::string before : {"[frmVeltrumMain]\nlanguage=en\n", "root's notes\n"}) {
+    SCOPED_TRACE(before);
+    messages_.Requests.clear();
+    std::ofstream(rootsFile) << before;
+    ASSERT_EQ(::symlink(rootsFile.c_str(), IniFileName().c_str()), 0);
+    ASSERT_EQ(::lchown(IniFileName().c_str(), 12345, 12345), 0);
+    {
+      const auto window = MakeWindow();
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+      window->close();
+    }
+    ASSERT_EQ(messages_.Requests.size(), 1u);
+    const QString told = messages_.Requests[0].Content;
+    EXPECT_TRUE(told.contains(QString::fromStdString("symbolic link " + IniFileName() + " belongs to another user")))
+        << told.toStdString();
+    std::ifstream in(rootsFile, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_FALSE(std::ifstream(IniFileName() + ".unreadable").good());
+    EXPECT_FALSE(std::ifstream(rootsFile + ".unreadable").good());
+    ASSERT_EQ(::unlink(IniFileName().c_str()), 0);
   }
-  ASSERT_EQ(messages_.Requests.size(), 1u);
-  const QString told = messages_.Requests[0].Content;
-  EXPECT_TRUE(told.contains(QString::fromStdString("symbolic link " + IniFileName() + " belongs to another user")))
-      << told.toStdString();
-  std::ifstream in(rootsFile, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
 }
 
 }  // namespace

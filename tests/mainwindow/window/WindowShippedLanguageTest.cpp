@@ -15,10 +15,12 @@
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/FileAssociations.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SelectLanguageDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPane.h"
 #include "storage/MemIniFile.h"
 
 namespace veltrum::mainwindow::test {
@@ -99,6 +101,30 @@ TEST_F(ShippedLanguages, GermanSwitchesTheOpenWindowAndIsStored) {
   EXPECT_EQ(window->fileMenu->title(), QStringLiteral("File"));
   EXPECT_EQ(window->btnScan->text(), QStringLiteral("Scan"));
   EXPECT_EQ(QLocale().name(), QLocale::system().name()) << "English keeps the user's own formats";
+}
+
+// What the window had made in the language it started in follows a switch too: the
+// type names are fetched again, the file list's limits take the language's digits (and
+// a window started in German has them from the start).
+TEST_F(ShippedLanguages, TypeNamesAndListLimitsFollowTheLanguage) {
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  TFileAssociationDetails& types = window->Treemap().FileAssociations();
+  types.Source = [](const QString& extension) { return TFileTypeInfo{QLocale().name() + u' ' + extension, {}}; };
+  const auto typeName = [&types] {
+    if (types.IndexOf(QStringLiteral(".txt")) < 0) types.AddExtension(QStringLiteral(".txt"));
+    types.GetFileIconsAndDescriptions();
+    return types.Description(types.IndexOf(QStringLiteral(".txt")));
+  };
+  EXPECT_NE(typeName(), QStringLiteral("de_DE .TXT"));
+  ChooseLanguage(*window, QStringLiteral("Deutsch (de)"));
+  EXPECT_EQ(typeName(), QStringLiteral("de_DE .TXT"));
+  const auto german = MakeWindow();
+  for (const TfrmVeltrumMain* shown : {window.get(), german.get()}) {
+    EXPECT_EQ(shown->cbMaxFiles->itemText(0), QStringLiteral("ALLE"));
+    EXPECT_EQ(shown->cbMaxFiles->itemText(2), QStringLiteral("1.000"));
+  }
 }
 
 // German captions are longer: the window's fixed minimum holds them all the same.

@@ -7,9 +7,14 @@
 
 #include <filesystem>
 
+#include "platform/Mounts.h"
+#include "platform/PrivateFolder.h"
+#include "platform/Trash.h"
 #include "platform/UniqueFd.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SecondUser.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::platform {
 namespace {
@@ -80,6 +85,90 @@ TEST(FileDeletion, KnowsMountPoints) {
   EXPECT_FALSE(IsMountPoint(temp / "sub"));
   EXPECT_FALSE(IsMountPoint(temp / "sub/f"));
   EXPECT_TRUE(IsMountPoint(temp / "missing"));  // what cannot be examined is refused
+}
+
+// A run killed while an entry lay in its private folder: the next delete in that
+// folder puts back what it finds there and names it; what cannot go back is named
+// where it lies.
+TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
+  TempFolder temp;
+  const std::string aside = temp / ("work/" + PrivateFolderName());
+  WriteText(aside + "/lost.txt", "lost");
+  WriteText(aside + "/lost folder/inner.txt", "inner");
+  WriteText(aside + "/taken.txt", "set aside");
+  WriteText(temp / "work/taken.txt", "made since");
+  fs::permissions(aside, fs::perms::owner_all);
+  WriteText(temp / "work/x.txt", "x");
+
+  const std::vector<DeletionFailure> told = DeleteAsSeen(testing::SeenNow(temp / "work", "x.txt"));
+  EXPECT_FALSE(fs::exists(temp / "work/x.txt"));
+  EXPECT_EQ(testing::ReadText(temp / "work/lost.txt"), "lost");
+  EXPECT_EQ(testing::ReadText(temp / "work/lost folder/inner.txt"), "inner");
+  EXPECT_EQ(testing::ReadText(temp / "work/taken.txt"), "made since");
+  EXPECT_EQ(testing::ReadText(aside + "/taken.txt"), "set aside");  // kept, and so is its folder
+  std::string text;
+  for (const DeletionFailure& failure : told) text += failure.path + ": " + failure.reason + "\n";
+  EXPECT_NE(text.find(temp / "work/lost.txt: an interrupted delete had set it aside; it was put back"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(temp / "work/lost folder: an interrupted delete"), std::string::npos) << text;
+  EXPECT_NE(text.find(aside + "/taken.txt: an interrupted delete set it aside here"), std::string::npos) << text;
+  EXPECT_EQ(told.size(), 3u) << text;
+
+  // Something else under the name is left alone, and the item still goes.
+  fs::remove_all(aside);
+  WriteText(aside, "not a folder");
+  WriteText(temp / "work/y.txt", "y");
+  EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt")).empty());
+  EXPECT_FALSE(fs::exists(temp / "work/y.txt"));
+  EXPECT_EQ(testing::ReadText(aside), "not a folder");
+}
+
+// On a full file system no private folder can be made; deleting is what frees it, so
+// the item is removed by its name once checked again.
+TEST(FileDeletion, AFullFileSystemStillLetsFilesGo) {
+  TempFolder temp;
+  fs::create_directory(temp / "full");
+  const testing::TestMount mount(temp / "full", "size=1m,nr_inodes=16");
+  if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+  WriteText(temp / "full/a.txt", "a");
+  for (int i = 0; i < 64; ++i) {
+    UniqueFd filler(::open((temp / ("full/filler" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0600));
+    if (!filler) break;
+  }
+  ASSERT_NE(::mkdir((temp / "full/one-more").c_str(), 0700), 0);
+  ASSERT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "full", "a.txt")).empty());
+  EXPECT_FALSE(fs::exists(temp / "full/a.txt"));
+}
+
+// A folder holding a mount point: renaming the folder would carry the mounted file
+// system along, and deleting it would reach into it.
+TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
+  for (const bool toTrash : {false, true}) {
+    TempFolder temp;
+    WriteText(temp / "tree/sub/mnt/.keep", "");
+    WriteText(temp / "tree/top.txt", "t");
+    const testing::TestMount mount(temp / "tree/sub/mnt");
+    if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+    WriteText(temp / "tree/sub/mnt/mounted.txt", "on the mounted file system");
+    const SeenPath seen = testing::SeenNow(temp.Path(), "tree");
+
+    std::string told;
+    if (toTrash) {
+      const TrashResult result = MoveToTrashAsSeen(seen, temp / "data");
+      EXPECT_FALSE(result.moved);
+      EXPECT_TRUE(fs::exists(temp / "tree/top.txt"));  // left whole, in place
+      told = result.reason;
+    } else {
+      const std::vector<DeletionFailure> failures = DeleteAsSeen(seen);
+      for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason + "\n";
+    }
+    EXPECT_NE(told.find(temp / "tree/sub/mnt"), std::string::npos) << toTrash << ": " << told;
+    EXPECT_EQ(testing::ReadText(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;
+    bool stillMounted = false;
+    for (const MountEntry& entry : ReadMountInfo()) stillMounted |= entry.mountPoint == temp / "tree/sub/mnt";
+    EXPECT_TRUE(stillMounted) << toTrash;
+  }
 }
 
 }  // namespace

@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
 #include "platform/FileDeletion.h"
 #include "platform/Trash.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SecondUser.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::platform {
@@ -88,6 +86,13 @@ TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
          fs::rename(t / "other", t / "tree/d");
        },
        "tree/d", "tree/d/f.txt"},
+      {"a listing's folder replaced by another folder", "d", Seen::BySizeAndTime,
+       [](const TempFolder& t) {
+         fs::last_write_time(t / "other", fs::last_write_time(t / "tree/d") - std::chrono::hours(1));
+         fs::rename(t / "tree/d", t / "tree/d.old");
+         fs::rename(t / "other", t / "tree/d");
+       },
+       "tree/d", "tree/d/f.txt"},
       {"file replaced by one of the same size and time", "d/f.txt", Seen::ByFileId,
        [](const TempFolder& t) {
          WriteText(t / "tree/d/f.txt.new", "OTHERSS");
@@ -155,10 +160,8 @@ TEST(SeenPath, AnItemAsTheScanSawItGoes) {
 // As root, another user who owns a folder inside the scanned tree swaps it for a link
 // to root's own folder between the scan and the delete.
 TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {
-  const passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || nobody == nullptr || ::access("/usr/bin/setpriv", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, the user nobody and setpriv";
-  }
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  const passwd& nobody = testing::SecondUser();
   for (const Act& act : kActs) {
     TempFolder temp;
     fs::permissions(temp.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -167,12 +170,10 @@ TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {
     fs::permissions(temp / "root-only", fs::perms::owner_all);
     WriteText(temp / "tree/u/d/f.txt", "nobody's");
     for (const char* path : {"tree/u", "tree/u/d", "tree/u/d/f.txt"}) {
-      ASSERT_EQ(::chown((temp / path).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      ASSERT_EQ(::chown((temp / path).c_str(), nobody.pw_uid, nobody.pw_gid), 0);
     }
     const SeenPath seen = SeenNow(temp / "tree", "u/d/f.txt");
-    const std::string swap = "setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c 'cd \"" + temp / "tree/u" +
-                             "\" && mv d d.old && ln -s ../../root-only d'";
-    ASSERT_EQ(std::system(swap.c_str()), 0);
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + temp / "tree/u" + "\" && mv d d.old && ln -s ../../root-only d"), 0);
     ASSERT_TRUE(fs::is_symlink(temp / "tree/u/d"));
     EXPECT_EQ(act.run(seen, temp), temp / "tree/u/d") << act.name;
     EXPECT_EQ(ReadText(temp / "root-only/f.txt"), "root's own") << act.name;

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/Files.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SecondUser.h"
 
 namespace veltrum::platform {
 namespace {
@@ -77,6 +82,114 @@ TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   ASSERT_TRUE(disposal.MoveToTrash(SeenPathOf(temp / "x.txt"), reason, changedAt)) << reason;
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/x.txt"));
   EXPECT_TRUE(fs::exists(temp / "data/Trash/info/x.txt.trashinfo"));
+}
+
+// How many files below `folder` bear the name `name` (links are not followed).
+int CountNamed(const std::string& folder, const std::string& name) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) count += entry.path().filename() == name;
+  return count;
+}
+
+// Root's file on a file system of its own, mounted world-writable and sticky as a shared
+// stick often is: whatever another user made at its top, root's file goes only into a
+// Trash folder root owns, or stays where it is and the reason is given.
+TEST(Trash, AnotherUsersTrashFolderIsNeverUsed) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  struct Case {
+    const char* name;
+    const char* asRoot;    // run at the top first
+    const char* asNobody;  // then this
+    const char* trash;     // the Trash folder that takes root's file, below the top; null: it stays
+    const char* reason;    // part of the reason when it stays
+  };
+  const Case cases[] = {
+      {"nobody's .Trash-0", "true", "mkdir -m 777 .Trash-0", nullptr, "/.Trash-0 belongs to another user"},
+      {"nobody's link as .Trash-0", "true", "mkdir -m 777 theirs && ln -s theirs .Trash-0", nullptr,
+       "/.Trash-0 is a symbolic link"},
+      {"nobody's files folder in root's open .Trash-0", "mkdir -m 777 .Trash-0", "mkdir -m 777 .Trash-0/files",
+       nullptr, "/.Trash-0/files belongs to another user"},
+      {"nobody's link as info in root's open .Trash-0", "mkdir -m 777 .Trash-0",
+       "mkdir -m 777 theirs && ln -s ../theirs .Trash-0/info", nullptr, "/.Trash-0/info is a symbolic link"},
+      {"nobody's 0 in a sticky .Trash", "mkdir -m 1777 .Trash", "mkdir -m 777 .Trash/0", ".Trash-0", nullptr},
+      {"nobody's link as .Trash to a sticky folder", "mkdir -m 1777 shared", "ln -s shared .Trash", ".Trash-0",
+       nullptr},
+      {"a sticky .Trash", "mkdir -m 1777 .Trash", "true", ".Trash/0", nullptr},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    ::chmod(temp.Path().c_str(), 0755);
+    const std::string top = temp / "top";
+    fs::create_directory(top);
+    const testing::TestMount mount(top);
+    if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+    WriteText(top + "/root.txt", "root's");
+    ASSERT_EQ(std::system(("cd \"" + top + "\" && " + c.asRoot).c_str()), 0) << c.name;
+    ASSERT_EQ(testing::RunAsSecondUser("cd \"" + top + "\" && " + c.asNobody), 0) << c.name;
+
+    const TrashResult result = MoveToTrash(top + "/root.txt", temp / "data");
+    if (c.trash != nullptr) {
+      ASSERT_TRUE(result.moved) << c.name << ": " << result.reason;
+      EXPECT_EQ(result.trashedAs, top + "/" + c.trash + "/files/root.txt") << c.name;
+      EXPECT_EQ(ReadText(result.trashedAs), "root's") << c.name;
+      EXPECT_NE(ReadText(top + "/" + c.trash + "/info/root.txt.trashinfo").find("\nPath=root.txt\n"),
+                std::string::npos)
+          << c.name;
+    } else {
+      EXPECT_FALSE(result.moved) << c.name;
+      EXPECT_EQ(ReadText(top + "/root.txt"), "root's") << c.name;
+      EXPECT_NE(result.reason.find(top + c.reason), std::string::npos) << c.name << ": " << result.reason;
+    }
+    EXPECT_EQ(CountNamed(top, "root.txt"), 1) << c.name;  // nowhere else, above all not in nobody's folders
+    EXPECT_EQ(CountNamed(top, "root.txt.trashinfo"), c.trash != nullptr ? 1 : 0) << c.name;
+  }
+}
+
+// The Trash in the user's data folder is held to the same rule: the user's own folders
+// and no link among them.
+TEST(Trash, TheHomeTrashIsTheUsersOwnAndNoLink) {
+  struct Case {
+    const char* name;
+    bool asRoot;  // needs root beside nobody
+    std::function<void(const TempFolder&)> setUp;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"Trash a link to a folder", false,
+       [](const TempFolder& t) {
+         fs::create_directories(t / "elsewhere/files");
+         fs::create_directories(t / "elsewhere/info");
+         fs::create_directories(t / "data");
+         fs::create_directory_symlink(t / "elsewhere", t / "data/Trash");
+       },
+       "/data/Trash is a symbolic link"},
+      {"files a link to a folder", false,
+       [](const TempFolder& t) {
+         fs::create_directories(t / "elsewhere");
+         fs::create_directories(t / "data/Trash/info");
+         fs::create_directory_symlink(t / "elsewhere", t / "data/Trash/files");
+       },
+       "/data/Trash/files is a symbolic link"},
+      {"the Trash of another user who holds the data folder", true,
+       [](const TempFolder& t) {
+         fs::create_directories(t / "data");
+         ::chown((t / "data").c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid);
+         ASSERT_EQ(testing::RunAsSecondUser("mkdir -m 777 \"" + t / "data/Trash" + "\""), 0);
+       },
+       "/data/Trash belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    if (c.asRoot && !testing::CanActAsSecondUser()) continue;
+    TempFolder temp;
+    ::chmod(temp.Path().c_str(), 0755);
+    c.setUp(temp);
+    WriteText(temp / "work/x.txt", "x");
+    const TrashResult result = MoveToTrash(temp / "work/x.txt", temp / "data");
+    EXPECT_FALSE(result.moved) << c.name;
+    EXPECT_EQ(ReadText(temp / "work/x.txt"), "x") << c.name;
+    EXPECT_NE(result.reason.find(temp.Path() + c.reason), std::string::npos) << c.name << ": " << result.reason;
+    EXPECT_EQ(CountNamed(temp.Path(), "x.txt"), 1) << c.name;
+  }
 }
 
 }  // namespace

@@ -74,6 +74,35 @@ constexpr std::string_view kSettings =
     "Item1=/home/b\n"
     "\n";
 
+// Two windows that read the same file close one after the other: the second keeps what
+// the first wrote and puts over it only what it changed itself (a value written anew,
+// one deleted), not the values it read and wrote back unchanged.
+TEST_F(IniFileStore, ASecondFlushKeepsWhatAnotherStoreWroteMeanwhile) {
+  WriteFile(dir_ / "s.ini", kSettings);
+  auto first = Open(dir_ / "s.ini");
+  auto second = Open(dir_ / "s.ini");
+  first->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  first->WriteString(u"CustomFolders\\Item2", u"/home/c");
+  first->Flush();
+  second->WriteString(u"frmVeltrumMain\\Language", u"de");  // as read
+  second->WriteInteger(u"frmVeltrumMain\\maxfiles", 0);
+  second->DeleteValue(u"frmVeltrumMain\\actRunAsAdmin_Checked");
+  second->Flush();
+  EXPECT_EQ(ReadFile(dir_ / "s.ini"),
+            "[frmVeltrumMain]\n"
+            "Language=fr\n"
+            "maxfiles=0\n"
+            "\n"
+            "[CustomFolders]\n"
+            "Count=2\n"
+            "Item0=/home/a\n"
+            "Item1=/home/b\n"
+            "Item2=/home/c\n"
+            "\n");
+  EXPECT_EQ(second->ReadString(u"frmVeltrumMain\\Language", u""), u"fr") << "the store holds what it wrote";
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(IniFileStore, FileNamesAndLocations) {
   auto store = Open(dir_ / "settings");
   EXPECT_EQ(store->FileName(), U16(dir_ / "settings.ini"));

@@ -1,0 +1,22 @@
+// A copy of a file kept beside it (a settings file that holds no settings, before the
+// next save writes over it). The copy lies in the folder that holds the file itself,
+// reached as a write reaches it (WriteTarget.h), and takes the file's owner, group and
+// mode: what a file holds never leaves the folder it lies in, and the copy is open to
+// no one the file was not open to.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veltrum::platform {
+
+struct KeptCopy {
+  std::string path;     // where the copy is; empty when none was made
+  std::string failure;  // why not, in words
+};
+
+// Copies the regular file at `path` to its own name followed by `suffix`, replacing
+// an earlier copy of that name.
+KeptCopy KeepCopyBeside(const std::string& path, std::string_view suffix);
+
+}  // namespace veltrum::platform
