@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "platform/HugePageChunk.h"
 #include "scan/NtfsFiles.h"
 #include "scan/detail/Shares.h"
 
@@ -46,34 +50,56 @@ struct TKeyedEntry {
   }
 };
 
+// The entries' keys, each share's sorted apart, read in key order across the shares.
+class TKeysInOrder {
+ public:
+  explicit TKeysInOrder(std::vector<std::span<TKeyedEntry>> shares) : shares_(std::move(shares)) {}
+  // The next entry in key order; nil after the last.
+  const TKeyedEntry* Next() {
+    std::span<TKeyedEntry>* least = nullptr;
+    for (std::span<TKeyedEntry>& share : shares_)
+      if (!share.empty() && (least == nullptr || share.front() < least->front())) least = &share;
+    if (least == nullptr) return nullptr;
+    const TKeyedEntry* next = &least->front();
+    *least = least->subspan(1);
+    return next;
+  }
+
+ private:
+  std::vector<std::span<TKeyedEntry>> shares_;
+};
+
 }  // namespace
 
 std::vector<const TMFT_RECORD*> TNTFS_FILES::DetachPathsHeldTwice() {
-  const unsigned threads = detail::ShareThreads(FFileList.size(), kRecordsPerHashThread, kMostHashThreads);
-  std::vector<std::vector<TKeyedEntry>> shares(threads);
-  detail::RunInShares(FFileList.size(), threads, [&](unsigned t, std::size_t from, std::size_t to) {
-    shares[t].reserve(to - from);
+  const std::size_t count = FFileList.size();
+  // The keys live in memory of their own, given back whole when the check ends: the
+  // heap would keep a block this large, and map no later block of that size on its own.
+  platform::HugePageChunk memory(std::max<std::size_t>(count, 1) * sizeof(TKeyedEntry), platform::ChunkPages::Ordinary);
+  if (!memory) throw std::bad_alloc();
+  auto* const keys = reinterpret_cast<TKeyedEntry*>(memory.data());
+  const unsigned threads = detail::ShareThreads(count, kRecordsPerHashThread, kMostHashThreads);
+  std::vector<std::span<TKeyedEntry>> shares(threads);
+  detail::RunInShares(count, threads, [&](unsigned t, std::size_t from, std::size_t to) {
+    TKeyedEntry* end = keys + from;
     for (std::size_t position = from; position < to; ++position)
       if (const PMFT_RECORD r = FFileList[position]; r != nullptr && r->ParentMFTRec != nullptr)
-        shares[t].push_back({PathKey(*r), position});
-    std::sort(shares[t].begin(), shares[t].end());
+        end = new (end) TKeyedEntry{PathKey(*r), position} + 1;
+    std::sort(keys + from, end);
+    shares[t] = {keys + from, end};
   });
-  std::vector<TKeyedEntry> keys;
-  for (std::vector<TKeyedEntry>& share : shares) {
-    const std::size_t middle = keys.size();
-    keys.insert(keys.end(), share.begin(), share.end());
-    std::inplace_merge(keys.begin(), keys.begin() + std::ptrdiff_t(middle), keys.end());
-    std::vector<TKeyedEntry>().swap(share);
-  }
   std::vector<const TMFT_RECORD*> detached;
-  for (std::size_t i = 0; i < keys.size();) {
-    std::size_t end = i + 1;
-    while (end < keys.size() && keys[end].Key == keys[i].Key) ++end;
-    // Within one key (rarely more than one entry), each entry against those before it.
-    for (std::size_t j = i + 1; j < end; ++j) {
-      TMFT_RECORD& second = *FFileList[keys[j].Position];
-      for (std::size_t k = i; k < j; ++k) {
-        const TMFT_RECORD& first = *FFileList[keys[k].Position];
+  std::vector<std::size_t> group;  // the positions of one key, rarely more than one
+  TKeysInOrder inOrder(std::move(shares));
+  for (const TKeyedEntry* next = inOrder.Next(); next != nullptr;) {
+    const std::uint64_t key = next->Key;
+    group.clear();
+    for (; next != nullptr && next->Key == key; next = inOrder.Next()) group.push_back(next->Position);
+    std::sort(group.begin(), group.end());
+    for (std::size_t j = 1; j < group.size(); ++j) {
+      TMFT_RECORD& second = *FFileList[group[j]];
+      for (std::size_t k = 0; k < j; ++k) {
+        const TMFT_RECORD& first = *FFileList[group[k]];
         if (first.ParentMFTRec == nullptr || !SamePath(first, second)) continue;
         NoteDamagedRecord(second.RecNo, "it holds a name that record " + std::to_string(first.RecNo) +
                                             " holds in the same folder");
@@ -82,7 +108,6 @@ std::vector<const TMFT_RECORD*> TNTFS_FILES::DetachPathsHeldTwice() {
         break;
       }
     }
-    i = end;
   }
   std::sort(detached.begin(), detached.end());
   return detached;
