@@ -488,11 +488,12 @@ class TNTFS_FILES {
   // or deleted while a mounted volume is read is neither lost nor invented), a dump's
   // from its record 0 when held there.
   void ReadTableBitmap(std::uint64_t records, bool again);
-  // The records 64w to 64w + 63 the pass read in use (as base or extension records; the
-  // others it read in use it noted as damaged) and those the store shows: a base record
-  // by its own entry (the reserved records by having been read in use), an extension
-  // record by its base's entry, when what it holds went there. extensions: the
-  // placements (by number) not passed yet; those of word w are passed.
+  // The records 64w to 64w + 63 the pass read in use (as base or extension records, or
+  // read as base records of their own; the others it read in use it noted as damaged)
+  // and those the store shows: a base record by its own entry (the reserved records by
+  // having been read in use), an extension record by the names it gives or, holding
+  // none, by its base's entry, where the sizes it holds went. extensions: the placements
+  // (by number) not passed yet; those of word w are passed.
   detail::TRecordWords RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const;
   // The one reconciliation after a whole pass that read recordsRead records: every
   // record the table marks in use is shown or counted, nothing shown is larger than the
