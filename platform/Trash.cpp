@@ -9,7 +9,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
-#include "platform/LocalTime.h"
+#include "platform/detail/LocalTm.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
 #include "platform/SeenPath.h"

@@ -309,13 +309,7 @@ TEST(FilesCsvExport, OnlyRegularFilesAreReplaced) {
 }
 
 TEST(FilesCsvExport, WindowModeFileChoice) {
-  std::tm at{};
-  at.tm_year = 124;
-  at.tm_mon = 1;
-  at.tm_mday = 29;
-  at.tm_hour = 7;
-  at.tm_min = 5;
-  at.tm_sec = 9;
+  const platform::LocalDateTime at{.Year = 2024, .Month = 2, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9};
   EXPECT_EQ(SuggestedExportName("Veltrum_", ".csv", at), "Veltrum_20240229070509.csv");
   EXPECT_EQ(SuggestedExportName("Veltrum_FT_", ".csv", at), "Veltrum_FT_20240229070509.csv");
   TempFolder folder;

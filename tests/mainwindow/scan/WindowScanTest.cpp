@@ -41,6 +41,7 @@
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TargetComboBox.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
