@@ -203,6 +203,13 @@ void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination);
 
 // Empties DataRuns and AttribList and frees Filename and Children, setting all to nil.
 void FreeMFTRecordData(TMFT_RECORD* record) noexcept;
+// Frees DataRuns and AttribList alone, setting both to nil.
+inline void FreeSideArrays(TMFT_RECORD& record) noexcept {
+  delete record.DataRuns;
+  record.DataRuns = nullptr;
+  delete record.AttribList;
+  record.AttribList = nullptr;
+}
 
 // Gives the record a new name buffer holding the name (at most 255 units are kept);
 // an existing name is not released (see CopyMFTRecord).
