@@ -36,12 +36,14 @@ namespace {
 exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
-  window_.SampleShiftKey(seams);
+  // Here, on the UI thread, as a scan samples it.
+  seams.ShiftHeld = window_.Seams.ShiftHeldNow && window_.Seams.ShiftHeldNow();
+  seams.ShiftBeep = window_.Seams.ShiftBeep;
   seams.IsElevated = [this, device] {
     return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : seams_.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
-    TWindowSettings& settings = window_.Settings();
+    TWindowSettings& settings = window_.Settings;
     QString chosen = seams_.ChooseSaveFile(&window_.Window, DialogStart(settings, TDialogFileKind::MftDump),
                                            DialogFilter(TDialogFileKind::MftDump));
     if (chosen.isEmpty()) return std::nullopt;

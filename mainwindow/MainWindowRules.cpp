@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwindow/WindowFit.h"
+#include "mainwindow/WindowDesign.h"
 
 namespace veltrum::mainwindow {
 

@@ -3,10 +3,8 @@
 // format every view and panel shows sizes in.
 #include <QActionGroup>
 
-#include "mainwindow/DesktopCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
-#include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/SizeFormat.h"
 
@@ -21,18 +19,11 @@ void TfrmVeltrumMain::ConnectViewCommands() {
       .Commands = *this,
       .Timers = *this,
       .Options = *viewOptions_,
-      .PixelsPerInch = CurrentPPI,
       .DatesLocale = datesLocale_,
       .Results = results_,
       .BusyState = busy_,
-      .FileTypeIcon = Treemap().TypeIconLookup(),
       .SizeFormat = [this] { return SizeFormat(); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .TreeNodeMade = [this](grid::PGridNode node) { Treemap().KeepCellsOfNewChildren(node); },
-      .ResetTreemapZoom = [this] { Treemap().ResetZoom(); },
-      .ShowContextMenu = [this](TTreeGridView& view, QPoint point) {
-        DesktopCommands().ShowShellContextMenu(&view, point, false);
-      },
   };
   views_ = std::make_unique<TResultViews>(std::move(window));
 }

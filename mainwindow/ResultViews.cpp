@@ -19,15 +19,18 @@
 
 #include "components/PngIconList.h"
 #include "mainwindow/EventHook.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ProgramHelp.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "treegrid/GridTreeOptions.h"
@@ -96,6 +99,10 @@ TResultViews::~TResultViews() {
 }
 
 void TResultViews::ConnectCommands() {
+  // Return opens the selected rows while a view has the keyboard, and nowhere else: in
+  // the target list, a button or a closing dialog it means something else.
+  commands_.actOpen->setShortcutContext(Qt::WidgetShortcut);
+  for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) view->addAction(commands_.actOpen);
   QObject::connect(commands_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
   QObject::connect(commands_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
   QObject::connect(commands_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
@@ -143,6 +150,12 @@ void TResultViews::Clear() {
   }
 }
 
+void TResultViews::LoadFreshResults() {
+  filePage_.vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle(window_.Results.PercentOfFolder));
+  if (!LoadTree())
+    ShowMessageDialog(&window_.Window, T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
+}
+
 void TResultViews::ResultsLoaded() {
   treeLoaded_ = true;
   FitFolderTreeNumbers();
@@ -187,9 +200,8 @@ void TResultViews::sortView(TTreeGridView& view, int column) {
 // selection's context menu.
 void TResultViews::showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
   if (node == nullptr) return;
-  if (!view.Selected(node)) view.ClearSelection();
-  if (view.SelectedCount() == 0) view.SetSelected(node, true);
-  window_.ShowContextMenu(view, point);
+  SelectForMenu(view, node);
+  announcements_.ContextMenuAsked(view, point);
 }
 
 }  // namespace veltrum::mainwindow

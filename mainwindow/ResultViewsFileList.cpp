@@ -172,10 +172,6 @@ void TResultViews::GetLargestFiles() {
 
 // The rows the list still shows as there: one removed since the list was made is struck
 // out, and counts for nothing.
-void TResultViews::SetPercentTitle(const QString& title) {
-  filePage_.vstFiles->SetColumnText(list_column::Percent, title);
-}
-
 void TResultViews::UpdateFilesStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;

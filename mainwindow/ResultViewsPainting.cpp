@@ -37,9 +37,9 @@ TRowPaintStyle TResultViews::RowPaintStyle(const TTreeGridView& view) const {
   style.TextMargin = view.TextMargin();
   style.RowHeight = treePage_.vst->RowHeight();
   style.SmallImages = pages_.pImages;
-  style.LargeIcons = window_.PixelsPerInch > 96 || treePage_.vst->RowHeight() > 21;
+  style.LargeIcons = treePage_.vst->RowHeight() > 21;
   style.LargeImages = style.LargeIcons ? &LargeImages() : nullptr;
-  style.FileTypeIcon = window_.FileTypeIcon;
+  style.FileTypeIcon = fileTypeIcon_;
   style.SelectionFill = view.SelectionColor();
   return style;
 }

@@ -54,7 +54,7 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
         path = platform::NativePath(window_.DragDropFilename);
         return !path.empty();
       }
-      TWindowSettings& settings = window_.Settings();
+      TWindowSettings& settings = window_.Settings;
       const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
       const QString file =
           ScanPickers().OpenFile(&window_.Window, QString(), DialogStart(settings, kind), DialogFilter(kind));
@@ -77,7 +77,7 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
 // for the Scan button only). Empty: nothing to scan.
 std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
-  if (!selectMultiple_) selectMultiple_ = new TfrmSelectMultiple(window_.Store(), &window_.Window);
+  if (!selectMultiple_) selectMultiple_ = new TfrmSelectMultiple(window_.Store, &window_.Window);
   if (sender == TScanSender::Button) {
     selectMultiple_->LoadList(window_.Targets);
     if (RunModalDialog(*selectMultiple_) != QDialog::Accepted) return {};

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include <chrono>
 #include <future>
@@ -25,6 +26,7 @@
 #include "mainwindow/BusyState.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
@@ -36,6 +38,7 @@
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowDesign.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/TreeGridView.h"
@@ -187,23 +190,35 @@ void TTreemapPane::ResetZoom() {
 }
 
 TSavedPath TTreemapPane::SavedZoom() const {
-  const TTreeNodeData* zoomed = view_->Root ? NodeData(*treePage_.vst, view_->Root) : nullptr;
-  if (zoomed == nullptr || zoomed->MFTRecord == nullptr) return {};
-  return {scan::GetFullPath(zoomed->MFTRecord), zoomed->GroupFlag != 0};
+  const treemap::PTreemapNode zoomed = view_->Root ? TFolderTreeTreemap::ToTreemap(view_->Root) : nullptr;
+  const scan::TMFT_RECORD* record = zoomed ? tree_->Record(zoomed) : nullptr;
+  if (record == nullptr) return {};
+  return {scan::GetFullPath(record), tree_->IsGroupingNode(zoomed)};
 }
 
 void TTreemapPane::ZoomTo(const TSavedPath& zoom) {
-  view_->Root = zoom.Path.empty() ? nullptr : ZoomRootFor(FindSavedNode(*treePage_.vst, zoom));
+  view_->Root = zoom.Path.empty() ? nullptr : ZoomRootFor(host_.Views.NodeOf(zoom));
 }
 
 void TTreemapPane::RedrawAfterRemovals() {
   if (view_->Root != nullptr) {
-    const TTreeNodeData* zoomed = NodeData(*treePage_.vst, view_->Root);
-    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) view_->Root = nullptr;
+    const scan::TMFT_RECORD* zoomed = tree_->Record(TFolderTreeTreemap::ToTreemap(view_->Root));
+    if (zoomed == nullptr || zoomed->Deleted) view_->Root = nullptr;
   }
   FreeTreemapCache();
   view_->Active = false;  // a hidden map is drawn when it is shown again
   DrawTreemap({.RebuildFileTypes = true, .Force = true});
+  treePage_.vstExt->InvalidateTree();
+}
+
+void TTreemapPane::ShowFreshResults(const TSavedPath& zoom) {
+  ZoomTo(zoom);
+  DrawTreemap({.RebuildFileTypes = true});
+}
+
+bool TTreemapPane::PicturePending() const {
+  const QWindow* window = host_.Window.windowHandle();
+  return !TreemapPicture().isNull() && treePage_.pbTreemap->isVisible() && window && window->isExposed();
 }
 
 grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
@@ -286,7 +301,7 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
 // What to draw: the options, the free-space cell, and the zoom root or every target.
 void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.UseAllocated = commands_.actShowAllocatedSize->isChecked();
-  request.Labels = treemap::LabelMetricsForPpi(host_.PixelsPerInch, commands_.actShowTreemapFilenames->isChecked());
+  request.Labels = treemap::LabelMetricsForPpi(kDesignedPixelsPerInch, commands_.actShowTreemapFilenames->isChecked());
   request.LabelFont = host_.Window.font();
   const int statusHeight = topPanel_.lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
@@ -298,10 +313,11 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.FreeSpace = {commands_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
   if (view_->Root) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
-    const TTreeNodeData* data = NodeData(*treePage_.vst, view_->Root);
-    const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
-    treePage_.lblTreemapPath->setText(treemap::TreemapZoomLabel(
-        data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
+    const scan::TMFT_RECORD* record = tree_->Record(request.ZoomRoot);
+    const bool grouping = tree_->IsGroupingNode(request.ZoomRoot);
+    const QString path = QString::fromStdU16String(scan::GetFullPath(record));
+    treePage_.lblTreemapPath->setText(
+        treemap::TreemapZoomLabel(grouping, grouping ? record->ThisFolderNumFiles : 0, path));
     return;
   }
   QStringList roots;
@@ -362,7 +378,7 @@ void TTreemapPane::TreemapPictureShown() {
                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
                        .toStdU16String());
   }
-  host_.PictureShown();
+  announcements_.PictureShown();
 }
 
 void TTreemapPane::paintTreemap(QPainter& painter) {
@@ -370,7 +386,7 @@ void TTreemapPane::paintTreemap(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));
   // Each selected item as itself, a grouping node too; deleted items are left out.
-  for (const SelectionEntry& entry : host_.TreeSelection(kTreemapPaintSelection)) {
+  for (const SelectionEntry& entry : host_.Views.TreeSelection(kTreemapPaintSelection)) {
     auto* node = static_cast<grid::PGridNode>(const_cast<void*>(entry.node));
     if (const treemap::TctRectangle* rect = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
       painter.drawRect(treemap::TreemapOutlineRect(*rect));

@@ -8,6 +8,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
+#include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
@@ -18,7 +19,7 @@ namespace veltrum::mainwindow {
 
 void TTreemapPane::editTreemapColors() {
   treemap::TTreemapColors& colors = host_.Options.TreemapColors;
-  TWindowSettings& settings = host_.Settings();
+  TWindowSettings& settings = host_.Settings;
   TfrmSetColors dialog(&host_.Window);
   dialog.Load(colors, host_.Options.UITheme);
   dialog.OnThemeChange = [this](int theme) { host_.ApplyTheme(theme); };
@@ -41,11 +42,18 @@ void TTreemapPane::editTreemapColors() {
   colors.ResetColorCache();
   DrawTreemap({.Force = true});
   treePage_.vstExt->InvalidateTree();
-  host_.Store().Flush();
+  host_.Store.Flush();
 }
 
+void TTreemapPane::ImageLook(TTreemapImageRequest& request) const {
+  request.LabelFont = host_.Window.font();
+  request.Shading.GradientEnabled = host_.Options.GradientEnabled;
+}
+
+treemap::TTreemapColors& TTreemapPane::Colors() { return host_.Options.TreemapColors; }
+
 std::optional<TTreemapImageChoice> TTreemapPane::RunTreemapImageDialog() {
-  TfrmExportTreemap dialog(host_.Store(), &host_.Window);
+  TfrmExportTreemap dialog(host_.Store, &host_.Window);
   if (RunModalDialog(dialog) != QDialog::Accepted) return std::nullopt;
   if (const QString error = dialog.SizeError(); !error.isEmpty()) {
     host_.ShowError(error);
