@@ -37,9 +37,12 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/SavedPath.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeLoading.h"
@@ -673,6 +676,55 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, few)->MFTRecord->Deleted, 1000);
   EXPECT_TRUE(x->Deleted);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
+}
+
+// What happens to the results is announced in the order the window's followers need:
+// whoever follows after them finds the views cleared before the records go, and the
+// tree, the type table and the drive panel made from the fresh results once they are
+// shown. A scan that replaces nothing says so, and removals outside announce new totals.
+TEST_F(WindowScanTest, WhatHappensToTheResultsIsAnnouncedInTheirOrder) {
+  for (int i = 0; i < 3; ++i) test::WriteFile(Tree() + "/a/f" + std::to_string(i), 1000);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  QStringList told;
+  TResultsAnnouncements& results = window_->Results().Announcements;
+  results.AboutToChange.Follow([&](TViewPlaces& places) {
+    told << QStringLiteral("about to change");
+    EXPECT_FALSE(places.Visible.empty());  // the views noted their rows before
+  });
+  results.Replacing.Follow([&] {
+    told << QStringLiteral("replacing");
+    EXPECT_EQ(window_->vst->TopLevelCount(), 0);  // no row points into the records now
+    EXPECT_EQ(window_->vstExt->TopLevelCount(), 0);
+    EXPECT_EQ(window_->Results().Loaded.size(), 1u);  // which are still there
+  });
+  results.Changed.Follow([&](const TSavedPath&) {
+    told << QStringLiteral("changed");
+    EXPECT_FALSE(window_->BusyState().Scanning);
+    EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+    EXPECT_TRUE(window_->Treemap().FileTypesBuilt());
+    EXPECT_EQ(window_->lblDriveSerial->text(), QString::fromStdString(Tree()));
+  });
+  results.Kept.Follow([&] { told << QStringLiteral("kept"); });
+  results.Settled.Follow([&](const TViewPlaces&, bool fresh) {
+    told << (fresh ? QStringLiteral("settled fresh") : QStringLiteral("settled"));
+  });
+  results.TotalsChanged.Follow([&] { told << QStringLiteral("totals changed"); });
+
+  window_->actScan->trigger();
+  EXPECT_EQ(told, (QStringList{"about to change", "replacing", "changed", "settled fresh"}));
+  told.clear();
+  ScanFolderEntry("");  // the picker cancelled
+  EXPECT_EQ(told, (QStringList{"about to change", "kept", "settled"}));
+  told.clear();
+  ScanFolderEntry(Folder() + "/missing");  // a target that fails
+  EXPECT_EQ(told, (QStringList{"about to change", "kept", "settled"}));
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  told.clear();
+  const std::u16string folder = QString::fromStdString(Tree() + "/a").toStdU16String();
+  window_->FolderMonitors().OnFolderRemoved(folder, u"f1");
+  window_->FolderMonitors().SettlePendingRemovals();
+  EXPECT_EQ(told, (QStringList{"totals changed"}));
 }
 
 // Watching a tree means walking it; that walk never competes with the scan's picture.
