@@ -11,6 +11,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "platform/DebugLog.h"
@@ -21,7 +22,6 @@ namespace veltrum::mainwindow {
 TDesktopCommands::TDesktopCommands(TDesktopWindow window)
     : window_(std::move(window)),
       banners_(window_.Banners),
-      pages_(window_.Pages),
       treePage_(window_.TreePage),
       filePage_(window_.FilePage),
       commands_(window_.Commands),
@@ -59,7 +59,7 @@ bool TDesktopCommands::RegisterExplorerMenu(bool install) {
 
 void TDesktopCommands::onDesktopMenuEntriesToggled() {
   if (!RegisterExplorerMenu(commands_.actWindowsContextMenu->isChecked())) {
-    window_.MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
+    ShowMessageDialog(&window_.Window, l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
                        TMsgDlgType::mtError, mbOK);
   }
   window_.SaveSettings();

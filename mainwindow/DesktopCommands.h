@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "platform/SeenPath.h"
@@ -56,7 +55,6 @@ struct TBannerControls;
 struct TBusyState;
 struct TCommandControls;
 struct TFilePageControls;
-struct TPageControls;
 struct TShownResults;
 struct TTreePageControls;
 struct TWindowTimers;
@@ -65,12 +63,10 @@ struct TWindowTimers;
 struct TDesktopWindow {
   QWidget& Window;  // the dialogs' parent and the drop target
   TBannerControls& Banners;
-  TPageControls& Pages;
   TTreePageControls& TreePage;
   TFilePageControls& FilePage;
   TCommandControls& Commands;
   TWindowTimers& Timers;
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
   const TBusyState& BusyState;
   const TShownResults& Results;
@@ -136,7 +132,6 @@ class TDesktopCommands {
 
   TDesktopWindow window_;
   TBannerControls& banners_;
-  TPageControls& pages_;
   TTreePageControls& treePage_;
   TFilePageControls& filePage_;
   TCommandControls& commands_;

@@ -3,7 +3,6 @@
 // What they decide lives in mainwindow/fileops; this file reads the views and hands the
 // selection over with the window's dialogs and the desktop seams.
 #include <QAction>
-#include <QTabWidget>
 
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
@@ -33,10 +33,10 @@ class TWindowCommandDialogs : public CommandDialogs {
   explicit TWindowCommandDialogs(const TDesktopWindow& window) : window_(window) {}
   bool Confirm(const QString& text, bool destructive) override {
     // Enter never confirms what cannot be undone.
-    if (destructive) return window_.MessageDlg(text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
-    return window_.MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+    if (destructive) return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
+    return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
   }
-  void ReportError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+  void ReportError(const QString& text) override { ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbOK); }
 
  private:
   const TDesktopWindow& window_;

@@ -10,6 +10,7 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/update/UpdateCheck.h"
@@ -34,9 +35,9 @@ class TWindowUpdateHost : public UpdateCheckHost {
     window_.Banners.panUpdateAvailable->setVisible(true);
   }
   void ShowInformation(const QString& text) override {
-    window_.MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtInformation, mbOK);
   }
-  void ShowError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+  void ShowError(const QString& text) override { ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbOK); }
 
  private:
   const TDesktopWindow& window_;

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QTabWidget>
 
 #include <algorithm>
 
@@ -106,7 +104,7 @@ void TExportCommands::TellExportEnd(const QString& error, const std::string& fil
   QString text = error.isEmpty() ? T("Export complete") : error;
   for (const std::string& note : exports::WholeCopiesLeftNotes(fileName))
     text += QStringLiteral("\n\n") + QString::fromStdString(note);
-  window_.MessageDlg(text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+  ShowMessageDialog(&window_.Window, text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
 }
 
 void TExportCommands::exportResults() {
@@ -119,7 +117,7 @@ void TExportCommands::exportResults() {
   const bool cancelled = std::any_of(engines.begin(), engines.end(),
                                      [](const scan::TFinishedScan* scan) { return scan && scan->Cancelled(); });
   if (cancelled &&
-      window_.MessageDlg(T("The scan was cancelled before it read everything. The file will hold what it read and say "
+      ShowMessageDialog(&window_.Window, T("The scan was cancelled before it read everything. The file will hold what it read and say "
                            "that it is partial: the folders it did not read are marked, and the sizes above them as "
                            "lower bounds. Export anyway?"),
                          TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "mainwindow/ExportSeams.h"
-#include "mainwindow/MessageDialogs.h"
 
 namespace veltrum::scan {
 class TFinishedScan;
@@ -25,13 +24,9 @@ struct TVolumeSource;
 namespace veltrum::mainwindow::exports {
 struct TDumpSeams;
 class TDumpProgressThrottle;
-struct TFileTypeRow;
 }
 namespace veltrum::mainwindow::formatting {
 struct TSizeFormat;
-}
-namespace veltrum::mainwindow::treemap {
-class TTreemapColors;
 }
 
 namespace veltrum::mainwindow {
@@ -53,7 +48,6 @@ struct TExportWindow {
   QWidget& Window;  // the dialogs' parent
   TTopPanelControls& TopPanel;
   TCommandControls& Commands;
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   TBusyState& BusyState;  // held while a command runs
   const TShownResults& Results;
   // The rows exported and the selection: the folder tree or the file list, as shown.

@@ -1,6 +1,7 @@
 // The main window's controls, actions, menus and timers, by the names the commands know
-// them by, grouped by the panel they are on. The window makes them all (its children own
-// them); tests reach them here.
+// them by, grouped by the panel they are on. The window's layout makes them (its
+// children own them), but for the treemap's path label and resize timer, which the
+// treemap pane makes; tests reach them here.
 #pragma once
 
 class QAction;
@@ -59,9 +60,9 @@ struct TBannerControls {
 };
 
 // The tabs and their three pages (which one shows), and what the pages' views share:
-// their icons (folder, file group and drive at 16 x 16; the large folder, system folder,
-// their disabled forms and the drive at 256 x 256) and the font they draw with (a label
-// never shown).
+// their small icons (folder, file group and drive at 16 x 16; the views decode the large
+// ones themselves when rows first need them) and the font they draw with (a label never
+// shown).
 struct TPageControls {
   QTabWidget* pageTabs = nullptr;
   QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
@@ -77,7 +78,7 @@ struct TTreePageControls {
   TTreeGridView *vst = nullptr, *vstExt = nullptr;
   QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr, *pbTreemap = nullptr;
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
-  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
+  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel (made by the treemap pane)
   QStatusBar* sbTree = nullptr;
 };
 
@@ -129,7 +130,7 @@ struct TCommandControls {
 struct TWindowTimers {
   QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
          *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
-  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
+  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles (made by the treemap pane)
 };
 
 // Every control of the window. The window is made of it, so the commands and the tests

@@ -12,14 +12,10 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
   TDesktopWindow window{
       .Window = *this,
       .Banners = *this,
-      .Pages = *this,
       .TreePage = *this,
       .FilePage = *this,
       .Commands = *this,
       .Timers = *this,
-      .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-        return MessageDlg(message, type, buttons);
-      },
       .BusyState = busy_,
       .Results = results_,
       .Views = *views_,

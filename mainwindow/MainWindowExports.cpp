@@ -15,9 +15,6 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .Window = *this,
       .TopPanel = *this,
       .Commands = *this,
-      .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-        return MessageDlg(message, type, buttons);
-      },
       .BusyState = busy_,
       .Results = results_,
       .Views = *views_,

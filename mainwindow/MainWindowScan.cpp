@@ -41,9 +41,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .DragDropFilename = dragDropFilename_,
       .ClosePending = closePending_,
       .ShowMaxModifiedDate = ShowMaxModifiedDate,
-      .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-        return MessageDlg(message, type, buttons);
-      },
       .Seams = *seams_,
       .Settings = *settings_,
       .Store = *appStoreINI_,

@@ -1,6 +1,5 @@
 // The window's side of the treemap pane: what the pane may ask of the window, and the
 // pane made over the controls once they exist.
-#include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
@@ -32,11 +31,6 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .Store = *appStoreINI_,
       .Views = *views_,
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .ShowError =
-          [this](const QString& error) {
-            MessageDlg(l10n::Translate(QStringLiteral("Error")) + QStringLiteral(": ") + error, TMsgDlgType::mtError,
-                       mbOK);
-          },
   };
 }
 

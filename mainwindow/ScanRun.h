@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 
@@ -69,7 +68,6 @@ struct TScanRunWindow {
   const bool& ShowMaxModifiedDate;
 
   // ---- What the window does for it ----
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   TWindowSeams& Seams;
   TWindowSettings& Settings;
   storage::TVlAppIniFileStorage& Store;

@@ -13,6 +13,7 @@
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"

@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/ScanRun.h"
@@ -61,7 +62,7 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
       if (file.isEmpty()) return false;
       RememberDialogFolder(settings, kind, file);
       if (!QFileInfo(file).isFile()) {
-        window_.MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file),
+        ShowMessageDialog(&window_.Window, T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file),
                            TMsgDlgType::mtError, mbOK);
         return false;
       }

@@ -356,12 +356,12 @@ void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool for
   if (!drawing.Error.isEmpty()) {
     // A screen drawing fails only for an absurd window size; an image file says why.
     platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
-    if (forFile) host_.ShowError(drawing.Error);
+    if (forFile) ShowError(drawing.Error);
     return;
   }
   if (forFile) {
     const QString error = treemap::SaveTreemapPng(drawing.Bitmap, fileName);
-    if (!error.isEmpty()) host_.ShowError(error);
+    if (!error.isEmpty()) ShowError(error);
     return;
   }
   PaintBox(treePage_.pbTreemap).SetPicture(std::move(drawing.Bitmap));

@@ -176,6 +176,8 @@ class TTreemapPane {
   bool showTreemapContextMenu(QPoint position);
   void showTreemapHint();
   void editTreemapColors();
+  // A drawing or an image that failed, told in a message.
+  void ShowError(const QString& error);
 
   // BuildFileTypes in two steps: the totals per extension, counted on another thread
   // (the caller keeps the window busy, so no command changes the records meanwhile,

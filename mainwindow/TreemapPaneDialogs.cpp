@@ -6,6 +6,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ExportTreemapDialog.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
 #include "mainwindow/TreemapImageExport.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
@@ -52,11 +54,15 @@ void TTreemapPane::ImageLook(TTreemapImageRequest& request) const {
 
 treemap::TTreemapColors& TTreemapPane::Colors() { return host_.Options.TreemapColors; }
 
+void TTreemapPane::ShowError(const QString& error) {
+  ShowMessageDialog(&host_.Window, T("Error") + QStringLiteral(": ") + error, TMsgDlgType::mtError, mbOK);
+}
+
 std::optional<TTreemapImageChoice> TTreemapPane::RunTreemapImageDialog() {
   TfrmExportTreemap dialog(host_.Store, &host_.Window);
   if (RunModalDialog(dialog) != QDialog::Accepted) return std::nullopt;
   if (const QString error = dialog.SizeError(); !error.isEmpty()) {
-    host_.ShowError(error);
+    ShowError(error);
     return std::nullopt;
   }
   return dialog.Choice();

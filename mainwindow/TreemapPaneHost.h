@@ -1,7 +1,7 @@
 // What the treemap pane asks of the window it sits in: the controls it drives, the
 // results and state it reads, the view options it draws with, the views whose folder
 // tree it selects in, and the few things only the window does (the status line, the
-// settings, the theme). The window fills one in; the pane holds it for its lifetime, so
+// settings, the theme); its messages go through the window's message dialogs. The window fills one in; the pane holds it for its lifetime, so
 // every reference outlives the pane. UI thread only.
 #pragma once
 
@@ -64,7 +64,6 @@ struct TTreemapPaneHost {
 
   // ---- What the window does for it ----
   std::function<void()> ShowCommandStates;
-  std::function<void(const QString& error)> ShowError;
 };
 
 }  // namespace veltrum::mainwindow
