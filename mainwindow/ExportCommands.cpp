@@ -191,7 +191,7 @@ void TExportCommands::exportVisibleTree() {
   for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
     selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));
   }
-  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
+  const formatting::TSizeFormat sizeFormat = window_.Views.SizeFormat();
   TVisibleTextFormat format;
   format.FileList = !folderTree;
   format.SizeText = [&](const scan::TMFT_RECORD& record) {

@@ -58,7 +58,6 @@ struct TExportWindow {
   // which the image repeats.
   TTreemapPane& Treemap;
   const TWindowSeams& Seams;  // the Shift key, sampled as a scan samples it, and its beep
-  std::function<formatting::TSizeFormat()> SizeFormat;
   // The volume the selected target stands for, whose table the dump writes; none when
   // the dump cannot run for it.
   std::function<std::optional<scan::TVolumeSource>()> VolumeToDump;

@@ -21,7 +21,6 @@ void TfrmVeltrumMain::ConnectExportCommands() {
       .Monitors = *monitors_,
       .Treemap = *treemap_,
       .Seams = *seams_,
-      .SizeFormat = [this] { return SizeFormat(); },
       .VolumeToDump = [this] { return VolumeToDump(); },
       .StatusLine = *statusLine_,
       .Settings = *settings_,

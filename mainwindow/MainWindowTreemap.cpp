@@ -23,7 +23,6 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .Results = results_,
       .BusyState = busy_,
       .Closing = [this] { return ClosingFlag; },
-      .SizeFormat = [this] { return SizeFormat(); },
       .StatusLine = *statusLine_,
       .Options = *viewOptions_,
       .ApplyTheme = [this](int theme) { SetupVeltrumTheme(theme); },

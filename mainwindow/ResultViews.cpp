@@ -3,6 +3,7 @@
 #include "mainwindow/ResultViews.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -122,6 +124,19 @@ void TResultViews::ConnectCommands() {
                    [this] { onSearchTextChanged(); });
   QObject::connect(filePage_.btnClear, &QPushButton::clicked, &receiver_, [this] { clearSearch(); });
   QObject::connect(pages_.pageTabs, &QTabWidget::currentChanged, &receiver_, [this] { onPageChanged(); });
+}
+
+formatting::TSizeFormat TResultViews::SizeFormat() const {
+  using formatting::TDisplayUnit;
+  formatting::TSizeFormat format;
+  format.TreeDecimals = window_.Options.TreeDecimals;
+  const QAction* checked = commands_.DisplayUnits ? commands_.DisplayUnits->checkedAction() : nullptr;
+  if (checked == commands_.actDisplayBytes) format.Unit = TDisplayUnit::Bytes;
+  if (checked == commands_.actDisplayKB) format.Unit = TDisplayUnit::KB;
+  if (checked == commands_.actDisplayMB) format.Unit = TDisplayUnit::MB;
+  if (checked == commands_.actDisplayGB) format.Unit = TDisplayUnit::GB;
+  if (checked == commands_.actDisplayTB) format.Unit = TDisplayUnit::TB;
+  return format;
 }
 
 void TResultViews::SetStatusText(QStatusBar* bar, int panel, const QString& text) {

@@ -75,7 +75,6 @@ struct TViewsWindow {
   // they are opened.
   TShownResults& Results;
   TBusyState& BusyState;  // held while a list build lets events through
-  std::function<formatting::TSizeFormat()> SizeFormat;
   std::function<void()> ShowCommandStates;
 };
 
@@ -125,6 +124,9 @@ class TResultViews {
   // The totals changed after removals: the grouping rows add up their folders' files
   // again, the status texts and the rows show the new figures.
   void ShowNewTotals();
+  // The display unit the unit commands have checked and the decimals of the options:
+  // the size format every view, panel and export shows sizes in.
+  formatting::TSizeFormat SizeFormat() const;
   // The folder tree's and the file list's number columns fit their numbers again (in
   // another unit).
   void FitNumbersToUnit();

@@ -166,7 +166,7 @@ void TResultViews::UpdateTreeSelectionStatus() {
                  any ? QStringLiteral("%1: %2  %3: %4")
                            .arg(T("Selected Files"),
                                 formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(count)), lowerBound),
-                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, window_.SizeFormat()))
+                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat()))
                      : QString());
 }
 

@@ -53,11 +53,11 @@ const components::TPngIconList& TResultViews::LargeImages() const {
 }
 
 TCellFormat TResultViews::FolderTreeFormat() const {
-  return {window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
+  return {SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
 }
 
 TCellFormat TResultViews::FileListFormat() const {
-  return {window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
+  return {SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
           window_.DatesLocale};
 }
 

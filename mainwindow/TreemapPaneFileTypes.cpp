@@ -174,7 +174,7 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
 }
 
 TCellFormat TTreemapPane::FileTypeFormat() const {
-  TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  TCellFormat format{host_.Views.SizeFormat(), QLocale(), false};
   format.LowerBounds = view_->ExtSizes.LowerBounds();
   return format;
 }

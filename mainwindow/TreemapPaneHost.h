@@ -50,7 +50,6 @@ struct TTreemapPaneHost {
   // holds it.
   TBusyState& BusyState;
   std::function<bool()> Closing;  // the window is closing
-  std::function<formatting::TSizeFormat()> SizeFormat;
   TStatusLine& StatusLine;
 
   // ---- The view options it draws with ----
