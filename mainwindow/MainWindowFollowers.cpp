@@ -16,6 +16,7 @@ void TfrmVeltrumMain::FollowEachOther() {
   // A scan is about to start: stop following the disk, note where the user is.
   results.AboutToChange.Follow([this](TViewPlaces&) { monitors_->Stop(); });
   results.AboutToChange.Follow([this](TViewPlaces& places) { views_->SavePlaces(places); });
+  results.AboutToChange.Follow([this](TViewPlaces&) { views_->RestSearch(true); });
   results.AboutToChange.Follow([this](TViewPlaces& places) { treemap_->SavePlaces(places); });
   // Fresh results take the place of those shown: let go of every record.
   results.Replacing.Follow([this] { views_->Clear(); });
@@ -32,6 +33,7 @@ void TfrmVeltrumMain::FollowEachOther() {
   results.Kept.Follow([this] { monitors_->FollowAgain(); });
   // The scan is over: back to where the user was.
   results.Settled.Follow([this](const TViewPlaces& places, bool fresh) {
+    views_->RestSearch(false);  // first: the keyboard may start in the search box
     views_->ReturnToPlaces(places);
     if (fresh) views_->StartKeyboardAtTheResults();
   });

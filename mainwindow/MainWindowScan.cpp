@@ -33,7 +33,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .Window = *this,
       .TopPanel = *this,
       .Banners = *this,
-      .FilePage = *this,
       .Timers = *this,
       .Results = results_,
       .BusyState = busy_,

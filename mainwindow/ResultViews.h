@@ -114,6 +114,9 @@ class TResultViews {
   // rows, by path, to return to once new results are loaded (or the old ones kept).
   void SavePlaces(TViewPlaces& places) const;
   void ReturnToPlaces(const TViewPlaces& places);
+  // While a scan may replace the results the search box rests: it takes no text and
+  // builds no list.
+  void RestSearch(bool resting);
   // The row returned to, else the first target's root row, is the current row, selected
   // so it shows; the tree takes the keyboard when its page is shown (the file list's
   // page gives it to the search box). The arrow keys so work at once.

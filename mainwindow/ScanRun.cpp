@@ -49,7 +49,6 @@ TScanRun::TScanRun(TScanRunWindow window)
     : window_(std::move(window)),
       topPanel_(window_.TopPanel),
       banners_(window_.Banners),
-      filePage_(window_.FilePage),
       timers_(window_.Timers) {}
 
 TScanRun::~TScanRun() = default;
@@ -105,7 +104,6 @@ void TScanRun::ShowScanControls(bool scanning) {
   topPanel_.btnScan->setVisible(!scanning);
   topPanel_.btnCancel->setVisible(scanning);
   if (banners_.btnRestart) banners_.btnRestart->setEnabled(!scanning);
-  if (filePage_.panSearch) filePage_.panSearch->setEnabled(!scanning);
 }
 
 void TScanRun::EnterScanningState() {

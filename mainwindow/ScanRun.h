@@ -41,7 +41,6 @@ struct TBusyState;
 struct TEngineOptions;
 struct TFreshResults;
 struct TBannerControls;
-struct TFilePageControls;
 struct TTopPanelControls;
 struct TWindowTimers;
 struct TShownResults;
@@ -56,7 +55,6 @@ struct TScanRunWindow {
   QWidget& Window;  // the dialogs' parent; closed when a close waited for the scan
   TTopPanelControls& TopPanel;
   TBannerControls& Banners;
-  TFilePageControls& FilePage;
   TWindowTimers& Timers;
 
   // ---- The window's state a scan reads and replaces ----
@@ -150,7 +148,6 @@ class TScanRun {
   TScanRunWindow window_;
   TTopPanelControls& topPanel_;
   TBannerControls& banners_;
-  TFilePageControls& filePage_;
   TWindowTimers& timers_;
   TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
   std::unique_ptr<TStartedScan> startupScan_;

@@ -38,7 +38,7 @@ struct TViewPlaces;
 struct TResultsAnnouncements {
   // A scan is about to start: the results shown may be replaced. Followers stop following
   // the disk and note in the places where the user is: the monitors stop, the views note
-  // their open and selected rows, the treemap its zoom.
+  // their open and selected rows and rest the search box, the treemap notes its zoom.
   TAnnouncement<TViewPlaces&> AboutToChange;
   // Fresh results have been read and are about to take the place of those shown: every
   // record shown goes. The views clear their rows, the treemap forgets its cells.
@@ -52,8 +52,9 @@ struct TResultsAnnouncements {
   // A scan replaced nothing (no target chosen, a target failed): the results shown stay.
   // The drive-space panel, then the monitors follow them again.
   TAnnouncement<> Kept;
-  // The scan is over, its results changed or kept: the views return to the places noted
-  // at AboutToChange, and with fresh results (true) the keyboard starts at them.
+  // The scan is over, its results changed or kept: the views wake the search box and
+  // return to the places noted at AboutToChange, and with fresh results (true) the
+  // keyboard starts at them.
   TAnnouncement<const TViewPlaces&, bool> Settled;
   // The monitors computed the totals again after removals: the views (their grouping
   // rows, status texts and rows), then the drive-space panel, then the treemap and the

@@ -69,7 +69,7 @@ TTreemapPane::TTreemapPane(TTreemapPaneHost host)
       commands_(host_.Commands),
       timers_(host_.Timers),
       view_(std::make_unique<TTreemapViewState>()),
-      tree_(std::make_unique<TFolderTreeTreemap>(*treePage_.vst)),
+      tree_(std::make_unique<TFolderTreeTreemap>(host_.Views.FolderTree())),
       pool_(std::make_unique<treemap::TTreemapRectPool>()),
       labels_(std::make_unique<treemap::TLabelMetrics>()) {
   ConnectTreemapCommands();

@@ -132,7 +132,7 @@ void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
   std::vector<const scan::TFinishedScan*> engines = host_.Results.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
-  auto count = [engines = std::move(engines), roots = TViewExportTree(*treePage_.vst, false).TopLevel()] {
+  auto count = [engines = std::move(engines), roots = TViewExportTree(host_.Views.FolderTree(), false).TopLevel()] {
     exports::TFileTypeTable table;
     table.Build(engines, nullptr, roots);
     return table;

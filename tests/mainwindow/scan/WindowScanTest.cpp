@@ -701,6 +701,7 @@ TEST_F(WindowScanTest, WhatHappensToTheResultsIsAnnouncedInTheirOrder) {
   results.Changed.Follow([&](const TSavedPath&) {
     told << QStringLiteral("changed");
     EXPECT_FALSE(window_->BusyState().Scanning);
+    EXPECT_FALSE(window_->panSearch->isEnabled());  // until the views are back at their places
     EXPECT_EQ(window_->vst->TopLevelCount(), 1);
     EXPECT_TRUE(window_->Treemap().FileTypesBuilt());
     EXPECT_EQ(window_->lblDriveSerial->text(), QString::fromStdString(Tree()));
@@ -713,6 +714,7 @@ TEST_F(WindowScanTest, WhatHappensToTheResultsIsAnnouncedInTheirOrder) {
 
   window_->actScan->trigger();
   EXPECT_EQ(told, (QStringList{"about to change", "replacing", "changed", "settled fresh"}));
+  EXPECT_TRUE(window_->panSearch->isEnabled());
   told.clear();
   ScanFolderEntry("");  // the picker cancelled
   EXPECT_EQ(told, (QStringList{"about to change", "kept", "settled"}));
