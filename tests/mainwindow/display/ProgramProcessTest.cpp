@@ -26,6 +26,8 @@
 #include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SecondUser.h"
 
 namespace {
 
@@ -43,14 +45,9 @@ class ProgramProcess : public ::testing::Test {
   }
 
   QProcessEnvironment Environment() const {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), folder_.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return environment;
+    return veltrum::testing::UserEnvironment({folder_.filePath(QStringLiteral("home")),
+                                              folder_.filePath(QStringLiteral("config")),
+                                              folder_.filePath(QStringLiteral("data")), folder_.path()});
   }
 
   struct Run {
@@ -61,39 +58,27 @@ class ProgramProcess : public ::testing::Test {
   Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(executable_, arguments);
-    EXPECT_TRUE(process.waitForFinished(kDeadlineMs)) << "the program did not end in time";
-    if (process.state() != QProcess::NotRunning) {
-      process.kill();
-      process.waitForFinished(kDeadlineMs);
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const veltrum::testing::ProgramOutcome outcome =
+        veltrum::testing::RunProgram(process, executable_, arguments, std::chrono::milliseconds(kDeadlineMs));
+    return {outcome.ExitCode, QString::fromStdString(outcome.Errors)};
   }
 
   QString IniFileName() const { return folder_.filePath(QStringLiteral("Veltrum3.ini")); }
 
-  // Whether the test can act as a second user: root, the user nobody and setpriv.
-  static bool SecondUserAvailable() { return ::geteuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
   // Runs a command as nobody, as that user would in their own folders.
   static bool AsNobody(const QStringList& command) {
-    QProcess process;
-    process.start(QStringLiteral("setpriv"),
-                  QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                              QStringLiteral("--clear-groups")} +
-                      command);
-    return process.waitForFinished(kDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    std::string line;
+    for (const QString& word : command) line += " \"" + word.toStdString() + "\"";
+    return veltrum::testing::RunAsSecondUser(line) == 0;
   }
   // A folder of nobody's inside the test's folder, and a folder only root may enter
   // holding root's notes (readable by all, were the folder not closed).
   void MakeHeldAndPrivateFolders() {
     ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
-    const passwd* nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
+    const passwd& nobody = veltrum::testing::SecondUser();
     const QByteArray held = folder_.filePath(QStringLiteral("held")).toLocal8Bit();
     ASSERT_EQ(::mkdir(held.constData(), 0755), 0);
-    ASSERT_EQ(::chown(held.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(held.constData(), nobody.pw_uid, nobody.pw_gid), 0);
     QDir(folder_.path()).mkdir(QStringLiteral("private"));
     ASSERT_EQ(::chmod(folder_.filePath(QStringLiteral("private")).toLocal8Bit().constData(), 0700), 0);
     QFile notes(folder_.filePath(QStringLiteral("private/notes")));
@@ -168,7 +153,7 @@ TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
 // the file is read, and the copy of what holds no settings is kept beside the file
 // itself, in root's folder, never in nobody's.
 TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfTheirFolder) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
   const QString program = folder_.filePath(QStringLiteral("held/veltrum"));
   ASSERT_TRUE(QFile::copy(executable_, program));
@@ -199,7 +184,7 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
 // folder links into a folder of root's: root's window start with --debug creates and
 // writes nothing there, and still runs.
 TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
   const QString settingsFolder = folder_.filePath(QStringLiteral("held/Veltrum3"));
   ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), settingsFolder}));
@@ -236,7 +221,7 @@ TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
 // too few threads or open files for the window is told on standard error and, where a
 // message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
 TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, setpriv and prlimit";
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, setpriv and prlimit";
   ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
   const uid_t spare = 200000 + static_cast<uid_t>(::getpid() % 100000);  // a user no one else is
   const QString user = QString::number(spare);

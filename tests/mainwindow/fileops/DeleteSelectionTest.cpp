@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using testing::ScriptedDialogs;
 using veltrum::testing::SeenNow;
 using veltrum::testing::TempFolder;
-using veltrum::testing::WriteText;
+using veltrum::testing::WriteFile;
 
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
@@ -59,7 +59,7 @@ class DeleteSelectionTest : public ::testing::Test {
   void SetUp() override {
     setenv("XDG_DATA_HOME", (temp_ / "data").c_str(), 1);
     for (const char* name : {"a.txt", "b c.txt", "d/e.txt", "f.txt", "g.txt", "h.txt", "i.txt"}) {
-      WriteText(temp_ / ("scan/" + std::string(name)), name);
+      WriteFile(temp_ / ("scan/" + std::string(name)), name);
     }
   }
   SelectionEntry Entry(const std::string& relative) const {
@@ -115,28 +115,28 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
 }
 
 TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
-  WriteText(temp_ / "outside/precious.txt", "keep me");
+  WriteFile(temp_ / "outside/precious.txt", "keep me");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d/link");
   ScriptedDialogs yes(true);
   EXPECT_EQ(Delete(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Deleted);
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp_ / "scan/d")));
-  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/precious.txt"), "keep me");
+  EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "outside/precious.txt"), "keep me");
 }
 
 TEST_F(DeleteSelectionTest, AnItemThatChangedSinceTheScanIsLeftAndTheUserIsTold) {
-  WriteText(temp_ / "outside/e.txt", "keep me");
+  WriteFile(temp_ / "outside/e.txt", "keep me");
   const platform::SeenPath beforeTheSwap = SeenNow(temp_ / "scan", "d/e.txt");
   fs::rename(temp_ / "scan/d", temp_ / "scan/d.old");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d");
   for (const bool toTrash : {false, true}) {
     ScriptedDialogs yes(true);
-    WriteText(temp_ / "scan/a.txt", "a");
+    WriteFile(temp_ / "scan/a.txt", "a");
     const std::vector<platform::SeenPath> seen{beforeTheSwap, SeenNow(temp_ / "scan", "a.txt")};
     EXPECT_EQ(DeleteSelection(std::vector{Entry("d/e.txt"), Entry("a.txt")}, seen, toTrash, std::vector{Root()},
                               disposal_, yes),
               DeleteOutcome::PartlyFailed);
-    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/e.txt"), "keep me");
+    EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "outside/e.txt"), "keep me");
     ASSERT_EQ(yes.errors.size(), 1);
     EXPECT_TRUE(yes.errors[0].contains(QString::fromStdString(temp_ / "scan/d") +
                                        " changed since the scan; scan again to see it"))
@@ -209,13 +209,13 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 0; i < kFiles; ++i) {
       const std::string number = std::to_string(1000 + i);
-      WriteText(folder + "/f" + number, "scanned " + number);
+      WriteFile(folder + "/f" + number, "scanned " + number);
       const std::string relative = folder.substr(temp_.Path().size() + 6) + "/f" + number;
       entries.push_back(Entry(relative));
       seen.push_back(SeenNow(temp_ / "scan", relative));
       pairs.emplace_back("f" + number, "x" + number);
     }
-    for (int i = 0; i < kFiles; ++i) WriteText(folder + "/x" + std::to_string(1000 + i), "swapped in");
+    for (int i = 0; i < kFiles; ++i) WriteFile(folder + "/x" + std::to_string(1000 + i), "swapped in");
 
     ScriptedDialogs yes(true);
     veltrum::testing::NameSwapRace race(folder, pairs);
@@ -226,7 +226,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     int swappedIn = 0;
     int scannedLeft = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      const std::string text = veltrum::testing::ReadText(entry.path());
+      const std::string text = veltrum::testing::ReadFile(entry.path());
       swappedIn += text == "swapped in";
       scannedLeft += text.starts_with("scanned");
     }
@@ -235,7 +235,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {
-        trashed += veltrum::testing::ReadText(entry.path()).starts_with("scanned");
+        trashed += veltrum::testing::ReadFile(entry.path()).starts_with("scanned");
       }
       EXPECT_EQ(trashed, kFiles - scannedLeft);
     }
@@ -251,7 +251,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
 // A listing's folder replaced by another while the question is open: the walk compares
 // what the listing holds of it, as the check before the question did.
 TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
-  WriteText(temp_ / "other/keep.txt", "keep me");
+  WriteFile(temp_ / "other/keep.txt", "keep me");
   fs::last_write_time(temp_ / "other", fs::last_write_time(temp_ / "scan/d") - std::chrono::hours(1));
   struct stat listed {};
   ASSERT_EQ(::stat((temp_ / "scan/d").c_str(), &listed), 0);
@@ -266,7 +266,7 @@ TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
     const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "d", veltrum::testing::Seen::BySizeAndTime)};
     EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, seen, toTrash, std::vector{Root()}, disposal_, yes, &listing),
               DeleteOutcome::PartlyFailed);
-    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "scan/d/keep.txt"), "keep me");
+    EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "scan/d/keep.txt"), "keep me");
     ASSERT_EQ(yes.errors.size(), 1);
     EXPECT_TRUE(yes.errors[0].contains("changed since the scan")) << yes.errors[0].toStdString();
     fs::rename(temp_ / "scan/d", temp_ / "other");  // as it was, for the other act

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "TempFolder.h"
+#include "tests/storage/utils/Utf16Paths.h"
 #include "platform/LocalTime.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcFileUtils.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "TempFolder.h"
+#include "tests/storage/utils/Utf16Paths.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcRegistry.h"
