@@ -141,7 +141,8 @@ void ClearFolder(const std::string& root, int rootFd, const struct stat& rootFac
 }  // namespace
 
 TempFolder::TempFolder(Backing backing) {
-  std::string pattern = BaseFolder(backing) + "/veltrum-" + program_invocation_short_name + "-XXXXXX";
+  // Short: the windows' tests show these paths, and a long one is elided there.
+  std::string pattern = BaseFolder(backing) + "/veltrum-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make the temporary folder " + pattern + ": " + std::strerror(errno));
   }

@@ -34,6 +34,7 @@ class RecordStore {
 using veltrum::testing::ReadFile;
 using veltrum::testing::TempFolder;
 using veltrum::testing::WriteFile;
+using veltrum::testing::WriteFileOfSize;
 
 // What the CSV carries of one record, in comparable form (the date as the export
 // writes it, in local time to the second).

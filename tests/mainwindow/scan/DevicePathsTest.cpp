@@ -24,9 +24,9 @@ class DevicePathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    test::WriteFile(Root() + "/phone/Internal storage/DCIM/Camera/a.jpg", 10);
-    test::WriteFile(Root() + "/phone/SD card/Music/b.mp3", 20);
-    test::WriteFile(Root() + "/camera/Card/DCIM/c.jpg", 30);
+    test::WriteFileOfSize(Root() + "/phone/Internal storage/DCIM/Camera/a.jpg", 10);
+    test::WriteFileOfSize(Root() + "/phone/SD card/Music/b.mp3", 20);
+    test::WriteFileOfSize(Root() + "/camera/Card/DCIM/c.jpg", 30);
     platform::FolderDevice phone{u"usb:1,4", u"Phone", Root() + "/phone"};
     phone.capacity = 500 * kGB;
     phone.freeSpace = 100 * kGB;
