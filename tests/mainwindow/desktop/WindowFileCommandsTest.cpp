@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,10 +138,10 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   const timespec times[2] = {{kListed, 0}, {kListed, 0}};
   for (const char* name : {"a/x.bin", "a/y.bin", "a"}) ::utimensat(AT_FDCWD, (Tree() + "/" + name).c_str(), times, 0);
   const std::string csv = Folder() + "/listing.csv";
-  std::ofstream(csv) << "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
-                     << "\"" << Tree() << "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
-                     << "\"" << Tree() << "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
-                     << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
+  veltrum::testing::WriteFile(csv, "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                                   "\"" + Tree() + "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
+                                   "\"" + Tree() + "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
+                                   "\"" + Tree() + "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n");
   TScanPickers pickers;
   pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
     return QString::fromStdString(csv);

@@ -1,7 +1,6 @@
 #include "FormFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -32,15 +31,15 @@ class ApplicationEnvironment : public ::testing::Environment {
 QApplication& Application(bool twoScreens) {
   std::unique_ptr<QApplication>& app = App();
   if (!app) {
-    fs::path config;
+    const TempFolder configFolder;  // read while the platform starts, removed after
     if (twoScreens) {
-      config = fs::temp_directory_path() / ("veltrum-screens-" + std::to_string(getpid()) + ".json");
+      const std::string config = configFolder / "screens.json";
       WriteFile(config, R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
         "screens": [
           {"name": "Left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
           {"name": "Right", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
         ]})");
-      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     } else {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -48,7 +47,6 @@ QApplication& Application(bool twoScreens) {
     static char name[] = "storage_form_tests";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
-    if (!config.empty()) fs::remove(config);  // read while the platform started
   }
   return *app;
 }
