@@ -20,13 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using veltrum::testing::ReadFile;
-using veltrum::testing::TempFolder;
 using veltrum::testing::WriteFile;
 
 class DataFiles : public ::testing::Test {
  protected:
   std::string Path(const char* name) const { return folder_ / name; }
-  TempFolder folder_;
+  testing::TempFolder folder_;
   const fs::path dir_ = folder_.Path();
 };
 

@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using veltrum::testing::ReadFile;
-using veltrum::testing::TempFolder;
 using veltrum::testing::WriteFile;
 
 constexpr uid_t kOtherUser = 12345;
@@ -146,7 +145,7 @@ class FileReplaceOwnership : public ::testing::Test {
     return path;
   }
   std::size_t EntriesLeft() const { return std::distance(fs::directory_iterator(dir_), fs::directory_iterator()); }
-  TempFolder folder_;
+  testing::TempFolder folder_;
   const fs::path dir_ = folder_.Path();
 };
 

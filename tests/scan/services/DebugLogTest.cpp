@@ -15,9 +15,6 @@ namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using veltrum::testing::ReadFile;
-using veltrum::testing::TempFolder;
-using veltrum::testing::WriteFile;
 
 class DebugLogTest : public ::testing::Test {
  protected:
@@ -26,8 +23,8 @@ class DebugLogTest : public ::testing::Test {
     InitDebugLog();
   }
   void TearDown() override { DebugLogEnabled = false; }
-  std::string ReadLog() const { return ReadFile(DebugLogFileName()); }
-  TempFolder folder_;
+  std::string ReadLog() const { return testing::ReadFile(DebugLogFileName()); }
+  testing::TempFolder folder_;
   const fs::path root_ = folder_ / "config";  // made only by the log
 };
 
@@ -74,7 +71,7 @@ TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
 TEST_F(DebugLogTest, UnwritableFolderNeverThrows) {
   DebugLogEnabled = true;
   fs::create_directories(root_);
-  WriteFile(root_ / "Veltrum3", "a file where the folder should be");
+  testing::WriteFile(root_ / "Veltrum3", "a file where the folder should be");
   EXPECT_NO_THROW(DebugLog("lost"));
 }
 

@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using veltrum::testing::ReadFile;
-using veltrum::testing::TempFolder;
 using veltrum::testing::WriteFile;
 
 std::u16string U16(const fs::path& path) { return platform::DecodeFileName(path.string()); }
@@ -46,7 +45,7 @@ class IniFileStore : public ::testing::Test {
     return store;
   }
 
-  const TempFolder folder_;
+  const veltrum::testing::TempFolder folder_;
   const fs::path dir_ = folder_.Path();
   std::vector<std::u16string> errors_;
 };
@@ -343,7 +342,7 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   store->WriteString(u"Big\\Value", std::u16string(100000, u'x'));
 
   // The debug log (in a folder of its own) receives the failure too.
-  const TempFolder logRoot;
+  const veltrum::testing::TempFolder logRoot;
   setenv("XDG_CONFIG_HOME", logRoot.Path().c_str(), 1);
   platform::InitDebugLog();
   platform::DebugLogEnabled = true;
