@@ -138,6 +138,25 @@ void ClearFolder(const std::string& root, int rootFd, const struct stat& rootFac
   }
 }
 
+// Removes path and everything below it; what cannot be removed is told on standard
+// error and left.
+void RemoveTree(const std::string& path) {
+  struct stat facts {};
+  if (::lstat(path.c_str(), &facts) != 0) return;
+  if (!S_ISDIR(facts.st_mode)) {
+    if (::unlink(path.c_str()) != 0) Tell(path, "remove");
+    return;
+  }
+  if ((facts.st_mode & S_IRWXU) != S_IRWXU) {
+    ::fchmodat(AT_FDCWD, path.c_str(), (facts.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+  }
+  OpenFolder root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened {};
+  if (root.Fd() < 0 || ::fstat(root.Fd(), &opened) != 0) return Tell(path, "open");
+  ClearFolder(path, root.Fd(), opened);
+  if (::rmdir(path.c_str()) != 0) Tell(path, "remove");
+}
+
 }  // namespace
 
 TempFolder::TempFolder(Backing backing) {
@@ -155,23 +174,6 @@ void TempFolder::OpenToOthers() const {
   if (::chmod(path_.c_str(), 0755) != 0) {
     throw std::runtime_error("cannot open " + path_ + " to others: " + std::strerror(errno));
   }
-}
-
-void RemoveTree(const std::string& path) {
-  struct stat facts {};
-  if (::lstat(path.c_str(), &facts) != 0) return;
-  if (!S_ISDIR(facts.st_mode)) {
-    if (::unlink(path.c_str()) != 0) Tell(path, "remove");
-    return;
-  }
-  if ((facts.st_mode & S_IRWXU) != S_IRWXU) {
-    ::fchmodat(AT_FDCWD, path.c_str(), (facts.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
-  }
-  OpenFolder root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  struct stat opened {};
-  if (root.Fd() < 0 || ::fstat(root.Fd(), &opened) != 0) return Tell(path, "open");
-  ClearFolder(path, root.Fd(), opened);
-  if (::rmdir(path.c_str()) != 0) Tell(path, "remove");
 }
 
 }  // namespace veltrum::testing

@@ -38,8 +38,4 @@ class TempFolder {
   std::string path_;
 };
 
-// Removes path and everything below it as TempFolder does; what cannot be removed is
-// told on standard error and left. For a path a test made itself.
-void RemoveTree(const std::string& path);
-
 }  // namespace veltrum::testing

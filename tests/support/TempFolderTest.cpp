@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/support/FileContents.h"
@@ -145,16 +145,21 @@ TEST(TempFolder, RemovesAChainDeeperThanAnyPath) {
 
 // Another file system mounted below is not cleared: the walk stays on the folder's own.
 TEST(TempFolder, LeavesAFileSystemMountedBelowAlone) {
-  const TempFolder folder;
-  WriteFile(folder / "mnt/.keep", "");
-  WriteFile(folder / "plain", "p");
-  fs::remove(folder / "mnt/.keep");
-  const TestMount mount(folder / "mnt", TestMount::Tmpfs{"size=1m"});
-  if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
-  WriteFile(folder / "mnt/inside", "on the mounted file system");
-  RemoveTree(folder.Path());
-  EXPECT_EQ(ReadFile(folder / "mnt/inside"), "on the mounted file system");
-  EXPECT_FALSE(Exists(folder / "plain"));
+  std::optional<TempFolder> folder;
+  folder.emplace();
+  const std::string path = folder->Path();
+  ASSERT_EQ(::mkdir((path + "/mnt").c_str(), 0755), 0);
+  WriteFile(path + "/plain", "p");
+  {
+    const TestMount mount(path + "/mnt", TestMount::Tmpfs{"size=1m"});
+    if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
+    WriteFile(path + "/mnt/inside", "on the mounted file system");
+    folder.reset();
+    EXPECT_EQ(ReadFile(path + "/mnt/inside"), "on the mounted file system");
+    EXPECT_FALSE(Exists(path + "/plain"));
+  }
+  EXPECT_EQ(::rmdir((path + "/mnt").c_str()), 0);
+  EXPECT_EQ(::rmdir(path.c_str()), 0);
 }
 
 TEST(TestMount, BindsAFolderThere) {

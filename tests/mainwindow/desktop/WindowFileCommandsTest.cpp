@@ -22,6 +22,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "scan/NtfsFiles.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -27,6 +27,7 @@
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
+#include "tests/support/FileContents.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 

@@ -13,9 +13,9 @@
 #include "platform/UniqueFd.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
+#include "tests/platform/desktop/SeenPathSupport.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
-#include "tests/platform/desktop/SeenPathSupport.h"
 
 namespace veltrum::platform {
 namespace {

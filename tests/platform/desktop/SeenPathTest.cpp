@@ -12,8 +12,8 @@
 #include "platform/FileDeletion.h"
 #include "platform/Trash.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
-#include "tests/support/SecondUser.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/SecondUser.h"
 
 namespace veltrum::platform {
 namespace {

@@ -20,9 +20,9 @@
 #include "scan/detail/DirectoryScan.h"
 #include "scan/detail/FolderWalker.h"
 #include "tests/scan/dirscan/TestTree.h"
+#include "tests/scan/support/EngineInternals.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
-#include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::scan {
 namespace {

@@ -13,9 +13,9 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
-#include "tests/support/FileContents.h"
-#include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/TableLosses.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::testing {
 namespace {
