@@ -5,8 +5,9 @@
 #include "dragdrop/DragDropError.h"
 #include "dragdrop/FileFormats.h"
 #include "platform/AsciiText.h"
+#include "platform/DataFile.h"
+#include "platform/FileNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -75,13 +76,11 @@ std::optional<std::string> ReadShortcutTextURL(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::string> ReadShortcutFileURL(const QString& fileName) {
-  QFileInfo info(fileName);
-  if (!info.isFile()) return std::nullopt;  // a FIFO or device is never read
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(1 << 20);  // a shortcut is a few lines
-  return ReadShortcutTextURL(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+std::optional<std::string> ReadShortcutFileURL(const std::string& path) {
+  // Only a regular file is read (a FIFO or device never is), and a shortcut is a few lines.
+  std::string bytes;
+  if (platform::ReadDataFile(path, bytes, 1 << 20) != platform::DataFileFailure::None) return std::nullopt;
+  return ReadShortcutTextURL(bytes);
 }
 
 std::string ShortcutNameFromURL(std::string_view url) {
@@ -217,7 +216,7 @@ bool TURLDataFormat::AssignShortcutFile(const std::u16string& fileName) {
   QString name = QString::fromUtf16(fileName.data(), static_cast<qsizetype>(fileName.size()));
   QFileInfo info(name);
   if (info.suffix().compare(QStringLiteral("url"), Qt::CaseInsensitive) != 0) return false;
-  auto url = ReadShortcutFileURL(name);
+  auto url = ReadShortcutFileURL(platform::EncodeFileName(fileName));
   if (!url) return false;
   url_ = *url;
   if (title_.empty()) {

@@ -22,8 +22,8 @@ namespace veltrum::dragdrop {
 
 // "[InternetShortcut]" then, before any other section line, "URL=..."; none otherwise.
 std::optional<std::string> ReadShortcutTextURL(std::string_view text);
-// Reads a .url file (a regular file only).
-std::optional<std::string> ReadShortcutFileURL(const QString& fileName);
+// Reads a .url file (a regular file only), named by its path in bytes.
+std::optional<std::string> ReadShortcutFileURL(const std::string& path);
 std::string ShortcutNameFromURL(std::string_view url);
 bool ContainsHTMLTag(std::u16string_view text);
 std::string WrapHTMLFragment(std::u16string_view text);

@@ -14,6 +14,7 @@ struct TDiskSizeInfo {
   std::uint64_t totalspace = 0;
   std::uint64_t freespace = 0;      // free to an ordinary user
   std::uint64_t usedspace = 0;      // after the scan: what the scanned root allocates
+  bool usedIsLowerBound = false;    // and the scan did not read all it holds
   std::uint64_t reservedspace = 0;  // free space only root may fill: neither used nor free
 };
 

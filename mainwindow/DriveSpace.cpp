@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "mainwindow/formatting/SizeFormat.h"
+
 namespace veltrum::mainwindow {
 
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale) {
@@ -13,6 +15,7 @@ TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes) {
   TSpaceSums sums;
   for (const TDiskSizeInfo& size : sizes) {
     sums.Scanned += size.usedspace;
+    sums.ScannedIsLowerBound = sums.ScannedIsLowerBound || size.usedIsLowerBound;
     if (!size.hastotalandfreespace) {
       sums.AllKnown = false;
       continue;
@@ -36,7 +39,7 @@ TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QSt
   if (!sums.AllKnown) {
     texts.Total = texts.Free = notAvailable;
     texts.TotalSpaceUsed = sums.Scanned;
-    texts.Used = formatSize(sums.Scanned);
+    texts.Used = formatting::AsLowerBound(formatSize(sums.Scanned), sums.ScannedIsLowerBound);
     return texts;
   }
   texts.TotalSpace = sums.Total;

@@ -20,6 +20,7 @@ struct TSpaceSums {
   // Sums over the targets that told them.
   std::uint64_t Total = 0, Used = 0, Free = 0;
   std::uint64_t Scanned = 0;  // what the scanned roots allocate
+  bool ScannedIsLowerBound = false;  // a scan did not read all its root holds
   std::uint64_t Usable() const { return Used + Free; }
 };
 TSpaceSums SumSpace(std::span<const TDiskSizeInfo> sizes);
@@ -35,7 +36,9 @@ struct TDriveSpaceTexts {
 // "(80.00%)" with the locale's decimal separator: bytes as a share of whole.
 QString SpacePercent(std::uint64_t bytes, std::uint64_t whole, const QLocale& locale);
 
-// notAvailable: the translated "n/a"; formatSize: a byte count in the display unit.
+// notAvailable: the translated "n/a"; formatSize: a byte count in the display unit. The
+// space the scans found stands for used space where a total is missing, marked as a
+// lower bound where a scan did not read all.
 TDriveSpaceTexts DriveSpaceTexts(std::span<const TDiskSizeInfo> sizes, const QString& notAvailable,
                                  const std::function<QString(std::uint64_t)>& formatSize,
                                  const QLocale& locale = QLocale());

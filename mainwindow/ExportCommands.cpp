@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "localisation/TextCatalog.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindowControls.h"
@@ -115,6 +117,15 @@ void TExportCommands::exportResults() {
   const bool folderTree = ExportingFolderTree();
   TTreeGridView& view = folderTree ? *treePage_.vst : *filePage_.vstFiles;
   std::vector<const scan::TFinishedScan*> engines = window_.Results.Scans();
+  // What a cancelled scan read is exported as what it is; the user hears so first.
+  const bool cancelled = std::any_of(engines.begin(), engines.end(),
+                                     [](const scan::TFinishedScan* scan) { return scan && scan->Cancelled(); });
+  if (cancelled &&
+      window_.MessageDlg(T("The scan was cancelled before it read everything. The file will hold what it read and say "
+                           "that it is partial: the folders it did not read are marked, and the sizes above them as "
+                           "lower bounds. Export anyway?"),
+                         TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
+    return;
   const TViewExportTree tree(view, folderTree && view.SortColumn() == tree_column::Allocated, engines);
   const std::vector<exports::TExportNode> selection = tree.Selection();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".csv", TDialogFileKind::Csv);

@@ -33,15 +33,17 @@ constexpr std::array<TFileTypeColumn, 7> kFileTypeColumns = {{
      }},
     {{ext_column::Size, l10n::TranslatedLater("Size"), 4, 74, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
-       return formatting::FormatSize(row.Size, format.Size, format.Locale);
+       return formatting::FormatTotalSize(row.Size, format.LowerBounds, format.Size, format.Locale);
      },
      BySize},
     {{ext_column::Files, l10n::TranslatedLater("Files"), 6, 62, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
-       return formatting::FormatCount(static_cast<double>(row.Count), format.Locale);
+       return formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(row.Count), format.Locale),
+                                       format.LowerBounds);
      },
      [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Count, b.Count); }},
     {{ext_column::Percent, l10n::TranslatedLater("Percent"), 3, 59, taRightJustify, Normal, false},
+     // A share of what was read is no lower bound of the whole share: never marked.
      [](const TExtNodeData& row, const TCellFormat& format) {
        return formatting::FormatPercent(row.Percent, format.Locale);
      },
@@ -52,7 +54,7 @@ constexpr std::array<TFileTypeColumn, 7> kFileTypeColumns = {{
     {{ext_column::Swatch, nullptr, 0, 25, taLeftJustify, Fixed, false}, nullptr, nullptr},
     {{ext_column::Allocated, l10n::TranslatedLater("Allocated"), 5, 74, taRightJustify, Normal, false},
      [](const TExtNodeData& row, const TCellFormat& format) {
-       return formatting::FormatSize(row.Allocated, format.Size, format.Locale);
+       return formatting::FormatTotalSize(row.Allocated, format.LowerBounds, format.Size, format.Locale);
      },
      [](const TExtNodeData& a, const TExtNodeData& b) { return Order(a.Allocated, b.Allocated); }},
 }};

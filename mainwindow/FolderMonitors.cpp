@@ -168,7 +168,7 @@ void TFolderMonitors::RecomputeAfterRemovals() {
     target.NeedsRecompute = false;
     // The lists are built again without the removed entries; nodes not made yet follow them.
     target.Scan->RecalculateTotals();
-    if (target.Scan->Root() != nullptr) target.Size.usedspace = target.Scan->AllocatedTotal();
+    TakeScannedSpace(target);
   }
   const TFileNodes& groups = host_.Results.FileNodes;
   for (std::size_t i = 0; i < groups.Records.size(); ++i) {

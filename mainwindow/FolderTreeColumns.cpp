@@ -35,7 +35,7 @@ QString FolderCount(const TFolderCell& cell, std::uint64_t count, const TCellFor
   const TMFT_RECORD& record = *cell.Data.MFTRecord;
   if (!scan::IsFolder(record) || ShowsNoFigures(record)) return QString();
   const QString text = formatting::FormatCount(static_cast<double>(count), format.Locale);
-  return scan::TotalsAreLowerBound(record) ? formatting::LowerBoundMark() + u' ' + text : text;
+  return formatting::AsLowerBound(text, scan::TotalsAreLowerBound(record));
 }
 
 std::uint64_t Files(const TMFT_RECORD& r) { return static_cast<std::uint32_t>(FieldValue(r.SubFoldersNumFiles)); }

@@ -33,4 +33,8 @@ struct TLoadedTarget {
   bool ChangesLost = false;
 };
 
+// Takes the space the target's scan found into its size record: what its root allocates,
+// and whether that falls short of what the root holds.
+void TakeScannedSpace(TLoadedTarget& target);
+
 }  // namespace veltrum::mainwindow

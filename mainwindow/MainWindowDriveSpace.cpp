@@ -57,7 +57,8 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
       lblSpaceUsedPerc->clear();
       lblSpaceFreePerc->clear();
       if (const scan::PMFT_RECORD root = results_.RootRecord())
-        lblSpaceUsed->setText(format(scan::SubtreeTotal(*root, true)));
+        lblSpaceUsed->setText(
+            formatting::AsLowerBound(format(scan::SubtreeTotal(*root, true)), scan::TotalsAreLowerBound(*root)));
       break;
     case TPanelLook::Multiple:
       lblDrive->setText(QStringLiteral("<%1>").arg(T(kind.PanelName)));

@@ -154,7 +154,8 @@ void TResultViews::UpdateTreeSelectionStatus() {
   }
   SetStatusText(treePage_.sbTree, 0,
                  any ? QStringLiteral("%1: %2  %3: %4")
-                           .arg(T("Selected Files"), formatting::FormatCount(static_cast<double>(count)),
+                           .arg(T("Selected Files"),
+                                formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(count)), lowerBound),
                                 T("Total Size"), formatting::FormatTotalSize(size, lowerBound, window_.SizeFormat()))
                      : QString());
 }

@@ -63,10 +63,7 @@ void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
     }
     for (const std::string& warning : engine->Warnings()) scanWarnings_.push_back({warning, source});
   }
-  for (TLoadedTarget& target : fresh.Targets) {
-    if (!target.Scan || target.Scan->Root() == nullptr) continue;
-    target.Size.usedspace = target.Scan->AllocatedTotal();
-  }
+  for (TLoadedTarget& target : fresh.Targets) TakeScannedSpace(target);
 }
 
 void TScanRun::AdoptResults(TFreshScan& fresh) {

@@ -23,6 +23,13 @@ QStringList TShownResults::ListingNames() const {
   return names;
 }
 
+void TakeScannedSpace(TLoadedTarget& target) {
+  const scan::PMFT_RECORD root = target.Scan ? target.Scan->Root() : nullptr;
+  if (root == nullptr) return;
+  target.Size.usedspace = target.Scan->AllocatedTotal();
+  target.Size.usedIsLowerBound = scan::TotalsAreLowerBound(*root);
+}
+
 std::vector<TDiskSizeInfo> TShownResults::ShownSizes() const {
   std::vector<TDiskSizeInfo> sizes;
   for (const TLoadedTarget& target : Loaded) sizes.push_back(target.Size);

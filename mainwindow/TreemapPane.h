@@ -153,7 +153,8 @@ class TTreemapPane {
   void ShowFileTypes(exports::TFileTypeTable totals);
   void FreeExtSizes();
   void paintFileTypeRow(const grid::TGTPaintInfo& info);
-  // How the table's cells format their figures, for painting and for fitting the columns.
+  // How the table's cells format their figures, for painting and for fitting the columns:
+  // the display unit, and lower bounds where the results are not whole.
   TCellFormat FileTypeFormat() const;
   int compareFileTypes(grid::PGridNode a, grid::PGridNode b, int column);
   void sortFileTypes(int column);

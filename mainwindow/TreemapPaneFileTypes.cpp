@@ -172,7 +172,11 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
   FitFileTypeNumbers();
 }
 
-TCellFormat TTreemapPane::FileTypeFormat() const { return {host_.SizeFormat(), QLocale(), false}; }
+TCellFormat TTreemapPane::FileTypeFormat() const {
+  TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  format.LowerBounds = view_->ExtSizes.LowerBounds();
+  return format;
+}
 
 void TTreemapPane::FitFileTypeNumbers() {
   const TCellFormat format = FileTypeFormat();

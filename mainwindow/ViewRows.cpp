@@ -62,6 +62,10 @@ QString FolderTreeRowHint(const TTreeNodeData& data) {
     return l10n::Translate(QStringLiteral("The scan was cancelled before all was read: these figures are lower "
                                           "bounds. Scan again to see them whole."));
   }
+  if (scan::IsListedPartly(*data.MFTRecord)) {
+    return l10n::Translate(QStringLiteral("The listing these results were read from leaves out part of what this "
+                                          "folder holds: its figures are lower bounds."));
+  }
   if (!scan::IsMountPoint(*data.MFTRecord)) return {};
   return l10n::Translate(QStringLiteral("Another file system is mounted here; it was not scanned. Scan this folder to see what it holds."));
 }

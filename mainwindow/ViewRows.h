@@ -37,11 +37,14 @@ struct TCellFormat {
   QLocale Locale;              // numbers
   bool AllocatedSort = false;  // the view is sorted by its "Allocated" column
   QLocale Dates = QLocale();   // dates: the interface language's (formatting::DateLocale)
+  // The rows' figures are of a result that is not whole: lower bounds, marked so (for
+  // the file-type table, whose rows hold no record to tell it).
+  bool LowerBounds = false;
 };
 
 // The hint of a folder-tree row: what its marks mean where the cells cannot say it
-// (a mount point was not entered, a cancel left the folder unread); empty for every
-// other row.
+// (a mount point was not entered, a cancel left the folder unread, a partial listing
+// left part of it out); empty for every other row.
 QString FolderTreeRowHint(const TTreeNodeData& data);
 // The size of a row, with "≥" where what it holds was not all read; blank where it
 // shows no figures.

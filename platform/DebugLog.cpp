@@ -8,8 +8,8 @@
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/LocalTime.h"
 #include "platform/WriteTarget.h"
+#include "platform/detail/LocalTm.h"
 
 namespace veltrum::platform {
 

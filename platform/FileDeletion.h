@@ -4,11 +4,20 @@
 // followed, and a folder on another mounted file system (a mount point inside the
 // tree, bind mounts included) is not entered; it stays, with its parents, and is
 // reported. A folder is entered only when it is the one just looked at, so a folder
-// swapped in meanwhile is never emptied. The selected item itself (a file, or the
-// folder once emptied) is removed in a private folder it was moved to and checked in
-// (platform/PrivateFolder.h), not by its name. Every item that could not be removed
-// is reported, and so is what an interrupted delete had set aside and this one put
-// back; nothing fails silently. Works at any depth without recursion on the call stack.
+// swapped in meanwhile is never emptied.
+//
+// A folder a scan saw loses only what the scan saw in it (SeenItem::inside), at every
+// level: an entry of the same name, kind and identity (platform/SeenPath.h compares
+// them). Whatever else lies there when the walk arrives (made since, moved in, swapped
+// for what the scan saw) stays, and so do the folders holding it; one failure per
+// selected folder counts and names it. Every entry, the selected item too, is removed
+// in a private folder it was moved to and checked in (platform/PrivateFolder.h), not
+// by its name, so a name swapped in the last instant goes back. A folder the program
+// names itself (SeenPathOf) goes with whatever it holds.
+//
+// Every item that could not be removed is reported, and so is what an interrupted
+// delete had set aside and this one put back; nothing fails silently. Works at any
+// depth without recursion on the call stack.
 #pragma once
 
 #include <span>
@@ -23,7 +32,14 @@ struct DeletionFailure {
   std::string path;
   std::string reason;    // strerror text or why the item was left
   bool changed = false;  // the item, or a folder on its way, is not what the scan saw
+  // A selected folder kept for what it holds that the scan did not see there, or that
+  // changed since: how many such entries were left, and the paths below the folder of
+  // the first kUnseenNamed of them.
+  std::size_t unseenLeft = 0;
+  std::vector<std::string> unseenNamed = {};
 };
+
+inline constexpr std::size_t kUnseenNamed = 3;
 
 // Deletes the files, links or folder trees a scan saw, one after another, each reached
 // as platform/SeenPath.h walks to it; an item that changed since the scan is left.

@@ -1,5 +1,7 @@
 #include "platform/LocalTime.h"
 
+#include "platform/detail/LocalTm.h"
+
 namespace veltrum::platform {
 
 std::int64_t UnixTimeNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -16,6 +18,16 @@ std::tm LocalTimeNow() {
   std::tm local{};
   localtime_r(&now, &local);
   return local;
+}
+
+LocalDateTime LocalDateTimeNow() {
+  const std::tm local = LocalTimeNow();
+  return {.Year = local.tm_year + 1900,
+          .Month = local.tm_mon + 1,
+          .Day = local.tm_mday,
+          .Hour = local.tm_hour,
+          .Minute = local.tm_min,
+          .Second = local.tm_sec};
 }
 
 void RereadTimeZone() { tzset(); }

@@ -556,11 +556,27 @@ bool NtfsVolume::ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest) {
   std::span<std::uint8_t> record = dest.first(s);
   std::uint64_t records = std::uint64_t(volumeData_.MftValidDataLength) / s;
   // Record 0 locates the others; while it is being read, the table's size is unknown.
-  auto place = LocateRecord(n);
-  bool ok = place && (records == 0 || n < records) && ReadAt(place->Offset, record) == s &&
+  bool ok = (records == 0 || n < records) && n <= (std::uint64_t(1) << 48) && ReadTableBytes(n * s, record) &&
             ApplyNtfsFixups(record) && (Le<std::uint16_t>(record, 0x16) & 1) != 0;
   if (!ok) std::fill(dest.begin(), dest.end(), 0);
   return ok;
+}
+
+bool NtfsVolume::ReadTableBytes(std::uint64_t from, std::span<std::uint8_t> dest) {
+  // Where clusters are smaller than records, a record may begin in one extent of the
+  // table and end in the next.
+  const std::uint64_t c = volumeData_.BytesPerCluster;
+  if (c == 0) return false;
+  for (std::size_t done = 0; done < dest.size();) {
+    const std::uint64_t at = from + done;
+    std::int64_t left = 0;
+    const std::optional<std::uint64_t> lcn = LocateVcn(mftExtents_, std::int64_t(at / c), &left);
+    if (!lcn) return false;
+    const std::size_t take = std::size_t(std::min<std::uint64_t>(std::uint64_t(left) * c - at % c, dest.size() - done));
+    if (ReadAt(*lcn * c + at % c, dest.subspan(done, take)) != take) return false;
+    done += take;
+  }
+  return true;
 }
 
 std::optional<std::string> NtfsDeviceOfMountPoint(std::string_view mountPoint,

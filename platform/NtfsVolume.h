@@ -123,6 +123,9 @@ class NtfsVolume {
   bool ReadFileRecord(std::uint64_t n, std::span<std::uint8_t> dest);
 
  private:
+  // The table's bytes from byte `from` of its data on, across its extents; false when
+  // the extents do not cover them or they cannot be read.
+  bool ReadTableBytes(std::uint64_t from, std::span<std::uint8_t> dest);
   std::size_t ReadPlain(std::uint64_t offset, std::uint8_t* dest, std::size_t size);
   void SwitchToBuffered();
   void ReadBootSector();

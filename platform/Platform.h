@@ -36,6 +36,7 @@
 //   - UsbEvents.h        USB devices arriving and leaving (udev)
 //   - Elevation.h        may we read raw volumes; restarting elevated through pkexec
 //   - SeenPath.h         the way a scan went to an item, walked again before acting on it
+//   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
 //   - Trash.h            the freedesktop Trash
@@ -83,6 +84,7 @@
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessLimits.h"
 #include "platform/ReplacementTemporaries.h"
+#include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "platform/ShownInput.h"
 #include "platform/Trash.h"

@@ -90,55 +90,55 @@ class SetAsideRemoval::Folder {
   UniqueFd folder_;
 };
 
-SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told) : told_(told) {}
+SetAsideRemoval::SetAsideRemoval(std::vector<DeletionFailure>& told)
+    : told_(told), privateName_(PrivateFolderName()) {}
 
 SetAsideRemoval::~SetAsideRemoval() = default;
 
-const SetAsideRemoval::Folder& SetAsideRemoval::FolderFor(const FoundItem& item, const std::string& path) {
-  const FileFacts parent = StatusOfOpen(item.parent.Get());
-  if (!folder_ || !folder_->Valid() || folder_->ParentId() != FileId{parent.device, parent.inode}) {
+const SetAsideRemoval::Folder& SetAsideRemoval::FolderFor(const CheckedEntry& item, const std::string& path) {
+  if (!folder_ || !folder_->Valid() || folder_->ParentId() != item.folderId) {
     folder_.reset();  // the last folder's private folder goes before another is made
-    folder_ = std::make_unique<Folder>(item.parent.Get(), std::string(FolderOf(path)), told_);
+    folder_ = std::make_unique<Folder>(item.folder, std::string(FolderOf(path)), told_);
   }
   return *folder_;
 }
 
-void SetAsideRemoval::Remove(const FoundItem& item, const SeenItem* seen, const std::string& path) {
+std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item, const SeenItem* seen,
+                                                        const std::string& path) {
   // A private folder an interrupted delete left, emptied by the walk, cannot go into itself.
-  if (item.name == PrivateFolderName()) return RemoveByCheckedName(item, seen, path);
+  if (item.name == privateName_) return RemoveByCheckedName(item, seen, path);
   const Folder& aside = FolderFor(item, path);
   if (!aside.Valid()) return RemoveByCheckedName(item, seen, path);
   const std::string asidePath = JoinPath(aside.Path(), item.name);
   const MovedItem moved = MoveFoundItem(item, seen, aside.Get(), item.name, asidePath);
   switch (moved.outcome) {
     case MoveOutcome::Moved: break;
-    case MoveOutcome::PutBack: told_.push_back({path, moved.reason, true}); return;
-    case MoveOutcome::LeftThere: told_.push_back({path, moved.reason}); return;
+    case MoveOutcome::PutBack: return DeletionFailure{path, moved.reason, true};
+    case MoveOutcome::LeftThere: return DeletionFailure{path, moved.reason};
     case MoveOutcome::Refused:
       // A folder moved into another must be writable itself.
       if (item.isFolder && moved.error == EACCES) return RemoveByCheckedName(item, seen, path);
-      told_.push_back({path, moved.reason});
-      return;
+      return DeletionFailure{path, moved.reason};
   }
-  if (::unlinkat(aside.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return;
+  if (::unlinkat(aside.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) == 0) return std::nullopt;
   std::string reason = ErrorText(errno);
-  if (!RenameNoReplaceAt(aside.Get(), item.name, item.parent.Get(), item.name)) reason += "; it lies at " + asidePath;
-  told_.push_back({path, std::move(reason)});
+  if (!RenameNoReplaceAt(aside.Get(), item.name, item.folder, item.name)) reason += "; it lies at " + asidePath;
+  return DeletionFailure{path, std::move(reason)};
 }
 
-void SetAsideRemoval::RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std::string& path) {
+std::optional<DeletionFailure> SetAsideRemoval::RemoveByCheckedName(const CheckedEntry& item, const SeenItem* seen,
+                                                                    const std::string& path) {
   struct stat info {};
-  if (::fstatat(item.parent.Get(), item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    told_.push_back({path, ErrorText(errno)});
-    return;
+  if (::fstatat(item.folder, item.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return DeletionFailure{path, ErrorText(errno)};
   }
   const bool same = FileId{info.st_dev, info.st_ino} == item.id && S_ISDIR(info.st_mode) == item.isFolder &&
                     (seen == nullptr || DifferenceFrom(*seen, info).empty());
-  if (!same) {
-    told_.push_back({path, "another item took its name just now", true});
-  } else if (::unlinkat(item.parent.Get(), item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
-    told_.push_back({path, ErrorText(errno)});
+  if (!same) return DeletionFailure{path, "another item took its name just now", true};
+  if (::unlinkat(item.folder, item.name.c_str(), item.isFolder ? AT_REMOVEDIR : 0) != 0) {
+    return DeletionFailure{path, ErrorText(errno)};
   }
+  return std::nullopt;
 }
 
 }  // namespace veltrum::platform

@@ -1,7 +1,8 @@
-// Removing a selected item where no other process can swap it for another. A name can
-// be swapped in the instant between a check and an unlink by that name, so the item is
-// first moved into a private folder of this program's user (MoveFoundItem in
-// SeenPath.h), checked there, and removed there; what is not the item goes back.
+// Removing a selected item, or an entry the scan saw below a selected folder, where no
+// other process can swap it for another. A name can be swapped in the instant between
+// a check and an unlink by that name, so the item is first moved into a private folder
+// of this program's user (MoveFoundItem in SeenPath.h), checked there, and removed
+// there; what is not the item goes back.
 //
 // The private folder is made in the item's own folder (so on its file system, where a
 // rename needs no copy), mode 0700, under a name fixed per user; items of one folder in
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,24 +34,27 @@ std::string PrivateFolderName();
 
 class SetAsideRemoval {
  public:
-  // What could not be removed, and what an interrupted delete had left, goes to `told`.
+  // What an interrupted delete had left goes to `told`.
   explicit SetAsideRemoval(std::vector<DeletionFailure>& told);
   ~SetAsideRemoval();
   SetAsideRemoval(const SetAsideRemoval&) = delete;
   SetAsideRemoval& operator=(const SetAsideRemoval&) = delete;
 
-  // Removes the found item at `path` (a file, a link, or a folder emptied already)
-  // when what is set aside is the item the walk found and, with `seen`, the item the
-  // scan saw.
-  void Remove(const FoundItem& item, const SeenItem* seen, const std::string& path);
+  // Removes the checked item at `path` (a file, a link, or a folder emptied already)
+  // when what is set aside is the item the walk checked and, with `seen`, the item the
+  // scan saw. Nothing when it is gone, else why not (`changed` when another item took
+  // its name).
+  std::optional<DeletionFailure> Remove(const CheckedEntry& item, const SeenItem* seen, const std::string& path);
 
  private:
   class Folder;
   // Only here an instant is left between the check and the removal.
-  void RemoveByCheckedName(const FoundItem& item, const SeenItem* seen, const std::string& path);
-  const Folder& FolderFor(const FoundItem& item, const std::string& path);
+  std::optional<DeletionFailure> RemoveByCheckedName(const CheckedEntry& item, const SeenItem* seen,
+                                                     const std::string& path);
+  const Folder& FolderFor(const CheckedEntry& item, const std::string& path);
 
   std::vector<DeletionFailure>& told_;
+  const std::string privateName_;
   std::unique_ptr<Folder> folder_;
 };
 

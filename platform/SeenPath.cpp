@@ -19,12 +19,6 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-SeenKind KindOf(const struct stat& info) {
-  if (S_ISDIR(info.st_mode)) return SeenKind::Folder;
-  if (S_ISLNK(info.st_mode)) return SeenKind::Link;
-  return SeenKind::File;
-}
-
 const char* Describe(SeenKind kind) {
   switch (kind) {
     case SeenKind::Folder: return "a folder";
@@ -51,7 +45,8 @@ bool MeansChanged(int error) { return error == ELOOP || error == ENOTDIR || erro
 
 // Opens a folder of the way (the root as named, every other step relative to the last
 // without following a link) and checks it is the one the scan saw.
-UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop) {
+UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string& at, FoundItem& stop,
+                  FileId& opened) {
   if (!isRoot && !IsPlainName(step.name)) {
     stop = Stopped(at, "not a name inside its folder", true);
     return UniqueFd(-1);
@@ -74,6 +69,7 @@ UniqueFd OpenStep(int from, const SeenItem& step, bool isRoot, const std::string
     stop = Stopped(at, std::move(difference), true);
     return UniqueFd(-1);
   }
+  opened = IdOf(info);
   return folder;
 }
 
@@ -87,22 +83,33 @@ std::string TextOf(const SeenPath& path) {
   return text;
 }
 
-std::string DifferenceFrom(const SeenItem& seen, const struct stat& info) {
-  const SeenKind kind = KindOf(info);
-  if (seen.kind != SeenKind::Unknown && seen.kind != kind) {
-    return std::string("it is ") + Describe(kind) + " now, the scan saw " + Describe(seen.kind);
+SeenKind SeenKindOfMode(unsigned mode) {
+  if (S_ISDIR(mode)) return SeenKind::Folder;
+  if (S_ISLNK(mode)) return SeenKind::Link;
+  return SeenKind::File;
+}
+
+ItemNow ItemNowOf(const struct stat& info) {
+  return {SeenKindOfMode(info.st_mode), IdOf(info), static_cast<std::uint64_t>(info.st_size),
+          double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9};
+}
+
+std::string DifferenceFrom(const SeenItem& seen, const ItemNow& now) {
+  if (seen.kind != SeenKind::Unknown && seen.kind != now.kind) {
+    return std::string("it is ") + Describe(now.kind) + " now, the scan saw " + Describe(seen.kind);
   }
-  if (seen.id && *seen.id != IdOf(info)) return "it is another item now (another device or inode than the scan saw)";
+  if (seen.id && *seen.id != now.id) return "it is another item now (another device or inode than the scan saw)";
   if (seen.hasSizeAndTime) {
-    if (kind != SeenKind::Folder && static_cast<std::uint64_t>(info.st_size) != seen.size) {
-      return "its size is not the one the scan saw";
-    }
-    const double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
-    if (!SameModificationTime(modified, seen.modifiedSeconds)) {
+    if (now.kind != SeenKind::Folder && now.size != seen.size) return "its size is not the one the scan saw";
+    if (!SameModificationTime(now.modifiedSeconds, seen.modifiedSeconds)) {
       return "its modification time is not the one the scan saw";
     }
   }
   return {};
+}
+
+std::string DifferenceFrom(const SeenItem& seen, const struct stat& info) {
+  return DifferenceFrom(seen, ItemNowOf(info));
 }
 
 FoundItem FindAsSeen(const SeenPath& path) {
@@ -110,11 +117,12 @@ FoundItem FindAsSeen(const SeenPath& path) {
     return Stopped(TextOf(path), "not a path that can be deleted", false);
   }
   FoundItem stop;
+  FileId folderId;
   std::string at = path.front().name;
-  UniqueFd folder = OpenStep(AT_FDCWD, path.front(), true, at, stop);
+  UniqueFd folder = OpenStep(AT_FDCWD, path.front(), true, at, stop, folderId);
   for (std::size_t step = 1; folder && step + 1 < path.size(); ++step) {
     at = JoinPath(at, path[step].name);
-    folder = OpenStep(folder.Get(), path[step], false, at, stop);
+    folder = OpenStep(folder.Get(), path[step], false, at, stop, folderId);
   }
   if (!folder) return stop;
   const SeenItem& item = path.back();
@@ -129,16 +137,17 @@ FoundItem FindAsSeen(const SeenPath& path) {
   }
   FoundItem found;
   found.parent = std::move(folder);
+  found.parentId = folderId;
   found.name = item.name;
   found.isFolder = S_ISDIR(info.st_mode);
   found.id = IdOf(info);
   return found;
 }
 
-MovedItem MoveFoundItem(const FoundItem& item, const SeenItem* seen, int toFolder, const std::string& toName,
+MovedItem MoveFoundItem(const CheckedEntry& item, const SeenItem* seen, int toFolder, const std::string& toName,
                         const std::string& shownAs) {
   MovedItem moved;
-  if (!RenameNoReplaceAt(item.parent.Get(), item.name, toFolder, toName)) {
+  if (!RenameNoReplaceAt(item.folder, item.name, toFolder, toName)) {
     moved.error = errno;
     moved.reason = ErrorText(moved.error);
     return moved;
@@ -154,7 +163,7 @@ MovedItem MoveFoundItem(const FoundItem& item, const SeenItem* seen, int toFolde
   }
   if (difference.empty()) {
     moved.outcome = MoveOutcome::Moved;
-  } else if (RenameNoReplaceAt(toFolder, toName, item.parent.Get(), item.name)) {
+  } else if (RenameNoReplaceAt(toFolder, toName, item.folder, item.name)) {
     moved.outcome = MoveOutcome::PutBack;
     moved.reason = std::move(difference);
   } else {

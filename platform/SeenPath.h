@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 struct stat;
 
 namespace veltrum::platform {
+
+class SeenFolder;
 
 // Which file a directory entry names on this machine.
 struct FileId {
@@ -55,6 +58,11 @@ struct SeenItem {
   bool hasSizeAndTime = false;
   std::uint64_t size = 0;
   double modifiedSeconds = 0.0;
+  // A folder's: what the scan saw inside it (platform/SeenFolder.h). A permanent delete
+  // of the folder removes only that; without it, a folder the scan saw holds nothing
+  // the delete may remove, and one taken as it is now (kind Unknown: SeenPathOf) goes
+  // with whatever it holds.
+  std::shared_ptr<const SeenFolder> inside = nullptr;
 };
 
 // The root first, the item last; at least the root and the item.
@@ -63,10 +71,20 @@ using SeenPath = std::vector<SeenItem>;
 // The path the steps spell, for messages and the Trash's record of where an item was.
 std::string TextOf(const SeenPath& path);
 
+// An entry checked in a folder held open: what a move or a removal acts on.
+struct CheckedEntry {
+  int folder = -1;
+  FileId folderId;  // which folder `folder` is
+  const std::string& name;
+  bool isFolder = false;
+  FileId id;
+};
+
 // An item as found by the walk: its parent held open, its name in that parent, and
 // what the disk holds there now.
 struct FoundItem {
   UniqueFd parent;
+  FileId parentId;
   std::string name;
   bool isFolder = false;
   FileId id;
@@ -76,6 +94,8 @@ struct FoundItem {
   std::string stoppedAt;
   std::string reason;
   bool changed = false;
+
+  CheckedEntry Entry() const { return {parent.Get(), parentId, name, isFolder, id}; }
 };
 
 // Walks from the root to the item of `path` and checks it against what the scan saw.
@@ -85,8 +105,21 @@ FoundItem FindAsSeen(const SeenPath& path);
 // opened as named and the item is taken as it is now.
 SeenPath SeenPathOf(const std::string& path);
 
-// Whether what `info` describes is the item the scan saw; empty when it is, else how it
+// What lies under a name now, as far as it is compared with what a scan saw.
+struct ItemNow {
+  SeenKind kind = SeenKind::Unknown;
+  FileId id;
+  std::uint64_t size = 0;
+  double modifiedSeconds = 0.0;  // since 1970, UTC
+};
+
+ItemNow ItemNowOf(const struct stat& info);
+// The kind of a file of the mode `st_mode` (or statx's `stx_mode`).
+SeenKind SeenKindOfMode(unsigned mode);
+
+// Whether what lies there now is the item the scan saw; empty when it is, else how it
 // differs.
+std::string DifferenceFrom(const SeenItem& seen, const ItemNow& now);
 std::string DifferenceFrom(const SeenItem& seen, const struct stat& info);
 
 // What MoveFoundItem did.
@@ -105,11 +138,12 @@ struct MovedItem {
   std::string reason;
 };
 
-// Moves the found item to `toName` in `toFolder` (a folder no other user may change, on
-// the item's file system) and checks what arrived: the device, inode and kind the walk
-// checked and, with `seen`, what the scan saw of it. Anything else is put back under
-// its name. `shownAs` is the new place's path, for the message when it cannot go back.
-MovedItem MoveFoundItem(const FoundItem& item, const SeenItem* seen, int toFolder, const std::string& toName,
+// Moves the checked item to `toName` in `toFolder` (a folder no other user may change,
+// on the item's file system) and checks what arrived: the device, inode and kind the
+// walk checked and, with `seen`, what the scan saw of it. Anything else is put back
+// under its name. `shownAs` is the new place's path, for the message when it cannot go
+// back.
+MovedItem MoveFoundItem(const CheckedEntry& item, const SeenItem* seen, int toFolder, const std::string& toName,
                         const std::string& shownAs);
 
 // Two modification times count as the same within a second: a listing keeps whole

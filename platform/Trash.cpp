@@ -9,7 +9,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/ErrorText.h"
 #include "platform/Files.h"
-#include "platform/LocalTime.h"
+#include "platform/detail/LocalTm.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
 #include "platform/SeenPath.h"
@@ -117,7 +117,7 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   // Moved from the folder the walk holds into the Trash's own "files", and checked
   // there: across file systems the kernel refuses the rename, and nothing is copied.
   const std::string trashedAs = trash.path + "/files/" + reserved;
-  const MovedItem moved = MoveFoundItem(item, &seen.back(), trash.files.Get(), reserved, trashedAs);
+  const MovedItem moved = MoveFoundItem(item.Entry(), &seen.back(), trash.files.Get(), reserved, trashedAs);
   if (moved.outcome == MoveOutcome::Moved) {
     result.moved = true;
     result.trashedAs = trashedAs;

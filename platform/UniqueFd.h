@@ -1,8 +1,6 @@
 // Owns one POSIX file descriptor and closes it exactly once.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace veltrum::platform {
@@ -27,10 +25,8 @@ class UniqueFd {
   // Gives up ownership without closing.
   int Release() { return std::exchange(fd_, -1); }
 
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
+  // Closes the descriptor held (out of line, so that this header lends no system header).
+  void Reset(int fd = -1);
 
  private:
   int fd_ = -1;

@@ -21,20 +21,23 @@
 // or count that is no such value, a zero byte (a write that never reached the disk), a
 // last line without its line end (the file was cut short), a line that is no row, a
 // first line that holds a row's columns (a row that ran into it is gone), and a path a
-// row before took (its bytes count once). A quoted field that lost its closing
+// row before took (its bytes count once), as the same kind or the other, or a path below
+// a file (no folder holds a file and a folder of one name). A quoted field that lost its closing
 // quote ends at the next line that starts a row (CsvLineReader.h), so one lost quote
 // costs its own lines only. The warning names the lines; the import fails only when
 // nothing could be read.
 //
 // The listing's own accounting is held too: the header says which column is which
 // (CsvHeader.h), a path belongs to one row (CsvFolderIndex.h), and the folder rows'
-// totals must be what the rows below them hold (CsvStatedTotals.h). This file reads the
+// totals must be what the rows below them hold (CsvStatedTotals.h), unless the listing
+// says it is partial (PartialListing.h): then they stand as stated. This file reads the
 // lines into rows and records; those own the rest.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/DataFile.h"
@@ -156,7 +159,22 @@ class CsvImport {
   bool HasFolders() const { return folders_.HasFolders(); }
   bool HasFiles() const { return hasFiles_; }
   std::size_t FilledInPlace() const { return folders_.FilledInPlace(); }
-  bool IsMade(PMFT_RECORD folder) const { return folders_.IsMade(folder); }
+  // Whether the listing says it is partial, in a header its rows were read by.
+  bool Partial() const { return layout_.Partial() && layout_.Refusal().empty(); }
+
+  // The folders as the stated totals are checked: made from paths, or with rows stating
+  // their counts or not.
+  detail::TListingFolders Folders() const {
+    detail::TListingFolders listing;
+    listing.isMade = [this](PMFT_RECORD folder) { return folders_.IsMade(folder); };
+    listing.stated = [this](PMFT_RECORD folder) {
+      const auto found = unstated_.find(folder);
+      return found == unstated_.end() ? detail::TStatedCounts{} : found->second;
+    };
+    listing.foldersOnly = !hasFiles_;
+    listing.partial = Partial();
+    return listing;
+  }
 
  private:
   // One line after the first: a record made, or a refused row, for which nothing is made.
@@ -195,6 +213,9 @@ class CsvImport {
     const bool folder = path.back() == folders_.Separator();
     if (std::string problem = RecordPath(path, folder, pathText); !problem.empty()) return Refused(std::move(problem));
 
+    // The reader holds the path's text only until its next field: kept for what is told
+    // of the row below.
+    written_.assign(pathText);
     CsvFieldReader plain(rest);
     CsvFieldReader& fields = quotedPath ? quoted : plain;
     // The fields from the path on (its own is read above), each kept, since the reader
@@ -215,14 +236,15 @@ class CsvImport {
     if (std::string shape = layout_.ColumnsProblem(columns, folder); !shape.empty())
       return Refused(std::move(shape), rowsByColumns);
     TMFT_RECORD values{};
-    if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values); !problem.empty())
+    detail::TStatedCounts stated;
+    if (std::string problem = detail::ReadCsvRowValues(row, layout_, folder, values, stated); !problem.empty())
       return Refused(std::move(problem));
     if (!SplitNameAgrees(path, row))
-      return Refused("the path " + platform::QuotedInput(pathText) + " is not the one its ROOT, FOLDERNAME, " +
+      return Refused("the path " + platform::QuotedInput(written_) + " is not the one its ROOT, FOLDERNAME, " +
                      "FILENAME and FILEEXT columns give (a quote or a separator was lost or changed)");
-    if (!Place(std::move(path), folder, values))
-      return Refused("the path " + platform::QuotedInput(pathText) +
-                     " has a row before this one: this row is left out, so that its bytes count once");
+    const PMFT_RECORD placed = Place(std::move(path), folder, values, problem_);
+    if (placed == nullptr) return Refused(std::move(problem_));
+    if (folder && !(stated.files && stated.folders)) unstated_[placed] = stated;
     return Read();
   }
 
@@ -263,19 +285,31 @@ class CsvImport {
   }
 
   // Makes the record of a row read whole (or fills the folder first made for a path
-  // below it) and hangs it below its folder. False when a row before it took the path.
-  bool Place(std::u16string path, bool folder, const TMFT_RECORD& values) {
-    PMFT_RECORD parent = folders_.ParentRecord(path);
+  // below it) and hangs it below its folder. Returns the record, or nil with why the row
+  // is left out in problem: a row before it took the path, as the same kind or the other
+  // (no folder holds a file and a folder of one name), or lies above it as a file.
+  PMFT_RECORD Place(std::u16string path, bool folder, const TMFT_RECORD& values, std::string& problem) {
+    const auto shown = [this] { return "the path " + platform::QuotedInput(written_); };
+    PMFT_RECORD parent = nullptr;
+    if (!folders_.ParentRecord(path, parent)) {
+      problem = shown() + " lies below a file a row before this one lists: " + kOneKind;
+      return nullptr;
+    }
     const std::u16string_view name = folders_.NameOf(path);
-    if (folder) {
-      if (PMFT_RECORD known = folders_.FolderIn(parent, name)) {
-        if (!folders_.TakeMade(known)) return false;
-        Fill(*known, values);
-        sink_.CountFolder();
-        return true;
-      }
-    } else if (folders_.FileTaken(parent, name)) {
-      return false;
+    const PMFT_RECORD knownFolder = folders_.FolderIn(parent, name);
+    const bool knownFile = folders_.FileTaken(parent, name);
+    if (folder ? knownFile : knownFolder != nullptr) {
+      problem = shown() + " is a " + (folder ? "file" : "folder") + " in the rows before this one: " + kOneKind;
+      return nullptr;
+    }
+    if (knownFile || (knownFolder != nullptr && !folders_.TakeMade(knownFolder))) {
+      problem = shown() + " has a row before this one: this row is left out, so that its bytes count once";
+      return nullptr;
+    }
+    if (knownFolder != nullptr) {
+      Fill(*knownFolder, values);
+      sink_.CountFolder();
+      return knownFolder;
     }
     PMFT_RECORD record = NewMFTRecord();
     Fill(*record, values);
@@ -290,8 +324,11 @@ class CsvImport {
       folders_.AddFile(record);
       sink_.CountFile();
     }
-    return true;
+    return record;
   }
+
+  static constexpr const char* kOneKind =
+      "no folder holds a file and a folder of one name, so this row is left out";
 
   // The export follows a file name without a dot (or ending in one) with ".", so that
   // the row reads as a file; that dot is no part of the name.
@@ -308,6 +345,7 @@ class CsvImport {
     record.DOSAttrib = values.DOSAttrib;
     record.SubFoldersNumFiles = values.SubFoldersNumFiles;
     record.SubFoldersNumDirs = values.SubFoldersNumDirs;
+    record.FileFlags = values.FileFlags;
   }
 
   RecordSink sink_;
@@ -317,6 +355,10 @@ class CsvImport {
   // The fields of the row read last, from its path on (its own unused).
   std::vector<std::string> row_ = std::vector<std::string>(1);
   bool hasFiles_ = false;
+  std::string written_;  // the path of the row read last, as written
+  std::string problem_;  // why the last row was left out
+  // The folder rows that end before a count (a listing of five or six columns).
+  std::unordered_map<PMFT_RECORD, detail::TStatedCounts> unstated_;
 };
 
 using platform::ErrorText;
@@ -358,6 +400,7 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
              " folder lines filled folders first made from paths below them");
   }
   csv.HasFiles = import.HasFiles();
+  csv.Partial = import.Partial();
   csv.Lines = {reader.LinesInInput(), tally.LinesRead(), tally.LinesLeftOut(), tally.RowsLeftOut()};
 
   if (!import.HasFolders()) {
@@ -369,11 +412,13 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   // What could be read is kept; what could not is told and counted.
   if (!tally.Empty()) AddWarning(tally.Warning());
   // The folder rows' own totals, held against the rows below them before the totals are
-  // added up again (a pass cancelled part way holds fewer rows than they state).
+  // added up again (a pass cancelled part way holds fewer rows than they state). A
+  // partial listing's totals take what its rows state beyond the rows below them.
   if (whole) {
-    for (std::string& warning : detail::StatedTotalsDisagreements(
-             FFileList, [&import](PMFT_RECORD folder) { return import.IsMade(folder); }, !csv.HasFiles))
-      AddWarning(std::move(warning));
+    detail::TStatedTotalsCheck check = detail::CheckStatedTotals(FFileList, import.Folders());
+    for (std::string& warning : check.warnings) AddWarning(std::move(warning));
+    for (const PMFT_RECORD folder : check.listedPartly) folder->FileFlags |= kRecordListedPartly;
+    csv.Unlisted = std::move(check.unlisted);
   }
   if (const std::vector<PMFT_RECORD> tops = detail::TopsPastTheLargestTotal(FFileList); !tops.empty())
     AddWarning(TotalsPastTheLargest(tops));

@@ -23,6 +23,7 @@
 #include "platform/Process.h"
 #include "scan/NtfsFiles.h"
 #include "scan/RecordCounts.h"
+#include "scan/detail/CsvStatedTotals.h"
 #include "scan/detail/FolderSums.h"
 #include "scan/detail/RecordPool.h"
 #include "scan/detail/Shares.h"
@@ -330,6 +331,9 @@ void TNTFS_FILES::CalculateDirSizes(bool reset) {
   const TDeletedBelow deletedBelow = LinkChildren(TLinkInput{FFileList, listed, reset, foldersOnly, fileParent},
                                                   linkers.empty() ? nullptr : &linkers, threads);
   AddSubtreeTotals(foldersOnly, deletedBelow);
+  // A partial listing's folder rows count what its export left out below them.
+  if (const TSlowState* slow = Slow(); slow && FSourceRead == TSourceKind::CsvListing)
+    detail::AddUnlisted(FFileList, slow->Csv.Unlisted);
 }
 
 namespace {

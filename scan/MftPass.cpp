@@ -202,7 +202,10 @@ std::uint64_t TNTFS_FILES::ReadAndDecodeTable(std::uint64_t total, std::uint64_t
     // there, so a damaged trailer cannot drive the allocation.
     const std::uint64_t presize = dump ? std::min<std::uint64_t>(total, dump->File->Size() / s) : total;
     PresizeForTable(presize);
-    for (auto* marks : {&FBaseRecordMarks, &FZeroRecordMarks, &FUnshownRecordMarks})
+    // The root is entry 0 of the store whatever order the records come in: record 0
+    // names it as its folder on most volumes, but that name may lie in an extension record.
+    if (presize > kRootFolderRecNo) MakeParentPlaceholder(kRootFolderRecNo, kRootFolderRecNo);
+    for (auto* marks : {&FBaseRecordMarks, &FReadAsBaseMarks, &FZeroRecordMarks, &FUnshownRecordMarks})
       detail::ClearRecordBits(*marks, presize);
     while (recordIndex < total) {
       std::uint8_t* buffer = decoder.NextBuffer();
@@ -254,12 +257,12 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   FLeftOutRecordNos.clear();
   FUnreadRecords.clear();
   FExtensionPlacements.clear();
-  FListedExtensions.clear();
-  FListedInOrder = true;
+  FListAccount.Clear();
   FListsToRead.clear();
   FListsToReadLater = dump == nullptr;
   FStreamSegments.clear();
-  FAccountNotedRecordNos.clear();
+  FNamesHeld.clear();
+  FNameKeys.clear();
   const bool liveVolume = dump == nullptr;
   const std::uint64_t bitmapRecords = std::max(
       total, std::min<std::uint64_t>(TableStatedBytes() / FVolData.BytesPerFileRecordSegment, kMaxIndexedRecNo));
@@ -285,13 +288,13 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
   if (!NameRootAfterTarget() && recordsRead > kRootFolderRecNo)
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
-  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true});
+  CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true});
   // The decoder thread has ended: what it noted is complete and visible here.
   if (!WasError && FCancelled.load(std::memory_order_acquire)) MarkFoldersCutShort();
   if (whole) {
     ReconcileTable(recordsRead);
-  } else if (const std::uint64_t damaged = DamagedRecords().size(); damaged > 0 && !WasError) {
-    AddWarning(detail::DamagedRecordsWarning(damaged));
+  } else if (!WasError) {
+    TellDamagedRecords(recordsRead);
   }
   CloseSource();
   FreeRecordsToDispose();

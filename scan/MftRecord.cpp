@@ -116,10 +116,7 @@ void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination) {
 
 void FreeMFTRecordData(TMFT_RECORD* record) noexcept {
   if (record == nullptr) return;
-  delete record->DataRuns;
-  record->DataRuns = nullptr;
-  delete record->AttribList;
-  record->AttribList = nullptr;
+  FreeSideArrays(*record);
   FreeRecordName(*record);
   FreeChildren(*record);
 }

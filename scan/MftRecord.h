@@ -162,11 +162,14 @@ inline constexpr std::uint32_t kAttribSymlink = 0x400;
 // stopped the scan before all the folder holds was read; with not read, a folder walk
 // never listed the folder; alone, a pass over a table or a listing stopped before its
 // end, which may have held more of any folder. A cancel is no failure: no warning
-// counts these.
+// counts these. Listed partly: a CSV listing that says it is partial states the
+// folder's totals as lower bounds, or leaves out rows below it and has none of the
+// folder's own to state its totals; it is no damage either.
 inline constexpr std::uint32_t kRecordNotRead = 0x0001;
 inline constexpr std::uint32_t kRecordHoldsUnread = 0x0002;
 inline constexpr std::uint32_t kRecordMountPoint = 0x0004;
 inline constexpr std::uint32_t kRecordCutShort = 0x0008;
+inline constexpr std::uint32_t kRecordListedPartly = 0x0010;
 
 inline bool IsNotRead(const TMFT_RECORD& record) { return (record.FileFlags & kRecordNotRead) != 0; }
 inline bool IsCutShort(const TMFT_RECORD& record) { return (record.FileFlags & kRecordCutShort) != 0; }
@@ -174,9 +177,10 @@ inline bool IsCutShort(const TMFT_RECORD& record) { return (record.FileFlags & k
 // added up, are lower bounds.
 inline void MarkCutShort(TMFT_RECORD& record) { record.FileFlags |= kRecordNotRead | kRecordCutShort; }
 inline bool IsMountPoint(const TMFT_RECORD& record) { return (record.FileFlags & kRecordMountPoint) != 0; }
+inline bool IsListedPartly(const TMFT_RECORD& record) { return (record.FileFlags & kRecordListedPartly) != 0; }
 // The record's totals (or its own size) may be short of the truth.
 inline bool TotalsAreLowerBound(const TMFT_RECORD& record) {
-  return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread | kRecordCutShort)) != 0;
+  return (record.FileFlags & (kRecordNotRead | kRecordHoldsUnread | kRecordCutShort | kRecordListedPartly)) != 0;
 }
 
 // A date field of 0 is no date: a folder that a CSV re-import made from the paths below
@@ -199,6 +203,13 @@ void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination);
 
 // Empties DataRuns and AttribList and frees Filename and Children, setting all to nil.
 void FreeMFTRecordData(TMFT_RECORD* record) noexcept;
+// Frees DataRuns and AttribList alone, setting both to nil.
+inline void FreeSideArrays(TMFT_RECORD& record) noexcept {
+  delete record.DataRuns;
+  record.DataRuns = nullptr;
+  delete record.AttribList;
+  record.AttribList = nullptr;
+}
 
 // Gives the record a new name buffer holding the name (at most 255 units are kept);
 // an existing name is not released (see CopyMFTRecord).

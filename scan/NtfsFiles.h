@@ -49,11 +49,13 @@ struct TOutOfSequenceRecord {
 };
 
 // An extension record the pass placed: its number, its base record's, and whether what
-// it holds reached an entry (its names, or the sizes it gave its base).
+// it holds reached an entry: its names, when it holds names (HoldsNames), else the sizes
+// it gave its base, which are shown where the base's entry is.
 struct TExtensionPlacement {
   std::uint64_t RecNo;
   std::uint64_t BaseRecNo;
   bool Shown;
+  bool HoldsNames;
 };
 
 // Records of a table that could not be read, from First on, Count of them.
@@ -236,7 +238,9 @@ class TNTFS_FILES {
 
  public:
   // ---------------------------------------------------------------- Record decoding
-  // (RecordDecoder.cpp)
+  // (RecordDecoder.cpp; what attributes say, NTFSTimeToDate among them:
+  // detail/AttributeValues.h; names: detail/RecordNames.h; the accounts noted while
+  // decoding: RecordAccountKeeping.cpp; PlaceDecodedRecord: RecordPlacement.cpp)
 
   // Decodes one raw file record (raw.size() = the record size) into target. Fix-ups
   // are applied in place unless AlreadyFixedUp (the direct record request) or the
@@ -255,20 +259,23 @@ class TNTFS_FILES {
   // The second pass over FOOSFileList; runs on the scan thread after the decoder thread.
   void ProcessOutOfSequenceRecords();
 
-  // Damaged records of this pass and records it could not place, counted in one warning:
-  // a signature other than "FILE", a torn update sequence, attributes that run out of
-  // the record, a size or run list that disagrees with itself or the volume (not used),
-  // a base reference that names no base record or an extension record holding a base
-  // record's attributes (the record is then read as a base record of its own), a record
-  // whose attributes say another kind than its header (read as what they say), a name
-  // no file can have (scan/detail/FileNameRules.h; record 0 as its folder; a short name
-  // that is none, alone in its folder; a folder named in two folders), an exception
-  // while decoding, and what the clean-up finds (records that name no folder or hold a
-  // name in a folder the table does not hold, a folder record that holds no folder, a
-  // loop of folders). Noted by whichever thread
-  // decodes or cleans up, one at a time; a number may be noted twice. Whatever else a
-  // pass leaves out of the records the table marks in use, its reconciliation finds
-  // (LeftOutRecords).
+  // Damaged records of this pass and records it could not place, counted in the warnings
+  // of damage (those still shown apart from those left out): a signature other than
+  // "FILE", a torn update sequence, attributes that run out of the record, a size or run
+  // list that disagrees with itself or the volume (not used), an attribute list that
+  // cannot be read, a base reference that names no base record or an extension record
+  // holding a base record's attributes (the record is then read as a base record of its
+  // own), a record whose attributes say another kind than its header (read as what they
+  // say), a name no file can have (scan/detail/FileNameRules.h; record 0 as its folder;
+  // a short name that is none; one name twice in a record), a second name of a folder,
+  // an exception while decoding, what the reconciliation of the records' own accounts
+  // finds (lists, stream segments, a header counting more names than its file's records
+  // hold, one name in two records of a file) and what the clean-up finds (records that
+  // name no folder or hold a name in a folder the table does not hold, a folder record
+  // that holds no folder, a loop of folders, a second entry of one name in a folder).
+  // Noted by whichever thread decodes or cleans up, one at a time; a number may be noted
+  // twice. Whatever else a pass leaves out of the records the table marks in use, its
+  // reconciliation finds (LeftOutRecords).
   void NoteDamagedRecord(std::uint64_t recNo, std::string_view why);
   // The numbers of the records noted, each once, ascending.
   const std::vector<std::uint64_t>& DamagedRecords();
@@ -301,43 +308,73 @@ class TNTFS_FILES {
   // attributes are read.
   bool AcceptRecordHeader(std::span<std::uint8_t> raw, TMFT_RECORD& target, std::uint64_t recNo,
                           bool outOfSequencePass, bool alreadyFixedUp);
+  // Whether the record is a base record or an extension record: an extension record
+  // that holds a base record's attributes is read as a base record (noted), one its
+  // base's list does not name gives nothing (noted, false), and one whose base's list
+  // is read after the pass waits for the second pass (false).
+  bool DecideBaseOrExtension(std::span<std::uint8_t> raw, TMFT_RECORD& target, bool outOfSequencePass);
+  struct TRecordContents;
+  // The walk over the record's attributes: their values go to target (names as copies
+  // to links); what they hold, as far as the checks after the walk need it, is returned.
+  TRecordContents ReadAttributes(std::span<std::uint8_t> raw, TMFT_RECORD& target, THardLinkList& links,
+                                 bool keepRuns);
+  // The checks of what the walk found: attributes that run out of the record, the names
+  // against the header's count, sizes not used, the record's kind, its list's account, and
+  // the allocation an extension record gives its base.
+  void CheckAfterAttributes(TMFT_RECORD& target, THardLinkList& links, const TRecordContents& contents,
+                            bool outOfSequencePass);
   // An extension record's allocation is its base record's too; a base record takes that
   // of the extension records already read that hold its data.
   void AddExtensionAllocation(TMFT_RECORD& target, std::uint64_t baseNumber, bool outOfSequencePass);
   std::vector<std::uint64_t> FDamagedRecordNos;
   // One bit per record number (scan/detail/RecordBits.h): decoded as a base record in
-  // use; read as zeros; a base record whose own entry the store does not hold (it was
-  // not placed, or the clean-up freed it).
+  // use; read as a base record of its own though it names a base (its reference is
+  // damaged; it is no base for others); read as zeros; a base record whose own entry the
+  // store does not hold (it was not placed, or the clean-up freed it).
   std::vector<std::uint64_t> FBaseRecordMarks;
+  std::vector<std::uint64_t> FReadAsBaseMarks;
   std::vector<std::uint64_t> FZeroRecordMarks;
   std::vector<std::uint64_t> FUnshownRecordMarks;
   // The extension records placed, in the order placed.
   std::vector<TExtensionPlacement> FExtensionPlacements;
   // The accounts records keep of themselves (detail/RecordAccounts.h), noted while they
-  // are decoded: the extension records each base record's attribute list names (in
-  // order while the bases come in order), the non-resident lists of a live volume to
-  // read after the pass (the base and its list attribute's bytes), and the segments of
-  // the streams of files that have a list.
-  std::vector<detail::TListedExtension> FListedExtensions;
-  bool FListedInOrder = true;
+  // are decoded: the extension records each base record's attribute list names, the
+  // non-resident lists of a live volume to
+  // read after the pass (the base and its list attribute's bytes), the segments of the
+  // streams of files that have a list, and those files' names.
+  detail::TListAccount FListAccount;
   bool FListsToReadLater = false;  // a live volume's pass before its second pass
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> FListsToRead;
   std::vector<detail::TStreamSegment> FStreamSegments;
+  std::vector<detail::TNamesHeld> FNamesHeld;
+  std::vector<detail::TNameKey> FNameKeys;
   // Notes the account of base record `base`'s list: the records its entries name (none
   // when the list holds none), or that it is not known (list nullptr, attribute: the
-  // bytes of a non-resident list, read after the pass where a live volume holds it).
-  void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute);
+  // bytes of a non-resident list, read after the pass where a live volume holds it and
+  // it is readable).
+  void KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute,
+                       bool readable);
   // What base record `base`'s list says of record `extension`.
-  detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension);
-  // What the attributes of a record being decoded hold, as far as its kind goes.
+  detail::TListAnswer ListAnswer(std::uint64_t base, std::uint64_t extension) const;
+  // What the attributes of a record being decoded hold, as far as the checks after the
+  // walk need it.
   struct TRecordContents {
+    bool reachedEnd = false;       // the attributes end in the end marker, as a sound record's do
     bool standardInformation = false;
     bool attributeList = false;
     bool folderIndex = false;      // an index of file names
+    bool decodedRuns = false;      // non-resident data was decoded
     int unnamedStreams = 0;        // starts of the unnamed data
     const char* damage = nullptr;  // the first size or run list not used
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
+    bool listReadable = true;      // ... which describe clusters that can be read
+    std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
+    std::uint32_t namesHeld = 0;    // $FILE_NAME attributes, of every namespace
   };
+  // Holds the record's names against its header's count: at once where every name of its
+  // file lies in it, else in the account of its file's names, held after the pass with
+  // the names its file's other records hold (detail/RecordAccounts.h).
+  void KeepNameAccount(const TMFT_RECORD& target, const THardLinkList& links, const TRecordContents& contents);
   // A record is what its attributes say: where its header says another kind, it is
   // noted and read as what they say (a folder's index makes a folder, a file's data a
   // file); a base record without standard information or a file without data is noted.
@@ -379,7 +416,10 @@ class TNTFS_FILES {
 
   // A folder record: completes its placeholder (or, for an extension record, the folder
   // it belongs to) or makes a new entry, linked to its parent.
-  TPlacement PlaceFolder(PMFT_RECORD r);
+  TPlacement PlaceFolder(PMFT_RECORD r, bool isCopy);
+  // Whether r brings a named folder a name other than its own (noted as damage of r's
+  // record); a folder has one name.
+  bool TakesASecondName(const TMFT_RECORD& folder, const TMFT_RECORD& r);
   void LinkFolderToParent(TMFT_RECORD& folder, const TMFT_RECORD& r);
   // A file record or copy: completes the entry of its base record or of a file seen
   // before without size or name, or makes a new entry, linked to its parent.
@@ -448,11 +488,12 @@ class TNTFS_FILES {
   // or deleted while a mounted volume is read is neither lost nor invented), a dump's
   // from its record 0 when held there.
   void ReadTableBitmap(std::uint64_t records, bool again);
-  // The records 64w to 64w + 63 the pass read in use (as base or extension records; the
-  // others it read in use it noted as damaged) and those the store shows: a base record
-  // by its own entry (the reserved records by having been read in use), an extension
-  // record by its base's entry, when what it holds went there. extensions: the
-  // placements (by number) not passed yet; those of word w are passed.
+  // The records 64w to 64w + 63 the pass read in use (as base or extension records, or
+  // read as base records of their own; the others it read in use it noted as damaged)
+  // and those the store shows: a base record by its own entry (the reserved records by
+  // having been read in use), an extension record by the names it gives or, holding
+  // none, by its base's entry, where the sizes it holds went. extensions: the placements
+  // (by number) not passed yet; those of word w are passed.
   detail::TRecordWords RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const;
   // The one reconciliation after a whole pass that read recordsRead records: every
   // record the table marks in use is shown or counted, nothing shown is larger than the
@@ -466,8 +507,9 @@ class TNTFS_FILES {
   // Reads the lists kept in FListsToRead (a list that cannot be read is noted), before the
   // second pass decodes the extension records that waited for them.
   void ReadListsAfterPass();
-  // The records ReconcileRecordAccounts noted, ascending: a base among them is placed.
-  std::vector<std::uint64_t> FAccountNotedRecordNos;
+  // The warnings of the records noted as damaged, after a pass that did not reach the
+  // table's end (cancelled), which is not reconciled: those left out, those shown.
+  void TellDamagedRecords(std::uint64_t recordsRead);
   // Where the files take more clusters than the volume's bitmap marks in use, by how much.
   void TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity);
 
@@ -500,13 +542,18 @@ class TNTFS_FILES {
   struct TPassCleanUp {
     bool ImpossibleSizes = false;  // LeaveOutImpossibleSizes
     bool Orphans = false;          // RemoveOrphans
+    bool PathsHeldTwice = false;   // DetachPathsHeldTwice, before the orphans are found
   };
   // LeaveOutImpossibleSizes and RemoveOrphans as asked, on one read of the records.
   void CleanUpAfterPass(TPassCleanUp asked);
+  // Detaches from its folder every entry whose folder holds its name in an entry placed
+  // before it, and notes its record; returns them, by address. (PathsHeldTwice.cpp)
+  std::vector<const TMFT_RECORD*> DetachPathsHeldTwice();
   // Frees the records at these positions of FFileList (ascending), last first.
   void FreeOrphans(const std::vector<std::size_t>& orphans);
-  // Notes the damage that cut each tree of orphans off the root, once per tree.
-  void NoteOrphanedTrees(const std::vector<std::size_t>& orphans);
+  // Notes the damage that cut each tree of orphans off the root, once per tree; the tops
+  // in toldTops (sorted) were told already.
+  void NoteOrphanedTrees(const std::vector<std::size_t>& orphans, const std::vector<const TMFT_RECORD*>& toldTops);
   // When the allocations counted add up beyond the volume's capacity: the largest are
   // noted and left out until they fit.
   void LeaveOutClaimsBeyond(std::uint64_t capacity);

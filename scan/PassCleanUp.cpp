@@ -104,6 +104,8 @@ void TNTFS_FILES::CleanUpAfterPass(TPassCleanUp asked) {
   const bool orphans = asked.Orphans;
   const std::uint64_t capacity = knownCapacity.value_or(0);
   if (!impossibleSizes && !orphans) return;
+  const std::vector<const TMFT_RECORD*> detached =
+      asked.PathsHeldTwice ? DetachPathsHeldTwice() : std::vector<const TMFT_RECORD*>{};
   const std::int32_t rootPosition = SearchDirRec(kRootFolderRecNo);
   const PMFT_RECORD root = rootPosition >= 0 ? FDirList[rootPosition] : nullptr;
 
@@ -144,7 +146,7 @@ void TNTFS_FILES::CleanUpAfterPass(TPassCleanUp asked) {
     doomed.insert(doomed.end(), share.orphans.begin(), share.orphans.end());
     FAllocatedTotal = SaturatingSum(FAllocatedTotal, share.allocated);
   }
-  NoteOrphanedTrees(doomed);
+  NoteOrphanedTrees(doomed, detached);
   FreeOrphans(doomed);
   if (impossibleSizes && FAllocatedTotal > capacity) LeaveOutClaimsBeyond(capacity);
 }
@@ -168,7 +170,8 @@ void TNTFS_FILES::LeaveOutClaimsBeyond(std::uint64_t capacity) {
   }
 }
 
-void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
+void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans,
+                                    const std::vector<const TMFT_RECORD*>& toldTops) {
   // Each tree cut off the root goes back to one fault: its top names no folder, or a
   // folder the table does not hold (a parent placeholder never filled), or the tree's
   // folders form a loop. What hangs below the top is what it held.
@@ -179,7 +182,7 @@ void TNTFS_FILES::NoteOrphanedTrees(const std::vector<std::size_t>& orphans) {
   for (const std::size_t position : orphans) {
     const TMFT_RECORD& r = *FFileList[position];
     const TMFT_RECORD* parent = r.ParentMFTRec;
-    if (placeholder(r)) continue;
+    if (placeholder(r) || std::binary_search(toldTops.begin(), toldTops.end(), &r)) continue;
     if (parent == nullptr) {
       NoteDamagedRecord(r.RecNo, "it names no folder, or one outside the table");
     } else if (placeholder(*parent) && IsBaseRecord(parent->RecNo)) {

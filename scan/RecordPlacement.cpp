@@ -20,7 +20,9 @@
 namespace veltrum::scan {
 namespace {
 
-bool WholeDayIsZero(double date) { return std::trunc(date) == 0; }
+// A date an entry does not know yet: none read (0), or a time of 0 (1601-01-01), which
+// a name in another record of the file may know.
+bool DateUnknown(double date) { return std::trunc(date) == 0 || date == TNTFS_FILES::NTFSTimeToDate(0); }
 
 // Whether a record holds a name of its own that an entry must show.
 bool HoldsAName(const TMFT_RECORD& r) { return r.Filename != nullptr; }
@@ -56,6 +58,58 @@ PMFT_RECORD TNTFS_FILES::MakeParentPlaceholder(std::uint64_t parentRec, std::uin
   return placeholder;
 }
 
+void TNTFS_FILES::PlaceDecodedRecord(TMFT_RECORD& target, THardLinkList& links) {
+  bool disposeLater = false;
+  const std::uint64_t recNo = target.RecNo;
+  // An extension record may name record 0, the table's own, as its base.
+  const bool extension = target.BaseFileRec != 0;
+  const std::uint64_t baseNumber = target.BaseFileRec & kRecordNumberMask;
+  const bool holdsNames = target.Filename != nullptr || !links.Empty();
+  const TPlacement placed = PlaceRecord(&target, false, disposeLater);
+  bool shown = placed.shown;
+  if (placed.owned) {
+    // The name now belongs to an entry of the store.
+    target.Filename = nullptr;
+    target.FilenameLen = 0;
+    FreeSideArrays(target);
+    FreeChildren(target);
+  } else {
+    FreeMFTRecordData(&target);
+  }
+  for (std::size_t i = 0; i < links.Count(); ++i) {
+    const PMFT_RECORD copy = links.Items()[i].Copy;
+    disposeLater = false;
+    TPlacement copyPlaced;
+    try {
+      copyPlaced = PlaceRecord(copy, true, disposeLater);
+    } catch (...) {
+      // Free what this list still owns (this copy and the rest), then report.
+      for (std::size_t j = i; j < links.Count(); ++j) {
+        FreeMFTRecordData(links.Items()[j].Copy);
+        DisposeMFTRecord(links.Items()[j].Copy);
+      }
+      links.Clear();
+      throw;
+    }
+    shown |= copyPlaced.shown;
+    if (!copyPlaced.owned) {
+      FreeMFTRecordData(copy);
+      DisposeMFTRecord(copy);
+    } else if (disposeLater) {
+      FFreemeList.push_back(copy);
+    } else {
+      DisposeMFTRecord(copy);
+    }
+  }
+  links.Clear();
+  // A base record is shown by its own entry; an extension record by its names, or
+  // through its base's entry (the reconciliation asks).
+  if (extension)
+    FExtensionPlacements.push_back({recNo, baseNumber, shown, holdsNames});
+  else if (!placed.shown)
+    MarkRecord(FUnshownRecordMarks, recNo);
+}
+
 void TNTFS_FILES::NameAfterTarget(TMFT_RECORD& record) {
   FreeRecordName(record);
   if (!FRootName.empty()) {
@@ -86,7 +140,10 @@ bool TNTFS_FILES::AddMFTRecord(PMFT_RECORD r, std::uint64_t /*recNo*/, bool isCo
 
 TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, bool& disposeLater) {
   disposeLater = false;
-  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo)) {
+  // A reserved record whose name lies in one of its extension records is named by that
+  // record, as any other base record is: its entry waits for the name.
+  const bool namedElsewhere = r->BaseFileRec == 0 && !isCopy && !HoldsAName(*r) && FListAccount.NamesOthers(r->RecNo);
+  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo) && !namedElsewhere) {
     // The reserved records that name no file are left out; one with a name belongs in
     // the root and lost its folder to damage.
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)
@@ -101,11 +158,21 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
   // folder, instead of becoming a nameless file whose folder is then lost as an orphan.
   const bool folderExtension =
       r->BaseFileRec != 0 && !IsFolder(*r) && SearchDirRec(r->BaseFileRec & kRecordNumberMask) >= 0;
-  if (IsFolder(*r) || folderExtension) return PlaceFolder(r);
+  if (IsFolder(*r) || folderExtension) return PlaceFolder(r, isCopy);
   return PlaceFile(r, isCopy, disposeLater);
 }
 
-TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
+bool TNTFS_FILES::TakesASecondName(const TMFT_RECORD& folder, const TMFT_RECORD& r) {
+  if (!HoldsAName(r) || ((r.ParentRec & kRecordNumberMask) == (folder.ParentRec & kRecordNumberMask) &&
+                         CompareNamesUpcase(r.Filename, folder.Filename) == 0))
+    return false;
+  // A folder hangs its subtree below one name: a second, wherever it lies and whatever
+  // folder it names, would move or rename the subtree. The name first placed stays.
+  NoteDamagedRecord(r.RecNo, "it gives a folder a second name");
+  return true;
+}
+
+TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r, bool isCopy) {
   bool result = false;
   PMFT_RECORD t = nullptr;
   bool isNew = false;
@@ -113,7 +180,8 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
     const std::int32_t i = SearchDirRec(r->RecNo);
     if (i >= 0) {
       t = FDirList[i];
-      if (t == nullptr || t->Filename != nullptr) return {};
+      if (t == nullptr) return {};
+      if (t->Filename != nullptr) return {.owned = false, .shown = isCopy && !TakesASecondName(*t, *r)};
       result = true;
       CopyMFTRecord(r, t);  // the placeholder becomes the folder
     }
@@ -125,10 +193,7 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFolder(PMFT_RECORD r) {
       if (t == nullptr) return {};
       // A folder named already takes nothing more from an extension record: what the
       // extension holds is shown only when it holds no other name.
-      if (t->Filename != nullptr)
-        return {.owned = false,
-                .shown = !HoldsAName(*r) || ((r->ParentRec & kRecordNumberMask) == (t->ParentRec & kRecordNumberMask) &&
-                                             CompareNamesUpcase(r->Filename, t->Filename) == 0)};
+      if (t->Filename != nullptr) return {.owned = false, .shown = !TakesASecondName(*t, *r)};
       if (r->Filename != nullptr) {
         SetRecordName(*t, RecordName(*r));
         t->ParentRec = r->ParentRec;
@@ -239,9 +304,9 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceFile(PMFT_RECORD r, bool isCopy, bool&
 void TNTFS_FILES::CompleteFileEntry(TMFT_RECORD& entry, const TMFT_RECORD& r) {
   if (entry.FileSize == 0 && r.FileSize != 0) entry.FileSize = r.FileSize;
   if (entry.AllocSize == 0 && r.AllocSize != 0) entry.AllocSize = r.AllocSize;
-  if (WholeDayIsZero(entry.ModifiedDate)) entry.ModifiedDate = r.ModifiedDate;
-  if (WholeDayIsZero(entry.LastAccessDate)) entry.LastAccessDate = r.LastAccessDate;
-  if (WholeDayIsZero(entry.CreatedDate)) entry.CreatedDate = r.CreatedDate;
+  if (DateUnknown(entry.ModifiedDate)) entry.ModifiedDate = r.ModifiedDate;
+  if (DateUnknown(entry.LastAccessDate)) entry.LastAccessDate = r.LastAccessDate;
+  if (DateUnknown(entry.CreatedDate)) entry.CreatedDate = r.CreatedDate;
   entry.FileFlags |= r.FileFlags;
   entry.DOSAttrib |= r.DOSAttrib;
 }

@@ -12,6 +12,7 @@
 //   - UpcaseTable.h   the process-wide upper-case table names fold through
 //   - TableReader.h   where the table pass reads its chunks (replaceable in tests)
 //   - MftDumpFile.h   the dump file's trailer layout
+//   - PartialListing.h  how a CSV listing says it is partial, for its export and import
 //   - Filters.h       the search-filter language: parse and match records
 //   - Drives.h        drive lists, kinds, file-system names, subst and network lists
 //   - ScanSource.h    what an engine reads (volume, dump, folder, device, CSV) and
@@ -37,6 +38,7 @@
 #include "scan/MftDumpFile.h"
 #include "scan/MftRecord.h"
 #include "scan/NtfsFiles.h"
+#include "scan/PartialListing.h"
 #include "scan/Portable.h"
 #include "scan/RecordCounts.h"
 #include "scan/RecordSink.h"

@@ -1,12 +1,16 @@
 // TFinishedScan::SeenPathTo: what a scan saw on the way to one of its records, for the
-// commands that act on the item on the disk (platform/SeenPath.h walks it again).
-// A folder scan read which file every entry is (device and inode); a listing, a table
-// dump and a scan of a volume's table know only a file's size and modification time.
+// commands that act on the item on the disk (platform/SeenPath.h walks it again), and
+// what it saw inside a selected folder, for a delete that removes only that
+// (platform/SeenFolder.h). A folder scan read which file every entry is (device and
+// inode); a listing, a table dump and a scan of a volume's table know only a file's
+// size and modification time.
 #include <algorithm>
+#include <memory>
 
 #include "platform/DayCount.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
+#include "platform/SeenFolder.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 
@@ -43,6 +47,44 @@ platform::SeenItem SeenOf(const TNTFS_FILES& engine, const TMFT_RECORD& record, 
   return seen;
 }
 
+void AsDeleted(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen);
+
+// The records of a folder's children, as a delete asks for them folder by folder.
+// A record the folder monitors marked removed is no longer in the folder.
+class RecordFolder : public platform::SeenFolder {
+ public:
+  RecordFolder(const TNTFS_FILES& engine, const TMFT_RECORD& folder) : engine_(engine), folder_(folder) {}
+
+  std::vector<platform::SeenItem> Entries() const override {
+    std::vector<platform::SeenItem> entries;
+    if (folder_.Children == nullptr) return entries;
+    entries.reserve(folder_.Children->size());
+    for (const TMFT_RECORD* child : *folder_.Children) {
+      if (child == nullptr || child->Deleted) continue;
+      entries.push_back(SeenOf(engine_, *child, platform::EncodeFileName(RecordName(*child))));
+      AsDeleted(engine_, *child, entries.back());
+    }
+    return entries;
+  }
+
+ private:
+  const TNTFS_FILES& engine_;
+  const TMFT_RECORD& folder_;
+};
+
+// A folder a delete acts on, the selected one or one below it, carries what the scan
+// saw inside it; where a listing or a table knows it by no id, it is known by its time,
+// as the check before a delete's question compares the selected one. A folder on the
+// way carries neither: its time moves with what it holds.
+void AsDeleted(const TNTFS_FILES& engine, const TMFT_RECORD& record, platform::SeenItem& seen) {
+  if (seen.kind != platform::SeenKind::Folder) return;
+  seen.inside = std::make_shared<RecordFolder>(engine, record);
+  if (!seen.id) {
+    seen.hasSizeAndTime = true;
+    seen.modifiedSeconds = UnixSecondsOf(record.ModifiedDate);
+  }
+}
+
 }  // namespace
 
 platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
@@ -68,13 +110,7 @@ platform::SeenPath TFinishedScan::SeenPathTo(const TMFT_RECORD* record) const {
   for (std::size_t k = start; k-- > 0;) {
     seen.push_back(SeenOf(*engine_, *chain[k], platform::EncodeFileName(RecordName(*chain[k]))));
   }
-  // A selected folder that a listing or a table knows by no id is known by its time, as
-  // the check before a delete's question compares it. A folder on the way carries none:
-  // its time moves with what it holds.
-  if (platform::SeenItem& item = seen.back(); item.kind == platform::SeenKind::Folder && !item.id) {
-    item.hasSizeAndTime = true;
-    item.modifiedSeconds = UnixSecondsOf(record->ModifiedDate);
-  }
+  AsDeleted(*engine_, *record, seen.back());
   return seen;
 }
 

@@ -14,6 +14,7 @@
 
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
+#include "scan/RecordCounts.h"
 #include "scan/TableReader.h"
 
 namespace veltrum::platform {
@@ -54,9 +55,20 @@ struct TDeviceState {
   std::u16string FriendlyName;              // the device's name when a device is read
 };
 
-// A CSV export read back: whether it held file lines, and what became of its lines.
+// What a folder row of a partial CSV listing states beyond the rows below it: the rows
+// its export left out on purpose, counted in its totals and those above it.
+struct TUnlistedAmounts {
+  PMFT_RECORD folder = nullptr;
+  TOwnCounts amounts;
+};
+
+// A CSV export read back: whether it held file lines, whether it says it is partial
+// (scan/PartialListing.h) and what its totals take from its folder rows beyond its rows,
+// and what became of its lines.
 struct TCsvState {
   bool HasFiles = false;
+  bool Partial = false;
+  std::vector<TUnlistedAmounts> Unlisted;
   // Why the import read nothing ("it holds no file or folder lines"); empty otherwise.
   std::string Failure;
   struct TLines {

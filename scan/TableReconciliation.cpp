@@ -66,24 +66,22 @@ void TNTFS_FILES::ReadTableBitmap(std::uint64_t records, bool again) {
 detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const TExtensionPlacement>& extensions) const {
   // A base record is shown by its own entry; the reserved records hold the file system's
   // own data, and those that name no file are left out by design.
-  const std::uint64_t bases = w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0;
+  const std::uint64_t bases = (w < FBaseRecordMarks.size() ? FBaseRecordMarks[w] : 0) |
+                              (w < FReadAsBaseMarks.size() ? FReadAsBaseMarks[w] : 0);
   detail::TRecordWords words{bases, bases & ~(w < FUnshownRecordMarks.size() ? FUnshownRecordMarks[w] : 0)};
   if (w == 0) {
     constexpr std::uint64_t kReserved = ((std::uint64_t(1) << detail::kFirstUserRecord) - 1) &
                                         ~((std::uint64_t(1) << detail::kFirstUnnamedSystemRecord) - 1);
     words.shown |= bases & kReserved;
   }
-  // An extension record through its base's entry, when what it holds went there.
+  // An extension record by the names it gives, or through its base's entry, when the
+  // sizes it holds went there.
   for (; !extensions.empty() && extensions.front().RecNo / 64 <= w; extensions = extensions.subspan(1)) {
     const TExtensionPlacement& e = extensions.front();
     if (e.RecNo / 64 != w) continue;
     const std::uint64_t bit = std::uint64_t(1) << (e.RecNo % 64);
     words.readInUse |= bit;
-    // A damaged base may never have been placed, so it shows nothing of its extensions.
-    // One noted only for its own account is placed all the same.
-    if (e.Shown && IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo) &&
-        (!std::binary_search(FDamagedRecordNos.begin(), FDamagedRecordNos.end(), e.BaseRecNo) ||
-         std::binary_search(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end(), e.BaseRecNo)))
+    if (e.Shown && (e.HoldsNames || (IsBaseRecord(e.BaseRecNo) && !detail::TestRecordBit(FUnshownRecordMarks, e.BaseRecNo))))
       words.shown |= bit;
   }
   return words;
@@ -92,22 +90,28 @@ detail::TRecordWords TNTFS_FILES::RecordWords(std::uint64_t w, std::span<const T
 void TNTFS_FILES::ReadListsAfterPass() {
   FListsToReadLater = false;
   const TVolumeState* volume = Volume();
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> read;
   for (const auto& [base, attribute] : FListsToRead) {
     const std::optional<std::vector<std::uint8_t>> value =
         volume && volume->Handle ? volume->Handle->ReadAttributeListValue(attribute) : std::nullopt;
     if (!value) {
-      // Its account stays unknown, as in a dump (an image cut short, a failed read).
-      DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
+      // Its account stays unknown, as in a dump; its file's names and streams are still
+      // held against its header and first segment. Where the table's own clusters read,
+      // the list's should: its base is damaged. Where they did not (an image cut short,
+      // a failing disk), that is told on its own.
+      if (FUnreadRecords.empty())
+        NoteDamagedRecord(base, "its attribute list's clusters cannot be read");
+      else
+        DebugLog("The attribute list of record " + std::to_string(base) + " cannot be read");
       continue;
     }
-    std::erase(FListedExtensions, detail::TListedExtension{base, detail::kListNotRead});
+    std::vector<std::uint64_t> named;
     for (const TATTRIB_RECORD& entry : detail::AttributeListEntries(*value))
-      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base)
-        FListedExtensions.push_back({base, holder});
+      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base) named.push_back(holder);
+    read.emplace_back(base, std::move(named));
   }
   std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>().swap(FListsToRead);
-  std::sort(FListedExtensions.begin(), FListedExtensions.end());
-  FListedInOrder = true;
+  FListAccount.TakeLists(std::move(read));
 }
 
 void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64_t tableRecords) {
@@ -120,14 +124,15 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
     return (n >= recordsRead && n < tableRecords) ||
            (it != FUnreadRecords.begin() && n - std::prev(it)->First < std::prev(it)->Count);
   };
+  std::vector<detail::TListedExtension> listed = FListAccount.TakeAll();
   std::vector<std::uint64_t> notKnown;
-  for (detail::TListedExtension& listed : FListedExtensions)
-    if (listed.Extension != detail::kListNotRead && unread(listed.Extension)) {
-      notKnown.push_back(listed.Base);
-      listed.Extension = detail::kListNotRead;
+  for (detail::TListedExtension& entry : listed)
+    if (entry.Extension != detail::kListNotRead && unread(entry.Extension)) {
+      notKnown.push_back(entry.Base);
+      entry.Extension = detail::kListNotRead;
     }
-  std::sort(FListedExtensions.begin(), FListedExtensions.end());
-  FListedExtensions.erase(std::unique(FListedExtensions.begin(), FListedExtensions.end()), FListedExtensions.end());
+  std::sort(listed.begin(), listed.end());
+  listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
 
   // Only extension records whose base was read as one answer to a list (the base of
   // another may lie past the end of a cut dump).
@@ -138,17 +143,27 @@ void TNTFS_FILES::ReconcileRecordAccounts(std::uint64_t recordsRead, std::uint64
   std::erase_if(FStreamSegments, [&](const detail::TStreamSegment& s) {
     return !IsBaseRecord(s.Base) || std::binary_search(notKnown.begin(), notKnown.end(), s.Base);
   });
-  std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(FListedExtensions, placed);
+  std::vector<detail::TAccountDamage> damage = detail::ListAccountDamage(listed, placed);
   for (detail::TAccountDamage& d : detail::SegmentAccountDamage(FStreamSegments, FVolData.BytesPerCluster))
     damage.push_back(std::move(d));
-  FAccountNotedRecordNos.clear();
-  for (const detail::TAccountDamage& d : damage) {
-    NoteDamagedRecord(d.RecNo, d.Why);
-    FAccountNotedRecordNos.push_back(d.RecNo);
+  // A file's names are held against its header where every record that may hold them
+  // was read: a list not read (a dump holds none) may name records past a cut.
+  if (!FUnreadRecords.empty() || recordsRead < tableRecords) {
+    for (const detail::TListedExtension& entry : listed)
+      if (entry.Extension == detail::kListNotRead) notKnown.push_back(entry.Base);
+    std::sort(notKnown.begin(), notKnown.end());
   }
-  std::sort(FAccountNotedRecordNos.begin(), FAccountNotedRecordNos.end());
-  std::vector<detail::TListedExtension>().swap(FListedExtensions);
+  const auto namesNotKnown = [&](std::uint64_t base) {
+    return !IsBaseRecord(base) || std::binary_search(notKnown.begin(), notKnown.end(), base);
+  };
+  std::erase_if(FNamesHeld, [&](const detail::TNamesHeld& n) { return namesNotKnown(n.Base); });
+  std::erase_if(FNameKeys, [&](const detail::TNameKey& n) { return namesNotKnown(n.Base); });
+  for (detail::TAccountDamage& d : detail::NameCountDamage(FNamesHeld)) damage.push_back(std::move(d));
+  for (detail::TAccountDamage& d : detail::NameRepeatDamage(FNameKeys)) damage.push_back(std::move(d));
+  for (const detail::TAccountDamage& d : damage) NoteDamagedRecord(d.RecNo, d.Why);
   std::vector<detail::TStreamSegment>().swap(FStreamSegments);
+  std::vector<detail::TNamesHeld>().swap(FNamesHeld);
+  std::vector<detail::TNameKey>().swap(FNameKeys);
 }
 
 void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
@@ -184,9 +199,20 @@ void TNTFS_FILES::ReconcileTable(std::uint64_t recordsRead) {
 
   if (stated > recordsRead)
     AddWarning("the table's runs reach " + std::to_string(recordsRead) + " of " + std::to_string(stated) + " records");
-  if (tally.damaged > 0) AddWarning(detail::DamagedRecordsWarning(tally.damaged));
-  for (std::string& warning : detail::TallyWarnings(tally, tally.damaged > 0)) AddWarning(std::move(warning));
+  for (std::string& warning : detail::TallyWarnings(tally)) AddWarning(std::move(warning));
   TellClustersClaimedTwice(capacity);
+}
+
+void TNTFS_FILES::TellDamagedRecords(std::uint64_t recordsRead) {
+  // What the records noted hold is shown or not as the reconciliation would find it.
+  detail::TTableAccounting table;
+  table.records = recordsRead;
+  table.noted = DamagedRecords();
+  std::sort(FExtensionPlacements.begin(), FExtensionPlacements.end(),
+            [](const TExtensionPlacement& a, const TExtensionPlacement& b) { return a.RecNo < b.RecNo; });
+  std::span<const TExtensionPlacement> extensions = FExtensionPlacements;
+  const detail::TTableTally tally = detail::Tally(table, [&](std::uint64_t w) { return RecordWords(w, extensions); });
+  for (std::string& warning : detail::DamagedRecordsWarnings(tally)) AddWarning(std::move(warning));
 }
 
 void TNTFS_FILES::TellClustersClaimedTwice(const std::optional<std::uint64_t>& capacity) {

@@ -431,11 +431,15 @@ listed() {
   echo "${list:-$2}"
 }
 
-# Compares the layers table with the build; prints one line per difference.
-check_table() {
-  local root=$1 line in_table= name links qt target link failures=0 rows=0 word
-  local -A row_links=() row_qt=() row_private=() row_index=() built=()
+# The layers table of ROOT's docs/ARCHITECTURE.md, one entry per row, keyed by the name
+# the row gives (a folder, or the headers a header library lends): the `quoted` links,
+# the Qt modules and the private links as space-padded lists, and the row's place from
+# the top. Prints why and returns 1 when there is no table.
+declare -A row_links=() row_qt=() row_private=() row_index=()
+read_table() {
+  local root=$1 line in_table= name rows=0 word
   local -a cells=() lines=()
+  row_links=() row_qt=() row_private=() row_index=()
   if [[ ! -f $root/$layers_doc ]]; then
     echo "$layers_doc: missing; it holds the layers table ($table_header)"
     return 1
@@ -467,6 +471,13 @@ check_table() {
     echo "$layers_doc: no layers table ($table_header)"
     return 1
   fi
+}
+
+# Compares the layers table with the build; prints one line per difference.
+check_table() {
+  local root=$1 name links qt target link failures=0
+  local -A built=()
+  read_table "$root" || return 1
   for target in "${library_order[@]}"; do
     table_name "$target"
     local own=$name
@@ -903,6 +914,9 @@ self_test() {
   return $status
 }
 
+# Sourced (scripts/check-build.sh reads the libraries and the table through it), it only
+# defines its functions.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
 if [[ ${1:-} == --self-test ]]; then
   self_test
 else

@@ -2,7 +2,9 @@
 # Installs what Veltrum needs, builds it and runs every test through ctest:
 # - the layering and rules checks (each proves itself first);
 # - the suites that decode untrusted bytes, under ASan and UBSan (build-san);
-# - every suite against the program users run (build: Release optimisation, warnings as errors);
+# - every suite against the program users run (build: Release optimisation, warnings as errors),
+#   and the layers held by what that tree holds (build.check: headers opened, include paths
+#   and links generated, undefined symbols);
 # - the suites whose threads share values, under ThreadSanitizer (build-tsan).
 # scripts/trees.sh says how each tree is configured. Each phase is announced with the
 # time since the start, and the run ends with how long each took.

@@ -1,13 +1,23 @@
 // Decodes and places a synthetic master file table and prints its speed.
 //
-// The table (records of 1 KiB with fix-ups, about 5% folders, names of 8 to 40 units,
-// standard information, resident and non-resident data, every tenth file with a further
-// name) is built once in memory; then the table pass's decoder work is timed: decode,
-// place, second pass, orphan removal and folder totals. The peer is a plain copy of the
-// same bytes, the floor any decoder of the table has to pay.
+// The sound table (records of 1 KiB with fix-ups, about 5% folders, names of 8 to 40
+// units, standard information, resident and non-resident data, every tenth file with a
+// further name) is built once in memory; then the table pass's decoder work is timed:
+// decode, place, second pass, orphan removal and folder totals. The peer is a plain copy
+// of the same bytes, the floor any decoder of the table has to pay.
 //
+// Two damaged tables of the same size put the accounts of base records' attribute lists
+// out of order in the second pass, which must cost no more than the sound table's order:
+// a third of the records name a base record beyond the table (each is read as a base
+// record of its own, with a list), a third are extension records of the last third,
+// whose lists name them. "alternating-lists" interleaves the first two thirds, so that
+// every extension record asks an account a record read just before has put out of order;
+// "grouped-lists" holds the same records, the first third first.
+//
+// mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists]]
 // Prints: mftdecode: <records> records, decode <s> s cold, <s> s warm, <records/s> records/s cold,
-// <records/s> records/s warm, copy <s> s, vs-copy <x> (warm decode over copy)
+// <records/s> records/s warm, copy <s> s, vs-copy <x> (warm decode over copy); a damaged
+// table's line names its shape after the records.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +79,59 @@ std::vector<std::uint8_t> BuildTable(std::size_t records) {
   return table;
 }
 
+void PutRecord(std::vector<std::uint8_t>& table, std::size_t n, const RecordBuilder& builder) {
+  const std::vector<std::uint8_t> record = builder.Build();
+  std::memcpy(table.data() + n * kRecordSize, record.data(), kRecordSize);
+}
+
+// The damaged tables of the header's comment: the root and the system files, then the
+// three thirds, interleaved or grouped.
+std::vector<std::uint8_t> BuildListsTable(std::size_t records, bool alternating) {
+  std::vector<std::uint8_t> table(records * kRecordSize);
+  const std::uint64_t time = FileTime(2024, 2, 3, 4, 5, 6);
+  const std::uint64_t root = FileReference(5);
+  for (std::size_t n = 0; n < 24; ++n) {
+    RecordBuilder builder(kRecordSize);
+    builder.InUse().StandardInformation(time, time, time, 0x20);
+    if (n == 5)
+      builder.Folder().FileName(root, u".");
+    else
+      builder.FileName(root, u"$Reserved" + std::u16string(1, static_cast<char16_t>(u'A' + n))).ResidentData(64);
+    PutRecord(table, n, builder);
+  }
+  const std::size_t third = (records - 24) / 3;
+  const auto name = [](const char16_t* prefix, std::size_t k) {
+    std::u16string text(prefix);
+    for (const char c : std::to_string(k)) text.push_back(static_cast<char16_t>(c));
+    return text;
+  };
+  for (std::size_t k = 0; k < third; ++k) {
+    const std::uint64_t misread = alternating ? 24 + 2 * k : 24 + k;
+    const std::uint64_t extension = alternating ? 25 + 2 * k : 24 + third + k;
+    const std::uint64_t base = 24 + 2 * third + k;
+    const std::uint64_t self = FileReference(misread);
+    PutRecord(table, misread,
+              RecordBuilder(kRecordSize)
+                  .InUse()
+                  .BaseRecord(FileReference(records + 100))
+                  .StandardInformation(time, time, time, 0x20)
+                  .AttributeList({{0x10, self}, {0x30, self}, {0x80, self}, {0x80, FileReference(extension), 4}})
+                  .FileName(root, name(u"misread ", k))
+                  .ResidentData(32));
+    PutRecord(table, extension,
+              RecordBuilder(kRecordSize).InUse().BaseRecord(FileReference(base)).FileName(root, name(u"link ", k)));
+    PutRecord(table, base,
+              RecordBuilder(kRecordSize)
+                  .InUse()
+                  .StandardInformation(time, time, time, 0x20)
+                  .AttributeList({{0x10, FileReference(base)}, {0x30, FileReference(base)},
+                                  {0x30, FileReference(extension)}, {0x80, FileReference(base)}})
+                  .FileName(root, name(u"base ", k))
+                  .ResidentData(32));
+  }
+  return table;
+}
+
 double Seconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
@@ -77,7 +140,13 @@ double Seconds(std::chrono::steady_clock::duration duration) {
 
 int main(int argc, char** argv) {
   const std::size_t records = argc > 1 ? std::stoul(argv[1]) : 500'000;
-  const std::vector<std::uint8_t> pristine = BuildTable(records);
+  const std::string shape = argc > 2 ? argv[2] : "sound";
+  if (shape != "sound" && shape != "alternating-lists" && shape != "grouped-lists") {
+    std::fprintf(stderr, "usage: mftdecode_bench [RECORDS [sound|alternating-lists|grouped-lists]]\n");
+    return 2;
+  }
+  const std::vector<std::uint8_t> pristine =
+      shape == "sound" ? BuildTable(records) : BuildListsTable(records, shape == "alternating-lists");
 
   std::vector<std::uint8_t> table(pristine.size());
   const auto copyStart = std::chrono::steady_clock::now();
@@ -120,9 +189,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "entries %zu, root holds %d files in %d folders\n", engine.FFileList.size(),
                  root ? FieldValue(root->SubFoldersNumFiles) : 0, root ? FieldValue(root->SubFoldersNumDirs) : 0);
   }
-  std::printf("mftdecode: %zu records, decode %.3f s cold, %.3f s warm, %.0f records/s cold, %.0f records/s warm, "
+  const std::string shown = shape == "sound" ? "" : " (" + shape + ")";
+  std::printf("mftdecode: %zu records%s, decode %.3f s cold, %.3f s warm, %.0f records/s cold, %.0f records/s warm, "
               "copy %.3f s, vs-copy %.1f\n",
-              records, coldSeconds, warmSeconds, records / coldSeconds, records / warmSeconds, copySeconds,
+              records, shown.c_str(), coldSeconds, warmSeconds, records / coldSeconds, records / warmSeconds, copySeconds,
               warmSeconds / copySeconds);
   return 0;
 }

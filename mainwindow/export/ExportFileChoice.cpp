@@ -6,15 +6,15 @@
 
 namespace veltrum::mainwindow::exports {
 
-std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const std::tm& local) {
+std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const platform::LocalDateTime& local) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", local.Year, local.Month, local.Day, local.Hour,
+                local.Minute, local.Second);
   return std::string(prefix) + stamp + std::string(extension);
 }
 
 std::string SuggestedExportName(std::string_view prefix, std::string_view extension) {
-  return SuggestedExportName(prefix, extension, platform::LocalTimeNow());
+  return SuggestedExportName(prefix, extension, platform::LocalDateTimeNow());
 }
 
 std::optional<std::string> ChooseExportFile(const std::string& suggested, const TFileChoiceSeams& seams) {

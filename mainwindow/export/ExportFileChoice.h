@@ -21,7 +21,7 @@ struct TFileChoiceSeams {
 };
 
 // prefix + the local time as "yyyymmddhhnnss" + extension ("Veltrum_20240229070509.csv").
-std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const std::tm& local);
+std::string SuggestedExportName(std::string_view prefix, std::string_view extension, const platform::LocalDateTime& local);
 std::string SuggestedExportName(std::string_view prefix, std::string_view extension);
 
 // The chosen name, or empty when the dialog was cancelled or the overwrite declined.

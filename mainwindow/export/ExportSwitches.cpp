@@ -90,11 +90,11 @@ TExportSwitches ReadExportSwitches(const scan::CommandLineSwitches& switches) {
   return result;
 }
 
-std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local) {
+std::string ExpandDateTimeMacros(std::string_view name, const platform::LocalDateTime& local) {
   char date[48];
   char time[48];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  std::snprintf(time, sizeof time, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(date, sizeof date, "%04d%02d%02d", local.Year, local.Month, local.Day);
+  std::snprintf(time, sizeof time, "%02d%02d%02d", local.Hour, local.Minute, local.Second);
   std::string result;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (name[i] == '%' && i + 1 < name.size()) {
@@ -110,7 +110,7 @@ std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local) {
   return result;
 }
 
-std::string ExpandDateTimeMacros(std::string_view name) { return ExpandDateTimeMacros(name, platform::LocalTimeNow()); }
+std::string ExpandDateTimeMacros(std::string_view name) { return ExpandDateTimeMacros(name, platform::LocalDateTimeNow()); }
 
 std::string_view FileExtension(std::string_view name) {
   const std::string_view lastPart = platform::LastPartOf(name);

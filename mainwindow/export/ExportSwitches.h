@@ -46,7 +46,7 @@ int SwitchInteger(std::string_view text, int fallback);
 
 // Every "%d" (any case) becomes the local date "yyyymmdd", every "%t" the local time
 // "HHnnss".
-std::string ExpandDateTimeMacros(std::string_view name, const std::tm& local);
+std::string ExpandDateTimeMacros(std::string_view name, const platform::LocalDateTime& local);
 // The same at the current local time.
 std::string ExpandDateTimeMacros(std::string_view name);
 

@@ -36,8 +36,11 @@ void TFileTypeTable::Build(std::span<const scan::TFinishedScan* const> engines, 
   rows_.clear();
   rows_.reserve(byKey.size());
   std::uint64_t total = 0;
+  lowerBounds_ = false;
   for (const TExportNode& root : roots) {
-    if (root.Record != nullptr) total += scan::SubtreeTotal(*root.Record, false);
+    if (root.Record == nullptr) continue;
+    total += scan::SubtreeTotal(*root.Record, false);
+    lowerBounds_ = lowerBounds_ || scan::TotalsAreLowerBound(*root.Record);
   }
   for (auto& [key, row] : byKey) {
     row.Ext = key;

@@ -45,6 +45,9 @@ class TFileTypeTable {
              std::span<const TExportNode> roots);
 
   const std::vector<TFileTypeRow>& Rows() const { return rows_; }
+  // The roots' totals are lower bounds (a scan cancelled, a folder not read or not
+  // listed): so is every total of the table.
+  bool LowerBounds() const { return lowerBounds_; }
 
   // The twelve largest keys, padded with "*" to twelve (the treemap's size ranks).
   std::vector<std::string> Top12() const;
@@ -55,6 +58,7 @@ class TFileTypeTable {
 
  private:
   std::vector<TFileTypeRow> rows_;
+  bool lowerBounds_ = false;
 };
 
 }  // namespace veltrum::mainwindow::exports

@@ -10,6 +10,7 @@
 #include "mainwindow/export/detail/FilesCsvRows.h"
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
+#include "scan/PartialListing.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports {
@@ -20,9 +21,10 @@ namespace {
 // row costs its name and not its depth.
 class TBranchWriter {
  public:
-  TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, platform::FileReplacement& file)
+  TBranchWriter(const TExportTree& tree, const TFilesCsvOptions& options, bool partial,
+                platform::FileReplacement& file)
       : tree_(tree),
-        rows_(options, tree),
+        rows_(options, tree, partial),
         maxDepth_(options.Switches.ExportMaxDepth),
         file_(file) {}
 
@@ -124,10 +126,36 @@ class TBranchWriter {
   std::vector<TExportNode> groupFiles_;
 };
 
-void WriteHeader(platform::FileReplacement& file, const TFilesCsvOptions& options) {
+void WriteHeader(platform::FileReplacement& file, const TFilesCsvOptions& options, bool partial) {
   WriteByteOrderMark(file);
-  WriteExport(file, FilesCsvHeader(options));
+  WriteExport(file, FilesCsvHeader(options, partial));
   WriteExport(file, "\r\n");
+}
+
+// The rows leave out on purpose what the start nodes hold.
+bool LeavesRowsOut(std::span<const TExportNode> starts, bool selected, TExportedView view,
+                   const TFilesCsvOptions& options) {
+  if (view == TExportedView::FileList || options.Switches.ExportMaxDepth > 0) return true;
+  const TExportSwitches& s = options.Switches;
+  if (options.CommandLineMode && (!s.Filter.empty() || !s.FilterExclude.empty() || !s.ExportFolders || !s.ExportFiles))
+    return true;
+  // A selection of whole roots leaves nothing out of them; one of anything below a root
+  // leaves out what lies beside it.
+  return selected && std::any_of(starts.begin(), starts.end(), [](const TExportNode& node) {
+           return node.Group || node.Record == nullptr || node.Record->ParentMFTRec != nullptr;
+         });
+}
+
+// The names of the column groups an unattended run's switches turn on, in their order.
+void AppendGroupTitles(const TExportSwitches& s, std::string& header) {
+  const std::pair<bool, const char*> groups[] = {
+      {s.ExportMftRecNo, ",MFTRECNO,MFTPARENTRECNO"},    {s.ExportAllDates, ",LASTACCESSDATE,CREATEDDATE"},
+      {s.ExportAllSizes, ",FOLDERSIZE,FOLDERALLOCATED"}, {s.ExportSplitFileName, ",ROOT,FOLDERNAME,FILENAME,FILEEXT"},
+      {s.ExportPercentOfParent, ",PERCENTOFPARENT"},     {s.ExportDriveCapacity, ",DRIVECAPACITY"},
+  };
+  for (const auto& [on, names] : groups) {
+    if (on) header += names;
+  }
 }
 
 }  // namespace
@@ -137,7 +165,16 @@ std::int64_t QueryDriveCapacity(const std::string& path) {
   return space.known ? static_cast<std::int64_t>(space.total) : -1;
 }
 
-std::string FilesCsvHeader(const TFilesCsvOptions& options) {
+bool ExportIsPartial(std::span<const TExportNode> starts, bool selected, TExportedView view,
+                     const TFilesCsvOptions& options) {
+  if (LeavesRowsOut(starts, selected, view, options)) return true;
+  // A start node's totals are lower bounds when anything below it is.
+  return std::any_of(starts.begin(), starts.end(), [](const TExportNode& node) {
+    return node.Record != nullptr && !scan::IsRemoved(*node.Record) && scan::TotalsAreLowerBound(*node.Record);
+  });
+}
+
+std::string FilesCsvHeader(const TFilesCsvOptions& options, bool partial) {
   std::string header;
   using l10n::TranslatedLater;
   for (const char* title : {TranslatedLater("File Name"), TranslatedLater("Size"), TranslatedLater("Allocated"),
@@ -146,16 +183,8 @@ std::string FilesCsvHeader(const TFilesCsvOptions& options) {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }
-  if (!options.CommandLineMode) return header;
-  const TExportSwitches& s = options.Switches;
-  const std::pair<bool, const char*> groups[] = {
-      {s.ExportMftRecNo, ",MFTRECNO,MFTPARENTRECNO"},    {s.ExportAllDates, ",LASTACCESSDATE,CREATEDDATE"},
-      {s.ExportAllSizes, ",FOLDERSIZE,FOLDERALLOCATED"}, {s.ExportSplitFileName, ",ROOT,FOLDERNAME,FILENAME,FILEEXT"},
-      {s.ExportPercentOfParent, ",PERCENTOFPARENT"},     {s.ExportDriveCapacity, ",DRIVECAPACITY"},
-  };
-  for (const auto& [on, names] : groups) {
-    if (on) header += names;
-  }
+  if (options.CommandLineMode) AppendGroupTitles(options.Switches, header);
+  if (partial) header.append(",").append(scan::kPartialTitle);
   return header;
 }
 
@@ -189,8 +218,9 @@ std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::spa
   for (std::size_t n = 0; n < perFile.size(); ++n) {
     platform::FileReplacement file(NumberedFileName(fileName, static_cast<int>(n)), kCsvWriteBuffer,
                                    platform::StreamTargets::WrittenInto);
-    WriteHeader(file, options);
-    TBranchWriter writer(tree, options, file);
+    const bool partial = ExportIsPartial(perFile[n], !selection.empty(), view, options);
+    WriteHeader(file, options, partial);
+    TBranchWriter writer(tree, options, partial, file);
     if (selection.empty()) {
       writer.Branch(perFile[n]);
     } else {

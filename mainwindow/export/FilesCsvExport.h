@@ -37,13 +37,23 @@ struct TFilesCsvOptions {
 // statvfs of the path, -1 when it cannot be asked.
 std::int64_t QueryDriveCapacity(const std::string& path);
 
-// The header line's titles, translated, then the names of the groups switched on.
-std::string FilesCsvHeader(const TFilesCsvOptions& options);
+// The header line's titles, translated, then the names of the groups switched on, and
+// last PARTIAL for a file that says it is partial (scan/PartialListing.h).
+std::string FilesCsvHeader(const TFilesCsvOptions& options, bool partial);
+
+// Whether a file of the export says it is partial: its rows leave out on purpose what
+// lies below its start nodes (a depth, an unattended run's filters or folder and file
+// switches, a selection that is not of whole roots, the file list, which holds files
+// only), or what it writes of them are lower bounds (a cancelled scan, a folder that
+// could not be read). selected: the start nodes are a selection.
+bool ExportIsPartial(std::span<const TExportNode> starts, bool selected, TExportedView view,
+                     const TFilesCsvOptions& options);
 
 // Writes the export. selection: the view's selected nodes (not below one another, in
 // view order; grouping nodes already replaced by their files); empty for the whole
-// view. Returns the files written, in order; throws EExportError when a file cannot be
-// created or written (that file is removed, and no further file is begun).
+// view. A file that is partial says so in its header and in each row whose figures are
+// lower bounds. Returns the files written, in order; throws EExportError when a file
+// cannot be created or written (that file is removed, and no further file is begun).
 std::vector<std::string> ExportFilesAndFolders(const TExportTree& tree, std::span<const TExportNode> selection,
                                                TExportedView view, const std::string& fileName,
                                                const TFilesCsvOptions& options);

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/PathParts.h"
+#include "scan/PartialListing.h"
 #include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow::exports::detail {
@@ -27,10 +28,11 @@ bool NeedsDotSuffix(std::u16string_view name) {
 
 }  // namespace
 
-TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree)
+TFilesCsvRows::TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree, bool partial)
     : options_(options),
       tree_(tree),
       sortedByAllocated_(tree.SortedByAllocated()),
+      partial_(partial),
       quoteDates_(CsvFieldNeedsQuotes(options.Locale.DateSeparator + options.Locale.TimeSeparator)) {
   if (options_.CommandLineMode) {
     filters_ = std::make_unique<TExportFilters>(options_.Switches.Filter, options_.Switches.FilterExclude,
@@ -122,12 +124,22 @@ bool TFilesCsvRows::AppendRow(const TExportNode& node, std::string_view path, st
   AppendNumber(out, FieldValue(record.SubFoldersNumFiles));
   out.push_back(',');
   AppendNumber(out, FieldValue(record.SubFoldersNumDirs));
-  if (options_.CommandLineMode) AppendOptionalGroups(node, path, suffixed, out);
+  const bool capacityWritten = options_.CommandLineMode && AppendOptionalGroups(node, path, suffixed, out);
+  if (partial_) AppendPartialMark(record, capacityWritten, out);
   out += "\r\n";
   return true;
 }
 
-void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed,
+void TFilesCsvRows::AppendPartialMark(const TMFT_RECORD& record, bool capacityWritten, std::string& out) const {
+  const std::string_view mark = scan::PartialMark(record);
+  if (mark.empty()) return;  // the row ends before the column it has nothing for
+  // The capacity column before it, which only a root's row fills, stays empty.
+  if (options_.CommandLineMode && options_.Switches.ExportDriveCapacity && !capacityWritten) out.push_back(',');
+  out.push_back(',');
+  AppendCsvField(out, mark, false);
+}
+
+bool TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed,
                                          std::string& out) {
   const TMFT_RECORD& record = *node.Record;
   const TExportSwitches& s = options_.Switches;
@@ -156,14 +168,14 @@ void TFilesCsvRows::AppendOptionalGroups(const TExportNode& node, std::string_vi
     out.push_back(',');
     AppendCsvField(out, FormatCsvFixed(ShareOfParent(node), 2, options_.Locale), false);
   }
-  if (s.ExportDriveCapacity && record.ParentMFTRec == nullptr) AppendCapacity(node, path, out);
+  return s.ExportDriveCapacity && record.ParentMFTRec == nullptr && AppendCapacity(node, path, out);
 }
 
 // Only a root row states a capacity: the scanned volume's where its scan knows it (a
 // volume or image read raw), the file system's that holds a local root path read from
 // the disk, and an empty field where the scan read no volume (a listing). A root read
 // from the disk that is no local path (a portable device) has none to ask.
-void TFilesCsvRows::AppendCapacity(const TExportNode& root, std::string_view path, std::string& out) {
+bool TFilesCsvRows::AppendCapacity(const TExportNode& root, std::string_view path, std::string& out) {
   using From = scan::TScannedCapacity::From;
   const scan::TScannedCapacity capacity = tree_.CapacityOf(root);
   if (capacity.from == From::Volume) {
@@ -178,7 +190,10 @@ void TFilesCsvRows::AppendCapacity(const TExportNode& root, std::string_view pat
                  options_.DriveCapacity ? options_.DriveCapacity(capacityPath_) : QueryDriveCapacity(capacityPath_));
   } else if (path.size() > 1 && path[1] == ':') {
     out += ",-1";
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace veltrum::mainwindow::exports::detail

@@ -47,8 +47,23 @@ QString ChangedSinceScan(const std::string& path) {
       .arg(QString::fromStdString(platform::ShownInput(path)));
 }
 
+// The line of a selected folder kept for what the scan did not see in it: the count,
+// and the first of them by their paths below the folder.
+QString LeftUnseenLine(const platform::DeletionFailure& failure) {
+  QStringList named;
+  for (const std::string& path : failure.unseenNamed) named << QString::fromStdString(platform::ShownInput(path));
+  QString names = named.join(QStringLiteral(", "));
+  if (const std::size_t more = failure.unseenLeft - failure.unseenNamed.size(); more > 0) {
+    names += QLatin1Char(' ') + Translate(QStringLiteral("and %1 more")).arg(more);
+  }
+  const QString line = Translate(QStringLiteral(
+      "%1: left %2 item(s) the scan did not see or that changed since, with the folders holding them: %3"));
+  return line.arg(QString::fromStdString(platform::ShownInput(failure.path))).arg(failure.unseenLeft).arg(names);
+}
+
 // The line of an item the disposal could not remove.
 QString FailureLine(const platform::DeletionFailure& failure) {
+  if (failure.unseenLeft > 0) return LeftUnseenLine(failure);
   return failure.changed ? ChangedSinceScan(failure.path)
                          : QString::fromStdString(platform::ShownInput(failure.path)) + QStringLiteral(": ") +
                                QString::fromStdString(failure.reason);

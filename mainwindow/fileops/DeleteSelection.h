@@ -12,6 +12,10 @@
 //   - a permanent delete never follows a symbolic link out of the selection nor enters
 //     another file system (platform/FileDeletion.h), and the Trash takes no folder that
 //     holds a mount point; either names the mount point;
+//   - a permanent delete of a folder removes only what the scan saw in it, each entry
+//     checked where no one can swap it; what was made, moved in or changed since stays
+//     with the folders holding it, and one line per folder counts and names it (the
+//     Trash takes a folder whole, as it can be restored from there);
 //   - what could not be removed is reported; an item the Trash refuses stays where it
 //     is, it is never deleted for good instead.
 // The views are not touched: the folder monitors report what went.

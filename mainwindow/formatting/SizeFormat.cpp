@@ -45,9 +45,12 @@ QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale
   return dynamic ? number + u' ' + l10n::Translate(QStringLiteral("bytes")) : number;
 }
 
+QString AsLowerBound(const QString& figure, bool lowerBound) {
+  return lowerBound ? LowerBoundMark() + u' ' + figure : figure;
+}
+
 QString FormatTotalSize(std::uint64_t bytes, bool lowerBound, const TSizeFormat& format, const QLocale& locale) {
-  const QString size = FormatSize(bytes, format, locale);
-  return lowerBound ? LowerBoundMark() + u' ' + size : size;
+  return AsLowerBound(FormatSize(bytes, format, locale), lowerBound);
 }
 
 QString LowerBoundMark() { return QStringLiteral("\u2265"); }

@@ -24,12 +24,15 @@ int TreeDecimalsFromSetting(int stored);
 // the locale's grouping and decimal point; the unit names pass through Translate.
 QString FormatSize(std::uint64_t bytes, const TSizeFormat& format, const QLocale& locale = QLocale());
 
-// A total that may fall short of the truth (something in or below it could not be
-// read) is shown as a lower bound, "≥ 12.3 MB"; exact totals as FormatSize. Every view
-// that shows a folder total writes it through here, so they all mark it alike.
+// A figure that may fall short of the truth (something in or below what it counts was
+// not read, or not listed) is shown as a lower bound, "≥ 12.3 MB", "≥ 1,204"; an exact
+// one as it is. Every figure the window shows of a result that is not whole is marked
+// here, so they are all marked alike.
+QString AsLowerBound(const QString& figure, bool lowerBound);
+// A total as FormatSize, marked as a lower bound where it is one.
 QString FormatTotalSize(std::uint64_t bytes, bool lowerBound, const TSizeFormat& format,
                         const QLocale& locale = QLocale());
-// The sign before such a total, "≥".
+// The sign before such a figure, "≥".
 QString LowerBoundMark();
 
 // Counts of files, folders and items: grouped, no decimals.

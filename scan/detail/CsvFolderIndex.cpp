@@ -9,9 +9,13 @@
 namespace veltrum::scan::detail {
 namespace {
 
+void Fold(std::u16string& name) {
+  for (char16_t& unit : name) unit = UpcaseUnit(unit);
+}
+
 std::u16string Folded(std::u16string_view name) {
   std::u16string folded(name);
-  for (char16_t& unit : folded) unit = UpcaseUnit(unit);
+  Fold(folded);
   return folded;
 }
 
@@ -70,17 +74,21 @@ std::u16string_view CsvFolderIndex::NameOf(std::u16string_view path) const {
   return name.empty() ? path : name;
 }
 
-PMFT_RECORD CsvFolderIndex::ParentRecord(std::u16string_view path) {
+bool CsvFolderIndex::ParentRecord(std::u16string_view path, PMFT_RECORD& parent) {
   std::u16string_view parentPath;
-  if (!ParentOf(path, parentPath)) return nullptr;
-  if (cacheValid_ && parentPath == cachePath_) return cacheRecord_;
-  if (PMFT_RECORD parent = Lookup(parentPath)) {
-    CacheParent(parentPath, parent);
-    return parent;
+  parent = nullptr;
+  if (!ParentOf(path, parentPath)) return true;
+  if (cacheValid_ && parentPath == cachePath_) {
+    parent = cacheRecord_;
+    return true;
   }
-  PMFT_RECORD made = FindOrCreate(parentPath);
+  if ((parent = Lookup(parentPath)) != nullptr) {
+    CacheParent(parentPath, parent);
+    return true;
+  }
+  parent = FindOrCreate(parentPath);
   cacheValid_ = false;
-  return made;
+  return parent != nullptr;
 }
 
 void CsvFolderIndex::CacheParent(std::u16string_view path, PMFT_RECORD record) {
@@ -109,7 +117,7 @@ PMFT_RECORD CsvFolderIndex::Child(PMFT_RECORD parent, std::u16string_view name, 
   key_.name.assign(name);
   if (auto found = exact_.find(key_); found != exact_.end()) return found->second;
   if (!allowFolded) return nullptr;
-  key_.name = Folded(name);
+  Fold(key_.name);  // in place: every file row asks, and most find nothing
   if (auto found = folded_.find(key_); found != folded_.end()) return found->second;
   return nullptr;
 }
@@ -150,6 +158,7 @@ PMFT_RECORD CsvFolderIndex::FindOrCreate(std::u16string_view path) {
       parent = known;
       continue;
     }
+    if (FileTaken(parent, name)) return nullptr;
     PMFT_RECORD folder = NewMFTRecord();
     SetRecordName(*folder, name);
     sink_.AddFolder(folder, parent);

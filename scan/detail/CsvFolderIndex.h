@@ -6,7 +6,9 @@
 // parent (exactly; in a listing separated by "\", which comes from a file system that
 // folds case, also in other case), so a lookup costs one step per name rather than a copy
 // of every ancestor's path. A path belongs to one row: a second row of the same path is
-// refused by the reader, so its bytes count once.
+// refused by the reader, so its bytes count once; and to one kind, since no folder holds
+// a file and a folder of one name: a folder row (or a row below it) for a path a file row
+// took, or a file row for a path a folder took, is refused too.
 //
 // It owns finding and making folders and the claims of rows on paths; it does not read
 // lines or values.
@@ -39,9 +41,10 @@ class CsvFolderIndex {
   // The last name of path (a top folder's whole path).
   std::u16string_view NameOf(std::u16string_view path) const;
 
-  // The folder record path lies in, made with its missing ancestors; nil for a top
-  // folder. Rows come folder by folder, so the last parent found is tried first.
-  PMFT_RECORD ParentRecord(std::u16string_view path);
+  // The folder record path lies in, made with its missing ancestors, into parent (nil
+  // for a top folder); false when one of those ancestors is a file a row took. Rows come
+  // folder by folder, so the last parent found is tried first.
+  bool ParentRecord(std::u16string_view path, PMFT_RECORD& parent);
 
   // The folder named name in parent (nil: a top folder), made from paths or given by a
   // row; nil when there is none.
@@ -78,6 +81,7 @@ class CsvFolderIndex {
   PMFT_RECORD Child(PMFT_RECORD parent, std::u16string_view name, bool allowFolded);
   PMFT_RECORD Lookup(std::u16string_view path);
   bool FoldsCase() const { return separator_ == u'\\'; }
+  // Nil when a missing ancestor is a file a row took.
   PMFT_RECORD FindOrCreate(std::u16string_view path);
   void Remember(PMFT_RECORD parent, std::u16string_view name, PMFT_RECORD record);
   void CacheParent(std::u16string_view path, PMFT_RECORD record);

@@ -4,6 +4,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/ShownInput.h"
+#include "scan/PartialListing.h"
 #include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan::detail {
@@ -51,7 +52,18 @@ constexpr std::string_view kGroupTitles[] = {"MFTRECNO",    "MFTPARENTRECNO",  "
 
 bool IsExportTitle(std::string_view title) {
   return ColumnTitled(title) || std::ranges::find(kGroupTitles, title) != std::end(kGroupTitles) ||
-         std::ranges::find(kSplitNameColumns, title) != kSplitNameColumns.end();
+         std::ranges::find(kSplitNameColumns, title) != kSplitNameColumns.end() || title == kPartialTitle;
+}
+
+// The columns at the end of the header that a row may end before: the drive's capacity,
+// which only a root's row gives, and after it the PARTIAL column, which only a row with
+// something to say holds.
+std::size_t OptionalLast(const std::vector<std::string>& titles) {
+  std::size_t optional = 0;
+  std::size_t end = titles.size();
+  if (end > 0 && titles[end - 1] == kPartialTitle) ++optional, --end;
+  if (end > 0 && titles[end - 1] == "DRIVECAPACITY") ++optional;
+  return optional;
 }
 
 constexpr std::string_view kRefused = "the first line names the columns in a way they cannot be read: ";
@@ -61,22 +73,37 @@ constexpr std::string_view kRefused = "the first line names the columns in a way
 TCsvLayout TCsvLayout::Of(std::string_view header) {
   TCsvLayout layout;
   CsvFieldReader fields(header);
+  std::vector<std::string> titles;
   std::vector<std::optional<ECsvColumn>> titled;
   std::optional<std::string> foreignTitle;  // the first the export never writes
-  bool capacityLast = false;
   bool outOfPlace = false;
+  bool partialTwice = false;
   while (!fields.AtEnd()) {
-    const std::string_view title = fields.Next();
+    const std::string_view title = titles.emplace_back(fields.Next());
     const std::size_t at = fields.Count() - 1;
-    capacityLast = title == "DRIVECAPACITY";
     for (std::size_t part = 0; part < kSplitNameColumns.size(); ++part)
       if (title == kSplitNameColumns[part]) layout.nameParts_[part] = at;
+    if (title == kPartialTitle) {
+      partialTwice = partialTwice || layout.partialAt_ != kNone;
+      layout.partialAt_ = at;
+    }
     titled.push_back(ColumnTitled(title));
     outOfPlace = outOfPlace || (titled.back() && static_cast<std::size_t>(*titled.back()) != at);
     if (!foreignTitle && !IsExportTitle(title)) foreignTitle = std::string(title);
   }
-  layout.CountColumns(fields.Count(), capacityLast);
-  if (!outOfPlace) return layout;
+  const std::size_t optionalLast = OptionalLast(titles);
+  layout.CountColumns(fields.Count(), optionalLast);
+  if (partialTwice) {
+    layout.refusal_ = std::string(kRefused) + "it names the column " + std::string(kPartialTitle) + " twice";
+    return layout;
+  }
+  if (!outOfPlace) {
+    // Read by position, the export's own columns come first: PARTIAL cannot stand among them.
+    if (layout.partialAt_ < kCsvExportColumns)
+      layout.refusal_ = std::string(kRefused) + std::string(kPartialTitle) + " stands in column " +
+                        std::to_string(layout.partialAt_ + 1) + ", where the export writes a column of its own";
+    return layout;
+  }
   // Read by title only where every title is one the export writes: beside a title it
   // never writes (two run together, one left empty by a doubled separator), the known
   // ones may stand out of place because the title row is damaged, not the rows.
@@ -87,26 +114,26 @@ TCsvLayout TCsvLayout::Of(std::string_view header) {
                                                    ", which no export writes");
     return layout;
   }
-  layout.MapByTitle(titled, capacityLast);
+  layout.MapByTitle(titled, optionalLast);
   return layout;
 }
 
-// A row holds the columns its header names (one fewer where the last is the drive's
-// capacity, which only a root's row gives); a file row may hold only those up to its
-// attributes, which is all it needs, while a folder row goes on with its counts. A
-// header of fewer than the export's seven (or none) allows from five to seven. Where
-// the header names the split name columns, every row holds them: they are what tells a
-// damaged path, so a file row ending at its attributes was cut short.
-void TCsvLayout::CountColumns(std::size_t columns, bool capacityLast) {
+// A row holds the columns its header names (fewer by the optional ones at its end: the
+// drive's capacity, which only a root's row gives, and PARTIAL); a file row may hold only
+// those up to its attributes, which is all it needs, while a folder row goes on with its
+// counts. A header of fewer than the export's seven (or none) allows from five to seven.
+// Where the header names the split name columns, every row holds them: they are what
+// tells a damaged path, so a file row ending at its attributes was cut short.
+void TCsvLayout::CountColumns(std::size_t columns, std::size_t optionalLast) {
   headerColumns_ = columns;
   mostColumns_ = std::max(headerColumns_, kCsvExportColumns);
-  leastColumns_ = headerColumns_ < kCsvExportColumns ? kShortRow : headerColumns_ - (capacityLast ? 1 : 0);
+  leastColumns_ = headerColumns_ < kCsvExportColumns ? kShortRow : headerColumns_ - optionalLast;
 }
 
 // Each column where its title stands. The path is always first (a row begins with it);
 // the size, allocated size and date must be named; attributes and counts a listing may
 // lack. A row read by title holds the header's columns, a file's as a folder's.
-void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, bool capacityLast) {
+void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, std::size_t optionalLast) {
   byTitle_ = true;
   at_.fill(kNone);
   at_[static_cast<std::size_t>(ECsvColumn::Path)] = 0;
@@ -133,13 +160,18 @@ void TCsvLayout::MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled
     }
   }
   mostColumns_ = headerColumns_;
-  leastColumns_ = headerColumns_ - (capacityLast ? 1 : 0);
+  leastColumns_ = headerColumns_ - optionalLast;
 }
 
 std::optional<std::string_view> TCsvLayout::Field(std::span<const std::string> row, ECsvColumn column) const {
   const std::size_t at = at_[static_cast<std::size_t>(column)];
   if (at == kNone || at >= row.size()) return std::nullopt;
   return row[at];
+}
+
+std::optional<std::string_view> TCsvLayout::PartialMark(std::span<const std::string> row) const {
+  if (partialAt_ == kNone || partialAt_ >= row.size()) return std::nullopt;
+  return row[partialAt_];
 }
 
 bool TCsvLayout::NamesSplit() const {

@@ -10,6 +10,8 @@
 // word. A header whose columns cannot be told apart that way (a title twice, a value the
 // import needs not named, the path not first, or a title the export never writes beside
 // the moved ones: a damaged title row over whole rows) is refused, and no row is read by it.
+// A partial listing names the PARTIAL column last (scan/PartialListing.h); a row holds it
+// only where it has something to say.
 //
 // It owns the header's reading and the rules of how many columns a row holds; it does
 // not read rows.
@@ -52,6 +54,11 @@ class TCsvLayout {
   // The most columns a row of this listing holds.
   std::size_t MostColumns() const { return mostColumns_; }
 
+  // Whether the listing says it is partial (its header names the PARTIAL column).
+  bool Partial() const { return partialAt_ != kNone; }
+  // The row's word in the PARTIAL column; none where the row ends before it.
+  std::optional<std::string_view> PartialMark(std::span<const std::string> row) const;
+
   // Why a row of `columns` columns (a folder's or a file's) is not one of this listing;
   // empty when it is.
   std::string ColumnsProblem(std::size_t columns, bool folder) const;
@@ -63,14 +70,15 @@ class TCsvLayout {
   static TCsvLayout Of(std::string_view header);
 
  private:
-  void CountColumns(std::size_t columns, bool capacityLast);
-  void MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, bool capacityLast);
+  void CountColumns(std::size_t columns, std::size_t optionalLast);
+  void MapByTitle(const std::vector<std::optional<ECsvColumn>>& titled, std::size_t optionalLast);
 
   std::array<std::size_t, kCsvExportColumns> at_{0, 1, 2, 3, 4, 5, 6};
   std::array<std::size_t, kSplitNameColumns.size()> nameParts_{kNone, kNone, kNone, kNone};
   std::size_t headerColumns_ = 0;
   std::size_t mostColumns_ = kCsvExportColumns;
   std::size_t leastColumns_ = 5;
+  std::size_t partialAt_ = kNone;
   bool byTitle_ = false;
   std::string refusal_;
 };

@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "platform/ShownInput.h"
-#include "scan/detail/CsvLineReader.h"
 #include "scan/Filters.h"
+#include "scan/PartialListing.h"
+#include "scan/detail/CsvLineReader.h"
 
 namespace veltrum::scan::detail {
 namespace {
@@ -43,7 +44,7 @@ std::uint64_t NumberValue(std::string_view text, std::uint64_t most, const char*
 }  // namespace
 
 std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout& layout, bool folder,
-                             TMFT_RECORD& values) {
+                             TMFT_RECORD& values, TStatedCounts& stated) {
   std::string problem;
   const auto note = [&problem](std::string text) {
     if (problem.empty()) problem = std::move(text);
@@ -69,6 +70,14 @@ std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout&
     values.DOSAttrib =
         static_cast<std::uint32_t>(NumberValue(field(ECsvColumn::Attributes), kMostAttributes, "attributes", note));
   if (folder) values.FileRecFlags = kRecordIsFolder;
+  if (const std::optional<std::string_view> mark = layout.PartialMark(row)) {
+    if (const std::optional<std::uint32_t> flags = FlagsOfPartialMark(*mark)) {
+      values.FileFlags = *flags;
+    } else {
+      note("the " + std::string(kPartialTitle) + " column holds " + platform::QuotedInput(*mark) +
+           ", which no export writes");
+    }
+  }
   // A row that ends after its attributes gives no counts. A file's counts are not kept
   // and may hold other text, but one that is empty is a separator moved from another
   // column, and one that begins as the export's number and goes on with other text is
@@ -81,7 +90,8 @@ std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout&
     if (!folder && !mayBeNumber) return 0;
     return static_cast<std::int32_t>(NumberValue(*text, kMostCount, what, note));
   };
-  const bool counted = layout.Field(row, ECsvColumn::Files).has_value();
+  stated.files = layout.Field(row, ECsvColumn::Files).has_value();
+  stated.folders = layout.Field(row, ECsvColumn::Folders).has_value();
   const std::int32_t files = count(ECsvColumn::Files, "files");
   const std::int32_t folders = count(ECsvColumn::Folders, "folders");
   if (!folder) return problem;
@@ -89,7 +99,7 @@ std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout&
   values.SubFoldersNumDirs = folders;
   // A folder's size is the sum of what it holds: one that holds nothing but has bytes
   // is a file whose path gained a separator at its end, and its bytes would be lost.
-  if (counted && files == 0 && folders == 0 && values.FileSize > 0)
+  if (stated.files && files == 0 && folders == 0 && values.FileSize > 0)
     note("the folder holds no files or folders but " + std::to_string(values.FileSize) +
          " bytes (a file's path with a separator after it)");
   return problem;

@@ -1,5 +1,6 @@
 #include "scan/detail/CsvStatedTotals.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -7,6 +8,7 @@
 
 #include "platform/ShownInput.h"
 #include "scan/RecordCounts.h"
+#include "scan/detail/FolderSums.h"
 
 namespace veltrum::scan::detail {
 namespace {
@@ -46,8 +48,10 @@ struct TFolder {
   TAmounts read{};    // what the rows below it hold
   TDiffs below{};     // the differences the folders directly below it pass up
   TDiffs own{};       // stated minus read; for a folder without a row, what it passes up
-  bool row = false;   // the listing has its row
-  bool belowRow = false;  // a folder with a row lies above it
+  TDiffs unlisted{};  // a partial listing: what its row states beyond what lies below it
+  TStatedCounts counts;    // what its row states of the counts
+  bool row = false;        // the listing has its row
+  bool belowRow = false;   // a folder with a row lies above it
   bool holdsFile = false;  // a file row lies directly in it
 };
 
@@ -81,21 +85,33 @@ std::string AndOthers(std::size_t others) {
   return " (and " + std::to_string(others) + (others == 1 ? " other folder)" : " other folders)");
 }
 
+TOwnCounts AsCounts(const TDiffs& amounts) {
+  const auto count = [](__int128 value) {
+    return static_cast<std::int32_t>(std::min<__int128>(value, std::numeric_limits<std::int32_t>::max()));
+  };
+  const auto bytes = [](__int128 value) {
+    return static_cast<std::uint64_t>(std::min<__int128>(value, std::numeric_limits<std::uint64_t>::max()));
+  };
+  return {count(amounts[kFiles]), count(amounts[kFolders]), bytes(amounts[kSize]), bytes(amounts[kAllocated])};
+}
+
 // The folders of a listing, each with what its row states and what lies below it.
 class TFolders {
  public:
-  TFolders(std::span<const PMFT_RECORD> list, const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly)
-      : list_(list), foldersOnly_(foldersOnly) {
-    Index(isMade);
+  TFolders(std::span<const PMFT_RECORD> list, const TListingFolders& listing) : list_(list), listing_(listing) {
+    Index();
   }
 
   bool AnyRow() const { return anyRow_; }
   void AddUpFromBelow();
-  std::vector<std::string> Warnings() const;
+  TStatedTotalsCheck Results() const;
 
  private:
   // Every folder before what lies in it: one pass from the top sets what lies above.
-  void Index(const std::function<bool(PMFT_RECORD)>& isMade);
+  void Index();
+  void Settle(const TMFT_RECORD& record, TFolder& folder) const;
+  void PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder& parent) const;
+  std::string Disagreement(PMFT_RECORD record, const TDiffs& diffs) const;
   TFolder* ParentOf(const TMFT_RECORD& record) {
     const PMFT_RECORD parent = record.ParentMFTRec;  // the record is packed: no reference into it
     if (parent == nullptr) return nullptr;
@@ -105,17 +121,18 @@ class TFolders {
   const TFolder& Of(PMFT_RECORD folder) const { return folders_[slotOf_.at(folder)]; }
 
   std::span<const PMFT_RECORD> list_;
-  bool foldersOnly_;
+  const TListingFolders& listing_;
   bool anyRow_ = false;
   std::unordered_map<PMFT_RECORD, std::size_t> slotOf_;
   std::vector<TFolder> folders_;
 };
 
-void TFolders::Index(const std::function<bool(PMFT_RECORD)>& isMade) {
+void TFolders::Index() {
   for (const PMFT_RECORD record : list_) {
     if (record == nullptr || !IsFolder(*record)) continue;
     TFolder folder;
-    folder.row = !isMade(record);
+    folder.row = !listing_.isMade(record);
+    if (folder.row) folder.counts = listing_.stated(record);
     anyRow_ = anyRow_ || folder.row;
     if (const TFolder* parent = ParentOf(*record)) folder.belowRow = parent->row || parent->belowRow;
     slotOf_.emplace(record, folders_.size());
@@ -137,28 +154,63 @@ void TFolders::AddUpFromBelow() {
       continue;
     }
     TFolder& folder = folders_[slotOf_.at(record)];
-    const TAmounts stated = Stated(*record);
-    if (folder.row) {
-      for (std::size_t i = 0; i < kAmounts; ++i) folder.own[i] = __int128(stated[i]) - __int128(folder.read[i]);
-      // Folder rows alone leave out the folders' own files: a folder may state more
-      // files and bytes than the rows below it, never fewer.
-      if (foldersOnly_) {
-        for (const std::size_t i : {kFiles, kSize, kAllocated}) folder.own[i] = std::min<__int128>(folder.own[i], 0);
-      }
-    } else {
-      folder.own = folder.below;
-    }
-    if (parent == nullptr) continue;
-    TAmounts passed = foldersOnly_ && folder.row ? stated : folder.read;
-    passed[kFolders] = folder.read[kFolders] + (folder.row ? 1 : 0);
-    Add(parent->read, passed);
-    TDiffs up = folder.own;
-    if (foldersOnly_) up[kFiles] = up[kSize] = up[kAllocated] = 0;  // the parent reads what this row states
-    Add(parent->below, up);
+    Settle(*record, folder);
+    if (parent != nullptr) PassUp(*record, folder, *parent);
   }
 }
 
-std::vector<std::string> TFolders::Warnings() const {
+// What the folder's row states against what lies below it.
+void TFolders::Settle(const TMFT_RECORD& record, TFolder& folder) const {
+  if (!folder.row) {
+    folder.own = folder.below;
+    return;
+  }
+  const TAmounts stated = Stated(record);
+  for (std::size_t i = 0; i < kAmounts; ++i) folder.own[i] = __int128(stated[i]) - __int128(folder.read[i]);
+  // A count the row does not state agrees with any.
+  if (!folder.counts.files) folder.own[kFiles] = 0;
+  if (!folder.counts.folders) folder.own[kFolders] = 0;
+  // Folder rows alone leave out the folders' own files: a folder may state more files
+  // and bytes than the rows below it, never fewer.
+  if (listing_.foldersOnly) {
+    for (const std::size_t i : {kFiles, kSize, kAllocated}) folder.own[i] = std::min<__int128>(folder.own[i], 0);
+  }
+  // A partial listing's row states what its export left out below it; its totals take
+  // that, and pass it on. Only more than it states is damage.
+  if (listing_.partial && !listing_.foldersOnly) {
+    for (std::size_t i = 0; i < kAmounts; ++i)
+      folder.unlisted[i] = std::max<__int128>(folder.own[i] - folder.below[i], 0);
+  }
+}
+
+void TFolders::PassUp(const TMFT_RECORD& record, const TFolder& folder, TFolder& parent) const {
+  TAmounts passed = folder.read;
+  if (listing_.foldersOnly && folder.row) {
+    const TAmounts stated = Stated(record);
+    for (const std::size_t i : {kSize, kAllocated}) passed[i] = stated[i];
+    if (folder.counts.files) passed[kFiles] = stated[kFiles];
+  }
+  // A folder without a row of its own counts for its parent where the totals count it: in
+  // a listing that left rows out, its row may be one of them.
+  passed[kFolders] = folder.read[kFolders] + (folder.row || listing_.partial ? 1 : 0);
+  Add(parent.read, passed);
+  TDiffs up = folder.own;
+  if (listing_.partial) {
+    // What the totals will hold beyond the rows: the folder's own part and what it got.
+    up = folder.below;
+    Add(up, folder.unlisted);
+  }
+  if (listing_.foldersOnly) up[kFiles] = up[kSize] = up[kAllocated] = 0;  // the parent reads what this row states
+  Add(parent.below, up);
+}
+
+std::string TFolders::Disagreement(PMFT_RECORD record, const TDiffs& diffs) const {
+  return "the listing holds " + Difference(diffs) + " below " + platform::QuotedInput(GetFullPathBytes(record)) +
+         " than its folder rows state";
+}
+
+TStatedTotalsCheck TFolders::Results() const {
+  TStatedTotalsCheck check;
   std::size_t disagreeing = 0;
   std::size_t rowless = 0;
   std::string firstDisagreement;
@@ -167,36 +219,63 @@ std::vector<std::string> TFolders::Warnings() const {
     if (record == nullptr || !IsFolder(*record)) continue;
     const TFolder& folder = Of(record);
     if (!folder.row) {
+      // A listing that left rows out on purpose may have left out this folder's and any
+      // below it: its sums are what is listed.
+      if (listing_.partial) {
+        check.listedPartly.push_back(record);
+        continue;
+      }
       if (!folder.holdsFile && !folder.belowRow) continue;  // a folder above the listed ones
       if (rowless++ == 0) firstRowless = platform::QuotedInput(GetFullPathBytes(record));
+      continue;
+    }
+    if (listing_.partial) {
+      if (AnyOf(folder.unlisted)) check.unlisted.push_back({record, AsCounts(folder.unlisted)});
+      TDiffs more{};
+      for (std::size_t i = 0; i < kAmounts; ++i) more[i] = std::min<__int128>(folder.own[i] - folder.below[i], 0);
+      if (AnyOf(more) && disagreeing++ == 0) firstDisagreement = Disagreement(record, more);
       continue;
     }
     // Rows missing below a folder make every folder above it fall short alike: the
     // folder is named where its own figures are not all passed up from below (a row
     // missing directly in it, or its own row stating other totals).
     if (!AnyOf(folder.own) || folder.own == folder.below) continue;
-    if (disagreeing++ == 0)
-      firstDisagreement = "the listing holds " + Difference(folder.own) + " below " +
-                          platform::QuotedInput(GetFullPathBytes(record)) + " than its folder rows state";
+    if (disagreeing++ == 0) firstDisagreement = Disagreement(record, folder.own);
   }
-  std::vector<std::string> warnings;
   if (disagreeing > 0)
-    warnings.push_back(firstDisagreement + AndOthers(disagreeing - 1) +
-                       (foldersOnly_ ? "" : "; the totals shown are the sums of its rows"));
+    check.warnings.push_back(firstDisagreement + AndOthers(disagreeing - 1) +
+                             (listing_.foldersOnly ? "" : "; the totals shown are the sums of its rows"));
   if (rowless > 0)
-    warnings.push_back("the listing holds no row of the folder " + firstRowless + AndOthers(rowless - 1) +
-                       ", though it holds rows below it: shown without its date and attributes");
-  return warnings;
+    check.warnings.push_back("the listing holds no row of the folder " + firstRowless + AndOthers(rowless - 1) +
+                             ", though it holds rows below it: shown without its date and attributes");
+  return check;
 }
 
 }  // namespace
 
-std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> list,
-                                                   const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly) {
-  TFolders folders(list, isMade, foldersOnly);
-  if (!folders.AnyRow()) return {};
+TStatedTotalsCheck CheckStatedTotals(std::span<const PMFT_RECORD> list, const TListingFolders& listing) {
+  TFolders folders(list, listing);
+  if (!folders.AnyRow() && !listing.partial) return {};
   folders.AddUpFromBelow();
-  return folders.Warnings();
+  return folders.Results();
+}
+
+void AddUnlisted(std::span<const PMFT_RECORD> list, std::span<const TUnlistedAmounts> unlisted) {
+  std::unordered_map<PMFT_RECORD, TOwnCounts> pending;
+  for (const TUnlistedAmounts& folder : unlisted) {
+    if (!IsRemoved(*folder.folder)) AddCounts(pending[folder.folder], folder.amounts);
+  }
+  if (pending.empty()) return;
+  // Every folder stands before what lies in it: one pass from the end hands each sum up
+  // once, so a chain of any depth costs one visit per record.
+  for (auto at = list.rbegin(); at != list.rend(); ++at) {
+    const auto found = pending.find(*at);
+    if (found == pending.end()) continue;
+    const TOwnCounts amounts = found->second;
+    TMFT_RECORD& folder = **at;
+    ApplySubtree(folder, SubtreeSum{amounts.files, amounts.dirs, amounts.size, amounts.allocated}, false);
+    if (const PMFT_RECORD parent = folder.ParentMFTRec; parent != nullptr) AddCounts(pending[parent], amounts);
+  }
 }
 
 }  // namespace veltrum::scan::detail

@@ -8,12 +8,19 @@
 //
 // A listing of folders only (no file rows) keeps its folder rows' totals: there the
 // folders below a folder must be the ones it states, and no folder may hold more than it
-// states. A listing without folder rows (a list of files) states nothing. A filtered or
-// depth-limited export holds fewer rows than its folder rows count, and is told so: the
-// totals it is shown with are lower than the ones it states.
+// states. A listing without folder rows (a list of files) states nothing, and a row that
+// ends before its counts (a listing of five or six columns) states none.
 //
-// It owns that comparison and its warnings; it reads the records as the import left them
-// (every folder before what lies in it) and changes nothing.
+// A listing that says it is partial (scan/PartialListing.h) left rows out on purpose:
+// its folder rows may state more than the rows below them hold, and that is no damage.
+// Their totals stand as stated (the amounts beyond the rows are handed to the totals,
+// AddUnlisted), and a folder without a row of its own is told as listed partly: its sums
+// are what the listing holds of it. Only more below a folder than its row states is
+// damage there.
+//
+// It owns that comparison, its warnings and what a partial listing's totals take from
+// the rows; it reads the records as the import left them (every folder before what lies
+// in it) and changes nothing but the totals AddUnlisted is given.
 #pragma once
 
 #include <functional>
@@ -22,14 +29,39 @@
 #include <vector>
 
 #include "scan/MftRecord.h"
+#include "scan/SourceState.h"
 
 namespace veltrum::scan::detail {
 
-// The warnings for the folders whose rows state other totals than the rows below them
-// hold, and for the folders that hold rows but lack their own; none when all agree.
-// isMade: whether a folder was made from the paths below it (no row of its own).
-// foldersOnly: the listing holds no file rows.
-std::vector<std::string> StatedTotalsDisagreements(std::span<const PMFT_RECORD> list,
-                                                   const std::function<bool(PMFT_RECORD)>& isMade, bool foldersOnly);
+// What a folder row states of the counts below it.
+struct TStatedCounts {
+  bool files = true;
+  bool folders = true;
+};
+
+// What the import knows of a listing's folders besides their records.
+struct TListingFolders {
+  std::function<bool(PMFT_RECORD)> isMade;           // made from the paths below it: no row of its own
+  std::function<TStatedCounts(PMFT_RECORD)> stated;  // the counts its row states
+  bool foldersOnly = false;                          // the listing holds no file rows
+  bool partial = false;                              // the listing says it is partial
+};
+
+struct TStatedTotalsCheck {
+  // For the folders whose rows state other totals than the rows below them hold, and for
+  // the folders that hold rows but lack their own; none when all agree.
+  std::vector<std::string> warnings;
+  // A partial listing with file rows: what folder rows state beyond the rows below them.
+  std::vector<TUnlistedAmounts> unlisted;
+  // A partial listing: the folders without a row, whose sums are what it lists of them.
+  std::vector<PMFT_RECORD> listedPartly;
+};
+
+TStatedTotalsCheck CheckStatedTotals(std::span<const PMFT_RECORD> list, const TListingFolders& folders);
+
+// Adds the amounts to each folder's totals and to those of every folder above it, once
+// the totals are added up; a removed folder's count no more. list: the records of the
+// listing, every folder before what lies in it.
+void AddUnlisted(std::span<const PMFT_RECORD> list, std::span<const TUnlistedAmounts> unlisted);
 
 }  // namespace veltrum::scan::detail

@@ -1,8 +1,72 @@
 #include "scan/detail/RecordAccounts.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace veltrum::scan::detail {
+
+void TListAccount::Add(std::uint64_t base, std::span<const std::uint64_t> extensions) {
+  if (inOrder_.empty() || inOrder_.back().Base < base) {
+    const std::size_t from = inOrder_.size();
+    for (const std::uint64_t extension : extensions) inOrder_.push_back({base, extension});
+    std::sort(inOrder_.begin() + std::ptrdiff_t(from), inOrder_.end());
+    inOrder_.erase(std::unique(inOrder_.begin() + std::ptrdiff_t(from), inOrder_.end()), inOrder_.end());
+  } else {
+    for (const std::uint64_t extension : extensions) outOfOrder_.insert({base, extension});
+  }
+}
+
+TListAnswer TListAccount::Answer(std::uint64_t base, std::uint64_t extension) const {
+  const TListAnswer inOrder = AnswerOfList(inOrder_, base, extension);
+  if (inOrder != TListAnswer::NotNamed || outOfOrder_.empty()) return inOrder;
+  for (auto it = outOfOrder_.lower_bound({base, 0}); it != outOfOrder_.end() && it->Base == base; ++it) {
+    if (it->Extension == extension) return TListAnswer::Named;
+    if (it->Extension == kListNotRead) return TListAnswer::NotKnown;
+  }
+  return TListAnswer::NotNamed;
+}
+
+bool TListAccount::NamesOthers(std::uint64_t base) const {
+  const auto it = std::lower_bound(inOrder_.begin(), inOrder_.end(), TListedExtension{base, 0});
+  if (it != inOrder_.end() && it->Base == base) return true;
+  const auto apart = outOfOrder_.lower_bound({base, 0});
+  return apart != outOfOrder_.end() && apart->Base == base;
+}
+
+void TListAccount::TakeLists(std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> lists) {
+  if (lists.empty()) return;
+  std::vector<TListedExtension> all = TakeAll();
+  std::vector<std::uint64_t> read;
+  for (auto& [base, extensions] : lists) {
+    read.push_back(base);
+    for (const std::uint64_t extension : extensions) all.push_back({base, extension});
+  }
+  std::sort(read.begin(), read.end());
+  std::erase_if(all, [&](const TListedExtension& e) {
+    return e.Extension == kListNotRead && std::binary_search(read.begin(), read.end(), e.Base);
+  });
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  inOrder_ = std::move(all);
+}
+
+std::vector<TListedExtension> TListAccount::TakeAll() {
+  std::vector<TListedExtension> all = std::move(inOrder_);
+  inOrder_.clear();
+  if (!outOfOrder_.empty()) {
+    const std::size_t middle = all.size();
+    all.insert(all.end(), outOfOrder_.begin(), outOfOrder_.end());
+    std::inplace_merge(all.begin(), all.begin() + std::ptrdiff_t(middle), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    outOfOrder_.clear();
+  }
+  return all;
+}
+
+void TListAccount::Clear() {
+  std::vector<TListedExtension>().swap(inOrder_);
+  outOfOrder_.clear();
+}
 
 std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> listed,
                                               std::span<const TPlacedExtension> placed) {
@@ -34,6 +98,48 @@ std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> 
       damage.push_back({p.Base, "it was given what record " + std::to_string(p.RecNo) +
                                     " holds, which its attribute list does not name"});
     }
+  }
+  return damage;
+}
+
+std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held) {
+  std::vector<TAccountDamage> damage;
+  std::sort(held.begin(), held.end(), [](const TNamesHeld& a, const TNamesHeld& b) { return a.Base < b.Base; });
+  for (std::size_t i = 0; i < held.size();) {
+    const std::uint64_t base = held[i].Base;
+    std::uint64_t count = 0, stated = 0;
+    bool baseRead = false;
+    for (; i < held.size() && held[i].Base == base; ++i) {
+      count += held[i].Held;
+      if (held[i].Holder == base) {
+        baseRead = true;
+        stated = held[i].Stated;
+      }
+    }
+    if (baseRead && count < stated)
+      damage.push_back({base, "its header counts " + std::to_string(stated) + " names, its records hold " +
+                                  std::to_string(count)});
+  }
+  return damage;
+}
+
+std::uint64_t NameKey(std::u16string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char16_t unit : name) hash = (hash ^ unit) * 0x100000001b3ull;
+  return hash;
+}
+
+std::vector<TAccountDamage> NameRepeatDamage(std::vector<TNameKey>& names) {
+  std::sort(names.begin(), names.end(), [](const TNameKey& a, const TNameKey& b) {
+    return std::tie(a.Base, a.Folder, a.Name, a.Holder) < std::tie(b.Base, b.Folder, b.Name, b.Holder);
+  });
+  std::vector<TAccountDamage> damage;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const TNameKey& a = names[i - 1];
+    const TNameKey& b = names[i];
+    if (a.Base == b.Base && a.Folder == b.Folder && a.Name == b.Name && a.Holder != b.Holder)
+      damage.push_back({b.Holder, "it holds a name that record " + std::to_string(a.Holder) +
+                                      " of its file holds in the same folder"});
   }
   return damage;
 }

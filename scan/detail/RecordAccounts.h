@@ -16,8 +16,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scan/MftRecord.h"
@@ -49,6 +52,33 @@ inline TListAnswer AnswerOfList(std::span<const TListedExtension> listed, std::u
   return TListAnswer::NotNamed;
 }
 
+// The extension records the base records' lists name, while a pass decodes: asked of
+// every extension record, so each question costs a search, whatever order the bases
+// came in. Bases come in table order and are appended in order; one that comes out of
+// order (a record read as a base record of its own in the second pass) is kept apart in
+// a tree, instead of putting the whole account out of order.
+class TListAccount {
+ public:
+  // Notes base's list: the records it names (besides base itself), or that it is not
+  // read yet (kListNotRead). Each base once.
+  void Add(std::uint64_t base, std::span<const std::uint64_t> extensions);
+  // What base's list says of extension.
+  TListAnswer Answer(std::uint64_t base, std::uint64_t extension) const;
+  // Whether base's list names another record, or is not read: its file's attributes,
+  // names among them, may lie in other records.
+  bool NamesOthers(std::uint64_t base) const;
+  // The lists read after the pass (base, the records it names): each replaces the mark
+  // of its base's list not read.
+  void TakeLists(std::vector<std::pair<std::uint64_t, std::vector<std::uint64_t>>> lists);
+  // Every entry, sorted and each once; the account is left empty.
+  std::vector<TListedExtension> TakeAll();
+  void Clear();
+
+ private:
+  std::vector<TListedExtension> inOrder_;
+  std::set<TListedExtension> outOfOrder_;  // only the bases that came out of order
+};
+
 // The entries of an attribute list's value, as far as they can be read (RecordDecoder.cpp).
 TAttribArray AttributeListEntries(std::span<const std::uint8_t> value);
 
@@ -60,6 +90,27 @@ struct TStreamSegment {
   std::uint64_t LastVcn = 0;    // FirstVcn - 1 for a segment of no clusters
   std::uint64_t Allocated = 0;  // bytes the stream's first segment states; 0 in the others
 };
+
+// What one record that holds names of a file (its base record, or an extension record)
+// holds of them: their count, $FILE_NAME attributes of every namespace, as the base
+// record's header counts its file's names (a long name and its short one are two); the
+// base record also states that count.
+struct TNamesHeld {
+  std::uint64_t Base = 0;
+  std::uint64_t Holder = 0;
+  std::uint32_t Stated = 0;  // the header's count; in the base record's entry only
+  std::uint32_t Held = 0;
+};
+
+// A long name a record holds of its file: its folder and the name as a number (FNV-1a
+// over its units). A file holds each name once.
+struct TNameKey {
+  std::uint64_t Base = 0;
+  std::uint64_t Folder = 0;
+  std::uint64_t Name = 0;
+  std::uint64_t Holder = 0;
+};
+std::uint64_t NameKey(std::u16string_view name);
 
 // A record found to break its account, and how.
 struct TAccountDamage {
@@ -78,6 +129,15 @@ struct TPlacedExtension {
 // listed: sorted and unique; placed: sorted by RecNo.
 std::vector<TAccountDamage> ListAccountDamage(std::span<const TListedExtension> listed,
                                               std::span<const TPlacedExtension> placed);
+
+// The bases whose header counts more names than their records hold: a name lost with
+// the record that held it (fewer are never counted, whatever a writer counts). held: of
+// the files whose names lie in several records; sorted here.
+std::vector<TAccountDamage> NameCountDamage(std::vector<TNamesHeld>& held);
+
+// The records holding a name that another record of their file holds in the same
+// folder (the later of them). Sorted here.
+std::vector<TAccountDamage> NameRepeatDamage(std::vector<TNameKey>& names);
 
 // The bases of the streams whose segments do not map, one after the other from the
 // first virtual cluster on, what the first segment states allocated. Sorts segments.

@@ -38,6 +38,7 @@ struct TTableTally {
   std::uint64_t inUse = 0;    // records the accounting marks in use
   std::uint64_t shown = 0;    // of them, shown
   std::uint64_t damaged = 0;  // of them, noted as damaged
+  std::uint64_t damagedShown = 0;  // of the damaged, shown as far as they could be read
   std::uint64_t unread = 0;   // of them, not read
   std::vector<std::uint64_t> leftOut;  // of them, the rest: neither shown nor counted
   // Without a bitmap: records of zeros below the last record in use, neither noted nor
@@ -115,6 +116,7 @@ TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
     if (inUse == 0) continue;
     tally.inUse += unsigned(__builtin_popcountll(inUse));
     tally.damaged += unsigned(__builtin_popcountll(inUse & noted));
+    tally.damagedShown += unsigned(__builtin_popcountll(inUse & noted & known.shown));
     tally.unread += unsigned(__builtin_popcountll(inUse & unread));
     const std::uint64_t rest = inUse & ~noted & ~unread;
     const std::uint64_t shown = rest & known.shown;
@@ -125,11 +127,12 @@ TTableTally Tally(const TTableAccounting& table, RecordWords recordWords) {
   return tally;
 }
 
-// The warning of the records noted as damaged.
-std::string DamagedRecordsWarning(std::uint64_t damaged);
+// The warnings of the records noted as damaged: those whose entries are not shown (what
+// they hold was left out), and those shown as far as they could be read.
+std::vector<std::string> DamagedRecordsWarnings(const TTableTally& tally);
 
-// The warnings a tally gives besides the damaged records' own (damagedTold: that one is
-// given too): the records left out, the records of zeros that may have been in use.
-std::vector<std::string> TallyWarnings(const TTableTally& tally, bool damagedTold);
+// Every warning a tally gives: the damaged records', the records left out besides them,
+// the records of zeros that may have been in use.
+std::vector<std::string> TallyWarnings(const TTableTally& tally);
 
 }  // namespace veltrum::scan::detail

@@ -2,14 +2,16 @@
 // input is read twice:
 //   - as a file of its own: the import never crashes, hangs or reads out of bounds, and
 //     what it made hangs together;
-//   - as the choice of up to three changes that the listing mutator (CsvMutator.h) makes
-//     to a listing the export wrote, with awkward names (to its bytes, or to whole rows
-//     and columns): every row of the listing must then be read back with its values or
-//     counted among the rows left out (a torn write or a row removed can take rows the
-//     file no longer shows: there it must be told), nothing may be read that the listing
-//     does not hold, the lines read and left out must add up to the file's, a repeated
-//     row must be told, and a change that leaves a valid listing of the same rows (rows
-//     or columns in another order) must tell nothing. A breach aborts.
+//   - as the choice of up to three changes that the listing mutator (CsvMutator.h)
+//     makes to each of two listings the export wrote with awkward names, whole and
+//     partial (PARTIAL on line 1, rows marked, rows left out by a depth) (to its
+//     bytes, to whole rows and columns, or to its row kinds): every row of the listing
+//     must then be read back with its values and marks or counted among the rows left
+//     out (a torn write or a row removed can take rows the file no longer shows: there
+//     it must be told), nothing may be read that the listing does not hold, the lines
+//     read and left out must add up to the file's, a repeated or invented row and a
+//     changed PARTIAL title must be told, and a change that leaves a valid listing of the
+//     same rows (rows or columns in another order) must tell nothing. A breach aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,18 +30,22 @@ namespace csvtest = veltrum::scan::csvtest;
 namespace {
 
 struct Listing {
-  csvtest::TListingMutator mutator{csvtest::kExportedListing};
+  explicit Listing(const std::string& text) : mutator(text) {}
+  csvtest::TListingMutator mutator;
   std::string path = fuzz::FuzzFolder() + "/damaged.csv";
   csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), path);
 };
 
 void CheckEveryRowIsReadOrCounted(const std::uint8_t* data, std::size_t size) {
-  static const Listing listing;
-  const std::string breach =
-      csvtest::Breach(listing.mutator, listing.clean, listing.mutator.MutationFrom({data, size}), listing.path);
-  if (breach.empty()) return;
-  std::fprintf(stderr, "%s\n", breach.c_str());
-  std::abort();
+  static const Listing whole(csvtest::kExportedListing);
+  static const Listing partial(csvtest::kPartialListing);
+  for (const Listing* listing : {&whole, &partial}) {
+    const std::string breach = csvtest::Breach(listing->mutator, listing->clean,
+                                               listing->mutator.MutationFrom({data, size}), listing->path);
+    if (breach.empty()) continue;
+    std::fprintf(stderr, "%s\n", breach.c_str());
+    std::abort();
+  }
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace veltrum::mainwindow::exports::detail {
 class TFilesCsvRows {
  public:
   // tree: what the rows are of; it tells how shares compare and what a root's scan
-  // knows of its capacity.
-  TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree);
+  // knows of its capacity. partial: the file says it is partial, and each row whose
+  // figures are lower bounds says why.
+  TFilesCsvRows(const TFilesCsvOptions& options, const TExportTree& tree, bool partial);
   ~TFilesCsvRows();
   TFilesCsvRows(const TFilesCsvRows&) = delete;
   TFilesCsvRows& operator=(const TFilesCsvRows&) = delete;
@@ -26,15 +27,19 @@ class TFilesCsvRows {
   bool Passes(const scan::TMFT_RECORD& record) const;
   void AppendSplitName(std::string_view path, bool suffixed, std::string& out) const;
   void AppendDate(double utcDate, std::string& out);
-  // The groups of an unattended run whose switches are on, in their order.
-  void AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed, std::string& out);
-  // A root row's capacity field.
-  void AppendCapacity(const TExportNode& root, std::string_view path, std::string& out);
+  // The groups of an unattended run whose switches are on, in their order; false when the
+  // row ends before the capacity column (it is not a root's, or its root has none).
+  bool AppendOptionalGroups(const TExportNode& node, std::string_view path, bool suffixed, std::string& out);
+  // A root row's capacity field; false when it has none.
+  bool AppendCapacity(const TExportNode& root, std::string_view path, std::string& out);
+  // Why the record's figures are lower bounds, in the PARTIAL column.
+  void AppendPartialMark(const scan::TMFT_RECORD& record, bool capacityWritten, std::string& out) const;
   double ShareOfParent(const TExportNode& node) const;
 
   const TFilesCsvOptions& options_;
   const TExportTree& tree_;
   bool sortedByAllocated_;
+  bool partial_;
   std::unique_ptr<TExportFilters> filters_;  // unattended runs only
   bool quoteDates_;                          // the regional separators hold a character CSV quotes
   std::string date_;

@@ -494,6 +494,146 @@ void ExpectStoredPaneSizes(TScreenSession& s) {
 
 QStringList ScanData(TScreenSession& s) { return {s.Data()}; }
 
+// ---- A cancelled scan: its marks, its export and what reads back --------------------------
+
+// The words of the window a case checks, in the language it runs in.
+struct TWords {
+  QString Language;   // the settings' value; empty for the program's own English
+  QString Cancelled;  // the status line's suffix
+  QString NotRead;    // after the name of a folder the cancel left unread, as far as a cell shows it
+  QString Yes;
+};
+const TWords kEnglish{{}, QStringLiteral("(cancelled)"), QStringLiteral(" (not read"), QStringLiteral("Yes")};
+const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"), QStringLiteral(" (nicht gelesen"),
+                     QStringLiteral("Ja")};
+
+// Folders enough that a scan of the data lasts until Escape reaches it, each beside the
+// data's own: d0000..d1999 with a file of its own size in each. (Few enough that the
+// folder monitors of what was read are set up within a step.)
+void AddFoldersToCancel(TScreenSession& s) {
+  for (int d = 0; d < 2000; ++d) {
+    const QString folder = s.Data() + QStringLiteral("/d%1").arg(d, 4, 10, QLatin1Char('0'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/f.log"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000 + d, 'x'));
+  }
+}
+
+bool Busy(TScreenSession& s) { return State(s)[QStringLiteral("busy")].toBool(); }
+
+// F5, then Escape once the scan's threads run (Cancel is live); again while a scan ended
+// before the key reached it.
+void CancelARescan(TScreenSession& s, const TWords& words) {
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    s.Key(QStringLiteral("F5"));
+    s.WaitFor([&] { return s.Ask(QStringLiteral("widget btnCancel"))[QStringLiteral("enabled")].toBool() || !Busy(s); },
+              10000);
+    s.Key(QStringLiteral("Escape"));
+    s.WaitFor([&] { return !Busy(s); });
+    if (StatusText(s).contains(words.Cancelled)) return;
+  }
+  ADD_FAILURE() << "no scan was still running when Escape came: " << StatusText(s).toStdString();
+}
+
+bool AnyTextStartsWithTheMark(TScreenSession& s, const QString& view) {
+  const QJsonArray texts = s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray();
+  return std::any_of(texts.begin(), texts.end(),
+                     [](const QJsonValue& text) { return text.toString().startsWith(u'\u2265'); });
+}
+
+bool AnyTextHolds(TScreenSession& s, const QString& view, const QString& part) {
+  const QJsonArray texts = s.Ask(QStringLiteral("texts ") + view)[QStringLiteral("texts")].toArray();
+  return std::any_of(texts.begin(), texts.end(), [&](const QJsonValue& text) { return text.toString().contains(part); });
+}
+
+// Every figure of what a cancelled scan (or its partial listing) read carries the mark:
+// the tree's, the file-type table's, the selection's count and size, the space found.
+void ExpectEveryFigureMarked(TScreenSession& s) {
+  EXPECT_TRUE(AnyTextStartsWithTheMark(s, QStringLiteral("vst"))) << "the tree";
+  EXPECT_TRUE(AnyTextStartsWithTheMark(s, QStringLiteral("vstExt"))) << "the file-type table";
+  const QString selected = Panel(s, QStringLiteral("sbTree"), 0);
+  EXPECT_EQ(selected.count(u'\u2265'), 2) << "the count and the size: " << selected.toStdString();
+  const QString used = s.Ask(QStringLiteral("widget lblSpaceUsed"))[QStringLiteral("text")].toString();
+  EXPECT_TRUE(used.startsWith(u'\u2265')) << "the space found: " << used.toStdString();
+}
+
+// A scan cancelled part way, exported (the window says first what the file will be) and
+// read back as what it is: the folders not read shown so, every figure a lower bound.
+TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& words) {
+  const auto exported = [](TScreenSession& s) { return s.Folder() + QStringLiteral("/exports/cancelled.csv"); };
+  return {
+      name,
+      [words](TScreenSession& s) {
+        // A Folder column wide enough for names nine folders deep, as the listing's are.
+        QString settings = QStringLiteral("col0width=640\n");
+        if (!words.Language.isEmpty()) {
+          ShareShippedLanguages(s);
+          settings += QStringLiteral("language=%1\n").arg(words.Language);
+        }
+        WriteSettings(s, settings);
+        AddFoldersToCancel(s);
+        const QString exports = s.Folder() + QStringLiteral("/exports");
+        QDir().mkpath(exports);
+        TScreenSession::Share(exports);
+        return ScanData(s);
+      },
+      // The folders the cancel left unread hold nothing: the end of the tree shows them.
+      {{"cancelled",
+        [words](TScreenSession& s) {
+          CancelARescan(s, words);
+          ClickRow(s, s.Data());
+          s.Key(QStringLiteral("End"));
+        },
+        [words](TScreenSession& s) {
+          EXPECT_TRUE(StatusText(s).contains(words.Cancelled)) << StatusText(s).toStdString();
+          EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
+          ExpectEveryFigureMarked(s);
+        }},
+       // The whole tree, from its root: a selection would export its branches only.
+       {"export asked first", [](TScreenSession& s) { s.Key(QStringLiteral("Home ctrl+alt+e")); },
+        [](TScreenSession& s) {
+          ASSERT_EQ(Windows(s, QStringLiteral("QMessageBox")).size(), 1u) << "the export is not told first";
+          EXPECT_TRUE(Windows(s, QStringLiteral("QFileDialog")).empty()) << "the file was asked for first";
+        },
+        kUnderABox},
+       {"exported",
+        [words, exported](TScreenSession& s) {
+          ClickButton(s, words.Yes);
+          ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QFileDialog")).empty() && ADialogIsActive(s); }))
+              << "no file dialog";
+          s.Type(exported(s));
+          s.Key(QStringLiteral("Return"));
+          ASSERT_TRUE(s.WaitFor([&] { return !Windows(s, QStringLiteral("QMessageBox")).empty(); }))
+              << "the export's end is not told";
+          ClickButton(s, QStringLiteral("OK"));
+        },
+        [exported](TScreenSession& s) {
+          QFile file(exported(s));
+          ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing was written";
+          const QByteArray csv = file.readAll();
+          EXPECT_TRUE(csv.left(csv.indexOf("\r\n")).endsWith(",PARTIAL")) << csv.left(200).toStdString();
+          EXPECT_TRUE(csv.contains(",cancelled\r\n")) << "no folder is marked as not read";
+        }},
+       {"read back",
+        [exported](TScreenSession& s) {
+          ClickWidget(s, QStringLiteral("cbDrive"));
+          s.Key(QStringLiteral("End Return"));  // the CSV entry, the last
+          ASSERT_TRUE(s.WaitFor([&] { return ADialogIsActive(s); })) << "the file picker did not take the keyboard";
+          s.Type(exported(s));
+          s.Key(QStringLiteral("Return"));
+          // The tree has the keyboard: "*" opens every folder below the current row.
+          s.WaitFor([&] { return State(s)[QStringLiteral("loaded")].toBool() && !Busy(s); });
+          s.Key(QStringLiteral("asterisk End"));
+        },
+        [words](TScreenSession& s) {
+          EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) << "no folder shows it was not read";
+          EXPECT_TRUE(Windows(s, QStringLiteral("QMessageBox")).empty()) << "the listing was told as damaged";
+          EXPECT_FALSE(StatusText(s).contains(u'[')) << "a warning: " << StatusText(s).toStdString();
+          ExpectEveryFigureMarked(s);
+        }}}};
+}
+
 // The figures fit their columns wherever the panes have room: the folder tree at the
 // designed size and at its narrowest, scrolled sideways, the file-type table in bytes and
 // kilobytes and maximized (its pane keeps its width). `settings` picks the language.
@@ -548,6 +688,8 @@ std::vector<TCase> Cases() {
   auto mount = std::make_shared<std::unique_ptr<TMountedFolder>>();
   auto cells = std::make_shared<std::map<QString, QJsonArray>>();
   return {
+      CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBack", kEnglish),
+      CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBackInGerman", kGerman),
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
            // The target list names what was scanned, not the entry that asked for it.

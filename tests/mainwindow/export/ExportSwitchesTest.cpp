@@ -222,13 +222,7 @@ TEST(ExportSwitches, IntegerConversion) {
 }
 
 TEST(ExportSwitches, DateAndTimeMacrosInAnyCase) {
-  std::tm at{};
-  at.tm_year = 2024 - 1900;
-  at.tm_mon = 1;
-  at.tm_mday = 29;
-  at.tm_hour = 7;
-  at.tm_min = 5;
-  at.tm_sec = 9;
+  const platform::LocalDateTime at{.Year = 2024, .Month = 2, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9};
   EXPECT_EQ(ExpandDateTimeMacros("/o/%d_%t.csv", at), "/o/20240229_070509.csv");
   EXPECT_EQ(ExpandDateTimeMacros("%D%T%d%x%", at), "2024022907050920240229%x%");
 }

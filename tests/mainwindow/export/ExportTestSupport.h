@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/export/ExportTree.h"
 #include "mainwindow/export/UnattendedRun.h"
 #include "scan/NtfsFiles.h"
 #include "tests/support/FileContents.h"
@@ -55,6 +56,14 @@ std::ostream& operator<<(std::ostream& out, const TreeEntry& entry);
 std::map<std::string, TreeEntry> TreeOf(const scan::TNTFS_FILES& engine);
 // Every record of an imported CSV at or below rootPath, by full path.
 std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engine, const std::string& rootPath);
+
+// The file list as the export walks it: the nodes in their order, none with children.
+struct TFileListTree final : TExportTree {
+  std::vector<TExportNode> nodes;
+  std::vector<TExportNode> TopLevel() const override { return nodes; }
+  void Children(const TExportNode&, std::vector<TExportNode>& out) const override { out.clear(); }
+  bool SortedByAllocated() const override { return false; }
+};
 
 // Scans a folder (slow mode) or re-imports a CSV file, with totals.
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path);

@@ -49,10 +49,22 @@ struct TypedTree {
   const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
+// Of a result that is not whole (a scan cancelled, a folder not read) every total of
+// the table is a lower bound too.
+TEST(FileTypes, TotalsOfAResultNotWholeAreLowerBounds) {
+  TypedTree t;
+  scan::MarkCutShort(*t.store.engine->FFileList[1]);  // logs, as a cancel leaves it
+  t.store.Finish();
+  TFileTypeTable table;
+  table.Build(t.engines, nullptr, TRecordExportTree(t.engines, TTreeSort::ByName).TopLevel());
+  EXPECT_TRUE(table.LowerBounds());
+}
+
 TEST(FileTypes, TotalsPerKeyLargestFirst) {
   TypedTree t;
   TFileTypeTable table;
   table.Build(t.engines, nullptr, TRecordExportTree(t.engines, TTreeSort::ByName).TopLevel());
+  EXPECT_FALSE(table.LowerBounds());
   const auto& rows = table.Rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Ext, ".log");

@@ -194,12 +194,7 @@ TEST(FilesCsvExport, SelectionsAndTheFileList) {
   EXPECT_EQ(PathsOf(ExportToString(tree, options, selection)),
             (std::vector<std::string>{"/r/zed/", "/r/zed/deep/", "/r/e.1"}));
   // The file list without a selection: every node in its order, one file.
-  struct FileList final : TExportTree {
-    std::vector<TExportNode> nodes;
-    std::vector<TExportNode> TopLevel() const override { return nodes; }
-    void Children(const TExportNode&, std::vector<TExportNode>& out) const override { out.clear(); }
-    bool SortedByAllocated() const override { return false; }
-  } list;
+  testing::TFileListTree list;
   list.nodes = {files[2], files[0]};
   EXPECT_EQ(PathsOf(ExportToString(list, TFilesCsvOptions{}, {}, TExportedView::FileList)),
             (std::vector<std::string>{"/r/c.1", "/r/a.1"}));
@@ -309,13 +304,7 @@ TEST(FilesCsvExport, OnlyRegularFilesAreReplaced) {
 }
 
 TEST(FilesCsvExport, WindowModeFileChoice) {
-  std::tm at{};
-  at.tm_year = 124;
-  at.tm_mon = 1;
-  at.tm_mday = 29;
-  at.tm_hour = 7;
-  at.tm_min = 5;
-  at.tm_sec = 9;
+  const platform::LocalDateTime at{.Year = 2024, .Month = 2, .Day = 29, .Hour = 7, .Minute = 5, .Second = 9};
   EXPECT_EQ(SuggestedExportName("Veltrum_", ".csv", at), "Veltrum_20240229070509.csv");
   EXPECT_EQ(SuggestedExportName("Veltrum_FT_", ".csv", at), "Veltrum_FT_20240229070509.csv");
   TempFolder folder;

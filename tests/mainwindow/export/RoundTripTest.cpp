@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -154,6 +156,157 @@ TEST(CsvRoundTrip, RowsOfADeepTreeReadBack) {
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, "/deep"), TreeOf(*store.engine));
 }
 
+
+// The node of a path in an export tree (grouping nodes entered too); empty when none.
+TExportNode NodeAt(const TExportTree& tree, const std::string& path) {
+  std::vector<TExportNode> pending = tree.TopLevel();
+  std::vector<TExportNode> children;
+  while (!pending.empty()) {
+    const TExportNode node = pending.back();
+    pending.pop_back();
+    if (!node.Group && scan::GetFullPathBytes(node.Record) == path) return node;
+    tree.Children(node, children);
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+  return {};
+}
+
+std::map<std::string, const scan::TMFT_RECORD*> RecordsByPath(const scan::TNTFS_FILES& engine) {
+  std::map<std::string, const scan::TMFT_RECORD*> records;
+  for (const scan::TMFT_RECORD* r : engine.FFileList)
+    if (r != nullptr) records[scan::GetFullPathBytes(r)] = r;
+  return records;
+}
+
+// What a re-import of one export shows against the scan it was made from: every figure
+// of a record the scan has is the scan's, or marked as a lower bound that is no more
+// than the scan's. Returns what breaks that, empty when nothing.
+std::string FiguresAgainstTheScan(const scan::TNTFS_FILES& scanned, const scan::TNTFS_FILES& imported) {
+  const std::map<std::string, const scan::TMFT_RECORD*> truth = RecordsByPath(scanned);
+  std::string broken;
+  for (const auto& [path, record] : RecordsByPath(imported)) {
+    const auto found = truth.find(path);
+    if (found == truth.end()) continue;  // a folder above the scan's root
+    const scan::TMFT_RECORD& r = *record;
+    const scan::TMFT_RECORD& t = *found->second;
+    const bool exact = r.SubFoldersTotSize == t.SubFoldersTotSize &&
+                       r.SubFoldersTotSizeAlloc == t.SubFoldersTotSizeAlloc &&
+                       (!scan::IsFolder(r) || (r.SubFoldersNumFiles == t.SubFoldersNumFiles &&
+                                               r.SubFoldersNumDirs == t.SubFoldersNumDirs));
+    const bool below = r.SubFoldersTotSize <= t.SubFoldersTotSize && r.SubFoldersNumFiles <= t.SubFoldersNumFiles;
+    if (scan::TotalsAreLowerBound(r) ? !below : !exact)
+      broken += path + (scan::TotalsAreLowerBound(r) ? " shows more than the scan; " : " passes for whole; ");
+    if (scan::TotalsAreLowerBound(t) && !scan::TotalsAreLowerBound(r)) broken += path + " lost its mark; ";
+    if (scan::IsNotRead(t) != scan::IsNotRead(r)) broken += path + " is read or not read otherwise; ";
+  }
+  return broken;
+}
+
+// The program's own exports read back with rc 0: depth-limited, filtered, with folder or
+// file rows left out, of selections, of the file list, of a scan cancelled part way,
+// with every column group. Each says on line 1 whether it is partial; read back, nothing
+// is told, every folder row keeps the totals it states, and every figure of a partial
+// listing is the scan's or marked as a lower bound. A whole export that lost rows, or a
+// partial one cut inside a row, is still told.
+TEST(CsvRoundTrip, ThePartialExportsReadBackAsWhatTheyAre) {
+  TempFolder folder;
+  const auto awkward = ScannedAwkwardTree(folder);
+  const std::string root = folder / "tree";
+  // A scan the user cancelled: one folder read, one not, a file beside them.
+  testing::RecordStore store;
+  scan::PMFT_RECORD top = store.Folder(nullptr, u"/c");
+  scan::PMFT_RECORD read = store.Folder(top, u"read");
+  store.File(read, u"in.txt", 300, 4096);
+  scan::MarkCutShort(*store.Folder(top, u"unread"));
+  store.File(top, u"x.txt", 20, 4096);
+  store.Finish();
+
+  const struct {
+    const char* title;
+    const scan::TNTFS_FILES* engine;
+    std::function<void(TExportSwitches&)> switches;
+    std::vector<std::string> selected;  // paths below the root
+    bool fileList = false;
+    bool partial = true;
+  } cases[] = {
+      {"whole", awkward.get(), {}, {}, false, false},
+      {"depth 1", awkward.get(), [](TExportSwitches& s) { s.ExportMaxDepth = 1; }, {}},
+      {"depth 2", awkward.get(), [](TExportSwitches& s) { s.ExportMaxDepth = 2; }, {}},
+      {"filterexclude", awkward.get(), [](TExportSwitches& s) { s.FilterExclude = "*.txt"; }, {}},
+      {"filter keeping folder rows", awkward.get(), [](TExportSwitches& s) { s.Filter = "plain"; }, {}},
+      {"filter keeping files only", awkward.get(), [](TExportSwitches& s) { s.Filter = "*.md"; }, {}},
+      {"no folder rows", awkward.get(), [](TExportSwitches& s) { s.ExportFolders = false; }, {}},
+      {"no file rows", awkward.get(), [](TExportSwitches& s) { s.ExportFiles = false; }, {}},
+      {"no file rows, depth 1", awkward.get(), [](TExportSwitches& s) { s.ExportFiles = false, s.ExportMaxDepth = 1; }, {}},
+      {"a folder and a loose file", awkward.get(), {}, {"/plain", "/README"}},
+      {"two folders", awkward.get(), {}, {"/plain", "/bad\xff"}},
+      {"the root", awkward.get(), {}, {""}, false, false},
+      {"the file list", awkward.get(), {}, {"/plain/a.TXT", "/README", "/plain/inner/x"}, true},
+      {"cancelled", store.engine.get(), {}, {}},
+      {"cancelled, every column group", store.engine.get(),
+       [](TExportSwitches& s) {
+         s.ExportMftRecNo = s.ExportAllDates = s.ExportAllSizes = s.ExportSplitFileName = true;
+         s.ExportPercentOfParent = s.ExportDriveCapacity = true;
+       },
+       {}},
+      {"cancelled, depth 1", store.engine.get(), [](TExportSwitches& s) { s.ExportMaxDepth = 1; }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const scan::TFinishedScan scanned{const_cast<scan::TNTFS_FILES&>(*c.engine)};
+    const scan::TFinishedScan* engines[] = {&scanned};
+    const TRecordExportTree tree(engines, TTreeSort::ByName);
+    const std::string base = scan::GetFullPathBytes(c.engine->FFileList.front());
+    std::vector<TExportNode> selection;
+    for (const std::string& path : c.selected) {
+      selection.push_back(NodeAt(tree, base + path));
+      ASSERT_NE(selection.back().Record, nullptr) << path;
+    }
+    testing::TFileListTree list;
+    list.nodes = selection;
+    TFilesCsvOptions options;
+    options.CommandLineMode = true;
+    options.DriveCapacity = [](const std::string&) { return 1000000; };
+    if (c.switches) c.switches(options.Switches);
+    const std::string csv = folder / "partial.csv";
+    if (c.fileList) {
+      ExportFilesAndFolders(list, {}, TExportedView::FileList, csv, options);
+    } else {
+      ExportFilesAndFolders(tree, selection, TExportedView::FolderTree, csv, options);
+    }
+    const std::string text = testing::ReadFile(csv);
+    const std::string header = text.substr(0, text.find("\r\n"));
+    EXPECT_EQ(header.ends_with(",PARTIAL"), c.partial) << header;
+
+    const auto imported = ImportCsv(csv);
+    EXPECT_EQ(imported->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(FiguresAgainstTheScan(*c.engine, *imported), "");
+    if (c.engine == store.engine.get()) {
+      const auto records = RecordsByPath(*imported);
+      ASSERT_TRUE(records.contains("/c"));
+      EXPECT_TRUE(scan::TotalsAreLowerBound(*records.at("/c"))) << "the root of a cancelled scan passes for whole";
+    }
+  }
+
+  // Rows lost from a whole export are told; a partial one cut inside a row is too.
+  const scan::TFinishedScan scanned{*awkward};
+  const scan::TFinishedScan* engines[] = {&scanned};
+  const TRecordExportTree tree(engines, TTreeSort::ByName);
+  TFilesCsvOptions depth;
+  depth.Switches.ExportMaxDepth = 2;
+  for (const TFilesCsvOptions& options : {TFilesCsvOptions{}, depth}) {
+    ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, folder / "clean.csv", options);
+    const std::string clean = testing::ReadFile(folder / "clean.csv");
+    const std::size_t row = clean.find("\r\n\"" + root + "/plain/a.TXT") + 2;
+    const std::string rowRemoved = clean.substr(0, row) + clean.substr(clean.find("\r\n", row) + 2);
+    const std::string cut = clean.substr(0, row + 10);
+    for (const std::string& damaged : {rowRemoved, cut}) {
+      if (options.Switches.ExportMaxDepth > 0 && damaged == rowRemoved) continue;  // a row a depth leaves out
+      testing::WriteFile(folder / "damaged.csv", damaged);
+      EXPECT_FALSE(ImportCsv(folder / "damaged.csv")->Warnings.empty());
+    }
+  }
+}
 
 // The export of an awkward tree, with quoted columns after the path, changed in every
 // byte class at every place, one change at a time, keeps the rules the listing mutator

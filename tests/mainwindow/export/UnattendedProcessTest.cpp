@@ -213,9 +213,10 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   Outcome run = RunVeltrum({"--export=" + folder_ / "groups.csv", "--exportfolders=00", "--exportmftrecno=00",
                         "--exportmaxdepth=abc", "--exportfiles=0", root});
   ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  // Without its file rows the listing says it is partial.
   EXPECT_EQ(ReadFile(folder_ / "groups.csv"),
             "\xEF\xBB\xBF"
-            "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+            "File Name,Size,Allocated,Modified,Attributes,Files,Folders,PARTIAL\r\n"
             "\"" + root + "/\",8," + std::to_string(Allocated(root + "/a.zzq") + Allocated(root + "/sub/b")) +
                 ",2023/11/14 22:13:20,0,2,1\r\n"
             "\"" + root + "/sub/\",5," + std::to_string(Allocated(root + "/sub/b")) +
@@ -229,6 +230,14 @@ TEST_F(UnattendedProcess, SwitchesOfTheOptionalGroupsAndTheFileTypesAlone) {
   EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 2) << filtered;
   EXPECT_NE(filtered.find("\"" + root + "/a.zzq\""), std::string::npos) << filtered;
   ::unlink((root + "/sub/c.zzq").c_str());
+  // The program's own partial listings read back as a success, as a script reads them.
+  run = RunVeltrum({"--export=" + folder_ / "depth.csv", "--exportmaxdepth=1", root});
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  for (const char* listing : {"filtered.csv", "depth.csv"}) {
+    run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / listing});
+    EXPECT_EQ(run.ExitCode, 0) << listing << ": " << run.Errors;
+    EXPECT_EQ(run.Errors, "") << listing;
+  }
 
   // The type table alone: the scan runs, no CSV of files; "abc" sorts by size.
   run = RunVeltrum({"--exportfiletypes=" + folder_ / "t/types.csv", "--sortbyfiletypes=abc", root});

@@ -139,6 +139,47 @@ TEST_F(WindowExportTest, CsvOfTwoRootsWithTheOverwriteQuestion) {
   EXPECT_EQ(suggestions_.size(), 4u);
 }
 
+// What a cancelled scan read is exported only after the window said so, and the file
+// says it too: the folder the cancel left unread reads back as not read, and the root's
+// figures as lower bounds.
+TEST_F(WindowExportTest, ACancelledScanIsToldBeforeItsExportAndInIt) {
+  exports::testing::RecordStore store;
+  scan::PMFT_RECORD root = store.Folder(nullptr, QString::fromStdString(Path("c")).toStdU16String());
+  store.File(store.Folder(root, u"read"), u"in.txt", 300, 4096);
+  scan::MarkCutShort(*store.Folder(root, u"unread"));
+  store.Finish();
+  store.engine->CancelProcess();
+  window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(std::move(store.engine));
+  window_->Views().LoadTree();
+  window_->actExport->setEnabled(true);
+  chosen_ = QString::fromStdString(Path("cancelled.csv"));
+
+  messages_.Answers = {mrNo};
+  window_->actExport->trigger();
+  ASSERT_EQ(messages_.Requests.size(), 1u);
+  EXPECT_EQ(messages_.Requests[0].Icon, TMessageIcon::Warning);
+  EXPECT_TRUE(messages_.Requests[0].Content.contains(QStringLiteral("cancelled")))
+      << messages_.Requests[0].Content.toStdString();
+  EXPECT_TRUE(suggestions_.empty()) << "the file was chosen before the question";
+  EXPECT_FALSE(std::filesystem::exists(Path("cancelled.csv")));
+
+  messages_.Answers = {mrYes};
+  window_->actExport->trigger();
+  const std::string csv = ReadFile(Path("cancelled.csv"));
+  EXPECT_NE(csv.find(",PARTIAL\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\"" + Path("c/unread/") + "\",0,0,"), std::string::npos) << csv;
+  const auto imported = exports::testing::ImportCsv(Path("cancelled.csv"));
+  EXPECT_TRUE(imported->Warnings.empty());
+  for (const scan::TMFT_RECORD* r : imported->FFileList) {
+    const std::string path = scan::GetFullPathBytes(r);
+    if (path == Path("c/unread")) {
+      EXPECT_TRUE(scan::IsNotRead(*r) && scan::IsCutShort(*r));
+    } else if (path == Path("c") || path == Path("c/read")) {
+      EXPECT_EQ(scan::TotalsAreLowerBound(*r), path == Path("c")) << path;
+    }
+  }
+}
+
 TEST_F(WindowExportTest, FileTypesCsvAndAnUnwritableTarget) {
   test::MakeFixtureTree(Path("tree"), 8);
   Load({Path("tree")});

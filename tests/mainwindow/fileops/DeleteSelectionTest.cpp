@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -246,6 +250,136 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
       EXPECT_TRUE(yes.errors[0].startsWith(QString::number(scannedLeft) + " item(s)")) << yes.errors[0].toStdString();
     }
   }
+}
+
+// How many regular files below `folder` hold each text; none when it is gone.
+std::map<std::string, int> FilesByText(const std::string& folder) {
+  std::map<std::string, int> count;
+  if (!fs::exists(folder)) return count;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) ++count[veltrum::testing::ReadFile(entry.path())];
+  }
+  return count;
+}
+
+// What changed in a selected folder since the scan stays, with the folders holding it,
+// while all else the scan saw there goes; the report names what stayed.
+TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeInIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> change;
+    const char* left;  // below the folder
+  };
+  const Case cases[] = {
+      {"a file made after the scan", [](const std::string& f) { WriteFile(f + "/new.txt", "unseen"); }, "new.txt"},
+      {"a file made deeper down",
+       [](const std::string& f) { WriteFile(f + "/sub/deeper/new.txt", "unseen"); }, "sub/deeper/new.txt"},
+      {"a file rewritten in place", [](const std::string& f) { WriteFile(f + "/b.txt", "unseen"); }, "b.txt"},
+      {"a file replaced by another of its name",
+       [](const std::string& f) {
+         WriteFile(f + "/a.new", "unseen");
+         fs::rename(f + "/a.new", f + "/a.txt");
+       },
+       "a.txt"},
+      {"a folder replaced by another of its name",
+       [this](const std::string& f) {
+         fs::rename(f + "/sub", temp_ / "sub.scanned");
+         WriteFile(f + "/sub/c.txt", "unseen");
+       },
+       "sub"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = temp_ / "scan/sel";
+    for (const char* name : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) WriteFile(folder + "/" + name, name);
+    const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
+    c.change(folder);
+
+    ScriptedDialogs yes(true);
+    EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+              DeleteOutcome::PartlyFailed) << c.name;
+    EXPECT_EQ(FilesByText(folder), (std::map<std::string, int>{{"unseen", 1}})) << c.name;
+    EXPECT_EQ(veltrum::testing::ReadFile(folder + "/" + c.left + (std::string(c.left) == "sub" ? "/c.txt" : "")),
+              "unseen") << c.name;
+    ASSERT_EQ(yes.errors.size(), 1) << c.name;
+    EXPECT_EQ(yes.errors[0].toStdString(), "1 item(s) could not be deleted:\n\n" + folder +
+                                               ": left 1 item(s) the scan did not see or that changed since, with "
+                                               "the folders holding them: " + c.left)
+        << c.name;
+    fs::remove_all(folder);
+    fs::remove_all(temp_ / "sub.scanned");
+  }
+}
+
+// A listing knows no id: below a listed folder a folder is known by its time, as the
+// selected one, and a file by its size and time. A folder swapped for a lookalike (its
+// files named, sized and dated alike) changes the time of the folder holding it, which
+// is left whole.
+TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
+  const std::string folder = temp_ / "scan/sel";
+  WriteFile(folder + "/gone.txt", "g");
+  WriteFile(folder + "/sub/deeper/d.txt", "listed");
+  WriteFile(temp_ / "lookalike/d.txt", "LISTED");
+  const auto listed = fs::last_write_time(folder) - std::chrono::hours(1);
+  for (const std::string& path : {folder + "/sub", folder + "/sub/deeper", folder + "/sub/deeper/d.txt",
+                                  temp_ / "lookalike", temp_ / "lookalike/d.txt"}) {
+    fs::last_write_time(path, listed);
+  }
+  const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel", veltrum::testing::Seen::BySizeAndTime)};
+  fs::rename(folder + "/sub/deeper", temp_ / "deeper.listed");
+  fs::rename(temp_ / "lookalike", folder + "/sub/deeper");
+
+  ScriptedDialogs yes(true);
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  EXPECT_FALSE(fs::exists(folder + "/gone.txt"));
+  EXPECT_EQ(veltrum::testing::ReadFile(folder + "/sub/deeper/d.txt"), "LISTED");
+  EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "deeper.listed/d.txt"), "listed");
+  ASSERT_EQ(yes.errors.size(), 1);
+  EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item(s) the scan did not see or that changed since, with the folders "
+                                     "holding them: sub"))
+      << yes.errors[0].toStdString();
+}
+
+// A process swaps subfolders of the selected folder for folders from outside, their
+// files named alike, while the folder is deleted for good: nothing from outside goes,
+// and neither does anything made in the folder after the scan.
+TEST_F(DeleteSelectionTest, SubfoldersSwappedDuringADeleteLoseNothingTheScanDidNotSee) {
+  constexpr int kFolders = 10;
+  constexpr int kFilesEach = 15;
+  const std::string folder = temp_ / "scan/sel";
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int d = 0; d < kFolders; ++d) {
+    const std::string sub = "s" + std::to_string(d);
+    for (int f = 0; f < kFilesEach; ++f) {
+      WriteFile(folder + "/" + sub + "/f" + std::to_string(f), "scanned");
+      WriteFile(temp_ / ("outside/" + sub + "/f" + std::to_string(f)), "outside");
+    }
+    pairs.emplace_back(sub, sub);
+  }
+  for (int f = 0; f < 50; ++f) WriteFile(folder + "/top" + std::to_string(f), "scanned");
+  const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
+  for (int f = 0; f < 3; ++f) WriteFile(folder + "/late" + std::to_string(f), "unseen");
+  WriteFile(folder + "/s0/late", "unseen");
+
+  ScriptedDialogs yes(true);
+  veltrum::testing::NameSwapRace race(folder, temp_ / "outside", pairs);
+  ASSERT_TRUE(race.Running());
+  EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
+            DeleteOutcome::PartlyFailed);
+  race.Stop();
+
+  std::map<std::string, int> left = FilesByText(folder);
+  for (const auto& [text, count] : FilesByText(temp_ / "outside")) left[text] += count;
+  EXPECT_EQ(left["outside"], kFolders * kFilesEach);
+  EXPECT_EQ(left["unseen"], 4);
+  ASSERT_EQ(yes.errors.size(), 1);
+  // The three files made on top are never swapped away; a subfolder may be counted as
+  // changed, and is then left whole.
+  const QRegularExpressionMatch told =
+      QRegularExpression(QRegularExpression::escape(QString::fromStdString(folder)) + ": left (\\d+) item\\(s\\)")
+          .match(yes.errors[0]);
+  ASSERT_TRUE(told.hasMatch()) << yes.errors[0].toStdString();
+  EXPECT_GE(told.captured(1).toInt(), 3) << yes.errors[0].toStdString();
 }
 
 // A listing's folder replaced by another while the question is open: the walk compares

@@ -115,10 +115,16 @@ TEST(DriveSpace, PercentagesTotalsAndMissingSizes) {
   texts = DriveSpaceTexts(std::span(&empty, 1), QStringLiteral("n/a"), format);
   EXPECT_EQ(texts.UsedPercent, QStringLiteral("n/a"));
 
-  const TDiskSizeInfo sizes[] = {drive, {QStringLiteral("Phone"), false, 0, 0, 7}};
+  TDiskSizeInfo sizes[] = {drive, {QStringLiteral("Phone"), false, 0, 0, 7}};
   texts = DriveSpaceTexts(sizes, QStringLiteral("n/a"), format);
   EXPECT_EQ(texts.Total, QStringLiteral("n/a"));
   EXPECT_EQ(texts.Used, QStringLiteral("7"));
+  // What a cancelled scan read is a lower bound of what its target holds.
+  sizes[1].usedIsLowerBound = true;
+  EXPECT_EQ(DriveSpaceTexts(sizes, QStringLiteral("n/a"), format).Used, QStringLiteral("\u2265 7"));
+  sizes[1] = drive;
+  sizes[1].usedIsLowerBound = true;  // a drive's own space is no scan's
+  EXPECT_EQ(DriveSpaceTexts(sizes, QStringLiteral("n/a"), format).Used, QStringLiteral("800000000000"));
   EXPECT_TRUE(texts.UsedPercent.isEmpty());
   EXPECT_EQ(texts.TotalSpace, 0u);
   EXPECT_EQ(texts.Location, QStringLiteral("[/data] [Phone]"));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TargetComboBox.h"
+#include "mainwindow/TreeLoading.h"
 #include "mainwindow/SelectMultipleDialog.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/WindowSeams.h"
@@ -476,6 +478,15 @@ TEST_F(WindowScanTest, CancelOrEscapeShowsWhatWasReadMarkedIncomplete) {
         EXPECT_FALSE(FolderTreeRowHint(tree, node).isEmpty());
       }
       EXPECT_GT(cutShort, 0);
+      // Every figure of it is marked alike: the selection's count beside its size, the
+      // space the folder's scan found.
+      tree.ClearSelection();
+      tree.SetSelected(root, true);
+      const QString selected =
+          window_->sbTree->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[0]->text();
+      EXPECT_TRUE(selected.startsWith(QStringLiteral("Selected Files: \u2265 "))) << selected.toStdString();
+      EXPECT_TRUE(selected.contains(QStringLiteral("Total Size: \u2265 "))) << selected.toStdString();
+      EXPECT_TRUE(window_->lblSpaceUsed->text().startsWith(u'\u2265')) << window_->lblSpaceUsed->text().toStdString();
       // A cancel is no failure: no folder is told as unreadable.
       EXPECT_TRUE(window_->Results().Loaded[0].Scan->UnreadFolders().empty());
       if (earlier) SaveShot(window_->grab().toImage(), "scan-cancelled.png");

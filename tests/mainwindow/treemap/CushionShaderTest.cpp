@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/treemap/CushionShader.h"
+#include "mainwindow/treemap/TreemapRect.h"
 #include "mainwindow/treemap/detail/CushionRun.h"
 
 namespace veltrum::mainwindow::treemap {

@@ -107,6 +107,18 @@ TEST_F(ViewRows, FolderTreeColumnTexts) {
   EXPECT_EQ(Text(group, tree_column::Attributes), "");
 }
 
+// A folder a partial listing left partly out says so where the pointer rests on it; a
+// whole folder says nothing.
+TEST(FolderTreeRowHints, AFolderListedPartly) {
+  scan::TMFT_RECORD folder{};
+  folder.FileRecFlags = scan::kRecordIsFolder;
+  TTreeNodeData data{};
+  data.MFTRecord = &folder;
+  EXPECT_EQ(FolderTreeRowHint(data), QString());
+  folder.FileFlags = scan::kRecordListedPartly;
+  EXPECT_TRUE(FolderTreeRowHint(data).contains(QStringLiteral("lower bounds"))) << FolderTreeRowHint(data).toStdString();
+}
+
 TEST_F(ViewRows, PercentagesBelowAGroupingNodeAndTheAllocatedSwitch) {
   grid::PGridNode f5 = nullptr;
   for (auto child = view_.GetFirstChild(Grouping()); child; child = view_.GetNextSiblingNoInit(child)) {
@@ -186,7 +198,9 @@ TEST_F(ViewRows, SortKeysAgreeWithTheComparison) {
   EXPECT_FALSE(FolderNodeSortKey(view_, nodes.front(), tree_column::Modified, key));
 }
 
-// The file-type table's numbers follow the display unit and locale as the other views'.
+// The file-type table's numbers follow the display unit and locale as the other views',
+// and are marked as lower bounds as theirs are where the result is not whole; a share of
+// what was read is no lower bound of the whole share.
 TEST(FileTypeRows, CellTexts) {
   TExtNodeData row{};
   row.Ext.Assign(".iso");
@@ -198,6 +212,8 @@ TEST(FileTypeRows, CellTexts) {
   dynamic.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
   TCellFormat bytes = dynamic;
   bytes.Size.Unit = formatting::TDisplayUnit::Bytes;
+  TCellFormat partial = bytes;
+  partial.LowerBounds = true;
   const struct {
     int column;
     const TCellFormat& format;
@@ -206,8 +222,11 @@ TEST(FileTypeRows, CellTexts) {
                {ext_column::Allocated, bytes, "3,002,368"}, {ext_column::Files, bytes, "1,234"},
                {ext_column::Percent, bytes, "37.5 %"},      {ext_column::Extension, bytes, ".iso"},
                {ext_column::TypeName, bytes, ""},           {ext_column::Swatch, bytes, ""},
-               {7, bytes, ""}};
-  for (const auto& c : cases) EXPECT_EQ(FileTypeCellText(row, c.column, c.format), c.text) << c.column;
+               {7, bytes, ""},
+               {ext_column::Size, partial, "\u2265 3,000,000"},   {ext_column::Allocated, partial, "\u2265 3,002,368"},
+               {ext_column::Files, partial, "\u2265 1,234"},      {ext_column::Percent, partial, "37.5 %"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FileTypeCellText(row, c.column, c.format), QString::fromUtf8(c.text)) << c.column;
 }
 
 // A number too wide for its cell is never shown as other digits ("…9,231,104" read as a

@@ -4,18 +4,41 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 
 namespace veltrum::testing {
 
 enum class Seen { ByFileId, BySizeAndTime };  // a folder scan; a listing or a table
 
+platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false);
+void AsDeletedNow(const std::string& path, Seen how, platform::SeenItem& item);
+
+// What a scan would have seen inside a folder, read from the disk when made, the
+// folders in it with what they hold.
+class SeenFolderNow : public platform::SeenFolder {
+ public:
+  SeenFolderNow(const std::string& path, Seen how) {
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+      entries_.push_back(SeenItemNow(entry.path(), entry.path().filename(), how));
+      AsDeletedNow(entry.path(), how, entries_.back());
+    }
+  }
+  std::vector<platform::SeenItem> Entries() const override { return entries_; }
+
+ private:
+  std::vector<platform::SeenItem> entries_;
+};
+
 // The root is taken as named (a link to a folder given as the target is followed), every
 // step below it as it is.
-inline platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot = false) {
+inline platform::SeenItem SeenItemNow(const std::string& path, std::string name, Seen how, bool isRoot) {
   struct stat info {};
   if ((isRoot ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return {std::move(name), platform::SeenKind::Unknown, {}, false, 0, 0.0};
   platform::SeenItem item;
@@ -32,8 +55,19 @@ inline platform::SeenItem SeenItemNow(const std::string& path, std::string name,
   return item;
 }
 
-// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now. A
-// listing's selected folder carries its modification time, as the listing does.
+// A folder a delete acts on, the selected one or one below it, carries what it holds
+// now; a listing's its modification time too, as the listing does.
+inline void AsDeletedNow(const std::string& path, Seen how, platform::SeenItem& item) {
+  struct stat info {};
+  if (item.kind != platform::SeenKind::Folder || ::lstat(path.c_str(), &info) != 0) return;
+  item.inside = std::make_shared<SeenFolderNow>(path, how);
+  if (how == Seen::BySizeAndTime) {
+    item.hasSizeAndTime = true;
+    item.modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
+  }
+}
+
+// The way from `root` to `relative` ("d/f.txt") as a scan of `root` saw it now.
 inline platform::SeenPath SeenNow(const std::string& root, const std::string& relative, Seen how = Seen::ByFileId) {
   platform::SeenPath seen{SeenItemNow(root, root, how, true)};
   std::string path = root;
@@ -42,12 +76,7 @@ inline platform::SeenPath SeenNow(const std::string& root, const std::string& re
     path += "/" + part;
     seen.push_back(SeenItemNow(path, part, how));
   }
-  struct stat info {};
-  if (how == Seen::BySizeAndTime && seen.back().kind == platform::SeenKind::Folder &&
-      ::lstat(path.c_str(), &info) == 0) {
-    seen.back().hasSizeAndTime = true;
-    seen.back().modifiedSeconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) * 1e-9;
-  }
+  if (seen.size() > 1) AsDeletedNow(path, how, seen.back());
   return seen;
 }
 

@@ -356,9 +356,13 @@ TEST_F(Decoder, NamesThatCannotBeOneAreDamage) {
       {"a short name in lower case, alone in its folder",
        file().FileName(FileReference(5), u"keep.txt").FileName(FileReference(41), u"data.txt", kDosNamespace)
            .ResidentData(1), 40, true},
-      {"a folder with names in two folders",
-       folder().FileName(FileReference(5), u"a").FileName(FileReference(41), u"b"), 40, true},
-      {"lone low surrogates", file().FileName(FileReference(5), u"\xDCC3\xDCA9").ResidentData(1), 40, true},
+      // A long name marked short is lost beside the file's other names too.
+      {"a short name that is no 8.3 name, beside a long one",
+       file().FileName(FileReference(5), u"keep.txt").FileName(FileReference(5), u"a long name.txt", kDosNamespace)
+           .ResidentData(1), 40, true},
+      {"one name twice in one folder",
+       file().FileName(FileReference(5), u"twice.txt").FileName(FileReference(5), u"twice.txt").ResidentData(1), 40,
+       true},
       // Sound names.
       {"the root named a dot", folder().FileName(FileReference(5), u"."), 5, false},
       {"a short name beside its long one",
@@ -372,6 +376,11 @@ TEST_F(Decoder, NamesThatCannotBeOneAreDamage) {
       {"paired surrogates and what Windows forbids",
        file().FileName(FileReference(5), u"emoji \xD83D\xDE00 a:b?.txt").ResidentData(1), 40, false},
       {"dots inside a name", file().FileName(FileReference(5), u"...x..").ResidentData(1), 40, false},
+      {"one name in two cases",
+       file().FileName(FileReference(5), u"same.txt").FileName(FileReference(5), u"SAME.TXT", kPosixNamespace)
+           .ResidentData(1), 40, false},
+      // A legal name, shown escaped so that it writes bytes of its own.
+      {"lone low surrogates", file().FileName(FileReference(5), u"\xDCC3\xDCA9").ResidentData(1), 40, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -196,6 +196,63 @@ TEST_F(Placement, FolderNamedInAnExtensionRecordKeepsItsFiles) {
   }
 }
 
+// A folder hangs its subtree below one name: a second long name, in its base record or
+// in an extension record, in its own folder or another, before its own or after, is
+// damage of the record that holds it, and never moves or repeats the folder.
+TEST_F(Placement, AFolderHasOneNameWhereverItsNamesLie) {
+  const auto extension = [](std::initializer_list<std::pair<std::uint64_t, std::u16string_view>> names) {
+    RecordBuilder record;
+    record.InUse().BaseRecord(FileReference(60));
+    for (const auto& [folder, name] : names) record.FileName(FileReference(folder), name);
+    return record.Build();
+  };
+  const std::uint64_t time = FileTime(2024, 1, 2);
+  const auto folder = [&] { return RecordBuilder().InUse().Folder().StandardInformation(time, time, time, 0x10); };
+  const auto listed = [&](std::u16string_view name) {
+    RecordBuilder record = folder();
+    record.AttributeList({{0x10, FileReference(60)}, {0x30, FileReference(60)}, {0x30, FileReference(61)}});
+    if (!name.empty()) record.FileName(FileReference(5), name);
+    return record.Build();
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> base, extension;
+    std::uint64_t damaged;     // the record told
+    std::u16string path;       // where the folder stays
+  };
+  const Case cases[] = {
+      {"names in two folders, in the base record",
+       folder().FileName(FileReference(5), u"a").FileName(FileReference(41), u"b").Build(), {},
+       60, u"/mnt/volume/a"},
+      {"two names in its folder, in the base record",
+       folder().FileName(FileReference(5), u"b").FileName(FileReference(5), u"a").Build(), {},
+       60, u"/mnt/volume/b"},
+      {"two names in an extension record", listed(u""), extension({{5, u"a"}, {41, u"b"}}), 61, u"/mnt/volume/a"},
+      {"a name in the base record, another in an extension record", listed(u"a"), extension({{5, u"b"}}), 61,
+       u"/mnt/volume/a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fresh = MakeTableEngine();
+    Internals(*fresh).FRootName = u"/mnt/volume";
+    DecodeAndPlace(*fresh, FileRecord(5, u"$MFT"), 0);
+    DecodeAndPlace(*fresh, FolderRecord(5, u"."), 5);
+    DecodeAndPlace(*fresh, FolderRecord(5, u"other"), 41);
+    DecodeAndPlace(*fresh, c.base, 60);
+    if (!c.extension.empty()) DecodeAndPlace(*fresh, c.extension, 61);
+    DecodeAndPlace(*fresh, FileRecord(60, u"inside.txt"), 100);
+    fresh->RemoveOrphans();
+    std::vector<std::uint64_t> folderRecords;  // the other records here lack their standard information
+    for (const std::uint64_t n : fresh->DamagedRecords())
+      if (n == 60 || n == 61) folderRecords.push_back(n);
+    EXPECT_EQ(folderRecords, std::vector<std::uint64_t>{c.damaged});
+    const auto folders = EntriesOf(*fresh, 60);
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(GetFullPath(folders[0]), c.path);
+    EXPECT_EQ(GetFullPath(EntriesOf(*fresh, 100).at(0)), c.path + u"/inside.txt");
+  }
+}
+
 TEST_F(Placement, TheRootIsNeverLinkedBelowAnotherFolder) {
   DecodeAndPlace(*engine, FolderRecord(40, u"A"), 41);  // placeholder 40
   DecodeAndPlace(*engine, FolderRecord(41, u"B"), 40);  // fills 40: A <-> B loop

@@ -87,16 +87,27 @@ TEST(TableTally, EveryRecordInUseIsShownOrCounted) {
   }
 }
 
+// The warnings say what the window and the export do: the damaged records whose
+// entries are gone apart from those shown as far as they could be read, and the records
+// left out besides them.
 TEST(TableTally, WarningsCountWhatTheTallyLeftOut) {
   TTableTally tally;
-  EXPECT_EQ(TallyWarnings(tally, false), std::vector<std::string>{});
+  EXPECT_EQ(TallyWarnings(tally), std::vector<std::string>{});
   tally.leftOut = {70};
-  EXPECT_EQ(TallyWarnings(tally, false),
-            std::vector<std::string>{"1 record that the table marks in use was left out"});
+  EXPECT_EQ(TallyWarnings(tally), std::vector<std::string>{"1 record that the table marks in use was left out"});
+  tally.damaged = 1;
+  tally.damagedShown = 1;
+  EXPECT_EQ(TallyWarnings(tally),
+            (std::vector<std::string>{"1 record of the table is damaged; it is shown as far as it could be read",
+                                      "1 more record that the table marks in use was left out"}));
+  tally.damaged = 5;
+  tally.damagedShown = 2;
   tally.leftOut = {70, 71};
   tally.zerosInUsedRange = 3;
-  EXPECT_EQ(TallyWarnings(tally, true),
-            (std::vector<std::string>{"2 more records that the table marks in use were left out",
+  EXPECT_EQ(TallyWarnings(tally),
+            (std::vector<std::string>{"3 records of the table are damaged; what they hold was left out",
+                                      "2 records of the table are damaged; they are shown as far as they could be read",
+                                      "2 more records that the table marks in use were left out",
                                       "3 records among the table's records in use hold only zeros; without the "
                                       "table's bitmap, whether they were in use is not known"}));
 }

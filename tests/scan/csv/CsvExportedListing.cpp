@@ -32,4 +32,26 @@ const std::string kExportedListing =
     "lines.md\",403,4096,2023/11/17 22:16:23,0,0,0,\"/\",\"tmp/awkward\",\"two\n"
     "lines\",\"md\"\r\n";
 
+// What the program's unattended export wrote of a scan the user cancelled, cut at depth 2,
+// with the split-name columns (--exportmaxdepth=2 --exportsplitfilename, in UTC): a
+// partial listing, PARTIAL last on line 1, the root marked a lower bound, a folder the
+// cancel left unread marked so, the files below "deeper" left out by the depth. Kept
+// byte for byte as the export wrote it.
+const std::string kPartialListing =
+    "\xef" "\xbb" "\xbf" "File Name,Size,Allocated,Modified,Attributes,Files,Folders,ROOT,FOLDERNAME,FILENAME,FILEEXT,PARTIAL\r\n"
+    "\"/tmp/partial/\",2519,24576,2023/03/15 12:00:00,16,6,4,\"/\",\"tmp\",\"partial\",\"\",lower bound\r\n"
+    "\"/tmp/partial/a,b/\",302,4096,2023/03/15 12:00:00,16,1,0,\"/\",\"tmp/partial\",\"a,b\",\"\"\r\n"
+    "\"/tmp/partial/a,b/c,d.txt\",302,4096,2023/03/15 12:00:00,32,0,0,\"/\",\"tmp/partial/a,b\",\"c,d\",\"txt\"\r\n"
+    "\"/tmp/partial/line\n"
+    "break/\",0,0,2023/03/15 12:00:00,16,0,0,\"/\",\"tmp/partial\",\"line\n"
+    "break\",\"\",cancelled\r\n"
+    "\"/tmp/partial/plain.txt\",100,4096,2023/03/15 12:00:00,32,0,0,\"/\",\"tmp/partial\",\"plain\",\"txt\"\r\n"
+    "\"/tmp/partial/quote \"\"q\"\"/\",1311,8192,2023/03/15 12:00:00,16,2,1,\"/\",\"tmp/partial\",\"quote \"\"q\"\"\",\"\"\r\n"
+    "\"/tmp/partial/quote \"\"q\"\"/deeper/\",908,4096,2023/03/15 12:00:00,16,1,0,\"/\",\"tmp/partial/quote \"\"q\"\"\",\"deeper\",\"\"\r\n"
+    "\"/tmp/partial/quote \"\"q\"\"/two\n"
+    "lines.md\",403,4096,2023/03/15 12:00:00,32,0,0,\"/\",\"tmp/partial/quote \"\"q\"\"\",\"two\n"
+    "lines\",\"md\"\r\n"
+    "\"/tmp/partial/README.\",605,4096,2023/03/15 12:00:00,32,0,0,\"/\",\"tmp/partial\",\"README\",\"\"\r\n"
+    "\"/tmp/partial/say \"\"hi\"\".txt\",201,4096,2023/03/15 12:00:00,32,0,0,\"/\",\"tmp/partial\",\"say \"\"hi\"\"\",\"txt\"\r\n";
+
 }  // namespace veltrum::scan::csvtest

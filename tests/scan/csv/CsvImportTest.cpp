@@ -680,6 +680,94 @@ TEST(CsvImport, FolderRowsStateWhatLiesBelowThem) {
   }
 }
 
+// A row left out after its columns were read names its path as written, also one whose
+// quotes the reader unquoted into the room its later quoted columns take again.
+TEST(CsvImport, ARowLeftOutAfterItsColumnsNamesItsPath) {
+  const std::string header = "File Name,Size,Allocated,Modified,Attributes,Files,Folders,ROOT,FOLDERNAME,FILENAME,"
+                             "FILEEXT\r\n";
+  const std::string folder = "\"/q \"\"x\"\"/\",0,0," + kDate + ",16,0,0,\"/\",\"\",\"q \"\"x\"\"\",\"\"\r\n";
+  const std::string twin = "\"/q \"\"x\"\".\",0,0," + kDate + ",32,0,0,\"/\",\"\",\"q \"\"x\"\"\",\"\"\r\n";
+  const std::string otherName = "\"/q \"\"x\"\"/a.txt\",1,1," + kDate + ",32,0,0,\"/\",\"q \"\"x\"\"\",\"b\",\"txt\"\r\n";
+  for (const std::string& text : {header + folder + twin, header + folder + otherName}) {
+    Import import = Load(text);
+    ASSERT_TRUE(import.result);
+    ASSERT_EQ(import.engine->Warnings.size(), 1u);
+    EXPECT_NE(import.engine->Warnings[0].find("the path \"/q \"x\""), std::string::npos) << import.engine->Warnings[0];
+  }
+}
+
+// A listing that says it is partial (PARTIAL, last on line 1) left rows out on purpose:
+// its folder rows' totals stand as stated and nothing is told, while every folder without
+// a row (its sums are what is listed) and every row its mark names shows lower bounds. Only more
+// below a folder than it states is damage there. A listing of five or six columns states
+// no count it does not hold.
+TEST(CsvImport, APartialListingIsShownAsWhatItIs) {
+  const std::string partial =
+      "File Name,Size,Allocated,Modified,Attributes,Files,Folders,PARTIAL\r\n";
+  // "/d/" holds a.txt and e/, which holds b.txt and c.txt.
+  const std::string top = Line("/d/", "60,12288," + kDate + ",16,3,1");
+  const std::string a = Line("/d/a.txt", "10,4096," + kDate + ",32,0,0");
+  const std::string e = Line("/d/e/", "50,8192," + kDate + ",16,2,0");
+  const std::string b = Line("/d/e/b.txt", "20,4096," + kDate + ",32,0,0");
+  const std::string c = Line("/d/e/c.txt", "30,4096," + kDate + ",32,0,0");
+  const struct {
+    const char* title;
+    std::string text;
+    std::vector<std::string> warnings;
+    std::uint64_t d, e;  // the totals shown
+    std::int32_t dFiles;
+    const char* lowerBounds;  // the folders marked, "/" first
+  } cases[] = {
+      {"cut at a depth", partial + top + a + e, {}, 60, 50, 3, "/"},
+      {"a file filtered out", partial + top + a + e + b, {}, 60, 50, 3, "/"},
+      {"a folder's row filtered out", partial + top + a + b + c, {}, 60, 50, 3, "/ /d/e"},
+      {"folder rows filtered out", partial + a + b, {}, 30, 20, 2, "/ /d /d/e"},
+      {"a folder the scan's cancel left unread",
+       partial + Line("/d/", "10,4096," + kDate + ",16,1,1,lower bound") + a +
+           Line("/d/e/", "0,0," + kDate + ",16,0,0,cancelled"),
+       {}, 10, 0, 1, "/ /d /d/e"},
+      {"more below a folder than it states", partial + Line("/d/", "40,12288," + kDate + ",16,3,1") + a + e + b + c,
+       {"the listing holds 20 bytes more below \"/d\" than its folder rows state; the totals shown are the sums "
+        "of its rows"},
+       60, 50, 3, "/"},
+      {"a word no export writes", partial + top + a + Line("/d/e/", "50,8192," + kDate + ",16,2,0,maybe") + b + c,
+       {"the PARTIAL column holds \"maybe\", which no export writes"}, 60, 50, 3, "/ /d/e"},
+      {"whole, in five columns", "File Name,Size,Allocated,Modified,Attributes\r\n" +
+                                     Line("/d/", "60,12288," + kDate + ",16") + a + Line("/d/e/", "50,8192," + kDate + ",16") + b + c,
+       {}, 60, 50, 3, ""},
+      {"whole, in six columns", "File Name,Size,Allocated,Modified,Attributes,Files\r\n" +
+                                    Line("/d/", "60,12288," + kDate + ",16,3") + a + Line("/d/e/", "50,8192," + kDate + ",16,2") + b + c,
+       {}, 60, 50, 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Import import = Load(c.text);
+    ASSERT_TRUE(import.result);
+    ASSERT_EQ(import.engine->Warnings.size(), c.warnings.size());
+    for (std::size_t i = 0; i < c.warnings.size(); ++i)
+      EXPECT_NE(import.engine->Warnings[i].find(c.warnings[i]), std::string::npos) << import.engine->Warnings[i];
+    import.engine->CalculateDirSizes(true);
+    std::map<std::string, const TMFT_RECORD*> byPath;
+    std::string lowerBounds;
+    for (const TMFT_RECORD* r : import.engine->FFileList) {
+      byPath[GetFullPathBytes(r)] = r;
+      if (IsFolder(*r) && TotalsAreLowerBound(*r))
+        lowerBounds += (lowerBounds.empty() ? "" : " ") + GetFullPathBytes(r);
+    }
+    ASSERT_TRUE(byPath.contains("/d") && byPath.contains("/d/e"));
+    EXPECT_EQ(Value(byPath["/d"]->SubFoldersTotSize), c.d);
+    EXPECT_EQ(Value(byPath["/d/e"]->SubFoldersTotSize), c.e);
+    EXPECT_EQ(Value(byPath["/d"]->SubFoldersNumFiles), c.dFiles);
+    EXPECT_EQ(lowerBounds, c.lowerBounds);
+  }
+  // The cancel's mark reads back as the scan left it: not read, cut short.
+  Import cancelled = Load(partial + Line("/d/", "0,0," + kDate + ",16,0,1,lower bound") +
+                          Line("/d/e/", "0,0," + kDate + ",16,0,0,cancelled"));
+  ASSERT_TRUE(cancelled.result);
+  const TMFT_RECORD& unread = *cancelled.engine->FFileList.back();
+  EXPECT_TRUE(IsNotRead(unread) && IsCutShort(unread));
+}
+
 // The header says what each column is. Titles where the export puts them, or none the
 // export writes, read by position; known titles (English or German) elsewhere read by
 // title, never by position: sizes swapped, or the counts read as attributes, would change
@@ -753,20 +841,37 @@ TEST(CsvImport, TheHeaderSaysWhichColumnIsWhich) {
 }
 
 // One path, one row: the same file or folder twice is told and left out, so its bytes
-// count once; a listing made on Windows names the same path in any case.
+// count once; a listing made on Windows names the same path in any case. No folder holds
+// a file and a folder of one name either: of a file row and a folder row of one path (in
+// any case in a "\" listing), or a row below a file, the second is left out and told.
 TEST(CsvImport, APathListedTwiceCountsOnce) {
+  const std::string twice = "has a row before this one: this row is left out, so that its bytes count once";
+  const std::string otherKind = "no folder holds a file and a folder of one name";
+  const std::string folder = "0,0," + kDate + ",16,0,0";
   const struct {
     const char* title;
     std::string text;
     const char* shape;
     std::uint64_t total;
+    const std::string& told;
   } cases[] = {
-      {"a file twice", kHeader + Line("/d/a.txt") + Line("/d/b.txt") + Line("/d/a.txt"), "/:5<0/ d:6<5/ a.txt:7<6 b.txt:8<6 ", 20},
+      {"a file twice", kHeader + Line("/d/a.txt") + Line("/d/b.txt") + Line("/d/a.txt"), "/:5<0/ d:6<5/ a.txt:7<6 b.txt:8<6 ", 20, twice},
       {"a folder twice", kHeader + Line("/d/", "10,4096," + kDate + ",16,1,0") + Line("/d/a.txt") +
                              Line("/d/", "10,4096," + kDate + ",16,1,0"),
-       "/:5<0/ d:6<5/ a.txt:7<6 ", 10},
+       "/:5<0/ d:6<5/ a.txt:7<6 ", 10, twice},
       {"a Windows file twice, in other case", kHeader + Line("C:\\d\\a.txt") + Line("C:\\D\\A.TXT"),
-       "C::5<0/ d:6<5/ a.txt:7<6 ", 10},
+       "C::5<0/ d:6<5/ a.txt:7<6 ", 10, twice},
+      {"a file, then a folder of its path", kHeader + Line("/d/a") + Line("/d/a/", folder), "/:5<0/ d:6<5/ a:7<6 ", 10,
+       otherKind},
+      {"a folder, then a file of its path", kHeader + Line("/d/a/", folder) + Line("/d/a"), "/:5<0/ d:6<5/ a:7<6/ ", 0,
+       otherKind},
+      {"a folder made from a path, then a file of its path", kHeader + Line("/d/a/b.txt") + Line("/d/a"),
+       "/:5<0/ d:6<5/ a:7<6/ b.txt:8<7 ", 10, otherKind},
+      {"a Windows file, then a folder of its path in other case", kHeader + Line("C:\\d\\a.txt") +
+                                                                     Line("C:\\D\\A.TXT\\", folder),
+       "C::5<0/ d:6<5/ a.txt:7<6 ", 10, otherKind},
+      {"a file, then a row below it", kHeader + Line("/d/a") + Line("/d/a/b.txt"), "/:5<0/ d:6<5/ a:7<6 ", 10,
+       otherKind},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -774,75 +879,81 @@ TEST(CsvImport, APathListedTwiceCountsOnce) {
     ASSERT_TRUE(import.result);
     EXPECT_EQ(Shape(*import.engine), c.shape);
     ASSERT_EQ(import.engine->Warnings.size(), 1u);
-    EXPECT_NE(import.engine->Warnings[0].find("has a row before this one: this row is left out, so that its bytes "
-                                              "count once"),
-              std::string::npos)
-        << import.engine->Warnings[0];
+    EXPECT_NE(import.engine->Warnings[0].find(c.told), std::string::npos) << import.engine->Warnings[0];
     EXPECT_EQ(Internals(*import.engine).Slow().Csv.Lines.rowsLeftOut, 1u);
     import.engine->CalculateDirSizes(true);
     EXPECT_EQ(Value(import.engine->FFileList[0]->SubFoldersTotSize), c.total);
   }
 }
 
-// Every change the mutator makes to a listing the export wrote keeps the rules the
-// mutator checks (CsvMutator.h, Breach): every row read or counted, nothing invented,
-// the lines adding up, nothing silent.
+// Every change the mutator makes to a listing the export wrote, whole or partial, keeps
+// the rules the mutator checks (CsvMutator.h, Breach): every row read or counted, its
+// marks kept, nothing invented, the lines adding up, nothing silent.
 TEST(CsvImport, EveryRowOfAMutatedListingIsReadOrCounted) {
-  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
-  ASSERT_GT(mutator.Rows().size(), 10u);
-  const CsvFile file("");
-  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
-  ASSERT_FALSE(clean.told);
-  for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
+  for (const std::string* listing : {&csvtest::kExportedListing, &csvtest::kPartialListing}) {
+    const csvtest::TListingMutator mutator(*listing);
+    ASSERT_GT(mutator.Rows().size(), 9u);
+    const CsvFile file("");
+    const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+    ASSERT_FALSE(clean.told);
+    for (std::size_t i = 0; i < mutator.Count(); ++i) {
+      EXPECT_EQ(csvtest::Breach(mutator, clean, mutator.Mutation(i), file.Path()), "");
+    }
   }
 }
 
-// Whole rows removed, repeated, reordered, the file cut at a line end, and columns
-// reordered with their titles, one at a time and up to three together: every row read
-// back or told, nothing invented, rows or columns in another order telling nothing. The
-// table it prints counts, by the kind of the first change, the listings that were told,
-// the ones read back unchanged, and the silent ones (none may be).
+// Whole rows removed, repeated, reordered, the file cut at a line end, columns
+// reordered with their titles, and the listing's row kinds changed (a file row of a
+// folder row's path, the PARTIAL title removed or doubled), one at a time and
+// up to three together, in a whole listing and a partial one: every row read back or
+// told, nothing invented, rows or columns in another order telling nothing. The table it
+// prints counts, by the kind of the first change, the listings that were told, the ones
+// read back unchanged, and the silent ones (none may be).
 TEST(CsvImport, WholeRowChangesAreToldOrChangeNothing) {
   using csvtest::EChangeKind;
-  const csvtest::TListingMutator mutator(csvtest::kExportedListing);
-  const CsvFile file("");
-  const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
-  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved, EChangeKind::RowRepeated, EChangeKind::RowsReordered,
-                                       EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+  constexpr EChangeKind kRowKinds[] = {EChangeKind::RowRemoved,    EChangeKind::RowRepeated,
+                                       EChangeKind::RowsReordered, EChangeKind::CutAtLineEnd,
+                                       EChangeKind::ColumnsReordered, EChangeKind::KindTwin,
+                                       EChangeKind::PartialTitle};
   struct Tally {
     std::size_t cases = 0, told = 0, unchanged = 0, silent = 0;
   };
   std::map<std::string, Tally> table;
-  const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
-    csvtest::TFindings found;
-    const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
-    EXPECT_EQ(breach, "");
-    Tally& tally = table[kind];
-    ++tally.cases;
-    tally.told += found.told ? 1 : 0;
-    tally.unchanged += found.Unchanged() ? 1 : 0;
-    tally.silent += breach.empty() ? 0 : 1;
-  };
-  for (std::size_t i = 0; i < mutator.Count(); ++i) {
-    const csvtest::TMutation mutation = mutator.Mutation(i);
-    if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
-      check(mutation, std::string(csvtest::KindName(mutation.kind)));
-  }
   std::mt19937 random(59);
-  for (int round = 0; round < 600; ++round) {
-    std::vector<std::uint8_t> choice;
-    for (int change = 0; change < 3; ++change) {
-      const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
-      choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
-      choice.push_back(static_cast<std::uint8_t>(random()));
-      choice.push_back(static_cast<std::uint8_t>(random()));
+  for (const std::string* listing : {&csvtest::kExportedListing, &csvtest::kPartialListing}) {
+    const csvtest::TListingMutator mutator(*listing);
+    const CsvFile file("");
+    const csvtest::TImported clean = csvtest::ImportListing(mutator.Listing(), file.Path());
+    const std::string of = listing == &csvtest::kPartialListing ? " (partial)" : "";
+    const auto check = [&](const csvtest::TMutation& mutation, const std::string& kind) {
+      csvtest::TFindings found;
+      const std::string breach = csvtest::Breach(mutator, clean, mutation, file.Path(), &found);
+      EXPECT_EQ(breach, "");
+      Tally& tally = table[kind + of];
+      ++tally.cases;
+      tally.told += found.told ? 1 : 0;
+      tally.unchanged += found.Unchanged() ? 1 : 0;
+      tally.silent += breach.empty() ? 0 : 1;
+    };
+    for (std::size_t i = 0; i < mutator.Count(); ++i) {
+      const csvtest::TMutation mutation = mutator.Mutation(i);
+      if (std::ranges::find(kRowKinds, mutation.kind) != std::end(kRowKinds))
+        check(mutation, std::string(csvtest::KindName(mutation.kind)));
     }
-    check(mutator.MutationFrom(choice), "up to three together");
+    for (int round = 0; round < 600; ++round) {
+      std::vector<std::uint8_t> choice;
+      for (int change = 0; change < 3; ++change) {
+        const auto kind = std::ranges::find(csvtest::kChangeKinds, kRowKinds[random() % std::size(kRowKinds)]);
+        choice.push_back(static_cast<std::uint8_t>(kind - std::begin(csvtest::kChangeKinds)));
+        choice.push_back(static_cast<std::uint8_t>(random()));
+        choice.push_back(static_cast<std::uint8_t>(random()));
+      }
+      check(mutator.MutationFrom(choice), "up to three together");
+    }
   }
-  std::printf("%-22s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
+  std::printf("%-32s %6s %6s %10s %7s\n", "kind", "cases", "told", "unchanged", "silent");
   for (const auto& [kind, tally] : table)
-    std::printf("%-22s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
+    std::printf("%-32s %6zu %6zu %10zu %7zu\n", kind.c_str(), tally.cases, tally.told, tally.unchanged, tally.silent);
 }
 
 // Mutated exports never crash the import; whatever it accepts hangs together.

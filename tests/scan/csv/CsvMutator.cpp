@@ -24,19 +24,31 @@ std::string_view KindName(EChangeKind kind) {
     case EChangeKind::RowsReordered: return "rows reordered";
     case EChangeKind::CutAtLineEnd: return "cut at a line end";
     case EChangeKind::ColumnsReordered: return "columns reordered";
+    case EChangeKind::KindTwin: return "row kinds";
+    case EChangeKind::PartialTitle: return "partial title";
   }
   return "?";
 }
 
 namespace {
 
+// Where the closing quote of the path of the row that opens at `begin` stands.
+std::size_t PathEnd(std::string_view listing, std::size_t begin, std::size_t end) {
+  std::size_t k = begin + 1;
+  for (; k < end; ++k) {
+    if (listing[k] == '"' && (k + 1 >= end || listing[k + 1] != '"')) break;
+    if (listing[k] == '"') ++k;
+  }
+  return k;
+}
+
 // A row's path as written from its opening quote at `begin`, its doubled quotes made
 // single, then as its record names it: a folder's without its closing "/", a file's
 // without the export's dot.
 std::string RecordPathOf(std::string_view listing, std::size_t begin, std::size_t end) {
   std::string path;
-  for (std::size_t k = begin + 1; k < end; ++k) {
-    if (listing[k] == '"' && (k + 1 >= end || listing[k + 1] != '"')) break;
+  const std::size_t pathEnd = PathEnd(listing, begin, end);
+  for (std::size_t k = begin + 1; k < pathEnd; ++k) {
     path.push_back(listing[k]);
     if (listing[k] == '"') ++k;
   }
@@ -90,7 +102,8 @@ struct TListingMutator::Sites {
   }
 };
 
-TListingMutator::TListingMutator(std::string listing) : listing_(std::move(listing)) {
+TListingMutator::TListingMutator(std::string listing)
+    : listing_(std::move(listing)), partial_(listing_.substr(0, listing_.find("\r\n")).ends_with(",PARTIAL")) {
   const Sites sites(listing_);
   AddEdits(sites);
   for (const auto& [begin, end] : sites.rows) {
@@ -139,6 +152,7 @@ void TListingMutator::AddEdits(const Sites& sites) {
   }
   edits_.push_back({K::Zero, listing_.size(), 0, std::string(512, '\0'), "zero bytes after the last line"});
   AddRowEdits(sites);
+  AddKindEdits(sites);
   AddColumnEdits();
 }
 
@@ -181,9 +195,10 @@ void TListingMutator::AddRowEdits(const Sites& sites) {
     // without it, what is left can be a whole listing of the folders below it (with the
     // file cut after one of them, an export of that folder alone), which no reader can
     // tell from one.
-    if (r > 0) edits_.push_back({K::RowRemoved, begin, next - begin, "", "the row" + row + " removed"});
+    if (r > 0 && !partial_) edits_.push_back({K::RowRemoved, begin, next - begin, "", "the row" + row + " removed"});
     edits_.push_back({K::RowRepeated, next, 0, line, "the row" + row + " repeated", false, begin, next + 1});
-    edits_.push_back({K::CutAtLineEnd, begin, text.size() - begin, "", "the file cut at the line end before the row" + row});
+    if (!partial_)
+      edits_.push_back({K::CutAtLineEnd, begin, text.size() - begin, "", "the file cut at the line end before the row" + row});
     if (r + 1 < sites.rows.size()) {
       const auto [nextBegin, nextEnd] = lineOf(r + 1);
       edits_.push_back({K::RowsReordered, begin, nextEnd - begin,
@@ -193,7 +208,32 @@ void TListingMutator::AddRowEdits(const Sites& sites) {
   }
 }
 
-// Two columns after the path swapped, with their titles: the same listing.
+// A file row of each folder row's path (its closing "/" made the export's dot of a name
+// without one), put in before the folder row and after it; and a partial listing's
+// PARTIAL title removed and doubled. (A letter of it changed makes the title of another
+// tool's column, as a letter of a name makes another name: no reader can tell; its
+// separators, quotes and line end change with every line's.)
+void TListingMutator::AddKindEdits(const Sites& sites) {
+  using K = EChangeKind;
+  for (const auto& [begin, end] : sites.rows) {
+    const std::size_t pathEnd = PathEnd(listing_, begin, end);
+    if (listing_[pathEnd - 1] != '/') continue;
+    const std::size_t next = end + LineEndLength(listing_, end);
+    std::string twin = listing_.substr(begin, next - begin);
+    twin[pathEnd - 1 - begin] = '.';
+    const std::string row = " of the folder row at " + std::to_string(begin);
+    edits_.push_back({K::KindTwin, begin, 0, twin, "a file row" + row + " before it", false, begin, next});
+    edits_.push_back({K::KindTwin, next, 0, twin, "a file row" + row + " after it", false, begin, next});
+  }
+  if (!partial_) return;
+  const std::size_t title = listing_.substr(0, listing_.find("\r\n")).rfind(",PARTIAL");
+  edits_.push_back({K::PartialTitle, title, 8, "", "the PARTIAL title removed"});
+  edits_.push_back({K::PartialTitle, title, 0, ",PARTIAL", "the PARTIAL title doubled"});
+}
+
+// Two columns after the path swapped, with their titles: the same listing. Only columns
+// every line holds: a row that ends before a column (a partial listing's PARTIAL) would
+// keep its place while its title moved.
 void TListingMutator::AddColumnEdits() {
   std::vector<std::string_view> lines;
   for (std::size_t begin = 0, end = 0; begin < listing_.size(); begin = end + 2) {
@@ -206,7 +246,8 @@ void TListingMutator::AddColumnEdits() {
     if (end == std::string::npos) return;  // a listing the export did not write
     lines.push_back(std::string_view(listing_).substr(begin, end - begin));
   }
-  const std::size_t columns = lines.empty() ? 0 : RawFields(lines.front()).size();
+  std::size_t columns = lines.empty() ? 0 : RawFields(lines.front()).size();
+  for (const std::string_view line : lines) columns = std::min(columns, RawFields(line).size());
   for (std::size_t i = 1; i < columns; ++i) {
     for (std::size_t j = i + 1; j < columns; ++j) {
       std::string swapped;
@@ -283,7 +324,8 @@ TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
     mutation.harmless = mutation.harmless && edit->harmless;
     mutation.linesGone = mutation.linesGone || edit->kind == EChangeKind::Zero ||
                          edit->kind == EChangeKind::RowRemoved || edit->kind == EChangeKind::CutAtLineEnd;
-    mutation.mustTell = mutation.mustTell || edit->kind == EChangeKind::RowRepeated;
+    mutation.mustTell = mutation.mustTell || edit->kind == EChangeKind::RowRepeated ||
+                        edit->kind == EChangeKind::KindTwin || edit->kind == EChangeKind::PartialTitle;
     if (edit->kind == EChangeKind::Cut) mutation.checkedUpTo = std::min(mutation.checkedUpTo, edit->at);
   }
   return mutation;
@@ -299,8 +341,10 @@ TImported ImportListing(const std::string& text, const std::string& path) {
   // A failed import shows nothing: its scan fails with the reason.
   if (read) {
     for (const TMFT_RECORD* r : engine.FFileList) {
-      const TRowValues values{IsFolder(*r), r->FileSize, r->AllocSize, r->DoNotCountFlag, r->ModifiedDate,
-                              r->DOSAttrib, r->SubFoldersNumFiles, r->SubFoldersNumDirs};
+      const TRowValues values{IsFolder(*r),          r->FileSize,          r->AllocSize,
+                              r->DoNotCountFlag,     r->ModifiedDate,      r->DOSAttrib,
+                              r->SubFoldersNumFiles, r->SubFoldersNumDirs,
+                              r->FileFlags & (kRecordNotRead | kRecordCutShort | kRecordListedPartly)};
       if (!imported.records.emplace(GetFullPathBytes(r), values).second) ++imported.duplicates;
     }
   }
@@ -358,7 +402,7 @@ std::string Breach(const TListingMutator& mutator, const TImported& clean, const
   add(found.invented > 0, "records invented");
   add(found.Silent(), "rows lost or changed silently");
   add(!mutation.linesGone && found.lost + found.changed > found.rowsCounted, "fewer rows counted than lost");
-  add(mutation.mustTell && !found.told, "a repeated row not told");
+  add(mutation.mustTell && !found.told, "a repeated or invented row, or a changed PARTIAL title, not told");
   add(mutation.harmless && (found.told || found.lost + found.changed > 0), "a harmless change told or lost");
   return breach.empty() ? breach : mutation.what + ": " + breach + " (" + found.Describe() + ")";
 }

@@ -15,7 +15,13 @@
 // two rows in the other order, the file cut exactly at a line end, and two columns
 // swapped with their titles. Rows removed or cut away leave every line well-formed: the
 // folder rows' totals must tell them; a row repeated must be told; rows or columns in
-// another order are the same listing and must change nothing. What makes another valid
+// another order are the same listing and must change nothing. It changes the listing's
+// row kinds too: a file row of a folder row's path, put in before or after it (no folder
+// holds both: the second must be told), and the PARTIAL title of a partial listing
+// removed or doubled (its marked rows then hold other columns than line 1 names, which
+// must be told). A partial listing says rows were left out on
+// purpose, so one removed from it, or the file cut at a line end, is another valid
+// partial listing: those are not among its changes. What makes another valid
 // listing that no reader could tell from an undamaged one (a digit into another digit, a
 // letter of a name, a line break put into a quoted name) is not among the changes; a lost
 // CR and an empty line are, and must change nothing.
@@ -34,12 +40,13 @@ namespace veltrum::scan::csvtest {
 // What a change does: to one byte class, or to whole rows or columns.
 enum class EChangeKind {
   Quote, Separator, LineEnd, Zero, Digit, PathSeparator, Cut,
-  RowRemoved, RowRepeated, RowsReordered, CutAtLineEnd, ColumnsReordered
+  RowRemoved, RowRepeated, RowsReordered, CutAtLineEnd, ColumnsReordered, KindTwin, PartialTitle
 };
 inline constexpr EChangeKind kChangeKinds[] = {
-    EChangeKind::Quote,      EChangeKind::Separator,   EChangeKind::LineEnd,       EChangeKind::Zero,
-    EChangeKind::Digit,      EChangeKind::PathSeparator, EChangeKind::Cut,         EChangeKind::RowRemoved,
-    EChangeKind::RowRepeated, EChangeKind::RowsReordered, EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered};
+    EChangeKind::Quote,      EChangeKind::Separator,     EChangeKind::LineEnd,       EChangeKind::Zero,
+    EChangeKind::Digit,      EChangeKind::PathSeparator, EChangeKind::Cut,           EChangeKind::RowRemoved,
+    EChangeKind::RowRepeated, EChangeKind::RowsReordered, EChangeKind::CutAtLineEnd, EChangeKind::ColumnsReordered,
+    EChangeKind::KindTwin,   EChangeKind::PartialTitle};
 std::string_view KindName(EChangeKind kind);
 
 // A row of a listing: its record's path and where its line ends.
@@ -54,7 +61,7 @@ struct TMutation {
   std::string text;
   bool harmless;            // the result is a valid listing of the same rows
   bool linesGone;           // bytes were zeroed or rows removed: rows can be gone with their lines
-  bool mustTell;            // a row was repeated: the result must be told
+  bool mustTell;            // a row was repeated or invented, or line 1 lost its columns: must be told
   std::size_t checkedUpTo;  // rows of the listing ending up to here are checked: a cut file holds no later ones
 };
 
@@ -91,10 +98,12 @@ class TListingMutator {
   void AddEdits(const Sites& sites);
   void AddZeroEdits(std::size_t begin, std::size_t end, std::size_t nextMiddle);
   void AddRowEdits(const Sites& sites);
+  void AddKindEdits(const Sites& sites);
   void AddColumnEdits();
   TMutation Apply(std::vector<const Edit*> edits) const;
 
   std::string listing_;
+  bool partial_;  // line 1 says the listing is partial
   std::vector<TListedRow> rows_;
   std::vector<Edit> edits_;
 };
@@ -109,6 +118,7 @@ struct TRowValues {
   std::uint32_t attributes = 0;
   std::int32_t files = 0;
   std::int32_t folders = 0;
+  std::uint32_t marks = 0;  // not read, cut short, listed partly: what the figures are
   bool operator==(const TRowValues&) const = default;
 };
 
@@ -152,5 +162,8 @@ std::string Breach(const TListingMutator& mutator, const TImported& clean, const
 // separators, line breaks, a CR LF, names ending in a dot or without one, a folder
 // whose name holds a line break), with the split-name columns, which are quoted too.
 extern const std::string kExportedListing;
+// A partial listing the export wrote (PARTIAL on line 1, rows marked, rows left out by a
+// depth), with the same kinds of names.
+extern const std::string kPartialListing;
 
 }  // namespace veltrum::scan::csvtest

@@ -1,12 +1,15 @@
 // What a listing tells a delete of the item it names: a listing knows no file's id, so
 // a file is known by its size and time, and the selected folder by its time, the way
-// the check before the delete's question compares them.
+// the check before the delete's question compares them; below that folder, what the
+// listing holds is all a delete may remove.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/SeenFolder.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
@@ -34,6 +37,7 @@ TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   TNTFS_FILES engine;
   Internals(engine).Slow();
   ASSERT_TRUE(engine.LoadFromCSV(platform::DecodeFileName(temp / "listing.csv")));
+  engine.CalculateDirSizes(true);  // as the scan's thread does once the listing is read
   const TFinishedScan scan(engine);
 
   const platform::SeenPath folder = scan.SeenPathTo(ByPath(engine, "/d/e"));
@@ -49,6 +53,27 @@ TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   EXPECT_TRUE(file.back().hasSizeAndTime);
   EXPECT_EQ(file.back().size, 10u);
   EXPECT_DOUBLE_EQ(file.back().modifiedSeconds, kListedSeconds);
+
+  // What the listing holds below a selected folder: a folder by its time too, as the
+  // selected one, a file by its size and time.
+  const platform::SeenPath top = scan.SeenPathTo(ByPath(engine, "/d"));
+  ASSERT_TRUE(top.back().inside);
+  const std::vector<platform::SeenItem> inTop = top.back().inside->Entries();
+  ASSERT_EQ(inTop.size(), 1u);
+  EXPECT_EQ(inTop[0].name, "e");
+  EXPECT_EQ(inTop[0].kind, platform::SeenKind::Folder);
+  EXPECT_FALSE(inTop[0].id.has_value());
+  EXPECT_TRUE(inTop[0].hasSizeAndTime);
+  EXPECT_DOUBLE_EQ(inTop[0].modifiedSeconds, kListedSeconds);
+  ASSERT_TRUE(inTop[0].inside);
+  const std::vector<platform::SeenItem> inE = inTop[0].inside->Entries();
+  ASSERT_EQ(inE.size(), 1u);
+  EXPECT_EQ(inE[0].name, "f.txt");
+  EXPECT_EQ(inE[0].kind, platform::SeenKind::File);
+  EXPECT_TRUE(inE[0].hasSizeAndTime);
+  EXPECT_EQ(inE[0].size, 10u);
+  EXPECT_DOUBLE_EQ(inE[0].modifiedSeconds, kListedSeconds);
+  EXPECT_FALSE(inE[0].inside);
 }
 
 }  // namespace

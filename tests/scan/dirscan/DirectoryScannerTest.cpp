@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
+#include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
@@ -225,6 +227,52 @@ TEST_F(DirectoryScanner, KnowsWhichFileEveryStepToAnEntryIs) {
     EXPECT_TRUE(found.parent.Valid()) << relative << ": " << found.reason;
   }
   EXPECT_TRUE(scan.SeenPathTo(nullptr).empty());
+}
+
+// Everything a scan saw below a folder, by the path below it, as a delete of the folder
+// is given it, folder by folder.
+void CollectSeenInside(const platform::SeenItem& folder, const std::string& path,
+                       std::map<std::string, platform::SeenItem>& below) {
+  if (!folder.inside) return;
+  for (platform::SeenItem& entry : folder.inside->Entries()) {
+    const std::string entryPath = path + "/" + entry.name;
+    CollectSeenInside(entry, entryPath, below);
+    below.emplace(entryPath, std::move(entry));
+  }
+}
+
+// A delete of a folder removes only what the scan saw in it: the scan gives every entry
+// below the folder, at every level, as `find` lists it, each with the file it was;
+// what the folder monitors marked removed is no longer among them.
+TEST_F(DirectoryScanner, ASelectedFolderCarriesEverythingTheScanSawBelowIt) {
+  auto engine = Scan(tree_->Path(), 2);
+  const TFinishedScan scan(*engine);
+  const std::string folder = tree_->Path() + "/a";
+  std::map<std::string, platform::SeenItem> below;
+  CollectSeenInside(scan.SeenPathTo(ByPath(*engine, folder)).back(), folder, below);
+  const auto expected = testing::FindListing(folder);
+  ASSERT_EQ(below.size(), expected.size());
+  for (const auto& [path, entry] : expected) {
+    ASSERT_TRUE(below.contains(path)) << path;
+    const platform::SeenItem& seen = below.at(path);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    ASSERT_TRUE(seen.id.has_value()) << path;
+    EXPECT_EQ(*seen.id, (platform::FileId{info.st_dev, info.st_ino})) << path;
+    EXPECT_EQ(seen.kind, entry.type == 'd'   ? platform::SeenKind::Folder
+                         : entry.type == 'l' ? platform::SeenKind::Link
+                                             : platform::SeenKind::File)
+        << path;
+    if (entry.type != 'd') {
+      EXPECT_EQ(seen.size, entry.size) << path;
+    }
+  }
+
+  for (TMFT_RECORD* record : engine->FFileList) record->Deleted = GetFullPathBytes(record) == folder + "/b/c.txt";
+  below.clear();
+  CollectSeenInside(scan.SeenPathTo(ByPath(*engine, folder)).back(), folder, below);
+  EXPECT_EQ(below.size(), expected.size() - 1);
+  EXPECT_FALSE(below.contains(folder + "/b/c.txt"));
 }
 
 TEST_F(DirectoryScanner, TotalsCountEveryNameAndAllocatedSpaceOnce) {

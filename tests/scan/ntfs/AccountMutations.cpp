@@ -34,31 +34,6 @@ bool InUse(const DiskTable& table, std::uint64_t n) {
   return n / 8 < table.bitmap.size() && ((table.bitmap[n / 8] >> (n % 8)) & 1) != 0;
 }
 
-// The fixed-up form of a sound record in use; nullopt otherwise.
-std::optional<std::vector<std::uint8_t>> FixedUp(const std::vector<std::uint8_t>& raw) {
-  std::vector<std::uint8_t> record = raw;
-  if (record.size() < 0x30 || record[0] != 'F' || !platform::ApplyNtfsFixups(record) || (record[0x16] & 1) == 0)
-    return std::nullopt;
-  return record;
-}
-
-// The attributes of a fixed-up record: their offsets, up to the end marker.
-std::vector<std::size_t> AttributesOf(const std::vector<std::uint8_t>& record) {
-  std::vector<std::size_t> found;
-  for (std::size_t at = ReadField(record, 0x14, 2); at + 0x18 <= record.size();) {
-    const std::uint64_t type = ReadField(record, at, 4), length = ReadField(record, at + 4, 4);
-    if (type == 0xFFFFFFFF || length < 0x18 || at + length > record.size()) break;
-    found.push_back(at);
-    at += length;
-  }
-  return found;
-}
-
-ImagePatch RecordPatch(const DiskTable& table, std::uint64_t n, std::vector<std::uint8_t> fixedUp) {
-  scan::testing::Protect(fixedUp);
-  return {table.offsets[n], std::move(fixedUp)};
-}
-
 ImagePatch BitmapPatch(const DiskTable& table, std::uint64_t n) {
   return {table.bitmapOffset + n / 8, {std::uint8_t(table.bitmap[n / 8] & ~(1u << (n % 8)))}};
 }
@@ -67,7 +42,7 @@ void AddRelations(const DiskTable& table, const std::vector<std::uint64_t>& base
                   std::vector<AccountMutation>& out) {
   for (const auto& [n, raw] : table.records) {
     const std::uint64_t base = scan::testing::BaseReferenceOf(raw) & kNumberMask;
-    const std::optional<std::vector<std::uint8_t>> record = FixedUp(raw);
+    const std::optional<std::vector<std::uint8_t>> record = FixedUpRecord(raw);
     if (n == 0 || base == 0 || !record || !InUse(table, n)) continue;
     const std::string of = "extension record " + std::to_string(n) + " of " + std::to_string(base);
     std::vector<std::uint8_t> unflagged = *record;
@@ -101,7 +76,7 @@ std::optional<std::size_t> LastRun(const std::vector<std::uint8_t>& record, std:
 void AddVcnRanges(const DiskTable& table, std::vector<AccountMutation>& out) {
   for (const auto& [number, raw] : table.records) {
     const std::uint64_t n = number;  // captured below, which a structured binding cannot be
-    const std::optional<std::vector<std::uint8_t>> record = FixedUp(raw);
+    const std::optional<std::vector<std::uint8_t>> record = FixedUpRecord(raw);
     if (!record) continue;
     const std::uint64_t reference = scan::testing::BaseReferenceOf(raw) & kNumberMask;
     const std::uint64_t base = reference != 0 ? reference : n;
@@ -180,7 +155,7 @@ void AddListMutations(const std::string& image, const DiskTable& table, std::vec
   const std::uint64_t cluster = ClusterSize(image);
   for (const auto& [number, raw] : table.records) {
     const std::uint64_t n = number;  // captured below, which a structured binding cannot be
-    const std::optional<std::vector<std::uint8_t>> record = FixedUp(raw);
+    const std::optional<std::vector<std::uint8_t>> record = FixedUpRecord(raw);
     if (!record || scan::testing::BaseReferenceOf(raw) != 0 || n == 0) continue;
     for (const std::size_t at : AttributesOf(*record)) {
       if (ReadField(*record, at, 4) != 0x20) continue;
@@ -214,6 +189,29 @@ void AddListMutations(const std::string& image, const DiskTable& table, std::vec
 }
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> FixedUpRecord(const std::vector<std::uint8_t>& raw) {
+  std::vector<std::uint8_t> record = raw;
+  if (record.size() < 0x30 || record[0] != 'F' || !platform::ApplyNtfsFixups(record) || (record[0x16] & 1) == 0)
+    return std::nullopt;
+  return record;
+}
+
+std::vector<std::size_t> AttributesOf(const std::vector<std::uint8_t>& record) {
+  std::vector<std::size_t> found;
+  for (std::size_t at = ReadField(record, 0x14, 2); at + 0x18 <= record.size();) {
+    const std::uint64_t type = ReadField(record, at, 4), length = ReadField(record, at + 4, 4);
+    if (type == 0xFFFFFFFF || length < 0x18 || at + length > record.size()) break;
+    found.push_back(at);
+    at += length;
+  }
+  return found;
+}
+
+ImagePatch RecordPatch(const DiskTable& table, std::uint64_t n, std::vector<std::uint8_t> fixedUp) {
+  scan::testing::Protect(fixedUp);
+  return {table.offsets[n], std::move(fixedUp)};
+}
 
 std::vector<AccountMutation> AllAccountMutations(const std::string& image, const DiskTable& table,
                                                  const std::vector<std::uint64_t>& bases) {

@@ -42,7 +42,7 @@ std::map<std::string, FlsName> FlsNames(const std::string& image) {
       n.Entry = e;
       n.Entry.Path = e.Path.substr(0, colon);
       n.SizeKnown = false;
-    } else {
+    } else if (const auto it = names.find(e.Path); it == names.end() || e.TypeKnown || !it->second.Entry.TypeKnown) {
       names[e.Path] = {e, true};
     }
   }

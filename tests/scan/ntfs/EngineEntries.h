@@ -25,7 +25,9 @@ std::map<std::string, EngineEntry> EngineEntries(const scan::TNTFS_FILES& engine
 
 // Sleuthkit's view of the same: one entry per name, streams left out. fls prints only
 // the streams of a metadata file without unnamed data ("$Secure:$SDS"); such a file is
-// entered under its name with SizeKnown false.
+// entered under its name with SizeKnown false. A name fls prints a second time without
+// its type (as it prints $MFT's name once more from the extension record that holds it)
+// leaves the typed entry of that path in place.
 struct FlsName {
   FlsEntry Entry;
   bool SizeKnown = true;

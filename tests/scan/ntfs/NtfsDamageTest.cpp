@@ -11,6 +11,7 @@
 
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
+#include "tests/scan/ntfs/DamagedScans.h"
 #include "tests/scan/ntfs/DiskTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
@@ -26,13 +27,6 @@ using scan::testing::FindAttribute;
 using scan::testing::Get16;
 using scan::testing::Get32;
 using scan::testing::ToldLosses;
-
-std::unique_ptr<scan::TNTFS_FILES> ScanDamagedImage(const std::string& image) {
-  auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
-  engine->ProcessMFTRecords(true);
-  engine->CalculateDirSizes(true);
-  return engine;
-}
 
 // The records of the clean scan that are gone from the damaged one while their folder
 // is still there: each stands for a loss the warning must count. An entry that kept its
@@ -53,10 +47,6 @@ std::set<std::uint64_t> LostTops(const std::map<std::string, EngineEntry>& clean
       tops.insert(entry.Record);
   }
   return tops;
-}
-
-void PutAt(std::span<std::uint8_t> record, std::size_t at, std::uint64_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) record[at + i] = std::uint8_t(value >> (8 * i));
 }
 
 // The offset of the value of a record's first attribute of the given type.
@@ -168,9 +158,6 @@ TEST(NtfsDamage, EveryEntryIsKeptOrCounted) {
   }
 }
 
-// The records of a table edited as they lie on disk, by number.
-using NumberedEdits = std::vector<std::pair<std::uint64_t, RecordEdit>>;
-
 // Writes value over the field of record 0's table data ($MFT's unnamed $DATA) at offset.
 RecordEdit TableDataField(std::size_t offset, std::uint64_t value) {
   return [=](std::span<std::uint8_t> b) { PutAt(b, FindAttribute(b, 0x80).value() + offset, value, 8); };
@@ -197,49 +184,12 @@ RecordEdit ClaimClusters(std::uint64_t clusters, std::uint64_t lcn) {
   };
 }
 
-// A dump of an image as the dump command writes it; empty when the image does not open.
-std::string DumpOfImage(const std::string& image, const std::string& name) {
-  try {
-    scan::TNTFS_FILES engine(scan::TVolumeSource{image, u"/mnt/image", 0}, false);
-    const std::string path = TestTempFolder() + "/" + name + ".mft";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    engine.SaveFileToStream(engine.GetMFTRecord(), out, true);
-    return path;
-  } catch (const scan::EScanError&) {
-    return {};
-  }
-}
-
 // The entry at a path, or a failure and an empty entry when the scan lost it.
 EngineEntry EntryAt(const std::map<std::string, EngineEntry>& entries, const std::string& path) {
   const auto it = entries.find(path);
   if (it != entries.end()) return it->second;
   ADD_FAILURE() << path << " is gone";
   return {};
-}
-
-// Scans a damaged image and its dump, each expected to tell the given warnings; a scan
-// that could not be made is left empty (and fails the test).
-struct ImageAndDump {
-  std::unique_ptr<scan::TNTFS_FILES> image, dump;
-};
-ImageAndDump ScanImageAndDump(const std::string& damaged, const std::vector<std::string>& imageWarnings,
-                              const std::vector<std::string>& dumpWarnings) {
-  ImageAndDump scans;
-  scans.image = ScanDamagedImage(damaged);
-  EXPECT_FALSE(scans.image->WasError) << scans.image->ErrorMEssage;
-  EXPECT_EQ(scans.image->Warnings, imageWarnings);
-  const std::string dump = DumpOfImage(damaged, "damaged");
-  if (dump.empty()) {
-    ADD_FAILURE() << "the damaged image gives no dump";
-    return scans;
-  }
-  scans.dump = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dump}, false);
-  scans.dump->ProcessMFTRecords(true);
-  scans.dump->CalculateDirSizes(true);
-  EXPECT_FALSE(scans.dump->WasError) << scans.dump->ErrorMEssage;
-  EXPECT_EQ(scans.dump->Warnings, dumpWarnings);
-  return scans;
 }
 
 struct ShapeCase {
@@ -264,7 +214,8 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
     return std::to_string(n) + (more ? " more" : "") + (n == 1 ? " record" : " records") +
            " that the table marks in use " + (n == 1 ? "was" : "were") + " left out";
   };
-  const std::string oneDamaged = "1 record of the table is damaged; what it holds was left out";
+  // Each damaged record here is still shown, as far as it could be read.
+  const std::string oneDamaged = DamagedShown(1);
   // The records the table's bitmap marks in use from record 40 on.
   const std::string bitmap = RunCommand("icat " + Quote(image) + " 0-176");
   std::uint64_t inUseFrom40 = 0;
@@ -305,7 +256,7 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
                                  PutAt(b, 0x20, alpha, 6);
                                }}};
        },
-       {oneDamaged}, {oneDamaged}},
+       {DamagedLeftOut(1)}, {DamagedLeftOut(1)}},
       {"record 0's valid data length short of its size",
        [](const Records&) { return NumberedEdits{{0, TableDataField(0x38, 40 * 1024)}}; },
        {reach40, leftOut(inUseFrom40, false)}, {dumpEnds40}},
@@ -376,15 +327,6 @@ TEST(NtfsDamage, EveryShapeOfDamageIsTold) {
   }
 }
 
-// An edit of a record in its fixed-up form, written back with its update sequence sound.
-RecordEdit FixedUp(std::function<void(std::span<std::uint8_t>)> edit) {
-  return [edit](std::span<std::uint8_t> b) {
-    ASSERT_TRUE(platform::ApplyNtfsFixups(b));
-    edit(b);
-    ASSERT_TRUE(scan::testing::Protect(b));
-  };
-}
-
 // The extension records of a base record, by their base reference.
 std::vector<std::uint64_t> ExtensionsOf(const DiskTable& table, std::uint64_t base) {
   std::vector<std::uint64_t> found;
@@ -432,7 +374,7 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
   const std::map<std::string, EngineEntry> clean = EngineEntries(*sound);
   const DiskTable table = ReadDiskTable(image);
   const std::uint64_t target = clean.at("links/target.dat").Record, big = clean.at("frag/big.bin").Record,
-                      other = clean.at("frag/other.bin").Record;
+                      other = clean.at("frag/other.bin").Record, many = clean.at("links/many.dat").Record;
   const std::vector<std::uint64_t> names = ExtensionsOf(table, target), segments = ExtensionsOf(table, big);
   ASSERT_FALSE(names.empty());
   ASSERT_FALSE(segments.empty());
@@ -455,32 +397,78 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
     b[runs.last + 1] = std::uint8_t(b[runs.last + 1] + 8);
     PutAt(b, runs.attribute + 0x18, Get64(b, runs.attribute + 0x18) + 8, 8);
   });
-  const std::string damaged1 = "1 record of the table is damaged; what it holds was left out";
-  const std::string damaged2 = "2 records of the table are damaged; what they hold was left out";
+  // A long name made a short one (in the DOS namespace) that no short name can be.
+  const auto madeShort = FixedUp([](std::span<std::uint8_t> b) {
+    const std::size_t name = FindAttribute(b, 0x30).value();
+    b[name + Get16(b, name + 0x14) + 0x41] = scan::testing::kDosNamespace;
+  });
+  // The first run of a list that lies in clusters of its own, and its sizes.
+  const auto listRun = [](std::span<std::uint8_t> b) {
+    const std::size_t list = FindAttribute(b, 0x20).value();
+    return list + Get16(b, list + 0x20);
+  };
+  const auto listOutside = FixedUp([&](std::span<std::uint8_t> b) {
+    const std::size_t run = listRun(b);
+    b[run + (b[run] & 0x0F) + (b[run] >> 4)] = 0x7F;  // the top byte of its cluster number
+  });
+  const auto listSparse = FixedUp([&](std::span<std::uint8_t> b) {
+    const std::size_t run = listRun(b);
+    const unsigned lengthBytes = b[run] & 0x0F;
+    b[run] = std::uint8_t(lengthBytes);  // no cluster number: a run without a place
+    b[run + 1 + lengthBytes] = 0;
+  });
+  const auto listPastItsAllocation = FixedUp([](std::span<std::uint8_t> b) {
+    const std::size_t list = FindAttribute(b, 0x20).value();
+    PutAt(b, list + 0x30, Get64(b, list + 0x28) + 4096, 8);
+    PutAt(b, list + 0x38, Get64(b, list + 0x28) + 4096, 8);
+  });
+  const std::string damaged1 = DamagedLeftOut(1);
+  const std::string shown1 = DamagedShown(1);
   const std::string leftOut1 = "1 more record that the table marks in use was left out";
   const std::string zeros1 =
       "1 record among the table's records in use holds only zeros; without the table's bitmap, whether it was in use "
       "is not known";
   // A dump holds no clusters: the lists here lie in clusters of their own (as the driver
-  // that made the image keeps them), so a dump tells what the records' headers and the
-  // segments tell, and no more.
+  // that made the image keeps them), so a dump tells what the records' headers (the
+  // names their header counts among them) and the segments tell, and no more.
   const AccountCase cases[] = {
       {"an extension record holding names zeroed", [&] { return NumberedEdits{{nameHolder, zeroed}}; }, {},
-       {damaged1, leftOut1}, {zeros1}},
+       {shown1, leftOut1}, {shown1, zeros1}},
       {"an extension record holding names unflagged", [&] { return NumberedEdits{{nameHolder, unflagged}}; }, {},
-       {damaged1, leftOut1}, {}},
+       {shown1, leftOut1}, {shown1}},
       {"an extension record holding names freed with its bitmap bit",
-       [&] { return NumberedEdits{{nameHolder, unflagged}}; }, {nameHolder}, {damaged1}, {}},
+       [&] { return NumberedEdits{{nameHolder, unflagged}}; }, {nameHolder}, {shown1}, {shown1}},
       {"an extension record holding names re-pointed at another file",
-       [&] { return NumberedEdits{{nameHolder, pointedAt(other)}}; }, {}, {damaged2}, {}},
+       [&] { return NumberedEdits{{nameHolder, pointedAt(other)}}; }, {}, {damaged1, shown1}, {shown1}},
       {"an extension record holding a segment re-pointed at another file",
-       [&] { return NumberedEdits{{segmentHolder, pointedAt(other)}}; }, {}, {damaged2}, {damaged2}},
+       [&] { return NumberedEdits{{segmentHolder, pointedAt(other)}}; }, {}, {damaged1, shown1}, {DamagedShown(2)}},
       {"an extension record holding a segment freed with its bitmap bit",
-       [&] { return NumberedEdits{{segmentHolder, unflagged}}; }, {segmentHolder}, {damaged1}, {damaged1}},
+       [&] { return NumberedEdits{{segmentHolder, unflagged}}; }, {segmentHolder}, {shown1}, {shown1}},
       {"a later segment short of its last run", [&] { return NumberedEdits{{segmentHolder, lastRunDropped}}; }, {},
-       {damaged1}, {damaged1}},
+       {shown1}, {shown1}},
       {"a later segment with a longer last run", [&] { return NumberedEdits{{segmentHolder, lastRunLonger}}; }, {},
-       {damaged1}, {damaged1}},
+       {shown1}, {shown1}},
+      // A long name marked a short one, in a file whose names its list spreads over
+      // records: in an extension record, or in the base record itself.
+      {"a name in an extension record marked short", [&] { return NumberedEdits{{nameHolder, madeShort}}; }, {},
+       {shown1}, {shown1}},
+      {"the name in the base record marked short", [&] { return NumberedEdits{{target, madeShort}}; }, {}, {shown1},
+       {shown1}},
+      // The extension records of a base record lost name no base record: each is read as a
+      // base record of its own, shown by its names, and told.
+      {"a base record whose names spill into extension records zeroed",
+       [&] { return NumberedEdits{{target, zeroed}}; }, {},
+       {DamagedShown(2), leftOut1}, {DamagedShown(2), zeros1}},
+      // An extension record is never a folder, whatever its flags say.
+      {"an extension record holding names flagged a folder",
+       [&] { return NumberedEdits{{nameHolder, FixedUp([](std::span<std::uint8_t> b) { b[0x16] |= 2; })}}; }, {},
+       {}, {}},
+      // A list that cannot be read: its file is shown, and told as damaged.
+      {"a list whose run leaves the volume", [&] { return NumberedEdits{{many, listOutside}}; }, {}, {shown1},
+       {shown1}},
+      {"a list without a place", [&] { return NumberedEdits{{many, listSparse}}; }, {}, {shown1}, {shown1}},
+      {"a list whose size is past its allocation", [&] { return NumberedEdits{{many, listPastItsAllocation}}; }, {},
+       {shown1}, {shown1}},
   };
   for (const AccountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -495,13 +483,18 @@ TEST(NtfsDamage, EveryBreakOfARecordsOwnAccountIsTold) {
     const ImageAndDump scans = ScanImageAndDump(damaged, c.imageWarnings, c.dumpWarnings);
     ASSERT_TRUE(scans.image && scans.dump);
     // Nothing invented, and (where the lists are at hand) no other file given what the
-    // damaged records held.
+    // damaged records held; what is told as nothing is as the sound scan showed it.
     for (const scan::TNTFS_FILES* scanned : {scans.image.get(), scans.dump.get()}) {
-      for (const auto& [path, entry] : EngineEntries(*scanned)) {
+      const std::map<std::string, EngineEntry> entries = EngineEntries(*scanned);
+      for (const auto& [path, entry] : entries) {
         ASSERT_TRUE(clean.contains(path)) << path << " invented";
         if (scanned == scans.image.get() && entry.Record == other) {
           EXPECT_EQ(entry, clean.at(path)) << path;
         }
+      }
+      if (scanned->Warnings.empty()) {
+        EXPECT_EQ(entries.size(), clean.size());
+        for (const auto& [path, entry] : entries) EXPECT_EQ(entry, clean.at(path)) << path;
       }
     }
   }

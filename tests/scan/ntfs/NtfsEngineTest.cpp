@@ -1,6 +1,7 @@
 // The table pass of TNTFS_FILES over real NTFS images, compared with sleuthkit's
 // reading of the same images; positions in the table; cancellation and errors.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -11,9 +12,13 @@
 #include "platform/NtfsVolume.h"
 #include "scan/NtfsFiles.h"
 #include "scan/UpcaseTable.h"
+#include "tests/scan/ntfs/DamagedScans.h"
+#include "tests/scan/ntfs/DiskTable.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/RecordBuilder.h"
+#include "tests/scan/support/TableLosses.h"
 
 namespace veltrum::testing {
 namespace {
@@ -274,6 +279,51 @@ TEST(NtfsEngine, EveryNameOfAManyNamedFileShowsItsSize) {
   const scan::PMFT_RECORD folder = engine->FFileList[engine->FindFileListIndex(file)]->ParentMFTRec;
   ASSERT_NE(folder, nullptr);
   EXPECT_EQ(std::uint64_t(folder->SubFoldersTotSize), 501u * 70000u);
+}
+
+// The driver grows a fragmented table until $MFT's own name lies in one of its
+// extension records: a sound volume, read whole, its table's own row named by that
+// record, counted and added to the root, in a scan of the image and of its dump.
+TEST(NtfsEngine, ATableNamedInItsExtensionRecordIsReadWhole) {
+  const std::string& image = GrownTableImage();
+  const DiskTable table = ReadDiskTable(image);
+  const auto fixedUp = [&](std::uint64_t n) {
+    std::vector<std::uint8_t> record = table.records.at(n).second;
+    EXPECT_TRUE(platform::ApplyNtfsFixups(record));
+    return record;
+  };
+  ASSERT_TRUE(scan::testing::FindAttribute(fixedUp(0), 0x20)) << "$MFT keeps an attribute list";
+  ASSERT_FALSE(scan::testing::FindAttribute(fixedUp(0), 0x30)) << "and its name elsewhere";
+  bool nameInExtension = false;
+  for (std::uint64_t n = 1; n < table.records.size(); ++n) {
+    const std::uint64_t base = scan::testing::BaseReferenceOf(table.records[n].second);
+    nameInExtension |= base != 0 && (base & scan::kRecordNumberMask) == 0 && scan::testing::FindAttribute(fixedUp(n), 0x30);
+  }
+  ASSERT_TRUE(nameInExtension);
+
+  const auto imageScan = ScanImage(image);
+  auto dumpScan = std::make_unique<TNTFS_FILES>(scan::TDumpSource{DumpOfImage(image, "grown-table")}, false);
+  dumpScan->ProcessMFTRecords(true);
+  dumpScan->CalculateDirSizes(true);
+  for (const TNTFS_FILES* engine : {imageScan.get(), dumpScan.get()}) {
+    EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+    EXPECT_EQ(engine->Warnings, std::vector<std::string>{});
+    const std::map<std::string, EngineEntry> ours = EngineEntries(*engine);
+    ExpectSameAsSleuthkit(ours, image);
+    const EngineEntry table0 = ours.at("$MFT");
+    EXPECT_EQ(table0.Record, 0u);
+    EXPECT_FALSE(table0.DoNotCount);
+    EXPECT_EQ(table0.Alloc, IstatAllocatedClusters(image, 0) * 512);
+    // Its dates, which its standard information leaves unset, come from its name.
+    const scan::TMFT_RECORD& mft = *engine->FFileList.at(engine->FindFileListIndex(0));
+    const scan::TMFT_RECORD& mirror = *engine->FFileList.at(engine->FindFileListIndex(1));
+    const std::array<double, 2> tableDates{mft.ModifiedDate, mft.CreatedDate};
+    const std::array<double, 2> mirrorDates{mirror.ModifiedDate, mirror.CreatedDate};
+    EXPECT_EQ(tableDates, mirrorDates);
+    std::uint64_t alloc = 0;
+    for (const auto& [path, e] : ours) alloc += e.Folder || e.DoNotCount ? 0 : e.Alloc;
+    EXPECT_EQ(std::uint64_t(engine->FFileList[0]->SubFoldersTotSizeAlloc), alloc);
+  }
 }
 
 // An image cut inside its table: the records before the cut, and a warning that

@@ -253,85 +253,160 @@ Outcome Judge(scan::TNTFS_FILES& engine, const DiskTable& table, const std::vect
   return listOutside ? Outcome::Limit : Outcome::Silent;
 }
 
-// The accounts records keep of other records, broken one way at a time over an image
-// with extension records (names, later segments, lists in a record and in clusters of
-// their own): relations between records, VCN ranges, list entries. Every result, of the
-// image and of its dump, is told or unchanged; a dump lacks a list that lies in clusters,
-// which is the one limit, counted apart.
-TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
-  const std::string image = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
-  const DiskTable clean = ReadDiskTable(image);
-  const auto scanImage = [](const std::string& path) {
+// What an account campaign found, per kind of mutation and per input (image, dump).
+struct AccountRow {
+  std::size_t cases = 0, told = 0, unchanged = 0, silent = 0, limit = 0, valid = 0, falseAlarms = 0;
+};
+
+// A sound image to break one way at a time, its sound scans, and the copy broken: each
+// mutation is scanned in the copy and in a dump of it, its outcomes tallied in rows by
+// kind; the sound image and its dump are valid inputs too. A mutation marked valid must
+// change nothing and tell nothing. name: of the copies in the test folder.
+class AccountCampaign {
+ public:
+  AccountCampaign(const std::string& image, const std::string& name, std::map<std::string, AccountRow>& rows)
+      : rows_(rows), dumpPath_(TestTempFolder() + "/" + name + ".mft"),
+        damaged_(CopyWithEditedRecords(image, name + "-mutated", {})) {
+    const DiskTable clean = ReadDiskTable(image);
+    const auto soundImage = ScanImage(image);
+    const auto soundDump = ScanDump(image);
+    AccountRow& sound = rows_["sound input, image and dump"];
+    sound.cases += 2;
+    sound.valid += 2;
+    sound.falseAlarms += !soundImage->Warnings.empty() + !soundDump->Warnings.empty();
+    EXPECT_EQ(soundImage->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(soundDump->Warnings, std::vector<std::string>{});
+    cleanImage_ = EngineEntries(*soundImage);
+    cleanDump_ = EngineEntries(*soundDump);
+    // The bases whose list lies in clusters of its own, which a dump does not hold.
+    for (const auto& [n, raw] : clean.records) {
+      std::vector<std::uint8_t> record = raw;
+      if (platform::ApplyNtfsFixups(record))
+        if (const auto list = scan::testing::FindAttribute(record, 0x20); list && record[*list + 8] != 0)
+          listOutside_.insert(n);
+    }
+  }
+
+  void Run(const AccountMutation& mutation) {
+    SCOPED_TRACE(mutation.description);
+    const std::vector<ImagePatch> before = ApplyPatches(damaged_, mutation.patches);
+    std::optional<DiskTable> table;
+    try {
+      table = ReadDiskTable(damaged_);
+    } catch (const std::exception&) {
+      // A volume whose table cannot be found is refused, and gives no dump.
+      Tally(mutation, false, Outcome::Refused);
+    }
+    // A dump holds the records only: one of an image whose list clusters changed is the
+    // sound dump byte for byte.
+    for (const bool dump : {false, true})
+      if (table && !(dump && mutation.kind == "list entry (clusters)")) Tally(mutation, dump, Scan(mutation, *table, dump));
+    ApplyPatches(damaged_, before);
+  }
+
+ private:
+  static std::unique_ptr<scan::TNTFS_FILES> ScanImage(const std::string& path) {
     auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
     engine->ProcessMFTRecords(true);
     engine->CalculateDirSizes(true);
     return engine;
-  };
-  const auto scanDump = [](const std::string& path) {
+  }
+
+  std::unique_ptr<scan::TNTFS_FILES> ScanDump(const std::string& path) const {
     {
-      std::ofstream out(TestTempFolder() + "/accounts.mft", std::ios::binary | std::ios::trunc);
+      std::ofstream out(dumpPath_, std::ios::binary | std::ios::trunc);
       scan::TNTFS_FILES writer(scan::TVolumeSource{path, u"/mnt/image", 0}, false);
       writer.SaveFileToStream(writer.GetMFTRecord(), out, true);
     }
-    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{TestTempFolder() + "/accounts.mft"}, false);
+    auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TDumpSource{dumpPath_}, false);
     engine->ProcessMFTRecords(true);
     engine->CalculateDirSizes(true);
     return engine;
-  };
-  const auto soundImage = scanImage(image);
-  const auto soundDump = scanDump(image);
-  ASSERT_EQ(soundImage->Warnings, std::vector<std::string>{});
-  ASSERT_EQ(soundDump->Warnings, std::vector<std::string>{});
-  const std::map<std::string, EngineEntry> cleanImage = EngineEntries(*soundImage), cleanDump = EngineEntries(*soundDump);
-  std::vector<std::uint64_t> bases{5};
-  for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
-                           "crafted.bin"})
-    bases.push_back(cleanImage.at(path).Record);
-  // The bases whose list lies in clusters of its own, which a dump does not hold.
-  std::set<std::uint64_t> listOutside;
-  for (const auto& [n, raw] : clean.records) {
-    std::vector<std::uint8_t> record = raw;
-    if (platform::ApplyNtfsFixups(record))
-      if (const auto list = scan::testing::FindAttribute(record, 0x20); list && record[*list + 8] != 0)
-        listOutside.insert(n);
   }
 
-  const std::vector<AccountMutation> all = AllAccountMutations(image, clean, bases);
-  ASSERT_GE(all.size(), 500u);
-  const std::string damaged = CopyWithEditedRecords(image, "accounts-mutated", {});
-  struct Row {
-    std::size_t cases = 0, told = 0, unchanged = 0, silent = 0, limit = 0;
-  };
-  std::map<std::string, Row> rows;
-  for (const AccountMutation& mutation : all) {
-    SCOPED_TRACE(mutation.description);
-    const std::vector<ImagePatch> before = ApplyPatches(damaged, mutation.patches);
-    const DiskTable table = ReadDiskTable(damaged);
-    for (const bool dump : {false, true}) {
-      // A dump holds the records only: one of an image whose list clusters changed is
-      // the sound dump byte for byte.
-      if (dump && mutation.kind == "list entry (clusters)") continue;
-      Row& row = rows[mutation.kind + (dump ? ", dump" : ", image")];
-      ++row.cases;
-      Outcome outcome = Outcome::Refused;
-      try {
-        const auto engine = dump ? scanDump(damaged) : scanImage(damaged);
-        const std::vector<std::uint8_t> inUse = dump ? scan::testing::HeaderInUseBitmap(table.records) : table.bitmap;
-        outcome = Judge(*engine, table, inUse, dump ? cleanDump : cleanImage, dump && listOutside.contains(mutation.base));
-      } catch (const scan::EScanError&) {
-      }
-      row.told += outcome == Outcome::Told || outcome == Outcome::Refused;
-      row.unchanged += outcome == Outcome::Unchanged;
-      row.limit += outcome == Outcome::Limit;
-      row.silent += outcome == Outcome::Silent;
-      EXPECT_NE(outcome, Outcome::Silent) << (dump ? "dump" : "image");
+  Outcome Scan(const AccountMutation& mutation, const DiskTable& table, bool dump) const {
+    try {
+      const auto engine = dump ? ScanDump(damaged_) : ScanImage(damaged_);
+      const std::vector<std::uint8_t> inUse = dump ? scan::testing::HeaderInUseBitmap(table.records) : table.bitmap;
+      return Judge(*engine, table, inUse, dump ? cleanDump_ : cleanImage_, dump && listOutside_.contains(mutation.base));
+    } catch (const scan::EScanError&) {
+      return Outcome::Refused;
     }
-    ApplyPatches(damaged, before);
   }
-  std::printf("%-30s %6s %6s %9s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit");
-  for (const auto& [kind, row] : rows)
-    std::printf("%-30s %6zu %6zu %9zu %6zu %zu\n", kind.c_str(), row.cases, row.told, row.unchanged, row.silent,
-                row.limit);
+
+  void Tally(const AccountMutation& mutation, bool dump, Outcome outcome) {
+    AccountRow& row = rows_[mutation.kind + (dump ? ", dump" : ", image")];
+    ++row.cases;
+    row.told += outcome == Outcome::Told || outcome == Outcome::Refused;
+    row.unchanged += outcome == Outcome::Unchanged;
+    row.limit += outcome == Outcome::Limit;
+    row.silent += outcome == Outcome::Silent;
+    EXPECT_NE(outcome, Outcome::Silent) << (dump ? "dump: " : "image: ") << mutation.description;
+    if (!mutation.valid) return;
+    ++row.valid;
+    row.falseAlarms += outcome != Outcome::Unchanged;
+    EXPECT_EQ(outcome, Outcome::Unchanged) << (dump ? "dump" : "image") << ": a sound volume told as damaged";
+  }
+
+  std::map<std::string, AccountRow>& rows_;
+  std::string dumpPath_;
+  std::string damaged_;
+  std::map<std::string, EngineEntry> cleanImage_, cleanDump_;
+  std::set<std::uint64_t> listOutside_;
+};
+
+// The accounts records keep of other records and of their names, broken one way at a
+// time: over an image with extension records (names, later segments, lists in a record
+// and in clusters of their own) relations between records, VCN ranges, list entries,
+// and over it, an image of names as the driver keeps them (short names beside long ones,
+// a folder's short name) and the table the driver grew until $MFT's name moved into an
+// extension record: a header's count against its names, the kinds of names, two names
+// of one folder, an extension record's flags, lists that cannot be read. Every result,
+// of the image and of its dump, is told or unchanged, and a valid input tells nothing;
+// a dump lacks a list that lies in clusters, which is the one limit, counted apart.
+TEST(NtfsMutation, EveryBrokenAccountIsToldOrChangesNothing) {
+  std::map<std::string, AccountRow> rows;
+  const std::string accounts = WithResidentListFile(ExtensionRecordsImage(), "accounts-source");
+  const DiskTable accountsTable = ReadDiskTable(accounts);
+  std::vector<std::uint64_t> bases{5};
+  {
+    const auto sound = std::make_unique<scan::TNTFS_FILES>(scan::TVolumeSource{accounts, u"/mnt/image", 0}, false);
+    sound->ProcessMFTRecords(true);
+    const std::map<std::string, EngineEntry> entries = EngineEntries(*sound);
+    for (const char* path : {"links", "frag", "links/target.dat", "links/many.dat", "frag/big.bin", "frag/other.bin",
+                             "crafted.bin"})
+      bases.push_back(entries.at(path).Record);
+  }
+  std::vector<AccountMutation> all = AllAccountMutations(accounts, accountsTable, bases);
+  ASSERT_GE(all.size(), 500u);
+  for (AccountMutation& mutation : AllNameMutations(accountsTable)) all.push_back(std::move(mutation));
+  AccountCampaign onAccounts(accounts, "accounts", rows);
+  for (const AccountMutation& mutation : all) onAccounts.Run(mutation);
+
+  const std::string& names = NamesNtfsImage().Path;
+  AccountCampaign onNames(names, "names-campaign", rows);
+  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(names))) onNames.Run(mutation);
+
+  // The table's own records of the grown table: $MFT, its extension records, the root.
+  AccountCampaign onGrownTable(GrownTableImage(), "grown-campaign", rows);
+  for (const AccountMutation& mutation : AllNameMutations(ReadDiskTable(GrownTableImage())))
+    if (mutation.base == 0 || mutation.base == 5) onGrownTable.Run(mutation);
+
+  AccountRow total;
+  std::printf("%-30s %6s %6s %9s %6s %6s %6s %s\n", "kind", "cases", "told", "unchanged", "silent", "limit", "valid",
+              "false alarms");
+  for (const auto& [kind, row] : rows) {
+    std::printf("%-30s %6zu %6zu %9zu %6zu %6zu %6zu %zu\n", kind.c_str(), row.cases, row.told, row.unchanged,
+                row.silent, row.limit, row.valid, row.falseAlarms);
+    for (auto [sum, part] : {std::pair{&total.cases, row.cases}, {&total.told, row.told}, {&total.unchanged, row.unchanged},
+                             {&total.silent, row.silent}, {&total.limit, row.limit}, {&total.valid, row.valid},
+                             {&total.falseAlarms, row.falseAlarms}})
+      *sum += part;
+  }
+  std::printf("%-30s %6zu %6zu %9zu %6zu %6zu %6zu %zu\n", "all", total.cases, total.told, total.unchanged,
+              total.silent, total.limit, total.valid, total.falseAlarms);
+  EXPECT_EQ(total.silent, 0u);
+  EXPECT_EQ(total.falseAlarms, 0u);
 }
 
 }  // namespace

@@ -171,6 +171,51 @@ const std::string& ExtensionRecordsImage() {
   return image;
 }
 
+const NamesImage& NamesNtfsImage() {
+  static const NamesImage image = [] {
+    NamesImage n;
+    n.Path = TestTempFolder() + "/names.img";
+    NtfsImageWriter::Format(n.Path, {16ull << 20, 4096, 512});
+    NtfsImageWriter w(n.Path);
+    n.Names = w.Folder(NtfsImageWriter::kRoot, U16("names"));
+    n.LongFolder = w.Folder(n.Names, U16("Long folder name"));
+    w.ShortName(n.LongFolder, n.Names, "LONGFO~1");
+    n.Inside = w.File(n.LongFolder, U16("inside.txt"), 10);
+    n.LongFile = w.File(n.Names, U16("Long file name.txt"), 100);
+    w.ShortName(n.LongFile, n.Names, "LONGFI~1.TXT");
+    n.Escaped = w.File(n.Names, kLoneSurrogatesName, 20);
+    n.TwinOne = w.File(n.Names, U16("twin 1.txt"), 30);
+    n.TwinTwo = w.File(n.Names, U16("twin 2.txt"), 40);
+    w.Close();
+    return n;
+  }();
+  return image;
+}
+
+const std::string& GrownTableImage() {
+  static const std::string path = [] {
+    const std::string p = TestTempFolder() + "/grown-table.img";
+    NtfsImageWriter::Format(p, {8ull << 20, 512, 512});
+    NtfsImageWriter w(p);
+    const std::uint64_t folder = w.Folder(NtfsImageWriter::kRoot, U16("fill"));
+    // Files of two clusters until the volume is full, every other one freed: its free
+    // space is holes of one record each, into which the table then grows.
+    std::vector<std::uint64_t> files;
+    try {
+      for (;;) files.push_back(w.File(folder, U16("f" + std::to_string(files.size())), 1024));
+    } catch (const NtfsImageError&) {
+    }
+    for (std::size_t i = 0; i < files.size(); i += 2) w.Remove(files[i], folder, U16("f" + std::to_string(i)));
+    try {
+      for (int i = 0;; ++i) w.File(folder, U16("g" + std::to_string(i)));
+    } catch (const NtfsImageError&) {
+    }
+    w.Close();
+    return p;
+  }();
+  return path;
+}
+
 std::string SmallImage(const std::string& name, const NtfsFormat& format) {
   std::string p = TestTempFolder() + "/" + name + ".img";
   NtfsImageWriter::Format(p, format);
@@ -219,6 +264,7 @@ std::vector<FlsEntry> FlsListing(const std::string& image) {
     if (fields.size() < 7 || fields[0].size() < 5 || fields[0][4] == '*') continue;  // deleted
     FlsEntry e;
     e.Folder = fields[0][2] == 'd';
+    e.TypeKnown = fields[0][0] != '-';
     char* end = nullptr;
     e.Record = std::strtoull(fields[0].c_str() + 4, &end, 10);
     if (end && *end == '-') e.AttrType = std::uint32_t(std::strtoul(end + 1, nullptr, 10));

@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/scan/ntfs/image/NtfsImageWriter.h"
@@ -57,6 +58,24 @@ std::string SmallImage(const std::string& name, const NtfsFormat& format);
 // clusters. Built once.
 const std::string& ExtensionRecordsImage();
 
+// Names as files and folders of a volume hold them, made by the driver. 16 MiB, 4 KiB
+// clusters: in the folder "names", the folder "Long folder name" with its short name
+// "LONGFO~1" and "inside.txt" in it, the file "Long file name.txt" with its short name
+// "LONGFI~1.TXT", a legal name holding lone low surrogates, and the files "twin 1.txt"
+// and "twin 2.txt", whose names differ in one unit. Built once.
+struct NamesImage {
+  std::string Path;
+  std::uint64_t Names = 0, LongFolder = 0, Inside = 0, LongFile = 0, Escaped = 0, TwinOne = 0, TwinTwo = 0;
+};
+const NamesImage& NamesNtfsImage();
+// The name of NamesImage's file with lone low surrogates.
+inline constexpr std::u16string_view kLoneSurrogatesName = u"\xDCC3\xDCA9 escaped.txt";
+
+// A volume whose table the driver grew in fragments until $MFT's own name moved into
+// one of its extension records (filled with files, every other one freed, and files made
+// until the volume is full). 8 MiB, 512-byte clusters. Built once.
+const std::string& GrownTableImage();
+
 // A copy of image (named name.img in the test folder) whose table records are changed
 // in place on disk, before any fix-up: edit gets record n's raw bytes. For damaged
 // tables.
@@ -71,6 +90,9 @@ struct FlsEntry {
   std::uint32_t AttrType = 0;  // 128 data, 144 index root, 0 none
   bool Folder = false;
   std::uint64_t Size = 0;
+  // Whether fls knows the name's type ("r/r", "d/d"); it prints "-/r" for a name it
+  // finds in a record that holds no file of its own, such as an extension record.
+  bool TypeKnown = true;
 };
 std::vector<FlsEntry> FlsListing(const std::string& image);
 

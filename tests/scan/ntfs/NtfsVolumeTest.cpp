@@ -140,6 +140,30 @@ TEST(NtfsVolume, FragmentedMftRunsAgreeWithSleuthkit) {
   EXPECT_EQ(found, 1);
 }
 
+// Clusters smaller than records: a record may begin in one run of the table and end in
+// the next. Every record in use reads as sleuthkit reads the table, straddling ones too.
+TEST(NtfsVolume, RecordsThatStraddleTwoRunsReadWhole) {
+  const std::string& image = GrownTableImage();
+  NtfsVolume volume(image);
+  volume.LoadVolumeData();
+  const std::string table = RunCommand("icat " + Quote(image) + " 0");
+  const std::size_t size = volume.VolumeData().BytesPerFileRecordSegment;
+  std::size_t straddling = 0, read = 0;
+  std::vector<std::uint8_t> record(size);
+  for (std::uint64_t n = 0; (n + 1) * size <= table.size(); ++n) {
+    std::vector<std::uint8_t> expected(table.begin() + std::ptrdiff_t(n * size), table.begin() + std::ptrdiff_t((n + 1) * size));
+    if (!platform::ApplyNtfsFixups(expected) || (expected[0x16] & 1) == 0) continue;
+    const auto place = volume.LocateRecord(n);
+    ASSERT_TRUE(place) << n;
+    straddling += place->Contiguous == 0;
+    ASSERT_TRUE(volume.ReadFileRecord(n, record)) << n;
+    EXPECT_EQ(record, expected) << n;
+    ++read;
+  }
+  EXPECT_GT(straddling, 10u) << "the fixture no longer grows its table across runs of odd clusters";
+  EXPECT_GT(read, 2000u);
+}
+
 TEST(NtfsVolume, ReadFileRecordGivesFixedUpRecordsInUseOnly) {
   const std::string image = SmallImage("records", {});
   NtfsVolume volume(image);

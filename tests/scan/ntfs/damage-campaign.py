@@ -66,8 +66,22 @@ def judge(rc, stderr, rows, clean, in_use, record, stated):
     restated = [p for p in changed if record is not None and stated is not None and int(rows[p][6]) == record
                 and int(rows[p][0]) == stated and rows[p][1:] == clean[p][1:]]
     delta = stated - int(clean[restated[0]][0]) if restated else 0
-    rest = [p for p in changed if p not in restated and not (
-        delta != 0 and p.endswith("/") and rows[p][1:] == clean[p][1:] and int(rows[p][0]) - int(clean[p][0]) == delta)]
+    # A row whose record the input marks free is a file deleted by the input's own
+    # accounting: the folders above it hold its size, allocation and count no more.
+    gone = [p for p, r in clean.items() if p not in rows and not p.endswith("/")]
+
+    def without_gone(p):
+        below = [g for g in gone if g.startswith(p)]
+        row = list(clean[p])
+        row[0] = str(int(row[0]) - sum(int(clean[g][0]) for g in below))
+        row[1] = str(int(row[1]) - sum(int(clean[g][1]) for g in below))
+        row[4] = str(int(row[4]) - len(below))
+        return row
+
+    def folder(p):
+        return p == "" or p.endswith("/")  # "" is the root's own row
+    rest = [p for p in changed if p not in restated and not (folder(p) and rows[p] == without_gone(p)) and not (
+        delta != 0 and folder(p) and rows[p][1:] == clean[p][1:] and int(rows[p][0]) - int(clean[p][0]) == delta)]
     if rest:
         return "silent", "changed " + ", ".join(f"{p}: {clean[p]} -> {rows[p]}" for p in rest[:2])
     return "quiet", ""

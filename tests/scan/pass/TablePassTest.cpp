@@ -32,6 +32,13 @@ constexpr std::uint64_t kRecordSize = 1024;
 constexpr std::uint64_t kClusterSize = 4096;
 constexpr std::uint64_t kRecordsPerCluster = kClusterSize / kRecordSize;
 
+// A name of its own for record n: no folder holds a name twice.
+std::u16string NumberName(std::uint64_t n) {
+  std::u16string name;
+  for (const char c : std::to_string(n)) name.push_back(char16_t(c));
+  return name;
+}
+
 // A volume in memory: $MFT laid out in the given runs, records placed as on disk, and
 // the table's bitmap marking the records put there in use.
 class FakeVolume final : public TTableReader {
@@ -71,7 +78,7 @@ class FakeVolume final : public TTableReader {
   static RecordBuilder FileRecord(std::uint64_t n) {
     RecordBuilder builder;
     builder.InUse().StandardInformation(kTime, kTime, kTime, 0x20)
-        .FileName(FileReference(5), u"f" + std::u16string(1, char16_t(u'a' + n % 26))).ResidentData(100);
+        .FileName(FileReference(5), u"f" + NumberName(n)).ResidentData(100);
     return builder;
   }
 

@@ -8,12 +8,20 @@
 
 namespace veltrum::scan::testing {
 
+namespace {
+
+constexpr std::size_t kNumberUnits = 10;
+
+}  // namespace
+
 GeneratedTable::GeneratedTable(std::uint64_t records) : records_(records) {
   root_ = RecordBuilder().InUse().Folder().FileName(FileReference(5), u".").Build();
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i));
+    const std::u16string name = u"file_" + std::u16string(1, char16_t(u'a' + i)) + std::u16string(kNumberUnits, u'0');
     files_[i] = RecordBuilder().InUse().FileName(FileReference(5), name).ResidentData(100 + i).Build();
   }
+  const std::size_t attribute = FindAttribute(files_[0], 0x30).value();
+  nameDigits_ = attribute + Get16(files_[0], attribute + 0x14) + 0x42 + 2 * 6;
 }
 
 std::size_t GeneratedTable::ReadAt(std::uint64_t position, std::span<std::uint8_t> dest) {
@@ -21,10 +29,18 @@ std::size_t GeneratedTable::ReadAt(std::uint64_t position, std::span<std::uint8_
     const std::uint64_t n = (position + at) / kRecordSize;
     const std::vector<std::uint8_t>* record = n == 5 ? &root_ : n >= 24 ? &files_[n % files_.size()] : nullptr;
     std::uint8_t* const out = dest.data() + at;
-    if (record == nullptr)
+    if (record == nullptr) {
       std::memset(out, 0, kRecordSize);
-    else
-      std::memcpy(out, record->data(), kRecordSize);
+      continue;
+    }
+    std::memcpy(out, record->data(), kRecordSize);
+    if (record == &root_) continue;
+    // The name's digits lie inside the first sector, away from its update-sequence tail.
+    std::uint64_t digits = n;
+    for (std::size_t unit = kNumberUnits; unit-- > 0; digits /= 10) {
+      out[nameDigits_ + 2 * unit] = std::uint8_t(u'0' + digits % 10);
+      out[nameDigits_ + 2 * unit + 1] = 0;
+    }
   }
   return dest.size();
 }

@@ -14,7 +14,8 @@
 namespace veltrum::scan::testing {
 
 // Record n is made from one of a few templates when its bytes are asked for: the root
-// (record 5) and, from record 24 on, files below it.
+// (record 5) and, from record 24 on, files below it, each named after its number (no
+// folder holds a name twice).
 class GeneratedTable final : public TTableReader {
  public:
   static constexpr std::uint64_t kRecordSize = 1024;
@@ -29,6 +30,7 @@ class GeneratedTable final : public TTableReader {
   std::uint64_t records_;
   std::vector<std::uint8_t> root_;
   std::array<std::vector<std::uint8_t>, 7> files_;
+  std::size_t nameDigits_ = 0;  // where the files' names hold their number, in each template
 };
 
 // An engine set up to read a generated table of that many records, not yet scanned.

@@ -93,15 +93,16 @@ void AddNameValues(std::span<const std::uint8_t> record, std::size_t attribute, 
 }
 
 // Values for a name's fields that make a name no file can have (a character that is a
-// separator, NUL or a lone escaped byte; a length of none or beyond the value; the DOS
+// separator or NUL; a length of none or beyond the value; the DOS
 // namespace), or name a folder it may not lie in (record 0, beyond any table), or the
 // records beside its folder (a file, a free record, or another folder: a move that only
 // the folder indexes could tell, which a campaign sets apart). Values that keep a sound
-// name of another spelling only the folder indexes tell; they are not made.
+// name of another spelling (a lone surrogate among them) only the folder indexes tell;
+// they are not made.
 std::vector<std::uint64_t> NameValues(const TableField& field, std::uint64_t current) {
   switch (field.kind) {
     case TableField::Kind::NameCharacter:
-      return {'/', 0, 0xDCC3};
+      return {'/', 0};
     case TableField::Kind::NameLength:
       return {0, 255};
     case TableField::Kind::NameSpace:
@@ -236,7 +237,8 @@ std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_
 namespace {
 
 // A relation between records broken: an extension record (one naming a base) unflagged,
-// zeroed, or re-pointed at another record of the table. False when the table holds none.
+// zeroed, re-pointed at another record of the table, or flagged a folder, which only its
+// base record may say. False when the table holds none.
 bool MutateRelation(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
                     const std::vector<std::size_t>& records, std::mt19937_64& random) {
   std::vector<std::size_t> extensions;
@@ -246,13 +248,16 @@ bool MutateRelation(std::span<std::uint8_t> bytes, std::size_t first, std::size_
   const std::span<std::uint8_t> raw = bytes.subspan(extensions[random() % extensions.size()], recordSize);
   std::vector<std::uint8_t> fixedUp(raw.begin(), raw.end());
   if (!platform::ApplyNtfsFixups(fixedUp)) return false;
-  switch (random() % 3) {
+  switch (random() % 4) {
     case 0:
       fixedUp[0x16] &= std::uint8_t(~1u);
       break;
     case 1:
       std::fill(raw.begin(), raw.end(), 0);
       return true;
+    case 2:
+      fixedUp[0x16] |= 2;
+      break;
     default:
       WriteField(fixedUp, 0x20, 6, (records[random() % records.size()] - first) / recordSize);
       break;

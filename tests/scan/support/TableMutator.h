@@ -80,9 +80,9 @@ std::vector<TableMutation> AllMutations(const std::vector<std::pair<std::uint64_
 
 // Changes one field of one record of a table held in bytes (its records of recordSize
 // each from byte `first` on), chosen at random, record 0 as often as all others, or (one
-// time in four) a relation between records: an extension record unflagged, zeroed or
-// re-pointed at another record. A fuzz target's structure-aware mutation. False when the
-// bytes hold no record.
+// time in four) a relation between records: an extension record unflagged, zeroed,
+// re-pointed at another record or flagged a folder. A fuzz target's structure-aware
+// mutation. False when the bytes hold no record.
 bool MutateTableBytes(std::span<std::uint8_t> bytes, std::size_t first, std::size_t recordSize,
                       std::mt19937_64& random);
 

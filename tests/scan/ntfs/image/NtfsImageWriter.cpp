@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ctime>
@@ -162,6 +163,26 @@ void NtfsImageWriter::Link(std::uint64_t file, std::uint64_t parent, std::u16str
   Inode dir(volume_, parent);
   auto units = Units(name);
   if (ntfs_link(inode.ni, dir.ni, units.data(), std::uint8_t(units.size())) != 0) Fail("ntfs_link");
+}
+
+void NtfsImageWriter::ShortName(std::uint64_t file, std::uint64_t parent, std::string_view name) {
+  // ntfs_set_ntfs_dos_name closes both inodes, whatever it returns.
+  Inode inode(volume_, file);
+  Inode dir(volume_, parent);
+  const std::string text(name);
+  if (ntfs_set_ntfs_dos_name(std::exchange(inode.ni, nullptr), std::exchange(dir.ni, nullptr), text.c_str(),
+                             text.size(), 0) != 0)
+    Fail("ntfs_set_ntfs_dos_name");
+}
+
+void NtfsImageWriter::Remove(std::uint64_t file, std::uint64_t parent, std::u16string_view name) {
+  // ntfs_delete closes both inodes, whatever it returns.
+  Inode inode(volume_, file);
+  Inode dir(volume_, parent);
+  auto units = Units(name);
+  const int removed = ntfs_delete(volume_, nullptr, std::exchange(inode.ni, nullptr), std::exchange(dir.ni, nullptr),
+                                  units.data(), std::uint8_t(units.size()));
+  if (removed != 0) Fail("ntfs_delete");
 }
 
 void NtfsImageWriter::Write(std::uint64_t file, std::u16string_view stream, std::uint64_t offset,

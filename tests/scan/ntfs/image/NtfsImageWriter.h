@@ -44,6 +44,11 @@ class NtfsImageWriter {
   std::uint64_t CompressedFile(std::uint64_t parent, std::u16string_view name, std::uint64_t size);
   void Stream(std::uint64_t file, std::u16string_view stream, std::uint64_t size);
   void Link(std::uint64_t file, std::uint64_t parent, std::u16string_view name);
+  // Gives a file or folder with one name, in parent, the short DOS name `name` beside it
+  // (its name becomes the Win32 one of the pair).
+  void ShortName(std::uint64_t file, std::uint64_t parent, std::string_view name);
+  // Removes the name from the folder; the file goes with its last name.
+  void Remove(std::uint64_t file, std::uint64_t parent, std::u16string_view name);
   // Writes everything and unmounts; the destructor does it too, swallowing errors.
   void Close();
 

@@ -1,0 +1,52 @@
+// The accounts records keep of other records, noted while the records are decoded: the
+// extension records each base record's attribute list names, and the names a file's
+// records hold against the count its base record's header states. The reconciliation
+// after the pass holds them against what the pass placed (TableReconciliation.cpp).
+#include <algorithm>
+#include <string>
+
+#include "scan/NtfsFiles.h"
+
+namespace veltrum::scan {
+
+void TNTFS_FILES::KeepListAccount(std::uint64_t base, const TAttribArray* list, std::span<const std::uint8_t> attribute,
+                                  bool readable) {
+  std::vector<std::uint64_t> named;
+  if (list != nullptr) {
+    for (const TATTRIB_RECORD& entry : *list)
+      if (const std::uint64_t holder = entry.FileRef & kRecordNumberMask; holder != base) named.push_back(holder);
+  } else if (!attribute.empty()) {
+    // Read after the pass where a live volume holds it; a dump holds no clusters.
+    if (FListsToReadLater && readable)
+      FListsToRead.emplace_back(base, std::vector<std::uint8_t>(attribute.begin(), attribute.end()));
+    named.push_back(detail::kListNotRead);
+  }
+  FListAccount.Add(base, named);
+}
+
+detail::TListAnswer TNTFS_FILES::ListAnswer(std::uint64_t base, std::uint64_t extension) const {
+  return FListAccount.Answer(base, extension);
+}
+
+void TNTFS_FILES::KeepNameAccount(const TMFT_RECORD& target, const THardLinkList& links,
+                                  const TRecordContents& contents) {
+  const std::uint64_t recNo = target.RecNo;
+  const bool extension = target.BaseFileRec != 0;
+  if (!extension && !contents.attributeList) {
+    // Every name of the file lies here.
+    if (contents.namesHeld < contents.statedNames)
+      NoteDamagedRecord(recNo, "its header counts " + std::to_string(contents.statedNames) + " names, it holds " +
+                                   std::to_string(contents.namesHeld));
+    return;
+  }
+  // The file's names are spread over the records its list names: held after the pass.
+  // An extension record's first name is its own and a further name at once.
+  const std::uint64_t base = extension ? target.BaseFileRec & kRecordNumberMask : recNo;
+  FNamesHeld.push_back({base, recNo, extension ? 0 : contents.statedNames, contents.namesHeld});
+  if (!extension && target.Filename != nullptr)
+    FNameKeys.push_back({base, target.ParentRec & kRecordNumberMask, detail::NameKey(RecordName(target)), recNo});
+  for (const THardLink& link : links.Items())
+    FNameKeys.push_back({base, link.Parent, detail::NameKey(RecordName(*link.Copy)), recNo});
+}
+
+}  // namespace veltrum::scan

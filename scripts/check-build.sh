@@ -1,0 +1,1233 @@
+#!/usr/bin/env bash
+# Holds the layers by what the build produced, whatever the sources spell. Three checks
+# read a built tree (Ninja and GCC or Clang; run after the build):
+#
+#   headers  the headers each library object opened (the compiler's dependency files,
+#            `ninja -t deps`) belong to its own library or to one it reaches through the
+#            layers table's links (docs/ARCHITECTURE.md), each through that library's
+#            staged folder; Qt headers only of the Qt modules it reaches, none for a
+#            library docs/library-symbols.txt keeps free of Qt; outside platform/, no
+#            system header that the C++ standard library (without its file access) and
+#            the library's Qt modules do not open themselves, found by preprocessing
+#            probes of those headers with the build's compiler; and no public header of
+#            platform/ that such objects open includes a system header itself but the
+#            standard library's (the compiler's include tree of the header alone, -H);
+#   flags    the include paths, options and rules CMake generated for each object are
+#            the staged folders and Qt folders the table gives its library, in option
+#            shapes this check knows, and nothing else; the libraries CMake builds a
+#            library after (its link dependencies) are the ones the table lets it reach;
+#            an archive holds its own objects only; a program built in a library's folder
+#            links without library search paths or linker options the check does not know;
+#   symbols  every undefined symbol of a library's objects (`nm`, demangled) is defined
+#            by the library itself, by one it reaches (the table), or outside the
+#            project as docs/library-symbols.txt allows: the C++ runtime but for its file
+#            access, the maths library, the C library's calls on its reviewed list, and
+#            the Qt classes and functions named for the library, of the Qt modules it
+#            reaches, where Qt's file, folder, process, loader and environment classes
+#            are refused outside platform/ but for the reviewed exceptions the list
+#            names. Inside platform/, calls that resolve a path afresh (realpath, Qt's
+#            canonical paths) are allowed only in the objects the list names.
+#
+#   scripts/check-build.sh BUILD [ROOT]       check the tree built at BUILD from ROOT
+#   scripts/check-build.sh --write-symbols BUILD [ROOT]
+#                                             rewrite the Qt names of ROOT's list from
+#                                             BUILD (after review; the rest is kept)
+#   scripts/check-build.sh --self-test        plant each break in a small built project
+#
+# Prints one line per finding (check: library: what: why) and exits 1 when there is any.
+set -euo pipefail
+readonly check_build_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$check_build_dir/check-layers.sh"
+
+readonly symbols_doc=docs/library-symbols.txt
+
+# The C++ standard library's headers (and the C library's that C++ names), each of which a
+# library may open, and the headers they open in turn, but for the file access
+# (<filesystem>, <fstream>: platform/'s OpenDataFile and FileReplace stand for them),
+# signals (<csignal>: process control) and the clock (<ctime>: platform/LocalTime.h).
+readonly standard_headers='algorithm any array atomic barrier bit bitset cassert cctype cerrno
+  cfenv cfloat charconv chrono cinttypes climits clocale cmath codecvt compare complex
+  concepts condition_variable coroutine csetjmp cstdarg cstddef cstdint cstdio cstdlib
+  cstring cuchar cwchar cwctype deque exception execution forward_list functional future
+  initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale
+  map memory memory_resource mutex new numbers numeric optional ostream queue random
+  ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+  sstream stack stdexcept stop_token streambuf string string_view syncstream
+  system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set
+  utility valarray variant vector version
+  assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h setjmp.h stdarg.h
+  stddef.h stdint.h stdio.h stdlib.h string.h uchar.h wchar.h wctype.h'
+
+# Symbols the linker itself provides.
+readonly linker_symbols='_GLOBAL_OFFSET_TABLE_ __dso_handle __tls_get_addr _DYNAMIC'
+
+# What the table and the build say: read_reach, choose_probes and check_built_tree fill them.
+declare -A lib_reach=()     # target -> space-padded targets it reaches per the table (header libraries too)
+declare -A lib_modules=()   # target -> space-padded Qt modules its sources may use (with what they need)
+declare -A lib_name=()      # target -> its name in the table ("scan/")
+declare -A target_named=()  # table name -> target
+declare -A lib_archive=()   # target -> its archive, from BUILD
+declare -A probe_key=()     # target -> the probe whose headers it may open: "qt", or "-" without Qt
+
+# Sets the reach and Qt modules of every library from the layers table: the links of its
+# row and of theirs in turn, their Qt modules and the modules these need, and the Qt
+# modules its own row links privately.
+read_reach() {
+  local target name module modules
+  lib_reach=() lib_modules=() lib_name=() target_named=()
+  for target in "${library_order[@]}"; do
+    table_name "$target"
+    lib_name[$target]=$name
+    target_named[$name]=$target
+  done
+  for target in "${library_order[@]}"; do
+    reach_of "$target"
+    modules=${lib_modules[$target]}
+    for module in ${row_private[${lib_name[$target]}]:-}; do
+      if [[ $module == Qt6::* ]]; then with_needs "${module#Qt6::}" "$modules"; fi
+    done
+    lib_modules[$target]=$modules
+  done
+}
+
+# Fills lib_reach[TARGET] and lib_modules[TARGET] (public modules only) from the table.
+reach_of() {
+  local target=$1 name link linked member module
+  [[ -z ${lib_reach[$target]+set} ]] || return 0
+  lib_reach[$target]=" "
+  local closure=" " modules=" "
+  name=${lib_name[$target]}
+  for module in ${row_qt[$name]:-}; do with_needs "$module" "$modules"; done
+  for link in ${row_links[$name]:-}; do
+    linked=${target_named[$link]:-}
+    [[ -n $linked ]] || continue
+    reach_of "$linked"
+    for member in "$linked" ${lib_reach[$linked]}; do
+      [[ $closure == *" $member "* ]] || closure+="$member "
+    done
+    for module in ${lib_modules[$linked]}; do with_needs "$module" "$modules"; done
+  done
+  lib_reach[$target]=$closure
+  lib_modules[$target]=$modules
+}
+
+# Prints a facts file for the awk programs: one line per library (L target name folder
+# platform qt-free reach modules probe) and one per allow-list entry (A kind name word).
+write_facts() {
+  local root=$1 target folder platform free kind name word
+  for target in "${library_order[@]}"; do
+    folder=${library_folder[$target]}
+    platform=0
+    if [[ $folder == platform || $folder == platform/* ]]; then platform=1; fi
+    free=0
+    if [[ ${allowed_qt[${lib_name[$target]}]:-} == " none " ]]; then free=1; fi
+    printf 'L\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$target" "${lib_name[$target]}" "$folder" "$platform" "$free" \
+      "${lib_reach[$target]}" "${lib_modules[$target]}" "${probe_key[$target]:--}"
+  done
+  for kind in libc qt os resolve; do
+    local -n entries=allowed_$kind
+    for name in "${!entries[@]}"; do
+      for word in ${entries[$name]}; do printf 'A\t%s\t%s\t%s\n' "$kind" "$name" "$word"; done
+    done
+  done
+}
+
+# Reads ROOT's docs/library-symbols.txt: lines "KIND LIBRARY WORDS... # why", KIND one of
+# libc, qt, os and resolve, LIBRARY a table name or * for every library.
+declare -A allowed_libc=() allowed_qt=() allowed_os=() allowed_resolve=()
+read_allow_list() {
+  local root=$1 line kind name status=0 number=0
+  local -a words=()
+  allowed_libc=() allowed_qt=() allowed_os=() allowed_resolve=()
+  if [[ ! -f $root/$symbols_doc ]]; then
+    echo "symbols: $symbols_doc is missing: it lists what each library may use from outside the project"
+    return 1
+  fi
+  while IFS= read -r line; do
+    number=$((number + 1))
+    line=${line%%#*}
+    read -ra words <<<"$line"
+    ((${#words[@]} > 0)) || continue
+    kind=${words[0]} name=${words[1]:-}
+    if [[ ! $kind =~ ^(libc|qt|os|resolve)$ || -z $name ||
+          ($name != '*' && -z ${target_named[$name]:-}) || ($name == '*' && $kind != libc) ]]; then
+      echo "symbols: $symbols_doc:$number: '$line': neither libc, qt, os nor resolve followed by a library of the layers table (or * for libc)"
+      status=1
+      continue
+    fi
+    local -n entries=allowed_$kind
+    entries[$name]="${entries[$name]:- }${words[*]:2} "
+  done <"$root/$symbols_doc"
+  return $status
+}
+
+# Sets `value` to the value of NAME in BUILD's CMakeCache.txt.
+cache_value() {
+  value=$(sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" | head -n 1)
+}
+
+# Preprocesses the standard headers alone (probe "-"), and with the umbrella headers of
+# every Qt module a library outside platform/ reaches (probe "qt"), and prints "P probe
+# header" for every header each opened. A library with Qt may open what the second opened:
+# the few system headers Qt's own open (the GL header of Qt Gui, <filesystem>) are no
+# reason to tell one module's from another's.
+declare -a qt_umbrellas=()
+choose_probes() {
+  local target module
+  qt_umbrellas=()
+  for target in "${library_order[@]}"; do
+    probe_key[$target]=-
+    [[ ${lib_modules[$target]} != " " && ${allowed_qt[${lib_name[$target]}]:-} != " none " ]] || continue
+    probe_key[$target]=qt
+    for module in ${lib_modules[$target]}; do
+      if [[ -d $qt_headers/Qt$module && " ${qt_umbrellas[*]} " != *" Qt$module "* ]]; then qt_umbrellas+=("Qt$module"); fi
+    done
+  done
+}
+
+# write_probes COMPILER FLAGS (after choose_probes)
+write_probes() {
+  local compiler=$1 probe_dir module probe status=0
+  local -a compile_flags=() include_flags=(-isystem "$qt_headers") pids=()
+  read -ra compile_flags <<<"$2"
+  probe_dir=$(mktemp -d)
+  for module in $standard_headers; do echo "#include <$module>"; done >"$probe_dir/-.cpp"
+  cp "$probe_dir/-.cpp" "$probe_dir/qt.cpp"
+  for module in "${qt_umbrellas[@]}"; do
+    echo "#include <$module/$module>" >>"$probe_dir/qt.cpp"
+    include_flags+=(-isystem "$qt_headers/$module")
+  done
+  for probe in - qt; do
+    "$compiler" "${compile_flags[@]}" -fPIC "${include_flags[@]}" -M -MF "$probe_dir/$probe.d" \
+      -c "$probe_dir/$probe.cpp" -o /dev/null &
+    pids+=($!)
+  done
+  for probe in "${pids[@]}"; do wait "$probe" || status=1; done
+  if ((status != 0)); then
+    echo "headers: the probes of the standard and Qt headers do not preprocess" >&2
+  else
+    for probe in - qt; do
+      tr ' \\' '\n\n' <"$probe_dir/$probe.d" | awk -v key="$probe" 'NF && $0 !~ /:$/ { print "P\t" key "\t" $0 }'
+    done
+  fi
+  rm -rf "$probe_dir"
+  return $status
+}
+
+# Prints, from BUILD's build.ninja and rules, the objects ("O object target rule source"),
+# their variables ("V object NAME value"), archives ("R target archive inputs"), the link
+# dependencies CMake orders ("D target targets"), programs ("X target output"), link
+# variables ("K output NAME value") and rule commands ("C rule command").
+read_ninja() {
+  local build=$1
+  awk '
+    function target_of(path) {
+      if (match(path, /CMakeFiles\/[^\/]+\.dir\//)) return substr(path, RSTART + 11, RLENGTH - 16)
+      return ""
+    }
+    FILENAME ~ /rules\.ninja$/ {
+      if ($1 == "rule") rule = $2
+      else if ($1 == "command" && $2 == "=") { sub(/^[ \t]*command = /, ""); print "C\t" rule "\t" $0 }
+      next
+    }
+    $1 == "build" {
+      edge = ""
+      output = $2; sub(/:$/, "", output)
+      if ($3 ~ /^CXX_COMPILER__/) {
+        print "O\t" output "\t" target_of(output) "\t" $3 "\t" $4; edge = "V\t" output
+      } else if ($3 ~ /^CXX_STATIC_LIBRARY_LINKER__/) {
+        inputs = ""
+        for (i = 4; i <= NF && $i != "||" && $i != "|"; i++) inputs = inputs " " $i
+        print "R\t" output "\t" inputs; edge = "K\t" output
+      } else if ($3 ~ /^CXX_EXECUTABLE_LINKER__/) {
+        print "X\t" output "\t" target_of($4); edge = "K\t" output
+      } else if (output ~ /^cmake_object_order_depends_target_/) {
+        line = ""
+        for (i = 4; i <= NF; i++)
+          if ($i ~ /^cmake_object_order_depends_target_/) line = line " " substr($i, 35)
+        print "D\t" substr(output, 35) "\t" line
+      }
+      next
+    }
+    /^  [A-Z_]+ = / && edge != "" {
+      name = $1; value = $0; sub(/^  [A-Z_]+ = /, "", value)
+      print edge "\t" name "\t" value
+      next
+    }
+    /^$/ { edge = "" }
+  ' "$build/CMakeFiles/rules.ninja" "$build/build.ninja"
+}
+
+# The awk functions the checks share: a path with "." and ".." folded; the library of a
+# path of the source tree; a list of names.
+readonly awk_common='
+  function folded(path,   parts, count, i, out, n, stack) {
+    count = split(path, parts, "/"); n = 0
+    for (i = 1; i <= count; i++) {
+      if (parts[i] == "" || parts[i] == ".") continue
+      if (parts[i] == "..") { if (n > 0) n--; continue }
+      stack[++n] = parts[i]
+    }
+    out = ""
+    for (i = 1; i <= n; i++) out = out "/" stack[i]
+    return out == "" ? "/" : out
+  }
+  function below(path, folder) { return substr(path, 1, length(folder) + 1) == folder "/" }
+  function owner_in_tree(path,   probe) {
+    probe = path
+    while (probe != "" && probe != ".") {
+      if (probe in folder_target) return folder_target[probe]
+      if (probe !~ /\//) break
+      sub(/\/[^\/]*$/, "", probe)
+    }
+    return ""
+  }
+  function read_fact(   parts, n, i, word) {
+    if ($1 == "L") {
+      name[$2] = $3; folder[$2] = $4; platform[$2] = $5; qt_free[$2] = $6
+      reach[$2] = $7; modules[$2] = $8; probe[$2] = $9; folder_target[$4] = $2
+      return 1
+    }
+    if ($1 == "A") { allowed[$2, $3, $4] = 1; return 1 }
+    if ($1 == "P") { opens[$2, $3] = 1; return 1 }
+    return 0
+  }
+  function reaches(from, to) { return index(reach[from], " " to " ") > 0 }
+  function has_module(target, module) { return index(modules[target], " " module " ") > 0 }
+'
+
+# Reports each header an object of a library opened that is not its library's to open,
+# from the dependency records (`ninja -t deps`) on standard input.
+check_headers() {
+  local build=$1 root=$2 facts=$3 objects=$4 compiler_headers=$5
+  awk -F'\t' -v build="$build" -v root="$root" -v qt="$qt_headers" \
+    -v compiler="$compiler_headers" "$awk_common"'
+    function verdict(lib, path,   rest, staged, owner, module, key) {
+      if (below(path, build "/include")) {
+        rest = substr(path, length(build) + 10); staged = rest; sub(/\/.*/, "", staged)
+        if (staged == lib || reaches(lib, staged)) return ""
+        if (staged in name) return "a header of " name[staged] ", which " name[lib] " does not link (the layers table)"
+        return "a staged folder of no library"
+      }
+      if (below(path, build "/private")) {
+        rest = substr(path, length(build) + 10); staged = rest; sub(/\/.*/, "", staged)
+        if (staged == lib) return ""
+        return "a detail/ header of " (staged in name ? name[staged] : staged) ", private to that library"
+      }
+      if (below(path, build "/generated")) return ""
+      if (below(path, build)) {
+        if (index(path, "/" self "_autogen/") || index(path, "/CMakeFiles/" self ".dir/")) return ""
+        return "a file the build made for another target"
+      }
+      if (below(path, root)) {
+        owner = owner_in_tree(substr(path, length(root) + 2))
+        if (owner == lib) return ""
+        if (owner == "") return "a file of the repository outside every library"
+        return "a header of " name[owner] " from the source tree, not from a staged folder " name[lib] " reaches"
+      }
+      if (below(path, qt)) {
+        module = substr(path, length(qt) + 2); sub(/\/.*/, "", module); sub(/^Qt/, "", module)
+        if (qt_free[lib]) return "a Qt header, and " name[lib] " is to use no Qt (" symbols_doc ")"
+        if (module == "" || has_module(lib, module)) return ""
+        return "a Qt " module " header, and " name[lib] " reaches Qt" modules[lib] "only"
+      }
+      if (below(path, compiler) || platform[lib]) return ""
+      if ((probe[lib], path) in opens) return ""
+      return "a system header outside platform/ that neither the C++ standard library (but for its file access) nor " name[lib] "'"'"'s Qt modules open themselves"
+    }
+    FILENAME != "-" { if (!read_fact() && $1 == "O") { lib_of[$2] = $3; self_of[$2] = $4 }; next }
+    /^[^ ]/ {
+      object = $0; sub(/: #deps.*/, "", object)
+      lib = (object in lib_of) ? lib_of[object] : ""; self = self_of[object]
+      next
+    }
+    lib != "" && NF {
+      path = $0; sub(/^ +/, "", path)
+      if (path !~ /^\//) path = build "/" path
+      path = folded(path)
+      why = verdict(lib, path)
+      if (why == "") next
+      key = lib SUBSEP path
+      if (!(key in count)) { first[key] = object; order[++findings] = key }
+      count[key]++
+    }
+    END {
+      for (i = 1; i <= findings; i++) {
+        split(order[i], part, SUBSEP); lib = part[1]; path = part[2]
+        more = count[order[i]] > 1 ? " (and " count[order[i]] - 1 " more objects)" : ""
+        print "headers: " name[lib] ": " first[order[i]] more " opened " path ": " verdict(lib, path)
+      }
+    }
+  ' symbols_doc="$symbols_doc" "$facts" "$objects" -
+}
+
+# lent_by_header COMPILER FLAGS HEADER: prints "HEADER system-header" for each system
+# header HEADER includes itself (as the compiler's include tree, -H, shows it) other than
+# the standard library's (its file access, signals and clock count as system headers):
+# what HEADER lends every includer.
+lent_by_header() {
+  local compiler=$1 header=$3
+  local -a flags=()
+  read -ra flags <<<"$2"
+  printf '#include <%s>\n' "$header" |
+    "$compiler" "${flags[@]}" -x c++ -M -H - 2>&1 >/dev/null |
+    awk -v header="$header" -v standard=" $(echo $standard_headers) " '
+      /^\.\. / {
+        path = substr($0, 4); name = path; sub(/^.*\//, "", name)
+        if (path !~ /^\/usr\// || path ~ /\/gcc\/[^\/]+\/[0-9]+\/include\// || path ~ /\/qt[0-9]*\//) next
+        if ((path ~ /\/c\+\+\/[0-9]+\/[a-z_]+$/ || path ~ /^\/usr\/include\/[a-z]+\.h$/) && index(standard, " " name " ")) next
+        print header "\t" path
+      }
+      /: (fatal )?error:/ { failed = 1; print > "/dev/stderr" }
+      END { exit failed }'
+}
+
+# Reports each public header of platform/ and its sub-libraries that lends a system header
+# to the objects outside platform/ that open it: those may not call the system, and the
+# header's own declarations do not need it. Each header is preprocessed alone.
+check_lent_headers() {
+  local build=$1 facts=$2 objects=$3 deps=$4 ninja_facts=$5 compiler=$6 flags=$7 target header line
+  # One set of options for every header: the include paths of platform/'s objects, the
+  # staged folders of its header libraries and the Qt macros.
+  local options
+  options=$(awk -F'\t' -v build="$build" "$awk_common"'
+    FILENAME != "-" { if (!read_fact() && $1 == "O" && platform[$3]) mine[$2] = 1; next }
+    $1 == "V" && ($2 in mine) && ($3 == "INCLUDES" || $3 == "DEFINES") {
+      n = split($4, word, " ")
+      for (i = 1; i <= n; i++) {
+        token = word[i]
+        if (token == "-isystem") { token = token " " word[i + 1]; i++ }
+        else if ($3 == "DEFINES" && token !~ /^-DQT_/) continue
+        if (!(token in seen)) { seen[token] = 1; out = out " " token }
+      }
+    }
+    END {
+      for (t in platform) if (platform[t]) out = out " -I" build "/include/" t
+      print out
+    }' "$facts" "$objects" - <"$ninja_facts")
+  # The public headers of platform/'s libraries that objects outside platform/ opened:
+  # "library header objects first-object".
+  awk -F'\t' -v build="$build" "$awk_common"'
+    FILENAME != "-" { if (!read_fact() && $1 == "O") lib_of[$2] = $3; next }
+    /^[^ ]/ {
+      object = $0; sub(/: #deps.*/, "", object)
+      lib = (object in lib_of) && !platform[lib_of[object]] ? lib_of[object] : ""
+      next
+    }
+    lib != "" && NF {
+      path = $0; sub(/^ +/, "", path)
+      if (path !~ /^\//) path = build "/" path
+      path = folded(path)
+      if (!below(path, build "/include")) next
+      staged = substr(path, length(build) + 10); header = staged; sub(/\/.*/, "", staged); sub(/^[^\/]*\//, "", header)
+      if (!platform[staged]) next
+      key = staged "\t" header
+      if (!(key in count)) { first[key] = object; order[++n] = key }
+      count[key]++
+    }
+    END { for (i = 1; i <= n; i++) print order[i] "\t" count[order[i]] "\t" first[order[i]] }
+  ' "$facts" "$objects" - <"$deps" >"$deps.platform"
+  # Only a header with an #include of something else than a standard header, a Qt header
+  # or a header of the project can lend a system header: the compiler is asked about those
+  # (a macro include, which could hide one, check-layers.sh refuses).
+  local -a candidates=()
+  while IFS=$'\t' read -r target header _ _; do candidates+=("$build/include/$target/$header"); done <"$deps.platform"
+  ((${#candidates[@]} > 0)) || return 0
+  export -f lent_by_header
+  export standard_headers
+  local tops=" " folder
+  for folder in "${library_folder[@]}"; do [[ $tops == *" ${folder%%/*} "* ]] || tops+="${folder%%/*} "; done
+  awk -v standard=" $(echo $standard_headers) " -v tops="$tops" -v build="$build" '
+    match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
+      name = $0; sub(/^[^<"]*[<"]/, "", name); sub(/[>"].*$/, "", name); top = name; sub(/\/.*/, "", top)
+      if (index(standard, " " name " ") || name ~ /^(Q[A-Za-z0-9_]*|Qt[A-Za-z]+\/.+|q[a-z0-9_]+\.h)$/ || (name ~ /\// && index(tops, " " top " "))) next
+      if (!(FILENAME in told)) { told[FILENAME] = 1; header = substr(FILENAME, length(build) + 10); sub(/^[^\/]*\//, "", header); print header }
+    }' "${candidates[@]}" | while IFS= read -r header; do
+    printf 'lent_by_header %q %q %q\n' "$compiler" "$flags $options" "$header"
+  done | run_together >"$deps.lent" ||
+    echo "headers: a public header of platform/ does not preprocess alone" >&2
+  awk -F'\t' "$awk_common"'
+    FILENAME != "-" { read_fact(); next }
+    /^@/ {
+      header = substr($1, 2)
+      if (!(header in lent)) lent[header] = $2
+      more[header]++
+      next
+    }
+    $2 in lent {
+      print "headers: " name[$1] ": " $2 ", opened by " $3 " objects outside platform/ (" $4 " first), lends " lent[$2] \
+        (more[$2] > 1 ? " (and " more[$2] - 1 " headers it opens)" : "") \
+        ": a platform/ public header includes only what its own declarations need; what needs the system goes in its .cpp"
+    }
+  ' "$facts" - < <(sed 's/^/@/' "$deps.lent"; cat "$deps.platform")
+}
+
+# Reports include paths, options, rules, link dependencies, archives and program links
+# that CMake generated outside what the layers table gives a library.
+check_flags() {
+  local build=$1 root=$2 facts=$3 objects=$4 ninja_facts=$5 compiler=$6 launcher=$7
+  awk -F'\t' -v build="$build" -v root="$root" -v qt="$qt_headers" -v compiler="$compiler" \
+    -v launcher="$launcher" "$awk_common"'
+    function report(key, text) { if (!(key in told)) { told[key] = 1; print "flags: " text } }
+    function outside(dir) { return !below(dir, root) && !below(dir, build) && dir != root && dir != build }
+    function include_verdict(lib, self, dir,   staged, module) {
+      if (below(dir, build "/include")) {
+        staged = substr(dir, length(build) + 10)
+        if (staged == lib || reaches(lib, staged)) return ""
+      }
+      if (dir == build "/generated" || dir == build "/private/" lib) return ""
+      if (below(dir, build) && dir ~ ("/" self "_autogen/include$")) return ""
+      if (dir == qt || (below(dir, qt) && dir !~ /^.*\/Qt[A-Za-z]+\/.+/)) {
+        module = substr(dir, length(qt) + 4)
+        if (qt_free[lib]) return "a Qt folder, and " name[lib] " is to use no Qt (" symbols_doc ")"
+        if (dir == qt || has_module(lib, module)) return ""
+        return "the folder of Qt " module ", which " name[lib] " does not reach"
+      }
+      if (dir ~ /\/mkspecs\/[^\/]+$/ && outside(dir) && modules[lib] != " ") return ""
+      if (platform[lib] && outside(dir)) return ""
+      return "no staged folder of a library " name[lib] " reaches (the layers table), nor a folder of its Qt modules"
+    }
+    function known_flag(flag) {
+      if (flag ~ /^-fplugin/) return 0
+      return flag ~ /^-O[0-3sgz]?$/ || flag ~ /^-g[A-Za-z0-9-]*$/ || flag ~ /^-std=[a-z0-9+]+$/ ||
+             flag ~ /^-W[A-Za-z0-9=+_-]+$/ || flag ~ /^-[DU][A-Za-z_][A-Za-z0-9_]*(=.*)?$/ ||
+             flag ~ /^-f[A-Za-z0-9+_-]+(=[A-Za-z0-9+,._-]+)?$/ || flag ~ /^-m[a-z0-9=._-]+$/ ||
+             flag == "-pthread" || flag == "-pipe"
+    }
+    function check_includes(object, lib, self, value,   n, i, token, dir, why) {
+      n = split(value, token, " ")
+      for (i = 1; i <= n; i++) {
+        if (token[i] == "") continue
+        if (token[i] == "-isystem" && i < n) dir = token[++i]
+        else if (token[i] ~ /^-I./) dir = substr(token[i], 3)
+        else { report(lib SUBSEP token[i], name[lib] ": " object ": include option " token[i] ": an option shape this check does not read"); continue }
+        dir = folded(dir)
+        why = include_verdict(lib, self, dir)
+        if (why != "") report(lib SUBSEP dir, name[lib] ": " object ": include path " dir ": " why)
+      }
+    }
+    function check_options(object, lib, kind, value,   n, i, token) {
+      n = split(value, token, " ")
+      for (i = 1; i <= n; i++) {
+        if (token[i] == "") continue
+        if (kind == "DEFINES" ? token[i] ~ /^-[DU]/ : known_flag(token[i])) continue
+        report(lib SUBSEP token[i], name[lib] ": " object ": compile option " token[i] \
+               ": not a shape this check knows (an include path, a forced include or a preprocessor pass-through may hide in it)")
+      }
+    }
+    function check_program(output, lib, kind, value,   n, i, token, staged, module) {
+      if (kind == "LINK_PATH" && value != "") report(output SUBSEP kind, name[lib] ": " output ": library search path " value ": a link around the libraries'"'"' calls")
+      if (kind == "LINK_FLAGS" || kind == "LINK_LIBRARIES") {
+        n = split(value, token, " ")
+        for (i = 1; i <= n; i++) {
+          if (token[i] == "" || token[i] ~ /^-fuse-ld=[a-z.]+$/ || token[i] ~ /^-fsanitize=[a-z,]+$/ ||
+              token[i] ~ /^-O[0-3sgz]?$/ || token[i] ~ /^-g/ || token[i] == "-pthread" || token[i] == "-rdynamic" ||
+              token[i] ~ /^-l[A-Za-z0-9_+-]+$/ || token[i] ~ /^-Wl,-rpath,/) continue
+          if (kind == "LINK_LIBRARIES" && token[i] ~ /\.a$/ && below(folded(build "/" token[i]), build)) {
+            staged = token[i]; sub(/^.*\/lib/, "", staged); sub(/\.a$/, "", staged)
+            if (staged == lib || reaches(lib, staged)) continue
+            report(output SUBSEP token[i], name[lib] ": " output " links " token[i] ", which " name[lib] " does not reach (the layers table)")
+            continue
+          }
+          if (kind == "LINK_LIBRARIES" && token[i] ~ /\.o$/) continue
+          if (kind == "LINK_LIBRARIES" && token[i] ~ /^\// && outside(folded(token[i]))) {
+            if (match(token[i], /libQt6[A-Za-z]+\.so/)) {
+              module = substr(token[i], RSTART + 6, RLENGTH - 9)
+              if (!has_module(lib, module) || qt_free[lib])
+                report(output SUBSEP token[i], name[lib] ": " output " links Qt " module ", which " name[lib] " does not reach")
+            }
+            continue
+          }
+          report(output SUBSEP token[i], name[lib] ": " output ": link item " token[i] ": not a shape this check knows")
+        }
+      }
+    }
+    FILENAME != "-" {
+      if (!read_fact() && $1 == "O") { lib_of[$2] = $3; self_of[$2] = $4 }
+      next
+    }
+    $1 == "O" && ($2 in lib_of) { rule_of[$2] = $4; next }
+    $1 == "V" && ($2 in lib_of) {
+      if ($3 == "INCLUDES") check_includes($2, lib_of[$2], self_of[$2], $4)
+      else if ($3 == "FLAGS" || $3 == "DEFINES") check_options($2, lib_of[$2], $3, $4)
+      next
+    }
+    $1 == "C" { command[$2] = $3; next }
+    $1 == "D" && ($2 in name) {
+      n = split($3, dep, " ")
+      for (i = 1; i <= n; i++)
+        if ((dep[i] in name) && !reaches($2, dep[i]))
+          report($2 SUBSEP dep[i], name[$2] ": CMake builds it after " name[dep[i]] ": a link the layers table does not give " name[$2])
+      next
+    }
+    $1 == "R" {
+      staged = $2; sub(/^.*\/lib/, "", staged); sub(/\.a$/, "", staged)
+      if (!(staged in name)) next
+      archive_of[$2] = staged
+      n = split($3, input, " ")
+      for (i = 1; i <= n; i++)
+        if (index(input[i], "CMakeFiles/" staged ".dir/") == 0)
+          report($2 SUBSEP input[i], name[staged] ": its archive " $2 " takes " input[i] ", an object of another target")
+      next
+    }
+    $1 == "X" {
+      where = $2; sub(/\/[^\/]*$/, "", where)
+      if (where in folder_target) program_lib[$2] = folder_target[where]
+      next
+    }
+    $1 == "K" && ($2 in archive_of) && $3 == "LINK_FLAGS" && $4 != "" {
+      report($2, name[archive_of[$2]] ": its archive " $2 " takes the options " $4 ": objects or members the layers table does not see")
+      next
+    }
+    $1 == "K" && ($2 in program_lib) { check_program($2, program_lib[$2], $3, $4); next }
+    END {
+      for (object in rule_of) {
+        rule = rule_of[object]
+        if (rule in checked) continue
+        checked[rule] = 1
+        expected = compiler " $DEFINES $INCLUDES $FLAGS -MD -MT $out -MF $DEP_FILE -o $out -c $in"
+        if (command[rule] == expected || (launcher != "" && command[rule] == launcher " " expected)) continue
+        report(rule, name[lib_of[object]] ": the rule " rule " compiles with \"" command[rule] "\": not the compiler and options CMake writes for every object")
+      }
+    }
+  ' symbols_doc="$symbols_doc" "$facts" "$objects" - <"$ninja_facts"
+}
+
+# Runs each line of standard input as a command, as many at once as there are cores, and
+# prints their outputs in the order of the lines; fails when one fails.
+run_together() {
+  local dir line count=0 status=0 i running=0 cores
+  cores=$(nproc)
+  dir=$(mktemp -d)
+  while IFS= read -r line; do
+    if ((running >= cores)); then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    (
+      outcome=0
+      bash -c "$line" >"$dir/$count" || outcome=$?
+      echo "$outcome" >"$dir/$count.status"
+    ) &
+    count=$((count + 1)) running=$((running + 1))
+  done
+  wait
+  for ((i = 0; i < count; i++)); do
+    [[ $(<"$dir/$i.status") == 0 ]] || status=1
+    cat "$dir/$i"
+  done
+  rm -rf "$dir"
+  return $status
+}
+
+# Prints "S provider symbol" for every symbol the libraries outside the project define:
+# the C++ runtime, the maths and C libraries (from the compiler), the linker, and the Qt
+# and system libraries the programs link (from BUILD's link lines).
+write_providers() {
+  local compiler=$1 ninja_facts=$2 name path provider library
+  local defined='nm -D --defined-only %q | awk -v p=%q '"'"'NF >= 3 { sub(/@.*/, "", $3); print "S\t" p "\t" $3 }'"'"'\n'
+  for name in $linker_symbols; do printf 'S\tlinker\t%s\n' "$name"; done
+  {
+    for name in libstdc++.so libgcc_s.so.1 libm.so.6 libc.so.6; do
+      path=$("$compiler" -print-file-name="$name")
+      case $name in libstdc++.so | libgcc_s.so.1) provider=cxx ;; libm.so.6) provider=libm ;; *) provider=libc ;; esac
+      [[ $path == /* ]] || { echo "symbols: the compiler knows no $name" >&2; return 1; }
+      printf "$defined" "$(readlink -f "$path")" "$provider"
+    done
+    printf 'nm --defined-only %q 2>/dev/null | awk '"'"'NF >= 3 { print "S\tcxx\t" $3 }'"'"'\n' "$("$compiler" -print-libgcc-file-name)"
+    while IFS= read -r library; do
+      if [[ $library =~ libQt6([A-Za-z]+)\.so ]]; then provider=Qt:${BASH_REMATCH[1]}; else provider=system:${library##*/}; fi
+      printf "$defined" "$(readlink -f "$library")" "$provider"
+    done < <(awk -F'\t' '$1 == "K" && $3 == "LINK_LIBRARIES" { n = split($4, t, " "); for (i = 1; i <= n; i++) if (t[i] ~ /^\/.*\.so/) print t[i] }' \
+               "$ninja_facts" | sort -u)
+  } | run_together
+}
+
+# Prints "N library object type symbol" for every symbol of every library's objects: its
+# archive, and the objects of a program built in its folder.
+write_library_symbols() {
+  local build=$1 objects=$2 target object
+  local symbol='nm -A %q 2>/dev/null | awk -v lib=%q '"'"'NF >= 2 { where = $1; sub(/:[0-9a-f]*$/, "", where); %s print "N\t" lib "\t" where "\t" $(NF-1) "\t" $NF }'"'"'\n'
+  {
+    for target in "${library_order[@]}"; do
+      [[ -z ${lib_archive[$target]:-} ]] || printf "$symbol" "$build/${lib_archive[$target]}" "$target" 'sub(/^.*:/, "", where);'
+    done
+    while IFS=$'\t' read -r target object; do
+      printf "$symbol" "$build/$object" "$target" ''
+    done < <(awk -F'\t' '$1 == "O" && $3 != $4 { print $3 "\t" $2 }' "$objects")
+  } | run_together
+}
+
+# Qt's classes and functions that reach the operating system, refused outside platform/:
+# a name, a Class::member, or a Class::member(QString) taking a file name, after what it
+# reaches.
+readonly qt_refused='
+  files: QFile QFileDevice QFileInfo QSaveFile QTemporaryFile QLockFile QFileSystemWatcher QStorageInfo
+  files: QSettings QImageReader QImageWriter QMovie QPictureIO QTextDocumentWriter QPdfWriter QTranslator
+  files: QMimeDatabase QImage::save(QString) QImage::load(QString) QImage::QImage(QString)
+  files: QPixmap::save(QString) QPixmap::load(QString) QPixmap::QPixmap(QString) QIcon::QIcon(QString)
+  files: QIcon::addFile(QString) QPicture::save(QString) QPicture::load(QString)
+  files: QFontDatabase::addApplicationFont(QString)
+  folders: QDir QDirIterator QDirListing QFileSystemModel QFileIconProvider QStandardPaths QTemporaryDir QFileDialog
+  processes: QProcess QProcessEnvironment QSharedMemory QSystemSemaphore QLocalSocket QLocalServer
+  processes: QSocketNotifier QDesktopServices QDBusConnection QDBusInterface QDBusMessage
+  processes: QCoreApplication::applicationFilePath QCoreApplication::applicationDirPath
+  loader: QLibrary QPluginLoader QCoreApplication::addLibraryPath QCoreApplication::setLibraryPaths
+  environment: qgetenv qputenv qunsetenv qEnvironmentVariable qEnvironmentVariableIsEmpty
+  environment: qEnvironmentVariableIsSet qEnvironmentVariableIntValue'
+
+# Calls that resolve a path afresh: a delete or a write acts on what the scan opened.
+readonly resolving_calls='realpath canonicalize_file_name QFileInfo::canonicalFilePath QFileInfo::canonicalPath
+  QDir::canonicalPath std::filesystem::canonical std::filesystem::weakly_canonical'
+
+# Resolves every undefined symbol of each library and prints the demangled ones it takes
+# from outside the libraries it reaches: "E library object provider symbol".
+resolve_symbols() {
+  awk -F'\t' "$awk_common"'
+    FILENAME != "-" { read_fact(); next }
+    $1 == "S" { provider[$3] = provider[$3] " " $2; next }
+    $1 == "N" {
+      if ($4 == "U" || $4 == "w") { wanted[++n] = $2 SUBSEP $3 SUBSEP $5; next }
+      defined[$2, $5] = 1
+      definers[$5] = definers[$5] " " $2
+      next
+    }
+    function rank(p) {
+      if (p == "linker") return 1
+      if (p == "cxx") return 2
+      if (p == "libm") return 3
+      if (p ~ /^Qt:/) return 4
+      if (p == "libc") return 5
+      return 6
+    }
+    END {
+      for (i = 1; i <= n; i++) {
+        split(wanted[i], part, SUBSEP); lib = part[1]; where = part[2]; symbol = part[3]
+        if ((lib, symbol) in defined) continue
+        k = split(definers[symbol], owner, " "); mine = 0; stranger = ""
+        for (j = 1; j <= k; j++) { if (reaches(lib, owner[j])) mine = 1; else stranger = owner[j] }
+        if (mine) continue
+        best = ""
+        k = split(provider[symbol], from, " ")
+        for (j = 1; j <= k; j++) if (best == "" || rank(from[j]) < rank(best)) best = from[j]
+        if (best == "linker") continue
+        if (best == "" && stranger != "") best = "project:" stranger
+        print "E\t" lib "\t" where "\t" (best == "" ? "nowhere" : best) "\t" symbol
+      }
+    }
+  ' "$1" -
+}
+
+# Applies docs/library-symbols.txt to the symbols resolve_symbols printed (demangled);
+# with WRITE set, prints "Q library qt-name" for every Qt name a library uses instead of
+# reporting names missing from its list.
+check_symbols() {
+  local facts=$1 write=${2:-}
+  awk -F'\t' -v write="$write" -v refused="$qt_refused" -v resolving="$resolving_calls" "$awk_common"'
+    function report(key, text) { if (!(key in told)) { told[key] = 1; print "symbols: " text } }
+    function qt_name(symbol,   s) {
+      s = symbol
+      sub(/^(vtable for |typeinfo for |typeinfo name for |non-virtual thunk to |virtual thunk to |guard variable for |VTT for )/, "", s)
+      if (match(s, /^operator[^(]*/)) return substr(s, 1, RLENGTH)
+      match(s, /^[A-Za-z_][A-Za-z0-9_]*/)
+      return substr(s, 1, RLENGTH)
+    }
+    function qt_member(symbol, class,   s, rest, member) {
+      s = symbol
+      if (s ~ /^(vtable|typeinfo|VTT) /) return class "::"
+      sub(/^(non-virtual thunk to |virtual thunk to |guard variable for )/, "", s)
+      if (substr(s, 1, length(class) + 2) != class "::") return class
+      rest = substr(s, length(class) + 3)
+      match(rest, /^~?[A-Za-z_][A-Za-z0-9_]*|^operator[^(]*/)
+      member = substr(rest, 1, RLENGTH)
+      # A file named by a QString: QImage::save(QString) is a file, QImage::save(QIODevice*) is not.
+      if (substr(rest, RLENGTH + 1, 15) == "(QString const&" && ((class "::" member "(QString)") in what))
+        return class "::" member "(QString)"
+      if (member == class || member == "~" class || member ~ /^(metaObject|qt_metacall|qt_metacast|staticMetaObject|operator=|swap)$/) return class "::"
+      return class "::" member
+    }
+    function allows(kind, lib, word) { return ((kind, name[lib], word) in allowed) || ((kind, "*", word) in allowed) }
+    function source_of(where) { sub(/^.*\//, "", where); sub(/\.o$/, "", where); return where }
+    BEGIN {
+      n = split(refused, line, "\n")
+      for (i = 1; i <= n; i++) {
+        k = split(line[i], entry, " ")
+        for (j = 2; j <= k; j++) what[entry[j]] = substr(entry[1], 1, length(entry[1]) - 1)
+      }
+      n = split(resolving, entry, /[ \n]+/)
+      for (i = 1; i <= n; i++) if (entry[i] != "") resolves[entry[i]] = 1
+    }
+    FILENAME != "-" {
+      # A reviewed member of a Qt class lets the library make and drop the class too.
+      if (read_fact() && $1 == "A" && $2 == "os" && split($4, part, "::") == 2) allowed["os", $3, part[1] "::"] = 1
+      next
+    }
+    $1 != "E" { next }
+    {
+      lib = $2; where = $3; from = $4; symbol = $5; plain = symbol; sub(/\(.*/, "", plain)
+      if (plain in resolves) {
+        if (platform[lib] && allows("resolve", lib, source_of(where))) next
+        report(lib SUBSEP where SUBSEP symbol, name[lib] ": " where " calls " plain ": it resolves a path afresh; a delete or a write acts on what the scan opened" \
+               (platform[lib] ? " (in platform/, only the objects its resolve line in " symbols_doc " names)" : ""))
+        next
+      }
+      if (from ~ /^project:/) {
+        report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol ", defined in " name[substr(from, 9)] ", which " name[lib] " does not link (the layers table)")
+        next
+      }
+      if (from == "nowhere") {
+        report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol ", which neither a library it links nor one outside the project it may use defines")
+        next
+      }
+      if (from ~ /^Qt:/) {
+        module = substr(from, 4)
+        if (qt_free[lib]) { report(lib SUBSEP "Qt", name[lib] ": " where " uses Qt (" symbol "), and " name[lib] " is to use no Qt (" symbols_doc ")"); next }
+        if (!has_module(lib, module)) { report(lib SUBSEP symbol, name[lib] ": " where " uses Qt " module " (" symbol "), which " name[lib] " does not reach"); next }
+        if (platform[lib]) next
+        class = qt_name(symbol); member = qt_member(symbol, class)
+        kind = (member in what) ? what[member] : (class in what) ? what[class] : ""
+        if (kind != "" && !allows("os", lib, member)) {
+          report(lib SUBSEP member, name[lib] ": " where " calls " symbol ": Qt'"'"'s " kind " outside platform/ (call a platform/ function, or review an exception on an os line of " symbols_doc ")")
+          next
+        }
+        if (write != "") { print "Q\t" name[lib] "\t" class; next }
+        if (!allows("qt", lib, class))
+          report(lib SUBSEP class, name[lib] ": " where " uses Qt'"'"'s " class " (" symbol "), which is not among the Qt names reviewed for " name[lib] \
+                 " (" symbols_doc "; after review: scripts/check-build.sh --write-symbols BUILD)")
+        next
+      }
+      if (platform[lib]) next
+      if (from == "cxx") {
+        if (symbol ~ /std::(__cxx11::)?(filesystem|experimental::filesystem)::|std::(__cxx11::)?basic_(i|o)?fstream<|std::basic_filebuf<|std::__basic_file</)
+          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol ": the C++ runtime'"'"'s file access outside platform/ (platform::OpenDataFile, platform/FileReplace.h)")
+        next
+      }
+      if (from == "libm") next
+      if (from == "libc") {
+        if (!allows("libc", lib, symbol))
+          report(lib SUBSEP symbol, name[lib] ": " where " calls " symbol " from the C library: an operating-system call outside platform/ (reviewed C calls: the libc lines of " symbols_doc ")")
+        next
+      }
+      report(lib SUBSEP symbol, name[lib] ": " where " uses " symbol " from " substr(from, 8) ", a system library only platform/ links")
+    }
+  ' symbols_doc="$symbols_doc" "$facts" -
+}
+
+# Prints the objects the checks read, "O object library target": every object of a
+# library and of a program built in a library's folder (resources and tools aside).
+write_objects() {
+  local ninja_facts=$1
+  awk -F'\t' -v libraries=" ${library_order[*]} " "$awk_common"'
+    FILENAME != "-" { read_fact(); next }
+    $1 == "O" { object[++n] = $2; target_of[$2] = $3; next }
+    $1 == "X" { where = $2; sub(/\/[^\/]*$/, "", where); program_folder[$3] = where; next }
+    END {
+      for (i = 1; i <= n; i++) {
+        t = target_of[object[i]]
+        if (index(libraries, " " t " ")) print "O\t" object[i] "\t" t "\t" t
+        else if ((t in program_folder) && (program_folder[t] in folder_target))
+          print "O\t" object[i] "\t" folder_target[program_folder[t]] "\t" t
+      }
+    }
+  ' "$2" - <"$ninja_facts"
+}
+
+# Runs the three checks on the tree built at BUILD from ROOT; with WRITE, rewrites the
+# Qt names of ROOT's list instead of checking them. Runs in a subshell of its own.
+check_built_tree() (
+  local build=$1 root=$2 write=${3:-} scratch status=0 value compiler launcher flags target
+  build=$(cd "$build" && pwd) root=$(cd "$root" && pwd)
+  [[ -f $build/build.ninja && -f $build/CMakeCache.txt ]] ||
+    { echo "check-build: $build is no tree CMake configured for Ninja" >&2; return 1; }
+  if [[ -z $qt_headers ]]; then find_qt_headers; fi
+  read_libraries "$root"
+  read_table "$root" >/dev/null || { echo "check-build: $root has no layers table" >&2; return 1; }
+  read_reach
+  read_allow_list "$root" || status=1
+  cache_value "$build" CMAKE_CXX_COMPILER; compiler=$value
+  cache_value "$build" CMAKE_CXX_COMPILER_LAUNCHER; launcher=${value//;/ }
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  read_ninja "$build" >"$scratch/ninja"
+  lib_archive=()
+  while IFS=$'\t' read -r target value; do lib_archive[$target]=$value; done < <(
+    awk -F'\t' '$1 == "R" { t = $2; sub(/^.*\/lib/, "", t); sub(/\.a$/, "", t); print t "\t" $2 }' "$scratch/ninja")
+  local -a outputs=()
+  for target in "${library_order[@]}"; do [[ -z ${lib_archive[$target]:-} ]] || outputs+=("${lib_archive[$target]}"); done
+  if [[ -n $(ninja -C "$build" -n "${outputs[@]}" 2>&1 | grep -E 'Building|Linking') ]]; then
+    echo "check-build: the libraries of $build are not built or not up to date: build the tree first" >&2
+    return 1
+  fi
+  # The probes preprocess as the objects were compiled: optimisation, standard and macros
+  # decide which headers the standard library opens.
+  flags=$(awk -F'\t' '$1 == "V" && $3 == "FLAGS" && $2 ~ /\.o$/ {
+      n = split($4, t, " "); out = ""
+      for (i = 1; i <= n; i++) if (t[i] ~ /^-(O[0-3sgz]?|std=[a-z0-9+]+|D[A-Za-z_][A-Za-z0-9_]*(=[^ ]*)?|fPIC|fPIE)$/) out = out " " t[i]
+      print out; exit }' "$scratch/ninja")
+  choose_probes
+  write_facts "$root" >"$scratch/facts"
+  write_objects "$scratch/ninja" "$scratch/facts" >"$scratch/objects"
+  local -a pids=()
+  if [[ -n ${kept_outside:-} && -s $kept_outside/probes ]]; then
+    cp "$kept_outside/probes" "$kept_outside/providers" "$scratch"
+  else
+    write_probes "$compiler" "${flags:- -std=c++20}" >"$scratch/probes" &
+    pids+=($!)
+    write_providers "$compiler" "$scratch/ninja" >"$scratch/providers" &
+    pids+=($!)
+  fi
+  write_library_symbols "$build" "$scratch/objects" >"$scratch/symbols" &
+  pids+=($!)
+  for target in "${pids[@]}"; do wait "$target" || return 1; done
+  if [[ -n ${kept_outside:-} ]]; then cp "$scratch/probes" "$scratch/providers" "$kept_outside"; fi
+  cat "$scratch/probes" >>"$scratch/facts"
+  cat "$scratch/symbols" >>"$scratch/providers"
+  resolve_symbols "$scratch/facts" <"$scratch/providers" | c++filt >"$scratch/external"
+  if [[ -n $write ]]; then
+    check_symbols "$scratch/facts" write <"$scratch/external" >"$scratch/symbols"
+    grep -v $'^Q\t' "$scratch/symbols" && status=1
+    write_qt_names "$root" <"$scratch/symbols"
+    return $status
+  fi
+  ninja -C "$build" -t deps >"$scratch/deps"
+  {
+    check_headers "$build" "$root" "$scratch/facts" "$scratch/objects" "$("$compiler" -print-file-name=include)" <"$scratch/deps"
+    check_lent_headers "$build" "$scratch/facts" "$scratch/objects" "$scratch/deps" "$scratch/ninja" "$compiler" "${flags:- -std=c++20}"
+    check_flags "$build" "$root" "$scratch/facts" "$scratch/objects" "$scratch/ninja" "$compiler" "$launcher"
+    check_symbols "$scratch/facts" <"$scratch/external"
+  } >"$scratch/findings"
+  if [[ -s $scratch/findings ]]; then
+    cat "$scratch/findings"
+    status=1
+  fi
+  if ((status != 0)); then echo "check-build: the build breaks the layers (lines above)" >&2; fi
+  return $status
+)
+
+# Rewrites the qt lines of ROOT's list from the "Q library name" lines on input, in the
+# place of the first, keeping every other line (and the "qt LIBRARY none" lines).
+write_qt_names() {
+  local root=$1 line placed= target
+  local -A names=()
+  local -a words=()
+  while IFS=$'\t' read -r _ name line; do
+    [[ ${names[$name]:-} == *" $line "* ]] || names[$name]+=" $line "
+  done < <(grep $'^Q\t' || true)
+  {
+    while IFS= read -r line; do
+      read -ra words <<<"${line%%#*}"
+      if [[ ${words[0]:-} == qt && ${words[2]:-} != none ]]; then
+        if [[ -z $placed ]]; then
+          placed=1
+          for target in "${library_order[@]}"; do
+            [[ -n ${names[${lib_name[$target]}]:-} ]] || continue
+            # A line per two leading letters (QA..., QS...; q... together): a new name changes one line.
+            printf '%s\n' ${names[${lib_name[$target]}]} | LC_ALL=C sort |
+              awk -v lib="${lib_name[$target]}" '{
+                group = /^q/ ? "q" : substr($0, 1, 2)
+                if (group != last || length(line) + length($0) > 96) { if (line != "") print line; line = "qt " lib }
+                line = line " " $0; last = group
+              } END { if (line != "") print line }'
+          done
+        fi
+        continue
+      fi
+      printf '%s\n' "$line"
+    done <"$root/$symbols_doc"
+  } >"$root/$symbols_doc.new"
+  mv "$root/$symbols_doc.new" "$root/$symbols_doc"
+}
+
+# Writes the self-test's sound project at DIR: five libraries (platform/, scan/ and rows/
+# without Qt, storage/ with Qt Core, mainwindow/ with Qt Gui and a program), their table,
+# and a list with the libc lines of this repository's.
+write_sound_project() {
+  local tree=$1
+  mkdir -p "$tree"/{platform,scan,rows,storage,mainwindow,docs}
+  put() { mkdir -p "$(dirname "$tree/$1")"; cat >"$tree/$1"; }
+  put CMakeLists.txt <<EOT
+cmake_minimum_required(VERSION 3.25)
+project(Fixture CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Threads REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui)
+include($check_build_dir/../cmake/Veltrum.cmake)
+set(VELTRUM_SUBSYSTEMS platform scan rows storage mainwindow)
+foreach(subsystem IN LISTS VELTRUM_SUBSYSTEMS)
+  add_subdirectory(\${subsystem})
+endforeach()
+EOT
+  put platform/CMakeLists.txt <<<'veltrum_library(veltrum_platform)'
+  put scan/CMakeLists.txt <<<'veltrum_library(veltrum_scan DEPS veltrum_platform)'
+  put rows/CMakeLists.txt <<<'veltrum_library(veltrum_rows DEPS veltrum_scan)'
+  put storage/CMakeLists.txt <<<'veltrum_library(veltrum_storage DEPS veltrum_platform Qt6::Core)'
+  put mainwindow/CMakeLists.txt <<'EOT'
+veltrum_library(veltrum_mainwindow DEPS veltrum_rows veltrum_storage Qt6::Gui SOURCES Window.cpp)
+add_executable(fixture main.cpp)
+target_link_libraries(fixture PRIVATE veltrum_mainwindow)
+EOT
+  put platform/Fd.h <<'EOT'
+#pragma once
+namespace veltrum::platform {
+void CloseFd(int fd);
+}
+EOT
+  put platform/Fd.cpp <<'EOT'
+#include "platform/Fd.h"
+#include <unistd.h>
+namespace veltrum::platform {
+void CloseFd(int fd) { ::close(fd); }
+}
+EOT
+  put platform/Mounts.cpp <<'EOT'
+#include <cstdlib>
+namespace veltrum::platform {
+bool IsResolvable(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  std::free(resolved);
+  return resolved != nullptr;
+}
+}
+EOT
+  put scan/Sum.h <<'EOT'
+#pragma once
+#include <vector>
+namespace veltrum::scan {
+long Sum(const std::vector<long>& values);
+}
+EOT
+  put scan/Sum.cpp <<'EOT'
+#include "scan/Sum.h"
+#include <atomic>
+#include <mutex>
+#include "platform/Fd.h"
+namespace veltrum::scan {
+long Sum(const std::vector<long>& values) {
+  static std::mutex lock;
+  std::atomic<long> total = 0;
+  const std::lock_guard guard(lock);
+  for (long value : values) total += value;
+  if (total < 0) platform::CloseFd(-1);
+  return total;
+}
+}
+EOT
+  put rows/Rows.cpp <<'EOT'
+#include "scan/Sum.h"
+namespace veltrum::rows {
+long RowTotal() { return scan::Sum({1, 2}); }
+}
+EOT
+  put storage/Store.h <<'EOT'
+#pragma once
+#include <QString>
+namespace veltrum::storage {
+QString StoredName(const QString& name);
+int StoreVersion();
+}
+EOT
+  put storage/Store.cpp <<'EOT'
+#include "storage/Store.h"
+namespace veltrum::storage {
+QString StoredName(const QString& name) { return name.toUpper() == name ? name : name.toUpper(); }
+int StoreVersion() { return 3; }
+}
+EOT
+  put mainwindow/Window.cpp <<'EOT'
+#include <QImage>
+#include <cstdio>
+#include "storage/Store.h"
+namespace veltrum::rows { long RowTotal(); }
+namespace veltrum::mainwindow {
+int Run() {
+  QImage image(2, 2, QImage::Format_RGB32);
+  image.fill(0);
+  std::fprintf(stderr, "%s\n", storage::StoredName(QStringLiteral("x")).toUtf8().constData());
+  return static_cast<int>(rows::RowTotal()) + image.width();
+}
+}
+EOT
+  put mainwindow/main.cpp <<'EOT'
+namespace veltrum::mainwindow { int Run(); }
+int main() { return veltrum::mainwindow::Run(); }
+EOT
+  put docs/ARCHITECTURE.md <<EOT
+$table_header
+|---|---|---|---|
+| \`platform/\` | | | |
+| \`scan/\` | \`platform/\` | | |
+| \`rows/\` | \`scan/\` | | |
+| \`storage/\` | \`platform/\` | Core | |
+| \`mainwindow/\` | \`rows/\`, \`storage/\` | Gui | |
+EOT
+  {
+    grep '^libc \* ' "$check_build_dir/../$symbols_doc"
+    printf '%s\n' 'qt platform/ none' 'qt scan/ none' 'qt rows/ none' 'qt storage/' 'resolve platform/ Mounts.cpp'
+  } | put "$symbols_doc"
+}
+
+# Plants one break of each kind the checks claim in the sound project at DIR. Each case is
+# NAME|PATTERN, an egrep PATTERN over the report's lines: every case must match a line, and
+# every line must match a case. A case whose NAME begins with "~" is what a break brings
+# along (the Qt folders a library linked to Qt lends its includers) and need not appear.
+readonly planted_cases=(
+  'os-header-through-platform-header|^headers: scan/: .*Lent\.cpp\.o opened /usr/include/.*: a system header outside platform/'
+  'os-call-through-platform-header|^symbols: scan/: .*Lent\.cpp\.o calls stat from the C library'
+  'platform-header-lends-os-header|^headers: platform/: platform/Stat\.h, opened by 1 objects outside platform/ .*lends /usr/include/.*sys/stat\.h'
+  'platform-header-lends-unistd|^headers: platform/: platform/Closer\.h, opened by 1 objects outside platform/ .*lends /usr/include/unistd\.h'
+  'os-call-inline-in-platform-header|^symbols: rows/: .*Use\.cpp\.o calls close from the C library'
+  'staged-folder-climbed|^headers: storage/: .*Climb\.cpp\.o opened .*/include/veltrum_scan/scan/Sum\.h: a header of scan/, which storage/ does not link'
+  'staged-folder-climbed-to-sources|^headers: storage/: .*Climb2\.cpp\.o opened .*/tree/scan/Sum\.h: a header of scan/ from the source tree'
+  'qt-folder-climbed|^headers: storage/: .*Gui\.cpp\.o opened .*/QtGui/.*: a Qt Gui header, and storage/ reaches Qt'
+  'qt-module-not-linked|^symbols: storage/: .*Gui\.cpp\.o uses Qt Gui \(QColor'
+  'qt-in-the-engine-headers|^headers: scan/: .*Named\.cpp\.o opened .*: a Qt header, and scan/ is to use no Qt'
+  'qt-in-the-engine-flags|^flags: scan/: .*include path .*: a Qt folder, and scan/ is to use no Qt'
+  'qt-in-the-engine-symbols|^symbols: scan/: .*Named\.cpp\.o uses Qt .*scan/ is to use no Qt'
+  '~qt-lent-by-the-engine|^flags: rows/: .*include path .*: a Qt folder, and rows/ is to use no Qt'
+  'include-path-by-property|^flags: scan/: .*include path .*/tree/storage: no staged folder'
+  'include-option-shape|^flags: rows/: .*compile option -iquote:'
+  '~include-option-shape-folder|^flags: rows/: .*compile option .*/tree/mainwindow:'
+  'include-pass-through|^flags: storage/: .*compile option -Wp,-I'
+  'compiler-launcher|^flags: rows/: the rule CXX_COMPILER__veltrum_rows.* compiles with "env CPATH='
+  'link-by-property|^flags: scan/: CMake builds it after storage/'
+  '~link-by-property-lends|^flags: scan/: .*include path .*/include/veltrum_storage: no staged folder'
+  'archive-foreign-object|^flags: rows/: its archive .* takes .*rows_extra\.dir/.*, an object of another target'
+  'program-search-path|^flags: mainwindow/: mainwindow/fixture: library search path'
+  'program-link-option|^flags: mainwindow/: mainwindow/fixture: link item -Wl,--no-as-needed'
+  'libc-os-call|^symbols: mainwindow/: .*Unlink\.cpp\.o calls unlink from the C library'
+  'library-loaded-by-libc|^symbols: mainwindow/: .*Plugin\.cpp\.o calls dlopen from the C library'
+  'qt-file-removed|^symbols: storage/: .*Os\.cpp\.o calls QFile::remove.*Qt.s files outside platform/'
+  'qt-file-written|^symbols: storage/: .*Os\.cpp\.o calls QSaveFile::.*Qt.s files outside platform/'
+  '~qt-file-written-device|^symbols: storage/: .*Os\.cpp\.o uses Qt.s QIODevice'
+  'qt-folder-walked|^symbols: storage/: .*Os\.cpp\.o calls QDirIterator::.*Qt.s folders outside platform/'
+  'qt-library-loaded|^symbols: storage/: .*Os\.cpp\.o calls QLibrary::.*Qt.s loader outside platform/'
+  'qt-name-not-reviewed|^symbols: storage/: .*Os\.cpp\.o uses Qt.s QTimer .*not among the Qt names reviewed for storage/'
+  'path-resolved-by-qt|^symbols: storage/: .*Os\.cpp\.o calls QFileInfo::canonicalFilePath: it resolves a path afresh'
+  '~path-resolved-by-qt-class|^symbols: storage/: .*Os\.cpp\.o calls QFileInfo::.*Qt.s files outside platform/'
+  'path-resolved-in-platform|^symbols: platform/: .*Delete\.cpp\.o calls realpath: it resolves a path afresh.*resolve line'
+  'standard-file-access-header|^headers: rows/: .*Files\.cpp\.o opened .*/c\+\+/.*: a system header outside platform/'
+  'standard-file-access-call|^symbols: rows/: .*Files\.cpp\.o calls std::filesystem::.*file access outside platform/'
+  'library-not-linked|^symbols: rows/: .*Peek\.cpp\.o uses veltrum::storage::StoreVersion\(\), defined in storage/, which rows/ does not link'
+)
+
+plant_breaks() {
+  local tree=$1
+  put() { mkdir -p "$(dirname "$tree/$1")"; cat >"$tree/$1"; }
+  add() { cat >>"$tree/$1"; }
+  # An OS call through a header a platform/ header lends, and through an inline call.
+  put platform/Stat.h <<<$'#pragma once\n#include <sys/stat.h>\nnamespace veltrum::platform { bool IsFolder(const char* path); }'
+  put scan/Lent.cpp <<<$'#include "platform/Stat.h"\nlong FolderMode(const char* path) { struct stat s{}; return ::stat(path, &s) == 0 ? s.st_mode : -1; }'
+  put platform/Closer.h <<<$'#pragma once\n#include <unistd.h>\ninline void CloseNow(int fd) { ::close(fd); }'
+  put rows/Use.cpp <<<$'#include "platform/Closer.h"\nvoid Drop(int fd) { CloseNow(fd); }'
+  # Includes that climb out of a staged folder inside angle brackets.
+  put storage/Climb.cpp <<<$'#include <storage/../../veltrum_scan/scan/Sum.h>\nint Climbed() { return 1; }'
+  put storage/Climb2.cpp <<<$'#include <storage/../../../../scan/Sum.h>\nint Climbed2() { return 2; }'
+  put storage/Gui.cpp <<<$'#include <QtCore/../QtGui/QColor>\nint Red() { return QColor(1, 2, 3).red(); }'
+  # Qt made a dependency of the engine, in the table and the build alike.
+  sed -i 's/DEPS veltrum_platform)/DEPS veltrum_platform Qt6::Core)/' "$tree/scan/CMakeLists.txt"
+  sed -i 's/^| `scan\/` | `platform\/` | |/| `scan\/` | `platform\/` | Core |/' "$tree/docs/ARCHITECTURE.md"
+  put scan/Named.cpp <<<$'#include <QString>\nlong NameLength(const char* name) { return QString::fromUtf8(name).size(); }'
+  # Include paths, options, rules and links made around the libraries' calls.
+  add scan/CMakeLists.txt <<<'set_property(TARGET veltrum_scan APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/storage)'
+  add scan/CMakeLists.txt <<<'set_property(TARGET veltrum_scan APPEND PROPERTY LINK_LIBRARIES veltrum_storage)'
+  add rows/CMakeLists.txt <<<'target_compile_options(veltrum_rows PRIVATE "SHELL:-iquote ${PROJECT_SOURCE_DIR}/mainwindow")'
+  add storage/CMakeLists.txt <<<'set_source_files_properties(Climb.cpp PROPERTIES COMPILE_OPTIONS "-Wp,-I${PROJECT_SOURCE_DIR}/scan")'
+  add rows/CMakeLists.txt <<<'set_property(TARGET veltrum_rows PROPERTY CXX_COMPILER_LAUNCHER env CPATH=${PROJECT_SOURCE_DIR}/platform)'
+  add rows/CMakeLists.txt <<<$'add_library(rows_extra OBJECT extra/Extra.cpp)\ntarget_sources(veltrum_rows PRIVATE $<TARGET_OBJECTS:rows_extra>)'
+  put rows/extra/Extra.cpp <<<'int Extra() { return 4; }'
+  add mainwindow/CMakeLists.txt <<<$'target_link_directories(fixture PRIVATE /usr/local/lib)\ntarget_link_options(fixture PRIVATE -Wl,--no-as-needed)'
+  # OS calls by other spellings: the C library declared by hand, Qt's classes.
+  sed -i 's/SOURCES Window.cpp/SOURCES Window.cpp Unlink.cpp Plugin.cpp/' "$tree/mainwindow/CMakeLists.txt"
+  put mainwindow/Unlink.cpp <<<$'extern "C" int unlink(const char* path) noexcept;\nint RemoveFile(const char* path) { return unlink(path); }'
+  put mainwindow/Plugin.cpp <<<$'extern "C" void* dlopen(const char* file, int mode) noexcept;\nvoid* OpenPlugin(const char* file) { return dlopen(file, 2); }'
+  put storage/Os.cpp <<'EOT'
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QSaveFile>
+#include <QTimer>
+bool Drop(const QString& path) { return QFile::remove(path); }
+bool Put(const QString& path) { QSaveFile file(path); return file.open(QIODevice::WriteOnly) && file.write("x", 1) == 1 && file.commit(); }
+int Count(const QString& path) { int n = 0; for (QDirIterator it(path); it.hasNext(); it.next()) ++n; return n; }
+bool Load(const QString& path) { QLibrary library(path); return library.load(); }
+void Tick() { QTimer timer; timer.start(5); }
+QString Resolved(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+EOT
+  put platform/Delete.cpp <<<$'#include <cstdlib>\n#include <unistd.h>\nint DeleteResolved(const char* path) { char* real = realpath(path, nullptr); const int rc = real ? unlink(real) : -1; std::free(real); return rc; }'
+  put rows/Files.cpp <<<$'#include <filesystem>\nbool Gone(const char* path) { return std::filesystem::remove(path); }'
+  put rows/Peek.cpp <<<$'namespace veltrum::storage { int StoreVersion(); }\nint Peek() { return veltrum::storage::StoreVersion(); }'
+}
+
+# Builds the sound project, writes its Qt names and checks it, then plants every break and
+# checks that each is reported and nothing else is.
+self_test() (
+  local scratch tree status=0 line case_name pattern explained output
+  local -a launcher=()
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  tree=$scratch/tree
+  # What lies outside the project (the probes, the symbols of the system's libraries) is
+  # the same for each of the three checks below: read once.
+  kept_outside=$scratch/outside
+  mkdir -p "$kept_outside"
+  write_sound_project "$tree"
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  build_project() {
+    cmake -S "$tree" -B "$tree/build" -G Ninja -DVELTRUM_UNITY=OFF "${launcher[@]}" >"$scratch/cmake.log" 2>&1 &&
+      ninja -C "$tree/build" -j 3 >>"$scratch/cmake.log" 2>&1 ||
+      { echo "check-build self-test: the project does not build:" >&2; tail -n 20 "$scratch/cmake.log" >&2; return 1; }
+  }
+  build_project || return 1
+  if ! output=$(check_built_tree "$tree/build" "$tree" write 2>&1); then
+    echo "check-build self-test: writing the sound project's Qt names fails: $output" >&2
+    return 1
+  fi
+  if ! grep -q '^qt storage/ .*QString' "$tree/$symbols_doc" || ! grep -q '^qt mainwindow/ .*QImage' "$tree/$symbols_doc"; then
+    echo "check-build self-test: the Qt names written are not the project's:" >&2
+    cat "$tree/$symbols_doc" >&2
+    return 1
+  fi
+  if ! output=$(check_built_tree "$tree/build" "$tree" 2>&1); then
+    echo "check-build self-test: the sound project fails: $output" >&2
+    return 1
+  fi
+  plant_breaks "$tree"
+  build_project || return 1
+  output=$(check_built_tree "$tree/build" "$tree" 2>/dev/null) && {
+    echo "check-build self-test: the planted breaks pass" >&2
+    return 1
+  }
+  for case_name in "${planted_cases[@]}"; do
+    pattern=${case_name#*|}
+    [[ $case_name != "~"* ]] || continue
+    if ! grep -qE "$pattern" <<<"$output"; then
+      echo "check-build self-test: case '${case_name%%|*}' is not reported (expected a line matching $pattern)" >&2
+      status=1
+    fi
+  done
+  while IFS= read -r line; do
+    explained=
+    for case_name in "${planted_cases[@]}"; do
+      if grep -qE "${case_name#*|}" <<<"$line"; then explained=1; break; fi
+    done
+    if [[ -z $explained ]]; then
+      echo "check-build self-test: a line no planted break explains: $line" >&2
+      status=1
+    fi
+  done <<<"$output"
+  if ((status == 0)); then
+    echo "check-build self-test: $(printf '%s\n' "${planted_cases[@]}" | grep -vc '^~') planted breaks each reported, nothing else"
+  fi
+  return $status
+)
+
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
+if [[ ${1:-} == --self-test ]]; then
+  self_test
+elif [[ ${1:-} == --write-symbols ]]; then
+  check_built_tree "$2" "${3:-$check_build_dir/..}" write
+else
+  [[ -n ${1:-} ]] || { echo "usage: scripts/check-build.sh BUILD [ROOT] | --write-symbols BUILD [ROOT] | --self-test" >&2; exit 2; }
+  check_built_tree "$1" "${2:-$check_build_dir/..}"
+fi
