@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <set>
@@ -16,6 +15,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "scan/MftRecord.h"
 #include "scan/RecordCounts.h"
+#include "tests/support/TempFolder.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
@@ -27,11 +27,10 @@ class TreeLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::Application();
-    ASSERT_TRUE(dir_.isValid());
     tree_.SetNodeDataSize(sizeof(TTreeNodeData));
     InstallRowNodes(tree_, fileNodes_);
   }
-  std::string Root() const { return dir_.path().toStdString(); }
+  const std::string& Root() const { return dir_.Path(); }
   PGridNode Load(scan::TNTFS_FILES& engine) { return AddTargetNode(tree_, engine.Roots().front()); }
   TTreeNodeData& Data(PGridNode node) { return *NodeData(tree_, node); }
   // The node's children, made now when it has none yet.
@@ -46,7 +45,7 @@ class TreeLoadingTest : public ::testing::Test {
   }
 
   bool applicationMade_ = (test::Application(), true);  // before the tree widget
-  QTemporaryDir dir_;
+  veltrum::testing::TempFolder dir_;
   grid::TBaseGridTree tree_;
   TFileNodes fileNodes_;
 };
@@ -277,9 +276,9 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
 
   // Another target restores nothing.
   tree_.Clear();
-  QTemporaryDir other;
-  test::WriteFileOfSize(other.path().toStdString() + "/a/b/f", 1);
-  auto elsewhere = test::ScanFolder(other.path().toStdString());
+  const veltrum::testing::TempFolder other;
+  test::WriteFileOfSize(other / "a/b/f", 1);
+  auto elsewhere = test::ScanFolder(other.Path());
   Load(*elsewhere);
   ReselectPaths(tree_, visible, selected);
   EXPECT_EQ(tree_.SelectedCount(), 0u);
