@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QImageReader>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +12,7 @@
 #include "mainwindow/treemap/RecordTreemapTree.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "tests/mainwindow/treemap/TreemapFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {
@@ -129,12 +129,12 @@ TEST(DrawTreemapImage, FreeSpaceCellAndFileMargins) {
   EXPECT_EQ(file.FreeSpaceRect, TctRectangle{});
   EXPECT_NE(file.Bitmap.pixel(0, 0), qRgb(0, 0, 0));  // no black frame in an image file
   EXPECT_NE(file.Bitmap.pixel(1007, 299), qRgb(0, 0, 0));
-  QTemporaryDir folder;
-  const QString path = folder.filePath("map.png");
+  const veltrum::testing::TempFolder folder;
+  const QString path = QString::fromStdString(folder / "map.png");
   ASSERT_EQ(SaveTreemapPng(file.Bitmap, path), "");
   QImageReader reader(path);
   EXPECT_EQ(reader.size(), QSize(1008, 300));
-  EXPECT_NE(SaveTreemapPng(file.Bitmap, folder.filePath("missing/map.png")), "");
+  EXPECT_NE(SaveTreemapPng(file.Bitmap, QString::fromStdString(folder / "missing/map.png")), "");
 }
 
 TEST(ArrangeTreemap, SplitsAndGaps) {
