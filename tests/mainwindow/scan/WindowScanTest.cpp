@@ -683,7 +683,7 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
 // tree, the type table and the drive panel made from the fresh results once they are
 // shown. A scan that replaces nothing says so, and removals outside announce new totals.
 TEST_F(WindowScanTest, WhatHappensToTheResultsIsAnnouncedInTheirOrder) {
-  for (int i = 0; i < 3; ++i) test::WriteFile(Tree() + "/a/f" + std::to_string(i), 1000);
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(Tree() + "/a/f" + std::to_string(i), 1000);
   ScanFolderEntry(Tree());
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   QStringList told;
