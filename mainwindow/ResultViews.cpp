@@ -27,6 +27,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ProgramHelp.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewHeader.h"
