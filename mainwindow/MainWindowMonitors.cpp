@@ -4,6 +4,7 @@
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapPane.h"
 
 namespace veltrum::mainwindow {

@@ -5,6 +5,7 @@
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewSelection.h"
 #include "mainwindow/ViewOptions.h"

@@ -17,6 +17,7 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"

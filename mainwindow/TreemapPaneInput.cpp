@@ -13,6 +13,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
