@@ -26,8 +26,9 @@ struct TStartupValues {
   QString LocaleFolder;
   // Read once at start-up; the window, the unattended run and the dump use these.
   exports::TExportSwitches Switches;
-  // False until the portable devices were listed once without an error (after the
-  // window's first scan, or before the command line's target is looked up).
+  // False until the portable devices were listed once without an error (as the window
+  // starts: before the command line's target is looked up, or after the scan that
+  // started with the program is shown).
   bool PortableDevicesAvailable = false;
   // Another window of the program was open when this one started: it opens cascaded
   // from the stored place, not exactly on top of the other.
