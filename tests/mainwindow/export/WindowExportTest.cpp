@@ -274,8 +274,8 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   // such roots.
   for (const char* name : {"one", "two"}) {
     test::MakeFixtureTree(Path(name), 6);
-    test::WriteFile(Path(name) + "/zz/huge/x", 10000);
-    for (const char* file : {"/zz/a", "/zz/b", "/zz/c", "/zz/d"}) test::WriteFile(Path(name) + file, 1);
+    test::WriteFileOfSize(Path(name) + "/zz/huge/x", 10000);
+    for (const char* file : {"/zz/a", "/zz/b", "/zz/c", "/zz/d"}) test::WriteFileOfSize(Path(name) + file, 1);
   }
   Load({Path("one"), Path("two")});
   window_->actDisplayBytes->setChecked(true);

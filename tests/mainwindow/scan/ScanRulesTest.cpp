@@ -250,7 +250,7 @@ TEST(ScanPlan, EachTargetTakesItsEngine) {
 TEST(ScanPlan, ABindMountedNtfsFolderIsReadAsTheFolder) {
   const std::string image = veltrum::testing::SmallImage("bind-volume", {});
   const std::string bound = veltrum::testing::TestTempFolder() + "/bound";
-  for (int i = 0; i < 3; ++i) test::WriteFile(bound + "/f" + std::to_string(i), 1000);
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(bound + "/f" + std::to_string(i), 1000);
   const std::string whole = "50 1 0:60 / /mnt/volume rw - fuseblk " + image + " rw\n";
   const std::string bind = "51 1 0:60 /alpha " + bound + " rw - fuseblk " + image + " rw\n";
   for (const std::string& mountinfo : {"1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + whole + bind,

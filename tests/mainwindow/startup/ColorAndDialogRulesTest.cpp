@@ -52,9 +52,9 @@ TEST(MessageDialogs, ButtonsIconsAndUnattendedAnswers) {
 
 TEST(MessageDialogs, CommandLineBackendAnswersWithoutAWindow) {
   SetMessageDialogBackend(&CommandLineMessageBackend());
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(ShowMessageDialog(nullptr, QStringLiteral("Overwrite?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
-  const std::string text = testing::internal::GetCapturedStderr();
+  const std::string text = ::testing::internal::GetCapturedStderr();
   SetMessageDialogBackend(nullptr);
   EXPECT_NE(text.find("Overwrite?"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);

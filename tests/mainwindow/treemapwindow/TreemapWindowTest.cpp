@@ -55,7 +55,7 @@
 namespace veltrum::mainwindow {
 namespace {
 
-using test::WriteFile;
+using test::WriteFileOfSize;
 
 class TreemapWindowTest : public test::WindowTest {
  protected:
@@ -88,14 +88,14 @@ class TreemapWindowTest : public test::WindowTest {
   // a.TXT and b.txt count as one type, readme and a too-long extension as none; the
   // four files of sub sit below a grouping node.
   void ScanFixture() {
-    WriteFile(Tree() + "/a.TXT", 100000);
-    WriteFile(Tree() + "/b.txt", 50000);
-    WriteFile(Tree() + "/readme", 30000);
-    WriteFile(Tree() + "/x.abcdefghijklmnopq", 20000);
-    WriteFile(Tree() + "/sub/c.log", 10000);
-    WriteFile(Tree() + "/sub/d.LOG", 5000);
-    WriteFile(Tree() + "/sub/e.log", 1000);
-    WriteFile(Tree() + "/sub/f.dat", 7000);
+    WriteFileOfSize(Tree() + "/a.TXT", 100000);
+    WriteFileOfSize(Tree() + "/b.txt", 50000);
+    WriteFileOfSize(Tree() + "/readme", 30000);
+    WriteFileOfSize(Tree() + "/x.abcdefghijklmnopq", 20000);
+    WriteFileOfSize(Tree() + "/sub/c.log", 10000);
+    WriteFileOfSize(Tree() + "/sub/d.LOG", 5000);
+    WriteFileOfSize(Tree() + "/sub/e.log", 1000);
+    WriteFileOfSize(Tree() + "/sub/f.dat", 7000);
     picked_ = QString::fromStdString(Tree());
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->btnScan->click();
@@ -176,7 +176,7 @@ TEST_F(TreemapWindowTest, SelectOnAnExtensionSelectsItsFilesInsideCollapsedFolde
 // by ASCII case only.
 TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
   const std::vector<std::string> names = {"up.C", "low.c", "trailing.", "...", "e1.\xC3\xA9", "e2.\xC3\x89", "plain"};
-  for (const std::string& name : names) WriteFile(Tree() + "/" + name, 1000);
+  for (const std::string& name : names) WriteFileOfSize(Tree() + "/" + name, 1000);
   picked_ = QString::fromStdString(Tree());
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
   window_->btnScan->click();
