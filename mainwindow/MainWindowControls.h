@@ -29,14 +29,16 @@ class TPngIconList;
 
 namespace veltrum::mainwindow {
 
+class TTargetComboBox;
 class TTreeGridView;
+class TTreemapPaintBox;
 
 // The panel above the pages: the target list, Scan and Cancel, the progress bar, the
 // status line and the drive-space figures beside them, and the program's name and picture.
 struct TTopPanelControls {
   QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr;
   QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblStatusDetails = nullptr;
-  QComboBox* cbDrive = nullptr;
+  TTargetComboBox* cbDrive = nullptr;
   QPushButton *btnScan = nullptr, *btnCancel = nullptr;
   QProgressBar* scanProgress = nullptr;
   QLabel *lblSelection = nullptr, *lblTotal_Space = nullptr, *lblSpace_Used = nullptr, *lblSpace_Free = nullptr,
@@ -76,7 +78,8 @@ struct TTreePageControls {
   QWidget* panTreeView = nullptr;
   QSplitter *spTreemap = nullptr, *spExt = nullptr;
   TTreeGridView *vst = nullptr, *vstExt = nullptr;
-  QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr, *pbTreemap = nullptr;
+  QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr;
+  TTreemapPaintBox* pbTreemap = nullptr;
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
   QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel (made by the treemap pane)
   QStatusBar* sbTree = nullptr;

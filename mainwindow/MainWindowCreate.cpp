@@ -31,6 +31,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSeams.h"

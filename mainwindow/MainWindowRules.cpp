@@ -36,8 +36,6 @@ int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items) {
   return thousand;
 }
 
-int NormaliseDecimals(int value) { return value < 0 || value > 4 ? 1 : value; }
-
 int TreeFontPixels(int fontHeight, int ppi) { return MulDiv(fontHeight, ppi, 96); }
 
 QRect FitFrameToScreen(const QRect& frame, const QRect& available) {

@@ -10,6 +10,7 @@
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/StartedScan.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/WindowSeams.h"
 
 namespace veltrum::mainwindow {

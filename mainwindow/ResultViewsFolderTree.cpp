@@ -13,6 +13,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/formatting/SizeFormat.h"

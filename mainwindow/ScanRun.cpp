@@ -4,7 +4,6 @@
 #include "mainwindow/ScanRun.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProgressBar>
@@ -177,9 +176,8 @@ void TScanRun::TakeEngines(TStartedScan& scan, TFreshResults& fresh) const {
     fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
   }
   const std::span<const TScanTarget> targets = scan.Targets();
-  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
-    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
-  });
+  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(),
+                                      [](const TScanTarget& target) { return scan::IsFolderEntryType(target.Type); });
 }
 
 void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
@@ -188,7 +186,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   // An entry that asked for its target names the one being read while it is read; the
   // end of the scan shows what the results then stand for.
   if (targets.size() == 1 && AsksForTarget(targets[0].Type) && !targets[0].RootPath.empty())
-    static_cast<TTargetComboBox*>(topPanel_.cbDrive)->SetShownTarget(PathFromNative(targets[0].RootPath));
+    topPanel_.cbDrive->SetShownTarget(PathFromNative(targets[0].RootPath));
   EnterScanningState();
   bool loaded = false;
   bool adopted = false;

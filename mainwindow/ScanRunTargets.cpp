@@ -25,8 +25,7 @@ std::vector<TScanTarget> TScanRun::ResolvedTargets(TScanSender sender, TScanTarg
   if (!ResolveTarget(sender, target, path)) return {};
   target.RootPath = path;
   // A drive root picked as a folder is scanned as that drive.
-  const int drive =
-      target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(window_.Targets, path) : -1;
+  const int drive = scan::IsFolderEntryType(target.Type) ? FindDriveTarget(window_.Targets, path) : -1;
   if (drive >= 0) {
     window_.SelectTargetByCode(drive);
     target = window_.Targets[static_cast<std::size_t>(drive)];

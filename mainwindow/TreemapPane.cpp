@@ -56,8 +56,6 @@ constexpr int kMinimumTreePage = 90;
 
 constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
 
-TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*>(box); }
-
 }  // namespace
 
 TTreemapPane::TTreemapPane(TTreemapPaneHost host)
@@ -77,7 +75,7 @@ TTreemapPane::TTreemapPane(TTreemapPaneHost host)
 
 TTreemapPane::~TTreemapPane() = default;
 
-const QImage& TTreemapPane::TreemapPicture() const { return PaintBox(treePage_.pbTreemap).Picture(); }
+const QImage& TTreemapPane::TreemapPicture() const { return treePage_.pbTreemap->Picture(); }
 
 bool TTreemapPane::Zoomed() const { return view_->Root != nullptr; }
 
@@ -106,7 +104,7 @@ void TTreemapPane::ConnectTreemapCommands() {
     DrawTreemap({.RebuildFileTypes = true, .Force = true});
   });
 
-  TTreemapPaintBox& box = PaintBox(treePage_.pbTreemap);
+  TTreemapPaintBox& box = *treePage_.pbTreemap;
   box.PopupMenu = commands_.puTreeOptions;
   box.OnResize = [this] {
     if (!host_.BusyState.Busy()) timers_.timTreemapResize->start();  // the end of a scan draws at the size it finds
@@ -172,7 +170,7 @@ void TTreemapPane::Reset() {
   view_->Forget();
   // The tree's nodes are gone, and with them every pointer into the pool.
   pool_ = std::make_unique<treemap::TTreemapRectPool>();
-  PaintBox(treePage_.pbTreemap).SetPicture({});
+  treePage_.pbTreemap->SetPicture({});
 }
 
 void TTreemapPane::FreeTreemapCache() { treemap::FreeTreemapCache(*tree_, *pool_); }
@@ -231,15 +229,13 @@ grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
 }
 
 void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
-  const bool forFile = !options.ImageFile.isEmpty();
-  const int width = forFile ? options.ImageWidth : treePage_.pbTreemap->width();
-  const int height = forFile ? options.ImageHeight : treePage_.pbTreemap->height();
+  const int width = treePage_.pbTreemap->width();
+  const int height = treePage_.pbTreemap->height();
   treemap::TTreemapDrawState state;
   state.ScanInProgress = host_.BusyState.Busy();
   const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
   state.HaveEngines = std::any_of(scans.begin(), scans.end(), [](const scan::TFinishedScan* scan) { return scan; });
   state.Closing = host_.Closing();
-  state.ForScreen = !forFile;
   state.TreemapPanelVisible = treePage_.panTreemap->isVisibleTo(&host_.Window);
   state.FileTypePanelVisible = treePage_.panExt->isVisibleTo(&host_.Window);
   state.RebuildFileTypes = options.RebuildFileTypes;
@@ -250,18 +246,16 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
   state.LastTreemapHeight = view_->LastHeight;
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
-  if (!forFile && options.RebuildFileTypes)
+  if (options.RebuildFileTypes)
     changedWhileHidden_ = state.HaveEngines && !state.TreemapPanelVisible && !state.FileTypePanelVisible;
   if (action == treemap::TTreemapDrawAction::Nothing) return;
   if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
     BuildFileTypes();
     return;
   }
-  if (!forFile) {
-    view_->LastWidth = width;
-    view_->LastHeight = height;
-  }
-  PaintBox(treePage_.pbTreemap).SetPicture({});
+  view_->LastWidth = width;
+  view_->LastHeight = height;
+  treePage_.pbTreemap->SetPicture({});
 
   // Before the request, whose colour hook refers to it. No command runs while the main
   // thread waits for it, also on the way out of an exception.
@@ -269,13 +263,9 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
   treemap::TTreemapDrawRequest request;
   request.Width = width;
   request.Height = height;
-  request.ForFile = forFile;
-  request.Grey = options.Grey;
   DrawTreemapTargets(request);
-  if (!forFile) {
-    *labels_ = request.Labels;
-    allocated_ = request.UseAllocated;
-  }
+  *labels_ = request.Labels;
+  allocated_ = request.UseAllocated;
   treemap::TTreemapDrawing drawing;
   {
     const TBusyScope busy(host_.BusyState);
@@ -295,7 +285,7 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
     host_.StatusLine.Refresh();
     topPanel_.scanProgress->setValue(position);
   }
-  ShowTreemapResult(drawing, forFile, options.ImageFile);
+  ShowTreemapResult(drawing);
 }
 
 // What to draw: the options, the free-space cell, and the zoom root or every target.
@@ -351,20 +341,14 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   };
 }
 
-void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName) {
+void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing) {
   view_->TakeFreeSpace(drawing);
   if (!drawing.Error.isEmpty()) {
-    // A screen drawing fails only for an absurd window size; an image file says why.
+    // A screen drawing fails only for an absurd window size: logged, not shown.
     platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
-    if (forFile) ShowError(drawing.Error);
     return;
   }
-  if (forFile) {
-    const QString error = treemap::SaveTreemapPng(drawing.Bitmap, fileName);
-    if (!error.isEmpty()) ShowError(error);
-    return;
-  }
-  PaintBox(treePage_.pbTreemap).SetPicture(std::move(drawing.Bitmap));
+  treePage_.pbTreemap->SetPicture(std::move(drawing.Bitmap));
   view_->Active = true;
   // A resize while a large map was drawn was refused then: draw once more at the new size.
   if (treePage_.pbTreemap->size() != TreemapPicture().size()) timers_.timTreemapResize->start();

@@ -67,11 +67,6 @@ struct TTreemapAnnouncements {
 struct TTreemapDrawOptions {
   bool RebuildFileTypes = false;  // count the space per extension anew, and colour the map by it
   bool Force = false;             // draw also at the size last drawn
-  // Set: the map goes into this PNG file at ImageWidth x ImageHeight, not onto the screen.
-  QString ImageFile = {};
-  int ImageWidth = 0;
-  int ImageHeight = 0;
-  bool Grey = false;  // the file in shades of grey
 };
 
 class TTreemapPane {
@@ -166,7 +161,7 @@ class TTreemapPane {
   void ConnectTreemapCommands();
   void ConnectFileTypeTable();
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
-  void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
+  void ShowTreemapResult(treemap::TTreemapDrawing& drawing);
   void paintTreemap(QPainter& painter);
   void TreemapPictureShown();
   // The zoom root that shows `node`: nil when it is the whole map (a single target's

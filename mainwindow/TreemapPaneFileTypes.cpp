@@ -18,6 +18,7 @@
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"

@@ -12,6 +12,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/FolderTreeTreemap.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/WindowFit.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMargins>
@@ -19,6 +18,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/StoredControls.h"

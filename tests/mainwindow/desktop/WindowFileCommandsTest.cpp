@@ -18,6 +18,7 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/fileops/SelectedPaths.h"

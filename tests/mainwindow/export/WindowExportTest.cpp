@@ -29,6 +29,7 @@
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
@@ -210,6 +211,7 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   window_->actExportTreemap->trigger();
   QImage grey(chosen_);
   ASSERT_EQ(grey.size(), QSize(320, 200));
+  EXPECT_NE(grey.pixel(0, 0), qRgb(0, 0, 0));  // no frame in a file
   bool allGrey = true;
   std::set<QRgb> shades;
   for (int y = 0; y < 200; y += 5) {

@@ -425,7 +425,7 @@ TEST_F(WindowScanTest, TheTargetListNamesTheFolderWhileItIsScanned) {
   QString shownDuringTheScan;
   // Runs inside the scan's own event processing.
   QTimer::singleShot(0, window_.get(), [&] {
-    shownDuringTheScan = static_cast<TTargetComboBox*>(window_->cbDrive)->ShownText();
+    shownDuringTheScan = window_->cbDrive->ShownText();
   });
   window_->actSelectFolder->trigger();
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);

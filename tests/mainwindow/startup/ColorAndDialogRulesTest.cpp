@@ -106,9 +106,6 @@ TEST(WindowRules, ScalingAndValueRanges) {
   EXPECT_EQ(MulDiv(12, 144, 96), 18);
   EXPECT_EQ(MulDiv(25, 120, 96), 31);  // 31.25 -> 31
   EXPECT_EQ(FilesStatusWidths(1264, 96), (std::array<int, 3>{400, 564, 300}));
-  EXPECT_EQ(NormaliseDecimals(7), 1);
-  EXPECT_EQ(NormaliseDecimals(-1), 1);
-  EXPECT_EQ(NormaliseDecimals(4), 4);
   const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::c());
   EXPECT_EQ(MaxFilesIndexFor(0, items), 0);
   EXPECT_EQ(MaxFilesIndexFor(10000, items), 3);

@@ -69,22 +69,20 @@ TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {
   struct Case {
     const char* executable;
     const char* fileName;
-    bool portable;
   };
   const Case cases[] = {
-      {"/usr/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/opt/veltrum/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/usr/local/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/home/x/usr/bin/veltrum", "/home/x/usr/bin/Veltrum3.ini", true},
-      {"/usrx/veltrum", "/usrx/Veltrum3.ini", true},
-      {"/home/x/Apps/veltrum", "/home/x/Apps/Veltrum3.ini", true},
-      {"/veltrum", "/Veltrum3.ini", true},
+      {"/usr/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/opt/veltrum/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/usr/local/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/home/x/usr/bin/veltrum", "/home/x/usr/bin/Veltrum3.ini"},
+      {"/usrx/veltrum", "/usrx/Veltrum3.ini"},
+      {"/home/x/Apps/veltrum", "/home/x/Apps/Veltrum3.ini"},
+      {"/veltrum", "/Veltrum3.ini"},
   };
   for (const Case& c : cases) {
     const TSettingsLocation location =
         SettingsFileLocation(c.executable, "/cfg", SystemPrefixes(), [](const std::string&) { return true; });
     EXPECT_EQ(location.FileName, c.fileName) << c.executable;
-    EXPECT_EQ(location.IsPortable, c.portable) << c.executable;
     EXPECT_TRUE(location.UnwritableFolder.empty()) << c.executable;
   }
 }
@@ -100,7 +98,6 @@ TEST(SettingsLocation, AFolderThatCannotBeWrittenSendsThemToTheUsersFolder) {
   };
   const TSettingsLocation build = SettingsFileLocation("/home/other/build/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_EQ(build.FileName, "/cfg/Veltrum3/Veltrum3.ini");
-  EXPECT_TRUE(build.IsPortable);
   EXPECT_EQ(build.UnwritableFolder, "/home/other/build");
   const TSettingsLocation installed = SettingsFileLocation("/usr/bin/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_TRUE(installed.UnwritableFolder.empty());

@@ -31,6 +31,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
@@ -208,7 +209,7 @@ TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
   EXPECT_TRUE(treemap::ExtColorKey(u"plain").empty());
 }
 
-TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
+TEST_F(TreemapWindowTest, PictureHasAFrameAndCells) {
   ScanFixture();
   // The layout settles after the scan; the map is redrawn once, at the final size.
   QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
@@ -225,23 +226,6 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   EXPECT_GT(cell.red() + cell.green() + cell.blue(), 0);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-colour.png");
   SaveShot(window_->grab().toImage(), "window-with-treemap.png");
-
-  const QString file = QString::fromStdString(Folder() + "/grey.png");
-  window_->Treemap().DrawTreemap(
-      {.Force = true, .ImageFile = file, .ImageWidth = 320, .ImageHeight = 200, .Grey = true});
-  QImage grey(file);
-  ASSERT_EQ(grey.size(), QSize(320, 200));
-  EXPECT_NE(grey.pixelColor(0, 0), QColor(Qt::black));  // no frame in a file
-  for (int y = 0; y < grey.height(); y += 7) {
-    for (int x = 0; x < grey.width(); x += 7) {
-      const QColor c = grey.pixelColor(x, y);
-      ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
-    }
-  }
-  SaveShot(grey, "treemap-grey.png");
-  // A size no bitmap may have is refused with a message, not drawn.
-  window_->Treemap().DrawTreemap({.Force = true, .ImageFile = file, .ImageWidth = 0, .ImageHeight = 200});
-  ASSERT_FALSE(messages_.Requests.empty());
 }
 
 TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {

@@ -23,6 +23,7 @@
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"

@@ -346,14 +346,11 @@ TEST_F(WindowSettings, TwoWindowsClosingKeepBothChanges) {
 
 // Nothing is registered with the desktop until the user asks, wherever the copy lies.
 TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
-  for (const bool portable : {true, false}) {
-    std::remove(IniFileName().c_str());
-    Startup().IsPortable = portable;
-    const auto window = MakeWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
-  }
+  std::remove(IniFileName().c_str());
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
 }
 
 TEST_F(WindowSettings, OptionCommandsSaveAtOnce) {

@@ -38,9 +38,10 @@ TEST(Trash, MovesFilesAndFoldersIntoTheUsersTrash) {
   EXPECT_FALSE(fs::exists(temp / "work/folder"));
   EXPECT_EQ(ReadFile(data + "/Trash/files/a b%.txt"), "a");
   EXPECT_EQ(ReadFile(data + "/Trash/files/folder/inner.txt"), "i");
-  const std::string resolved = ResolvedPath(temp / "work");
+  // The path as it was named, made absolute: no link along it is resolved.
+  const std::string named = AbsolutePath(temp / "work");
   EXPECT_EQ(ReadFile(data + "/Trash/info/a b%.txt.trashinfo"),
-            "[Trash Info]\nPath=" + resolved + "/a%20b%25.txt\nDeletionDate=2026-01-02T03:04:05\n");
+            "[Trash Info]\nPath=" + named + "/a%20b%25.txt\nDeletionDate=2026-01-02T03:04:05\n");
   EXPECT_NE(ReadFile(data + "/Trash/info/folder.trashinfo").find("DeletionDate=20"), std::string::npos);
 }
 
