@@ -9,7 +9,7 @@
 # veltrum_library and veltrum_header_library call in a CMakeLists.txt, with its DEPS,
 # followed transitively (a library's DEPS are linked PUBLIC), and its PRIVATE_DEPS (the
 # library's own, not lent on). A file belongs to the library of the nearest folder above
-# it that builds one, so each sub-library (mainwindow/export/, storage/utils/, ...) is a
+# it that builds one, so each sub-library (mainwindow/export/core/, storage/utils/, ...) is a
 # unit of its own. Every text file of a library folder is read, whatever its extension
 # (CMake files aside). An include is refused when
 #   - it names a header of a library the includer does not link, directly or through

@@ -82,10 +82,10 @@ rule temp-folder platform/Folders.cpp \
 also temp-folder 'const auto folder = std::filesystem::temp_directory_path();'
 
 # The question before a save replaces a file.
-rule overwrite-question mainwindow/MessageDialogs.cpp \
+rule overwrite-question mainwindow/shared/MessageDialogs.cpp \
   'already exists\. Do you want to overwrite' \
   'T("The file already exists. Do you want to overwrite it?")' \
-  'call ConfirmOverwrite (mainwindow/MessageDialogs.h)'
+  'call ConfirmOverwrite (mainwindow/shared/MessageDialogs.h)'
 
 # A path held in a QString to the system's bytes and back: Qt's own codecs lose the
 # bytes of a name that is not UTF-8, and the two-step form is the rule written out.

@@ -5,7 +5,7 @@
 #
 # For every source in BUILD_DIR's compile_commands.json (default: build) whose path,
 # relative to the repository, matches the shell pattern PATTERN (default:
-# mainwindow/MainWindow*.cpp), the compiler lists every header the compilation opens,
+# mainwindow/*/MainWindow*.cpp), the compiler lists every header the compilation opens,
 # transitively (-M). A header counts when it is one of ours: it resolves (staged headers
 # are links) to a file in the repository or the build tree; system, Qt and other
 # library headers do not. Prints "count  file" per source, then the median and the
@@ -17,7 +17,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd -P)
 build_dir=$(cd "${1:-$root/build}" && pwd -P)
-pattern=${2:-mainwindow/MainWindow*.cpp}
+pattern=${2:-mainwindow/*/MainWindow*.cpp}
 commands=$build_dir/compile_commands.json
 if [[ ! -f $commands ]]; then
   echo "include-closure: $commands is missing: configure the tree first" >&2

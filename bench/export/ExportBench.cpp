@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mainwindow/export/UnattendedRun.h"
+#include "mainwindow/export/core/UnattendedRun.h"
 #include "platform/DataFile.h"
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"

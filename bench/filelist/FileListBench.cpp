@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/FileListBuild.h"
+#include "mainwindow/views/FileListBuild.h"
 #include "scan/Filters.h"
 #include "scan/MftRecord.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/FileNodes.h"
+#include "mainwindow/results/FileNodes.h"
+#include "mainwindow/views/TreeLoading.h"
 #include "treegrid/BaseGridTree.h"
 #include "scan/MftRecord.h"
 

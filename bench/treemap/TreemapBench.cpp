@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "bench/treemap/SyntheticTree.h"
-#include "mainwindow/export/ExportTree.h"
-#include "mainwindow/export/FileTypeTable.h"
-#include "mainwindow/treemap/RecordTreemapTree.h"
-#include "mainwindow/treemap/TreemapDrawing.h"
-#include "mainwindow/treemap/TreemapPainter.h"
+#include "mainwindow/export/core/ExportTree.h"
+#include "mainwindow/export/core/FileTypeTable.h"
+#include "mainwindow/treemap/core/RecordTreemapTree.h"
+#include "mainwindow/treemap/core/TreemapDrawing.h"
+#include "mainwindow/treemap/core/TreemapPainter.h"
 #include "scan/FinishedScan.h"
 #include "scan/NtfsFiles.h"
 

@@ -16,12 +16,12 @@
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
-#include "mainwindow/DesktopCommands.h"
-#include "mainwindow/ScanPickers.h"
-#include "mainwindow/TargetComboBox.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
+#include "mainwindow/desktop/DesktopCommands.h"
 #include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/views/TreeLoading.h"
 #include "scan/NtfsFiles.h"
 #include "tests/support/FileContents.h"
 

@@ -1,6 +1,6 @@
 // The real veltrum executable on an X server of its own with a window manager, driven
 // through the X server as a person drives it (xdotool: pointer and keys) and asked what
-// it shows through its screen check (mainwindow/ScreenCheck.h, one JSON line per
+// it shows through its screen check (mainwindow/program/ScreenCheck.h, one JSON line per
 // question on its standard input and output).
 //
 // Each session has a temporary folder inside the build folder with a link to (or copy

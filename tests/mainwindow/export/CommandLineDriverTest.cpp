@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "mainwindow/export/CommandLineDriver.h"
-#include "mainwindow/export/UnattendedRun.h"
+#include "mainwindow/export/core/CommandLineDriver.h"
+#include "mainwindow/export/core/UnattendedRun.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 
 namespace veltrum::mainwindow::exports {

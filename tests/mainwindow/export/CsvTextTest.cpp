@@ -1,7 +1,7 @@
 // Field quoting, the fixed date form and the regional numbers of the CSV exports.
 #include <gtest/gtest.h>
 
-#include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/core/CsvText.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "mainwindow/export/CommandLineUsage.h"
-#include "mainwindow/export/ExportSwitches.h"
-#include "mainwindow/export/SwitchTable.h"
+#include "mainwindow/export/core/CommandLineUsage.h"
+#include "mainwindow/export/core/ExportSwitches.h"
+#include "mainwindow/export/core/SwitchTable.h"
 #include "scan/Drives.h"
 
 namespace veltrum::mainwindow::exports {

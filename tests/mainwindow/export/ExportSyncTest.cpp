@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/export/FileTypesCsvExport.h"
-#include "mainwindow/export/FilesCsvExport.h"
-#include "mainwindow/export/MftDumpCommand.h"
-#include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/core/FileTypesCsvExport.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/MftDumpCommand.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "mainwindow/export/CsvText.h"
+#include "mainwindow/export/core/CsvText.h"
 #include "platform/FileNames.h"
 #include "scan/Drives.h"
 #include "tests/scan/support/EngineInternals.h"

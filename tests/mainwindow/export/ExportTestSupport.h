@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/export/ExportTree.h"
-#include "mainwindow/export/UnattendedRun.h"
+#include "mainwindow/export/core/ExportTree.h"
+#include "mainwindow/export/core/UnattendedRun.h"
 #include "scan/NtfsFiles.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/TempFolder.h"

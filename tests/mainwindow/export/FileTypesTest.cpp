@@ -2,9 +2,9 @@
 // ranks, the export's order and the file-type CSV's bytes.
 #include <gtest/gtest.h>
 
-#include "mainwindow/export/ExportSwitches.h"
-#include "mainwindow/export/FileTypesCsvExport.h"
-#include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/core/ExportSwitches.h"
+#include "mainwindow/export/core/FileTypesCsvExport.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 
 namespace veltrum::mainwindow::exports {

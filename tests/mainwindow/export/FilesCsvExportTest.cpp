@@ -13,10 +13,10 @@
 #include <functional>
 #include <thread>
 
-#include "mainwindow/export/ExportError.h"
-#include "mainwindow/export/ExportFileChoice.h"
-#include "mainwindow/export/FilesCsvExport.h"
-#include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/core/ExportError.h"
+#include "mainwindow/export/core/ExportFileChoice.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"
 
 namespace veltrum::mainwindow::exports {

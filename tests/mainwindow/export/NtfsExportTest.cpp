@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "mainwindow/export/CsvText.h"
-#include "mainwindow/export/DumpProgress.h"
-#include "mainwindow/export/FilesCsvExport.h"
-#include "mainwindow/export/MftDumpCommand.h"
-#include "mainwindow/export/RecordExportTree.h"
-#include "mainwindow/export/UnattendedRun.h"
+#include "mainwindow/export/core/CsvText.h"
+#include "mainwindow/export/core/DumpProgress.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/MftDumpCommand.h"
+#include "mainwindow/export/core/RecordExportTree.h"
+#include "mainwindow/export/core/UnattendedRun.h"
 #include "platform/FileNames.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"

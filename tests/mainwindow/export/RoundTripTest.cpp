@@ -15,8 +15,8 @@
 #include <set>
 #include <sstream>
 
-#include "mainwindow/export/FilesCsvExport.h"
-#include "mainwindow/export/RecordExportTree.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "platform/FileNames.h"
 #include "scan/Filters.h"
 #include "tests/mainwindow/export/ExportTestSupport.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/FolderMonitors.h"
-#include "mainwindow/LoadedTarget.h"
-#include "mainwindow/ResultViews.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/TreeNodeData.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/results/LoadedTarget.h"
+#include "mainwindow/views/ResultViews.h"
+#include "mainwindow/views/TreeLoading.h"
+#include "mainwindow/views/TreeNodeData.h"
 #include "scan/FinishedScan.h"
 #include "scan/FolderMon.h"
 #include "tests/mainwindow/scan/ScanFixture.h"

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "ScanFixture.h"
-#include "mainwindow/DevicePaths.h"
-#include "mainwindow/DriveSpace.h"
-#include "mainwindow/ProgramEntry.h"
-#include "mainwindow/ScanTargets.h"
+#include "mainwindow/program/ProgramEntry.h"
+#include "mainwindow/scan/DevicePaths.h"
+#include "mainwindow/scan/DriveSpace.h"
+#include "mainwindow/shared/ScanTargets.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/Portable.h"
 #include "tests/support/TempFolder.h"

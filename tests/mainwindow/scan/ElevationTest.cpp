@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "../window/WindowFixture.h"
-#include "mainwindow/TargetComboBox.h"
-#include "mainwindow/WindowSeams.h"
+#include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/shared/WindowSeams.h"
 #include "platform/Elevation.h"
 
 namespace veltrum::mainwindow {

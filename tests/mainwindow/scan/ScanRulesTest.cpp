@@ -4,12 +4,12 @@
 
 #include <QLocale>
 
-#include "mainwindow/CommandLineScan.h"
-#include "mainwindow/DriveSpace.h"
-#include "mainwindow/ScanPlan.h"
-#include "mainwindow/ScanProgress.h"
-#include "mainwindow/ScanTargets.h"
-#include "mainwindow/UserFolders.h"
+#include "mainwindow/scan/CommandLineScan.h"
+#include "mainwindow/scan/DriveSpace.h"
+#include "mainwindow/scan/ScanPlan.h"
+#include "mainwindow/scan/ScanProgress.h"
+#include "mainwindow/scan/UserFolders.h"
+#include "mainwindow/shared/ScanTargets.h"
 #include "platform/Mounts.h"
 #include "platform/NtfsVolume.h"
 #include "scan/Drives.h"

@@ -10,7 +10,7 @@
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
-#include "mainwindow/ScanThread.h"
+#include "mainwindow/scan/ScanThread.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {

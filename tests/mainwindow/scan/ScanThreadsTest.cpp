@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ScanFixture.h"
-#include "mainwindow/ScanThread.h"
+#include "mainwindow/scan/ScanThread.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
 #include "tests/support/TempFolder.h"

@@ -10,9 +10,9 @@
 
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
-#include "mainwindow/FolderTreeColumns.h"
-#include "mainwindow/FolderTreeTreemap.h"
-#include "mainwindow/TreeLoading.h"
+#include "mainwindow/treemap/FolderTreeTreemap.h"
+#include "mainwindow/views/FolderTreeColumns.h"
+#include "mainwindow/views/TreeLoading.h"
 #include "scan/MftRecord.h"
 #include "scan/RecordCounts.h"
 #include "tests/support/TempFolder.h"

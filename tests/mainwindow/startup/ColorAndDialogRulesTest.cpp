@@ -4,10 +4,10 @@
 #include <QLocale>
 
 #include "mainwindow/formatting/HlsColor.h"
-#include "mainwindow/MainWindowRules.h"
-#include "mainwindow/MessageDialogs.h"
-#include "mainwindow/Theme.h"
-#include "mainwindow/WindowMessageBackend.h"
+#include "mainwindow/shared/MainWindowRules.h"
+#include "mainwindow/shared/MessageDialogs.h"
+#include "mainwindow/shared/Theme.h"
+#include "mainwindow/shared/WindowMessageBackend.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <optional>
 
-#include "mainwindow/ElevationChoice.h"
-#include "mainwindow/ProgramEntry.h"
-#include "mainwindow/SettingsLocation.h"
-#include "mainwindow/StartupValues.h"
-#include "mainwindow/WindowNeeds.h"
+#include "mainwindow/program/ProgramEntry.h"
+#include "mainwindow/program/SettingsLocation.h"
+#include "mainwindow/program/WindowNeeds.h"
+#include "mainwindow/shared/ElevationChoice.h"
+#include "mainwindow/shared/StartupValues.h"
 #include "platform/Elevation.h"
 #include "platform/ProcessLimits.h"
 #include "tests/support/FileContents.h"

@@ -10,9 +10,9 @@
 #include <limits>
 #include <vector>
 
-#include "mainwindow/treemap/CushionShader.h"
-#include "mainwindow/treemap/TreemapRect.h"
-#include "mainwindow/treemap/detail/CushionRun.h"
+#include "mainwindow/treemap/core/CushionShader.h"
+#include "mainwindow/treemap/core/TreemapRect.h"
+#include "mainwindow/treemap/core/detail/CushionRun.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "mainwindow/treemap/SquarifyLayout.h"
+#include "mainwindow/treemap/core/SquarifyLayout.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {

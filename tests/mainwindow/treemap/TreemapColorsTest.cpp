@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/treemap/TreemapColors.h"
+#include "mainwindow/treemap/core/TreemapColors.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
-#include "mainwindow/treemap/RecordTreemapTree.h"
-#include "mainwindow/treemap/TreemapDrawing.h"
+#include "mainwindow/treemap/core/RecordTreemapTree.h"
+#include "mainwindow/treemap/core/TreemapDrawing.h"
 #include "tests/mainwindow/treemap/TreemapFixture.h"
 
 namespace veltrum::mainwindow::treemap {

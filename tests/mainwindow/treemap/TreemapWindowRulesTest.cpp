@@ -1,7 +1,7 @@
 // When a drawing runs, the labels above the map, and the outline rectangles.
 #include <gtest/gtest.h>
 
-#include "mainwindow/treemap/TreemapWindowRules.h"
+#include "mainwindow/treemap/core/TreemapWindowRules.h"
 
 namespace veltrum::mainwindow::treemap {
 namespace {

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "mainwindow/ColumnFit.h"
+#include "mainwindow/gridview/ColumnFit.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../treemap/RecordFixture.h"
-#include "mainwindow/FileListBuild.h"
+#include "mainwindow/views/FileListBuild.h"
 
 namespace veltrum::mainwindow {
 namespace {

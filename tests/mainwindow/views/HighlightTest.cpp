@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "mainwindow/MatchHighlight.h"
+#include "mainwindow/views/MatchHighlight.h"
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow {

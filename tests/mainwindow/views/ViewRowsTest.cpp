@@ -11,16 +11,16 @@
 
 #include "../treemap/RecordFixture.h"
 #include "../window/WindowFixture.h"
-#include "mainwindow/FileListColumns.h"
-#include "mainwindow/FileTypeColumns.h"
-#include "mainwindow/Theme.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/ViewHeader.h"
-#include "mainwindow/ViewPainting.h"
-#include "mainwindow/FolderTreeColumns.h"
-#include "mainwindow/FolderTreeRows.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/ViewRows.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/gridview/ViewHeader.h"
+#include "mainwindow/shared/Theme.h"
+#include "mainwindow/treemap/FileTypeColumns.h"
+#include "mainwindow/views/FileListColumns.h"
+#include "mainwindow/views/FolderTreeColumns.h"
+#include "mainwindow/views/FolderTreeRows.h"
+#include "mainwindow/views/TreeLoading.h"
+#include "mainwindow/views/ViewPainting.h"
+#include "mainwindow/views/ViewRows.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -19,14 +19,14 @@
 
 #include "../scan/ScanFixture.h"
 #include "../window/WindowFixture.h"
-#include "mainwindow/FileListState.h"
-#include "mainwindow/FolderMonitors.h"
-#include "mainwindow/ResultViews.h"
-#include "mainwindow/ScanPickers.h"
-#include "mainwindow/TargetComboBox.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/WindowSeams.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/shared/WindowSeams.h"
+#include "mainwindow/views/FileListState.h"
+#include "mainwindow/views/ResultViews.h"
+#include "mainwindow/views/TreeLoading.h"
 
 namespace veltrum::mainwindow {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "mainwindow/ScanPickers.h"
-#include "mainwindow/StartupValues.h"
-#include "mainwindow/Theme.h"
+#include "mainwindow/scan/ScanPickers.h"
+#include "mainwindow/shared/StartupValues.h"
+#include "mainwindow/shared/Theme.h"
 #include "tests/support/Shots.h"
 
 namespace veltrum::mainwindow::test {

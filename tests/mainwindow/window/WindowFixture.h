@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/DesktopSeams.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/shared/DesktopSeams.h"
+#include "mainwindow/shared/MessageDialogs.h"
+#include "mainwindow/window/MainWindow.h"
 #include "platform/desktop/HttpClient.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
 

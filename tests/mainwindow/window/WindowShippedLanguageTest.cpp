@@ -14,13 +14,13 @@
 
 #include "WindowFixture.h"
 #include "localisation/TextCatalog.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/FileAssociations.h"
-#include "mainwindow/ModalDialogs.h"
-#include "mainwindow/SelectLanguageDialog.h"
-#include "mainwindow/StartupValues.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreemapPane.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/shared/ModalDialogs.h"
+#include "mainwindow/shared/StartupValues.h"
+#include "mainwindow/treemap/FileAssociations.h"
+#include "mainwindow/treemap/TreemapPane.h"
+#include "mainwindow/window/ActionTable.h"
+#include "mainwindow/window/SelectLanguageDialog.h"
 #include "storage/MemIniFile.h"
 
 namespace veltrum::mainwindow::test {

@@ -1,0 +1,148 @@
+// The window's desktop commands: the file commands on the selection (open, properties,
+// copy path, terminal, file manager, the two deletes, new instances), the views'
+// context menu, the program's desktop entries, dropped files and the update check.
+// The window owns one and hands it what it needs of the window in a TDesktopWindow;
+// the commands never reach further into the window. UI thread only.
+//   DesktopCommands.cpp      the wiring to the actions and views, the desktop entries
+//   DesktopFileCommands.cpp  the file commands on the selection
+//   DesktopContextMenu.cpp   the views' context menu
+//   DesktopDrop.cpp          dropped files
+//   DesktopUpdate.cpp        the update check
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "mainwindow/fileops/SelectedPaths.h"
+#include "mainwindow/shared/ScanTargets.h"
+#include "platform/SeenPath.h"
+
+class QAction;
+
+namespace veltrum::scan {
+class TFinishedScan;
+}
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
+}
+namespace veltrum::dragdrop {
+class TDropMixTarget;
+class TQtDropControl;
+}
+namespace veltrum::platform {
+class HttpClient;
+}
+
+namespace veltrum::mainwindow {
+
+class TFolderMonitors;
+class TResultViews;
+class TTreeGridView;
+class TWindowSettings;
+class UpdateCheck;
+class UpdateCheckHost;
+struct ListingRows;
+struct TBannerControls;
+struct TBusyState;
+struct TCommandControls;
+struct TFilePageControls;
+struct TShownResults;
+struct TTreePageControls;
+struct TWindowTimers;
+
+// What the desktop commands use of the window.
+struct TDesktopWindow {
+  QWidget& Window;  // the dialogs' parent and the drop target
+  TBannerControls& Banners;
+  TTreePageControls& TreePage;
+  TFilePageControls& FilePage;
+  TCommandControls& Commands;
+  TWindowTimers& Timers;
+  // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
+  const TBusyState& BusyState;
+  const TShownResults& Results;
+  // The selection the commands act on, and the rows a delete reads.
+  TResultViews& Views;
+  // An entry the commands removed is struck out as the monitors strike out theirs.
+  TFolderMonitors& Monitors;
+  std::function<QString(const QAction* action)> CommandUnavailable;
+  std::function<void()> ShowCommandStates;
+  std::function<void()> SaveSettings;
+  TWindowSettings& Settings;
+  storage::TVlAppIniFileStorage& Store;  // flushed after the update check's day is written
+  // A dropped file: selects the target list's entry of its kind (as a command does), and
+  // later scans it (ScanDroppedListing).
+  std::function<void(const QString& fileName, TScanTargetType kind)> SelectDroppedTarget;
+  std::function<void()> ScanDroppedTarget;
+};
+
+class TDesktopCommands {
+ public:
+  // Joins the commands to the window's actions, buttons, views and drop targets.
+  explicit TDesktopCommands(TDesktopWindow window);
+  ~TDesktopCommands();
+  TDesktopCommands(const TDesktopCommands&) = delete;
+  TDesktopCommands& operator=(const TDesktopCommands&) = delete;
+
+  // The selection of `tree` (none: the active page's) as full paths with their nodes.
+  std::vector<SelectionEntry> GetSelectedPaths(SelectionOptions options, TTreeGridView* tree = nullptr);
+  void copyPaths();
+  // The context menu of the selection at `point` (client coordinates of `control`).
+  void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
+  // The same with the map's own entries, at a point of the map.
+  void ShowMapContextMenu(QPoint point);
+  // Writes or removes the desktop entry and the dump MIME type; false when that failed.
+  bool RegisterExplorerMenu(bool install);
+  void CheckForUpdates(bool force, bool report);
+  // The check and its option's state, without asking yet.
+  void PrepareUpdateCheck();
+
+ private:
+  void ConnectActions();
+  void ConnectDropTargets();
+  void openSelection();
+  void showProperties();
+  void openTerminalHere();
+  void openFileManagerHere();
+  void DeleteSelection(bool toTrash);
+  // The listing rows of the selected entries when the results were read back from a
+  // CSV export or a dump; none for results scanned from the disk.
+  std::optional<ListingRows> ListingRowsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
+  std::vector<platform::SeenPath> SeenPathsOf(TTreeGridView& tree, std::span<const SelectionEntry> entries);
+  void MarkRemovedEntries(std::span<const SelectionEntry> entries);
+  std::vector<std::u16string> ScanRoots() const;
+  void openNewInstance();
+  void OpenInNewInstance();
+  void RunOwnMenuCommand(int id);
+  // The action behind an own entry of the context menu (nullptr: new instances).
+  QAction* MenuCommandAction(int id) const;
+  void onDesktopMenuEntriesToggled();
+  // A dropped file: a dump or CSV export becomes the target, scanned after 10 ms.
+  void DoDragDropFilename(const QString& fileName);
+  void viewUpdate();
+
+  TDesktopWindow window_;
+  TBannerControls& banners_;
+  TTreePageControls& treePage_;
+  TFilePageControls& filePage_;
+  TCommandControls& commands_;
+  TWindowTimers& timers_;
+  // Receives the controls' signals: they stop reaching the commands once these go.
+  QObject receiver_;
+  std::unique_ptr<dragdrop::TDropMixTarget> dtVeltrum_;
+  std::unique_ptr<dragdrop::TQtDropControl> dtVeltrumControl_;  // after the target: goes first
+  std::unique_ptr<platform::HttpClient> nhttp_;
+  std::unique_ptr<UpdateCheckHost> updateHost_;
+  std::unique_ptr<UpdateCheck> updateCheck_;  // after client and host: goes first
+};
+
+}  // namespace veltrum::mainwindow

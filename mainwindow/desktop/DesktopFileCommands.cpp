@@ -1,0 +1,165 @@
+// The file commands on the selection of the folder tree or the file list: open,
+// properties, copy path, terminal, file manager, the two deletes and new instances.
+// What they decide lives in mainwindow/fileops; this file reads the views and hands the
+// selection over with the window's dialogs and the desktop seams.
+#include <QAction>
+
+#include <optional>
+
+#include "mainwindow/desktop/DesktopCommands.h"
+#include "mainwindow/fileops/FileOps.h"
+#include "mainwindow/gridview/TreeGridView.h"
+#include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/results/BusyState.h"
+#include "mainwindow/results/ShownResults.h"
+#include "mainwindow/shared/DesktopSeams.h"
+#include "mainwindow/shared/MainWindowControls.h"
+#include "mainwindow/shared/MessageDialogs.h"
+#include "mainwindow/views/ResultViews.h"
+#include "mainwindow/views/TreeLoading.h"
+#include "mainwindow/views/TreeNodeData.h"
+#include "mainwindow/views/ViewSelection.h"
+#include "platform/Files.h"
+#include "platform/PathParts.h"
+#include "scan/FinishedScan.h"
+#include "scan/MftRecord.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+// The questions and reports of the file commands through the window's message dialogs.
+class TWindowCommandDialogs : public CommandDialogs {
+ public:
+  explicit TWindowCommandDialogs(const TDesktopWindow& window) : window_(window) {}
+  bool Confirm(const QString& text, bool destructive) override {
+    // Enter never confirms what cannot be undone.
+    if (destructive) return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
+    return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+  }
+  void ReportError(const QString& text) override { ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbOK); }
+
+ private:
+  const TDesktopWindow& window_;
+};
+
+// The item itself is gone (a link is asked about, not its target).
+bool Gone(const SelectionEntry& entry) {
+  return platform::LinkStatusOf(NativePath(entry.path)).kind == platform::FileKind::Missing;
+}
+
+// What the listing says of each entry (a grouping node's entries are its files' nodes).
+std::vector<ListedItem> ListedItemsOf(grid::TBaseGridTree& tree, std::span<const SelectionEntry> entries) {
+  std::vector<ListedItem> items;
+  for (const SelectionEntry& entry : entries) {
+    const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
+    const scan::TMFT_RECORD* record = data ? data->MFTRecord : nullptr;
+    if (!record) {
+      items.push_back({true, 0, -1e9});  // matches nothing on disk
+      continue;
+    }
+    items.push_back({scan::IsFolder(*record), record->FileSize, record->ModifiedDate});
+  }
+  return items;
+}
+
+}  // namespace
+
+// The way each scan went to the entries' records; an empty one where no scan holds it.
+std::vector<platform::SeenPath> TDesktopCommands::SeenPathsOf(TTreeGridView& tree,
+                                                              std::span<const SelectionEntry> entries) {
+  std::vector<platform::SeenPath> ways;
+  for (const SelectionEntry& entry : entries) {
+    const TTreeNodeData* data = NodeData(tree, static_cast<grid::PGridNode>(const_cast<void*>(entry.node)));
+    platform::SeenPath way;
+    for (const scan::TFinishedScan* engine : window_.Results.Scans()) {
+      if (engine && data && data->MFTRecord && way.empty()) way = engine->SeenPathTo(data->MFTRecord);
+    }
+    ways.push_back(std::move(way));
+  }
+  return ways;
+}
+
+// The rows of a view read back from a CSV export or a dump; none for a scan of the disk.
+std::optional<ListingRows> TDesktopCommands::ListingRowsOf(TTreeGridView& tree,
+                                                           std::span<const SelectionEntry> entries) {
+  const QStringList names = window_.Results.ListingNames();
+  if (names.isEmpty()) return std::nullopt;
+  return ListingRows{names.join(QStringLiteral(", ")), ListedItemsOf(tree, entries)};
+}
+
+std::vector<SelectionEntry> TDesktopCommands::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
+  if (!tree) return window_.Views.ShownSelection(options);
+  return mainwindow::GetSelectedPaths(*tree, options);
+}
+
+void TDesktopCommands::openSelection() {
+  TWindowCommandDialogs dialogs(window_);
+  OpenItems(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
+}
+
+void TDesktopCommands::showProperties() {
+  TWindowCommandDialogs dialogs(window_);
+  ShowProperties(GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher, dialogs);
+}
+
+void TDesktopCommands::copyPaths() {
+  if (!commands_.actCopyPath->isEnabled()) return;
+  const std::vector<SelectionEntry> entries = GetSelectedPaths(kItemSelection);
+  if (!entries.empty()) DesktopSeams().SetClipboardText(CopyPathText(entries));
+}
+
+void TDesktopCommands::openTerminalHere() {
+  if (!commands_.actCommandPromptHere->isEnabled()) return;
+  TWindowCommandDialogs dialogs(window_);
+  OpenTerminals(GetSelectedPaths(kFolderSelection), *DesktopSeams().Launcher, dialogs);
+}
+
+void TDesktopCommands::openFileManagerHere() {
+  if (!commands_.actExplorerHere->isEnabled()) return;
+  TWindowCommandDialogs dialogs(window_);
+  ExploreFolders(GetSelectedPaths(kFolderSelection), GetSelectedPaths(kItemSelection), *DesktopSeams().Launcher,
+                 dialogs);
+}
+
+void TDesktopCommands::DeleteSelection(bool toTrash) {
+  if (window_.BusyState.Busy()) return;  // the records may be replaced under the command
+  TTreeGridView* tree = &window_.Views.ShownView();
+  const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
+  const std::vector<std::u16string> roots = ScanRoots();
+  TWindowCommandDialogs dialogs(window_);
+  const std::optional<ListingRows> listing = ListingRowsOf(*tree, entries);
+  const std::vector<platform::SeenPath> seen = SeenPathsOf(*tree, entries);
+  const DeleteOutcome outcome = mainwindow::DeleteSelection(entries, seen, toTrash, roots, *DesktopSeams().Disposal,
+                                                            dialogs, listing ? &*listing : nullptr);
+  if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::PartlyFailed) MarkRemovedEntries(entries);
+}
+
+// The folder monitors report removals too, but not for every target (a dump or a CSV
+// export has none) nor at once: what the delete removed is struck out here, and the
+// totals follow on the monitors' timer.
+void TDesktopCommands::MarkRemovedEntries(std::span<const SelectionEntry> entries) {
+  for (const SelectionEntry& entry : entries) {
+    if (!Gone(entry)) continue;
+    const std::u16string_view name = platform::LastPartOf(entry.path);
+    if (name.size() == entry.path.size()) continue;
+    window_.Monitors.OnFolderRemoved(std::u16string(platform::FolderOf(entry.path)), std::u16string(name));
+  }
+}
+
+std::vector<std::u16string> TDesktopCommands::ScanRoots() const {
+  std::vector<std::u16string> roots = window_.Views.TopPaths();
+  for (const scan::TFinishedScan* engine : window_.Results.Scans()) {
+    if (engine) roots.push_back(engine->Source());
+  }
+  return roots;
+}
+
+void TDesktopCommands::openNewInstance() {
+  StartNewInstance(DesktopSeams().Executable, *DesktopSeams().Launcher);
+}
+
+void TDesktopCommands::OpenInNewInstance() {
+  OpenInNewInstances(GetSelectedPaths(kFolderSelection), DesktopSeams().Executable, *DesktopSeams().Launcher);
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,4 +1,0 @@
-// The veltrum executable.
-#include "mainwindow/ProgramEntry.h"
-
-int main(int argc, char** argv) { return veltrum::mainwindow::RunProgram(argc, argv); }

@@ -1,0 +1,18 @@
+// The folder monitors over the window's loaded targets, striking removals out in the views.
+#include "mainwindow/monitors/FolderMonitors.h"
+#include "mainwindow/window/MainWindow.h"
+
+namespace veltrum::mainwindow {
+
+void TfrmVeltrumMain::ConnectFolderMonitors() {
+  monitors_ = std::make_unique<TFolderMonitors>(TFolderMonitorsHost{
+      .Timers = *this,
+      .Results = results_,
+      .Views = *views_,
+      .Seams = *seams_,
+      .StatusLine = *statusLine_,
+      .BusyState = busy_,
+  });
+}
+
+}  // namespace veltrum::mainwindow

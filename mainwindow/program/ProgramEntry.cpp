@@ -1,0 +1,312 @@
+#include "mainwindow/program/ProgramEntry.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <iostream>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "localisation/ResourceStrings.h"
+#include "localisation/TextCatalog.h"
+#include "mainwindow/program/DisabledImages.h"
+#include "mainwindow/program/LocalisationMessages.h"
+#include "mainwindow/scan/CommandLineScan.h"
+#include "mainwindow/scan/DevicePaths.h"
+#include "mainwindow/shared/ElevationChoice.h"
+#include "mainwindow/shared/ProgramHelp.h"
+#include "mainwindow/window/LocaleFolders.h"
+#include "mainwindow/window/MainWindow.h"
+#if VELTRUM_SCREEN_CHECK
+#include "mainwindow/program/ScreenCheck.h"
+#endif
+#include "mainwindow/detail/EnglishText.h"
+#include "mainwindow/export/core/CommandLineUsage.h"
+#include "mainwindow/export/core/UnattendedRun.h"
+#include "mainwindow/program/SettingsLocation.h"
+#include "mainwindow/program/VeltrumApplication.h"
+#include "mainwindow/program/WindowNeeds.h"
+#include "mainwindow/shared/MessageDialogs.h"
+#include "mainwindow/shared/StartupValues.h"
+#include "platform/FileNames.h"
+#include "platform/Folders.h"
+#include "platform/desktop/DesktopIntegration.h"
+#include "platform/PhaseLog.h"
+#include "platform/ProcessEnd.h"
+#include "platform/Process.h"
+#include "platform/ShownInput.h"
+#include "platform/FileLock.h"
+#include "platform/DebugLog.h"
+#include "scan/Filters.h"
+#include "storage/VlAppIniStorage.h"
+#include "platform/AsciiText.h"
+#include "scan/Drives.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr std::u16string_view kSection = u"frmVeltrumMain";
+
+using platform::EqualsIgnoringAsciiCase;
+
+std::string JoinedSwitches(const exports::TExportSwitches& switches) {
+  std::string joined;
+  for (const std::string& argument : switches.SwitchArguments) joined += " \"" + argument + "\"";
+  return joined;
+}
+
+void ChooseDefaultLanguage(const QString& localeFolder) {
+  TStartupValues& startup = Startup();
+  startup.DefaultLanguageCode = DefaultLanguageCodeFor(localeFolder, UserIso639LanguageName());
+  startup.InterfaceLanguage = startup.DefaultLanguageCode;
+  platform::DebugLog(("DefaultLanguageCode=" + startup.DefaultLanguageCode).toStdString());
+}
+
+// An unattended run needs no window and no display: the scan and the exports run on
+// this thread and the process ends with their exit code.
+// Its filters read the window's stored "Folders" box, as the window would.
+int RunCommandLine(int argc, char** argv, const scan::CommandLineSwitches& arguments, const TEarlySettings& settings) {
+  platform::TPhaseLog phases;
+  phases.Mark("start-up");
+  QCoreApplication application(argc, argv);  // for the MIME database of the type names
+  application.setApplicationName(QStringLiteral("Veltrum"));
+  exports::TUnattendedRun::Seams seams = UnattendedSeams(platform::SystemPortableDevices());
+  seams.FolderSizes = settings.ShowFolders ? scan::TFolderSizes::Compared : scan::TFolderSizes::NeverMatch;
+  seams.Phases = &phases;
+  // Every output written and closed: the records (hundreds of megabytes for a large
+  // volume) go back with the address space, which the kernel frees in one go, rather
+  // than one list at a time first; that release took up to a tenth of a large table
+  // pass. A leak-checked build releases them, so its check still sees every release.
+  if constexpr (!platform::kLeakCheckedBuild) {
+    seams.OutputsClosed = [&phases](int code) {
+      phases.Mark("outputs-closed");
+      platform::DebugLog("Veltrum terminating");
+      platform::EndProcessNow(code);
+    };
+  }
+  try {
+    return exports::RunUnattended(Startup().Switches, arguments, scan::TDriveTable::Current(), std::move(seams),
+                                  std::cerr);
+  } catch (const std::exception& error) {
+    // Out of memory, or a mount table that cannot be read: still one line and a failure.
+    std::cerr << "veltrum: " << error.what() << '\n';
+    platform::DebugLog(std::string("Command line: ") + error.what());
+    return exports::kExitFailed;
+  }
+}
+
+// The command-line target's scan starts first, before the application and the window
+// are made: the window takes it over and shows its progress once it shows. The keyboard
+// cannot be asked yet, so the engines are made as without Shift.
+std::unique_ptr<TStartedScan> StartStartupScan(const exports::TExportSwitches& switches,
+                                               const TEarlySettings& settings) {
+  TEngineOptions options;
+  options.ShowMaxModifiedDate = settings.ShowMaxModifiedDate;
+  return StartCommandLineScan(switches.Target, options, switches.HandedOverDrives());
+}
+
+// The window does not fit in what the machine leaves: told on standard error and, when a
+// message box can still show, in one. The run ends with 1.
+int TellWindowCannotStart(int argc, char** argv, const TWindowStart& start) {
+  std::fprintf(stderr, "Veltrum: %s\n", start.Shortage.toUtf8().constData());
+  platform::DebugLog("Window not started: " + start.Shortage.toStdString());
+  if (start.MessageFits) {
+    TVeltrumApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Veltrum"));
+    ShowMessageDialog(nullptr, start.Shortage, TMsgDlgType::mtError, mbOK);
+  }
+  return 1;
+}
+
+int RunWindow(int argc, char** argv, const TEarlySettings& settings) {
+  platform::TPhaseLog phases;
+  phases.Mark("start-up");
+  // Before any thread of the window's starts, the startup scan's included.
+  const TWindowStart start = CheckWindowStart();
+  if (!start.WindowFits) return TellWindowCannotStart(argc, argv, start);
+  std::unique_ptr<TStartedScan> startupScan = StartStartupScan(Startup().Switches, settings);
+  phases.Mark("scan-started");
+  platform::DebugLog("Creating lock file");
+  // Marks a running window; a second instance starts as well, cascaded from the first
+  // (the lock is free for an exclusive hold only while no other window holds it shared).
+  // Unattended runs take none: they write nothing in the settings folder.
+  const platform::UniqueFd instanceLock =
+      platform::OpenLockFile(platform::JoinPath(GetSettingsFolder(), "VeltrumMutex.lock"), true);
+  if (instanceLock) {
+    Startup().AnotherWindowOpen = !platform::TryLock(instanceLock.Get(), platform::LockKind::Exclusive);
+    (void)platform::TryLock(instanceLock.Get(), platform::LockKind::Shared);
+  }
+  TVeltrumApplication application(argc, argv);
+  if (!StartPainterThreads(start.PainterThreads)) {
+    // Taken meanwhile by another program of the user: the toolkit's pool would wait on
+    // a thread that never started, also when the process ends.
+    std::fprintf(stderr, "Veltrum: %s\n",
+                 T("The system lets this user start too few threads for the window (ulimit -u).").toUtf8().constData());
+    platform::EndProcessNow(1);
+  }
+  phases.Mark("application");
+  // Qt's own texts (message boxes, file dialogs) in the chosen language, now that there
+  // is an application to translate them for.
+  l10n::InstallResourceStringHooks(true);
+  // Shift held at start asks for the slow, plain reading: the window scans anew then.
+  if (startupScan && ShiftHeldOnKeyboard()) startupScan.reset();
+  const TLocalisationMessages localisationMessages;  // before the first caption is looked up
+  InstallDisabledImageDrawing();
+  InstallProgramHelp();
+  application.setApplicationName(QStringLiteral("Veltrum"));
+  TfrmVeltrumMain window(GetIniFileName());
+  phases.Mark("window-made");
+  window.TakeOverStartedScan(std::move(startupScan));
+#if VELTRUM_SCREEN_CHECK
+  StartScreenCheck(window);
+#endif
+  window.show();
+  phases.Mark("window-shown");
+  return application.exec();
+}
+
+}  // namespace
+
+TOneShot OneShotVerbOf(const scan::CommandLineSwitches& switches) {
+  const std::vector<std::string>& arguments = switches.Arguments();
+  if (arguments.empty()) return {};
+  if (EqualsIgnoringAsciiCase(arguments[0], "-uninstall")) return {TOneShotVerb::Uninstall, {}};
+  if (EqualsIgnoringAsciiCase(arguments[0], "-setlanguage") && arguments.size() > 1 && !arguments[1].empty()) {
+    return {TOneShotVerb::SetLanguage, arguments[1]};
+  }
+  return {};
+}
+
+std::optional<TEarlySettings> ReadEarlySettings(const std::string& iniFileName, const QString& defaultLanguage,
+                                                const std::string& languageToStore, std::string* failure) {
+  // The window's own store, so the language command of the first argument keeps the
+  // same rules as the window: a read-only or unreadable file is never written over.
+  std::u16string problem;
+  storage::TVlAppIniFileStorage store;
+  store.SetLocation(storage::flCustom);
+  store.SetReadOnly(languageToStore.empty());
+  store.SetSynchronizeFlushReload(true);  // as the windows' stores do
+  store.SetOnError([&problem](storage::TVlCustomAppStorage&, const std::u16string& message) {
+    if (problem.empty()) problem = message;
+  });
+  TEarlySettings settings{kRunAsAdminDefault, defaultLanguage};
+  try {
+    store.SetFileName(platform::DecodeFileName(iniFileName));
+    if (!store.UnreadableFileKeptAs().empty()) {
+      settings.SettingsReset = QString::fromStdU16String(problem).toStdString();
+      problem.clear();
+    }
+    const std::u16string section = std::u16string(kSection) + u"\\";
+    settings.RunAsAdmin =
+        QString::fromStdU16String(store.ReadString(section + u"actRunAsAdmin_Checked", u"FALSE")).toStdString();
+    if (!languageToStore.empty()) {
+      if (problem.empty() && store.ReadOnly()) problem = u"the file is read-only";
+      if (problem.empty()) {
+        store.WriteString(section + u"language", QString::fromStdString(languageToStore).toStdU16String());
+        store.Flush();
+      }
+    }
+    settings.Language = QString::fromStdU16String(store.ReadString(section + u"language", defaultLanguage.toStdU16String()));
+    settings.ShowFolders = store.ReadBoolean(section + u"cbShowFolders_Checked", false);
+    settings.ShowMaxModifiedDate = store.ReadInteger(section + u"ShowMaxModifiedDate", 0) != 0;
+  } catch (const std::exception& error) {
+    if (problem.empty()) problem = QString::fromUtf8(error.what()).toStdU16String();
+  }
+  if (!problem.empty()) platform::DebugLog("Settings at start: " + QString::fromStdU16String(problem).toStdString());
+  if (!languageToStore.empty() && !problem.empty()) {
+    if (failure) *failure = QString::fromStdU16String(problem).toStdString();
+    return std::nullopt;
+  }
+  return settings;
+}
+
+exports::TUnattendedRun::Seams UnattendedSeams(std::shared_ptr<platform::PortableDeviceBackend> devices) {
+  exports::TUnattendedRun::Seams seams;
+  const TDevicePaths paths(devices);
+  seams.ShellPathToDevicePath = [paths](std::u16string_view path) { return paths.ShellPathToDevicePath(path); };
+  seams.ResolveDevicePath = [paths](std::u16string_view path) { return paths.ResolveDevicePath(path); };
+  seams.Devices = std::move(devices);
+  return seams;
+}
+
+QString NoDisplayMessage() {
+  return QStringLiteral(
+      "Veltrum: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+      "To run unattended, use: veltrum --export=FILE.csv TARGET");
+}
+
+bool DisplayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+int RunProgram(int argc, char** argv) {
+  const scan::CommandLineSwitches arguments(platform::ProcessArguments());
+  const exports::TExportSwitches switches = exports::ReadExportSwitches(arguments);
+  if (switches.Help) {
+    std::fputs(exports::UsageText().c_str(), stdout);
+    return 0;
+  }
+  // A misspelt switch is told, in either mode: "--exprot=x.csv DIR" must not open the
+  // window as if the export had not been asked for.
+  if (const std::string unknown = exports::UnknownSwitchError(arguments); !unknown.empty()) {
+    std::fprintf(stderr, "veltrum: %s\n", platform::TerminalLine(unknown).c_str());
+    return exports::kExitNoTarget;
+  }
+  platform::InitDebugLog();
+  platform::DebugLogEnabled = switches.Debug;
+  platform::DebugLog("Veltrum64 4.05 Start");
+  platform::DebugLog("Switches:" + JoinedSwitches(switches));
+  TStartupValues& startup = Startup();
+  const QString localeFolder = ProgramLocaleFolder();
+  startup.LocaleFolder = localeFolder;
+  l10n::InitLocalisation({platform::ExecutablePath(), localeFolder});
+  ChooseDefaultLanguage(localeFolder);
+  startup.Switches = switches;
+
+  const TOneShot verb = OneShotVerbOf(arguments);
+  if (verb.Verb == TOneShotVerb::Uninstall) {
+    // Only our own marked files are removed; a failure is told, not hidden.
+    std::string error;
+    if (!platform::RegisterExplorerMenu(false, error)) {
+      std::fprintf(stderr, "Veltrum: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  const std::string iniFileName = GetIniFileName();
+  std::string failure;
+  const std::optional<TEarlySettings> early =
+      ReadEarlySettings(iniFileName, startup.DefaultLanguageCode, verb.Language, &failure);
+  if (!early) {
+    std::fprintf(stderr, "Veltrum: the language could not be stored in %s: %s\n", iniFileName.c_str(),
+                 failure.c_str());
+    return 1;
+  }
+  if (!early->SettingsReset.empty()) std::fprintf(stderr, "Veltrum: %s\n", platform::TerminalLine(early->SettingsReset).c_str());
+  startup.InterfaceLanguage = early->Language;
+  l10n::SwitchLanguage(startup.InterfaceLanguage);
+  if (verb.Verb == TOneShotVerb::SetLanguage) return 0;
+
+  startup.CommandLineMode = startup.Switches.CommandLineMode();
+  const TElevationRequest request{early->RunAsAdmin, startup.CommandLineMode, !startup.Switches.DumpMftFile.empty(),
+                                  switches.Admin};
+  if (WantsElevation(request) && !IsRunningAsAdmin(true, switches)) {
+    if (const std::optional<int> code = RestartElevated(switches.Target, switches.SwitchArguments)) return *code;
+  }
+  if (!startup.CommandLineMode && !DisplayAvailable()) {
+    std::fprintf(stderr, "%s\n", NoDisplayMessage().toUtf8().constData());
+    return 1;
+  }
+  const int code =
+      startup.CommandLineMode ? RunCommandLine(argc, argv, arguments, *early) : RunWindow(argc, argv, *early);
+  platform::DebugLog("Veltrum terminating");
+  l10n::FinishLocalisation();
+  return code;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,39 @@
+#include "mainwindow/program/VeltrumApplication.h"
+
+#include <new>
+#include <typeinfo>
+
+#include "mainwindow/shared/MessageDialogs.h"
+#include "platform/toolkit/QtMainThread.h"
+#include "platform/DebugLog.h"
+
+namespace veltrum::mainwindow {
+
+TVeltrumApplication::TVeltrumApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TVeltrumApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    reportUnhandledException(std::current_exception());
+    return false;
+  }
+}
+
+void reportUnhandledException(std::exception_ptr error) {
+  const std::string text = toolkit::UnhandledErrorText(error);
+  platform::DebugLog("Unhandled exception: " + text);
+  bool outOfMemory = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc& exception) {
+    outOfMemory = typeid(exception) == typeid(std::bad_alloc);  // not its descendants
+  } catch (...) {
+  }
+  if (outOfMemory) {
+    ShowMessageDialog(QApplication::activeWindow(), QStringLiteral("Out of memory: ") + QString::fromStdString(text),
+                      TMsgDlgType::mtError, mbOK);
+  }
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,78 @@
+#include "mainwindow/program/WindowNeeds.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <memory>
+
+#include "mainwindow/detail/EnglishText.h"
+#include "platform/Process.h"
+#include "platform/ProcessLimits.h"
+#include "scan/ScanThreads.h"
+
+namespace veltrum::mainwindow {
+namespace {
+
+constexpr int kPainterStartMs = 5000;
+
+unsigned ThreadsAtLeast(unsigned listingThreads) { return kToolkitThreads + kWindowThreads + listingThreads + 1; }
+
+}  // namespace
+
+unsigned ThreadsWanted(unsigned listingThreads, unsigned idealPainterThreads) {
+  return kToolkitThreads + kWindowThreads + listingThreads + std::max(idealPainterThreads, 1u);
+}
+
+TWindowStart JudgeWindowStart(const TMachineRoom& room, unsigned listingThreads, unsigned idealPainterThreads) {
+  TWindowStart start;
+  const unsigned needed = ThreadsAtLeast(listingThreads);
+  if (room.StartableThreads < needed) {
+    start.Shortage = T("The system lets this user start too few threads for the window: %1 could be started, %2 "
+                       "are needed (ulimit -u).")
+                         .arg(room.StartableThreads)
+                         .arg(needed);
+  } else if (room.FreeDescriptors < kWindowDescriptors) {
+    start.Shortage = T("The system lets the program open too few files for the window: %1 more could be opened, "
+                       "%2 are needed (ulimit -n).")
+                         .arg(room.FreeDescriptors)
+                         .arg(kWindowDescriptors);
+  }
+  start.WindowFits = start.Shortage.isEmpty();
+  start.MessageFits = room.StartableThreads >= kToolkitThreads && room.FreeDescriptors >= kMessageDescriptors;
+  if (start.WindowFits) {
+    start.PainterThreads = std::min(std::max(idealPainterThreads, 1u), room.StartableThreads - needed + 1);
+  }
+  return start;
+}
+
+TWindowStart CheckWindowStart() {
+  const unsigned listing = scan::FolderListingThreads();
+  const unsigned painters = platform::UsableProcessorCount();
+  const TMachineRoom room{platform::ThreadsStartable(ThreadsWanted(listing, painters)), platform::FreeDescriptors()};
+  return JudgeWindowStart(room, listing, painters);
+}
+
+bool StartPainterThreads(unsigned count) {
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  pool.setExpiryTimeout(-1);
+  pool.setMaxThreadCount(static_cast<int>(count));
+  // Each waits until all have started, so that every one is a thread of its own. Shared:
+  // a task that never ran must find them still there, should it run after all.
+  struct Gate {
+    QSemaphore started;
+    QSemaphore released;
+  };
+  const auto gate = std::make_shared<Gate>();
+  for (unsigned i = 0; i < count; ++i) {
+    pool.start([gate] {
+      gate->started.release();
+      gate->released.acquire();
+    });
+  }
+  const bool all = gate->started.tryAcquire(static_cast<int>(count), kPainterStartMs);
+  gate->released.release(static_cast<int>(count));
+  return all;
+}
+
+}  // namespace veltrum::mainwindow

@@ -1,0 +1,48 @@
+#include "mainwindow/scan/UserFolders.h"
+
+#include "mainwindow/fileops/FileCommands.h"
+#include "storage/MemIniFile.h"
+
+namespace veltrum::mainwindow {
+
+namespace {
+constexpr std::u16string_view kSection = u"CustomFolders";
+std::u16string FolderKey(int n) { return u"CustomFolder" + QString::number(n).toStdU16String(); }
+}  // namespace
+
+std::vector<QString> ReadUserFolders(const storage::TMemIniFile& ini) {
+  std::vector<QString> folders;
+  const int count = ini.ReadInteger(kSection, u"NumCustomFolders", 0);
+  for (int n = 1; n <= count; ++n) {
+    const std::u16string value = ini.ReadString(kSection, FolderKey(n), u"");
+    if (!value.empty()) folders.push_back(QString::fromStdU16String(value));
+  }
+  return folders;
+}
+
+void WriteUserFolders(storage::TMemIniFile& ini, std::span<const QString> folders) {
+  ini.EraseSection(kSection);
+  int n = 0;
+  for (const QString& folder : folders) ini.WriteString(kSection, FolderKey(++n), folder.toStdU16String());
+  ini.WriteInteger(kSection, u"NumCustomFolders", n);
+}
+
+QString ContainmentKey(const TScanTarget& target) {
+  QString key = target.Type == DT_DEVICE ? target.Device : PathFromNative(target.RootPath);
+  // A device path ("Phone\Storage\DCIM") lies inside its device's entry ("Phone").
+  if (target.Type == DT_USERFOLDER && !key.startsWith(QLatin1Char('/'))) key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (!key.endsWith(QLatin1Char('/'))) key += QLatin1Char('/');
+  return key;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FindContainedTarget(std::span<const TScanTarget> ticked) {
+  for (std::size_t a = 0; a < ticked.size(); ++a) {
+    const QString inner = ContainmentKey(ticked[a]);
+    for (std::size_t b = 0; b < ticked.size(); ++b) {
+      if (a != b && inner.startsWith(ContainmentKey(ticked[b]))) return std::pair{a, b};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace veltrum::mainwindow
