@@ -12,6 +12,7 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/shared/DesktopSeams.h"
 #include "mainwindow/shared/MainWindowControls.h"
+#include "mainwindow/treemap/TreemapPaintBox.h"
 #include "mainwindow/views/ResultViews.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"

@@ -13,11 +13,7 @@ class QWidget;
 
 namespace veltrum::mainwindow {
 
-struct TTreemapImageChoice {
-  int Width = 1920;
-  int Height = 1080;
-  bool Grey = false;
-};
+struct TTreemapImageChoice;  // mainwindow/treemap/TreemapImageExport.h
 
 struct TExportSeams {
   // The save dialog preset with a path (its folder and suggested name) and a filter;

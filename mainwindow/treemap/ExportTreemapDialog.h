@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "mainwindow/export/ExportSeams.h"
+#include "mainwindow/treemap/TreemapImageExport.h"
 #include "platform/toolkit/Form.h"
 
 class QMenu;

@@ -17,6 +17,13 @@ class TTreemapTree;
 
 namespace veltrum::mainwindow {
 
+// The image's size and colours as the user chose them in the image dialog.
+struct TTreemapImageChoice {
+  int Width = 1920;
+  int Height = 1080;
+  bool Grey = false;
+};
+
 struct TTreemapImageRequest {
   int Width = 0;
   int Height = 0;

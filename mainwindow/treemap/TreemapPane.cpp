@@ -187,6 +187,8 @@ void TTreemapPane::ResetZoom() {
   DrawTreemap({.Force = true});
 }
 
+void TTreemapPane::ShowTreeSelection() { treePage_.pbTreemap->update(); }
+
 TSavedPath TTreemapPane::SavedZoom() const {
   const treemap::PTreemapNode zoomed = view_->Root ? TFolderTreeTreemap::ToTreemap(view_->Root) : nullptr;
   const scan::TMFT_RECORD* record = zoomed ? tree_->Record(zoomed) : nullptr;

@@ -100,6 +100,8 @@ class TTreemapPane {
   void KeepCellsOfNewChildren(grid::PGridNode node);
   // Back to the whole of the targets, redrawn, when zoomed.
   void ResetZoom();
+  // The folder tree's selection changed: the selection's frames on the map are painted anew.
+  void ShowTreeSelection();
   // The zoom by path, to come back to after a rescan: an empty path when not zoomed.
   TSavedPath SavedZoom() const;
   // The node of a saved zoom becomes the zoom, none when it is gone; the next drawing

@@ -84,6 +84,8 @@ struct TViewsAnnouncements {
   TAnnouncement<grid::PGridNode> NodeMade;
   // "Reset tree expansion": the tree shows the targets' tops again.
   TAnnouncement<> ExpansionReset;
+  // The folder tree's selection changed.
+  TAnnouncement<> FolderSelectionChanged;
   // The selection's context menu was asked for at a point of a view.
   TAnnouncement<TTreeGridView&, QPoint> ContextMenuAsked;
 };

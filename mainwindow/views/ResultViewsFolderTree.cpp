@@ -12,7 +12,6 @@
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/results/ShownResults.h"
 #include "mainwindow/shared/MainWindowControls.h"
-#include "mainwindow/treemap/TreemapPaintBox.h"
 #include "mainwindow/views/FolderTreeRows.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
@@ -95,7 +94,7 @@ void TResultViews::InstallTreeDrawing() {
   };
   treePage_.vst->OnChange = [this](grid::TBaseGridTree*, grid::PGridNode node) {
     UpdateTreeSelectionStatus();
-    if (treePage_.pbTreemap) treePage_.pbTreemap->update();
+    announcements_.FolderSelectionChanged();
     if (!reselectingChild_ && lastChildNode_ != nullptr && node != lastChildNode_) {
       lastChildNode_ = nullptr;
       window_.ShowCommandStates();

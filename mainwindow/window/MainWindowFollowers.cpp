@@ -49,6 +49,7 @@ void TfrmVeltrumMain::FollowEachOther() {
   views.NodeMade.Follow([this](grid::PGridNode node) { treemap_->KeepCellsOfNewChildren(node); });
   // The map comes back to the whole of the targets with the tree.
   views.ExpansionReset.Follow([this] { treemap_->ResetZoom(); });
+  views.FolderSelectionChanged.Follow([this] { treemap_->ShowTreeSelection(); });
   views.ContextMenuAsked.Follow([this](TTreeGridView& view, QPoint point) {
     desktopCommands_->ShowShellContextMenu(&view, point, false);
   });

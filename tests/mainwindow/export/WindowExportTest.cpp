@@ -30,6 +30,7 @@
 #include "mainwindow/scan/TargetComboBox.h"
 #include "mainwindow/shared/ModalDialogs.h"
 #include "mainwindow/shared/WindowSeams.h"
+#include "mainwindow/treemap/TreemapImageExport.h"
 #include "mainwindow/views/ResultViews.h"
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/window/MainWindow.h"
