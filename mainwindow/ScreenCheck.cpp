@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -192,10 +193,18 @@ class TScreenCheck : public QObject {
             {QStringLiteral("timers"), timers}};
   }
 
+  // The frame as the window manager draws it now. A widget keeps the frame's extents it
+  // saw at its last move or resize, and a window manager may change them after that
+  // (maximizing drops the borders): the native window reads them afresh.
+  QRect Frame() const {
+    const QWindow* native = window_.windowHandle();
+    return native ? native->frameGeometry() : window_.frameGeometry();
+  }
+
   QJsonObject Geometry() const {
     const QScreen* screen = window_.screen();
     return {{QStringLiteral("visible"), window_.isVisible()},
-            {QStringLiteral("frame"), RectJson(window_.frameGeometry())},
+            {QStringLiteral("frame"), RectJson(Frame())},
             {QStringLiteral("client"), RectJson(window_.geometry())},
             {QStringLiteral("maximized"), window_.isMaximized()},
             {QStringLiteral("minimum"), QJsonArray{window_.minimumWidth(), window_.minimumHeight()}},

@@ -340,16 +340,18 @@ QString TScreenSession::AtRestFault() {
   const double processorBefore = ProcessorSeconds();
   // A loaded machine's window manager may still be fitting the window in when the
   // program has settled: the frame counts once it is inside, or when the deadline passed.
-  QRect frame, available;
+  QRect frame, client, available;
   WaitFor([&] {
     const QJsonObject geometry = Ask(QStringLiteral("geometry"));
     frame = RectOf(geometry[QStringLiteral("frame")]);
+    client = RectOf(geometry[QStringLiteral("client")]);
     available = RectOf(geometry[QStringLiteral("available")]);
     return available.contains(frame);
   });
   QStringList faults;
   if (!available.contains(frame))
-    faults << QStringLiteral("the window %1 exceeds the available screen %2").arg(Text(frame), Text(available));
+    faults << QStringLiteral("the window %1 (client %2) exceeds the available screen %3")
+                  .arg(Text(frame), Text(client), Text(available));
   for (int waited = 0; waited < kRestMs; waited += kRestSampleMs) {
     QThread::msleep(kRestSampleMs);
     const QRect now = RectOf(Ask(QStringLiteral("geometry"))[QStringLiteral("frame")]);
