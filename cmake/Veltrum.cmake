@@ -162,7 +162,8 @@ function(veltrum_test_suite target)
   endif()
   # Tests may reach a library's detail/ headers: they test the parts, not only the whole.
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrum_test_support GTest::gtest_main GTest::gmock
+                        Threads::Threads)
   target_compile_definitions(${target} PRIVATE
     VELTRUM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     VELTRUM_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")

@@ -9,7 +9,6 @@
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindowControls.h"
-#include "mainwindow/MainWindowRules.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/ViewHeader.h"
 #include "mainwindow/WindowSettings.h"
@@ -46,8 +45,7 @@ void FitColumnsToWords(TMainWindowControls& controls, const QLocale& dates) {
 // Stored widths and places win over the fitted ones; a column without a stored place (or
 // with one out of range) stays where it is. A fixed column (the swatch) always gets its
 // designed width.
-void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates,
-                         int pixelsPerInch) {
+void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates) {
   FitColumnsToWords(controls, dates);
   for (const GridPrefix& entry : kGrids) {
     TTreeGridView* grid = controls.*entry.grid;
@@ -60,7 +58,7 @@ void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& setting
     MoveColumns(*grid, places);
     for (const TViewColumn& column : grid->DesignedColumns()) {
       if (column.Sizing == TColumnSizing::Fixed)
-        grid->SetColumnWidth(column.Id, MulDiv(column.Width, pixelsPerInch, 96));
+        grid->SetColumnWidth(column.Id, column.Width);
     }
   }
 }

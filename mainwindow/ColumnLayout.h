@@ -13,8 +13,7 @@ struct TMainWindowControls;
 // the interface language's format (`dates`); a wider column stays as it is.
 void FitColumnsToWords(TMainWindowControls& controls, const QLocale& dates);
 // The fitted widths, then the stored widths and places over them.
-void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates,
-                         int pixelsPerInch);
+void RestoreColumnLayout(TMainWindowControls& controls, TWindowSettings& settings, const QLocale& dates);
 void SaveColumnLayout(const TMainWindowControls& controls, TWindowSettings& settings);
 
 }  // namespace veltrum::mainwindow

@@ -36,7 +36,7 @@ TCommandLineScan CommandLineScanOf(const exports::TCommandLineTarget& chosen, st
   if (AsksForTarget(target.Type) || (rewritten && !scan::IsDriveType(target.Type) &&
                                      TargetKindOf(target.Type).Pick == TTargetPick::OwnPath))
     target.RootPath = chosen.Path;
-  if (target.Type == DT_FOLDER || target.Type == DT_USERFOLDER) {
+  if (scan::IsFolderEntryType(target.Type)) {
     const int drive = FindDriveTarget(targets, target.RootPath);
     if (drive >= 0) return {drive, targets[static_cast<std::size_t>(drive)]};
   }

@@ -11,6 +11,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "platform/DebugLog.h"
@@ -21,7 +22,6 @@ namespace veltrum::mainwindow {
 TDesktopCommands::TDesktopCommands(TDesktopWindow window)
     : window_(std::move(window)),
       banners_(window_.Banners),
-      pages_(window_.Pages),
       treePage_(window_.TreePage),
       filePage_(window_.FilePage),
       commands_(window_.Commands),
@@ -35,10 +35,6 @@ TDesktopCommands::~TDesktopCommands() = default;
 void TDesktopCommands::ConnectActions() {
   QObject* to = &receiver_;
   QObject::connect(commands_.actOpen, &QAction::triggered, to, [this] { openSelection(); });
-  // Return opens the selected rows while a view has the keyboard, and nowhere else: in
-  // the target list, a button or a closing dialog it means something else.
-  commands_.actOpen->setShortcutContext(Qt::WidgetShortcut);
-  for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) view->addAction(commands_.actOpen);
   QObject::connect(commands_.actProperties, &QAction::triggered, to, [this] { showProperties(); });
   QObject::connect(commands_.actCopyPath, &QAction::triggered, to, [this] { copyPaths(); });
   QObject::connect(commands_.actCommandPromptHere, &QAction::triggered, to, [this] { openTerminalHere(); });
@@ -52,16 +48,6 @@ void TDesktopCommands::ConnectActions() {
   QObject::connect(banners_.btnViewUpdate, &QPushButton::clicked, to, [this] { viewUpdate(); });
   QObject::connect(banners_.btnDismiss, &QPushButton::clicked, to,
                    [this] { banners_.panUpdateAvailable->setVisible(false); });
-  // The folder tree and the file list show the context menu of their selection.
-  for (TTreeGridView* tree : {treePage_.vst, filePage_.vstFiles}) {
-    if (tree->OnGetPopupMenu) continue;
-    tree->OnGetPopupMenu = [this, tree](grid::TBaseGridTree*, grid::PGridNode, grid::TColumnIndex, const QPoint& at,
-                                        bool& askParent, QMenu*& menu) {
-      askParent = false;
-      menu = nullptr;
-      ShowShellContextMenu(tree, at, false);
-    };
-  }
 }
 
 bool TDesktopCommands::RegisterExplorerMenu(bool install) {
@@ -73,7 +59,7 @@ bool TDesktopCommands::RegisterExplorerMenu(bool install) {
 
 void TDesktopCommands::onDesktopMenuEntriesToggled() {
   if (!RegisterExplorerMenu(commands_.actWindowsContextMenu->isChecked())) {
-    window_.MessageDlg(l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
+    ShowMessageDialog(&window_.Window, l10n::Translate(QStringLiteral("Updating the desktop's context menu entries failed.")),
                        TMsgDlgType::mtError, mbOK);
   }
   window_.SaveSettings();

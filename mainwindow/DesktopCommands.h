@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "platform/SeenPath.h"
@@ -31,6 +30,9 @@ class QAction;
 
 namespace veltrum::scan {
 class TFinishedScan;
+}
+namespace veltrum::storage {
+class TVlAppIniFileStorage;
 }
 namespace veltrum::dragdrop {
 class TDropMixTarget;
@@ -42,6 +44,8 @@ class HttpClient;
 
 namespace veltrum::mainwindow {
 
+class TFolderMonitors;
+class TResultViews;
 class TTreeGridView;
 class TWindowSettings;
 class UpdateCheck;
@@ -51,7 +55,6 @@ struct TBannerControls;
 struct TBusyState;
 struct TCommandControls;
 struct TFilePageControls;
-struct TPageControls;
 struct TShownResults;
 struct TTreePageControls;
 struct TWindowTimers;
@@ -60,24 +63,24 @@ struct TWindowTimers;
 struct TDesktopWindow {
   QWidget& Window;  // the dialogs' parent and the drop target
   TBannerControls& Banners;
-  TPageControls& Pages;
   TTreePageControls& TreePage;
   TFilePageControls& FilePage;
   TCommandControls& Commands;
   TWindowTimers& Timers;
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   // While busy (a scan, a tree load or a like command), the records may be replaced under a command.
   const TBusyState& BusyState;
   const TShownResults& Results;
-  // An entry the commands removed, struck out as the folder monitors strike out theirs.
-  std::function<void(const std::u16string& folder, const std::u16string& name)> EntryRemoved;
+  // The selection the commands act on, and the rows a delete reads.
+  TResultViews& Views;
+  // An entry the commands removed is struck out as the monitors strike out theirs.
+  TFolderMonitors& Monitors;
   std::function<QString(const QAction* action)> CommandUnavailable;
   std::function<void()> ShowCommandStates;
   std::function<void()> SaveSettings;
-  std::function<TWindowSettings&()> Settings;
-  std::function<void()> FlushSettings;
+  TWindowSettings& Settings;
+  storage::TVlAppIniFileStorage& Store;  // flushed after the update check's day is written
   // A dropped file: selects the target list's entry of its kind (as a command does), and
-  // later scans it when that entry is still a listing's.
+  // later scans it (ScanDroppedListing).
   std::function<void(const QString& fileName, TScanTargetType kind)> SelectDroppedTarget;
   std::function<void()> ScanDroppedTarget;
 };
@@ -95,6 +98,8 @@ class TDesktopCommands {
   void copyPaths();
   // The context menu of the selection at `point` (client coordinates of `control`).
   void ShowShellContextMenu(TTreeGridView* tree, QPoint point, bool withTreemapEntries, QWidget* control = nullptr);
+  // The same with the map's own entries, at a point of the map.
+  void ShowMapContextMenu(QPoint point);
   // Writes or removes the desktop entry and the dump MIME type; false when that failed.
   bool RegisterExplorerMenu(bool install);
   void CheckForUpdates(bool force, bool report);
@@ -127,7 +132,6 @@ class TDesktopCommands {
 
   TDesktopWindow window_;
   TBannerControls& banners_;
-  TPageControls& pages_;
   TTreePageControls& treePage_;
   TFilePageControls& filePage_;
   TCommandControls& commands_;

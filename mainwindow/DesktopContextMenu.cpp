@@ -10,6 +10,7 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
@@ -28,8 +29,9 @@ void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, b
   const QPoint at = control->mapToGlobal(point);
 
   MenuRequest request;
-  request.source = withTreemapEntries ? MenuSource::Treemap
-                                      : (tree == filePage_.vstFiles ? MenuSource::FileList : MenuSource::FolderTree);
+  request.source = withTreemapEntries
+                       ? MenuSource::Treemap
+                       : (tree && window_.Views.IsFileList(*tree) ? MenuSource::FileList : MenuSource::FolderTree);
   request.showTreemap = commands_.actShowTreemap->isChecked();
   request.showAllocatedSize = commands_.actShowAllocatedSize->isChecked();
   request.showFreeSpace = commands_.actShowFreeSpace->isChecked();
@@ -52,6 +54,10 @@ void TDesktopCommands::ShowShellContextMenu(TTreeGridView* tree, QPoint point, b
   const MenuChoice choice =
       ShowContextMenu(request, applications, paths, at, DesktopSeams().RunMenu, *DesktopSeams().Launcher);
   if (choice.ownCommand != 0) RunOwnMenuCommand(choice.ownCommand);
+}
+
+void TDesktopCommands::ShowMapContextMenu(QPoint point) {
+  ShowShellContextMenu(nullptr, point, true, treePage_.pbTreemap);
 }
 
 QAction* TDesktopCommands::MenuCommandAction(int id) const {

@@ -3,7 +3,6 @@
 // What they decide lives in mainwindow/fileops; this file reads the views and hands the
 // selection over with the window's dialogs and the desktop seams.
 #include <QAction>
-#include <QTabWidget>
 
 #include <optional>
 
@@ -11,7 +10,10 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreeNodeData.h"
@@ -31,10 +33,10 @@ class TWindowCommandDialogs : public CommandDialogs {
   explicit TWindowCommandDialogs(const TDesktopWindow& window) : window_(window) {}
   bool Confirm(const QString& text, bool destructive) override {
     // Enter never confirms what cannot be undone.
-    if (destructive) return window_.MessageDlg(text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
-    return window_.MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+    if (destructive) return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbYes | mbNo | mbNoIsDefault) == mrYes;
+    return ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
   }
-  void ReportError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+  void ReportError(const QString& text) override { ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbOK); }
 
  private:
   const TDesktopWindow& window_;
@@ -86,7 +88,7 @@ std::optional<ListingRows> TDesktopCommands::ListingRowsOf(TTreeGridView& tree,
 }
 
 std::vector<SelectionEntry> TDesktopCommands::GetSelectedPaths(SelectionOptions options, TTreeGridView* tree) {
-  if (!tree) tree = pages_.pageTabs->currentWidget() == pages_.tsTree ? treePage_.vst : filePage_.vstFiles;
+  if (!tree) return window_.Views.ShownSelection(options);
   return mainwindow::GetSelectedPaths(*tree, options);
 }
 
@@ -121,7 +123,7 @@ void TDesktopCommands::openFileManagerHere() {
 
 void TDesktopCommands::DeleteSelection(bool toTrash) {
   if (window_.BusyState.Busy()) return;  // the records may be replaced under the command
-  TTreeGridView* tree = pages_.pageTabs->currentWidget() == pages_.tsTree ? treePage_.vst : filePage_.vstFiles;
+  TTreeGridView* tree = &window_.Views.ShownView();
   const std::vector<SelectionEntry> entries = GetSelectedPaths(kDeleteSelection, tree);
   const std::vector<std::u16string> roots = ScanRoots();
   TWindowCommandDialogs dialogs(window_);
@@ -140,18 +142,12 @@ void TDesktopCommands::MarkRemovedEntries(std::span<const SelectionEntry> entrie
     if (!Gone(entry)) continue;
     const std::u16string_view name = platform::LastPartOf(entry.path);
     if (name.size() == entry.path.size()) continue;
-    window_.EntryRemoved(std::u16string(platform::FolderOf(entry.path)), std::u16string(name));
+    window_.Monitors.OnFolderRemoved(std::u16string(platform::FolderOf(entry.path)), std::u16string(name));
   }
 }
 
 std::vector<std::u16string> TDesktopCommands::ScanRoots() const {
-  std::vector<std::u16string> roots;
-  TTreeGridView& vst = *treePage_.vst;
-  for (auto node = vst.GetFirstChildNoInit(vst.RootNode()); node; node = vst.GetNextSiblingNoInit(node)) {
-    if (const TTreeNodeData* data = NodeData(vst, node); data && data->MFTRecord) {
-      roots.push_back(scan::GetFullPath(data->MFTRecord));
-    }
-  }
+  std::vector<std::u16string> roots = window_.Views.TopPaths();
   for (const scan::TFinishedScan* engine : window_.Results.Scans()) {
     if (engine) roots.push_back(engine->Source());
   }

@@ -10,6 +10,8 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
+#include "mainwindow/SettingsFile.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/update/UpdateCheck.h"
 #include "platform/desktop/HttpClient.h"
@@ -22,10 +24,10 @@ class TWindowUpdateHost : public UpdateCheckHost {
  public:
   explicit TWindowUpdateHost(const TDesktopWindow& window) : window_(window) {}
 
-  int LastUpdateCheck() override { return window_.Settings().ReadInteger(u"LastUpdateCheck", 0); }
+  int LastUpdateCheck() override { return window_.Settings.ReadInteger(u"LastUpdateCheck", 0); }
   void SetLastUpdateCheck(int day) override {
-    window_.Settings().WriteInteger(u"LastUpdateCheck", day);
-    window_.FlushSettings();
+    window_.Settings.WriteInteger(u"LastUpdateCheck", day);
+    FlushSettings(window_.Store);
   }
   void ShowUpdateBar(const QString& message, const QString& infoUrl) override {
     window_.Banners.lblUpdateAvailable->setText(message);
@@ -33,9 +35,9 @@ class TWindowUpdateHost : public UpdateCheckHost {
     window_.Banners.panUpdateAvailable->setVisible(true);
   }
   void ShowInformation(const QString& text) override {
-    window_.MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+    ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtInformation, mbOK);
   }
-  void ShowError(const QString& text) override { window_.MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+  void ShowError(const QString& text) override { ShowMessageDialog(&window_.Window, text, TMsgDlgType::mtError, mbOK); }
 
  private:
   const TDesktopWindow& window_;

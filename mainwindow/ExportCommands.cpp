@@ -9,21 +9,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QTabWidget>
 
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/MessageDialogs.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/TreemapImageExport.h"
+#include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewExportTree.h"
 #include "mainwindow/ViewTreemapTree.h"
 #include "mainwindow/VisibleTreeText.h"
@@ -70,12 +71,9 @@ class TTableTypeNames final : public exports::TFileTypeNames {
 TExportCommands::TExportCommands(TExportWindow window)
     : window_(std::move(window)),
       topPanel_(window_.TopPanel),
-      pages_(window_.Pages),
-      treePage_(window_.TreePage),
-      filePage_(window_.FilePage),
       commands_(window_.Commands),
       seams_(DesktopExportSeams()) {
-  seams_.ChooseTreemapImage = window_.RunTreemapImageDialog;
+  seams_.ChooseTreemapImage = [this] { return window_.Treemap.RunTreemapImageDialog(); };
   QObject* to = &receiver_;
   QObject::connect(commands_.actExport, &QAction::triggered, to, [this] { exportResults(); });
   QObject::connect(commands_.actExportFileTypes, &QAction::triggered, to, [this] { exportFileTypes(); });
@@ -89,7 +87,7 @@ std::optional<std::string> TExportCommands::ChooseExportFileName(std::string_vie
                                                                  TDialogFileKind kind) {
   exports::TFileChoiceSeams seams;
   seams.ChooseSaveFile = [&](const std::string& suggested) -> std::optional<std::string> {
-    TWindowSettings& settings = window_.Settings();
+    TWindowSettings& settings = window_.Settings;
     QString chosen = seams_.ChooseSaveFile(&window_.Window, DialogStart(settings, kind, QString::fromStdString(suggested)),
                                            DialogFilter(kind));
     if (chosen.isEmpty()) return std::nullopt;
@@ -106,22 +104,20 @@ void TExportCommands::TellExportEnd(const QString& error, const std::string& fil
   QString text = error.isEmpty() ? T("Export complete") : error;
   for (const std::string& note : exports::WholeCopiesLeftNotes(fileName))
     text += QStringLiteral("\n\n") + QString::fromStdString(note);
-  window_.MessageDlg(text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
+  ShowMessageDialog(&window_.Window, text, error.isEmpty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtError, mbOK);
 }
-
-bool TExportCommands::ExportingFolderTree() const { return pages_.pageTabs->currentWidget() == pages_.tsTree; }
 
 void TExportCommands::exportResults() {
   if (!commands_.actExport->isEnabled()) return;
-  window_.SettlePendingRemovals();
-  const bool folderTree = ExportingFolderTree();
-  TTreeGridView& view = folderTree ? *treePage_.vst : *filePage_.vstFiles;
+  window_.Monitors.SettlePendingRemovals();
+  const bool folderTree = window_.Views.FolderTreeShown();
+  TTreeGridView& view = window_.Views.ShownView();
   std::vector<const scan::TFinishedScan*> engines = window_.Results.Scans();
   // What a cancelled scan read is exported as what it is; the user hears so first.
   const bool cancelled = std::any_of(engines.begin(), engines.end(),
                                      [](const scan::TFinishedScan* scan) { return scan && scan->Cancelled(); });
   if (cancelled &&
-      window_.MessageDlg(T("The scan was cancelled before it read everything. The file will hold what it read and say "
+      ShowMessageDialog(&window_.Window, T("The scan was cancelled before it read everything. The file will hold what it read and say "
                            "that it is partial: the folders it did not read are marked, and the sizes above them as "
                            "lower bounds. Export anyway?"),
                          TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes)
@@ -147,13 +143,13 @@ void TExportCommands::exportResults() {
 
 void TExportCommands::exportFileTypes() {
   if (!commands_.actExportFileTypes->isEnabled()) return;
-  window_.SettlePendingRemovals();
+  window_.Monitors.SettlePendingRemovals();
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_FT_", ".csv", TDialogFileKind::Csv);
   if (!fileName) return;
   try {
     const TWaitCursor wait;
-    const std::vector<exports::TFileTypeRow> rows = window_.FileTypeRows();
-    TTableTypeNames names(window_.FileTypeNames());
+    const std::vector<exports::TFileTypeRow> rows = window_.Treemap.FileTypeRowsForExport();
+    TTableTypeNames names(window_.Treemap.FileAssociations());
     exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
   } catch (const std::exception& error) {
     TellExportEnd(QString::fromUtf8(error.what()), *fileName);
@@ -163,38 +159,39 @@ void TExportCommands::exportFileTypes() {
 }
 
 void TExportCommands::exportTreemapImage() {
-  if (treePage_.vst->TopLevelCount() == 0 || window_.BusyState.Busy()) return;
+  TTreeGridView& folderTree = window_.Views.FolderTree();
+  if (folderTree.TopLevelCount() == 0 || window_.BusyState.Busy()) return;
   const std::optional<TTreemapImageChoice> choice = seams_.ChooseTreemapImage();
   if (!choice) return;
   const std::optional<std::string> fileName = ChooseExportFileName("Veltrum_", ".png", TDialogFileKind::TreemapImage);
   if (!fileName) return;
-  TViewTreemapTree tree(*treePage_.vst);
+  TViewTreemapTree tree(folderTree);
   TTreemapImageRequest request;
   request.Width = choice->Width;
   request.Height = choice->Height;
   request.Grey = choice->Grey;
   request.UseAllocated = commands_.actShowAllocatedSize->isChecked();
   request.ShowNames = commands_.actShowTreemapFilenames->isChecked();
-  window_.TreemapLook(request);
+  window_.Treemap.ImageLook(request);
   request.Shading.tm_FastDraw = false;
   QString error;
   {
     const TWaitCursor wait;
-    error = ExportTreemapImage(tree, request, window_.TreemapColors(), *fileName);
+    error = ExportTreemapImage(tree, request, window_.Treemap.Colors(), *fileName);
   }
   TellExportEnd(error, *fileName);
 }
 
 void TExportCommands::exportVisibleTree() {
   if (!commands_.actExport->isEnabled()) return;
-  window_.SettlePendingRemovals();
-  const bool folderTree = ExportingFolderTree();
-  TTreeGridView& view = folderTree ? *treePage_.vst : *filePage_.vstFiles;
+  window_.Monitors.SettlePendingRemovals();
+  const bool folderTree = window_.Views.FolderTreeShown();
+  TTreeGridView& view = window_.Views.ShownView();
   std::vector<grid::PGridNode> selection;
   for (const exports::TExportNode& node : TViewExportTree(view, false).Selection()) {
     selection.push_back(static_cast<grid::PGridNode>(const_cast<void*>(node.Handle)));
   }
-  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
+  const formatting::TSizeFormat sizeFormat = window_.Views.SizeFormat();
   TVisibleTextFormat format;
   format.FileList = !folderTree;
   format.SizeText = [&](const scan::TMFT_RECORD& record) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "mainwindow/ExportSeams.h"
-#include "mainwindow/MessageDialogs.h"
 
 namespace veltrum::scan {
 class TFinishedScan;
@@ -25,59 +24,45 @@ struct TVolumeSource;
 namespace veltrum::mainwindow::exports {
 struct TDumpSeams;
 class TDumpProgressThrottle;
-struct TFileTypeRow;
 }
 namespace veltrum::mainwindow::formatting {
 struct TSizeFormat;
 }
-namespace veltrum::mainwindow::treemap {
-class TTreemapColors;
-}
 
 namespace veltrum::mainwindow {
 
-class TFileAssociationDetails;
+class TFolderMonitors;
+class TResultViews;
 class TStatusLine;
+class TTreemapPane;
 class TWindowSettings;
 struct TBusyState;
 struct TCommandControls;
-struct TFilePageControls;
-struct TPageControls;
 struct TShownResults;
 struct TTopPanelControls;
-struct TTreePageControls;
-struct TTreemapImageRequest;
+struct TWindowSeams;
 enum class TDialogFileKind;
 
 // What the export commands use of the window.
 struct TExportWindow {
   QWidget& Window;  // the dialogs' parent
   TTopPanelControls& TopPanel;
-  TPageControls& Pages;
-  TTreePageControls& TreePage;
-  TFilePageControls& FilePage;
   TCommandControls& Commands;
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   TBusyState& BusyState;  // held while a command runs
-  // Runs a refresh still due after removals, so totals agree with the rows exported.
-  std::function<void()> SettlePendingRemovals;
   const TShownResults& Results;
-  // The file-type table's rows as it shows them, made afresh when it is not kept up to date.
-  std::function<std::vector<exports::TFileTypeRow>()> FileTypeRows;
-  std::function<const TFileAssociationDetails&()> FileTypeNames;
-  // The image size dialog; the default of the seams' treemap image choice.
-  std::function<std::optional<TTreemapImageChoice>()> RunTreemapImageDialog;
-  // The treemap's look on screen, which the image repeats: its font and shading, and its colours.
-  std::function<void(TTreemapImageRequest& request)> TreemapLook;
-  std::function<treemap::TTreemapColors&()> TreemapColors;
-  std::function<formatting::TSizeFormat()> SizeFormat;
+  // The rows exported and the selection: the folder tree or the file list, as shown.
+  TResultViews& Views;
+  // A refresh still due after removals runs first, so totals agree with the rows exported.
+  TFolderMonitors& Monitors;
+  // The file-type table's rows and names, the image size dialog and the map's look,
+  // which the image repeats.
+  TTreemapPane& Treemap;
+  const TWindowSeams& Seams;  // the Shift key, sampled as a scan samples it, and its beep
   // The volume the selected target stands for, whose table the dump writes; none when
   // the dump cannot run for it.
   std::function<std::optional<scan::TVolumeSource>()> VolumeToDump;
-  // The Shift key, sampled as a scan samples it, and its beep.
-  std::function<void(exports::TDumpSeams& seams)> SampleShiftKey;
   TStatusLine& StatusLine;
-  std::function<TWindowSettings&()> Settings;
+  TWindowSettings& Settings;
 };
 
 class TExportCommands {
@@ -99,7 +84,6 @@ class TExportCommands {
  private:
   std::optional<std::string> ChooseExportFileName(std::string_view prefix, std::string_view extension,
                                                   TDialogFileKind kind);
-  bool ExportingFolderTree() const;
   // The export's end: its failure, else "Export complete", with what earlier writes cut
   // short left beside fileName.
   void TellExportEnd(const QString& error, const std::string& fileName);
@@ -107,9 +91,6 @@ class TExportCommands {
 
   TExportWindow window_;
   TTopPanelControls& topPanel_;
-  TPageControls& pages_;
-  TTreePageControls& treePage_;
-  TFilePageControls& filePage_;
   TCommandControls& commands_;
   TExportSeams seams_;
   // Receives the actions' signals: they stop reaching the commands once these go.

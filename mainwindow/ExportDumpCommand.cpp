@@ -36,12 +36,14 @@ namespace {
 exports::TDumpSeams TExportCommands::DumpSeams(const std::string& device,
                                                exports::TDumpProgressThrottle& throttle) {
   exports::TDumpSeams seams;
-  window_.SampleShiftKey(seams);
+  // Here, on the UI thread, as a scan samples it.
+  seams.ShiftHeld = window_.Seams.ShiftHeldNow && window_.Seams.ShiftHeldNow();
+  seams.ShiftBeep = window_.Seams.ShiftBeep;
   seams.IsElevated = [this, device] {
     return device.empty() ? IsRunningAsAdmin(true, Startup().Switches) : seams_.CanReadVolume(device);
   };
   seams.ChooseFileName = [this]() -> std::optional<std::string> {
-    TWindowSettings& settings = window_.Settings();
+    TWindowSettings& settings = window_.Settings;
     QString chosen = seams_.ChooseSaveFile(&window_.Window, DialogStart(settings, TDialogFileKind::MftDump),
                                            DialogFilter(TDialogFileKind::MftDump));
     if (chosen.isEmpty()) return std::nullopt;
@@ -75,14 +77,14 @@ void TExportCommands::dumpFileTable() {
   switch (result.Outcome) {
     case exports::TDumpOutcome::Written:
       window_.StatusLine.Show([] { return T("MFT dump complete"); });
-      window_.MessageDlg(T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
+      ShowMessageDialog(&window_.Window, T("MFT dumped to file") + QStringLiteral(" ") + fileName, TMsgDlgType::mtInformation, mbOK);
       break;
     case exports::TDumpOutcome::NotElevated:
-      window_.MessageDlg(T("Please restart Veltrum as root to dump the MFT of a volume"), TMsgDlgType::mtWarning,
+      ShowMessageDialog(&window_.Window, T("Please restart Veltrum as root to dump the MFT of a volume"), TMsgDlgType::mtWarning,
                          mbOK);
       break;
     case exports::TDumpOutcome::NotNtfs:
-      window_.MessageDlg(T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
+      ShowMessageDialog(&window_.Window, T("Please select an NTFS formatted drive"), TMsgDlgType::mtWarning, mbOK);
       break;
     case exports::TDumpOutcome::Declined:
       window_.StatusLine.Show([] { return T("MFT dump cancelled"); });
@@ -91,7 +93,7 @@ void TExportCommands::dumpFileTable() {
       break;
     case exports::TDumpOutcome::Failed:
       window_.StatusLine.Show([] { return T("Please wait while the MFT is dumped..."); });
-      window_.MessageDlg(QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
+      ShowMessageDialog(&window_.Window, QString::fromUtf8(result.Message.c_str()), TMsgDlgType::mtError, mbOK);
       break;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "scan/RecordCounts.h"
 #include "scan/ScanError.h"
@@ -98,6 +99,12 @@ int CompareFileRecords(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b, i
     }
   }
   return result != 0 ? result : CompareByTreeName(a, b);
+}
+
+QString FileListPercentTitle(bool ofFolder) {
+  if (!ofFolder) return T("Percent of Drive");
+  // xgettext:no-c-format
+  return T("% of Folder");
 }
 
 }  // namespace veltrum::mainwindow

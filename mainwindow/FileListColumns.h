@@ -39,6 +39,10 @@ std::span<const TFileListColumn> FileListColumns();
 QString FileListCellText(const scan::TMFT_RECORD& record, int column, const scan::TMFT_RECORD* root,
                          const TCellFormat& format);
 
+// The percent column's title: the percentages are of the scan root, a drive or (ofFolder)
+// a folder.
+QString FileListPercentTitle(bool ofFolder);
+
 // The order of two file-list records: tree order by name in column 0 (records of
 // different targets by their targets' names), else the column's field, ties in tree
 // order.

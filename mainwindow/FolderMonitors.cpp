@@ -9,15 +9,12 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/BusyState.h"
-#include "mainwindow/FileNodes.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"
-#include "mainwindow/TreeGridView.h"
-#include "mainwindow/TreeLoading.h"
-#include "mainwindow/TreeNodeData.h"
 #include "mainwindow/WindowSeams.h"
 #include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
@@ -25,38 +22,8 @@
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
 #include "scan/FolderMon.h"
-#include "scan/RecordCounts.h"
 
 namespace veltrum::mainwindow {
-
-namespace {
-
-// The node's record and everything below it, without recursion: the records through
-// their Children lists (most have no node), then the nodes that exist (a grouping node's
-// record is its own copy).
-void MarkDeleted(grid::TBaseGridTree& tree, grid::PGridNode node) {
-  const TTreeNodeData* top = NodeData(tree, node);
-  std::vector<scan::PMFT_RECORD> records;
-  // The node data is packed: its fields are copied out, never bound to a reference.
-  if (const scan::PMFT_RECORD record = top ? top->MFTRecord : nullptr; record && !top->GroupFlag)
-    records.push_back(record);
-  while (!records.empty()) {
-    scan::PMFT_RECORD record = records.back();
-    records.pop_back();
-    record->Deleted = true;
-    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
-  }
-  std::vector<grid::PGridNode> pending{node};
-  while (!pending.empty()) {
-    grid::PGridNode current = pending.back();
-    pending.pop_back();
-    if (TTreeNodeData* data = NodeData(tree, current); data && data->MFTRecord) data->MFTRecord->Deleted = true;
-    for (auto child = tree.GetFirstChildNoInit(current); child; child = tree.GetNextSiblingNoInit(child))
-      pending.push_back(child);
-  }
-}
-
-}  // namespace
 
 TFolderMonitors::TFolderMonitors(TFolderMonitorsHost host) : host_(std::move(host)) {
   QObject::connect(host_.Timers.timRefreshTree, &QTimer::timeout, host_.Timers.timRefreshTree,
@@ -118,9 +85,13 @@ void TFolderMonitors::Start() {
   for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }
 
-void TFolderMonitors::StartAfterPicture() {
-  if (host_.PicturePending()) awaitPicture_ = true;
+void TFolderMonitors::StartAfterPicture(bool picturePending) {
+  if (picturePending) awaitPicture_ = true;
   else Start();
+}
+
+void TFolderMonitors::FollowAgain() {
+  if (host_.Views.TreeLoaded()) Start();
 }
 
 void TFolderMonitors::PictureShown() {
@@ -134,15 +105,11 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
   std::u16string path = folder;
   if (path.empty() || path.back() != u'/') path += u'/';
   path += name;
-  TTreeGridView& tree = *host_.TreePage.vst;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
-    grid::PGridNode node = FindNodeByPath(tree, path);
-    if (!node) continue;
-    MarkDeleted(tree, node);
+    if (!host_.Views.StrikeOut(path)) continue;
     target.NeedsRecompute = true;
     host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
-    tree.InvalidateTree();
     return;
   }
 }
@@ -170,19 +137,10 @@ void TFolderMonitors::RecomputeAfterRemovals() {
     target.Scan->RecalculateTotals();
     TakeScannedSpace(target);
   }
-  const TFileNodes& groups = host_.Results.FileNodes;
-  for (std::size_t i = 0; i < groups.Records.size(); ++i) {
-    scan::TMFT_RECORD& group = *groups.Records[i];
-    const TTreeNodeData* data = NodeData(*host_.TreePage.vst, groups.Nodes[i]);
-    if (!data || !data->ParentMFTRecord) continue;
-    scan::SetGroupingTotals(group, *data->ParentMFTRecord);
-  }
   // The figures and the statuses leave out what is gone; the type table and the treemap
   // follow the new totals, as an export made now would: a map zoomed into what is gone
   // shows the whole targets again.
-  host_.ShowNewTotals();
-  for (TTreeGridView* view : {host_.TreePage.vst, host_.FilePage.vstFiles, host_.TreePage.vstExt})
-    view->InvalidateTree();
+  host_.Results.Announcements.TotalsChanged();
 }
 
 }  // namespace veltrum::mainwindow

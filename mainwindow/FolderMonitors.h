@@ -1,38 +1,31 @@
-// Folder monitoring of the loaded targets: a removal outside the program strikes its
-// node out and, once the burst is over (the window's timRefreshTree), the totals of
-// every target it touched are computed again, and with them the views. Each target's
-// monitor lives in its TLoadedTarget. UI thread only.
+// Folder monitoring of the loaded targets: a removal outside the program is struck out
+// in the views and, once the burst is over (the window's timRefreshTree), the totals of
+// every target it touched are computed again and announced (TotalsChanged). Each
+// target's monitor lives in its TLoadedTarget. UI thread only.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace veltrum::mainwindow {
 
+class TResultViews;
 class TStatusLine;
 struct TBusyState;
-struct TFilePageControls;
 struct TShownResults;
-struct TTreePageControls;
 struct TWindowTimers;
 struct TWindowSeams;
 
 // What the monitors ask of the window. The window fills one in; every reference
 // outlives the monitors.
 struct TFolderMonitorsHost {
-  TTreePageControls& TreePage;
-  TFilePageControls& FilePage;
   TWindowTimers& Timers;
-  // The loaded targets hold their monitors and are struck out in place.
+  // The loaded targets hold their monitors; their totals are computed again here.
   TShownResults& Results;
+  TResultViews& Views;  // strike removals out
   const TWindowSeams& Seams;  // the watch budget
   TStatusLine& StatusLine;
   const TBusyState& BusyState;
-  // A new map is about to be painted on the screen.
-  std::function<bool()> PicturePending;
-  // The figures, the statuses, the type table and the treemap after the totals changed.
-  std::function<void()> ShowNewTotals;
 };
 
 class TFolderMonitors {
@@ -42,8 +35,11 @@ class TFolderMonitors {
   // One monitor per loaded target, its watches a share of the user's budget.
   void Start();
   void Stop();
-  // After a scan, once the new map is on screen: the monitors' walk never holds it up.
-  void StartAfterPicture();
+  // After a scan, once the new map is on screen (when one is on its way there): the
+  // monitors' walk never holds it up.
+  void StartAfterPicture(bool picturePending);
+  // Results kept after a scan are followed again while the views show them.
+  void FollowAgain();
   // The map asked for by StartAfterPicture is on the screen.
   void PictureShown();
   void OnFolderRemoved(const std::u16string& folder, const std::u16string& name);

@@ -76,7 +76,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::vector<TScanTarget> scanTargets_;
   QString dragDropFilename_;
   std::vector<int> maxFilesLimits_;
-  int CurrentPPI = 96;
   bool ShowMaxModifiedDate = false;
   bool ClosingFlag = false;
 
@@ -239,6 +238,14 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   bool selectingByCode_ = false;  // cbDrive.Tag: a command selects an entry
   std::unique_ptr<TStatusLine> statusLine_;
   bool passingStatusInLine_ = false;  // the status line shows a passing word
+  // ---- The folder tree, the file list and the search box ----
+  // Makes the views over the controls (MainWindowViews.cpp).
+  void ConnectViewCommands();
+  // Before the owners that select and read through them: goes after them.
+  std::unique_ptr<TResultViews> views_;
+  // Every "when this happens, then that" between the owners, in one list
+  // (MainWindowFollowers.cpp).
+  void FollowEachOther();
   std::unique_ptr<TScanRun> scanRun_;  // after the state it replaces: goes first
   void ConnectFolderMonitors();  // MainWindowMonitors.cpp
   std::unique_ptr<TFolderMonitors> monitors_;
@@ -250,7 +257,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   std::unique_ptr<TTreemapPane> treemap_;  // after results_: goes first
   QLocale datesLocale_;           // the interface language's dates (DoFormLocalisation)
   bool mayReadVolumes_ = false;   // decided once when the window is made
-  QString FileListPercentTitle() const;
 
   // ---- Desktop commands (see the public block) ----
   void ConnectDesktopCommands();
@@ -265,11 +271,6 @@ class TfrmVeltrumMain : public toolkit::TVlForm, public TMainWindowControls {
   // to the target list; libmtp is loaded and asked only then.
   void ListPortableDevices();
   bool devicesListed_ = false;
-
-  // ---- The folder tree, the file list and the search box ----
-  // Makes the views over the controls (MainWindowViews.cpp).
-  void ConnectViewCommands();
-  std::unique_ptr<TResultViews> views_;  // last: goes first
 };
 
 }  // namespace veltrum::mainwindow

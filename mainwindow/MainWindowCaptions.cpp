@@ -5,9 +5,9 @@
 #include <QLocale>
 
 #include "localisation/TextCatalog.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ResultViews.h"
-#include "mainwindow/ScanRun.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/WindowCaptions.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -33,7 +33,7 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   // The chosen language's numbers and dates everywhere, in Qt's own dialogs too.
   QLocale::setDefault(datesLocale_);
   aboutVersionDate->setText(T("Version date:") + QLatin1Char(' ') + BuildDateText(datesLocale_));
-  SetCaptions(*this, FileListPercentTitle());
+  SetCaptions(*this, FileListPercentTitle(results_.PercentOfFolder));
   if (!refreshTargets) {
     // The window as it starts, or with no target: nothing done, nothing measured.
     StatusLine().Show([] { return T("Ready..."); });
@@ -50,13 +50,6 @@ void TfrmVeltrumMain::DoFormLocalisation(bool refreshTargets) {
   StatusLine().Refresh();
   UpdateDriveInfo();
   Views().UpdateStatusTexts();
-}
-
-// The file list's percentages are of the scan root: a drive, or a folder.
-QString TfrmVeltrumMain::FileListPercentTitle() const {
-  if (!scanRun_->PercentOfFolder()) return T("Percent of Drive");
-  // xgettext:no-c-format
-  return T("% of Folder");
 }
 
 }  // namespace veltrum::mainwindow

@@ -4,7 +4,6 @@
 // activate a new window. Its scan may already run: the program entry starts it before
 // the window is built, and the window takes it over. Unattended runs never reach the
 // window: the program entry runs them without one.
-#include <QComboBox>
 #include <QLabel>
 
 #include "localisation/TextCatalog.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/DevicePaths.h"
 #include "mainwindow/StatusLine.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "platform/DebugLog.h"
 #include "platform/FileNames.h"

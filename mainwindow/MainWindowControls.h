@@ -1,6 +1,7 @@
 // The main window's controls, actions, menus and timers, by the names the commands know
-// them by, grouped by the panel they are on. The window makes them all (its children own
-// them); tests reach them here.
+// them by, grouped by the panel they are on. The window's layout makes them (its
+// children own them), but for the treemap's path label and resize timer, which the
+// treemap pane makes; tests reach them here.
 #pragma once
 
 class QAction;
@@ -28,14 +29,16 @@ class TPngIconList;
 
 namespace veltrum::mainwindow {
 
+class TTargetComboBox;
 class TTreeGridView;
+class TTreemapPaintBox;
 
 // The panel above the pages: the target list, Scan and Cancel, the progress bar, the
 // status line and the drive-space figures beside them, and the program's name and picture.
 struct TTopPanelControls {
   QWidget *panTop = nullptr, *scanPanel = nullptr, *brandPanel = nullptr;
   QLabel *lblSelect = nullptr, *lblStatus = nullptr, *lblStatusDetails = nullptr;
-  QComboBox* cbDrive = nullptr;
+  TTargetComboBox* cbDrive = nullptr;
   QPushButton *btnScan = nullptr, *btnCancel = nullptr;
   QProgressBar* scanProgress = nullptr;
   QLabel *lblSelection = nullptr, *lblTotal_Space = nullptr, *lblSpace_Used = nullptr, *lblSpace_Free = nullptr,
@@ -59,9 +62,9 @@ struct TBannerControls {
 };
 
 // The tabs and their three pages (which one shows), and what the pages' views share:
-// their icons (folder, file group and drive at 16 x 16; the large folder, system folder,
-// their disabled forms and the drive at 256 x 256) and the font they draw with (a label
-// never shown).
+// their small icons (folder, file group and drive at 16 x 16; the views decode the large
+// ones themselves when rows first need them) and the font they draw with (a label never
+// shown).
 struct TPageControls {
   QTabWidget* pageTabs = nullptr;
   QWidget *tsTree = nullptr, *tsFiles = nullptr, *tsAbout = nullptr;
@@ -75,9 +78,10 @@ struct TTreePageControls {
   QWidget* panTreeView = nullptr;
   QSplitter *spTreemap = nullptr, *spExt = nullptr;
   TTreeGridView *vst = nullptr, *vstExt = nullptr;
-  QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr, *pbTreemap = nullptr;
+  QWidget *panExt = nullptr, *panTreemap = nullptr, *panTreemapLabel = nullptr;
+  TTreemapPaintBox* pbTreemap = nullptr;
   QToolButton *sbUnzoom = nullptr, *sbResetTreeExpansion = nullptr;
-  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel
+  QLabel* lblTreemapPath = nullptr;  // the text of panTreemapLabel (made by the treemap pane)
   QStatusBar* sbTree = nullptr;
 };
 
@@ -129,7 +133,7 @@ struct TCommandControls {
 struct TWindowTimers {
   QTimer *timStartActivate = nullptr, *timFilter = nullptr, *timFass = nullptr, *timMapHint = nullptr,
          *timNewDrive = nullptr, *timRefreshTree = nullptr, *timDoDragDrop = nullptr;
-  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles
+  QTimer* timTreemapResize = nullptr;  // redraws once after a resize settles (made by the treemap pane)
 };
 
 // Every control of the window. The window is made of it, so the commands and the tests

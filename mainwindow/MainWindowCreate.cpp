@@ -31,6 +31,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/DesktopSeams.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSeams.h"
@@ -41,6 +42,7 @@
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/WindowActions.h"
+#include "mainwindow/WindowDesign.h"
 #include "mainwindow/WindowFit.h"
 #include "mainwindow/WindowLayout.h"
 #include "mainwindow/WindowSettings.h"
@@ -74,25 +76,7 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   setObjectName(QStringLiteral("frmVeltrumMain"));
   BuildLayout(*this, *this);
   statusLine_ = std::make_unique<TStatusLine>(*lblStatus, *lblStatusDetails);
-  fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this, CurrentPPI);
-  CreateActions(*this, *this);
-  CreateMenus(*this, *this);
-  CreateTimers(*this, *this);
-  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
-  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
-  ConnectOptionCommands();
-  ConnectFolderMonitors();
-  ConnectScanCommands();
-  ConnectExportCommands();
-  ConnectElevationCommands();
-  ConnectTreemapCommands();
-  ConnectDesktopCommands();
-  ConnectViewCommands();
-  ConnectCommandStates();
-  lblFontSize->setFont(font());
-  pImages = new components::TPngIconList(this, 16, 16);
-  components::FillSmallImages(*pImages);
-
+  // Before the owners, which read and write their keys through it.
   appStoreINI_ = std::make_unique<storage::TVlAppIniFileStorage>();
   appStoreINI_->SetLocation(storage::flCustom);
   appStoreINI_->StorageOptions().SetDefaultIfReadConvertError(true);
@@ -104,6 +88,27 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
   });
   appStoreINI_->SetFileName(platform::DecodeFileName(iniFileName));
   settings_ = std::make_unique<TWindowSettings>(*appStoreINI_, kMainWindowSection);
+  fit_ = std::make_unique<TWindowFit>(*this, *this, *this, *this);
+  CreateActions(*this, *this);
+  CreateMenus(*this, *this);
+  CreateTimers(*this, *this);
+  connect(timStartActivate, &QTimer::timeout, this, &TfrmVeltrumMain::processCommandLineAfterStart);
+  connect(timNewDrive, &QTimer::timeout, this, &TfrmVeltrumMain::refreshTargetsAfterDriveChange);
+  ConnectOptionCommands();
+  // The views first: the other owners select and read through them.
+  ConnectViewCommands();
+  ConnectFolderMonitors();
+  ConnectTreemapCommands();
+  ConnectScanCommands();
+  ConnectExportCommands();
+  ConnectElevationCommands();
+  ConnectDesktopCommands();
+  FollowEachOther();
+  ConnectCommandStates();
+  lblFontSize->setFont(font());
+  pImages = new components::TPngIconList(this, 16, 16);
+  components::FillSmallImages(*pImages);
+
   CreateFormStorage();
   SetupVeltrumTheme(-1);
 
@@ -136,8 +141,6 @@ TfrmVeltrumMain::TfrmVeltrumMain(const std::string& iniFileName, QWidget* parent
     viewOptions_->TreeRowHeight = settings_->ReadInteger(u"rowheight4", 21);
     viewOptions_->GradientEnabled = settings_->ReadInteger(u"GradientEnabled", 1) == 1;
     ShowMaxModifiedDate = settings_->ReadInteger(u"ShowMaxModifiedDate", 0) != 0;
-    // Qt scales widgets for the screen itself; metrics stay at 96 per inch.
-    CurrentPPI = 96;
     ApplyTreeFontHeight();
     mayReadVolumes_ = IsRunningAsAdmin(true, Startup().Switches);
     UpdateWarningBar();
@@ -186,7 +189,7 @@ void TfrmVeltrumMain::FillMaxFiles() {
 
 void TfrmVeltrumMain::ApplyTreeFontHeight() {
   QFont treeFont = lblFontSize->font();
-  treeFont.setPixelSize(std::max(1, TreeFontPixels(viewOptions_->TreeFontHeight, CurrentPPI)));
+  treeFont.setPixelSize(std::max(1, TreeFontPixels(viewOptions_->TreeFontHeight, kDesignedPixelsPerInch)));
   lblFontSize->setFont(treeFont);
 }
 

@@ -3,7 +3,8 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SettingsFile.h"
+#include "mainwindow/ResultViews.h"
+#include "mainwindow/ScanRun.h"
 
 namespace veltrum::mainwindow {
 
@@ -11,32 +12,24 @@ void TfrmVeltrumMain::ConnectDesktopCommands() {
   TDesktopWindow window{
       .Window = *this,
       .Banners = *this,
-      .Pages = *this,
       .TreePage = *this,
       .FilePage = *this,
       .Commands = *this,
       .Timers = *this,
-      .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-        return MessageDlg(message, type, buttons);
-      },
       .BusyState = busy_,
       .Results = results_,
-      .EntryRemoved = [this](const std::u16string& folder, const std::u16string& name) {
-        monitors_->OnFolderRemoved(folder, name);
-      },
+      .Views = *views_,
+      .Monitors = *monitors_,
       .CommandUnavailable = [this](const QAction* action) { return CommandUnavailable(action); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
       .SaveSettings = [this] { SaveSettings(); },
-      .Settings = [this]() -> TWindowSettings& { return Settings(); },
-      .FlushSettings = [this] { FlushSettings(appStoreINI()); },
+      .Settings = *settings_,
+      .Store = *appStoreINI_,
       .SelectDroppedTarget = [this](const QString& fileName, TScanTargetType kind) {
         dragDropFilename_ = fileName;
         SelectTargetByCode(FindTargetByType(scanTargets_, kind));
       },
-      .ScanDroppedTarget = [this] {
-        const TScanTarget* target = SelectedTarget();
-        if (target && scan::IsListingType(target->Type)) startScan(TScanSender::Drop);
-      },
+      .ScanDroppedTarget = [this] { scanRun_->ScanDroppedListing(); },
   };
   desktopCommands_ = std::make_unique<TDesktopCommands>(std::move(window));
 }

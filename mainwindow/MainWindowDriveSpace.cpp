@@ -41,7 +41,7 @@ void TfrmVeltrumMain::UpdateDriveInfo() {
   lblSpaceUsedPerc->setText(texts.UsedPercent);
   lblSpaceFreePerc->setText(texts.FreePercent);
   // An entry that asks for its target shows the target it stood for.
-  static_cast<TTargetComboBox*>(cbDrive)->SetShownTarget(AsksForTarget(target->Type) ? results_.CurrentDrive : QString());
+  cbDrive->SetShownTarget(AsksForTarget(target->Type) ? results_.CurrentDrive : QString());
   const TTargetKind& kind = TargetKindOf(target->Type);
   switch (kind.Panel) {
     case TPanelLook::Place:

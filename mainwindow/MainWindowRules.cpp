@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwindow/WindowFit.h"
+#include "mainwindow/WindowDesign.h"
 
 namespace veltrum::mainwindow {
 
@@ -35,8 +35,6 @@ int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items) {
   }
   return thousand;
 }
-
-int NormaliseDecimals(int value) { return value < 0 || value > 4 ? 1 : value; }
 
 int TreeFontPixels(int fontHeight, int ppi) { return MulDiv(fontHeight, ppi, 96); }
 

@@ -27,9 +27,6 @@ std::vector<TMaxFilesItem> MaxFilesItems(const QLocale& locale);
 // The item a stored limit selects: its own, else the 1000 item.
 int MaxFilesIndexFor(int limit, const std::vector<TMaxFilesItem>& items);
 
-// "decimalplaces" outside 0..4 counts as 1.
-int NormaliseDecimals(int value);
-
 // The tree font's pixel height for a point height at a pixel density.
 int TreeFontPixels(int fontHeight, int ppi);
 

@@ -6,12 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/ScanTargets.h"
 #include "mainwindow/StartedScan.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/WindowSeams.h"
 
 namespace veltrum::mainwindow {
@@ -35,7 +34,6 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .Window = *this,
       .TopPanel = *this,
       .Banners = *this,
-      .FilePage = *this,
       .Timers = *this,
       .Results = results_,
       .BusyState = busy_,
@@ -43,21 +41,13 @@ void TfrmVeltrumMain::ConnectScanCommands() {
       .DragDropFilename = dragDropFilename_,
       .ClosePending = closePending_,
       .ShowMaxModifiedDate = ShowMaxModifiedDate,
-      .MessageDlg = [this](const QString& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-        return MessageDlg(message, type, buttons);
-      },
       .Seams = *seams_,
-      .Settings = [this]() -> TWindowSettings& { return Settings(); },
-      .Store = [this]() -> storage::TVlAppIniFileStorage& { return appStoreINI(); },
+      .Settings = *settings_,
+      .Store = *appStoreINI_,
       .StatusLine = *statusLine_,
-      .Views = [this]() -> TResultViews& { return Views(); },
-      .Treemap = [this]() -> TTreemapPane& { return Treemap(); },
-      .Monitors = [this]() -> TFolderMonitors& { return FolderMonitors(); },
       .SelectedTarget = [this] { return SelectedTarget(); },
       .SelectTargetByCode = [this](int index) { SelectTargetByCode(index); },
       .TargetSizeInfo = [this](const TScanTarget& target) { return TargetSizeInfo(target, target.RootPath); },
-      .FileListPercentTitle = [this] { return FileListPercentTitle(); },
-      .UpdateDriveInfo = [this] { UpdateDriveInfo(); },
       .ShowCommandStates = [this] { ShowCommandStates(); },
   });
   connect(actScan, &QAction::triggered, this, [this] { startScan(TScanSender::Action); });

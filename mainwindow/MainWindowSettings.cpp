@@ -17,7 +17,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/DesktopCommands.h"
-#include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
 #include "mainwindow/StoredViewOptions.h"
 #include "mainwindow/TreeGridView.h"
@@ -80,8 +79,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   // report (and later store) the sizes of that moment instead.
   const int treemapHeight = static_cast<toolkit::TVlPanel*>(panTreemap)->Height();
   const int sidePaneWidth = static_cast<toolkit::TVlPanel*>(panExt)->Width();
-  CurrentPPI = 96;
-  RestoreColumnLayout(*this, *settings_, datesLocale_, CurrentPPI);
+  RestoreColumnLayout(*this, *settings_, datesLocale_);
   RestoreViewOptions(*this, *settings_, maxFilesLimits_, *viewOptions_);
   TWindowSettings& store = *settings_;
   store.WriteInteger(u"fontheight4", viewOptions_->TreeFontHeight);
@@ -92,7 +90,7 @@ void TfrmVeltrumMain::restoreWindowState() {
   store.WriteInteger(u"decimalplaces", viewOptions_->TreeDecimals);
   store.WriteInteger(u"gradientenabled", viewOptions_->GradientEnabled ? 1 : 0);
   store.DeleteValue(u"fontsize");
-  const int rowHeight = MulDiv(viewOptions_->TreeRowHeight, CurrentPPI, 96);
+  const int rowHeight = viewOptions_->TreeRowHeight;
   fit_->RestoreSize(*settings_, storage::ReadNormalPosition(*this, *appStoreINI_, kMainWindowSection));
   if (Startup().AnotherWindowOpen) fit_->Cascade();
   // The form storage set the panels' sizes; the splitters hold them, in the window at
@@ -130,8 +128,8 @@ void TfrmVeltrumMain::saveWindowState() {
   store.WriteString(u"language", Startup().InterfaceLanguage);
   store.WriteBoolean(u"showtreemap", actShowTreemap->isChecked());
   store.WriteBoolean(u"showfiletypes", actShowFileTypes->isChecked());
-  store.WriteInteger(u"FormWidth", MulDiv(width(), 96, CurrentPPI));
-  store.WriteInteger(u"FormHeight", MulDiv(height(), 96, CurrentPPI));
+  store.WriteInteger(u"FormWidth", width());
+  store.WriteInteger(u"FormHeight", height());
   // "color12" keeps what the colours dialog wrote.
   for (int i = 0; i < treemap::kOtherFilesEntry; ++i) {
     store.WriteInteger(treemap::TreemapColorKey(i).toStdU16String(),

@@ -1,13 +1,13 @@
 // The scan-target list of the window: filling it, keeping the selection across
 // rebuilds, the user's choice and the commands that jump to the fixed entries.
 #include <QAction>
-#include <QComboBox>
 #include <QTimer>
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsFile.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/UserFolders.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/detail/EnglishText.h"

@@ -1,14 +1,8 @@
 // The window's side of the treemap pane: what the pane may ask of the window, and the
 // pane made over the controls once they exist.
-#include "localisation/TextCatalog.h"
-#include "mainwindow/DesktopCommands.h"
-#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/ResultViews.h"
 #include "mainwindow/TreemapPane.h"
-#include "mainwindow/ViewSelection.h"
 #include "mainwindow/ViewOptions.h"
-#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/formatting/SizeFormat.h"
 
 namespace veltrum::mainwindow {
@@ -29,25 +23,13 @@ TTreemapPaneHost TfrmVeltrumMain::TreemapPaneHost() {
       .Results = results_,
       .BusyState = busy_,
       .Closing = [this] { return ClosingFlag; },
-      .SizeFormat = [this] { return SizeFormat(); },
       .StatusLine = *statusLine_,
       .Options = *viewOptions_,
-      .PixelsPerInch = CurrentPPI,
       .ApplyTheme = [this](int theme) { SetupVeltrumTheme(theme); },
-      .Settings = [this]() -> TWindowSettings& { return Settings(); },
-      .Store = [this]() -> storage::TVlAppIniFileStorage& { return appStoreINI(); },
-      .TreeSelection = [this](const SelectionOptions& options) { return GetSelectedPaths(*vst, options); },
-      .ShowContextMenu = [this](QPoint position) {
-        DesktopCommands().ShowShellContextMenu(vst, position, true, pbTreemap);
-      },
+      .Settings = *settings_,
+      .Store = *appStoreINI_,
+      .Views = *views_,
       .ShowCommandStates = [this] { ShowCommandStates(); },
-      .TreeSelectionChanged = [this] { Views().UpdateTreeSelectionStatus(); },
-      .PictureShown = [this] { monitors_->PictureShown(); },
-      .ShowError =
-          [this](const QString& error) {
-            MessageDlg(l10n::Translate(QStringLiteral("Error")) + QStringLiteral(": ") + error, TMsgDlgType::mtError,
-                       mbOK);
-          },
   };
 }
 

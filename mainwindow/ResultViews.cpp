@@ -3,6 +3,7 @@
 #include "mainwindow/ResultViews.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,15 +20,20 @@
 
 #include "components/PngIconList.h"
 #include "mainwindow/EventHook.h"
+#include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileListState.h"
 #include "mainwindow/FolderTreeColumns.h"
 #include "mainwindow/FolderTreeRows.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ProgramHelp.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/ViewHeader.h"
+#include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "treegrid/GridTreeOptions.h"
@@ -96,6 +102,10 @@ TResultViews::~TResultViews() {
 }
 
 void TResultViews::ConnectCommands() {
+  // Return opens the selected rows while a view has the keyboard, and nowhere else: in
+  // the target list, a button or a closing dialog it means something else.
+  commands_.actOpen->setShortcutContext(Qt::WidgetShortcut);
+  for (TTreeGridView* view : {treePage_.vst, filePage_.vstFiles}) view->addAction(commands_.actOpen);
   QObject::connect(commands_.actSelectParent, &QAction::triggered, &receiver_, [this] { selectParent(); });
   QObject::connect(commands_.actReselectChild, &QAction::triggered, &receiver_, [this] { reselectChild(); });
   QObject::connect(commands_.actResetTreeExpansion, &QAction::triggered, &receiver_, [this] { resetTreeExpansion(); });
@@ -115,6 +125,19 @@ void TResultViews::ConnectCommands() {
                    [this] { onSearchTextChanged(); });
   QObject::connect(filePage_.btnClear, &QPushButton::clicked, &receiver_, [this] { clearSearch(); });
   QObject::connect(pages_.pageTabs, &QTabWidget::currentChanged, &receiver_, [this] { onPageChanged(); });
+}
+
+formatting::TSizeFormat TResultViews::SizeFormat() const {
+  using formatting::TDisplayUnit;
+  formatting::TSizeFormat format;
+  format.TreeDecimals = window_.Options.TreeDecimals;
+  const QAction* checked = commands_.DisplayUnits ? commands_.DisplayUnits->checkedAction() : nullptr;
+  if (checked == commands_.actDisplayBytes) format.Unit = TDisplayUnit::Bytes;
+  if (checked == commands_.actDisplayKB) format.Unit = TDisplayUnit::KB;
+  if (checked == commands_.actDisplayMB) format.Unit = TDisplayUnit::MB;
+  if (checked == commands_.actDisplayGB) format.Unit = TDisplayUnit::GB;
+  if (checked == commands_.actDisplayTB) format.Unit = TDisplayUnit::TB;
+  return format;
 }
 
 void TResultViews::SetStatusText(QStatusBar* bar, int panel, const QString& text) {
@@ -141,6 +164,12 @@ void TResultViews::Clear() {
     SetStatusText(bar, 0, QString());
     SetStatusText(bar, 1, QString());
   }
+}
+
+void TResultViews::LoadFreshResults() {
+  filePage_.vstFiles->SetColumnText(list_column::Percent, FileListPercentTitle(window_.Results.PercentOfFolder));
+  if (!LoadTree())
+    ShowMessageDialog(&window_.Window, T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
 }
 
 void TResultViews::ResultsLoaded() {
@@ -187,9 +216,8 @@ void TResultViews::sortView(TTreeGridView& view, int column) {
 // selection's context menu.
 void TResultViews::showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point) {
   if (node == nullptr) return;
-  if (!view.Selected(node)) view.ClearSelection();
-  if (view.SelectedCount() == 0) view.SetSelected(node, true);
-  window_.ShowContextMenu(view, point);
+  SelectForMenu(view, node);
+  announcements_.ContextMenuAsked(view, point);
 }
 
 }  // namespace veltrum::mainwindow

@@ -1,8 +1,10 @@
 // The folder tree, the file list and the search box above it: their handlers, painting,
 // sorting, status texts and navigation commands, the file list's build and the state
 // they keep between events (the list's build, the child "Select Parent" left, whether
-// the tree holds results). It asks the window for the rest through a TViewsWindow and
-// joins the controls' signals to a receiver of its own. UI thread only.
+// the tree holds results). The views own the two widgets: the other owners select,
+// expand, scroll and read the selection through them, and follow what happens in them
+// through their announcements. They ask the window for the rest through a TViewsWindow
+// and join the controls' signals to a receiver of its own. UI thread only.
 //   ResultViews.cpp            the wiring, the results coming and going, sorting, menus
 //   ResultViewsFolderTree.cpp  the folder tree's handlers, status and navigation
 //   ResultViewsFileList.cpp    the file list's handlers, build and status
@@ -18,10 +20,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "mainwindow/Announcement.h"
 #include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/SavedPath.h"
+#include "mainwindow/fileops/SelectedPaths.h"
 #include "treegrid/GridNode.h"
 
 class QLocale;
@@ -65,20 +70,22 @@ struct TViewsWindow {
   TCommandControls& Commands;
   TWindowTimers& Timers;
   const TViewOptions& Options;
-  const int& PixelsPerInch;
   const QLocale& DatesLocale;  // the interface language's dates
   // The results loaded; the folder tree's rows add their "[n files]" grouping records as
   // they are opened.
   TShownResults& Results;
   TBusyState& BusyState;  // held while a list build lets events through
-  TFileTypeIconLookup FileTypeIcon;
-  std::function<formatting::TSizeFormat()> SizeFormat;
   std::function<void()> ShowCommandStates;
-  // A folder tree node made after the treemap was drawn.
-  std::function<void(grid::PGridNode node)> TreeNodeMade;
-  std::function<void()> ResetTreemapZoom;
-  // The selection's context menu at a point of a view.
-  std::function<void(TTreeGridView& view, QPoint point)> ShowContextMenu;
+};
+
+// What happens in the views that others follow.
+struct TViewsAnnouncements {
+  // A folder tree node was made (its rows are made as it is opened).
+  TAnnouncement<grid::PGridNode> NodeMade;
+  // "Reset tree expansion": the tree shows the targets' tops again.
+  TAnnouncement<> ExpansionReset;
+  // The selection's context menu was asked for at a point of a view.
+  TAnnouncement<TTreeGridView&, QPoint> ContextMenuAsked;
 };
 
 class TResultViews {
@@ -89,25 +96,40 @@ class TResultViews {
   TResultViews(const TResultViews&) = delete;
   TResultViews& operator=(const TResultViews&) = delete;
 
+  TViewsAnnouncements& Announcements() { return announcements_; }
+  // The file-type icons the rows show, from the file-type table's cache.
+  void SetFileTypeIcons(TFileTypeIconLookup lookup) { fileTypeIcon_ = std::move(lookup); }
+
+  // ---- The results coming and going (see TResultsAnnouncements) ----
   // The results shown, loaded into the folder tree: a node for every scan root, in the
   // tree's order; the rows below get theirs as they are opened. False when a scan has no
   // root (the tree then holds the targets before it).
   bool LoadTree();
+  // Fresh results: the file list's percent column says what it is of, and the tree is
+  // loaded (a scan without a root is told).
+  void LoadFreshResults();
   // The results are about to go: no rows, no list, no child to reselect, no status texts.
   void Clear();
   // The folder tree's rows the user had open and selected and the file list's selected
   // rows, by path, to return to once new results are loaded (or the old ones kept).
-  TViewPlaces SavePlaces() const;
+  void SavePlaces(TViewPlaces& places) const;
   void ReturnToPlaces(const TViewPlaces& places);
+  // While a scan may replace the results the search box rests: it takes no text and
+  // builds no list.
+  void RestSearch(bool resting);
   // The row returned to, else the first target's root row, is the current row, selected
   // so it shows; the tree takes the keyboard when its page is shown (the file list's
   // page gives it to the search box). The arrow keys so work at once.
   void StartKeyboardAtTheResults();
-  // The file list's percent column: of the folder or of the drive.
-  void SetPercentTitle(const QString& title);
   // A scan's results are in the tree: its numbers fit their columns, the list is built
   // when its page shows.
   void ResultsLoaded();
+  // The totals changed after removals: the grouping rows add up their folders' files
+  // again, the status texts and the rows show the new figures.
+  void ShowNewTotals();
+  // The display unit the unit commands have checked and the decimals of the options:
+  // the size format every view, panel and export shows sizes in.
+  formatting::TSizeFormat SizeFormat() const;
   // The folder tree's and the file list's number columns fit their numbers again (in
   // another unit).
   void FitNumbersToUnit();
@@ -127,6 +149,48 @@ class TResultViews {
   // The file list's build: whether the list holds one, whether one runs, its filter.
   const TFileListState& FileList() const { return *fileList_; }
 
+  // ---- What the other owners do with the folder tree and the file list ----
+  // The selection of the folder tree, of the file list, or of the page shown.
+  std::vector<SelectionEntry> TreeSelection(SelectionOptions options) const;
+  std::vector<SelectionEntry> ListSelection(SelectionOptions options) const;
+  std::vector<SelectionEntry> ShownSelection(SelectionOptions options) const;
+  // The views' rows, for reading them (the map's layout, the exports, the listing rows
+  // of a delete): the folder tree, and the view of the page shown (else the file list).
+  TTreeGridView& FolderTree() const;
+  TTreeGridView& ShownView() const;
+  bool IsFileList(const TTreeGridView& view) const;
+  // The full paths of the tree's top rows: the targets' roots.
+  std::vector<std::u16string> TopPaths() const;
+  bool FolderTreeShown() const;
+  // The first item of the tree's selection taken folder-wise (a file counts as its
+  // folder); nil when nothing is selected.
+  grid::PGridNode FirstSelectedFolder() const;
+  // The folder above node, past a grouping row; nil above a target's top.
+  grid::PGridNode FolderAbove(grid::PGridNode node) const;
+  // A node picked elsewhere (the map) shown in the tree: the first target folded, the
+  // node opened up to, selected (or, adding, its selection flipped), current and scrolled to.
+  void RevealNode(grid::PGridNode node, bool adding);
+  // An unselected node of the tree becomes the whole selection (a context menu's), a
+  // selected one keeps the selection.
+  void SelectForMenu(grid::PGridNode node);
+  // The node alone selected and opened.
+  void SelectAndOpen(grid::PGridNode node);
+  void OpenNode(grid::PGridNode node);
+  // Every file of the type (its extension; none when empty) becomes the tree's selection,
+  // expanded or not, shown with the selection's status.
+  void SelectFilesOfType(const QString& ext);
+  // The entry at path (a full path) and everything below it marked removed, in the
+  // records and the tree's rows; false when the tree has no row for it.
+  bool StrikeOut(const std::u16string& path);
+  // The path under the pointer in the tree page's status bar (empty: none).
+  void ShowPathUnderPointer(const QString& path);
+  // Every row painted again (new colours, names or marks).
+  void RepaintRows();
+  // The node a saved place names now; nil when it is gone.
+  grid::PGridNode NodeOf(const TSavedPath& place) const;
+  // The tree's rows a map cell stands for get their nodes now.
+  void MakeChildNodes(grid::PGridNode node);
+
  private:
   void ConnectCommands();
   // The folder tree's handlers, installed again after a load cleared the tree.
@@ -135,6 +199,9 @@ class TResultViews {
   void onPageChanged();
   void sortView(TTreeGridView& view, int column);
   void showRowContextMenu(TTreeGridView& view, grid::PGridNode node, const QPoint& point);
+  static void SelectForMenu(TTreeGridView& view, grid::PGridNode node);
+  // Every file whose type extension is key (lower case) is added to the tree's selection.
+  void AddFilesOfTypeToSelection(const std::u16string& key);
   // Panel `panel` of a view's status bar (its labels in order).
   static void SetStatusText(QStatusBar* bar, int panel, const QString& text);
 
@@ -172,6 +239,8 @@ class TResultViews {
   TFilePageControls& filePage_;
   TCommandControls& commands_;
   TWindowTimers& timers_;
+  TFileTypeIconLookup fileTypeIcon_;
+  TViewsAnnouncements announcements_;
   // Receives the controls' signals: they stop reaching the views once these go.
   QObject receiver_;
   std::unique_ptr<TFileListState> fileList_;

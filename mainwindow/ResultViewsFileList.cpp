@@ -172,10 +172,6 @@ void TResultViews::GetLargestFiles() {
 
 // The rows the list still shows as there: one removed since the list was made is struck
 // out, and counts for nothing.
-void TResultViews::SetPercentTitle(const QString& title) {
-  filePage_.vstFiles->SetColumnText(list_column::Percent, title);
-}
-
 void TResultViews::UpdateFilesStatus() {
   std::int64_t count = 0;
   std::uint64_t size = 0;
@@ -191,11 +187,11 @@ void TResultViews::UpdateFilesStatus() {
                  !fileList_->Built() ? QString()
                             : QStringLiteral("(%1 %2  %3: %4)")
                                   .arg(formatting::FormatCount(static_cast<double>(count)), T("files"),
-                                       T("Total Size"), formatting::FormatSize(size, window_.SizeFormat())));
+                                       T("Total Size"), formatting::FormatSize(size, SizeFormat())));
 }
 
 void TResultViews::UpdateFilesSelectionStatus() {
-  const formatting::TSizeFormat sizeFormat = window_.SizeFormat();
+  const formatting::TSizeFormat sizeFormat = SizeFormat();
   std::int64_t count = 0;
   std::uint64_t size = 0;
   bool lowerBound = false;

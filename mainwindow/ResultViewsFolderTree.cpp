@@ -13,6 +13,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeNodeData.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/folderrows/FolderRows.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -54,12 +55,10 @@ bool TResultViews::LoadTree() {
   return complete;
 }
 
-TViewPlaces TResultViews::SavePlaces() const {
-  TViewPlaces places;
+void TResultViews::SavePlaces(TViewPlaces& places) const {
   places.Visible = SaveVisiblePaths(*treePage_.vst);
   places.Selected = SaveSelectedPaths(*treePage_.vst);
   places.SelectedFiles = SaveSelectedPaths(*filePage_.vstFiles);
-  return places;
 }
 
 void TResultViews::ReturnToPlaces(const TViewPlaces& places) {
@@ -83,7 +82,7 @@ void TResultViews::StartKeyboardAtTheResults() {
 void TResultViews::InstallTreeDrawing() {
   // Nodes are made as the tree is opened; those made after the map was drawn get the
   // rectangles their cells were drawn in.
-  InstallRowNodes(*treePage_.vst, window_.Results.FileNodes, [this](grid::PGridNode node) { window_.TreeNodeMade(node); });
+  InstallRowNodes(*treePage_.vst, window_.Results.FileNodes, [this](grid::PGridNode node) { announcements_.NodeMade(node); });
   treePage_.vst->OnDrawNode = [this](grid::TBaseGridTree*, const grid::TGTPaintInfo& info) { paintFolderTreeRow(info); };
   treePage_.vst->OnCompareNodes = [](grid::TBaseGridTree* tree, grid::PGridNode a, grid::PGridNode b,
                               grid::TColumnIndex column, int& result) {
@@ -123,6 +122,18 @@ void TResultViews::InstallTreeDrawing() {
   };
 }
 
+void TResultViews::ShowNewTotals() {
+  // A grouping row counts its folder's own files, some of them gone now.
+  const TFileNodes& groups = window_.Results.FileNodes;
+  for (std::size_t i = 0; i < groups.Records.size(); ++i) {
+    const TTreeNodeData* data = NodeData(*treePage_.vst, groups.Nodes[i]);
+    if (!data || !data->ParentMFTRecord) continue;
+    scan::SetGroupingTotals(*groups.Records[i], *data->ParentMFTRecord);
+  }
+  UpdateStatusTexts();  // what is gone leaves the selections' totals and the list's
+  RepaintRows();
+}
+
 // The selection's files and size: deleted items and items below a counted one left
 // out, a grouping node counting its files.
 void TResultViews::UpdateTreeSelectionStatus() {
@@ -156,7 +167,7 @@ void TResultViews::UpdateTreeSelectionStatus() {
                  any ? QStringLiteral("%1: %2  %3: %4")
                            .arg(T("Selected Files"),
                                 formatting::AsLowerBound(formatting::FormatCount(static_cast<double>(count)), lowerBound),
-                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, window_.SizeFormat()))
+                                T("Total Size"), formatting::FormatTotalSize(size, lowerBound, SizeFormat()))
                      : QString());
 }
 
@@ -166,14 +177,12 @@ void TResultViews::selectParent() {
   lastChildNode_ = focused;
   reselectingChild_ = true;
   treePage_.vst->ClearSelection();
-  grid::PGridNode parent = focused->Parent;
-  if (parent == nullptr || parent == treePage_.vst->RootNode()) {
+  const grid::PGridNode parent = FolderAbove(focused);
+  if (parent == nullptr) {
     reselectingChild_ = false;
     window_.ShowCommandStates();
     return;
   }
-  const TTreeNodeData* parentData = NodeData(*treePage_.vst, parent);
-  if (parentData && parentData->GroupFlag) parent = parent->Parent;
   treePage_.vst->SetSelected(parent, true);
   treePage_.vst->SetFocusedNode(parent);
   treePage_.vst->ScrollIntoView(parent, false, false);
@@ -205,8 +214,7 @@ void TResultViews::resetTreeExpansion() {
     }
     treePage_.vst->EndUpdate();
   }
-  // The map comes back to the whole of the targets with the tree.
-  window_.ResetTreemapZoom();
+  announcements_.ExpansionReset();
   window_.ShowCommandStates();
 }
 

@@ -37,9 +37,9 @@ TRowPaintStyle TResultViews::RowPaintStyle(const TTreeGridView& view) const {
   style.TextMargin = view.TextMargin();
   style.RowHeight = treePage_.vst->RowHeight();
   style.SmallImages = pages_.pImages;
-  style.LargeIcons = window_.PixelsPerInch > 96 || treePage_.vst->RowHeight() > 21;
+  style.LargeIcons = treePage_.vst->RowHeight() > 21;
   style.LargeImages = style.LargeIcons ? &LargeImages() : nullptr;
-  style.FileTypeIcon = window_.FileTypeIcon;
+  style.FileTypeIcon = fileTypeIcon_;
   style.SelectionFill = view.SelectionColor();
   return style;
 }
@@ -53,11 +53,11 @@ const components::TPngIconList& TResultViews::LargeImages() const {
 }
 
 TCellFormat TResultViews::FolderTreeFormat() const {
-  return {window_.SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
+  return {SizeFormat(), QLocale(), treePage_.vst->SortColumn() == tree_column::Allocated, window_.DatesLocale};
 }
 
 TCellFormat TResultViews::FileListFormat() const {
-  return {window_.SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
+  return {SizeFormat(), QLocale(), filePage_.vstFiles->SortColumn() == list_column::Allocated,
           window_.DatesLocale};
 }
 

@@ -18,6 +18,10 @@ void TResultViews::onSearchTextChanged() {
   timers_.timFilter->start();
 }
 
+void TResultViews::RestSearch(bool resting) {
+  if (filePage_.panSearch) filePage_.panSearch->setEnabled(!resting);
+}
+
 void TResultViews::applySearchFilter() {
   if (!fileList_->Built()) {
     timers_.timFilter->stop();

@@ -4,7 +4,6 @@
 #include "mainwindow/ScanRun.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QProgressBar>
@@ -15,16 +14,14 @@
 #include <algorithm>
 
 #include "localisation/TextCatalog.h"
-#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
-#include "mainwindow/ResultViews.h"
+#include "mainwindow/SavedPath.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/StatusLine.h"
 #include "mainwindow/TargetComboBox.h"
-#include "mainwindow/TreemapPane.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "mainwindow/WindowSeams.h"
 #include "mainwindow/detail/EnglishText.h"
@@ -51,7 +48,6 @@ TScanRun::TScanRun(TScanRunWindow window)
     : window_(std::move(window)),
       topPanel_(window_.TopPanel),
       banners_(window_.Banners),
-      filePage_(window_.FilePage),
       timers_(window_.Timers) {}
 
 TScanRun::~TScanRun() = default;
@@ -67,32 +63,36 @@ void TScanRun::Start(TScanSender sender) {
   const TScanTarget* selected = window_.SelectedTarget();
   if (!selected) return;
   const TScanTarget target = *selected;
-  const TViewPlaces places = LeaveViews();
+  const TViewPlaces places = AnnounceAboutToChange();
   std::vector<TScanTarget> targets;
   {
     TFlagScope resolving(window_.BusyState.Scanning);  // a picker's own loop must not start a second scan
     targets = ResolvedTargets(sender, target);
   }
   if (targets.empty()) {
-    window_.Views().ReturnToPlaces(places);
     KeepShownResults();
+    window_.Results.Announcements.Settled(places, false);
     return;
   }
   Run(targets, places, nullptr);
 }
 
+void TScanRun::ScanDroppedListing() {
+  const TScanTarget* target = window_.SelectedTarget();
+  if (target && scan::IsListingType(target->Type)) Start(TScanSender::Drop);
+}
+
 void TScanRun::RunTargets(std::span<const TScanTarget> targets, std::unique_ptr<TStartedScan> started) {
-  Run(targets, LeaveViews(), std::move(started));
+  Run(targets, AnnounceAboutToChange(), std::move(started));
 }
 
 void TScanRun::Cancel() {
   if (scanning_ != nullptr) scanning_->Cancel();
 }
 
-TViewPlaces TScanRun::LeaveViews() {
-  window_.Monitors().Stop();
-  TViewPlaces places = window_.Views().SavePlaces();
-  places.Zoom = window_.Treemap().SavedZoom();
+TViewPlaces TScanRun::AnnounceAboutToChange() {
+  TViewPlaces places;
+  window_.Results.Announcements.AboutToChange(places);
   return places;
 }
 
@@ -103,7 +103,6 @@ void TScanRun::ShowScanControls(bool scanning) {
   topPanel_.btnScan->setVisible(!scanning);
   topPanel_.btnCancel->setVisible(scanning);
   if (banners_.btnRestart) banners_.btnRestart->setEnabled(!scanning);
-  if (filePage_.panSearch) filePage_.panSearch->setEnabled(!scanning);
 }
 
 void TScanRun::EnterScanningState() {
@@ -164,24 +163,21 @@ TEngineOptions TScanRun::EngineOptions() const {
 
 // The results and the paths of the last target, held apart from the results shown until
 // the scan has succeeded.
-void TScanRun::TakeEngines(TStartedScan& scan, TFreshScan& fresh) const {
+void TScanRun::TakeEngines(TStartedScan& scan, TFreshResults& fresh) const {
   std::vector<std::unique_ptr<scan::TFinishedScan>> results = scan.TakeResults();
   fresh.Targets.resize(results.size());
   for (std::size_t i = 0; i < results.size(); ++i) fresh.Targets[i].Scan = std::move(results[i]);
-  fresh.WhatToWatch = window_.Results.WhatToWatch;
   const std::span<const TScanPlan> plans = scan.Plans();
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const TScanPlan& plan = plans[i];
     fresh.CurrentDrive = plan.CurrentDrive;
-    if (!plan.KeepWhatToWatch) fresh.WhatToWatch = plan.WhatToWatch;
     if (i >= fresh.Targets.size()) continue;
     const bool listing = fresh.Targets[i].Scan && fresh.Targets[i].Scan->IsListing();
     fresh.Targets[i].ListingName = listing ? plan.CurrentDrive : QString();
   }
   const std::span<const TScanTarget> targets = scan.Targets();
-  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(), [](const TScanTarget& target) {
-    return target.Type == DT_FOLDER || target.Type == DT_USERFOLDER;
-  });
+  fresh.PercentOfFolder = std::all_of(targets.begin(), targets.end(),
+                                      [](const TScanTarget& target) { return scan::IsFolderEntryType(target.Type); });
 }
 
 void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& places,
@@ -190,11 +186,11 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   // An entry that asked for its target names the one being read while it is read; the
   // end of the scan shows what the results then stand for.
   if (targets.size() == 1 && AsksForTarget(targets[0].Type) && !targets[0].RootPath.empty())
-    static_cast<TTargetComboBox*>(topPanel_.cbDrive)->SetShownTarget(PathFromNative(targets[0].RootPath));
+    topPanel_.cbDrive->SetShownTarget(PathFromNative(targets[0].RootPath));
   EnterScanningState();
   bool loaded = false;
   bool adopted = false;
-  TFreshScan fresh;
+  TFreshResults fresh;
   try {
     // The sizes before any thread runs: a device answers one session at a time. A scan
     // started before the window was built reads no device.
@@ -229,8 +225,7 @@ void TScanRun::Run(std::span<const TScanTarget> targets, const TViewPlaces& plac
   started.reset();  // its threads end before the engines they ran
   ScanFinished();
   if (!adopted) KeepShownResults();
-  window_.Views().ReturnToPlaces(places);
-  if (loaded) window_.Views().StartKeyboardAtTheResults();
+  window_.Results.Announcements.Settled(places, loaded);
   if (window_.ClosePending) {
     QTimer::singleShot(0, &window_.Window, &QWidget::close);
   } else if (loaded) {

@@ -1,8 +1,10 @@
 // The road of one scan in the window: the target-list entry resolved into the targets
 // scanned, the scanning state, the wait with its progress, the failures told, and the
-// fresh results adopted and loaded in place of those shown (or those shown kept when a
-// target failed; a cancelled scan shows what it read). The window owns one and hands it what it needs of the window in a
-// TScanRunWindow; the run never reaches further into the window. UI thread only.
+// fresh results put in place of those shown (or those shown kept when a target failed;
+// a cancelled scan shows what it read). The run writes the results and announces what
+// happens to them (TResultsAnnouncements); the views, the treemap, the monitors and the
+// drive-space panel follow, and the run never calls them. The window owns one and hands
+// it what it needs of the window in a TScanRunWindow. UI thread only.
 //   ScanRun.cpp          starting, waiting for and finishing a scan
 //   ScanRunTargets.cpp   the targets an entry stands for (the pickers, the dialog)
 //   ScanRunResults.cpp   the fresh results adopted and loaded, or those shown kept
@@ -20,7 +22,6 @@
 #include <vector>
 
 #include "mainwindow/DiskSizeInfo.h"
-#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanProgress.h"
 #include "mainwindow/ScanTargets.h"
 
@@ -32,18 +33,14 @@ class TVlAppIniFileStorage;
 
 namespace veltrum::mainwindow {
 
-class TFolderMonitors;
-class TResultViews;
 class TStartedScan;
 class TStatusLine;
-class TTreemapPane;
 class TWindowSettings;
 class TfrmSelectMultiple;
 struct TBusyState;
 struct TEngineOptions;
-struct TLoadedTarget;
+struct TFreshResults;
 struct TBannerControls;
-struct TFilePageControls;
 struct TTopPanelControls;
 struct TWindowTimers;
 struct TShownResults;
@@ -58,7 +55,6 @@ struct TScanRunWindow {
   QWidget& Window;  // the dialogs' parent; closed when a close waited for the scan
   TTopPanelControls& TopPanel;
   TBannerControls& Banners;
-  TFilePageControls& FilePage;
   TWindowTimers& Timers;
 
   // ---- The window's state a scan reads and replaces ----
@@ -70,21 +66,13 @@ struct TScanRunWindow {
   const bool& ShowMaxModifiedDate;
 
   // ---- What the window does for it ----
-  std::function<int(const QString& message, TMsgDlgType type, TMsgDlgButtons buttons)> MessageDlg;
   TWindowSeams& Seams;
-  std::function<TWindowSettings&()> Settings;
-  std::function<storage::TVlAppIniFileStorage&()> Store;
+  TWindowSettings& Settings;
+  storage::TVlAppIniFileStorage& Store;
   TStatusLine& StatusLine;
-  // The views and the map clear and load the results themselves; the monitors follow them.
-  std::function<TResultViews&()> Views;
-  std::function<TTreemapPane&()> Treemap;
-  std::function<TFolderMonitors&()> Monitors;
   std::function<const TScanTarget*()> SelectedTarget;
   std::function<void(int index)> SelectTargetByCode;
   std::function<TDiskSizeInfo(const TScanTarget& target)> TargetSizeInfo;
-  std::function<QString()> FileListPercentTitle;
-  // The drive-space panel after the results shown.
-  std::function<void()> UpdateDriveInfo;
   std::function<void()> ShowCommandStates;
 };
 
@@ -97,6 +85,9 @@ class TScanRun {
 
   // The Scan command on the selected entry, as `sender` asked for it.
   void Start(TScanSender sender);
+  // A dropped listing's scan, once the drop has returned: only while the selected entry
+  // is still a listing's (the user may have chosen another meanwhile).
+  void ScanDroppedListing();
   // Scans targets already resolved; their engines are made here unless started already
   // runs them.
   void RunTargets(std::span<const TScanTarget> targets, std::unique_ptr<TStartedScan> started);
@@ -109,23 +100,12 @@ class TScanRun {
   bool StartupScanWaits() const { return startupScan_ != nullptr; }
   std::unique_ptr<TStartedScan> TakeStartupScan();
 
-  // The last scan's roots are all folders (the file list's percent is of the folder).
-  bool PercentOfFolder() const { return percentOfFolder_; }
   // The multiple-target dialog, made on first use and kept (its ticks persist).
   TfrmSelectMultiple* SelectMultipleDialog() const { return selectMultiple_; }
   // The status line's warnings whole, with every folder the scans could not read.
   void ShowStatusWarnings();
 
  private:
-  // The results of a scan that has ended with what the window keeps of them. The results
-  // shown stay loaded until these have been read without a failure, so a target that
-  // fails leaves the views, the drive-space panel and the target list as they were.
-  struct TFreshScan {
-    std::vector<TLoadedTarget> Targets;
-    QString CurrentDrive, WhatToWatch;
-    bool PercentOfFolder = false;
-  };
-
   // ---- The targets (ScanRunTargets.cpp) ----
   // The targets the entry stands for; none when the user chose none.
   std::vector<TScanTarget> ResolvedTargets(TScanSender sender, TScanTarget target);
@@ -133,29 +113,32 @@ class TScanRun {
   std::vector<TScanTarget> MultipleTargets(TScanSender sender);
 
   // ---- The scan (ScanRun.cpp) ----
-  // Stops watching the old results and remembers what was visible and selected, and the
-  // treemap's zoom.
-  TViewPlaces LeaveViews();
+  // Announces that the results shown may be replaced; where the user was comes back.
+  TViewPlaces AnnounceAboutToChange();
   void Run(std::span<const TScanTarget> targets, const TViewPlaces& places, std::unique_ptr<TStartedScan> started);
   TEngineOptions EngineOptions() const;
-  void TakeEngines(TStartedScan& scan, TFreshScan& fresh) const;
+  void TakeEngines(TStartedScan& scan, TFreshResults& fresh) const;
   void ShowScanControls(bool scanning);
   void EnterScanningState();
   void ScanFinished();
   void ShowScanProgress(const TCombinedProgress& progress);
 
   // ---- The results (ScanRunResults.cpp) ----
-  void ClearScanResults();
-  void ReportFailedTargets(TFreshScan& fresh, bool& anyFailed);
+  // A scan's results are held apart from those shown until they have been read without
+  // a failure, so a target that fails leaves the views, the drive-space panel and the
+  // target list as they were.
+  void ReportFailedTargets(TFreshResults& fresh, bool& anyFailed);
   // Whether the user stopped the scan (Cancel, Escape, closing the window).
-  static bool AnyCancelled(const TFreshScan& fresh);
-  // The fresh results replace those shown; the target list's entry is remembered.
-  void AdoptResults(TFreshScan& fresh);
+  static bool AnyCancelled(const TFreshResults& fresh);
+  // The fresh results replace those shown (announced); the target list's entry is
+  // remembered.
+  void AdoptResults(TFreshResults& fresh);
   // After a failure: the entry of the results shown is selected again, and they are
-  // watched again.
+  // announced kept.
   void KeepShownResults();
-  // cancelled: the user stopped the scan, and the results are what it read. The map
-  // comes back zoomed where it was, when that place is still there.
+  // The status of the scan, then the fresh results announced shown. cancelled: the user
+  // stopped the scan, and the results are what it read. The map comes back zoomed where
+  // it was, when that place is still there.
   void LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedPath& zoom);
   // Lists every folder the loaded scans could not read, when the status names only some.
   void ShowUnreadFolders();
@@ -165,14 +148,12 @@ class TScanRun {
   TScanRunWindow window_;
   TTopPanelControls& topPanel_;
   TBannerControls& banners_;
-  TFilePageControls& filePage_;
   TWindowTimers& timers_;
   TStartedScan* scanning_ = nullptr;          // the scan under way, for Cancel
   std::unique_ptr<TStartedScan> startupScan_;
   std::optional<TScanTarget> resultsEntry_;   // the target-list entry of the results shown
   std::vector<TStatusWarning> scanWarnings_;  // of the scan being loaded
   TProgressThrottle progressThrottle_;
-  bool percentOfFolder_ = false;
   TfrmSelectMultiple* selectMultiple_ = nullptr;  // owned by the window
 };
 

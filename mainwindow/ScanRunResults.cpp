@@ -1,6 +1,6 @@
-// What a scan's results become: the fresh ones replace those shown and are loaded, or,
-// when a target failed, those shown stay with their target-list entry; the keyboard
-// starts at the new results; the warnings of the status line, read whole.
+// What a scan's results become: the fresh ones replace those shown and are announced
+// shown, or, when a target failed, those shown stay with their target-list entry and are
+// announced kept; the warnings of the status line, read whole.
 #include <QApplication>
 #include <QLocale>
 #include <QProgressBar>
@@ -10,16 +10,13 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/BusyState.h"
-#include "mainwindow/FileListColumns.h"
-#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "scan/FolderMon.h"
 #include "mainwindow/MainWindowControls.h"
-#include "mainwindow/ResultViews.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ScanRun.h"
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/StatusLine.h"
-#include "mainwindow/TreemapPane.h"
 #include "mainwindow/detail/EnglishText.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/formatting/SizeFormat.h"
@@ -27,26 +24,14 @@
 
 namespace veltrum::mainwindow {
 
-void TScanRun::ClearScanResults() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // The views and the map let go of the records before they go.
-  window_.Views().Clear();
-  window_.Treemap().Reset();
-  TShownResults& results = window_.Results;
-  results.FileNodes.Clear();
-  results.Loaded.clear();
-  results.UnloadedDriveSpace.reset();
-  QApplication::restoreOverrideCursor();
-}
-
-bool TScanRun::AnyCancelled(const TFreshScan& fresh) {
+bool TScanRun::AnyCancelled(const TFreshResults& fresh) {
   return std::any_of(fresh.Targets.begin(), fresh.Targets.end(),
                      [](const TLoadedTarget& target) { return target.Scan && target.Scan->Cancelled(); });
 }
 
 // Every failed target's error; its engine is freed. Warnings of partial results are
 // gathered beside them.
-void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
+void TScanRun::ReportFailedTargets(TFreshResults& fresh, bool& anyFailed) {
   anyFailed = false;
   scanWarnings_.clear();
   for (TLoadedTarget& target : fresh.Targets) {
@@ -66,33 +51,22 @@ void TScanRun::ReportFailedTargets(TFreshScan& fresh, bool& anyFailed) {
   for (TLoadedTarget& target : fresh.Targets) TakeScannedSpace(target);
 }
 
-void TScanRun::AdoptResults(TFreshScan& fresh) {
-  ClearScanResults();
-  TShownResults& results = window_.Results;
-  results.Loaded = std::move(fresh.Targets);
-  results.CurrentDrive = fresh.CurrentDrive;
-  results.WhatToWatch = fresh.WhatToWatch;
-  percentOfFolder_ = fresh.PercentOfFolder;
-  window_.Views().SetPercentTitle(window_.FileListPercentTitle());
+void TScanRun::AdoptResults(TFreshResults& fresh) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  window_.Results.Replace(std::move(fresh));
+  QApplication::restoreOverrideCursor();
   if (const TScanTarget* entry = window_.SelectedTarget()) resultsEntry_ = *entry;
 }
 
 void TScanRun::KeepShownResults() {
   if (resultsEntry_) window_.SelectTargetByCode(FindSameTarget(window_.Targets, *resultsEntry_));
-  window_.UpdateDriveInfo();
-  if (window_.Views().TreeLoaded()) window_.Monitors().Start();
+  window_.Results.Announcements.Kept();
 }
 
-// The tree, its sort, the drive-space panel, the status, the map and the monitors.
 void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedPath& zoom) {
   topPanel_.scanProgress->setValue(100);
   window_.StatusLine.ShowInterim(T("Loading tree..."));
   QCoreApplication::processEvents();
-  TResultViews& views = window_.Views();
-  if (!views.LoadTree())
-    window_.MessageDlg(T("The root of the file table was not found."), TMsgDlgType::mtError, mbOK);
-  topPanel_.scanProgress->setValue(100);
-  window_.UpdateDriveInfo();
   window_.StatusLine.Show(
       [elapsedMs, cancelled] {
         const QString done = QStringLiteral("%1 %2 %3").arg(T("Scan complete"),
@@ -100,12 +74,9 @@ void TScanRun::LoadResults(std::int64_t elapsedMs, bool cancelled, const TSavedP
         return cancelled ? QStringLiteral("%1 (%2)").arg(done, T("cancelled")) : done;
       },
       scanWarnings_);
+  // Not scanning from here: the map is drawn and the file list built for the results.
   window_.BusyState.Scanning = false;
-  window_.Treemap().ZoomTo(zoom);
-  window_.Treemap().DrawTreemap({.RebuildFileTypes = true});
-  window_.Monitors().StartAfterPicture();
-  views.ResultsLoaded();
-  window_.ShowCommandStates();
+  window_.Results.Announcements.Changed(zoom);
 }
 
 void TScanRun::ShowUnreadFolders() {

@@ -7,6 +7,7 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/DialogFolders.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/ScanRun.h"
@@ -24,8 +25,7 @@ std::vector<TScanTarget> TScanRun::ResolvedTargets(TScanSender sender, TScanTarg
   if (!ResolveTarget(sender, target, path)) return {};
   target.RootPath = path;
   // A drive root picked as a folder is scanned as that drive.
-  const int drive =
-      target.Type == DT_FOLDER || target.Type == DT_USERFOLDER ? FindDriveTarget(window_.Targets, path) : -1;
+  const int drive = scan::IsFolderEntryType(target.Type) ? FindDriveTarget(window_.Targets, path) : -1;
   if (drive >= 0) {
     window_.SelectTargetByCode(drive);
     target = window_.Targets[static_cast<std::size_t>(drive)];
@@ -54,14 +54,14 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
         path = platform::NativePath(window_.DragDropFilename);
         return !path.empty();
       }
-      TWindowSettings& settings = window_.Settings();
+      TWindowSettings& settings = window_.Settings;
       const TDialogFileKind kind = targetKind.FileKind.value_or(TDialogFileKind::Csv);
       const QString file =
           ScanPickers().OpenFile(&window_.Window, QString(), DialogStart(settings, kind), DialogFilter(kind));
       if (file.isEmpty()) return false;
       RememberDialogFolder(settings, kind, file);
       if (!QFileInfo(file).isFile()) {
-        window_.MessageDlg(T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file),
+        ShowMessageDialog(&window_.Window, T("File not found") + QStringLiteral(": ") + formatting::ShownInput(file),
                            TMsgDlgType::mtError, mbOK);
         return false;
       }
@@ -77,7 +77,7 @@ bool TScanRun::ResolveTarget(TScanSender sender, const TScanTarget& target, std:
 // The targets of a multiple scan: the dialog's ticked entries (the dialog is shown
 // for the Scan button only). Empty: nothing to scan.
 std::vector<TScanTarget> TScanRun::MultipleTargets(TScanSender sender) {
-  if (!selectMultiple_) selectMultiple_ = new TfrmSelectMultiple(window_.Store(), &window_.Window);
+  if (!selectMultiple_) selectMultiple_ = new TfrmSelectMultiple(window_.Store, &window_.Window);
   if (sender == TScanSender::Button) {
     selectMultiple_->LoadList(window_.Targets);
     if (RunModalDialog(*selectMultiple_) != QDialog::Accepted) return {};

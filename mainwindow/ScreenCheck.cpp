@@ -185,7 +185,7 @@ class TScreenCheck : public QObject {
             {QStringLiteral("loaded"), window_.Views().TreeLoaded()},
             {QStringLiteral("active"), window_.isActiveWindow()},
             {QStringLiteral("status"), ShownText(*window_.lblStatus)},
-            {QStringLiteral("target"), ShownText(*window_.cbDrive)},
+            {QStringLiteral("target"), window_.cbDrive->ShownText()},
             {QStringLiteral("page"), window_.pageTabs->currentIndex()},
             // Some window of the program has the keyboard (none while the window manager
             // moves it from a closed box back to the window).

@@ -21,13 +21,13 @@ TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::str
   const std::string userFile =
       platform::JoinPath(platform::JoinPath(configFolder, kSettingsFolderName), kSettingsFileName);
   for (const std::string_view prefix : prefixes) {
-    if (platform::IsStrictlyBelow(executablePath, prefix)) return {userFile, false, {}};
+    if (platform::IsStrictlyBelow(executablePath, prefix)) return {userFile, {}};
   }
   // The store replaces its file through a temporary file beside it: the folder itself
   // must be writable, a writable file in it is not enough.
   std::string folder(platform::FolderOf(executablePath));
-  if (mayWriteFolder(folder)) return {platform::JoinPath(folder, kSettingsFileName), true, {}};
-  return {userFile, true, std::move(folder)};
+  if (mayWriteFolder(folder)) return {platform::JoinPath(folder, kSettingsFileName), {}};
+  return {userFile, std::move(folder)};
 }
 
 std::string GetSettingsFolder() {
@@ -39,11 +39,9 @@ std::string GetSettingsFolder() {
 std::string GetIniFileName() {
   TSettingsLocation location = SettingsFileLocation(platform::ExecutablePath(), platform::UserConfigFolder(),
                                                     SystemPrefixes(), platform::MayWriteFolder);
-  TStartupValues& startup = Startup();
-  startup.IsPortable = location.IsPortable;
   // Told once: the first time the settings go to the user's folder instead.
   const bool firstMove = !location.UnwritableFolder.empty() && platform::KindOf(location.FileName) == platform::FileKind::Missing;
-  if (firstMove) startup.SettingsNotice = {location.UnwritableFolder, location.FileName};
+  if (firstMove) Startup().SettingsNotice = {location.UnwritableFolder, location.FileName};
   return location.FileName;
 }
 

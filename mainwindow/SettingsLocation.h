@@ -19,7 +19,6 @@ std::span<const std::string_view> SystemPrefixes();
 
 struct TSettingsLocation {
   std::string FileName;
-  bool IsPortable = false;  // not installed (the file may still lie in the user's folder)
   // The executable's folder when the settings could not be kept there; empty otherwise.
   std::string UnwritableFolder;
 };
@@ -32,10 +31,10 @@ TSettingsLocation SettingsFileLocation(std::string_view executablePath, std::str
                                        std::span<const std::string_view> prefixes,
                                        const std::function<bool(const std::string&)>& mayWriteFolder);
 
-// The running program's settings file; sets Startup().IsPortable and, when the
-// executable's folder cannot be written and no settings file waits in the user's folder
-// yet, Startup().SettingsNotice. Creates nothing: an unattended run writes nothing in
-// the settings folder, the window makes it.
+// The running program's settings file; when the executable's folder cannot be written
+// and no settings file waits in the user's folder yet, sets Startup().SettingsNotice.
+// Creates nothing: an unattended run writes nothing in the settings folder, the window
+// makes it.
 std::string GetIniFileName();
 
 // The user's settings folder ($XDG_CONFIG_HOME/Veltrum3), created with its parents.

@@ -1,9 +1,22 @@
 #include "mainwindow/ShownResults.h"
 
+#include <utility>
+
 #include "mainwindow/LoadedTarget.h"
+#include "scan/FolderMon.h"
 #include "scan/FinishedScan.h"
 
 namespace veltrum::mainwindow {
+
+void TShownResults::Replace(TFreshResults fresh) {
+  Announcements.Replacing();
+  FileNodes.Clear();
+  Loaded.clear();
+  UnloadedDriveSpace.reset();
+  Loaded = std::move(fresh.Targets);
+  CurrentDrive = fresh.CurrentDrive;
+  PercentOfFolder = fresh.PercentOfFolder;
+}
 
 std::vector<const scan::TFinishedScan*> TShownResults::Scans() const {
   std::vector<const scan::TFinishedScan*> scans;

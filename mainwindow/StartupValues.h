@@ -1,10 +1,12 @@
 // The process-wide values the program entry sets before any window exists and the main
 // window and the commands read: the command-line switch values (read once), command-line
-// mode, the default and the chosen interface language, and whether the settings file
-// lies beside the executable.
+// mode, the default and the chosen interface language, the folder of the languages,
+// whether another window was open, and the notice of a settings file that moved.
 //
-// Set on the UI thread during start-up; afterwards only InterfaceLanguage changes (the
-// language command). Tests set them directly.
+// Set on the UI thread during start-up; afterwards, on the same thread, the language
+// command changes InterfaceLanguage, the first listing of the portable devices sets
+// PortableDevicesAvailable, and the window clears SettingsNotice once it has told it.
+// Tests set them directly.
 #pragma once
 
 #include <QString>
@@ -20,13 +22,13 @@ struct TStartupValues {
   bool CommandLineMode = false;
   QString DefaultLanguageCode;
   QString InterfaceLanguage;
-  bool IsPortable = false;
   // The folder of the language folders (see LocaleFolders.h).
   QString LocaleFolder;
   // Read once at start-up; the window, the unattended run and the dump use these.
   exports::TExportSwitches Switches;
-  // False until the portable devices were listed once without an error (set when the
-  // main window is created).
+  // False until the portable devices were listed once without an error (as the window
+  // starts: before the command line's target is looked up, or after the scan that
+  // started with the program is shown).
   bool PortableDevicesAvailable = false;
   // Another window of the program was open when this one started: it opens cascaded
   // from the stored place, not exactly on top of the other.

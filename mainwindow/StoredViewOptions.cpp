@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/formatting/SizeFormat.h"
 #include "mainwindow/treemap/TreemapColors.h"
 
 namespace veltrum::mainwindow {
@@ -47,7 +48,7 @@ void RestoreViewOptions(TMainWindowControls& c, TWindowSettings& store, const st
   options.TreemapColors.LoadFixedExtColors();
   options.TreeHorizontalLines = store.ReadInteger(u"showhorizontallines", 0);
   options.TreeAltRowColors = store.ReadInteger(u"altrowcolors", 0);
-  options.TreeDecimals = NormaliseDecimals(store.ReadInteger(u"decimalplaces", 1));
+  options.TreeDecimals = formatting::TreeDecimalsFromSetting(store.ReadInteger(u"decimalplaces", 1));
 }
 
 }  // namespace veltrum::mainwindow

@@ -116,8 +116,6 @@ void RepaintRows(TTreeGridView& view) { view.InvalidateTree(); }
 
 int TopLevelRowCount(const TTreeGridView& view) { return view.TopLevelCount(); }
 
-void SetColumnTitle(TTreeGridView& view, int column, const QString& title) { view.SetColumnText(column, title); }
-
 void SetRowSelectionColor(TTreeGridView& view, toolkit::TColor color) { view.SetSelectionColor(color); }
 
 }  // namespace veltrum::mainwindow

@@ -2,8 +2,6 @@
 // class and the dozen headers it builds on. None is on a painting or scanning path.
 #pragma once
 
-#include <QString>
-
 #include "platform/toolkit/Color.h"
 
 namespace veltrum::mainwindow {
@@ -15,7 +13,6 @@ void ClearRows(TTreeGridView& view);
 // Repaints every row, for a change of the language, the theme or the marks shown.
 void RepaintRows(TTreeGridView& view);
 int TopLevelRowCount(const TTreeGridView& view);
-void SetColumnTitle(TTreeGridView& view, int column, const QString& title);
 // The four selection colours (focused and unfocused, fill and border).
 void SetRowSelectionColor(TTreeGridView& view, toolkit::TColor color);
 

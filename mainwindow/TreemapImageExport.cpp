@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "mainwindow/WindowDesign.h"
 #include "mainwindow/export/ExportFile.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 
@@ -23,7 +24,7 @@ QString ExportTreemapImage(treemap::TTreemapTree& tree, const TTreemapImageReque
   draw.ForFile = true;
   draw.Grey = request.Grey;
   draw.UseAllocated = request.UseAllocated;
-  draw.Labels = treemap::LabelMetricsForPpi(96, request.ShowNames);
+  draw.Labels = treemap::LabelMetricsForPpi(kDesignedPixelsPerInch, request.ShowNames);
   draw.LabelFont = request.LabelFont;
   draw.Shading = request.Shading;
   for (treemap::PTreemapNode node = tree.FirstTopLevel(); node != nullptr; node = tree.NextSibling(node)) {

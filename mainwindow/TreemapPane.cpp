@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include <chrono>
 #include <future>
@@ -25,6 +26,7 @@
 #include "mainwindow/BusyState.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ElidedLabel.h"
+#include "mainwindow/ResultViews.h"
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
@@ -36,6 +38,7 @@
 #include "mainwindow/ShownResults.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
+#include "mainwindow/WindowDesign.h"
 #include "mainwindow/FolderTreeTreemap.h"
 #include "mainwindow/treemap/TreemapDrawing.h"
 #include "mainwindow/TreeGridView.h"
@@ -53,8 +56,6 @@ constexpr int kMinimumTreePage = 90;
 
 constexpr int kResizeSettleMs = 150;  // a resize redraws once, this long after its last step
 
-TTreemapPaintBox& PaintBox(QWidget* box) { return *static_cast<TTreemapPaintBox*>(box); }
-
 }  // namespace
 
 TTreemapPane::TTreemapPane(TTreemapPaneHost host)
@@ -66,7 +67,7 @@ TTreemapPane::TTreemapPane(TTreemapPaneHost host)
       commands_(host_.Commands),
       timers_(host_.Timers),
       view_(std::make_unique<TTreemapViewState>()),
-      tree_(std::make_unique<TFolderTreeTreemap>(*treePage_.vst)),
+      tree_(std::make_unique<TFolderTreeTreemap>(host_.Views.FolderTree())),
       pool_(std::make_unique<treemap::TTreemapRectPool>()),
       labels_(std::make_unique<treemap::TLabelMetrics>()) {
   ConnectTreemapCommands();
@@ -74,7 +75,7 @@ TTreemapPane::TTreemapPane(TTreemapPaneHost host)
 
 TTreemapPane::~TTreemapPane() = default;
 
-const QImage& TTreemapPane::TreemapPicture() const { return PaintBox(treePage_.pbTreemap).Picture(); }
+const QImage& TTreemapPane::TreemapPicture() const { return treePage_.pbTreemap->Picture(); }
 
 bool TTreemapPane::Zoomed() const { return view_->Root != nullptr; }
 
@@ -103,7 +104,7 @@ void TTreemapPane::ConnectTreemapCommands() {
     DrawTreemap({.RebuildFileTypes = true, .Force = true});
   });
 
-  TTreemapPaintBox& box = PaintBox(treePage_.pbTreemap);
+  TTreemapPaintBox& box = *treePage_.pbTreemap;
   box.PopupMenu = commands_.puTreeOptions;
   box.OnResize = [this] {
     if (!host_.BusyState.Busy()) timers_.timTreemapResize->start();  // the end of a scan draws at the size it finds
@@ -169,7 +170,7 @@ void TTreemapPane::Reset() {
   view_->Forget();
   // The tree's nodes are gone, and with them every pointer into the pool.
   pool_ = std::make_unique<treemap::TTreemapRectPool>();
-  PaintBox(treePage_.pbTreemap).SetPicture({});
+  treePage_.pbTreemap->SetPicture({});
 }
 
 void TTreemapPane::FreeTreemapCache() { treemap::FreeTreemapCache(*tree_, *pool_); }
@@ -187,23 +188,35 @@ void TTreemapPane::ResetZoom() {
 }
 
 TSavedPath TTreemapPane::SavedZoom() const {
-  const TTreeNodeData* zoomed = view_->Root ? NodeData(*treePage_.vst, view_->Root) : nullptr;
-  if (zoomed == nullptr || zoomed->MFTRecord == nullptr) return {};
-  return {scan::GetFullPath(zoomed->MFTRecord), zoomed->GroupFlag != 0};
+  const treemap::PTreemapNode zoomed = view_->Root ? TFolderTreeTreemap::ToTreemap(view_->Root) : nullptr;
+  const scan::TMFT_RECORD* record = zoomed ? tree_->Record(zoomed) : nullptr;
+  if (record == nullptr) return {};
+  return {scan::GetFullPath(record), tree_->IsGroupingNode(zoomed)};
 }
 
 void TTreemapPane::ZoomTo(const TSavedPath& zoom) {
-  view_->Root = zoom.Path.empty() ? nullptr : ZoomRootFor(FindSavedNode(*treePage_.vst, zoom));
+  view_->Root = zoom.Path.empty() ? nullptr : ZoomRootFor(host_.Views.NodeOf(zoom));
 }
 
 void TTreemapPane::RedrawAfterRemovals() {
   if (view_->Root != nullptr) {
-    const TTreeNodeData* zoomed = NodeData(*treePage_.vst, view_->Root);
-    if (zoomed == nullptr || zoomed->MFTRecord == nullptr || zoomed->MFTRecord->Deleted) view_->Root = nullptr;
+    const scan::TMFT_RECORD* zoomed = tree_->Record(TFolderTreeTreemap::ToTreemap(view_->Root));
+    if (zoomed == nullptr || zoomed->Deleted) view_->Root = nullptr;
   }
   FreeTreemapCache();
   view_->Active = false;  // a hidden map is drawn when it is shown again
   DrawTreemap({.RebuildFileTypes = true, .Force = true});
+  treePage_.vstExt->InvalidateTree();
+}
+
+void TTreemapPane::ShowFreshResults(const TSavedPath& zoom) {
+  ZoomTo(zoom);
+  DrawTreemap({.RebuildFileTypes = true});
+}
+
+bool TTreemapPane::PicturePending() const {
+  const QWindow* window = host_.Window.windowHandle();
+  return !TreemapPicture().isNull() && treePage_.pbTreemap->isVisible() && window && window->isExposed();
 }
 
 grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
@@ -216,15 +229,13 @@ grid::PGridNode TTreemapPane::ZoomRootFor(grid::PGridNode node) const {
 }
 
 void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
-  const bool forFile = !options.ImageFile.isEmpty();
-  const int width = forFile ? options.ImageWidth : treePage_.pbTreemap->width();
-  const int height = forFile ? options.ImageHeight : treePage_.pbTreemap->height();
+  const int width = treePage_.pbTreemap->width();
+  const int height = treePage_.pbTreemap->height();
   treemap::TTreemapDrawState state;
   state.ScanInProgress = host_.BusyState.Busy();
   const std::vector<const scan::TFinishedScan*> scans = host_.Results.Scans();
   state.HaveEngines = std::any_of(scans.begin(), scans.end(), [](const scan::TFinishedScan* scan) { return scan; });
   state.Closing = host_.Closing();
-  state.ForScreen = !forFile;
   state.TreemapPanelVisible = treePage_.panTreemap->isVisibleTo(&host_.Window);
   state.FileTypePanelVisible = treePage_.panExt->isVisibleTo(&host_.Window);
   state.RebuildFileTypes = options.RebuildFileTypes;
@@ -235,18 +246,16 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
   state.LastTreemapHeight = view_->LastHeight;
   state.FileTypesBuilt = fileTypesBuilt_;
   const treemap::TTreemapDrawAction action = treemap::DecideTreemapDrawing(state);
-  if (!forFile && options.RebuildFileTypes)
+  if (options.RebuildFileTypes)
     changedWhileHidden_ = state.HaveEngines && !state.TreemapPanelVisible && !state.FileTypePanelVisible;
   if (action == treemap::TTreemapDrawAction::Nothing) return;
   if (action == treemap::TTreemapDrawAction::RebuildFileTypesOnly) {
     BuildFileTypes();
     return;
   }
-  if (!forFile) {
-    view_->LastWidth = width;
-    view_->LastHeight = height;
-  }
-  PaintBox(treePage_.pbTreemap).SetPicture({});
+  view_->LastWidth = width;
+  view_->LastHeight = height;
+  treePage_.pbTreemap->SetPicture({});
 
   // Before the request, whose colour hook refers to it. No command runs while the main
   // thread waits for it, also on the way out of an exception.
@@ -254,13 +263,9 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
   treemap::TTreemapDrawRequest request;
   request.Width = width;
   request.Height = height;
-  request.ForFile = forFile;
-  request.Grey = options.Grey;
   DrawTreemapTargets(request);
-  if (!forFile) {
-    *labels_ = request.Labels;
-    allocated_ = request.UseAllocated;
-  }
+  *labels_ = request.Labels;
+  allocated_ = request.UseAllocated;
   treemap::TTreemapDrawing drawing;
   {
     const TBusyScope busy(host_.BusyState);
@@ -280,13 +285,13 @@ void TTreemapPane::DrawTreemap(const TTreemapDrawOptions& options) {
     host_.StatusLine.Refresh();
     topPanel_.scanProgress->setValue(position);
   }
-  ShowTreemapResult(drawing, forFile, options.ImageFile);
+  ShowTreemapResult(drawing);
 }
 
 // What to draw: the options, the free-space cell, and the zoom root or every target.
 void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.UseAllocated = commands_.actShowAllocatedSize->isChecked();
-  request.Labels = treemap::LabelMetricsForPpi(host_.PixelsPerInch, commands_.actShowTreemapFilenames->isChecked());
+  request.Labels = treemap::LabelMetricsForPpi(kDesignedPixelsPerInch, commands_.actShowTreemapFilenames->isChecked());
   request.LabelFont = host_.Window.font();
   const int statusHeight = topPanel_.lblSelect->fontInfo().pixelSize();
   request.LabelFont.setPixelSize(std::max(1, treemap::TreemapLabelFontHeight(statusHeight)));
@@ -298,10 +303,11 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   request.FreeSpace = {commands_.actShowFreeSpace->isChecked() && view_->Root == nullptr, space.Usable(), space.Free};
   if (view_->Root) {
     request.ZoomRoot = TFolderTreeTreemap::ToTreemap(view_->Root);
-    const TTreeNodeData* data = NodeData(*treePage_.vst, view_->Root);
-    const QString path = QString::fromStdU16String(scan::GetFullPath(data->MFTRecord));
-    treePage_.lblTreemapPath->setText(treemap::TreemapZoomLabel(
-        data->GroupFlag != 0, data->GroupFlag ? data->MFTRecord->ThisFolderNumFiles : 0, path));
+    const scan::TMFT_RECORD* record = tree_->Record(request.ZoomRoot);
+    const bool grouping = tree_->IsGroupingNode(request.ZoomRoot);
+    const QString path = QString::fromStdU16String(scan::GetFullPath(record));
+    treePage_.lblTreemapPath->setText(
+        treemap::TreemapZoomLabel(grouping, grouping ? record->ThisFolderNumFiles : 0, path));
     return;
   }
   QStringList roots;
@@ -335,20 +341,14 @@ void TTreemapPane::DrawTreemapTargets(treemap::TTreemapDrawRequest& request) {
   };
 }
 
-void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName) {
+void TTreemapPane::ShowTreemapResult(treemap::TTreemapDrawing& drawing) {
   view_->TakeFreeSpace(drawing);
   if (!drawing.Error.isEmpty()) {
-    // A screen drawing fails only for an absurd window size; an image file says why.
+    // A screen drawing fails only for an absurd window size: logged, not shown.
     platform::DebugLog(QStringLiteral("Treemap: %1").arg(drawing.Error).toStdU16String());
-    if (forFile) host_.ShowError(drawing.Error);
     return;
   }
-  if (forFile) {
-    const QString error = treemap::SaveTreemapPng(drawing.Bitmap, fileName);
-    if (!error.isEmpty()) host_.ShowError(error);
-    return;
-  }
-  PaintBox(treePage_.pbTreemap).SetPicture(std::move(drawing.Bitmap));
+  treePage_.pbTreemap->SetPicture(std::move(drawing.Bitmap));
   view_->Active = true;
   // A resize while a large map was drawn was refused then: draw once more at the new size.
   if (treePage_.pbTreemap->size() != TreemapPicture().size()) timers_.timTreemapResize->start();
@@ -362,7 +362,7 @@ void TTreemapPane::TreemapPictureShown() {
                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")))
                        .toStdU16String());
   }
-  host_.PictureShown();
+  announcements_.PictureShown();
 }
 
 void TTreemapPane::paintTreemap(QPainter& painter) {
@@ -370,7 +370,7 @@ void TTreemapPane::paintTreemap(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 2));
   // Each selected item as itself, a grouping node too; deleted items are left out.
-  for (const SelectionEntry& entry : host_.TreeSelection(kTreemapPaintSelection)) {
+  for (const SelectionEntry& entry : host_.Views.TreeSelection(kTreemapPaintSelection)) {
     auto* node = static_cast<grid::PGridNode>(const_cast<void*>(entry.node));
     if (const treemap::TctRectangle* rect = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node)))
       painter.drawRect(treemap::TreemapOutlineRect(*rect));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/Announcement.h"
 #include "mainwindow/FileAssociations.h"
 #include "mainwindow/FileTypeIconLookup.h"
 #include "mainwindow/SavedPath.h"
@@ -37,6 +38,7 @@ class TFileTypeTable;
 struct TFileTypeRow;
 }
 namespace veltrum::mainwindow::treemap {
+class TTreemapColors;
 struct TLabelMetrics;
 class TTreemapRectPool;
 struct TTreemapDrawRequest;
@@ -48,18 +50,23 @@ namespace veltrum::mainwindow {
 class TFolderTreeTreemap;
 struct TCellFormat;
 struct TTreemapImageChoice;
+struct TTreemapImageRequest;
 struct TTreemapViewState;
+
+// What happens on the map that others follow.
+struct TTreemapAnnouncements {
+  // A picture of the results is on screen.
+  TAnnouncement<> PictureShown;
+  // The selection's context menu, with the map's own entries, was asked for at a point
+  // of the map.
+  TAnnouncement<QPoint> ContextMenuAsked;
+};
 
 // What a drawing of the map is asked to do. With nothing set, the map is drawn on screen
 // only when the paint box's size differs from the size last drawn.
 struct TTreemapDrawOptions {
   bool RebuildFileTypes = false;  // count the space per extension anew, and colour the map by it
   bool Force = false;             // draw also at the size last drawn
-  // Set: the map goes into this PNG file at ImageWidth x ImageHeight, not onto the screen.
-  QString ImageFile = {};
-  int ImageWidth = 0;
-  int ImageHeight = 0;
-  bool Grey = false;  // the file in shades of grey
 };
 
 class TTreemapPane {
@@ -69,6 +76,18 @@ class TTreemapPane {
   ~TTreemapPane();
   TTreemapPane(const TTreemapPane&) = delete;
   TTreemapPane& operator=(const TTreemapPane&) = delete;
+
+  TTreemapAnnouncements& Announcements() { return announcements_; }
+
+  // ---- The results coming and going (see TResultsAnnouncements) ----
+  // The zoom, by path, noted in the places to come back to after a rescan.
+  void SavePlaces(TViewPlaces& places) const { places.Zoom = SavedZoom(); }
+  // Fresh results: the map zoomed where it was, when that place is still there, and
+  // drawn with the file-type table counted anew.
+  void ShowFreshResults(const TSavedPath& zoom);
+  // A drawing is on its way to the screen: the window is exposed and the map visible
+  // with a picture that has not been shown yet.
+  bool PicturePending() const;
 
   // ---- The map ----
   // Draws the whole map, on screen at the paint box's size or into an image file. Never
@@ -108,6 +127,11 @@ class TTreemapPane {
   // The splitter above the map: false when the tree page would keep less than 90 pixels.
   bool treemapSplitterMayMove(int proposedTreemapHeight) const;
 
+  // ---- The map as an image file ----
+  // The look of the map on screen, which the image repeats: its font and shading.
+  void ImageLook(TTreemapImageRequest& request) const;
+  treemap::TTreemapColors& Colors();
+
   // ---- Dialogs ----
   // The image size dialog (the treemap image export asks it): nothing when cancelled or
   // when the size is one no image may have (the dialog's message is shown then).
@@ -122,6 +146,9 @@ class TTreemapPane {
   bool FileTypesBuilt() const { return fileTypesBuilt_; }
   // The table's rows top to bottom, as it shows them, with every row's type name fetched.
   std::vector<exports::TFileTypeRow> ShownFileTypes();
+  // The rows an export writes: the table's as shown; a hidden table is not kept up to
+  // date, so it is made afresh first, in its sort order.
+  std::vector<exports::TFileTypeRow> FileTypeRowsForExport();
   // The type names and icons per extension, fetched in batches.
   TFileAssociationDetails& FileAssociations() { return fass_; }
   // The language changed: the type names are fetched again in it, and a table sorted by
@@ -134,17 +161,18 @@ class TTreemapPane {
   void ConnectTreemapCommands();
   void ConnectFileTypeTable();
   void DrawTreemapTargets(treemap::TTreemapDrawRequest& request);
-  void ShowTreemapResult(treemap::TTreemapDrawing& drawing, bool forFile, const QString& fileName);
+  void ShowTreemapResult(treemap::TTreemapDrawing& drawing);
   void paintTreemap(QPainter& painter);
   void TreemapPictureShown();
   // The zoom root that shows `node`: nil when it is the whole map (a single target's
   // only root), which is no zoom.
   grid::PGridNode ZoomRootFor(grid::PGridNode node) const;
   grid::PGridNode TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace);
-  grid::PGridNode FirstSelectedFolder();
   bool showTreemapContextMenu(QPoint position);
   void showTreemapHint();
   void editTreemapColors();
+  // A drawing or an image that failed, told in a message.
+  void ShowError(const QString& error);
 
   // BuildFileTypes in two steps: the totals per extension, counted on another thread
   // (the caller keeps the window busy, so no command changes the records meanwhile,
@@ -161,11 +189,11 @@ class TTreemapPane {
   // Fetches every row's type name at once, for a sort by them.
   void FetchAllTypeNames();
   void selectFilesOfChosenType();
-  void SelectFilesOfType(const QString& ext);
   void QueueExtension(const std::string& ext);
   void loadFileTypeDetails();
 
   TTreemapPaneHost host_;
+  TTreemapAnnouncements announcements_;
   TTopPanelControls& topPanel_;
   TPageControls& pages_;
   TTreePageControls& treePage_;

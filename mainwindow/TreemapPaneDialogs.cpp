@@ -6,19 +6,22 @@
 #include "localisation/TextCatalog.h"
 #include "mainwindow/ExportTreemapDialog.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/MessageDialogs.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/SetColorsDialog.h"
+#include "mainwindow/TreemapImageExport.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/detail/EnglishText.h"
 #include "storage/VlAppIniStorage.h"
 
 namespace veltrum::mainwindow {
 
 void TTreemapPane::editTreemapColors() {
   treemap::TTreemapColors& colors = host_.Options.TreemapColors;
-  TWindowSettings& settings = host_.Settings();
+  TWindowSettings& settings = host_.Settings;
   TfrmSetColors dialog(&host_.Window);
   dialog.Load(colors, host_.Options.UITheme);
   dialog.OnThemeChange = [this](int theme) { host_.ApplyTheme(theme); };
@@ -41,14 +44,25 @@ void TTreemapPane::editTreemapColors() {
   colors.ResetColorCache();
   DrawTreemap({.Force = true});
   treePage_.vstExt->InvalidateTree();
-  host_.Store().Flush();
+  host_.Store.Flush();
+}
+
+void TTreemapPane::ImageLook(TTreemapImageRequest& request) const {
+  request.LabelFont = host_.Window.font();
+  request.Shading.GradientEnabled = host_.Options.GradientEnabled;
+}
+
+treemap::TTreemapColors& TTreemapPane::Colors() { return host_.Options.TreemapColors; }
+
+void TTreemapPane::ShowError(const QString& error) {
+  ShowMessageDialog(&host_.Window, T("Error") + QStringLiteral(": ") + error, TMsgDlgType::mtError, mbOK);
 }
 
 std::optional<TTreemapImageChoice> TTreemapPane::RunTreemapImageDialog() {
-  TfrmExportTreemap dialog(host_.Store(), &host_.Window);
+  TfrmExportTreemap dialog(host_.Store, &host_.Window);
   if (RunModalDialog(dialog) != QDialog::Accepted) return std::nullopt;
   if (const QString error = dialog.SizeError(); !error.isEmpty()) {
-    host_.ShowError(error);
+    ShowError(error);
     return std::nullopt;
   }
   return dialog.Choice();

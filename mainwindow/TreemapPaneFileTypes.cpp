@@ -17,6 +17,8 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/ViewHeader.h"
@@ -131,7 +133,7 @@ void TTreemapPane::BuildFileTypes() { ShowFileTypes(CountFileTypes().get()); }
 std::future<exports::TFileTypeTable> TTreemapPane::CountFileTypes() const {
   std::vector<const scan::TFinishedScan*> engines = host_.Results.Scans();
   // The roots come from the folder tree here; the worker reads only the records.
-  auto count = [engines = std::move(engines), roots = TViewExportTree(*treePage_.vst, false).TopLevel()] {
+  auto count = [engines = std::move(engines), roots = TViewExportTree(host_.Views.FolderTree(), false).TopLevel()] {
     exports::TFileTypeTable table;
     table.Build(engines, nullptr, roots);
     return table;
@@ -173,7 +175,7 @@ void TTreemapPane::ShowFileTypes(exports::TFileTypeTable totals) {
 }
 
 TCellFormat TTreemapPane::FileTypeFormat() const {
-  TCellFormat format{host_.SizeFormat(), QLocale(), false};
+  TCellFormat format{host_.Views.SizeFormat(), QLocale(), false};
   format.LowerBounds = view_->ExtSizes.LowerBounds();
   return format;
 }
@@ -195,6 +197,11 @@ std::vector<exports::TFileTypeRow> TTreemapPane::ShownFileTypes() {
   // Every name at once, without waiting for the table's own deferred fetch.
   FetchAllTypeNames();
   return rows;
+}
+
+std::vector<exports::TFileTypeRow> TTreemapPane::FileTypeRowsForExport() {
+  if (!fileTypesBuilt_ || !treePage_.panExt->isVisibleTo(&host_.Window)) BuildFileTypes();
+  return ShownFileTypes();
 }
 
 void TTreemapPane::QueueExtension(const std::string& ext) {
@@ -230,7 +237,7 @@ void TTreemapPane::paintFileTypeRow(const grid::TGTPaintInfo& info) {
       DrawCellText(canvas, treePage_.vstExt->ShownPart(r.adjusted(rowHeight + 2, 0, 0, 0)), ext);
       if (fass_.Fetched(index)) {
         const int h = r.height();
-        const bool large = host_.PixelsPerInch > 96 || rowHeight > 21;
+        const bool large = rowHeight > 21;
         const QRect place = large ? QRect(r.left(), r.top() + 1, h - 1, h - 1) : QRect(r.left(), r.top() + 1, 16, 16);
         (large ? fass_.LargeIcon(index) : fass_.SmallIcon(index)).paint(&canvas, place);
       }
@@ -302,7 +309,8 @@ void TTreemapPane::FetchTypeNamesAnew() {
     treePage_.vstExt->SortTree(ext_column::TypeName,
                                treePage_.vstExt->SortDescending() ? grid::sdDescending : grid::sdAscending);
   }
-  for (TTreeGridView* grid : {treePage_.vstExt, filePage_.vstFiles, treePage_.vst}) grid->InvalidateTree();
+  treePage_.vstExt->InvalidateTree();
+  host_.Views.RepaintRows();
 }
 
 void TTreemapPane::selectFilesOfChosenType() {
@@ -311,65 +319,18 @@ void TTreemapPane::selectFilesOfChosenType() {
   treePage_.vstExt->ClearSelection();
   treePage_.vstExt->SetSelected(row, true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  treePage_.vst->BeginUpdate();
-  treePage_.vst->ClearSelection();
   const TExtNodeData& type = *ExtData(*treePage_.vstExt, row);
-  if (platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()))) SelectFilesOfType(ExtText(type));
-  treePage_.vst->EndUpdate();
-  host_.TreeSelectionChanged();
+  const bool valid = platform::IsValidExtLength(platform::DecodeFileName(type.Ext.View()));
+  host_.Views.SelectFilesOfType(valid ? ExtText(type) : QString());
   treePage_.pbTreemap->update();
   QApplication::restoreOverrideCursor();
-}
-
-// Every file of the type, expanded or not. Nodes are made only on the way to such a
-// file: through the folders that hold one at any depth, and into a grouping node whose
-// folder holds one itself.
-void TTreemapPane::SelectFilesOfType(const QString& ext) {
-  TTreeGridView& tree = *treePage_.vst;
-  const std::u16string key = platform::LowerAscii(ext.toStdU16String());
-  const auto matches = [&key](const scan::TMFT_RECORD& record) {
-    return !scan::IsFolder(record) && !key.empty() && platform::TypeExtensionKey(scan::RecordName(record)) == key;
-  };
-  std::unordered_set<const scan::TMFT_RECORD*> holding, holdingDirectly;
-  std::vector<scan::PMFT_RECORD> records;
-  for (grid::PGridNode top = tree.GetFirstChildNoInit(tree.RootNode()); top; top = tree.GetNextSiblingNoInit(top)) {
-    const TTreeNodeData* data = NodeData(tree, top);
-    // Copied out of the packed node data: push_back would bind a reference to it.
-    if (const scan::PMFT_RECORD record = data ? data->MFTRecord : nullptr) records.push_back(record);
-  }
-  while (!records.empty()) {
-    const scan::PMFT_RECORD record = records.back();
-    records.pop_back();
-    if (record->Children) records.insert(records.end(), record->Children->begin(), record->Children->end());
-    if (!matches(*record) || !record->ParentMFTRec) continue;
-    holdingDirectly.insert(record->ParentMFTRec);
-    for (const scan::TMFT_RECORD* up = record->ParentMFTRec; up && holding.insert(up).second; up = up->ParentMFTRec) {
-    }
-  }
-  // In tree order: the stack takes each node's children last first.
-  std::vector<grid::PGridNode> pending;
-  for (grid::PGridNode top = tree.GetLastChildNoInit(tree.RootNode()); top; top = tree.GetPreviousSiblingNoInit(top))
-    pending.push_back(top);
-  while (!pending.empty()) {
-    const grid::PGridNode node = pending.back();
-    pending.pop_back();
-    const TTreeNodeData* data = NodeData(tree, node);
-    if (!data || !data->MFTRecord) continue;
-    const bool descend = data->GroupFlag ? holdingDirectly.contains(data->ParentMFTRecord)
-                                         : holding.contains(data->MFTRecord);
-    if (descend) {
-      tree.GetFirstChild(node);  // makes the nodes of its rows
-      for (grid::PGridNode child = tree.GetLastChildNoInit(node); child; child = tree.GetPreviousSiblingNoInit(child))
-        pending.push_back(child);
-    } else if (!data->GroupFlag && matches(*data->MFTRecord)) {
-      tree.AddToSelection(node, false);
-    }
-  }
 }
 
 void TTreemapPane::loadFileTypeDetails() {
   timers_.timFass->stop();
   fass_.GetFileIconsAndDescriptions();
-  for (TTreeGridView* grid : {treePage_.vstExt, filePage_.vstFiles, treePage_.vst}) grid->InvalidateTree(); }
+  treePage_.vstExt->InvalidateTree();
+  host_.Views.RepaintRows();
+}
 
 }  // namespace veltrum::mainwindow

@@ -1,15 +1,13 @@
 // What the treemap pane asks of the window it sits in: the controls it drives, the
-// results and state it reads, the view options it draws with, and the few things only
-// the window does (the selection, its context menu, the status line, the settings). The
-// window fills one in; the pane holds it for its lifetime, so every reference outlives
-// the pane. UI thread only.
+// results and state it reads, the view options it draws with, the views whose folder
+// tree it selects in, and the few things only the window does (the status line, the
+// settings, the theme); its messages go through the window's message dialogs. The window fills one in; the pane holds it for its lifetime, so
+// every reference outlives the pane. UI thread only.
 #pragma once
 
-#include <QPoint>
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 class QWidget;
 
@@ -22,10 +20,9 @@ struct TSizeFormat;
 
 namespace veltrum::mainwindow {
 
+class TResultViews;
 class TStatusLine;
 class TWindowSettings;
-struct SelectionEntry;
-struct SelectionOptions;
 struct TBusyState;
 struct TCommandControls;
 struct TFilePageControls;
@@ -53,26 +50,19 @@ struct TTreemapPaneHost {
   // holds it.
   TBusyState& BusyState;
   std::function<bool()> Closing;  // the window is closing
-  std::function<formatting::TSizeFormat()> SizeFormat;
   TStatusLine& StatusLine;
 
   // ---- The view options it draws with ----
   TViewOptions& Options;  // the colours, the shading, the row height and the theme
-  const int& PixelsPerInch;
   std::function<void(int theme)> ApplyTheme;  // -1: the stored theme again
-  std::function<TWindowSettings&()> Settings;
-  std::function<storage::TVlAppIniFileStorage&()> Store;
+  TWindowSettings& Settings;
+  storage::TVlAppIniFileStorage& Store;
+
+  // The folder tree and the file list: the map selects, opens and reads through them.
+  TResultViews& Views;
 
   // ---- What the window does for it ----
-  // The folder tree's selection as the given options take it.
-  std::function<std::vector<SelectionEntry>(const SelectionOptions&)> TreeSelection;
-  // The selection's context menu at a point of the map, with the map's own entries.
-  std::function<void(QPoint)> ShowContextMenu;
   std::function<void()> ShowCommandStates;
-  std::function<void()> TreeSelectionChanged;
-  // A picture of the results is on screen.
-  std::function<void()> PictureShown;
-  std::function<void(const QString& error)> ShowError;
 };
 
 }  // namespace veltrum::mainwindow

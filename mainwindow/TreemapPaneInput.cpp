@@ -1,10 +1,8 @@
-// What the pointer does on the treemap: hit testing, selecting in the folder tree, the
-// hover outline with its status text and delayed hint, the context menus, and the zoom
-// commands with their buttons.
+// What the pointer does on the treemap: hit testing, selecting in the folder tree
+// (through the views), the hover outline with its status text and delayed hint, the
+// context menus, and the zoom commands with their buttons.
 #include <QAction>
 #include <QCursor>
-#include <QLabel>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -13,13 +11,11 @@
 
 #include "localisation/TextCatalog.h"
 #include "mainwindow/MainWindowControls.h"
+#include "mainwindow/ResultViews.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/TreemapViewState.h"
-#include "mainwindow/TreeNodeData.h"
-#include "mainwindow/TreeLoading.h"
 #include "mainwindow/detail/EnglishText.h"
-#include "mainwindow/fileops/SelectedPaths.h"
 #include "mainwindow/FolderTreeTreemap.h"
-#include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPane.h"
 #include "mainwindow/formatting/SizeFormat.h"
 #include "scan/RecordCounts.h"
@@ -39,50 +35,46 @@ bool LayoutContains(const treemap::TctRectangle& r, int x, int y) {
          y <= Trunc(r[kTop] + r[kHeight]);
 }
 
-QLabel* StatusPanel(QStatusBar* bar, int index) {
-  const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  return index < panels.size() ? panels[index] : nullptr;
-}
 }  // namespace
 
 grid::PGridNode TTreemapPane::TreemapNodeAt(grid::PGridNode start, int x, int y, bool& inFreeSpace) {
-  TTreeGridView& tree = *treePage_.vst;
   inFreeSpace = false;
   // Iterative: the map can nest as deep as the folders do.
   for (grid::PGridNode node = start; node;) {
     // A cell drawn from records gets its nodes now, with the rectangles it was drawn in.
-    if (!tree.GetFirstChild(node)) return node;
+    host_.Views.MakeChildNodes(node);
+    const treemap::PTreemapNode cell = TFolderTreeTreemap::ToTreemap(node);
+    if (!tree_->FirstChild(cell)) return node;
     const treemap::TctRectangle& f = view_->FreeSpaceRect;
     if (commands_.actShowFreeSpace->isChecked() && view_->TotalSpace != 0 && Trunc(f[treemap::kX1]) <= x &&
         x <= Trunc(f[treemap::kX2]) && Trunc(f[treemap::kY1]) <= y && y <= Trunc(f[treemap::kY2])) {
       inFreeSpace = true;
       return nullptr;
     }
-    grid::PGridNode hit = nullptr;
-    for (grid::PGridNode child = tree.GetFirstChildNoInit(node); child; child = tree.GetNextSiblingNoInit(child)) {
-      const treemap::TctRectangle* rect = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(child));
+    treemap::PTreemapNode hit = nullptr;
+    for (treemap::PTreemapNode child = tree_->FirstChild(cell); child; child = tree_->NextSibling(child)) {
+      const treemap::TctRectangle* rect = tree_->TreemapRect(child);
       if (rect && LayoutContains(*rect, x, y)) {
         hit = child;
         break;
       }
     }
     if (!hit) {
-      const treemap::TctRectangle* own = tree_->TreemapRect(TFolderTreeTreemap::ToTreemap(node));
+      const treemap::TctRectangle* own = tree_->TreemapRect(cell);
       return own && LayoutContains(*own, x, y) ? node : nullptr;
     }
-    node = hit;
+    node = TFolderTreeTreemap::ToGrid(hit);
   }
   return nullptr;
 }
 
 grid::PGridNode TTreemapPane::TreemapItemAt(int x, int y, bool& inFreeSpace) {
-  TTreeGridView& tree = *treePage_.vst;
   inFreeSpace = false;
   if (view_->Root) return TreemapNodeAt(view_->Root, x, y, inFreeSpace);
   // The top-level nodes are the engines' roots in their order (LoadTree): walking them
   // spares every pointer move a pass over the engines' file lists.
-  for (grid::PGridNode root = tree.GetFirstChildNoInit(tree.RootNode()); root; root = tree.GetNextSiblingNoInit(root)) {
-    if (grid::PGridNode found = TreemapNodeAt(root, x, y, inFreeSpace)) return found;
+  for (treemap::PTreemapNode root = tree_->FirstTopLevel(); root; root = tree_->NextSibling(root)) {
+    if (grid::PGridNode found = TreemapNodeAt(TFolderTreeTreemap::ToGrid(root), x, y, inFreeSpace)) return found;
   }
   return nullptr;
 }
@@ -92,12 +84,7 @@ void TTreemapPane::onTreemapMousePress(Qt::MouseButton button, Qt::KeyboardModif
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(x, y, inFreeSpace);
   if (!item || button != Qt::LeftButton) return;
-  if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier))) treePage_.vst->ClearSelection();
-  treePage_.vst->FullCollapse(treePage_.vst->GetFirstChildNoInit(treePage_.vst->RootNode()));
-  treePage_.vst->SetFullyVisible(item, true);
-  treePage_.vst->SetSelected(item, !treePage_.vst->Selected(item));
-  treePage_.vst->SetFocusedNode(item);
-  treePage_.vst->ScrollIntoView(item, false, false);
+  host_.Views.RevealNode(item, !!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)));
   treePage_.pbTreemap->update();
 }
 
@@ -114,7 +101,6 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
       item = nullptr;
     }
   }
-  QLabel* status = StatusPanel(treePage_.sbTree, 1);
   const auto showHint = [this](const QString& text) {
     if (text == view_->LastHint) return;
     view_->LastHint = text;
@@ -125,9 +111,9 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
       view_->HoverNode = item;
       treePage_.pbTreemap->update();
     }
-    const scan::TMFT_RECORD* record = NodeData(*treePage_.vst, item)->MFTRecord;
+    const scan::TMFT_RECORD* record = tree_->Record(TFolderTreeTreemap::ToTreemap(item));
     const QString path = QString::fromStdU16String(scan::GetFullPath(record));
-    if (status) status->setText(path);
+    host_.Views.ShowPathUnderPointer(path);
     if (path != view_->LastHint) {
       // The sizes the record's row shows.
       const std::uint64_t size = scan::ShownSize(*record);
@@ -146,17 +132,17 @@ void TTreemapPane::onTreemapMouseMove(int x, int y) {
   if (inFreeSpace) {
     const QString text =
         T("Free Space") + u' ' + formatting::FormatSize(view_->FreeSpace, formatting::TSizeFormat{});
-    if (status) status->setText(text);
+    host_.Views.ShowPathUnderPointer(text);
     if (text != view_->LastHint) treePage_.pbTreemap->setToolTip(text);
     showHint(text);
     return;
   }
-  if (status) status->clear();
+  host_.Views.ShowPathUnderPointer(QString());
   treePage_.pbTreemap->setToolTip(QString());
 }
 
 void TTreemapPane::onTreemapMouseLeave() {
-  if (QLabel* status = StatusPanel(treePage_.sbTree, 1)) status->clear();
+  host_.Views.ShowPathUnderPointer(QString());
   view_->LastHint.clear();
   if (view_->HoverNode == nullptr) return;
   view_->HoverNode = nullptr;
@@ -173,60 +159,38 @@ bool TTreemapPane::showTreemapContextMenu(QPoint position) {
   bool inFreeSpace = false;
   const grid::PGridNode item = TreemapItemAt(position.x(), position.y(), inFreeSpace);
   if (!item) return false;  // the paint box's own menu opens
-  if (!treePage_.vst->Selected(item)) treePage_.vst->ClearSelection();
-  if (treePage_.vst->SelectedCount() == 0) treePage_.vst->SetSelected(item, true);
-  host_.ShowContextMenu(position);
+  host_.Views.SelectForMenu(item);
+  announcements_.ContextMenuAsked(position);
   return true;
 }
 
-// The first item of the selection taken folder-wise: a file counts as its parent node.
-grid::PGridNode TTreemapPane::FirstSelectedFolder() {
-  const std::vector<SelectionEntry> selection = host_.TreeSelection(kTreemapZoomSelection);
-  if (selection.empty()) return nullptr;
-  auto* node = static_cast<grid::PGridNode>(const_cast<void*>(selection.front().node));
-  return node == treePage_.vst->RootNode() ? nullptr : node;
-}
-
 void TTreemapPane::onTreemapDoubleClick() {
-  if (view_->Root && FirstSelectedFolder() == view_->Root) {
+  if (view_->Root && host_.Views.FirstSelectedFolder() == view_->Root) {
     zoomOut();
     return;
   }
   zoomIn();
-  if (view_->Root) {
-    treePage_.vst->ClearSelection();
-    treePage_.vst->SetSelected(view_->Root, true);
-    treePage_.vst->SetExpanded(view_->Root, true);
-  }
+  if (view_->Root) host_.Views.SelectAndOpen(view_->Root);
   view_->DisableMouseDown = true;
 }
 
 // Key repeats of the zoom keys are not flushed here: Qt has no queue of native keys to
 // empty, and each command is idempotent for the same selection and zoom.
 void TTreemapPane::zoomIn() {
-  const grid::PGridNode node = FirstSelectedFolder();
+  const grid::PGridNode node = host_.Views.FirstSelectedFolder();
   if (node && ZoomRootFor(node) != view_->Root) {
     FreeTreemapCache();
-    treePage_.vst->InvalidateTree();
+    host_.Views.RepaintRows();
     view_->Root = ZoomRootFor(node);
-    treePage_.vst->SetExpanded(node, true);
+    host_.Views.OpenNode(node);
     DrawTreemap({.Force = true});
   }
   host_.ShowCommandStates();
 }
 
 void TTreemapPane::zoomOut() {
-  if (view_->Root) {
-    grid::PGridNode parent = treePage_.vst->NodeParent(view_->Root);
-    if (!parent || parent == treePage_.vst->RootNode()) {
-      parent = nullptr;
-    } else if (const TTreeNodeData* data = NodeData(*treePage_.vst, parent); data && data->GroupFlag) {
-      parent = treePage_.vst->NodeParent(parent);
-      if (parent == treePage_.vst->RootNode()) parent = nullptr;
-    }
-    view_->Root = ZoomRootFor(parent);
-  }
-  treePage_.vst->InvalidateTree();
+  if (view_->Root) view_->Root = ZoomRootFor(host_.Views.FolderAbove(view_->Root));
+  host_.Views.RepaintRows();
   FreeTreemapCache();
   DrawTreemap({.Force = true});
   host_.ShowCommandStates();

@@ -1,6 +1,5 @@
 #include "mainwindow/WindowFit.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMargins>
@@ -19,6 +18,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/MainWindowRules.h"
 #include "mainwindow/StartupValues.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/WindowSettings.h"
 #include "platform/toolkit/StoredControls.h"
@@ -28,14 +28,14 @@
 namespace veltrum::mainwindow {
 
 TWindowFit::TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage,
-                       TFilePageControls& filePage, const int& pixelsPerInch)
-    : window_(window), topPanel_(topPanel), treePage_(treePage), filePage_(filePage), ppi_(pixelsPerInch) {
+                       TFilePageControls& filePage)
+    : window_(window), topPanel_(topPanel), treePage_(treePage), filePage_(filePage) {
   QObject::connect(treePage_.spExt, &QSplitter::splitterMoved, &window_, [this] { KeepSidePaneWidth(); });
 }
 
 void TWindowFit::Resized() {
   if (Startup().CommandLineMode) return;
-  const int minimumTop = MulDiv(60, ppi_, 96);
+  const int minimumTop = 60;
   QList<int> sizes = treePage_.spTreemap->sizes();
   if (treePage_.panTreemap->isVisible() && sizes.size() == 2 && sizes[0] < minimumTop) {
     const int total = sizes[0] + sizes[1];
@@ -46,7 +46,7 @@ void TWindowFit::Resized() {
   // resize would widen it again. The panels elide what does not fit.
   FitTopPanelTo(window_.width());
   FitSidePane();
-  const std::array<int, 3> widths = FilesStatusWidths(window_.width(), ppi_);
+  const std::array<int, 3> widths = FilesStatusWidths(window_.width(), kDesignedPixelsPerInch);
   const QList<QLabel*> panels = filePage_.sbFiles->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   for (int i = 0; i < panels.size() && i < 3; ++i)
     panels[i]->setMaximumWidth(std::max(0, widths[static_cast<std::size_t>(i)]));
@@ -82,7 +82,7 @@ void TWindowFit::FitSidePane() {
   // Room for a vertical scroll bar too, which a longer tree shows.
   const int treeNeeds = numbersRight + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   constexpr int kPaneMinimum = 120;
-  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, MulDiv(kPaneMinimum, ppi_, 96));
+  const int pane = SidePaneWidth(total, sidePaneWidth_, treeNeeds, kPaneMinimum);
   static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane < sidePaneWidth_ ? sidePaneWidth_ : 0);
   if (pane != sizes[1]) treePage_.spExt->setSizes({total - pane, pane});
 }
@@ -101,9 +101,9 @@ void TWindowFit::KeepSidePaneWidth() {
 }
 
 void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRect>& storedNormal) {
-  const int storedWidth = settings.ReadInteger(u"FormWidth", MulDiv(window_.width(), 96, ppi_));
-  const int storedHeight = settings.ReadInteger(u"FormHeight", MulDiv(window_.height(), 96, ppi_));
-  QSize size(MulDiv(storedWidth, ppi_, 96), MulDiv(storedHeight, ppi_, 96));
+  const int storedWidth = settings.ReadInteger(u"FormWidth", window_.width());
+  const int storedHeight = settings.ReadInteger(u"FormHeight", window_.height());
+  QSize size(storedWidth, storedHeight);
   // A window closed maximized stored its maximized size; the size it takes now, as it is
   // shown maximized, is the one the window manager gives back when the user restores it.
   if (window_.isMaximized() && storedNormal) size = storedNormal->size();
@@ -118,7 +118,7 @@ void TWindowFit::RestoreSize(TWindowSettings& settings, const std::optional<QRec
 
 void TWindowFit::Cascade() {
   if (window_.isMaximized() || window_.isFullScreen()) return;
-  const int step = MulDiv(32, ppi_, 96);
+  const int step = 32;
   window_.move(window_.pos() + QPoint(step, step));
   FitToScreen();
 }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "mainwindow/WindowDesign.h"
+
 class QEvent;
 class QMargins;
 class QObject;
@@ -21,16 +23,10 @@ struct TFilePageControls;
 struct TTopPanelControls;
 struct TTreePageControls;
 
-// The window's designed size and the file-type pane's width in it, at 96 pixels per inch.
-inline constexpr int kDesignedWindowWidth = 1264;
-inline constexpr int kDesignedWindowHeight = 741;
-inline constexpr int kDesignedSidePaneWidth = 488;
-
 class TWindowFit {
  public:
-  // Over the window's built panels; `pixelsPerInch` is the window's and outlives the fit.
-  TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage, TFilePageControls& filePage,
-             const int& pixelsPerInch);
+  // Over the window's built panels.
+  TWindowFit(QWidget& window, TTopPanelControls& topPanel, TTreePageControls& treePage, TFilePageControls& filePage);
 
   // The window took a new size: the panels follow it.
   void Resized();
@@ -62,7 +58,6 @@ class TWindowFit {
   TTopPanelControls& topPanel_;
   TTreePageControls& treePage_;
   TFilePageControls& filePage_;
-  const int& ppi_;
   int sidePaneWidth_ = kDesignedSidePaneWidth;
   bool fitUntilFramed_ = false;
   int framedFitTries_ = 0;

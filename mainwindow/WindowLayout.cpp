@@ -39,7 +39,7 @@
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/ViewHeader.h"
-#include "mainwindow/WindowFit.h"
+#include "mainwindow/WindowDesign.h"
 #include "platform/toolkit/StoredControls.h"
 
 namespace veltrum::mainwindow {

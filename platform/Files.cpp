@@ -72,11 +72,6 @@ std::string_view DescribeKind(FileKind kind) {
   return "not a file";
 }
 
-std::string ResolvedPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) == nullptr ? std::string() : std::string(resolved);
-}
-
 std::string AbsolutePath(const std::string& path) {
   if (path.empty()) return path;
   std::error_code error;

@@ -34,9 +34,6 @@ inline FileKind KindOf(const std::string& path) { return StatusOf(path).kind; }
 // A short word for the kind ("a FIFO", "a socket"), for error texts.
 std::string_view DescribeKind(FileKind kind);
 
-// The absolute path with every symbolic link resolved; empty when it cannot be.
-std::string ResolvedPath(const std::string& path);
-
 // The path from the root: a relative path joined to the current folder, with "." and
 // ".." steps and repeated or trailing "/" taken out by their text (no link is
 // resolved, so the path reads as the user named it); an absolute path is only tidied

@@ -81,8 +81,6 @@ class FolderWatcher {
   bool Wait(std::vector<FolderChangeRecord>& out);
   void Stop();
 
-  std::size_t WatchCount() const { return paths_.size(); }
-
  private:
   struct PendingMove {
     std::uint32_t cookie = 0;

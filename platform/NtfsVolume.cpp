@@ -218,12 +218,9 @@ NtfsVolume::NtfsVolume(std::string path, IoMode mode) : path_(std::move(path)) {
     }
   }
   if (S_ISBLK(st.st_mode)) {
-    std::uint64_t bytes = 0;
-    if (::ioctl(fd_.Get(), BLKGETSIZE64, &bytes) == 0) sizeBytes_ = bytes;
     int block = 0;
     alignment_ = ::ioctl(fd_.Get(), BLKSSZGET, &block) == 0 && block >= 512 ? std::size_t(block) : 4096;
   } else if (S_ISREG(st.st_mode)) {
-    sizeBytes_ = std::uint64_t(st.st_size);
     alignment_ = 4096;
   } else {
     throw NtfsVolumeError(NtfsVolumeError::Kind::Open, ErrorText(EINVAL));

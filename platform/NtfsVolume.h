@@ -95,7 +95,6 @@ class NtfsVolume {
   bool DirectIo() const { return direct_; }
   // Alignment that buffers, positions and lengths of direct reads need (1 when buffered).
   std::size_t Alignment() const { return direct_ ? alignment_ : 1; }
-  std::uint64_t SizeBytes() const { return sizeBytes_; }
 
   // Reads dest.size() bytes at offset; returns the bytes read, fewer at the end of the
   // volume or on an error (then LastError() holds errno). Direct reads into an aligned
@@ -137,7 +136,6 @@ class NtfsVolume {
   UniqueFd fd_;
   bool direct_ = false;
   std::size_t alignment_ = 1;
-  std::uint64_t sizeBytes_ = 0;
   int lastError_ = 0;
   AlignedBuffer bounce_;
   NtfsVolumeData volumeData_;

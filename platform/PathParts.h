@@ -1,7 +1,8 @@
-// Splitting and comparing native paths as text, without asking the file system. Paths
-// are bytes ("/" separates, any other byte is part of a name), so a name that is not
-// UTF-8 compares by its bytes; the UTF-16 overloads serve records' names, whose
-// invalid bytes are escaped units (platform/FileNames.h) and compare the same way.
+// Splitting and comparing native paths as text, without asking the file system, and a
+// name's type extension. Paths are bytes ("/" separates, any other byte is part of a
+// name), so a name that is not UTF-8 compares by its bytes; the UTF-16 overloads serve
+// records' names, whose invalid bytes are escaped units (platform/FileNames.h) and
+// compare the same way.
 #pragma once
 
 #include "platform/AsciiText.h"

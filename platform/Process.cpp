@@ -106,10 +106,4 @@ std::size_t ResidentBytes() {
   return std::size_t(resident) * PageSize();
 }
 
-unsigned long long PhysicalMemoryBytes() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? (unsigned long long)pages * (unsigned long long)pageSize : 0;
-}
-
 }  // namespace veltrum::platform

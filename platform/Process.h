@@ -47,14 +47,13 @@ SystemNames QuerySystemNames();
 // The soft limit of open descriptors; 1024 when it is unlimited or unknown.
 std::size_t OpenFileLimit();
 
-// Logical processors online and physical memory in bytes (0 when unknown).
+// Logical processors online (1 when unknown).
 unsigned ProcessorCount();
 // Logical processors the process may run on (its affinity mask, as taskset or a
 // container's CPU set narrows it); ProcessorCount() when the mask cannot be read.
 unsigned UsableProcessorCount();
 // The size of a memory page in bytes.
 std::size_t PageSize();
-unsigned long long PhysicalMemoryBytes();
 
 // The process's resident set in bytes now, from /proc/self/statm; 0 when unknown.
 std::size_t ResidentBytes();

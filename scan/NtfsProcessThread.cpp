@@ -65,10 +65,7 @@ std::uint64_t TNTFS_ProcessThread::WaitForChange(const std::atomic<std::uint64_t
 std::uint8_t* TNTFS_ProcessThread::NextBuffer() {
   const std::uint64_t next = FHanded.load(std::memory_order_relaxed);
   std::uint64_t decoded = FDecoded.load(std::memory_order_acquire);
-  while (next - decoded >= kRingChunks) {
-    ++scount;
-    decoded = WaitForChange(FDecoded, decoded);
-  }
+  while (next - decoded >= kRingChunks) decoded = WaitForChange(FDecoded, decoded);
   return FChunks[next % kRingChunks].data;
 }
 

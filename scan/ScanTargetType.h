@@ -31,6 +31,10 @@ constexpr bool IsMountEntryType(TScanTargetType type) {
   return IsDriveType(type) || type == DT_SUBST || type == DT_NETWORK;
 }
 
+// An entry that stands for a folder rather than a drive: the folder picked, or one of
+// the user's folders. A drive's root named by one is scanned as that drive, and results
+// of such entries alone give shares of the folder, not of the drive.
+constexpr bool IsFolderEntryType(TScanTargetType type) { return type == DT_FOLDER || type == DT_USERFOLDER; }
 
 // A file that lists what it holds, read back instead of scanned, told by its name's
 // extension (ASCII letters in any case): a file named so is a target of that kind

@@ -109,6 +109,14 @@ rule change-events platform/toolkit/ChangeEvents.cpp \
   'call toolkit::DispatchChange (platform/toolkit/ChangeEvents.h)'
 also change-events 'if (event->type() == QEvent::FontChange) Relayout();'
 
+# An entry that stands for a folder rather than a drive: the drive a folder entry names
+# and the shares its results show follow one test of the kinds.
+rule folder-entry scan/ScanTargetType.h \
+  'DT_FOLDER([^[:alnum:]_].*)?DT_USERFOLDER|DT_USERFOLDER([^[:alnum:]_].*)?DT_FOLDER([^[:alnum:]_]|$)' \
+  'return type == DT_FOLDER || type == DT_USERFOLDER;' \
+  'call scan::IsFolderEntryType'
+also folder-entry 'if (target.Type == DT_USERFOLDER || target.Type == DT_FOLDER) drive = FindDriveTarget(targets, path);'
+
 # Sets `folders` to the library folders of ROOT: each top folder where a CMakeLists.txt
 # builds a library (build trees, recognised by their CMakeCache.txt, are skipped).
 library_folders() {

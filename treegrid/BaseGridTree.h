@@ -1391,9 +1391,7 @@ class TBaseGridTree : public QAbstractScrollArea {
   TGTSaveTreeEvent OnLoadTree;
 
   virtual void SaveToStream(QIODevice& Stream, PGridNode Node = nullptr);
-  void SaveToFile(const QString& FileName);
   virtual void LoadFromStream(QIODevice& Stream);
-  void LoadFromFile(const QString& FileName);
   void AddFromStream(QIODevice& Stream, PGridNode TargetNode);
   PGridNode CopyTo(PGridNode Source, PGridNode Target, TGTNodeAttachMode Mode, bool ChildrenOnly);
   PGridNode CopyTo(PGridNode Source, TBaseGridTree* Tree, TGTNodeAttachMode Mode, bool ChildrenOnly);

@@ -6,10 +6,11 @@
 // Also the file-type table's build (the totals per extension) over the same records.
 // Then the 8K image's PNG encoding once. Prints one line of medians:
 //   <records> <layout s> <render-hd s> <render-8k s> <shade Mpx/s> <fill Mpx/s> <naive Mpx/s> <shade/fill> <types s>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
-#include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <chrono>
@@ -167,14 +168,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "round %d: shade %.0f Mpx/s, fill %.0f Mpx/s, naive %.0f Mpx/s, layout %.3f s, hd %.3f s, 8k %.3f s, types %.3f s\n",
                  round + 1, shade.back(), fill.back(), naive.back(), layout.back(), hd.back(), uhd.back(), types.back());
   }
-  // Encoding the 8K image file once (its size on stderr): the export's other cost.
-  QTemporaryDir folder;
+  // Encoding the 8K image once, in memory as the export encodes it before the file is
+  // written (its size on stderr): the export's other cost.
   const TTreemapDrawing file = DrawTreemapImage(scene.Request(k8kWidth, k8kHeight, true), tree, pool, colors);
-  const QString png = folder.filePath("treemap.png");
+  QByteArray png;
   const double encode = Seconds([&] {
-    if (!SaveTreemapPng(file.Bitmap, png).isEmpty()) std::abort();
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(file.Bitmap)) std::abort();
   });
-  std::fprintf(stderr, "png 7680x4320: encode %.3f s, %.1f MB\n", encode, QFileInfo(png).size() / 1e6);
+  std::fprintf(stderr, "png 7680x4320: encode %.3f s, %.1f MB\n", encode, static_cast<double>(png.size()) / 1e6);
   std::printf("%zu %.3f %.3f %.3f %.0f %.0f %.0f %.3f %.3f\n", records.Count(), Median(layout), Median(hd),
               Median(uhd), Median(shade), Median(fill), Median(naive), Median(ratio), Median(types));
   return 0;

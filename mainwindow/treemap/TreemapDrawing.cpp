@@ -1,6 +1,5 @@
 #include "mainwindow/treemap/TreemapDrawing.h"
 
-#include <QImageWriter>
 #include <QPainter>
 
 #include <cmath>
@@ -174,12 +173,6 @@ std::optional<int> TreemapProgressPosition(std::int64_t count, std::int64_t tota
   const auto percent = static_cast<int>(std::trunc(static_cast<double>(count) / static_cast<double>(total) * 100));
   if (std::abs(percent - currentPosition) <= kMinStep) return std::nullopt;
   return percent;
-}
-
-QString SaveTreemapPng(const QImage& bitmap, const QString& fileName) {
-  QImageWriter writer(fileName, "png");
-  if (writer.write(bitmap)) return {};
-  return writer.errorString();
 }
 
 }  // namespace veltrum::mainwindow::treemap

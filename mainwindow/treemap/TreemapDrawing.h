@@ -1,8 +1,9 @@
 // One whole treemap drawing without a window: the area shared among the scan targets and
 // the free-space cell, the checked allocation of the 24-bit bitmap, the frame and
-// background, every target (or the zoom root) drawn from its tree node, and the PNG save.
-// The main window decides when to draw (never during a scan, once after a resize
-// settles), shows the result and drives the progress bar through the hooks below.
+// background, and every target (or the zoom root) drawn from its tree node. The main
+// window decides when to draw (never during a scan, once after a resize settles), shows
+// the result and drives the progress bar through the hooks below; the image export
+// writes it to a file (mainwindow/TreemapImageExport.h).
 #pragma once
 
 #include <QFont>
@@ -97,8 +98,5 @@ TTreemapDrawing DrawTreemapImage(const TTreemapDrawRequest& request, TTreemapTre
 // percentage differs from the current position by more than 10.
 std::optional<int> TreemapProgressPosition(std::int64_t count, std::int64_t total, std::int64_t elapsedMs,
                                            int currentPosition);
-
-// Saves the drawing as PNG; empty on success, else the writer's message.
-QString SaveTreemapPng(const QImage& bitmap, const QString& fileName);
 
 }  // namespace veltrum::mainwindow::treemap

@@ -9,7 +9,7 @@ namespace veltrum::mainwindow::treemap {
 
 TTreemapDrawAction DecideTreemapDrawing(const TTreemapDrawState& state) {
   if (state.ScanInProgress || !state.HaveEngines || state.Closing) return TTreemapDrawAction::Nothing;
-  if (state.ForScreen && !state.TreemapPanelVisible && !state.FileTypePanelVisible) return TTreemapDrawAction::Nothing;
+  if (!state.TreemapPanelVisible && !state.FileTypePanelVisible) return TTreemapDrawAction::Nothing;
   if (!state.RebuildFileTypes && !state.Force && state.Width == state.LastTreemapWidth &&
       state.Height == state.LastTreemapHeight) {
     return TTreemapDrawAction::Nothing;

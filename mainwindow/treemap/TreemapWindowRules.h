@@ -20,12 +20,11 @@ struct TTreemapDrawState {
   bool ScanInProgress = false;
   bool HaveEngines = false;
   bool Closing = false;
-  bool ForScreen = true;             // false: an image file
   bool TreemapPanelVisible = false;
   bool FileTypePanelVisible = false;
   bool RebuildFileTypes = false;
   bool Force = false;
-  int Width = 0, Height = 0;         // the paint box's size on screen, the image's for a file
+  int Width = 0, Height = 0;         // the paint box's size
   int LastTreemapWidth = 0, LastTreemapHeight = 0;
   bool FileTypesBuilt = false;       // ExtSizesTop12 holds its twelve entries
 };
@@ -37,7 +36,7 @@ enum class TTreemapDrawAction {
 };
 
 // The stop conditions of a drawing, in their order: a scan in progress, no engines, the
-// window closing; on screen neither panel visible; an unchanged size without Force or a
+// window closing; neither panel visible; an unchanged size without Force or a
 // rebuild; no file-type table yet or the treemap panel hidden.
 TTreemapDrawAction DecideTreemapDrawing(const TTreemapDrawState& state);
 

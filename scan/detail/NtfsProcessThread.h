@@ -52,7 +52,6 @@ class TNTFS_ProcessThread {
   bool HasError() const { return WasError.load(std::memory_order_acquire); }
   // Valid once HasError() is true.
   const std::string& Error() const { return ErrorMessage; }
-  std::uint64_t Spins() const { return scount; }
 
  private:
   struct Chunk {
@@ -67,7 +66,6 @@ class TNTFS_ProcessThread {
   // Spins a little, then sleeps, until counter differs from seen; returns its value.
   std::uint64_t WaitForChange(const std::atomic<std::uint64_t>& counter, std::uint64_t seen);
 
-  std::uint64_t scount = 0;  // the reader's spins
   // The buffers in one mapping of their own: megabytes that come and go with every pass
   // would otherwise stay with the heap.
   platform::HugePageChunk ring_;

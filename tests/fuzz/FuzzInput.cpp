@@ -4,24 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::fuzz {
 namespace {
-
-struct Folder {
-  std::string path;
-  Folder() {
-    const char* memory = "/dev/shm";
-    std::string base = std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path().string();
-    path = base + "/veltrum-fuzz-" + std::to_string(::getpid());
-    std::filesystem::create_directories(path);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
 
 void WriteAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t at) {
   std::size_t done = 0;
@@ -35,8 +22,8 @@ void WriteAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t a
 }  // namespace
 
 const std::string& FuzzFolder() {
-  static Folder folder;
-  return folder.path;
+  static const testing::TempFolder folder(testing::TempFolder::Backing::Memory);
+  return folder.Path();
 }
 
 std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size, std::uint64_t at) {

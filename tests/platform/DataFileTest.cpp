@@ -9,38 +9,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/FileReplace.h"
 #include "platform/Process.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using veltrum::testing::ReadFile;
+using veltrum::testing::WriteFile;
 
 class DataFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("veltrum-data-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string Path(const char* name) const { return folder_ / name; }
+  testing::TempFolder folder_;
+  const fs::path dir_ = folder_.Path();
 };
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(DataFiles, OnlyRegularFilesWithinTheBoundAreRead) {
-  std::ofstream(Path("plain")) << "bytes";
+  WriteFile(Path("plain"), "bytes");
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   fs::create_symlink(Path("fifo"), Path("link"));
   fs::create_directory(Path("folder"));
@@ -56,12 +46,12 @@ TEST_F(DataFiles, OnlyRegularFilesWithinTheBoundAreRead) {
 }
 
 TEST_F(DataFiles, ReplacementWritesThroughLinksToRegularFilesOnly) {
-  std::ofstream(Path("target")) << "old";
+  WriteFile(Path("target"), "old");
   ::chmod(Path("target").c_str(), 0640);
   fs::create_symlink(Path("target"), Path("link"));
   EXPECT_FALSE(ReplaceFileContents(Path("link"), "new"));
   EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(Contents(Path("target")), "new");
+  EXPECT_EQ(ReadFile(Path("target")), "new");
   EXPECT_EQ(fs::status(Path("target")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -74,7 +64,7 @@ TEST_F(DataFiles, ReplacementWritesThroughLinksToRegularFilesOnly) {
   }
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
   EXPECT_FALSE(ReplaceFileContents(Path("new"), "fresh"));
-  EXPECT_EQ(Contents(Path("new")), "fresh");
+  EXPECT_EQ(ReadFile(Path("new")), "fresh");
   // Nothing but the files made here is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
 }
@@ -82,7 +72,7 @@ TEST_F(DataFiles, ReplacementWritesThroughLinksToRegularFilesOnly) {
 // A file marked read-only stays as it is, whoever runs the program (root's access
 // checks ignore the mode, the rule does not), also reached through a link.
 TEST_F(DataFiles, AReadOnlyFileIsNotReplaced) {
-  std::ofstream(Path("kept")) << "old";
+  WriteFile(Path("kept"), "old");
   ::chmod(Path("kept").c_str(), 0444);
   fs::create_symlink(Path("kept"), Path("link"));
   for (const char* name : {"kept", "link"}) {
@@ -94,7 +84,7 @@ TEST_F(DataFiles, AReadOnlyFileIsNotReplaced) {
   }
   EXPECT_TRUE(IsReadOnlyFile(Path("kept")));
   EXPECT_FALSE(IsReadOnlyFile(Path("missing")));
-  EXPECT_EQ(Contents(Path("kept")), "old");
+  EXPECT_EQ(ReadFile(Path("kept")), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "no temporary file left";
 }
 

@@ -12,6 +12,8 @@
 #include "platform/KeptCopy.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
@@ -25,15 +27,15 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <vector>
-#include <sstream>
 
 namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using veltrum::testing::ReadFile;
+using veltrum::testing::WriteFile;
 
 constexpr uid_t kOtherUser = 12345;
 constexpr gid_t kOtherGroup = 12346;
@@ -114,13 +116,6 @@ void KillWhileCopyingInto(const std::string& path, const std::string& content) {
   ::waitpid(child, &status, 0);
 }
 
-std::string TextOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct Owned {
   uid_t owner;
   gid_t group;
@@ -139,24 +134,19 @@ class FileReplaceOwnership : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
-    dir_ = fs::temp_directory_path() / ("veltrum-replace-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return folder_ / name; }
   // A file of the other user with the given mode.
   std::string UsersFile(const char* name, mode_t mode) const {
     const std::string path = Path(name);
-    std::ofstream(path) << "old content";
+    WriteFile(path, "old content");
     EXPECT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
     EXPECT_EQ(::chmod(path.c_str(), mode), 0);
     return path;
   }
   std::size_t EntriesLeft() const { return std::distance(fs::directory_iterator(dir_), fs::directory_iterator()); }
-  fs::path dir_;
+  testing::TempFolder folder_;
+  const fs::path dir_ = folder_.Path();
 };
 
 // Root saves onto a user's file, by its name and through a link: the new file is the
@@ -172,7 +162,7 @@ TEST_F(FileReplaceOwnership, AReplacedFileKeepsItsOwnerGroupAndMode) {
     FileReplacement replacement(written, 4);
     ASSERT_TRUE(replacement.Write("new content, longer than the buffer"));
     ASSERT_FALSE(replacement.Commit()) << replacement.Failure().Text();
-    EXPECT_EQ(TextOf(replaced), "new content, longer than the buffer");
+    EXPECT_EQ(ReadFile(replaced), "new content, longer than the buffer");
     const Owned after = OwnedOf(replaced);
     EXPECT_EQ(after.owner, kOtherUser);
     EXPECT_EQ(after.group, kOtherGroup);
@@ -202,14 +192,14 @@ TEST_F(FileReplaceOwnership, AFileWithASecondHardLinkIsWrittenIntoAndStaysShared
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(TextOf(first), "old content");
-  EXPECT_EQ(TextOf(second), "old content");
+  EXPECT_EQ(ReadFile(first), "old content");
+  EXPECT_EQ(ReadFile(second), "old content");
 
   // Shorter and longer content both come out whole: the file is cut to the new length.
   for (const std::string content : {"new", "a new content longer than the old one"}) {
     ASSERT_FALSE(ReplaceFileContents(second, content));
-    EXPECT_EQ(TextOf(first), content);
-    EXPECT_EQ(TextOf(second), content);
+    EXPECT_EQ(ReadFile(first), content);
+    EXPECT_EQ(ReadFile(second), content);
   }
   const Owned after = OwnedOf(first);
   EXPECT_EQ(after.inode, inode);
@@ -238,7 +228,7 @@ TEST_F(FileReplaceOwnership, AnOwnerThatCannotBeKeptIsWrittenInto) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(TextOf(shared), "written by a group member");
+  EXPECT_EQ(ReadFile(shared), "written by a group member");
   const Owned after = OwnedOf(shared);
   EXPECT_EQ(after.owner, kOtherUser);
   EXPECT_EQ(after.group, kOtherGroup);
@@ -252,7 +242,7 @@ TEST_F(FileReplaceOwnership, AnOwnerThatCannotBeKeptIsWrittenInto) {
 // link. The folder is not sticky, so the kernel's own rule for links would not stop it.
 TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
   const std::string rootFile = Path("root-only.conf");
-  std::ofstream(rootFile) << "root's content";
+  WriteFile(rootFile, "root's content");
   fs::create_directories(Path("root-dir"));
   auto usersLink = [&](const std::string& to, const char* name) {
     const std::string link = Path(name);
@@ -279,14 +269,14 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
     EXPECT_FALSE(streamed.Write("export"));
     EXPECT_TRUE(streamed.Commit());
   }
-  EXPECT_EQ(TextOf(rootFile), "root's content");
+  EXPECT_EQ(ReadFile(rootFile), "root's content");
   EXPECT_TRUE(fs::is_empty(Path("root-dir")));
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing written beside them";
 
   // The user's link is followed by the user's own writes, and so are root's links.
   fs::create_symlink(rootFile, Path("roots-link.conf"));
   EXPECT_FALSE(ReplaceFileContents(Path("roots-link.conf"), "root's new content"));
-  EXPECT_EQ(TextOf(rootFile), "root's new content");
+  EXPECT_EQ(ReadFile(rootFile), "root's new content");
   const std::string usersFile = UsersFile("users.csv", 0644);
   ::unlink(toFile.c_str());
   usersLink(usersFile, "report.csv");
@@ -301,7 +291,7 @@ TEST_F(FileReplaceOwnership, AnotherUsersLinkIsNotFollowed) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(TextOf(usersFile), "the user's export");
+  EXPECT_EQ(ReadFile(usersFile), "the user's export");
 }
 
 // Where a write lands is walked name by name: "..", relative links, links to links and
@@ -319,7 +309,7 @@ TEST_F(FileReplaceOwnership, OwnLinksLeadWhereTheKernelWould) {
     SCOPED_TRACE(written);
     const std::string content = "through " + written;
     ASSERT_FALSE(ReplaceFileContents(written, content)) << ReplaceFileContents(written, content).Text();
-    EXPECT_EQ(TextOf(Path("a/b/file.txt")), content);
+    EXPECT_EQ(ReadFile(Path("a/b/file.txt")), content);
   }
   EXPECT_TRUE(fs::is_symlink(Path("chain")));
   for (const char* name : {"dangling", "loop", "a/b/file.txt/x", "missing/x.csv", "a/.."}) {
@@ -332,7 +322,7 @@ TEST_F(FileReplaceOwnership, OwnLinksLeadWhereTheKernelWould) {
 // folder removes it, and only what a writer that is gone left: a temporary of a writer
 // still running, one of another user and files that only look alike stay.
 TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
-  std::ofstream(Path("report.csv")) << "last good export";
+  WriteFile(Path("report.csv"), "last good export");
   // Each writes half of an export and waits; the second is killed there.
   WriterInTheMiddle running(Path("report.csv"));
   WriterInTheMiddle killed(Path("report.csv"));
@@ -345,13 +335,13 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::vector<std::string> lookAlikes = {".report.csv.AbCdEf", ".veltrum-notes.txt", ".veltrum-12x-AbCdEf.txt",
                                                othersTemporary,
                                                ".veltrum-0" + std::to_string(WriterGone()) + "-AbCdEf.x"};
-  for (const std::string& name : lookAlikes) std::ofstream(Path(name.c_str())) << "keep";
+  for (const std::string& name : lookAlikes) WriteFile(Path(name.c_str()), "keep");
   ASSERT_EQ(::chown(Path(othersTemporary.c_str()).c_str(), kOtherUser, kOtherGroup), 0);
 
   ASSERT_FALSE(ReplaceFileContents(Path("other.csv"), "another export"));
   std::set<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().filename().string());
-  EXPECT_EQ(TextOf(Path("report.csv")), "last good export");
+  EXPECT_EQ(ReadFile(Path("report.csv")), "last good export");
   EXPECT_EQ(left.size(), 8u) << "one temporary removed";
   for (const std::string& kept : lookAlikes) EXPECT_TRUE(left.contains(kept)) << kept;
   EXPECT_TRUE(left.contains("other.csv"));
@@ -372,7 +362,7 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
 TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) {
   fs::create_directories(Path("root-dir"));
   const std::string rootFile = Path("roots.conf");
-  std::ofstream(rootFile) << "root's notes";
+  WriteFile(rootFile, "root's notes");
   for (const auto& [name, to] : {std::pair{"lock", Path("root-dir/lock")}, std::pair{"settings.ini", rootFile},
                                   std::pair{"logs", Path("root-dir")}}) {
     fs::create_symlink(to, Path(name));
@@ -395,12 +385,12 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
   EXPECT_EQ(EntriesLeft(), 5u) << "nothing made beside them";
 
   fs::create_directories(Path("private"));
-  std::ofstream(Path("private/secret")) << "root's secret";
+  WriteFile(Path("private/secret"), "root's secret");
   ASSERT_EQ(::chmod(Path("private/secret").c_str(), 0640), 0);
   fs::create_symlink(Path("private/secret"), Path("mine.ini"));
   const KeptCopy kept = KeepCopyBeside(Path("mine.ini"), ".unreadable");
   EXPECT_EQ(kept.path, Path("private/secret.unreadable")) << kept.failure;
-  EXPECT_EQ(TextOf(kept.path), "root's secret");
+  EXPECT_EQ(ReadFile(kept.path), "root's secret");
   EXPECT_EQ(OwnedOf(kept.path).mode, 0640u);
   EXPECT_EQ(EntriesLeft(), 7u) << "nothing copied out of the folder";
 }
@@ -410,17 +400,17 @@ TEST_F(FileReplaceOwnership, ReadsLocksFoldersAndKeptCopiesKeepTheRuleOfWrites) 
 // it, and whoever writes into that folder next can say where it is.
 TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
   const std::string target = Path("report.csv");
-  std::ofstream(target) << "last good export";
+  WriteFile(target, "last good export");
   ASSERT_EQ(::link(target.c_str(), Path("second-name.csv").c_str()), 0);
   const std::string content(std::size_t(3) << 20, 'n');  // three pieces of the copy
   KillWhileCopyingInto(target, content);
-  const std::string cut = TextOf(target);
+  const std::string cut = ReadFile(target);
   ASSERT_TRUE(cut.starts_with("nnnn") && cut != content) << "the target is cut";
 
   ASSERT_FALSE(ReplaceFileContents(Path("other.csv"), "another export"));
   std::vector<std::string> whole;
   for (const auto& entry : fs::directory_iterator(dir_)) {
-    if (TextOf(entry.path().string()) == content) whole.push_back(entry.path().string());
+    if (ReadFile(entry.path().string()) == content) whole.push_back(entry.path().string());
   }
   ASSERT_EQ(whole.size(), 1u) << "the whole copy is still there";
   const std::vector<LeftWholeCopy> left = WholeCopiesLeftBeside(Path("other.csv"));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/TempFolder.h"
+
 namespace veltrum::platform {
 namespace {
 
@@ -25,12 +27,11 @@ TEST(Folders, JoinPathNeverDoublesTheSeparator) {
 }
 
 TEST(Folders, MakeFoldersCreatesTheChain) {
-  const auto root = std::filesystem::temp_directory_path() / ("veltrum-folders-" + std::to_string(getpid()));
-  const auto deep = root / "a" / "b" / "c";
-  EXPECT_TRUE(MakeFolders(deep.string()));
+  const veltrum::testing::TempFolder root;
+  const std::string deep = root / "a/b/c";
+  EXPECT_TRUE(MakeFolders(deep));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
-  EXPECT_TRUE(MakeFolders(deep.string()));  // existing is fine
-  std::filesystem::remove_all(root);
+  EXPECT_TRUE(MakeFolders(deep));  // existing is fine
   EXPECT_FALSE(MakeFolders(""));
 }
 

@@ -6,7 +6,6 @@
 #include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QBuffer>
-#include <QFile>
 
 namespace veltrum::grid {
 
@@ -92,13 +91,6 @@ void TBaseGridTree::SaveToStream(QIODevice& Stream, PGridNode Node) {
   }
   if (Stream.write(out) != out.size()) RaiseTreeError("Unable to write the tree stream.", 0);
   DoSaveTree(Stream);
-}
-
-void TBaseGridTree::SaveToFile(const QString& FileName) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    RaiseTreeError(("Cannot create file \"" + FileName + "\".").toStdString(), 0);
-  SaveToStream(file, nullptr);
 }
 
 void TBaseGridTree::DoSaveNode(PGridNode Node, QIODevice& Stream) {

@@ -8,8 +8,6 @@
 #include "treegrid/streaming/TreeStreamFormat.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 
 namespace veltrum::grid {
 
@@ -301,13 +299,6 @@ void TBaseGridTree::AddFromStream(QIODevice& Stream, PGridNode TargetNode) {
     EndUpdate();
     DoNodeCopied(TargetNode == FRoot ? nullptr : TargetNode);
   });
-}
-
-void TBaseGridTree::LoadFromFile(const QString& FileName) {
-  // Only a regular file is read: a FIFO or device would block or never end.
-  QFile file(FileName);
-  if (!QFileInfo(FileName).isFile() || !file.open(QIODevice::ReadOnly)) RaiseTreeError(("Cannot open file \"" + FileName + "\".").toStdString(), 0);
-  LoadFromStream(file);
 }
 
 void TBaseGridTree::SkipNodeChunk(QIODevice& Stream) {

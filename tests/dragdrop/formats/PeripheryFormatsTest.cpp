@@ -9,9 +9,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::dragdrop {
 namespace {
@@ -115,9 +116,8 @@ TEST(Shortcuts, SectionRules) {
 
 TEST(URLDataFormat, TextAndShortcutFiles) {
   RegisterAllFormats();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QString path = dir.filePath(QStringLiteral("Site.URL"));
+  const veltrum::testing::TempFolder dir;
+  QString path = QString::fromStdString(dir / "Site.URL");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("[InternetShortcut]\r\nURL=https://example.org/\r\n");

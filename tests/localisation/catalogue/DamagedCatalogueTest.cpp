@@ -108,7 +108,7 @@ TEST_F(DamagedCatalogue, ReportedOnceAndTheProgramRunsUntranslated) {
       reports.push_back(text);
     });
     TFileLocator locator;
-    TTextCatalogInstance instance(locator, QFile::decodeName(QByteArray::fromStdString(locale.path())));
+    TTextCatalogInstance instance(locator, QFile::decodeName(QByteArray::fromStdString(locale.Path())));
     instance.UseLanguage("xx");
     EXPECT_EQ(instance.gettext("Text 1"), "Text 1");
     EXPECT_EQ(instance.gettext("Text 2"), "Text 2");

@@ -96,7 +96,7 @@ TEST(FileLocator, ReadsCataloguesAppendedToTheExecutable) {
   TFileLocator locator;
   locator.Analyze(exe);
   ASSERT_EQ(locator.FileList().size(), 2u);
-  const QString base = Q(folder.path()) + u'/';
+  const QString base = Q(folder.Path()) + u'/';
   EXPECT_TRUE(locator.FileExists(base + "locale/de/LC_MESSAGES/default.mo"));
   EXPECT_TRUE(locator.FileExists(base + "LOCALE/FR/lc_messages/DEFAULT.MO"));
   EXPECT_FALSE(locator.FileExists(base + "locale/it/LC_MESSAGES/default.mo"));

@@ -163,7 +163,7 @@ TEST(MoFile, UnusableFilesRaiseNamingTheFile) {
       EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
     }
   }
-  EXPECT_THROW(TMoFile(folder.path(), 0, 0), ETCIOError);  // a folder
+  EXPECT_THROW(TMoFile(folder.Path(), 0, 0), ETCIOError);  // a folder
 }
 
 TEST(MoFile, CopyModeReadsTheSameCatalogue) {

@@ -4,10 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace veltrum::l10n::test {
 namespace {
@@ -27,22 +24,6 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  // Memory-backed when the machine has it: the damaged-catalogue loops write many files.
-  std::error_code error;
-  const bool shm = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0;
-  const std::filesystem::path base = shm ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "veltrum-l10n-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string PoText(const std::vector<PoEntry>& entries, std::string_view charset,
                    std::string_view pluralForms) {
@@ -78,16 +59,6 @@ std::string BuildCatalogue(const std::string& moPath, const std::string& poText,
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::filesystem::remove(poPath);
   return moPath;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace veltrum::l10n::test

@@ -1,5 +1,5 @@
-// Test fixtures for the localisation suites: temporary folders and catalogues built
-// with gettext's msgfmt from PO text written at test time.
+// Test fixtures for the localisation suites: catalogues built with gettext's msgfmt
+// from PO text written at test time, in temporary folders.
 #pragma once
 
 #include <string>
@@ -7,19 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
+
 namespace veltrum::l10n::test {
 
-class TempFolder {
- public:
-  TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+using veltrum::testing::ReadFile;
+using veltrum::testing::WriteFile;
 
- private:
-  std::string path_;
+// The shared temporary folder, in memory: the damaged-catalogue loops write many files.
+class TempFolder : public veltrum::testing::TempFolder {
+ public:
+  TempFolder() : veltrum::testing::TempFolder(Backing::Memory) {}
 };
 
 struct PoEntry {
@@ -41,8 +40,5 @@ std::string PoText(const std::vector<PoEntry>& entries, std::string_view charset
 // msgfmt fails the calling test.
 std::string BuildCatalogue(const std::string& moPath, const std::string& poText,
                            const std::string& options = {});
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, std::string_view bytes);
 
 }  // namespace veltrum::l10n::test

@@ -20,7 +20,7 @@ void Build(const std::string& root, const std::string& code, const std::vector<P
 
 std::string MakeLocale() {
   static TempFolder folder;
-  const std::string& root = folder.path();
+  const std::string& root = folder.Path();
   Build(root, "de",
         {{"Cancel", {"Abbrechen"}},
          {"Apply", {"Übernehmen"}},  // Qt's own catalogue says "Anwenden"

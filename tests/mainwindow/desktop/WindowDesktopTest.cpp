@@ -28,8 +28,10 @@
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ProgramHelp.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "platform/desktop/HttpClient.h"
 #include "platform/toolkit/ApplicationHelp.h"
 #include "storage/VlAppIniStorage.h"
@@ -74,7 +76,7 @@ class WindowDesktop : public test::WindowTest {
   std::string NotesTree() { return Folder() + "/tree"; }
   // A window with the scan of a folder whose one file, notes.txt, is selected.
   std::unique_ptr<TfrmVeltrumMain> WindowWithNotesSelected() {
-    veltrum::testing::WriteText(NotesTree() + "/notes.txt", "one");
+    veltrum::testing::WriteFile(NotesTree() + "/notes.txt", "one");
     auto window = WindowWithScanOf(NotesTree());
     const grid::PGridNode node =
         FindNodeByPath(*window->vst, QString::fromStdString(NotesTree() + "/notes.txt").toStdU16String());
@@ -116,7 +118,7 @@ class WindowDrop : public test::WindowTest {
         "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
         "\"/v/a.txt\",10,4096,2021/05/03 12:00:00,32\r\n"
         "\"/v/b.txt\",20,4096,2021/05/03 12:00:00,32\r\n";
-    veltrum::testing::WriteText(Csv(), text);
+    veltrum::testing::WriteFile(Csv(), text);
     window_ = MakeWindow();
   }
   void TearDown() override {
@@ -195,7 +197,7 @@ TEST_F(WindowDrop, AMoveOnlyDragIsRefusedEverywhereInTheWindow) {
 
 TEST_F(WindowDrop, DropsWhileBusyOrOfOtherItemsAreIgnored) {
   const QString txt = QString::fromStdString(Folder() + "/notes.txt");
-  veltrum::testing::WriteText(txt.toStdString(), "x");
+  veltrum::testing::WriteFile(txt.toStdString(), "x");
   Drop(window_.get(), {txt});
   Drop(window_.get(), {QString::fromStdString(Folder())});  // a folder
   EXPECT_TRUE(window_->DragDropFilename().isEmpty());
@@ -285,14 +287,14 @@ TEST_F(WindowDesktop, TheContextMenuOffersOwnEntriesThenTheApplicationsForTheSel
   // A desktop entry for text files that records its argument vector.
   const std::string data = Folder() + "/data", config = Folder() + "/config";
   const std::string recorder = veltrum::testing::WriteRecordingProgram(Folder() + "/rec.sh", Folder() + "/argv");
-  veltrum::testing::WriteText(data + "/applications/rec.desktop",
+  veltrum::testing::WriteFile(data + "/applications/rec.desktop",
                               "[Desktop Entry]\nType=Application\nName=Record Text\nMimeType=text/plain;\nExec=" +
                                   recorder + " %F\n");
-  veltrum::testing::WriteText(config + "/mimeapps.list", "[Default Applications]\ntext/plain=rec.desktop\n");
+  veltrum::testing::WriteFile(config + "/mimeapps.list", "[Default Applications]\ntext/plain=rec.desktop\n");
   ScopedEnvironment dataHome("XDG_DATA_HOME", data), configHome("XDG_CONFIG_HOME", config);
   const std::string tree = Folder() + "/tree";
-  veltrum::testing::WriteText(tree + "/it's a \"name\".txt", "one");
-  veltrum::testing::WriteText(tree + "/$(touch pwned).txt", "larger, so listed first");
+  veltrum::testing::WriteFile(tree + "/it's a \"name\".txt", "one");
+  veltrum::testing::WriteFile(tree + "/$(touch pwned).txt", "larger, so listed first");
   const auto window = WindowWithScanOf(tree);
   auto& options = window->vst->TreeOptions();
   options.SetSelectionOptions(options.SelectionOptions() | grid::toMultiSelect);

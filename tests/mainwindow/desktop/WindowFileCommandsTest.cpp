@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,10 +18,12 @@
 #include "../window/WindowFixture.h"
 #include "mainwindow/DesktopCommands.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/fileops/SelectedPaths.h"
 #include "scan/NtfsFiles.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -35,9 +36,9 @@ class WindowFileCommands : public test::WindowTest {
   void SetUp() override {
     test::WindowTest::SetUp();
     // tree/a: x.bin (1000 bytes), y.bin (200); tree/b: z.bin (30).
-    test::WriteFile(Tree() + "/a/x.bin", 1000);
-    test::WriteFile(Tree() + "/a/y.bin", 200);
-    test::WriteFile(Tree() + "/b/z.bin", 30);
+    test::WriteFileOfSize(Tree() + "/a/x.bin", 1000);
+    test::WriteFileOfSize(Tree() + "/a/y.bin", 200);
+    test::WriteFileOfSize(Tree() + "/b/z.bin", 30);
     TScanPickers pickers;
     pickers.SelectFolder = [this](QWidget*, const QString&, const QString&) { return QString::fromStdString(Tree()); };
     SetScanPickers(pickers);
@@ -139,10 +140,10 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   const timespec times[2] = {{kListed, 0}, {kListed, 0}};
   for (const char* name : {"a/x.bin", "a/y.bin", "a"}) ::utimensat(AT_FDCWD, (Tree() + "/" + name).c_str(), times, 0);
   const std::string csv = Folder() + "/listing.csv";
-  std::ofstream(csv) << "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
-                     << "\"" << Tree() << "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
-                     << "\"" << Tree() << "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
-                     << "\"" << Tree() << "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n";
+  veltrum::testing::WriteFile(csv, "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                                   "\"" + Tree() + "/a/\",1200,8192,2023/11/14 22:13:20,16,2,0\r\n"
+                                   "\"" + Tree() + "/a/x.bin\",1000,4096,2023/11/14 22:13:20,0,0,0\r\n"
+                                   "\"" + Tree() + "/a/y.bin\",200,4096,2023/11/14 22:13:20,0,0,0\r\n");
   TScanPickers pickers;
   pickers.OpenFile = [csv](QWidget*, const QString&, const QString&, const QString&) {
     return QString::fromStdString(csv);
@@ -153,7 +154,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   ASSERT_NE(Node("a/y.bin"), nullptr);
 
   // y.bin grew since the listing was made: refused with the reason, nothing touched.
-  test::WriteFile(Tree() + "/a/y.bin", 300);
+  test::WriteFileOfSize(Tree() + "/a/y.bin", 300);
   ::utimensat(AT_FDCWD, (Tree() + "/a/y.bin").c_str(), times, 0);
   Select({"a/x.bin", "a/y.bin"});
   messages_.Answers = {mrYes};
@@ -178,7 +179,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
   EXPECT_FALSE(fs::exists(Tree() + "/a/x.bin"));
 
   // A look-alike of y.bin behind a link where tree/a was: the walk meets the link.
-  test::WriteFile(Tree() + "/a/y.bin", 200);
+  test::WriteFileOfSize(Tree() + "/a/y.bin", 200);
   ::utimensat(AT_FDCWD, (Tree() + "/a/y.bin").c_str(), times, 0);
   fs::rename(Tree() + "/a", Folder() + "/elsewhere");
   fs::create_directory_symlink(Folder() + "/elsewhere", Tree() + "/a");
@@ -206,7 +207,7 @@ TEST_F(WindowFileCommands, InAListingViewOnlyItemsThatStillMatchTheirRowsAreDele
 // listing shows"), and a file that changed since the scan is then left and told.
 TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   const std::string exports = Folder() + "/exports.csv";
-  test::WriteFile(exports + "/grown.bin", 100);
+  test::WriteFileOfSize(exports + "/grown.bin", 100);
   TScanPickers pickers;
   pickers.SelectFolder = [exports](QWidget*, const QString&, const QString&) { return QString::fromStdString(exports); };
   SetScanPickers(pickers);
@@ -215,7 +216,7 @@ TEST_F(WindowFileCommands, AFolderNamedLikeAnExportIsNoListing) {
   const grid::PGridNode grown =
       FindNodeByPath(*window_->vst, QString::fromStdString(exports + "/grown.bin").toStdU16String());
   ASSERT_NE(grown, nullptr);
-  test::WriteFile(exports + "/grown.bin", 300);
+  test::WriteFileOfSize(exports + "/grown.bin", 300);
   window_->vst->ClearSelection();
   window_->vst->SetSelected(grown, true);
   messages_.Answers = {mrYes};
@@ -235,8 +236,8 @@ TEST_F(WindowFileCommands, ADeleteNeverFollowsAFolderSwappedSinceTheScan) {
   const std::string data = Folder() + "/data";
   const std::string other = Folder() + "/other";
   setenv("XDG_DATA_HOME", data.c_str(), 1);
-  test::WriteFile(other + "/x.bin", 1000);
-  test::WriteFile(other + "/y.bin", 200);
+  test::WriteFileOfSize(other + "/x.bin", 1000);
+  test::WriteFileOfSize(other + "/y.bin", 200);
   fs::last_write_time(other + "/x.bin", fs::last_write_time(Tree() + "/a/x.bin"));
   fs::last_write_time(other + "/y.bin", fs::last_write_time(Tree() + "/a/y.bin"));
   Select({"a/x.bin", "a/y.bin"});

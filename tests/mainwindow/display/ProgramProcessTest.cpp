@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdlib>
@@ -21,11 +20,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "XSession.h"
 #include "platform/desktop/DesktopIntegration.h"
 #include "storage/MemIniFile.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -34,23 +37,17 @@ constexpr int kDeadlineMs = 30000;
 class ProgramProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    executable_ = folder_.filePath(QStringLiteral("veltrum"));
+    executable_ = InFolder("veltrum");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELTRUM_EXECUTABLE), executable_));
     for (const char* sub : {"home", "config", "data/applications", "data/mime/packages"}) {
-      QDir(folder_.path()).mkpath(QString::fromLatin1(sub));
+      QDir(FolderPath()).mkpath(QString::fromLatin1(sub));
     }
   }
 
   QProcessEnvironment Environment() const {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), folder_.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder_.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.path());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    return environment;
+    return veltrum::testing::UserEnvironment({InFolder("home"),
+                                              InFolder("config"),
+                                              InFolder("data"), FolderPath()});
   }
 
   struct Run {
@@ -61,49 +58,37 @@ class ProgramProcess : public ::testing::Test {
   Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(executable_, arguments);
-    EXPECT_TRUE(process.waitForFinished(kDeadlineMs)) << "the program did not end in time";
-    if (process.state() != QProcess::NotRunning) {
-      process.kill();
-      process.waitForFinished(kDeadlineMs);
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const veltrum::testing::ProgramOutcome outcome =
+        veltrum::testing::RunProgram(process, executable_, arguments, std::chrono::milliseconds(kDeadlineMs));
+    return {outcome.ExitCode, QString::fromStdString(outcome.Errors)};
   }
 
-  QString IniFileName() const { return folder_.filePath(QStringLiteral("Veltrum3.ini")); }
+  QString IniFileName() const { return InFolder("Veltrum3.ini"); }
 
-  // Whether the test can act as a second user: root, the user nobody and setpriv.
-  static bool SecondUserAvailable() { return ::geteuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
   // Runs a command as nobody, as that user would in their own folders.
   static bool AsNobody(const QStringList& command) {
-    QProcess process;
-    process.start(QStringLiteral("setpriv"),
-                  QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                              QStringLiteral("--clear-groups")} +
-                      command);
-    return process.waitForFinished(kDeadlineMs) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    std::string line;
+    for (const QString& word : command) line += " \"" + word.toStdString() + "\"";
+    return veltrum::testing::RunAsSecondUser(line) == 0;
   }
   // A folder of nobody's inside the test's folder, and a folder only root may enter
   // holding root's notes (readable by all, were the folder not closed).
   void MakeHeldAndPrivateFolders() {
-    ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
-    const passwd* nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    const QByteArray held = folder_.filePath(QStringLiteral("held")).toLocal8Bit();
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
+    const passwd& nobody = veltrum::testing::SecondUser();
+    const QByteArray held = InFolder("held").toLocal8Bit();
     ASSERT_EQ(::mkdir(held.constData(), 0755), 0);
-    ASSERT_EQ(::chown(held.constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    QDir(folder_.path()).mkdir(QStringLiteral("private"));
-    ASSERT_EQ(::chmod(folder_.filePath(QStringLiteral("private")).toLocal8Bit().constData(), 0700), 0);
-    QFile notes(folder_.filePath(QStringLiteral("private/notes")));
+    ASSERT_EQ(::chown(held.constData(), nobody.pw_uid, nobody.pw_gid), 0);
+    QDir(FolderPath()).mkdir(QStringLiteral("private"));
+    ASSERT_EQ(::chmod(InFolder("private").toLocal8Bit().constData(), 0700), 0);
+    QFile notes(InFolder("private/notes"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("root's notes, no settings\n");
     notes.close();
   }
   // The names in one of the test's folders, in order, joined by blanks.
   std::string Entries(const char* folder) const {
-    return QDir(folder_.filePath(QLatin1String(folder)))
+    return QDir(InFolder(folder))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)
         .join(QLatin1Char(' '))
         .toStdString();
@@ -112,7 +97,10 @@ class ProgramProcess : public ::testing::Test {
     return veltrum::storage::TMemIniFile(IniFileName().toStdU16String()).ReadString(u"frmVeltrumMain", key, u"<none>");
   }
 
-  QTemporaryDir folder_;
+  QString FolderPath() const { return QString::fromStdString(folder_.Path()); }
+  QString InFolder(std::string_view name) const { return QString::fromStdString(folder_ / name); }
+
+  veltrum::testing::TempFolder folder_;
   QString executable_;
 };
 
@@ -145,7 +133,7 @@ TEST_F(ProgramProcess, SetLanguageLeavesAReadOnlySettingsFileAsItWas) {
 TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
   const QByteArray before = "[frmVeltrumMain]\nlanguage=fr\n";
-  QFile rootsFile(folder_.filePath(QStringLiteral("roots.conf")));
+  QFile rootsFile(InFolder("roots.conf"));
   ASSERT_TRUE(rootsFile.open(QIODevice::WriteOnly));
   rootsFile.write(before);
   rootsFile.close();
@@ -168,12 +156,12 @@ TEST_F(ProgramProcess, SetLanguageNeverWritesThroughAnotherUsersLink) {
 // the file is read, and the copy of what holds no settings is kept beside the file
 // itself, in root's folder, never in nobody's.
 TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfTheirFolder) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
-  const QString program = folder_.filePath(QStringLiteral("held/veltrum"));
+  const QString program = InFolder("held/veltrum");
   ASSERT_TRUE(QFile::copy(executable_, program));
-  const QString ini = folder_.filePath(QStringLiteral("held/Veltrum3.ini"));
-  const QString notes = folder_.filePath(QStringLiteral("private/notes"));
+  const QString ini = InFolder("held/Veltrum3.ini");
+  const QString notes = InFolder("private/notes");
   ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), notes, ini}));
   executable_ = program;
 
@@ -199,18 +187,18 @@ TEST_F(ProgramProcess, SettingsReadsFollowOnlyTrustedLinksAndKeepNothingOutOfThe
 // folder links into a folder of root's: root's window start with --debug creates and
 // writes nothing there, and still runs.
 TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, the user nobody and setpriv";
   MakeHeldAndPrivateFolders();
-  const QString settingsFolder = folder_.filePath(QStringLiteral("held/Veltrum3"));
+  const QString settingsFolder = InFolder("held/Veltrum3");
   ASSERT_TRUE(AsNobody({QStringLiteral("mkdir"), settingsFolder}));
-  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), folder_.filePath(QStringLiteral("private/lock")),
+  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), InFolder("private/lock"),
                         settingsFolder + QStringLiteral("/VeltrumMutex.lock")}));
-  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), folder_.filePath(QStringLiteral("private")),
+  ASSERT_TRUE(AsNobody({QStringLiteral("ln"), QStringLiteral("-s"), InFolder("private"),
                         settingsFolder + QStringLiteral("/DebugLogs")}));
-  const veltrum::testing::TXSession server(folder_.path(), {});
+  const veltrum::testing::TXSession server(FolderPath(), {});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("held")));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), InFolder("held"));
   environment.insert(QStringLiteral("DISPLAY"), server.Display());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   QProcess program;
@@ -236,14 +224,14 @@ TEST_F(ProgramProcess, TheInstanceLockAndTheDebugLogFollowNoOtherUsersLink) {
 // too few threads or open files for the window is told on standard error and, where a
 // message box can still show, in one; the run ends with 1 in time, never hangs or aborts.
 TEST_F(ProgramProcess, TooFewThreadsOrFilesForTheWindowAreToldAndEndWithOne) {
-  if (!SecondUserAvailable()) GTEST_SKIP() << "needs root, setpriv and prlimit";
-  ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+  if (!veltrum::testing::CanActAsSecondUser()) GTEST_SKIP() << "needs root, setpriv and prlimit";
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0755), 0);
   const uid_t spare = 200000 + static_cast<uid_t>(::getpid() % 100000);  // a user no one else is
   const QString user = QString::number(spare);
-  const veltrum::testing::TXSession server(folder_.path(), {});
+  const veltrum::testing::TXSession server(FolderPath(), {});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
-  const QString runtime = folder_.filePath(QStringLiteral("runtime-") + user);  // that user's own
+  const QString runtime = InFolder("runtime-" + user.toStdString());  // that user's own
   ASSERT_TRUE(QDir().mkpath(runtime));
   ASSERT_EQ(::chown(runtime.toLocal8Bit().constData(), spare, spare), 0);
   ASSERT_EQ(::chmod(runtime.toLocal8Bit().constData(), 0700), 0);
@@ -294,11 +282,11 @@ TEST_F(ProgramProcess, SetLanguageAloneStartsNormallyAndNamesTheUnattendedExport
 }
 
 TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) {
-  const std::string data = folder_.filePath(QStringLiteral("data")).toStdString();
+  const std::string data = InFolder("data").toStdString();
   std::string error;
   ASSERT_TRUE(veltrum::platform::InstallDesktopIntegration(data, "/opt/veltrum/veltrum", error)) << error;
   const veltrum::platform::DesktopIntegrationPaths ours = veltrum::platform::IntegrationPathsIn(data);
-  const QString foreign = folder_.filePath(QStringLiteral("data/applications/other.desktop"));
+  const QString foreign = InFolder("data/applications/other.desktop");
   QFile created(foreign);
   ASSERT_TRUE(created.open(QIODevice::WriteOnly));
   created.close();
@@ -312,12 +300,12 @@ TEST_F(ProgramProcess, UninstallRemovesOnlyOurDesktopFilesAndCreatesNoSettings) 
 }
 
 TEST_F(ProgramProcess, UnattendedRunNeedsNoDisplayAndLeavesTheSettingsAlone) {
-  const Run run = RunProgram({QStringLiteral("--export=") + folder_.filePath(QStringLiteral("out.csv")),
-                              folder_.filePath(QStringLiteral("home"))},
+  const Run run = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"),
+                              InFolder("home")},
                              Environment());
   EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
   EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
-  EXPECT_TRUE(QFile::exists(folder_.filePath(QStringLiteral("out.csv"))));
+  EXPECT_TRUE(QFile::exists(InFolder("out.csv")));
   EXPECT_FALSE(QFile::exists(IniFileName()));  // unattended runs leave the settings alone
 }
 
@@ -356,7 +344,7 @@ std::map<qint64, QPoint> ManagedWindowOrigins(const QString& display) {
 // whether or not a place for the window is stored: on a first run too, where the first
 // window is centred and the second must not cover its title.
 TEST_F(ProgramProcess, ASecondWindowOpensAStepFromTheFirst) {
-  const veltrum::testing::TXSession server(folder_.path(), {.WindowManager = true});
+  const veltrum::testing::TXSession server(FolderPath(), {.WindowManager = true});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
   environment.insert(QStringLiteral("DISPLAY"), server.Display());
@@ -398,7 +386,7 @@ TEST_F(ProgramProcess, ASecondWindowOpensAStepFromTheFirst) {
 }
 
 TEST_F(ProgramProcess, WindowMapsOnARealXServerAndClosesCleanly) {
-  const veltrum::testing::TXSession server(folder_.path(), {});
+  const veltrum::testing::TXSession server(FolderPath(), {});
   ASSERT_FALSE(server.Display().isEmpty()) << server.Error().toStdString();
   QProcessEnvironment environment = Environment();
   environment.insert(QStringLiteral("DISPLAY"), server.Display());

@@ -7,12 +7,14 @@
 #include <QJsonDocument>
 #include <QThread>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "tests/support/FileContents.h"
+#include "tests/support/SecondUser.h"
 
 namespace veltrum::testing {
 namespace {
@@ -26,8 +28,6 @@ constexpr int kRestMs = 2000;
 constexpr int kRestSampleMs = 200;
 // Processor time the program may use while nothing happens, in the 2 s at rest.
 constexpr double kIdleSeconds = 0.2;
-// The ordinary user a root test runs the program as.
-constexpr uid_t kNobody = 65534;
 
 QRect RectOf(const QJsonValue& value) {
   const QJsonArray a = value.toArray();
@@ -36,11 +36,6 @@ QRect RectOf(const QJsonValue& value) {
 
 QString Text(const QRect& r) {
   return QStringLiteral("%1x%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
-void WriteFile(const QString& path, qint64 size) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.resize(size);  // sparse: the size is what counts
 }
 
 // Whether another user may reach path: every folder on the way lets others pass.
@@ -74,11 +69,11 @@ TScreenSession::TScreenSession(QSize screen, bool windowManager)
   const QDir root(folder_);
   for (const char* sub : {"bin", "home", "config", "data-home", "cache", "runtime", "data/docs", "data/src"})
     root.mkpath(QString::fromLatin1(sub));
-  WriteFile(root.filePath(QStringLiteral("data/big.iso")), 8'000'000);
-  WriteFile(root.filePath(QStringLiteral("data/readme.md")), 30'000);
+  WriteSparseFile(root.filePath(QStringLiteral("data/big.iso")).toStdString(), 8'000'000);
+  WriteSparseFile(root.filePath(QStringLiteral("data/readme.md")).toStdString(), 30'000);
   for (int i = 1; i <= 5; ++i) {
-    WriteFile(root.filePath(QStringLiteral("data/docs/note%1.txt").arg(i)), i * 20'000);
-    WriteFile(root.filePath(QStringLiteral("data/src/code%1.cpp").arg(i)), i * 15'000);
+    WriteSparseFile(root.filePath(QStringLiteral("data/docs/note%1.txt").arg(i)).toStdString(), i * 20'000);
+    WriteSparseFile(root.filePath(QStringLiteral("data/src/code%1.cpp").arg(i)).toStdString(), i * 15'000);
   }
   for (const char* shared : {"", "bin", "home", "config", "data-home", "cache", "data", "data/docs", "data/src"})
     Share(root.filePath(QString::fromLatin1(shared)));
@@ -86,7 +81,7 @@ TScreenSession::TScreenSession(QSize screen, bool windowManager)
   asNobody_ = geteuid() == 0 && OthersMayReach(folder_);
   // The runtime folder belongs to the user the program runs as, and to nobody else.
   const QByteArray runtime = root.filePath(QStringLiteral("runtime")).toLocal8Bit();
-  if (asNobody_) (void)::chown(runtime.constData(), kNobody, kNobody);
+  if (asNobody_) (void)::chown(runtime.constData(), SecondUser().pw_uid, SecondUser().pw_gid);
   (void)::chmod(runtime.constData(), 0700);
 
   // A link keeps a hundred megabytes of debug information from being copied per case.
@@ -144,8 +139,8 @@ bool TScreenSession::Start(const QStringList& arguments) {
   program_.setWorkingDirectory(folder_);
   program_.setStandardErrorFile(root.filePath(QStringLiteral("program.log")), QIODevice::Append);
   if (asNobody_) {
-    program_.setChildProcessModifier([] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(127);
+    program_.setChildProcessModifier([nobody = SecondUserIds()] {
+      if (!BecomeUser(nobody)) ::_exit(127);
     });
   }
   program_.start(root.filePath(QStringLiteral("veltrum")), arguments);

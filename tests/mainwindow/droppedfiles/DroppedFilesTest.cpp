@@ -8,13 +8,13 @@ namespace veltrum::mainwindow {
 namespace {
 
 using veltrum::testing::TempFolder;
-using veltrum::testing::WriteText;
+using veltrum::testing::WriteFile;
 
 QUrl Local(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
 
 TEST(DroppedFiles, OnlyALocalDumpOrCsvFileIsTaken) {
   TempFolder temp;
-  for (const char* name : {"x.CSV", "y.Mft", "z.txt", "noext", "it's a \"dump\".mft"}) WriteText(temp / name, "data");
+  for (const char* name : {"x.CSV", "y.Mft", "z.txt", "noext", "it's a \"dump\".mft"}) WriteFile(temp / name, "data");
   std::filesystem::create_directories(temp / "folder.csv");
   struct Case {
     const char* name;

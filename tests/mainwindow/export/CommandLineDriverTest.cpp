@@ -20,6 +20,7 @@ namespace veltrum::mainwindow::exports {
 namespace {
 
 using testing::ReadFile;
+using testing::RunVeltrum;
 using testing::TempFolder;
 
 const std::vector<TTargetEntry> kEntries = {{DT_DRIVE, "/"}, {DT_NTFSDRIVE, "/mnt/win"}, {DT_DRIVE, "/media/usb"},
@@ -164,14 +165,6 @@ TEST(CommandLineRun, RunOrderAndExitCodes) {
     EXPECT_EQ(outcome.ErrorLine.rfind(c.firstError, 0), 0u) << outcome.ErrorLine << ": the first failure is told";
   }
   std::filesystem::remove_all("/nonexistent-veltrum-root");
-}
-
-int RunVeltrum(std::vector<std::string> arguments, std::string& errors) {
-  std::ostringstream stream;
-  const scan::TDriveTable drives({});
-  const int code = RunUnattended(scan::CommandLineSwitches(std::move(arguments)), drives, {}, stream);
-  errors = stream.str();
-  return code;
 }
 
 void MakeTree(const std::string& root) {

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "mainwindow/export/CsvText.h"
 #include "platform/FileNames.h"
+#include "scan/Drives.h"
 #include "tests/scan/support/EngineInternals.h"
 
 namespace veltrum::mainwindow::exports::testing {
@@ -42,31 +41,6 @@ PMFT_RECORD RecordStore::File(PMFT_RECORD parent, std::u16string_view name, std:
   scan::SetRecordName(*record, name);
   engine->AddToFileList(record);
   return record;
-}
-
-TempFolder::TempFolder(bool inMemory) {
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = base && *base ? base : "/tmp";
-  if (inMemory && std::filesystem::is_directory("/dev/shm")) folder = "/dev/shm";
-  std::string pattern = folder + "/veltrum-export-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::ostream& operator<<(std::ostream& out, const TreeEntry& e) {
@@ -131,6 +105,14 @@ std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).Slow().Csv.Failure;
   engine->CalculateDirSizes(true);
   return engine;
+}
+
+int RunVeltrum(std::vector<std::string> arguments, std::string& errors, TUnattendedRun::Seams seams) {
+  std::ostringstream stream;
+  const int code =
+      RunUnattended(scan::CommandLineSwitches(std::move(arguments)), scan::TDriveTable({}), std::move(seams), stream);
+  errors = stream.str();
+  return code;
 }
 
 }  // namespace veltrum::mainwindow::exports::testing

@@ -1,5 +1,5 @@
-// Shared helpers of the export suites: a record store built by hand, temporary
-// folders, whole-file reads, and a scan's tree as comparable entries.
+// Shared helpers of the export suites: a record store built by hand, a scan's tree as
+// comparable entries, and the unattended run in this process.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "mainwindow/export/ExportTree.h"
+#include "mainwindow/export/UnattendedRun.h"
 #include "scan/NtfsFiles.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow::exports::testing {
 
@@ -29,24 +32,10 @@ class RecordStore {
   std::uint64_t next_ = 5;
 };
 
-// A fresh folder under $TMPDIR, removed with everything below it afterwards. inMemory:
-// under /dev/shm where there is one, for tests that write many small files (an
-// export's sync then costs nothing).
-class TempFolder {
- public:
-  explicit TempFolder(bool inMemory = false);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using veltrum::testing::ReadFile;
+using veltrum::testing::TempFolder;
+using veltrum::testing::WriteFile;
+using veltrum::testing::WriteFileOfSize;
 
 // What the CSV carries of one record, in comparable form (the date as the export
 // writes it, in local time to the second).
@@ -79,5 +68,9 @@ struct TFileListTree final : TExportTree {
 // Scans a folder (slow mode) or re-imports a CSV file, with totals.
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path);
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path);
+
+// The unattended run in this process, as the command line starts it (no drives), with
+// its standard error in `errors`; its exit code.
+int RunVeltrum(std::vector<std::string> arguments, std::string& errors, TUnattendedRun::Seams seams = {});
 
 }  // namespace veltrum::mainwindow::exports::testing

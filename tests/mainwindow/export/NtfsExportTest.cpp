@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "mainwindow/export/CsvText.h"
 #include "mainwindow/export/DumpProgress.h"
@@ -24,6 +23,7 @@
 namespace veltrum::mainwindow::exports {
 namespace {
 
+using testing::RunVeltrum;
 using testing::TempFolder;
 
 std::unique_ptr<scan::TNTFS_FILES> ScanVolume(const std::string& image, const std::u16string& root = u"/mnt/x") {
@@ -251,13 +251,11 @@ TEST(NtfsExport, DumpProgressLineAndItsRefreshes) {
   EXPECT_TRUE(throttle.ShouldShow(5, 5, start + std::chrono::milliseconds(1700))) << "a second after the last one";
 }
 
-int RunVeltrum(std::vector<std::string> arguments, std::string& errors, bool canRead = true) {
-  std::ostringstream stream;
+// Volumes that may, or may not, be read raw.
+TUnattendedRun::Seams RawReads(bool allowed) {
   TUnattendedRun::Seams seams;
-  seams.Volumes.MayReadRaw = [canRead](const std::string&) { return canRead; };
-  const int code = RunUnattended(scan::CommandLineSwitches(std::move(arguments)), scan::TDriveTable({}), seams, stream);
-  errors = stream.str();
-  return code;
+  seams.Volumes.MayReadRaw = [allowed](const std::string&) { return allowed; };
+  return seams;
 }
 
 TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
@@ -265,27 +263,30 @@ TEST(NtfsExport, UnattendedDumpOfAnImageAndExportOfItsDump) {
   TempFolder folder;
   std::string errors;
   // With a volume target the dump replaces the scan and the exports.
-  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "d/image", "--export=" + folder / "x.csv"}, errors), 0)
+  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "d/image", "--export=" + folder / "x.csv"}, errors,
+                       RawReads(true)),
+            0)
       << errors;
   EXPECT_TRUE(std::filesystem::exists(folder / "d/image.mft"));
   EXPECT_FALSE(std::filesystem::exists(folder / "x.csv"));
   // A dump named as the target has no table to dump: that is refused and told, and it
   // is scanned and exported all the same; alone, nothing is written.
   EXPECT_EQ(
-      RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors),
+      RunVeltrum({folder / "d/image.mft", "--dumpmftfile=" + folder / "again", "--export=" + folder / "x.csv"}, errors,
+                 RawReads(true)),
       kExitFailed);
   EXPECT_NE(errors.find("Cannot dump the MFT of " + folder / "d/image.mft: it is an MFT dump"), std::string::npos)
       << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
   EXPECT_NE(testing::ReadFile(folder / "x.csv").find("/alpha/beta/two.bin\""), std::string::npos);
   for (const std::string& listing : {folder / "d/image.mft", folder / "x.csv"}) {
-    EXPECT_EQ(RunVeltrum({listing, "--dumpmftfile=" + folder / "again"}, errors), kExitFailed) << listing;
+    EXPECT_EQ(RunVeltrum({listing, "--dumpmftfile=" + folder / "again"}, errors, RawReads(true)), kExitFailed) << listing;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("Cannot dump the MFT of "), std::string::npos) << errors;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "again.mft"));
   // Not allowed to read the volume: nothing written, one line, a failure code.
-  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "refused"}, errors, false), kExitFailed);
+  EXPECT_EQ(RunVeltrum({image, "--dumpmftfile=" + folder / "refused"}, errors, RawReads(false)), kExitFailed);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_FALSE(std::filesystem::exists(folder / "refused.mft"));
 }

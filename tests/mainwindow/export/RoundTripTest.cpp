@@ -32,7 +32,7 @@ using testing::TempFolder;
 using testing::TreeOf;
 
 void MakeFile(const std::string& path, std::size_t size, std::time_t modified) {
-  testing::WriteFile(path, std::string(size, 'x'));
+  testing::WriteFileOfSize(path, size);
   const timespec times[2] = {{modified, 0}, {modified, 0}};
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }

@@ -27,6 +27,8 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SecondUser.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -34,20 +36,19 @@ namespace {
 using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
+using veltrum::testing::BecomeUser;
+using veltrum::testing::RunProgram;
+using veltrum::testing::SecondUserIds;
+using veltrum::testing::UserEnvironment;
+using veltrum::testing::UserIds;
+using Outcome = veltrum::testing::ProgramOutcome;
 
 constexpr int kDeadlineMs = 60000;
 constexpr std::time_t kFileTime = 1700000000;  // 2023/11/14 22:13:20 UTC
 
-struct Outcome {
-  int ExitCode = -1;
-  std::string Errors;
-  std::string Output;
-};
-
 // Who runs the program: the test's own user, or (for a test run as root, whose reads
-// no permission stops) an unprivileged one.
+// no permission stops) an unprivileged one, the second user.
 enum class RunAs { Self, Unprivileged };
-constexpr uid_t kNobody = 65534;
 
 class UnattendedProcess : public ::testing::Test {
  protected:
@@ -60,41 +61,30 @@ class UnattendedProcess : public ::testing::Test {
   // Runs the program; fileSizeLimit > 0 caps the files it may write.
   Outcome RunVeltrum(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = 0,
                      RunAs runAs = RunAs::Self, const std::string& workingFolder = {}) {
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder_ / "home"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(folder_ / "config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(folder_ / "data"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(folder_ / "runtime"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    QProcessEnvironment environment = UserEnvironment(
+        {QString::fromStdString(folder_ / "home"), QString::fromStdString(folder_ / "config"),
+         QString::fromStdString(folder_ / "data"), QString::fromStdString(folder_ / "runtime")});
     environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder));
     const bool dropRights = runAs == RunAs::Unprivileged && ::geteuid() == 0;
+    const UserIds nobody = dropRights ? SecondUserIds() : UserIds{};
     if (dropRights) {
       // The unprivileged user reaches the copied program through the test's folders.
       for (const std::string& path : {folder_.Path(), folder_ / "bin"}) ::chmod(path.c_str(), 0755);
     }
-    process.setChildProcessModifier([fileSizeLimit, dropRights] {
+    process.setChildProcessModifier([fileSizeLimit, dropRights, nobody] {
       if (fileSizeLimit > 0) {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
-      if (dropRights && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
+      if (dropRights && !BecomeUser(nobody)) ::_exit(126);
     });
     QStringList list;
     // Names that are no UTF-8 reach the program as the bytes they are.
     for (const std::string& argument : arguments) list << QFile::decodeName(QByteArray::fromStdString(argument));
-    process.start(QString::fromStdString(executable_), list);
-    const bool ended = process.waitForFinished(kDeadlineMs);
-    EXPECT_TRUE(ended) << "the program did not end in time";
-    if (!ended) {
-      process.kill();
-      process.waitForFinished(kDeadlineMs);
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardError().toStdString(), process.readAllStandardOutput().toStdString()};
+    return RunProgram(process, QString::fromStdString(executable_), list, std::chrono::milliseconds(kDeadlineMs));
   }
 
   // The fixture's files: a.zzq (3 bytes) and sub/b (5 bytes), every date kFileTime.

@@ -29,6 +29,7 @@
 #include "mainwindow/StartedScan.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
@@ -210,6 +211,7 @@ TEST_F(WindowExportTest, TreemapImageAtTheChosenSizeInGreyOrColour) {
   window_->actExportTreemap->trigger();
   QImage grey(chosen_);
   ASSERT_EQ(grey.size(), QSize(320, 200));
+  EXPECT_NE(grey.pixel(0, 0), qRgb(0, 0, 0));  // no frame in a file
   bool allGrey = true;
   std::set<QRgb> shades;
   for (int y = 0; y < 200; y += 5) {
@@ -272,8 +274,8 @@ TEST_F(WindowExportTest, ClipboardTextOfTheVisibleTree) {
   // such roots.
   for (const char* name : {"one", "two"}) {
     test::MakeFixtureTree(Path(name), 6);
-    test::WriteFile(Path(name) + "/zz/huge/x", 10000);
-    for (const char* file : {"/zz/a", "/zz/b", "/zz/c", "/zz/d"}) test::WriteFile(Path(name) + file, 1);
+    test::WriteFileOfSize(Path(name) + "/zz/huge/x", 10000);
+    for (const char* file : {"/zz/a", "/zz/b", "/zz/c", "/zz/d"}) test::WriteFileOfSize(Path(name) + file, 1);
   }
   Load({Path("one"), Path("two")});
   window_->actDisplayBytes->setChecked(true);

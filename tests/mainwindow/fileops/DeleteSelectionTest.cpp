@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using testing::ScriptedDialogs;
 using veltrum::testing::SeenNow;
 using veltrum::testing::TempFolder;
-using veltrum::testing::WriteText;
+using veltrum::testing::WriteFile;
 
 // The real disposal, counting calls; the Trash can be made to refuse.
 class CountingDisposal : public platform::SystemFileDisposal {
@@ -63,7 +63,7 @@ class DeleteSelectionTest : public ::testing::Test {
   void SetUp() override {
     setenv("XDG_DATA_HOME", (temp_ / "data").c_str(), 1);
     for (const char* name : {"a.txt", "b c.txt", "d/e.txt", "f.txt", "g.txt", "h.txt", "i.txt"}) {
-      WriteText(temp_ / ("scan/" + std::string(name)), name);
+      WriteFile(temp_ / ("scan/" + std::string(name)), name);
     }
   }
   SelectionEntry Entry(const std::string& relative) const {
@@ -119,28 +119,28 @@ TEST_F(DeleteSelectionTest, TheTrashTakesTheItemsAfterYes) {
 }
 
 TEST_F(DeleteSelectionTest, APermanentDeleteNeverReachesThroughALink) {
-  WriteText(temp_ / "outside/precious.txt", "keep me");
+  WriteFile(temp_ / "outside/precious.txt", "keep me");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d/link");
   ScriptedDialogs yes(true);
   EXPECT_EQ(Delete(std::vector{Entry("d")}, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::Deleted);
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp_ / "scan/d")));
-  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/precious.txt"), "keep me");
+  EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "outside/precious.txt"), "keep me");
 }
 
 TEST_F(DeleteSelectionTest, AnItemThatChangedSinceTheScanIsLeftAndTheUserIsTold) {
-  WriteText(temp_ / "outside/e.txt", "keep me");
+  WriteFile(temp_ / "outside/e.txt", "keep me");
   const platform::SeenPath beforeTheSwap = SeenNow(temp_ / "scan", "d/e.txt");
   fs::rename(temp_ / "scan/d", temp_ / "scan/d.old");
   fs::create_directory_symlink(temp_ / "outside", temp_ / "scan/d");
   for (const bool toTrash : {false, true}) {
     ScriptedDialogs yes(true);
-    WriteText(temp_ / "scan/a.txt", "a");
+    WriteFile(temp_ / "scan/a.txt", "a");
     const std::vector<platform::SeenPath> seen{beforeTheSwap, SeenNow(temp_ / "scan", "a.txt")};
     EXPECT_EQ(DeleteSelection(std::vector{Entry("d/e.txt"), Entry("a.txt")}, seen, toTrash, std::vector{Root()},
                               disposal_, yes),
               DeleteOutcome::PartlyFailed);
-    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "outside/e.txt"), "keep me");
+    EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "outside/e.txt"), "keep me");
     ASSERT_EQ(yes.errors.size(), 1);
     EXPECT_TRUE(yes.errors[0].contains(QString::fromStdString(temp_ / "scan/d") +
                                        " changed since the scan; scan again to see it"))
@@ -213,13 +213,13 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (int i = 0; i < kFiles; ++i) {
       const std::string number = std::to_string(1000 + i);
-      WriteText(folder + "/f" + number, "scanned " + number);
+      WriteFile(folder + "/f" + number, "scanned " + number);
       const std::string relative = folder.substr(temp_.Path().size() + 6) + "/f" + number;
       entries.push_back(Entry(relative));
       seen.push_back(SeenNow(temp_ / "scan", relative));
       pairs.emplace_back("f" + number, "x" + number);
     }
-    for (int i = 0; i < kFiles; ++i) WriteText(folder + "/x" + std::to_string(1000 + i), "swapped in");
+    for (int i = 0; i < kFiles; ++i) WriteFile(folder + "/x" + std::to_string(1000 + i), "swapped in");
 
     ScriptedDialogs yes(true);
     veltrum::testing::NameSwapRace race(folder, pairs);
@@ -230,7 +230,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     int swappedIn = 0;
     int scannedLeft = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      const std::string text = veltrum::testing::ReadText(entry.path());
+      const std::string text = veltrum::testing::ReadFile(entry.path());
       swappedIn += text == "swapped in";
       scannedLeft += text.starts_with("scanned");
     }
@@ -239,7 +239,7 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {
-        trashed += veltrum::testing::ReadText(entry.path()).starts_with("scanned");
+        trashed += veltrum::testing::ReadFile(entry.path()).starts_with("scanned");
       }
       EXPECT_EQ(trashed, kFiles - scannedLeft);
     }
@@ -257,7 +257,7 @@ std::map<std::string, int> FilesByText(const std::string& folder) {
   std::map<std::string, int> count;
   if (!fs::exists(folder)) return count;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) ++count[veltrum::testing::ReadText(entry.path())];
+    if (entry.is_regular_file()) ++count[veltrum::testing::ReadFile(entry.path())];
   }
   return count;
 }
@@ -271,26 +271,26 @@ TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeI
     const char* left;  // below the folder
   };
   const Case cases[] = {
-      {"a file made after the scan", [](const std::string& f) { WriteText(f + "/new.txt", "unseen"); }, "new.txt"},
+      {"a file made after the scan", [](const std::string& f) { WriteFile(f + "/new.txt", "unseen"); }, "new.txt"},
       {"a file made deeper down",
-       [](const std::string& f) { WriteText(f + "/sub/deeper/new.txt", "unseen"); }, "sub/deeper/new.txt"},
-      {"a file rewritten in place", [](const std::string& f) { WriteText(f + "/b.txt", "unseen"); }, "b.txt"},
+       [](const std::string& f) { WriteFile(f + "/sub/deeper/new.txt", "unseen"); }, "sub/deeper/new.txt"},
+      {"a file rewritten in place", [](const std::string& f) { WriteFile(f + "/b.txt", "unseen"); }, "b.txt"},
       {"a file replaced by another of its name",
        [](const std::string& f) {
-         WriteText(f + "/a.new", "unseen");
+         WriteFile(f + "/a.new", "unseen");
          fs::rename(f + "/a.new", f + "/a.txt");
        },
        "a.txt"},
       {"a folder replaced by another of its name",
        [this](const std::string& f) {
          fs::rename(f + "/sub", temp_ / "sub.scanned");
-         WriteText(f + "/sub/c.txt", "unseen");
+         WriteFile(f + "/sub/c.txt", "unseen");
        },
        "sub"},
   };
   for (const Case& c : cases) {
     const std::string folder = temp_ / "scan/sel";
-    for (const char* name : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) WriteText(folder + "/" + name, name);
+    for (const char* name : {"a.txt", "b.txt", "sub/c.txt", "sub/deeper/d.txt"}) WriteFile(folder + "/" + name, name);
     const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
     c.change(folder);
 
@@ -298,7 +298,7 @@ TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeI
     EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
               DeleteOutcome::PartlyFailed) << c.name;
     EXPECT_EQ(FilesByText(folder), (std::map<std::string, int>{{"unseen", 1}})) << c.name;
-    EXPECT_EQ(veltrum::testing::ReadText(folder + "/" + c.left + (std::string(c.left) == "sub" ? "/c.txt" : "")),
+    EXPECT_EQ(veltrum::testing::ReadFile(folder + "/" + c.left + (std::string(c.left) == "sub" ? "/c.txt" : "")),
               "unseen") << c.name;
     ASSERT_EQ(yes.errors.size(), 1) << c.name;
     EXPECT_EQ(yes.errors[0].toStdString(), "1 item(s) could not be deleted:\n\n" + folder +
@@ -316,9 +316,9 @@ TEST_F(DeleteSelectionTest, APermanentDeleteOfAFolderLeavesWhatTheScanDidNotSeeI
 // is left whole.
 TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
   const std::string folder = temp_ / "scan/sel";
-  WriteText(folder + "/gone.txt", "g");
-  WriteText(folder + "/sub/deeper/d.txt", "listed");
-  WriteText(temp_ / "lookalike/d.txt", "LISTED");
+  WriteFile(folder + "/gone.txt", "g");
+  WriteFile(folder + "/sub/deeper/d.txt", "listed");
+  WriteFile(temp_ / "lookalike/d.txt", "LISTED");
   const auto listed = fs::last_write_time(folder) - std::chrono::hours(1);
   for (const std::string& path : {folder + "/sub", folder + "/sub/deeper", folder + "/sub/deeper/d.txt",
                                   temp_ / "lookalike", temp_ / "lookalike/d.txt"}) {
@@ -332,8 +332,8 @@ TEST_F(DeleteSelectionTest, BelowAListedFolderAFolderChangedSinceIsLeftWhole) {
   EXPECT_EQ(DeleteSelection(std::vector{Entry("sel")}, seen, false, std::vector{Root()}, disposal_, yes),
             DeleteOutcome::PartlyFailed);
   EXPECT_FALSE(fs::exists(folder + "/gone.txt"));
-  EXPECT_EQ(veltrum::testing::ReadText(folder + "/sub/deeper/d.txt"), "LISTED");
-  EXPECT_EQ(veltrum::testing::ReadText(temp_ / "deeper.listed/d.txt"), "listed");
+  EXPECT_EQ(veltrum::testing::ReadFile(folder + "/sub/deeper/d.txt"), "LISTED");
+  EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "deeper.listed/d.txt"), "listed");
   ASSERT_EQ(yes.errors.size(), 1);
   EXPECT_TRUE(yes.errors[0].endsWith(": left 1 item(s) the scan did not see or that changed since, with the folders "
                                      "holding them: sub"))
@@ -351,15 +351,15 @@ TEST_F(DeleteSelectionTest, SubfoldersSwappedDuringADeleteLoseNothingTheScanDidN
   for (int d = 0; d < kFolders; ++d) {
     const std::string sub = "s" + std::to_string(d);
     for (int f = 0; f < kFilesEach; ++f) {
-      WriteText(folder + "/" + sub + "/f" + std::to_string(f), "scanned");
-      WriteText(temp_ / ("outside/" + sub + "/f" + std::to_string(f)), "outside");
+      WriteFile(folder + "/" + sub + "/f" + std::to_string(f), "scanned");
+      WriteFile(temp_ / ("outside/" + sub + "/f" + std::to_string(f)), "outside");
     }
     pairs.emplace_back(sub, sub);
   }
-  for (int f = 0; f < 50; ++f) WriteText(folder + "/top" + std::to_string(f), "scanned");
+  for (int f = 0; f < 50; ++f) WriteFile(folder + "/top" + std::to_string(f), "scanned");
   const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "sel")};
-  for (int f = 0; f < 3; ++f) WriteText(folder + "/late" + std::to_string(f), "unseen");
-  WriteText(folder + "/s0/late", "unseen");
+  for (int f = 0; f < 3; ++f) WriteFile(folder + "/late" + std::to_string(f), "unseen");
+  WriteFile(folder + "/s0/late", "unseen");
 
   ScriptedDialogs yes(true);
   veltrum::testing::NameSwapRace race(folder, temp_ / "outside", pairs);
@@ -385,7 +385,7 @@ TEST_F(DeleteSelectionTest, SubfoldersSwappedDuringADeleteLoseNothingTheScanDidN
 // A listing's folder replaced by another while the question is open: the walk compares
 // what the listing holds of it, as the check before the question did.
 TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
-  WriteText(temp_ / "other/keep.txt", "keep me");
+  WriteFile(temp_ / "other/keep.txt", "keep me");
   fs::last_write_time(temp_ / "other", fs::last_write_time(temp_ / "scan/d") - std::chrono::hours(1));
   struct stat listed {};
   ASSERT_EQ(::stat((temp_ / "scan/d").c_str(), &listed), 0);
@@ -400,7 +400,7 @@ TEST_F(DeleteSelectionTest, AListedFolderReplacedDuringTheQuestionIsLeft) {
     const std::vector<platform::SeenPath> seen{SeenNow(temp_ / "scan", "d", veltrum::testing::Seen::BySizeAndTime)};
     EXPECT_EQ(DeleteSelection(std::vector{Entry("d")}, seen, toTrash, std::vector{Root()}, disposal_, yes, &listing),
               DeleteOutcome::PartlyFailed);
-    EXPECT_EQ(veltrum::testing::ReadText(temp_ / "scan/d/keep.txt"), "keep me");
+    EXPECT_EQ(veltrum::testing::ReadFile(temp_ / "scan/d/keep.txt"), "keep me");
     ASSERT_EQ(yes.errors.size(), 1);
     EXPECT_TRUE(yes.errors[0].contains("changed since the scan")) << yes.errors[0].toStdString();
     fs::rename(temp_ / "scan/d", temp_ / "other");  // as it was, for the other act

@@ -63,7 +63,7 @@ TEST(SharedFormats, CountsPercentagesAndStoredDecimals) {
   EXPECT_EQ(FormatPercent(12.25f, kEnglish), "12.3 %");  // a half rounds up
   EXPECT_EQ(FormatPercent(1234.56f, kGerman), "1234,6 %");
   EXPECT_EQ(FormatPercent(0, kEnglish), "0.0 %");
-  for (const auto& [stored, used] : {std::pair{0, 0}, {4, 4}, {-1, 1}, {5, 1}, {2, 2}}) {
+  for (const auto& [stored, used] : {std::pair{0, 0}, {4, 4}, {-1, 1}, {5, 1}, {7, 1}, {2, 2}}) {
     EXPECT_EQ(TreeDecimalsFromSetting(stored), used) << stored;
   }
 }

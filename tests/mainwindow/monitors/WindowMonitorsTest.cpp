@@ -58,7 +58,7 @@ class WindowMonitors : public test::WindowTest {
       handler(sender, item);
     };
     for (int attempt = 0; attempt < 100 && !seen; ++attempt) {
-      test::WriteFile(folder + "/.probe", 1);
+      test::WriteFileOfSize(folder + "/.probe", 1);
       std::filesystem::remove(folder + "/.probe");
       if (QTest::qWaitFor([&] { return seen; }, 50)) break;
     }
@@ -73,8 +73,8 @@ class WindowMonitors : public test::WindowTest {
 // A file and a folder removed outside the program are struck out through the monitor,
 // with what lies below the folder, and the totals leave them out.
 TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
-  for (int i = 0; i < 3; ++i) test::WriteFile(tree_ + "/many/f" + std::to_string(i), 1000);
-  test::WriteFile(tree_ + "/gone/deep/x", 300);
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(tree_ + "/many/f" + std::to_string(i), 1000);
+  test::WriteFileOfSize(tree_ + "/gone/deep/x", 300);
   LoadAndMonitor();
   ASSERT_TRUE(window_->Results().Loaded[0].Monitor && window_->Results().Loaded[0].Monitor->IsActive());
   WaitUntilWatched(tree_ + "/many");
@@ -96,7 +96,7 @@ TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
 // A monitor that lost changes (the system's queue overflowed) leaves a view that no
 // longer follows the disk: the status line says so, once, and asks for a new scan.
 TEST_F(WindowMonitors, LostChangesAreToldOnceAsAViewOutOfDate) {
-  test::WriteFile(tree_ + "/a", 10);
+  test::WriteFileOfSize(tree_ + "/a", 10);
   LoadAndMonitor();
   const char* note = "Too many changes to follow; scan again";
   ASSERT_FALSE(window_->lblStatus->text().contains(QString::fromLatin1(note)));
@@ -136,7 +136,7 @@ class TQueuesUsedUp {
 // the status line says so, where it says that the watches ran short.
 TEST_F(WindowMonitors, AMonitorThatCannotBeMadeIsTold) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as a user of its own needs root";
-  test::WriteFile(tree_ + "/a", 10);
+  test::WriteFileOfSize(tree_ + "/a", 10);
   ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);  // reachable by that user
   window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(test::ScanFolder(tree_));
   window_->Views().LoadTree();

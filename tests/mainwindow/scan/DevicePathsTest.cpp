@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "mainwindow/ScanTargets.h"
 #include "platform/FolderPortableDevices.h"
 #include "scan/Portable.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -23,10 +23,9 @@ constexpr std::uint64_t kGB = 1'000'000'000;
 class DevicePathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    test::WriteFile(Root() + "/phone/Internal storage/DCIM/Camera/a.jpg", 10);
-    test::WriteFile(Root() + "/phone/SD card/Music/b.mp3", 20);
-    test::WriteFile(Root() + "/camera/Card/DCIM/c.jpg", 30);
+    test::WriteFileOfSize(Root() + "/phone/Internal storage/DCIM/Camera/a.jpg", 10);
+    test::WriteFileOfSize(Root() + "/phone/SD card/Music/b.mp3", 20);
+    test::WriteFileOfSize(Root() + "/camera/Card/DCIM/c.jpg", 30);
     platform::FolderDevice phone{u"usb:1,4", u"Phone", Root() + "/phone"};
     phone.capacity = 500 * kGB;
     phone.freeSpace = 100 * kGB;
@@ -37,11 +36,11 @@ class DevicePathsTest : public ::testing::Test {
         {u"usb:2,3", u"Busy", Root() + "/camera", u"Veltrum", u"Folder device", true},
     });
   }
-  std::string Root() const { return dir_.path().toStdString(); }
+  const std::string& Root() const { return dir_.Path(); }
   TDevicePaths Paths() const { return TDevicePaths(devices_); }
   static std::u16string Shell(std::u16string_view rest) { return std::u16string(kThisPcFolder) + u"\\" + std::u16string(rest); }
 
-  QTemporaryDir dir_;
+  veltrum::testing::TempFolder dir_;
   std::shared_ptr<platform::FolderPortableDevices> devices_;
 };
 

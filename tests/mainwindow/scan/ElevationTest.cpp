@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "../window/WindowFixture.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/WindowSeams.h"
 #include "platform/Elevation.h"
 

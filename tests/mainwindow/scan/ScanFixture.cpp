@@ -1,24 +1,18 @@
 #include "ScanFixture.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace veltrum::mainwindow::test {
-
-void WriteFile(const std::string& path, std::size_t size) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << std::string(size, 'x');
-}
 
 int MakeFixtureTree(const std::string& root, int folders) {
   int files = 0;
   for (int i = 0; i < folders; ++i) {
     const std::string folder = root + "/d" + std::to_string(i);
     std::filesystem::create_directories(folder);
-    for (int j = 0; j < i % 7; ++j, ++files) WriteFile(folder + "/f" + std::to_string(j), 10 * (j + 1));
+    for (int j = 0; j < i % 7; ++j, ++files) WriteFileOfSize(folder + "/f" + std::to_string(j), 10 * (j + 1));
     if (i % 5 == 0) {
-      WriteFile(folder + "/sub/a", 1);
-      WriteFile(folder + "/sub/b", 2);
+      WriteFileOfSize(folder + "/sub/a", 1);
+      WriteFileOfSize(folder + "/sub/b", 2);
       files += 2;
     }
   }

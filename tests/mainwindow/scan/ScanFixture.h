@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "scan/NtfsFiles.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::mainwindow::test {
 
-// Writes a file of size bytes (parents made as needed).
-void WriteFile(const std::string& path, std::size_t size);
+using veltrum::testing::WriteFileOfSize;
+
 // A tree of folders d0..d{folders-1}, folder i holding i % 7 files of 10 * (j + 1)
 // bytes each, every fifth folder with a sub-folder holding two files. Returns the
 // number of files written.

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "mainwindow/CommandLineScan.h"
 #include "mainwindow/DriveSpace.h"
 #include "mainwindow/ScanPlan.h"
 #include "mainwindow/ScanProgress.h"
@@ -70,6 +71,37 @@ TEST(ScanTargets, DefaultSelectionFindingAndNewDrives) {
 
   EXPECT_EQ(DropDownLineCount(5), 26);
   EXPECT_EQ(DropDownLineCount(30), 30);
+}
+
+// A folder entry (the folder picked, a user folder) that names a drive's root is scanned
+// as that drive; a folder below it, and any other kind of entry, stays what it is.
+TEST(ScanTargets, AFolderEntryNamingADriveRootIsScannedAsThatDrive) {
+  TScanTargetSources sources = SampleSources();
+  sources.UserFolders = {QStringLiteral("/mnt/win")};
+  const std::vector<TScanTarget> list = BuildScanTargets(sources);
+  const int folder = FindTargetByType(list, DT_FOLDER);
+  const int dump = FindTargetByType(list, DT_MFTFILE);
+  struct Case {
+    TScanTargetType type;
+    const char* path;
+    int entry;
+  };
+  const Case cases[] = {
+      {DT_FOLDER, "/media/usb", 1},
+      {DT_FOLDER, "/media/usb/sub", folder},
+      {DT_USERFOLDER, "/mnt/win", 2},
+      {DT_MFTFILE, "/media/usb", dump},
+  };
+  for (const Case& c : cases) {
+    exports::TCommandLineTarget chosen;
+    chosen.Found = true;
+    chosen.Type = c.type;
+    chosen.EntryIndex = FindTargetByType(list, c.type);
+    chosen.Path = c.path;
+    const TCommandLineScan scan = CommandLineScanOf(chosen, list);
+    EXPECT_EQ(scan.EntryIndex, c.entry) << c.type << " " << c.path;
+    EXPECT_EQ(scan.Target.RootPath, c.path) << c.type;
+  }
 }
 
 TEST(ScanProgress, TableEnginesAreWeightedFolderEnginesAveraged) {
@@ -218,7 +250,7 @@ TEST(ScanPlan, EachTargetTakesItsEngine) {
 TEST(ScanPlan, ABindMountedNtfsFolderIsReadAsTheFolder) {
   const std::string image = veltrum::testing::SmallImage("bind-volume", {});
   const std::string bound = veltrum::testing::TestTempFolder() + "/bound";
-  for (int i = 0; i < 3; ++i) test::WriteFile(bound + "/f" + std::to_string(i), 1000);
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(bound + "/f" + std::to_string(i), 1000);
   const std::string whole = "50 1 0:60 / /mnt/volume rw - fuseblk " + image + " rw\n";
   const std::string bind = "51 1 0:60 /alpha " + bound + " rw - fuseblk " + image + " rw\n";
   for (const std::string& mountinfo : {"1 0 8:1 / / rw - ext4 /dev/sda1 rw\n" + whole + bind,

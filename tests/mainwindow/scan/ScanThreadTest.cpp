@@ -4,7 +4,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
@@ -12,16 +11,16 @@
 #include "../window/WindowFixture.h"
 #include "ScanFixture.h"
 #include "mainwindow/ScanThread.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {
 namespace {
 
 TEST(ScanThread, RunsToItsEndWhileTheWindowDoesNotAnswer) {
   test::Application();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const int files = test::MakeFixtureTree(dir.path().toStdString(), 300);
-  scan::TNTFS_FILES engine(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  const veltrum::testing::TempFolder dir;
+  const int files = test::MakeFixtureTree(dir.Path(), 300);
+  scan::TNTFS_FILES engine(scan::TSlowSource{QString::fromStdString(dir.Path()).toStdU16String()}, false);
   TMFTThread thread(engine);
   thread.WakeOnEnd(QAbstractEventDispatcher::instance());
   thread.Start();

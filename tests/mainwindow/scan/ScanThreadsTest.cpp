@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "mainwindow/ScanThread.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {
 namespace {
@@ -27,11 +27,10 @@ QGuiApplication& Application() {
 
 TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
   Application();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const int files = test::MakeFixtureTree(dir.path().toStdString(), 200);
+  const veltrum::testing::TempFolder dir;
+  const int files = test::MakeFixtureTree(dir.Path(), 200);
   scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads", {}), u"/mnt/t", 0}, false);
-  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{QString::fromStdString(dir.Path()).toStdU16String()}, false);
   scan::TNTFS_FILES* const engines[] = {&table, &folder};
 
   std::vector<TCombinedProgress> seen;
@@ -52,11 +51,10 @@ TEST(ScanThreads, ProgressIsReadWhileATablePassAndAFolderScanRun) {
 // may end before the first frame, and a cancel then would cancel nothing.
 TEST(ScanThreads, ACancelFromTheWindowEndsEveryScan) {
   Application();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  test::MakeFixtureTree(dir.path().toStdString(), 300);
+  const veltrum::testing::TempFolder dir;
+  test::MakeFixtureTree(dir.Path(), 300);
   scan::TNTFS_FILES table(scan::TVolumeSource{veltrum::testing::SmallImage("scan-threads-cancel", {}), u"/mnt/t", 0}, false);
-  scan::TNTFS_FILES folder(scan::TSlowSource{dir.path().toStdU16String()}, false);
+  scan::TNTFS_FILES folder(scan::TSlowSource{QString::fromStdString(dir.Path()).toStdU16String()}, false);
   scan::TNTFS_FILES* const engines[] = {&table, &folder};
   int frames = 0;
   {

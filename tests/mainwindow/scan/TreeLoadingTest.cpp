@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <filesystem>
 #include <set>
@@ -16,6 +15,7 @@
 #include "mainwindow/TreeLoading.h"
 #include "scan/MftRecord.h"
 #include "scan/RecordCounts.h"
+#include "tests/support/TempFolder.h"
 #include "treegrid/BaseGridTree.h"
 
 namespace veltrum::mainwindow {
@@ -27,11 +27,10 @@ class TreeLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::Application();
-    ASSERT_TRUE(dir_.isValid());
     tree_.SetNodeDataSize(sizeof(TTreeNodeData));
     InstallRowNodes(tree_, fileNodes_);
   }
-  std::string Root() const { return dir_.path().toStdString(); }
+  const std::string& Root() const { return dir_.Path(); }
   PGridNode Load(scan::TNTFS_FILES& engine) { return AddTargetNode(tree_, engine.Roots().front()); }
   TTreeNodeData& Data(PGridNode node) { return *NodeData(tree_, node); }
   // The node's children, made now when it has none yet.
@@ -46,15 +45,15 @@ class TreeLoadingTest : public ::testing::Test {
   }
 
   bool applicationMade_ = (test::Application(), true);  // before the tree widget
-  QTemporaryDir dir_;
+  veltrum::testing::TempFolder dir_;
   grid::TBaseGridTree tree_;
   TFileNodes fileNodes_;
 };
 
 TEST_F(TreeLoadingTest, ThreeFilesStayDirectFourGoBelowAGroupingNode) {
-  for (int i = 0; i < 3; ++i) test::WriteFile(Root() + "/three/f" + std::to_string(i), 5);
-  for (int i = 0; i < 4; ++i) test::WriteFile(Root() + "/four/f" + std::to_string(i), 100 + i);
-  test::WriteFile(Root() + "/four/sub/x", 7);
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(Root() + "/three/f" + std::to_string(i), 5);
+  for (int i = 0; i < 4; ++i) test::WriteFileOfSize(Root() + "/four/f" + std::to_string(i), 100 + i);
+  test::WriteFileOfSize(Root() + "/four/sub/x", 7);
   std::filesystem::create_directories(Root() + "/empty");
   auto engine = test::ScanFolder(Root());
   PGridNode root = Load(*engine);
@@ -125,9 +124,9 @@ TEST_F(TreeLoadingTest, LoadedTreeMatchesTheEngineRecords) {
 // A node's rows get nodes only when it is opened or asked for them; a grouping node's
 // files, the bulk of a scan, only when the grouping node is.
 TEST_F(TreeLoadingTest, NodesAreMadeOnlyWhereTheTreeIsOpened) {
-  for (int i = 0; i < 500; ++i) test::WriteFile(Root() + "/many/f" + std::to_string(i), 1);
-  for (int i = 0; i < 50; ++i) test::WriteFile(Root() + "/deep/a/b/f" + std::to_string(i), 1);
-  test::WriteFile(Root() + "/few/only", 1);
+  for (int i = 0; i < 500; ++i) test::WriteFileOfSize(Root() + "/many/f" + std::to_string(i), 1);
+  for (int i = 0; i < 50; ++i) test::WriteFileOfSize(Root() + "/deep/a/b/f" + std::to_string(i), 1);
+  test::WriteFileOfSize(Root() + "/few/only", 1);
   auto engine = test::ScanFolder(Root());
   PGridNode root = Load(*engine);
   EXPECT_EQ(NodeCount(), 1u);
@@ -163,7 +162,7 @@ TEST_F(TreeLoadingTest, NodesAreMadeOnlyWhereTheTreeIsOpened) {
 // records of a folder that has no nodes yet: sizes written in no order, largest first.
 TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
   const int sizes[] = {3, 1, 5, 2, 4, 6};
-  for (int i = 0; i < 6; ++i) test::WriteFile(Root() + "/mixed/s" + std::to_string(i) + "/f", sizes[i] * 1000u);
+  for (int i = 0; i < 6; ++i) test::WriteFileOfSize(Root() + "/mixed/s" + std::to_string(i) + "/f", sizes[i] * 1000u);
   auto engine = test::ScanFolder(Root());
   tree_.SetSortColumn(tree_column::Size);
   tree_.SetSortDirection(grid::sdDescending);
@@ -192,7 +191,7 @@ TEST_F(TreeLoadingTest, RowsComeInTheTreesOrderWithOrWithoutNodes) {
 TEST_F(TreeLoadingTest, FindNodeByPathTriesTheExactNameFirst) {
   std::filesystem::create_directories(Root() + "/Foo/inner");
   std::filesystem::create_directories(Root() + "/foo");
-  test::WriteFile(Root() + "/foo/only", 1);
+  test::WriteFileOfSize(Root() + "/foo/only", 1);
   auto engine = test::ScanFolder(Root());
   Load(*engine);
   for (const char* name : {"/Foo", "/foo"}) {
@@ -244,8 +243,8 @@ TEST_F(TreeLoadingTest, HundredThousandDeepChainLoadsWithoutRecursion) {
 }
 
 TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
-  for (int i = 0; i < 5; ++i) test::WriteFile(Root() + "/a/b/f" + std::to_string(i), 10);
-  test::WriteFile(Root() + "/c/x", 1);
+  for (int i = 0; i < 5; ++i) test::WriteFileOfSize(Root() + "/a/b/f" + std::to_string(i), 10);
+  test::WriteFileOfSize(Root() + "/c/x", 1);
   auto engine = test::ScanFolder(Root());
   Load(*engine);
   PGridNode b = Find("/a/b");
@@ -277,9 +276,9 @@ TEST_F(TreeLoadingTest, RescanRestoresExpansionAndSelectionOfTheSameTarget) {
 
   // Another target restores nothing.
   tree_.Clear();
-  QTemporaryDir other;
-  test::WriteFile(other.path().toStdString() + "/a/b/f", 1);
-  auto elsewhere = test::ScanFolder(other.path().toStdString());
+  const veltrum::testing::TempFolder other;
+  test::WriteFileOfSize(other / "a/b/f", 1);
+  auto elsewhere = test::ScanFolder(other.Path());
   Load(*elsewhere);
   ReselectPaths(tree_, visible, selected);
   EXPECT_EQ(tree_.SelectedCount(), 0u);

@@ -37,9 +37,12 @@
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileListColumns.h"
 #include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/FolderMonitors.h"
 #include "mainwindow/LoadedTarget.h"
 #include "mainwindow/ModalDialogs.h"
 #include "mainwindow/ResultViews.h"
+#include "mainwindow/SavedPath.h"
+#include "mainwindow/ShownResults.h"
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeLoading.h"
@@ -184,8 +187,8 @@ TEST_F(WindowScanTest, FolderEntryScanLoadsEveryRecordAndCompletes) {
 // A rescan comes back to the map's zoom (into a folder's files too), and to the whole
 // map when the folder zoomed into is gone.
 TEST_F(WindowScanTest, ARescanKeepsTheZoomWhileItsPlaceIsThere) {
-  for (int i = 0; i < 4; ++i) test::WriteFile(Tree() + "/a/f" + std::to_string(i), 1000);
-  test::WriteFile(Tree() + "/b/y", 500);
+  for (int i = 0; i < 4; ++i) test::WriteFileOfSize(Tree() + "/a/f" + std::to_string(i), 1000);
+  test::WriteFileOfSize(Tree() + "/b/y", 500);
   ScanFolderEntry(Tree());
   TTreemapPane& map = window_->Treemap();
   const std::u16string a = QString::fromStdString(Tree() + "/a").toStdU16String();
@@ -238,8 +241,8 @@ TEST_F(WindowScanTest, NumberColumnsFitTheirNumbersAfterAScan) {
 }
 
 TEST_F(WindowScanTest, ShiftHeldWhenTheScanStartsForcesPlainEnumerationWithOneBeep) {
-  test::WriteFile(Tree() + "/small.txt", 3);
-  test::WriteFile(Tree() + "/sub/odd.bin", 5000);
+  test::WriteFileOfSize(Tree() + "/small.txt", 3);
+  test::WriteFileOfSize(Tree() + "/sub/odd.bin", 5000);
   int beeps = 0;
   int samples = 0;
   window_->Seams().ShiftBeep = [&beeps] { ++beeps; };
@@ -299,7 +302,7 @@ TEST_F(WindowScanTest, TheScanStartedBeforeTheWindowIsTakenOverNotRepeated) {
 // Looking for portable devices waits until the window has shown its start; the devices
 // then join the target list.
 TEST_F(WindowScanTest, PortableDevicesJoinTheListOnceTheWindowShows) {
-  test::WriteFile(Folder() + "/phone/Internal storage/a.jpg", 3000);
+  test::WriteFileOfSize(Folder() + "/phone/Internal storage/a.jpg", 3000);
   window_->Seams().PortableDevices = std::make_shared<platform::FolderPortableDevices>(
       std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
   window_->Seams().TargetSources = nullptr;  // the drives of this machine and the devices of the seam
@@ -315,8 +318,8 @@ TEST_F(WindowScanTest, PortableDevicesJoinTheListOnceTheWindowShows) {
 }
 
 TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
-  test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
-  test::WriteFile(Folder() + "/phone/SD card/Music/b.mp3", 5000);
+  test::WriteFileOfSize(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
+  test::WriteFileOfSize(Folder() + "/phone/SD card/Music/b.mp3", 5000);
   window_->Seams().PortableDevices = std::make_shared<platform::FolderPortableDevices>(
       std::vector<platform::FolderDevice>{{u"usb:1,4", u"Phone", Folder() + "/phone"}});
   const bool available = Startup().PortableDevicesAvailable;
@@ -422,7 +425,7 @@ TEST_F(WindowScanTest, TheTargetListNamesTheFolderWhileItIsScanned) {
   QString shownDuringTheScan;
   // Runs inside the scan's own event processing.
   QTimer::singleShot(0, window_.get(), [&] {
-    shownDuringTheScan = static_cast<TTargetComboBox*>(window_->cbDrive)->ShownText();
+    shownDuringTheScan = window_->cbDrive->ShownText();
   });
   window_->actSelectFolder->trigger();
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
@@ -520,7 +523,7 @@ TEST_F(WindowScanTest, TheStatusLineShowsNamesEscaped) {
 // the details of one warning.
 TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
   for (const char* file : {"a/c1/x", "a/c2/x", "a/c3/x", "a/c4/x", "a/s1", "a/s2", "a/s3", "a/s4", "b/seen"})
-    test::WriteFile(Tree() + "/" + file, 100);
+    test::WriteFileOfSize(Tree() + "/" + file, 100);
   for (const char* folder : {"a/c1", "a/c2", "a/c3", "a/c4"}) ::chmod((Tree() + "/" + folder).c_str(), 0);
   window_->resize(1100, 700);
   window_->show();
@@ -574,7 +577,7 @@ TEST_F(WindowScanTest, UnreadFoldersAreMarkedNamedAndListed) {
 // figures stay blank rather than say 0. The scan stays on its file system by design:
 // nothing above falls short, nothing is told.
 TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
-  test::WriteFile(Tree() + "/a/seen", 100);
+  test::WriteFileOfSize(Tree() + "/a/seen", 100);
   const std::string point = Tree() + "/a/mnt";
   ASSERT_EQ(::mkdir(point.c_str(), 0755), 0);
   if (::mount("veltrum-test", point.c_str(), "tmpfs", 0, "size=1m") != 0) {
@@ -584,7 +587,7 @@ TEST_F(WindowScanTest, MountPointsAreMarkedAndTheirHintSaysTheyWereNotEntered) {
     std::string point;
     ~Unmount() { ::umount(point.c_str()); }
   } unmount{point};
-  test::WriteFile(point + "/inside", 5000);
+  test::WriteFileOfSize(point + "/inside", 5000);
   window_->resize(1100, 700);
   window_->show();
   ScanFolderEntry(Tree());
@@ -644,8 +647,8 @@ TEST_F(WindowScanTest, DriveListFollowsUsbChangesKeepingTheSelection) {
 }
 
 TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
-  for (int i = 0; i < 5; ++i) test::WriteFile(Tree() + "/many/f" + std::to_string(i), 1000);
-  test::WriteFile(Tree() + "/few/x", 300);
+  for (int i = 0; i < 5; ++i) test::WriteFileOfSize(Tree() + "/many/f" + std::to_string(i), 1000);
+  test::WriteFileOfSize(Tree() + "/few/x", 300);
   ScanFolderEntry(Tree());
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   const scan::TMFT_RECORD* root = window_->Results().Loaded[0].Scan->Root();
@@ -656,7 +659,7 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   ASSERT_EQ(group->GroupFlag, 1);
 
   // Creating a file changes nothing; removing one strikes it out within a second.
-  test::WriteFile(Tree() + "/many/new", 50);
+  test::WriteFileOfSize(Tree() + "/many/new", 50);
   std::filesystem::remove(Tree() + "/many/f3");
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, file)->MFTRecord->Deleted, 1000);
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1000, 2000);
@@ -675,6 +678,57 @@ TEST_F(WindowScanTest, RemovalOutsideStrikesTheNodeOutAndLowersTheTotals) {
   QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 2000);
 }
 
+// What happens to the results is announced in the order the window's followers need:
+// whoever follows after them finds the views cleared before the records go, and the
+// tree, the type table and the drive panel made from the fresh results once they are
+// shown. A scan that replaces nothing says so, and removals outside announce new totals.
+TEST_F(WindowScanTest, WhatHappensToTheResultsIsAnnouncedInTheirOrder) {
+  for (int i = 0; i < 3; ++i) test::WriteFileOfSize(Tree() + "/a/f" + std::to_string(i), 1000);
+  ScanFolderEntry(Tree());
+  ASSERT_EQ(window_->Results().Loaded.size(), 1u);
+  QStringList told;
+  TResultsAnnouncements& results = window_->Results().Announcements;
+  results.AboutToChange.Follow([&](TViewPlaces& places) {
+    told << QStringLiteral("about to change");
+    EXPECT_FALSE(places.Visible.empty());  // the views noted their rows before
+  });
+  results.Replacing.Follow([&] {
+    told << QStringLiteral("replacing");
+    EXPECT_EQ(window_->vst->TopLevelCount(), 0);  // no row points into the records now
+    EXPECT_EQ(window_->vstExt->TopLevelCount(), 0);
+    EXPECT_EQ(window_->Results().Loaded.size(), 1u);  // which are still there
+  });
+  results.Changed.Follow([&](const TSavedPath&) {
+    told << QStringLiteral("changed");
+    EXPECT_FALSE(window_->BusyState().Scanning);
+    EXPECT_FALSE(window_->panSearch->isEnabled());  // until the views are back at their places
+    EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+    EXPECT_TRUE(window_->Treemap().FileTypesBuilt());
+    EXPECT_EQ(window_->lblDriveSerial->text(), QString::fromStdString(Tree()));
+  });
+  results.Kept.Follow([&] { told << QStringLiteral("kept"); });
+  results.Settled.Follow([&](const TViewPlaces&, bool fresh) {
+    told << (fresh ? QStringLiteral("settled fresh") : QStringLiteral("settled"));
+  });
+  results.TotalsChanged.Follow([&] { told << QStringLiteral("totals changed"); });
+
+  window_->actScan->trigger();
+  EXPECT_EQ(told, (QStringList{"about to change", "replacing", "changed", "settled fresh"}));
+  EXPECT_TRUE(window_->panSearch->isEnabled());
+  told.clear();
+  ScanFolderEntry("");  // the picker cancelled
+  EXPECT_EQ(told, (QStringList{"about to change", "kept", "settled"}));
+  told.clear();
+  ScanFolderEntry(Folder() + "/missing");  // a target that fails
+  EXPECT_EQ(told, (QStringList{"about to change", "kept", "settled"}));
+  EXPECT_EQ(window_->vst->TopLevelCount(), 1);
+  told.clear();
+  const std::u16string folder = QString::fromStdString(Tree() + "/a").toStdU16String();
+  window_->FolderMonitors().OnFolderRemoved(folder, u"f1");
+  window_->FolderMonitors().SettlePendingRemovals();
+  EXPECT_EQ(told, (QStringList{"totals changed"}));
+}
+
 // Watching a tree means walking it; that walk never competes with the scan's picture.
 TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
   test::MakeFixtureTree(Tree(), 50);
@@ -691,9 +745,9 @@ TEST_F(WindowScanTest, FolderMonitorsStartOnceThePictureIsOnScreen) {
 }
 
 TEST_F(WindowScanTest, SeveralTargetsScanTogetherAndEveryTouchedTargetIsRecomputed) {
-  test::WriteFile(Tree() + "/one/a", 100);
-  test::WriteFile(Tree() + "/two/b", 200);
-  test::WriteFile(Tree() + "/two/c", 300);
+  test::WriteFileOfSize(Tree() + "/one/a", 100);
+  test::WriteFileOfSize(Tree() + "/two/b", 200);
+  test::WriteFileOfSize(Tree() + "/two/c", 300);
   sources_.UserFolders = {QString::fromStdString(Tree() + "/one"), QString::fromStdString(Tree() + "/two")};
   window_->FillDriveList();
   int shown = 0;
@@ -747,8 +801,8 @@ TEST_F(WindowScanTest, MultipleDialogRefusesATargetInsideAnother) {
 }
 
 TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
-  test::WriteFile(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
-  test::WriteFile(Folder() + "/phone/Internal storage/Music/b.mp3", 5000);
+  test::WriteFileOfSize(Folder() + "/phone/Internal storage/DCIM/a.jpg", 3000);
+  test::WriteFileOfSize(Folder() + "/phone/Internal storage/Music/b.mp3", 5000);
   platform::FolderDevice phone{u"usb:1,4", u"Phone", Folder() + "/phone"};
   phone.capacity = 500'000'000'000;
   phone.freeSpace = 100'000'000'000;

@@ -52,9 +52,9 @@ TEST(MessageDialogs, ButtonsIconsAndUnattendedAnswers) {
 
 TEST(MessageDialogs, CommandLineBackendAnswersWithoutAWindow) {
   SetMessageDialogBackend(&CommandLineMessageBackend());
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(ShowMessageDialog(nullptr, QStringLiteral("Overwrite?"), TMsgDlgType::mtConfirmation, mbYes | mbNo), mrNo);
-  const std::string text = testing::internal::GetCapturedStderr();
+  const std::string text = ::testing::internal::GetCapturedStderr();
   SetMessageDialogBackend(nullptr);
   EXPECT_NE(text.find("Overwrite?"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
@@ -106,9 +106,6 @@ TEST(WindowRules, ScalingAndValueRanges) {
   EXPECT_EQ(MulDiv(12, 144, 96), 18);
   EXPECT_EQ(MulDiv(25, 120, 96), 31);  // 31.25 -> 31
   EXPECT_EQ(FilesStatusWidths(1264, 96), (std::array<int, 3>{400, 564, 300}));
-  EXPECT_EQ(NormaliseDecimals(7), 1);
-  EXPECT_EQ(NormaliseDecimals(-1), 1);
-  EXPECT_EQ(NormaliseDecimals(4), 4);
   const std::vector<TMaxFilesItem> items = MaxFilesItems(QLocale::c());
   EXPECT_EQ(MaxFilesIndexFor(0, items), 0);
   EXPECT_EQ(MaxFilesIndexFor(10000, items), 3);

@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "mainwindow/ElevationChoice.h"
 #include "mainwindow/ProgramEntry.h"
@@ -15,9 +14,15 @@
 #include "mainwindow/WindowNeeds.h"
 #include "platform/Elevation.h"
 #include "platform/ProcessLimits.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::mainwindow {
 namespace {
+
+using veltrum::testing::ReadFile;
+using veltrum::testing::TempFolder;
+using veltrum::testing::WriteFile;
 
 scan::CommandLineSwitches Switches(std::vector<std::string> arguments) {
   return scan::CommandLineSwitches(std::move(arguments));
@@ -64,22 +69,20 @@ TEST(SettingsLocation, InstalledUnderASystemPrefixElseBesideTheExecutable) {
   struct Case {
     const char* executable;
     const char* fileName;
-    bool portable;
   };
   const Case cases[] = {
-      {"/usr/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/opt/veltrum/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/usr/local/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini", false},
-      {"/home/x/usr/bin/veltrum", "/home/x/usr/bin/Veltrum3.ini", true},
-      {"/usrx/veltrum", "/usrx/Veltrum3.ini", true},
-      {"/home/x/Apps/veltrum", "/home/x/Apps/Veltrum3.ini", true},
-      {"/veltrum", "/Veltrum3.ini", true},
+      {"/usr/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/opt/veltrum/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/usr/local/bin/veltrum", "/cfg/Veltrum3/Veltrum3.ini"},
+      {"/home/x/usr/bin/veltrum", "/home/x/usr/bin/Veltrum3.ini"},
+      {"/usrx/veltrum", "/usrx/Veltrum3.ini"},
+      {"/home/x/Apps/veltrum", "/home/x/Apps/Veltrum3.ini"},
+      {"/veltrum", "/Veltrum3.ini"},
   };
   for (const Case& c : cases) {
     const TSettingsLocation location =
         SettingsFileLocation(c.executable, "/cfg", SystemPrefixes(), [](const std::string&) { return true; });
     EXPECT_EQ(location.FileName, c.fileName) << c.executable;
-    EXPECT_EQ(location.IsPortable, c.portable) << c.executable;
     EXPECT_TRUE(location.UnwritableFolder.empty()) << c.executable;
   }
 }
@@ -95,7 +98,6 @@ TEST(SettingsLocation, AFolderThatCannotBeWrittenSendsThemToTheUsersFolder) {
   };
   const TSettingsLocation build = SettingsFileLocation("/home/other/build/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_EQ(build.FileName, "/cfg/Veltrum3/Veltrum3.ini");
-  EXPECT_TRUE(build.IsPortable);
   EXPECT_EQ(build.UnwritableFolder, "/home/other/build");
   const TSettingsLocation installed = SettingsFileLocation("/usr/bin/veltrum", "/cfg", SystemPrefixes(), readOnly);
   EXPECT_TRUE(installed.UnwritableFolder.empty());
@@ -114,15 +116,9 @@ TEST(OneShotVerbs, FirstArgumentOnlyAnyCase) {
 
 class TempIni : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/veltrum-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-  std::string Ini() const { return folder_ + "/Veltrum3.ini"; }
-  void Write(const std::string& text) const { std::ofstream(Ini()) << text; }
-  std::string folder_;
+  std::string Ini() const { return folder_ / "Veltrum3.ini"; }
+  void Write(const std::string& text) const { WriteFile(Ini(), text); }
+  TempFolder folder_;
 };
 
 TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
@@ -136,18 +132,16 @@ TEST_F(TempIni, EarlySettingsReadTheWishExactlyAndStoreTheLanguage) {
   ASSERT_TRUE(stored);
   EXPECT_FALSE(WantsElevation({stored->RunAsAdmin, false, false, false}));  // "True" is not "TRUE"
   EXPECT_EQ(stored->Language, QStringLiteral("pt_BR"));
-  std::stringstream content;
-  content << std::ifstream(Ini()).rdbuf();
-  EXPECT_NE(content.str().find("language=pt_BR"), std::string::npos);
+  EXPECT_NE(ReadFile(Ini()).find("language=pt_BR"), std::string::npos);
 }
 
 TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
   // As in the window, a missing folder is made; one whose place a file takes cannot be.
-  std::ofstream(folder_ + "/taken") << "x";
+  WriteFile(folder_ / "taken", "x");
   std::string failure;
-  EXPECT_FALSE(ReadEarlySettings(folder_ + "/taken/Veltrum3.ini", QStringLiteral("en"), "de", &failure));
+  EXPECT_FALSE(ReadEarlySettings(folder_ / "taken/Veltrum3.ini", QStringLiteral("en"), "de", &failure));
   EXPECT_FALSE(failure.empty());
-  EXPECT_TRUE(ReadEarlySettings(folder_ + "/missing/Veltrum3.ini", QStringLiteral("en"), "de"));
+  EXPECT_TRUE(ReadEarlySettings(folder_ / "missing/Veltrum3.ini", QStringLiteral("en"), "de"));
 }
 
 // A settings file that holds no settings: a start only reads it (defaults, nothing
@@ -156,16 +150,11 @@ TEST_F(TempIni, AStoredLanguageThatCannotBeWrittenFails) {
 TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   const std::string zeros(64, '\0');
   Write(zeros);
-  const auto contents = [](const std::string& path) {
-    std::stringstream content;
-    content << std::ifstream(path).rdbuf();
-    return content.str();
-  };
   const std::optional<TEarlySettings> read = ReadEarlySettings(Ini(), QStringLiteral("de"), "");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Language, QStringLiteral("de"));
   EXPECT_TRUE(read->SettingsReset.empty());
-  EXPECT_EQ(contents(Ini()), zeros);
+  EXPECT_EQ(ReadFile(Ini()), zeros);
   EXPECT_FALSE(std::ifstream(Ini() + ".unreadable").good());
 
   std::string failure;
@@ -173,8 +162,8 @@ TEST_F(TempIni, AFileThatHoldsNoSettingsIsKeptAsideOnlyToStoreALanguage) {
   ASSERT_TRUE(stored) << failure;
   EXPECT_EQ(stored->Language, QStringLiteral("fr"));
   EXPECT_NE(stored->SettingsReset.find(Ini() + ".unreadable"), std::string::npos) << stored->SettingsReset;
-  EXPECT_EQ(contents(Ini() + ".unreadable"), zeros);
-  EXPECT_NE(contents(Ini()).find("language=fr"), std::string::npos);
+  EXPECT_EQ(ReadFile(Ini() + ".unreadable"), zeros);
+  EXPECT_NE(ReadFile(Ini()).find("language=fr"), std::string::npos);
 }
 
 // What the machine leaves decides whether the window starts, and with how many painter

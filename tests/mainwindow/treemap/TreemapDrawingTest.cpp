@@ -1,11 +1,9 @@
 // Whole drawings of small trees: the frame and margins, the free-space cell and the
 // split, targets side by side, grey images, image-size checks, the counted drawing, a
-// deep chain, zooming, the PNG save, and screenshots of the fixture tree.
+// deep chain, zooming, and screenshots of the fixture tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImageReader>
-#include <QTemporaryDir>
+#include <QImage>
 
 #include <algorithm>
 #include <map>
@@ -71,7 +69,7 @@ void ExpectCellsInside(TRecordTreemapTree& tree, const QImage& image) {
 
 void SaveScreenshot(const QImage& image, const char* name) {
   const QString path = QStringLiteral(VELTRUM_TEST_BINARY_DIR "/") + QLatin1String(name);
-  EXPECT_EQ(SaveTreemapPng(image, path), "") << name;
+  EXPECT_TRUE(image.save(path, "PNG")) << name;
 }
 
 TEST(DrawTreemapImage, FixtureScreenshotsInColourAndGrey) {
@@ -129,12 +127,7 @@ TEST(DrawTreemapImage, FreeSpaceCellAndFileMargins) {
   EXPECT_EQ(file.FreeSpaceRect, TctRectangle{});
   EXPECT_NE(file.Bitmap.pixel(0, 0), qRgb(0, 0, 0));  // no black frame in an image file
   EXPECT_NE(file.Bitmap.pixel(1007, 299), qRgb(0, 0, 0));
-  QTemporaryDir folder;
-  const QString path = folder.filePath("map.png");
-  ASSERT_EQ(SaveTreemapPng(file.Bitmap, path), "");
-  QImageReader reader(path);
-  EXPECT_EQ(reader.size(), QSize(1008, 300));
-  EXPECT_NE(SaveTreemapPng(file.Bitmap, folder.filePath("missing/map.png")), "");
+  EXPECT_EQ(file.Bitmap.size(), QSize(1008, 300));
 }
 
 TEST(ArrangeTreemap, SplitsAndGaps) {

@@ -32,7 +32,7 @@ TEST(DecideTreemapDrawing, StopConditionsInOrder) {
       {"same size, rebuild", [](TTreemapDrawState& s) { s.LastTreemapWidth = 800, s.LastTreemapHeight = 200, s.RebuildFileTypes = true; }, A::Draw},
       {"before the first scan", [](TTreemapDrawState& s) { s.FileTypesBuilt = false; }, A::Nothing},
       {"file types only", [](TTreemapDrawState& s) { s.TreemapPanelVisible = false, s.RebuildFileTypes = true; }, A::RebuildFileTypesOnly},
-      {"image file, panels hidden", [](TTreemapDrawState& s) { s.ForScreen = false, s.FileTypePanelVisible = false, s.Force = true; }, A::Draw},
+      {"file-type pane hidden", [](TTreemapDrawState& s) { s.FileTypePanelVisible = false, s.Force = true; }, A::Draw},
   };
   for (const Case& c : cases) {
     TTreemapDrawState state = Ready();

@@ -31,6 +31,7 @@
 #include "mainwindow/ExportCommands.h"
 #include "mainwindow/ExtNodeData.h"
 #include "mainwindow/FileTypeColumns.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/Theme.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/ViewRows.h"
@@ -54,7 +55,7 @@
 namespace veltrum::mainwindow {
 namespace {
 
-using test::WriteFile;
+using test::WriteFileOfSize;
 
 class TreemapWindowTest : public test::WindowTest {
  protected:
@@ -87,14 +88,14 @@ class TreemapWindowTest : public test::WindowTest {
   // a.TXT and b.txt count as one type, readme and a too-long extension as none; the
   // four files of sub sit below a grouping node.
   void ScanFixture() {
-    WriteFile(Tree() + "/a.TXT", 100000);
-    WriteFile(Tree() + "/b.txt", 50000);
-    WriteFile(Tree() + "/readme", 30000);
-    WriteFile(Tree() + "/x.abcdefghijklmnopq", 20000);
-    WriteFile(Tree() + "/sub/c.log", 10000);
-    WriteFile(Tree() + "/sub/d.LOG", 5000);
-    WriteFile(Tree() + "/sub/e.log", 1000);
-    WriteFile(Tree() + "/sub/f.dat", 7000);
+    WriteFileOfSize(Tree() + "/a.TXT", 100000);
+    WriteFileOfSize(Tree() + "/b.txt", 50000);
+    WriteFileOfSize(Tree() + "/readme", 30000);
+    WriteFileOfSize(Tree() + "/x.abcdefghijklmnopq", 20000);
+    WriteFileOfSize(Tree() + "/sub/c.log", 10000);
+    WriteFileOfSize(Tree() + "/sub/d.LOG", 5000);
+    WriteFileOfSize(Tree() + "/sub/e.log", 1000);
+    WriteFileOfSize(Tree() + "/sub/f.dat", 7000);
     picked_ = QString::fromStdString(Tree());
     window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
     window_->btnScan->click();
@@ -175,7 +176,7 @@ TEST_F(TreemapWindowTest, SelectOnAnExtensionSelectsItsFilesInsideCollapsedFolde
 // by ASCII case only.
 TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
   const std::vector<std::string> names = {"up.C", "low.c", "trailing.", "...", "e1.\xC3\xA9", "e2.\xC3\x89", "plain"};
-  for (const std::string& name : names) WriteFile(Tree() + "/" + name, 1000);
+  for (const std::string& name : names) WriteFileOfSize(Tree() + "/" + name, 1000);
   picked_ = QString::fromStdString(Tree());
   window_->cbDrive->setCurrentIndex(FindTargetByType(window_->ScanTargets(), DT_FOLDER));
   window_->btnScan->click();
@@ -208,7 +209,7 @@ TEST_F(TreemapWindowTest, EveryViewAgreesOnANamesType) {
   EXPECT_TRUE(treemap::ExtColorKey(u"plain").empty());
 }
 
-TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
+TEST_F(TreemapWindowTest, PictureHasAFrameAndCells) {
   ScanFixture();
   // The layout settles after the scan; the map is redrawn once, at the final size.
   QTRY_COMPARE_WITH_TIMEOUT(window_->Treemap().TreemapPicture().size(), window_->pbTreemap->size(), 5000);
@@ -225,23 +226,6 @@ TEST_F(TreemapWindowTest, PictureHasAFrameAndCellsAndAGreyFileHasNone) {
   EXPECT_GT(cell.red() + cell.green() + cell.blue(), 0);
   SaveShot(window_->pbTreemap->grab().toImage(), "treemap-colour.png");
   SaveShot(window_->grab().toImage(), "window-with-treemap.png");
-
-  const QString file = QString::fromStdString(Folder() + "/grey.png");
-  window_->Treemap().DrawTreemap(
-      {.Force = true, .ImageFile = file, .ImageWidth = 320, .ImageHeight = 200, .Grey = true});
-  QImage grey(file);
-  ASSERT_EQ(grey.size(), QSize(320, 200));
-  EXPECT_NE(grey.pixelColor(0, 0), QColor(Qt::black));  // no frame in a file
-  for (int y = 0; y < grey.height(); y += 7) {
-    for (int x = 0; x < grey.width(); x += 7) {
-      const QColor c = grey.pixelColor(x, y);
-      ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
-    }
-  }
-  SaveShot(grey, "treemap-grey.png");
-  // A size no bitmap may have is refused with a message, not drawn.
-  window_->Treemap().DrawTreemap({.Force = true, .ImageFile = file, .ImageWidth = 0, .ImageHeight = 200});
-  ASSERT_FALSE(messages_.Requests.empty());
 }
 
 TEST_F(TreemapWindowTest, ClickSelectsTheNodeCtrlClickTogglesDoubleClickZooms) {

@@ -23,6 +23,7 @@
 #include "mainwindow/FolderMonitors.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/ScanPickers.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/TreeGridView.h"
 #include "mainwindow/TreeLoading.h"
 #include "mainwindow/WindowSeams.h"
@@ -40,7 +41,7 @@ class WindowViews : public test::WindowTest {
     for (const auto& [name, size] : {std::pair{"docs/a.log", 5000}, {"docs/b.log", 3000}, {"docs/c.txt", 100},
                                      {"docs/d.txt", 200}, {"docs/<72000>.txt", 1500}, {"media/movie.bin", 90000},
                                      {"media/song.mp3", 40000}, {".cache/x.tmp", 700}, {"top.log", 12000}})
-      test::WriteFile(tree + "/" + name, static_cast<std::size_t>(size));
+      test::WriteFileOfSize(tree + "/" + name, static_cast<std::size_t>(size));
     TScanPickers pickers;
     pickers.SelectFolder = [tree](QWidget*, const QString&, const QString&) { return QString::fromStdString(tree); };
     pickers.OpenFile = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };

@@ -1,15 +1,11 @@
 #include "WindowFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
-#include <QTemporaryDir>
 
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 
 #include "mainwindow/ScanPickers.h"
 #include "mainwindow/StartupValues.h"
@@ -62,9 +58,6 @@ int ScriptedMessages::MessageBoxOrDialog(const TMessageRequest& request) {
 
 void WindowTest::SetUp() {
   Application();
-  char pattern[] = "/tmp/veltrum-window-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  folder_ = pattern;
   Startup() = TStartupValues{};
   Startup().DefaultLanguageCode = QStringLiteral("en");
   Startup().InterfaceLanguage = QStringLiteral("en");
@@ -96,18 +89,14 @@ void WindowTest::TearDown() {
   SetScanPickers({});
   SetMessageDialogBackend(nullptr);
   SetDesktopDarkSource({});
-  QDir(QString::fromStdString(folder_)).removeRecursively();
 }
 
 std::unique_ptr<TfrmVeltrumMain> WindowTest::MakeWindow() { return std::make_unique<TfrmVeltrumMain>(IniFileName()); }
 
-void WindowTest::WriteIni(const std::string& text) const { std::ofstream(IniFileName(), std::ios::binary) << text; }
+void WindowTest::WriteIni(const std::string& text) const { veltrum::testing::WriteFile(IniFileName(), text); }
 
 std::string WindowTest::ReadIni() const {
-  std::ifstream in(IniFileName(), std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return std::filesystem::exists(IniFileName()) ? veltrum::testing::ReadFile(IniFileName()) : std::string();
 }
 
 std::string WindowTest::SaveShot(const QImage& image, const std::string& name) {

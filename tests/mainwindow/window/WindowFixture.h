@@ -46,11 +46,11 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  std::string IniFileName() const { return folder_ + "/Veltrum3.ini"; }
-  const std::string& Folder() const { return folder_; }
+  std::string IniFileName() const { return folder_ / "Veltrum3.ini"; }
+  const std::string& Folder() const { return folder_.Path(); }
   std::unique_ptr<TfrmVeltrumMain> MakeWindow();
   void WriteIni(const std::string& text) const;
-  std::string ReadIni() const;
+  std::string ReadIni() const;  // empty while the window wrote no settings file
   // Saves a PNG into the build folder's shots folder; returns its path.
   static std::string SaveShot(const QImage& image, const std::string& name);
 
@@ -67,7 +67,7 @@ class WindowTest : public ::testing::Test {
   TDesktopSeams seams_;
 
  private:
-  std::string folder_;
+  veltrum::testing::TempFolder folder_;
 };
 
 }  // namespace veltrum::mainwindow::test

@@ -23,6 +23,7 @@
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DisabledImages.h"
 #include "mainwindow/ScanTargets.h"
+#include "mainwindow/TargetComboBox.h"
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/WindowSeams.h"
 #include "platform/toolkit/CustomImageList.h"

@@ -27,6 +27,7 @@
 #include "mainwindow/ViewOptions.h"
 #include "mainwindow/formatting/RecordText.h"
 #include "storage/MemIniFile.h"
+#include "tests/support/FileContents.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
@@ -345,14 +346,11 @@ TEST_F(WindowSettings, TwoWindowsClosingKeepBothChanges) {
 
 // Nothing is registered with the desktop until the user asks, wherever the copy lies.
 TEST_F(WindowSettings, EveryCopyStartsWithTheDesktopEntriesOff) {
-  for (const bool portable : {true, false}) {
-    std::remove(IniFileName().c_str());
-    Startup().IsPortable = portable;
-    const auto window = MakeWindow();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
-  }
+  std::remove(IniFileName().c_str());
+  const auto window = MakeWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_FALSE(window->actWindowsContextMenu->isChecked());
 }
 
 TEST_F(WindowSettings, OptionCommandsSaveAtOnce) {
@@ -398,8 +396,7 @@ TEST_F(WindowSettings, AFileThatHoldsNoSettingsIsKeptAsideAndToldOnce) {
     EXPECT_TRUE(told.contains(QString::fromStdString(kept))) << told.toStdString();
     window->close();
   }
-  std::ifstream in(kept, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+  EXPECT_EQ(veltrum::testing::ReadFile(kept), junk);
   EXPECT_EQ(ValueOf(ReadIni(), u"maxfiles"), "1000");
   const auto again = MakeWindow();
   again->show();
@@ -444,7 +441,7 @@ TEST_F(WindowSettings, TheWindowNeverReadsOrSavesThroughAnotherUsersLink) {
   for (const std::string before : {"[frmVeltrumMain]\nlanguage=en\n", "root's notes\n"}) {
     SCOPED_TRACE(before);
     messages_.Requests.clear();
-    std::ofstream(rootsFile) << before;
+    veltrum::testing::WriteFile(rootsFile, before);
     ASSERT_EQ(::symlink(rootsFile.c_str(), IniFileName().c_str()), 0);
     ASSERT_EQ(::lchown(IniFileName().c_str(), 12345, 12345), 0);
     {
@@ -457,8 +454,7 @@ TEST_F(WindowSettings, TheWindowNeverReadsOrSavesThroughAnotherUsersLink) {
     const QString told = messages_.Requests[0].Content;
     EXPECT_TRUE(told.contains(QString::fromStdString("symbolic link " + IniFileName() + " belongs to another user")))
         << told.toStdString();
-    std::ifstream in(rootsFile, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(veltrum::testing::ReadFile(rootsFile), before);
     EXPECT_FALSE(std::ifstream(IniFileName() + ".unreadable").good());
     EXPECT_FALSE(std::ifstream(rootsFile + ".unreadable").good());
     ASSERT_EQ(::unlink(IniFileName().c_str()), 0);

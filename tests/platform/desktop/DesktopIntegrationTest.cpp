@@ -19,7 +19,7 @@ namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
+using testing::ReadFile;
 using testing::TempFolder;
 
 const std::string kAwkwardExecutables[] = {"/usr/bin/veltrum", "/opt/my apps/velt\"rum", "/x/$(id)/`y`/a\\b",
@@ -64,7 +64,7 @@ TEST(DesktopIntegration, TheEntryIsValidAndNeverTakesOverFolders) {
   TempFolder temp;
   for (const std::string& executable : kAwkwardExecutables) {
     const std::string file = temp / "check/veltrum.desktop";
-    testing::WriteText(file, IntegrationDesktopEntryText(executable, {"applications", "mime"}));
+    testing::WriteFile(file, IntegrationDesktopEntryText(executable, {"applications", "mime"}));
     int exitCode = -1;
     EXPECT_EQ(RunTool(QStringLiteral("desktop-file-validate"), {QString::fromStdString(file)}, temp, &exitCode), "")
         << executable;
@@ -74,7 +74,7 @@ TEST(DesktopIntegration, TheEntryIsValidAndNeverTakesOverFolders) {
   ASSERT_TRUE(InstallDesktopIntegration(temp / "data", "/opt/veltrum/veltrum", error)) << error;
   EXPECT_EQ(RunTool(QStringLiteral("xdg-mime"), {"query", "default", "inode/directory"}, temp), "");
   EXPECT_EQ(RunTool(QStringLiteral("xdg-mime"), {"query", "default", kDumpMimeType}, temp), "veltrum.desktop");
-  const std::string action = testing::ReadText(IntegrationPathsIn(temp / "data").folderAction);
+  const std::string action = testing::ReadFile(IntegrationPathsIn(temp / "data").folderAction);
   EXPECT_NE(action.find("Name=Scan with Veltrum\n"), std::string::npos);
   EXPECT_NE(action.find("MimeTypes=inode/directory;\n"), std::string::npos);
   EXPECT_NE(action.find("Exec=/opt/veltrum/veltrum %f\n"), std::string::npos);
@@ -86,7 +86,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   if (!fs::exists(folder)) return files;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
     const std::string relative = fs::relative(item.path(), folder).string();
-    files[relative] = item.is_directory() ? std::string("(folder)") : ReadText(item.path().string());
+    files[relative] = item.is_directory() ? std::string("(folder)") : ReadFile(item.path().string());
   }
   return files;
 }
@@ -102,18 +102,18 @@ TEST(DesktopIntegration, RemovingTakesAwayExactlyWhatInstallingWrote) {
   ASSERT_TRUE(InstallDesktopIntegration(fresh / "data", "/usr/bin/veltrum", error)) << error;  // the next start
   EXPECT_TRUE(fs::exists(fresh / "data/mime/mime.cache"));
   ASSERT_TRUE(RemoveDesktopIntegration(fresh / "data", error)) << error;
-  EXPECT_FALSE(fs::exists(fresh / "data")) << testing::ReadText(fresh / "data/applications/mimeinfo.cache");
+  EXPECT_FALSE(fs::exists(fresh / "data")) << testing::ReadFile(fresh / "data/applications/mimeinfo.cache");
 
   // A user with entries, a MIME package and the caches of their own.
   TempFolder used;
   const std::string data = used / "data";
-  testing::WriteText(data + "/applications/editor.desktop",
+  testing::WriteFile(data + "/applications/editor.desktop",
                      "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %f\nMimeType=text/x-notes;\n");
-  testing::WriteText(data + "/mime/packages/notes.xml",
+  testing::WriteFile(data + "/mime/packages/notes.xml",
                      "<?xml version=\"1.0\"?>\n<mime-info "
                      "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n<mime-type "
                      "type=\"text/x-notes\"><glob pattern=\"*.notes\"/></mime-type>\n</mime-info>\n");
-  testing::WriteText(data + "/file-manager/actions/other.desktop", "[Desktop Entry]\nType=Action\nName=Other\n");
+  testing::WriteFile(data + "/file-manager/actions/other.desktop", "[Desktop Entry]\nType=Action\nName=Other\n");
   RunTool(QStringLiteral("update-mime-database"), {QString::fromStdString(data + "/mime")}, used);
   RunTool(QStringLiteral("update-desktop-database"), {QString::fromStdString(data + "/applications")}, used);
   const auto before = Snapshot(data);
@@ -129,18 +129,18 @@ TEST(DesktopIntegration, InstallsRewritesAndRemovesOnlyOurFiles) {
   TempFolder temp;
   const std::string data = temp / "data";
   const DesktopIntegrationPaths paths = IntegrationPathsIn(data);
-  testing::WriteText(data + "/applications/someone-else.desktop", "[Desktop Entry]\nName=Other\n");
+  testing::WriteFile(data + "/applications/someone-else.desktop", "[Desktop Entry]\nName=Other\n");
 
   std::string error;
   ASSERT_TRUE(InstallDesktopIntegration(data, "/old place/veltrum", error)) << error;
-  const DesktopEntry installed = ParseDesktopEntry(ReadText(paths.desktopEntry));
+  const DesktopEntry installed = ParseDesktopEntry(ReadFile(paths.desktopEntry));
   EXPECT_EQ(installed.exec, "\"/old place/veltrum\" %f");
   EXPECT_EQ(installed.mimeTypes, (std::vector<std::string>{kDumpMimeType}));
-  EXPECT_NE(ReadText(paths.mimePackage).find("pattern=\"*.mft\" case-sensitive=\"false\""), std::string::npos);
+  EXPECT_NE(ReadFile(paths.mimePackage).find("pattern=\"*.mft\" case-sensitive=\"false\""), std::string::npos);
 
   // The executable moved: the entry follows it.
   ASSERT_TRUE(InstallDesktopIntegration(data, "/new/veltrum", error)) << error;
-  EXPECT_EQ(ParseDesktopEntry(ReadText(paths.desktopEntry)).exec, "/new/veltrum %f");
+  EXPECT_EQ(ParseDesktopEntry(ReadFile(paths.desktopEntry)).exec, "/new/veltrum %f");
 
   ASSERT_TRUE(RemoveDesktopIntegration(data, error)) << error;
   EXPECT_FALSE(fs::exists(paths.desktopEntry));
@@ -154,18 +154,18 @@ TEST(DesktopIntegration, AFileOfAnotherProgramIsNeverTouched) {
   TempFolder temp;
   const std::string data = temp / "data";
   const DesktopIntegrationPaths paths = IntegrationPathsIn(data);
-  testing::WriteText(paths.desktopEntry, "[Desktop Entry]\nName=Not ours\n");
+  testing::WriteFile(paths.desktopEntry, "[Desktop Entry]\nName=Not ours\n");
   std::string error;
   EXPECT_FALSE(InstallDesktopIntegration(data, "/usr/bin/veltrum", error));
   EXPECT_NE(error.find("not ours"), std::string::npos);
-  EXPECT_EQ(ReadText(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
+  EXPECT_EQ(ReadFile(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
   EXPECT_TRUE(RemoveDesktopIntegration(data, error));
-  EXPECT_EQ(ReadText(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
+  EXPECT_EQ(ReadFile(paths.desktopEntry), "[Desktop Entry]\nName=Not ours\n");
 }
 
 TEST(DesktopIntegration, AFolderThatCannotBeWrittenFails) {
   TempFolder temp;
-  testing::WriteText(temp / "data", "a file where the data folder should be");
+  testing::WriteFile(temp / "data", "a file where the data folder should be");
   std::string error;
   EXPECT_FALSE(InstallDesktopIntegration(temp / "data", "/usr/bin/veltrum", error));
   EXPECT_FALSE(error.empty());
@@ -178,7 +178,7 @@ TEST(DesktopIntegration, TheProgramRegistersItsOwnExecutableUnderTheDataFolder) 
   std::string error;
   ASSERT_TRUE(RegisterExplorerMenu(true, error)) << error;
   const std::string entry = IntegrationPathsIn(temp / "data").desktopEntry;
-  EXPECT_EQ(*SplitExecLine(ParseDesktopEntry(ReadText(entry)).exec),
+  EXPECT_EQ(*SplitExecLine(ParseDesktopEntry(ReadFile(entry)).exec),
             (std::vector<std::string>{ExecutablePath(), "%f"}));
   ASSERT_TRUE(RegisterExplorerMenu(false, error)) << error;
   EXPECT_FALSE(fs::exists(entry));

@@ -1,60 +1,26 @@
-// Helpers of the desktop and file-command tests: a temporary folder, small file
-// writers, a launcher that records its calls, and a program that records the argument
-// vector and working folder it was started with.
+// Helpers of the desktop and file-command tests, beside the shared temporary folder and
+// file helpers: a launcher that records its calls, and a program that records the
+// argument vector and working folder it was started with.
 #pragma once
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Launcher.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::testing {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrum-desktop-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void WriteText(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // A shell script that writes its working folder and then each argument, each ended by
 // a NUL, into `output` (through a rename, so a reader never sees half of it).
 inline std::string WriteRecordingProgram(const std::string& script, const std::string& output) {
-  WriteText(script, "#!/bin/sh\nprintf '%s\\0' \"$PWD\" \"$@\" > '" + output + ".part' && mv '" + output + ".part' '" +
+  WriteFile(script, "#!/bin/sh\nprintf '%s\\0' \"$PWD\" \"$@\" > '" + output + ".part' && mv '" + output + ".part' '" +
                         output + "'\n");
   ::chmod(script.c_str(), 0755);
   return script;
@@ -69,7 +35,8 @@ inline std::vector<std::string> WaitForRecording(const std::string& output,
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::vector<std::string> fields;
-  const std::string text = ReadText(output);
+  if (!std::filesystem::exists(output)) return fields;
+  const std::string text = ReadFile(output);
   std::size_t start = 0;
   for (std::size_t nul = text.find('\0'); nul != std::string::npos; nul = text.find('\0', start)) {
     fields.push_back(text.substr(start, nul - start));

@@ -13,22 +13,23 @@
 #include "platform/UniqueFd.h"
 
 #include "tests/platform/desktop/DesktopTestSupport.h"
-#include "tests/platform/desktop/SecondUser.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/TestMount.h"
 
 namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
-using testing::WriteText;
+using testing::WriteFile;
 
 TEST(FileDeletion, DeletesATreeButNeverWhatItsLinksPointTo) {
   TempFolder temp;
-  WriteText(temp / "outside/keep/precious.txt", "precious");
-  WriteText(temp / "outside/file.txt", "also precious");
-  WriteText(temp / "tree/a/b/c.txt", "c");
-  WriteText(temp / "tree/top.txt", "t");
+  WriteFile(temp / "outside/keep/precious.txt", "precious");
+  WriteFile(temp / "outside/file.txt", "also precious");
+  WriteFile(temp / "tree/a/b/c.txt", "c");
+  WriteFile(temp / "tree/top.txt", "t");
   fs::create_directory_symlink(temp / "outside", temp / "tree/a/to-outside");
   fs::create_directory_symlink(temp / "outside/keep", temp / "tree/a/b/to-keep");
   fs::create_symlink(temp / "outside/file.txt", temp / "tree/file-link");
@@ -36,13 +37,13 @@ TEST(FileDeletion, DeletesATreeButNeverWhatItsLinksPointTo) {
 
   EXPECT_TRUE(DeletePermanently(temp / "tree").empty());
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "tree")));
-  EXPECT_EQ(testing::ReadText(temp / "outside/keep/precious.txt"), "precious");
-  EXPECT_EQ(testing::ReadText(temp / "outside/file.txt"), "also precious");
+  EXPECT_EQ(testing::ReadFile(temp / "outside/keep/precious.txt"), "precious");
+  EXPECT_EQ(testing::ReadFile(temp / "outside/file.txt"), "also precious");
 }
 
 TEST(FileDeletion, ALinkNamedItselfIsRemovedNotItsTarget) {
   TempFolder temp;
-  WriteText(temp / "target/x.txt", "x");
+  WriteFile(temp / "target/x.txt", "x");
   fs::create_directory_symlink(temp / "target", temp / "link");
   EXPECT_TRUE(DeletePermanently(temp / "link/").empty());  // a trailing "/" still names the link
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "link")));
@@ -78,7 +79,7 @@ TEST(FileDeletion, ReportsWhatCouldNotBeDeleted) {
 
 TEST(FileDeletion, KnowsMountPoints) {
   TempFolder temp;
-  WriteText(temp / "sub/f", "f");
+  WriteFile(temp / "sub/f", "f");
   EXPECT_TRUE(IsMountPoint("/"));
   EXPECT_TRUE(IsMountPoint("/proc"));
   EXPECT_TRUE(IsMountPoint("/proc/"));
@@ -93,19 +94,19 @@ TEST(FileDeletion, KnowsMountPoints) {
 TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
   TempFolder temp;
   const std::string aside = temp / ("work/" + PrivateFolderName());
-  WriteText(aside + "/lost.txt", "lost");
-  WriteText(aside + "/lost folder/inner.txt", "inner");
-  WriteText(aside + "/taken.txt", "set aside");
-  WriteText(temp / "work/taken.txt", "made since");
+  WriteFile(aside + "/lost.txt", "lost");
+  WriteFile(aside + "/lost folder/inner.txt", "inner");
+  WriteFile(aside + "/taken.txt", "set aside");
+  WriteFile(temp / "work/taken.txt", "made since");
   fs::permissions(aside, fs::perms::owner_all);
-  WriteText(temp / "work/x.txt", "x");
+  WriteFile(temp / "work/x.txt", "x");
 
   const std::vector<DeletionFailure> told = DeleteAsSeen(testing::SeenNow(temp / "work", "x.txt"));
   EXPECT_FALSE(fs::exists(temp / "work/x.txt"));
-  EXPECT_EQ(testing::ReadText(temp / "work/lost.txt"), "lost");
-  EXPECT_EQ(testing::ReadText(temp / "work/lost folder/inner.txt"), "inner");
-  EXPECT_EQ(testing::ReadText(temp / "work/taken.txt"), "made since");
-  EXPECT_EQ(testing::ReadText(aside + "/taken.txt"), "set aside");  // kept, and so is its folder
+  EXPECT_EQ(testing::ReadFile(temp / "work/lost.txt"), "lost");
+  EXPECT_EQ(testing::ReadFile(temp / "work/lost folder/inner.txt"), "inner");
+  EXPECT_EQ(testing::ReadFile(temp / "work/taken.txt"), "made since");
+  EXPECT_EQ(testing::ReadFile(aside + "/taken.txt"), "set aside");  // kept, and so is its folder
   std::string text;
   for (const DeletionFailure& failure : told) text += failure.path + ": " + failure.reason + "\n";
   EXPECT_NE(text.find(temp / "work/lost.txt: an interrupted delete had set it aside; it was put back"),
@@ -116,11 +117,11 @@ TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
 
   // Something else under the name is left alone, and the item still goes.
   fs::remove_all(aside);
-  WriteText(aside, "not a folder");
-  WriteText(temp / "work/y.txt", "y");
+  WriteFile(aside, "not a folder");
+  WriteFile(temp / "work/y.txt", "y");
   EXPECT_TRUE(DeleteAsSeen(testing::SeenNow(temp / "work", "y.txt")).empty());
   EXPECT_FALSE(fs::exists(temp / "work/y.txt"));
-  EXPECT_EQ(testing::ReadText(aside), "not a folder");
+  EXPECT_EQ(testing::ReadFile(aside), "not a folder");
 }
 
 // On a full file system no private folder can be made; deleting is what frees it, so
@@ -128,9 +129,9 @@ TEST(FileDeletion, WhatAnInterruptedDeleteSetAsideIsPutBack) {
 TEST(FileDeletion, AFullFileSystemStillLetsFilesGo) {
   TempFolder temp;
   fs::create_directory(temp / "full");
-  const testing::TestMount mount(temp / "full", "size=1m,nr_inodes=16");
+  const testing::TestMount mount(temp / "full", testing::TestMount::Tmpfs{"size=1m,nr_inodes=16"});
   if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
-  WriteText(temp / "full/a.txt", "a");
+  WriteFile(temp / "full/a.txt", "a");
   for (int i = 0; i < 64; ++i) {
     UniqueFd filler(::open((temp / ("full/filler" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0600));
     if (!filler) break;
@@ -146,11 +147,11 @@ TEST(FileDeletion, AFullFileSystemStillLetsFilesGo) {
 TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
   for (const bool toTrash : {false, true}) {
     TempFolder temp;
-    WriteText(temp / "tree/sub/mnt/.keep", "");
-    WriteText(temp / "tree/top.txt", "t");
+    WriteFile(temp / "tree/sub/mnt/.keep", "");
+    WriteFile(temp / "tree/top.txt", "t");
     const testing::TestMount mount(temp / "tree/sub/mnt");
     if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
-    WriteText(temp / "tree/sub/mnt/mounted.txt", "on the mounted file system");
+    WriteFile(temp / "tree/sub/mnt/mounted.txt", "on the mounted file system");
     const SeenPath seen = testing::SeenNow(temp.Path(), "tree");
 
     std::string told;
@@ -164,7 +165,7 @@ TEST(FileDeletion, AMountPointBelowTheSelectionIsNeitherMovedNorDeleted) {
       for (const DeletionFailure& failure : failures) told += failure.path + ": " + failure.reason + "\n";
     }
     EXPECT_NE(told.find(temp / "tree/sub/mnt"), std::string::npos) << toTrash << ": " << told;
-    EXPECT_EQ(testing::ReadText(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;
+    EXPECT_EQ(testing::ReadFile(temp / "tree/sub/mnt/mounted.txt"), "on the mounted file system") << toTrash;
     bool stillMounted = false;
     for (const MountEntry& entry : ReadMountInfo()) stillMounted |= entry.mountPoint == temp / "tree/sub/mnt";
     EXPECT_TRUE(stillMounted) << toTrash;

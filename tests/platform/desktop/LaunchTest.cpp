@@ -14,7 +14,7 @@ namespace {
 
 using testing::TempFolder;
 using testing::WaitForRecording;
-using testing::WriteText;
+using testing::WriteFile;
 
 // A desktop entry for text files whose program records its argument vector, made the
 // default for text/plain in a temporary XDG configuration.
@@ -26,10 +26,10 @@ class LaunchTest : public ::testing::Test {
     setenv("XDG_CONFIG_DIRS", (temp_ / "no-config").c_str(), 1);
     setenv("XDG_DATA_HOME", (temp_ / "data").c_str(), 1);
     recorder_ = testing::WriteRecordingProgram(temp_ / "bin/rec.sh", temp_ / "argv");
-    WriteText(temp_ / "data/applications/rec.desktop",
+    WriteFile(temp_ / "data/applications/rec.desktop",
               "[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/plain;\nExec=" +
                   QuoteExecArgument(recorder_) + " --files %F\n");
-    WriteText(temp_ / "config/mimeapps.list", "[Default Applications]\ntext/plain=rec.desktop\n");
+    WriteFile(temp_ / "config/mimeapps.list", "[Default Applications]\ntext/plain=rec.desktop\n");
   }
 
   TempFolder temp_;
@@ -40,7 +40,7 @@ TEST_F(LaunchTest, AwkwardNamesReachTheApplicationAsSingleArguments) {
   std::vector<std::string> files;
   for (const char* name : {"a b.txt", "it's \"q\".txt", "$(touch pwned).txt", "`id` ; x.txt"}) {
     files.push_back(temp_ / ("work/" + std::string(name)));
-    WriteText(files.back(), "plain text\n");
+    WriteFile(files.back(), "plain text\n");
   }
   const MimeAppsIndex index(XdgFoldersFromEnvironment());
   const std::vector<DesktopEntry> applications = ApplicationsForItems(files, index);
@@ -59,7 +59,7 @@ TEST_F(LaunchTest, AwkwardNamesReachTheApplicationAsSingleArguments) {
 }
 
 TEST_F(LaunchTest, ItemsOfTypesNoApplicationSharesOfferNone) {
-  WriteText(temp_ / "work/a.txt", "plain\n");
+  WriteFile(temp_ / "work/a.txt", "plain\n");
   std::filesystem::create_directories(temp_ / "work/folder");
   const MimeAppsIndex index(XdgFoldersFromEnvironment());
   EXPECT_EQ(MimeTypeOfItem(temp_ / "work/folder"), "inode/directory");
@@ -73,7 +73,7 @@ TEST_F(LaunchTest, ItemsOfTypesNoApplicationSharesOfferNone) {
 // would open, so the program can say so instead.
 TEST_F(LaunchTest, ADocumentViewerIsAnApplicationForItsTypeOrABrowser) {
   const std::string manual = temp_ / "work/manual.html";
-  WriteText(manual, "<!DOCTYPE html><html><body>manual</body></html>\n");
+  WriteFile(manual, "<!DOCTYPE html><html><body>manual</body></html>\n");
   const std::string searched = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::string dataFolders = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
   setenv("PATH", (temp_ / "bin").c_str(), 1);
@@ -87,7 +87,7 @@ TEST_F(LaunchTest, ADocumentViewerIsAnApplicationForItsTypeOrABrowser) {
   testing::WriteRecordingProgram(temp_ / "bin/x-www-browser", temp_ / "browser");
   EXPECT_TRUE(launcher.HasDocumentViewer(manual)) << "the browser the opener falls back to";
   std::filesystem::remove(temp_ / "bin/x-www-browser");
-  WriteText(temp_ / "data/applications/viewer.desktop",
+  WriteFile(temp_ / "data/applications/viewer.desktop",
             "[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=text/html;\nExec=viewer %U\n");
   EXPECT_TRUE(launcher.HasDocumentViewer(manual)) << "an application for the type";
   setenv("PATH", searched.c_str(), 1);

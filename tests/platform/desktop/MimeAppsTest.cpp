@@ -8,7 +8,7 @@ namespace veltrum::platform {
 namespace {
 
 using testing::TempFolder;
-using testing::WriteText;
+using testing::WriteFile;
 using Ids = std::vector<std::string>;
 
 TEST(MimeApps, ParsesTheThreeGroups) {
@@ -38,14 +38,14 @@ TEST(MimeApps, OrdersAndFiltersByTheFolders) {
   const std::string userData = temp / "data";
   const std::string systemData = temp / "system";
   for (const char* id : {"user.desktop", "sys1.desktop", "sys2.desktop", "gone.desktop"}) {
-    WriteText(systemData + "/applications/" + id, "[Desktop Entry]\nType=Application\nExec=x\nMimeType=text/plain;\n");
+    WriteFile(systemData + "/applications/" + id, "[Desktop Entry]\nType=Application\nExec=x\nMimeType=text/plain;\n");
   }
-  WriteText(userData + "/applications/kde/editor.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
-  WriteText(config + "/mimeapps.list",
+  WriteFile(userData + "/applications/kde/editor.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+  WriteFile(config + "/mimeapps.list",
             "[Default Applications]\ntext/plain=missing.desktop;user.desktop\n"
             "[Added Associations]\ntext/plain=kde-editor.desktop\n"
             "[Removed Associations]\ntext/plain=gone.desktop\n");
-  WriteText(systemData + "/applications/mimeapps.list", "[Default Applications]\ntext/plain=sys2.desktop\n");
+  WriteFile(systemData + "/applications/mimeapps.list", "[Default Applications]\ntext/plain=sys2.desktop\n");
 
   const MimeAppsIndex index({{config}, {userData, systemData}});
   EXPECT_EQ(index.ApplicationIdsFor("text/plain"),
@@ -64,12 +64,12 @@ TEST(MimeApps, TheEntriesThemselvesTellTheirTypes) {
   const std::string user = temp / "data";
   const std::string system = temp / "system";
   const std::string entry = "[Desktop Entry]\nType=Application\nExec=x\nMimeType=";
-  WriteText(system + "/applications/viewer.desktop", entry + "image/png;text/plain;\n");
-  WriteText(system + "/applications/org/editor.desktop", entry + "text/plain;\n");
-  WriteText(system + "/applications/old.desktop", entry + "image/png;\n");
-  WriteText(system + "/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=stale.desktop;old.desktop;\n");
-  WriteText(user + "/applications/old.desktop", "[Desktop Entry]\nHidden=true\n");
-  WriteText(user + "/applications/viewer.desktop", entry + "image/png;\n");
+  WriteFile(system + "/applications/viewer.desktop", entry + "image/png;text/plain;\n");
+  WriteFile(system + "/applications/org/editor.desktop", entry + "text/plain;\n");
+  WriteFile(system + "/applications/old.desktop", entry + "image/png;\n");
+  WriteFile(system + "/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=stale.desktop;old.desktop;\n");
+  WriteFile(user + "/applications/old.desktop", "[Desktop Entry]\nHidden=true\n");
+  WriteFile(user + "/applications/viewer.desktop", entry + "image/png;\n");
 
   const MimeAppsIndex index({{temp / "config"}, {user, system}});
   EXPECT_EQ(index.ApplicationIdsFor("text/plain"), (Ids{"org-editor.desktop"}));

@@ -12,26 +12,26 @@
 #include "platform/FileDeletion.h"
 #include "platform/Trash.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
-#include "tests/platform/desktop/SecondUser.h"
 #include "tests/platform/desktop/SeenPathSupport.h"
+#include "tests/support/SecondUser.h"
 
 namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
+using testing::ReadFile;
 using testing::Seen;
 using testing::SeenNow;
 using testing::TempFolder;
-using testing::WriteText;
+using testing::WriteFile;
 
 // The scanned tree and another folder whose files look alike: same names, sizes and
 // modification times.
 void MakeTrees(const TempFolder& temp) {
-  WriteText(temp / "tree/d/f.txt", "scanned");
-  WriteText(temp / "tree/d/sub/g.txt", "scanned");
-  WriteText(temp / "other/f.txt", "OTHERSS");
-  WriteText(temp / "other/sub/g.txt", "OTHERSS");
+  WriteFile(temp / "tree/d/f.txt", "scanned");
+  WriteFile(temp / "tree/d/sub/g.txt", "scanned");
+  WriteFile(temp / "other/f.txt", "OTHERSS");
+  WriteFile(temp / "other/sub/g.txt", "OTHERSS");
   fs::last_write_time(temp / "other/f.txt", fs::last_write_time(temp / "tree/d/f.txt"));
   fs::last_write_time(temp / "other/sub/g.txt", fs::last_write_time(temp / "tree/d/sub/g.txt"));
 }
@@ -95,16 +95,16 @@ TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
        "tree/d", "tree/d/f.txt"},
       {"file replaced by one of the same size and time", "d/f.txt", Seen::ByFileId,
        [](const TempFolder& t) {
-         WriteText(t / "tree/d/f.txt.new", "OTHERSS");
+         WriteFile(t / "tree/d/f.txt.new", "OTHERSS");
          fs::last_write_time(t / "tree/d/f.txt.new", fs::last_write_time(t / "tree/d/f.txt"));
          fs::rename(t / "tree/d/f.txt.new", t / "tree/d/f.txt");
        },
        "tree/d/f.txt", "tree/d/f.txt"},
       {"file rewritten in place", "d/f.txt", Seen::ByFileId,
-       [](const TempFolder& t) { WriteText(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
+       [](const TempFolder& t) { WriteFile(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
        "tree/d/f.txt"},
       {"file of a listing rewritten with other content", "d/f.txt", Seen::BySizeAndTime,
-       [](const TempFolder& t) { WriteText(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
+       [](const TempFolder& t) { WriteFile(t / "tree/d/f.txt", "OTHERSS, longer"); }, "tree/d/f.txt",
        "tree/d/f.txt"},
       {"file replaced by a link to the other file", "d/f.txt", Seen::ByFileId,
        [](const TempFolder& t) {
@@ -125,7 +125,7 @@ TEST(SeenPath, AnItemThatChangedSinceTheScanIsLeftAndTold) {
       const std::string label = std::string(act.name) + ", " + c.name;
       EXPECT_EQ(act.run(seen, temp), temp / c.changedStep) << label;
       EXPECT_TRUE(fs::exists(temp / c.survivor)) << label;
-      EXPECT_NE(ReadText(temp / c.survivor), "scanned") << label;
+      EXPECT_NE(ReadFile(temp / c.survivor), "scanned") << label;
       EXPECT_FALSE(fs::exists(temp / "data/Trash/files") && !fs::is_empty(temp / "data/Trash/files")) << label;
     }
   }
@@ -141,14 +141,14 @@ TEST(SeenPath, AnItemAsTheScanSawItGoes) {
       EXPECT_EQ(act.run(SeenNow(temp / "tree", "d/sub", how), temp), "") << label;
       EXPECT_FALSE(fs::exists(temp / "tree/d/f.txt")) << label;
       EXPECT_FALSE(fs::exists(temp / "tree/d/sub")) << label;
-      EXPECT_EQ(ReadText(temp / "other/f.txt"), "OTHERSS") << label;
+      EXPECT_EQ(ReadFile(temp / "other/f.txt"), "OTHERSS") << label;
     }
   }
   // The Trash records the path as scanned.
   TempFolder temp;
   MakeTrees(temp);
   ASSERT_TRUE(MoveToTrashAsSeen(SeenNow(temp / "tree", "d/f.txt"), temp / "data", "2026-01-02T03:04:05").moved);
-  EXPECT_EQ(ReadText(temp / "data/Trash/info/f.txt.trashinfo"),
+  EXPECT_EQ(ReadFile(temp / "data/Trash/info/f.txt.trashinfo"),
             "[Trash Info]\nPath=" + temp / "tree/d/f.txt" + "\nDeletionDate=2026-01-02T03:04:05\n");
   // A name that would step out of its folder is never walked.
   SeenPath outward = SeenNow(temp / "tree", "d/sub");
@@ -166,9 +166,9 @@ TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {
     TempFolder temp;
     fs::permissions(temp.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                      fs::perms::others_read | fs::perms::others_exec);
-    WriteText(temp / "root-only/f.txt", "root's own");
+    WriteFile(temp / "root-only/f.txt", "root's own");
     fs::permissions(temp / "root-only", fs::perms::owner_all);
-    WriteText(temp / "tree/u/d/f.txt", "nobody's");
+    WriteFile(temp / "tree/u/d/f.txt", "nobody's");
     for (const char* path : {"tree/u", "tree/u/d", "tree/u/d/f.txt"}) {
       ASSERT_EQ(::chown((temp / path).c_str(), nobody.pw_uid, nobody.pw_gid), 0);
     }
@@ -176,8 +176,8 @@ TEST(SeenPath, AnotherUsersSwapNeverSteersRootsDelete) {
     ASSERT_EQ(testing::RunAsSecondUser("cd \"" + temp / "tree/u" + "\" && mv d d.old && ln -s ../../root-only d"), 0);
     ASSERT_TRUE(fs::is_symlink(temp / "tree/u/d"));
     EXPECT_EQ(act.run(seen, temp), temp / "tree/u/d") << act.name;
-    EXPECT_EQ(ReadText(temp / "root-only/f.txt"), "root's own") << act.name;
-    EXPECT_EQ(ReadText(temp / "tree/u/d.old/f.txt"), "nobody's") << act.name;
+    EXPECT_EQ(ReadFile(temp / "root-only/f.txt"), "root's own") << act.name;
+    EXPECT_EQ(ReadFile(temp / "tree/u/d.old/f.txt"), "nobody's") << act.name;
   }
 }
 

@@ -12,21 +12,22 @@
 #include "platform/Files.h"
 #include "platform/desktop/SystemFileDisposal.h"
 #include "tests/platform/desktop/DesktopTestSupport.h"
-#include "tests/platform/desktop/SecondUser.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/TestMount.h"
 
 namespace veltrum::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
+using testing::ReadFile;
 using testing::TempFolder;
-using testing::WriteText;
+using testing::WriteFile;
 
 TEST(Trash, MovesFilesAndFoldersIntoTheUsersTrash) {
   TempFolder temp;
   const std::string data = temp / "data";
-  WriteText(temp / "work/a b%.txt", "a");
-  WriteText(temp / "work/folder/inner.txt", "i");
+  WriteFile(temp / "work/a b%.txt", "a");
+  WriteFile(temp / "work/folder/inner.txt", "i");
 
   const TrashResult file = MoveToTrash(temp / "work/a b%.txt", data, "2026-01-02T03:04:05");
   ASSERT_TRUE(file.moved) << file.reason;
@@ -35,24 +36,25 @@ TEST(Trash, MovesFilesAndFoldersIntoTheUsersTrash) {
 
   EXPECT_FALSE(fs::exists(temp / "work/a b%.txt"));
   EXPECT_FALSE(fs::exists(temp / "work/folder"));
-  EXPECT_EQ(ReadText(data + "/Trash/files/a b%.txt"), "a");
-  EXPECT_EQ(ReadText(data + "/Trash/files/folder/inner.txt"), "i");
-  const std::string resolved = ResolvedPath(temp / "work");
-  EXPECT_EQ(ReadText(data + "/Trash/info/a b%.txt.trashinfo"),
-            "[Trash Info]\nPath=" + resolved + "/a%20b%25.txt\nDeletionDate=2026-01-02T03:04:05\n");
-  EXPECT_NE(ReadText(data + "/Trash/info/folder.trashinfo").find("DeletionDate=20"), std::string::npos);
+  EXPECT_EQ(ReadFile(data + "/Trash/files/a b%.txt"), "a");
+  EXPECT_EQ(ReadFile(data + "/Trash/files/folder/inner.txt"), "i");
+  // The path as it was named, made absolute: no link along it is resolved.
+  const std::string named = AbsolutePath(temp / "work");
+  EXPECT_EQ(ReadFile(data + "/Trash/info/a b%.txt.trashinfo"),
+            "[Trash Info]\nPath=" + named + "/a%20b%25.txt\nDeletionDate=2026-01-02T03:04:05\n");
+  EXPECT_NE(ReadFile(data + "/Trash/info/folder.trashinfo").find("DeletionDate=20"), std::string::npos);
 }
 
 TEST(Trash, ASecondItemOfTheSameNameGetsANewName) {
   TempFolder temp;
   const std::string data = temp / "data";
-  WriteText(temp / "one/report.tar.gz", "1");
-  WriteText(temp / "two/report.tar.gz", "2");
+  WriteFile(temp / "one/report.tar.gz", "1");
+  WriteFile(temp / "two/report.tar.gz", "2");
   ASSERT_TRUE(MoveToTrash(temp / "one/report.tar.gz", data).moved);
   const TrashResult second = MoveToTrash(temp / "two/report.tar.gz", data);
   ASSERT_TRUE(second.moved) << second.reason;
   EXPECT_EQ(second.trashedAs, data + "/Trash/files/report.2.tar.gz");
-  EXPECT_EQ(ReadText(second.trashedAs), "2");
+  EXPECT_EQ(ReadFile(second.trashedAs), "2");
   EXPECT_TRUE(fs::exists(data + "/Trash/info/report.2.tar.gz.trashinfo"));
 }
 
@@ -60,22 +62,22 @@ TEST(Trash, WhatCannotBeTrashedStaysAndTheReasonIsGiven) {
   TempFolder temp;
   const std::string data = temp / "data";
   EXPECT_FALSE(MoveToTrash(temp / "missing.txt", data).moved);
-  WriteText(temp / "data/Trash/files/old.txt", "old");
+  WriteFile(temp / "data/Trash/files/old.txt", "old");
   const TrashResult trash = MoveToTrash(temp / "data", data);
   EXPECT_FALSE(trash.moved);
   EXPECT_FALSE(trash.reason.empty());
   EXPECT_TRUE(fs::exists(temp / "data/Trash/files/old.txt"));
   // A data folder that cannot be made: the item is kept, never deleted instead.
-  WriteText(temp / "blocked", "a file");
-  WriteText(temp / "keep.txt", "k");
+  WriteFile(temp / "blocked", "a file");
+  WriteFile(temp / "keep.txt", "k");
   EXPECT_FALSE(MoveToTrash(temp / "keep.txt", temp / "blocked/data").moved);
-  EXPECT_EQ(ReadText(temp / "keep.txt"), "k");
+  EXPECT_EQ(ReadFile(temp / "keep.txt"), "k");
 }
 
 TEST(Trash, TheSystemDisposalUsesTheXdgDataFolder) {
   TempFolder temp;
   setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
-  WriteText(temp / "x.txt", "x");
+  WriteFile(temp / "x.txt", "x");
   SystemFileDisposal disposal;
   std::string reason;
   std::string changedAt;
@@ -123,7 +125,7 @@ TEST(Trash, AnotherUsersTrashFolderIsNeverUsed) {
     fs::create_directory(top);
     const testing::TestMount mount(top);
     if (!mount.Error().empty()) GTEST_SKIP() << mount.Error();
-    WriteText(top + "/root.txt", "root's");
+    WriteFile(top + "/root.txt", "root's");
     ASSERT_EQ(std::system(("cd \"" + top + "\" && " + c.asRoot).c_str()), 0) << c.name;
     ASSERT_EQ(testing::RunAsSecondUser("cd \"" + top + "\" && " + c.asNobody), 0) << c.name;
 
@@ -131,13 +133,13 @@ TEST(Trash, AnotherUsersTrashFolderIsNeverUsed) {
     if (c.trash != nullptr) {
       ASSERT_TRUE(result.moved) << c.name << ": " << result.reason;
       EXPECT_EQ(result.trashedAs, top + "/" + c.trash + "/files/root.txt") << c.name;
-      EXPECT_EQ(ReadText(result.trashedAs), "root's") << c.name;
-      EXPECT_NE(ReadText(top + "/" + c.trash + "/info/root.txt.trashinfo").find("\nPath=root.txt\n"),
+      EXPECT_EQ(ReadFile(result.trashedAs), "root's") << c.name;
+      EXPECT_NE(ReadFile(top + "/" + c.trash + "/info/root.txt.trashinfo").find("\nPath=root.txt\n"),
                 std::string::npos)
           << c.name;
     } else {
       EXPECT_FALSE(result.moved) << c.name;
-      EXPECT_EQ(ReadText(top + "/root.txt"), "root's") << c.name;
+      EXPECT_EQ(ReadFile(top + "/root.txt"), "root's") << c.name;
       EXPECT_NE(result.reason.find(top + c.reason), std::string::npos) << c.name << ": " << result.reason;
     }
     EXPECT_EQ(CountNamed(top, "root.txt"), 1) << c.name;  // nowhere else, above all not in nobody's folders
@@ -183,10 +185,10 @@ TEST(Trash, TheHomeTrashIsTheUsersOwnAndNoLink) {
     TempFolder temp;
     ::chmod(temp.Path().c_str(), 0755);
     c.setUp(temp);
-    WriteText(temp / "work/x.txt", "x");
+    WriteFile(temp / "work/x.txt", "x");
     const TrashResult result = MoveToTrash(temp / "work/x.txt", temp / "data");
     EXPECT_FALSE(result.moved) << c.name;
-    EXPECT_EQ(ReadText(temp / "work/x.txt"), "x") << c.name;
+    EXPECT_EQ(ReadFile(temp / "work/x.txt"), "x") << c.name;
     EXPECT_NE(result.reason.find(temp.Path() + c.reason), std::string::npos) << c.name << ": " << result.reason;
     EXPECT_EQ(CountNamed(temp.Path(), "x.txt"), 1) << c.name;
   }

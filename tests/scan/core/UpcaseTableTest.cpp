@@ -1,29 +1,22 @@
 // The upper-case table: the default, and "upcase.dat" from an injected folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "scan/MftRecord.h"
 #include "scan/UpcaseTable.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::scan {
 namespace {
 
 class UpcaseFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("veltrum-upcase-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    InitDefaultUpcaseTable();
-  }
+  void TearDown() override { InitDefaultUpcaseTable(); }
   // A table in $UpCase layout that also folds é to É, cut or padded to size bytes.
   void WriteTable(std::size_t size) {
     std::vector<std::uint8_t> bytes(size, 0);
@@ -34,10 +27,11 @@ class UpcaseFolder : public ::testing::Test {
       bytes[2 * unit] = static_cast<std::uint8_t>(upper);
       bytes[2 * unit + 1] = static_cast<std::uint8_t>(upper >> 8);
     }
-    std::ofstream(folder / "upcase.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    veltrum::testing::WriteFile(folder / "upcase.dat",
+                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  std::filesystem::path folder;
+  const veltrum::testing::TempFolder temp;
+  const std::filesystem::path folder = temp.Path();
 };
 
 TEST_F(UpcaseFolder, DefaultMapsOnlyAsciiLetters) {

@@ -19,6 +19,8 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::scan {
 namespace {
@@ -29,25 +31,15 @@ T Value(T value) {
   return value;
 }
 
-// One CSV file in a temporary folder, removed afterwards.
+// One CSV file in a temporary folder, removed with it.
 class CsvFile {
  public:
-  explicit CsvFile(const std::string& text) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/veltrum-csv-XXXXXX.csv";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    int fd = ::mkstemps(buffer.data(), 4);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(fd);
-    path_ = buffer.data();
-  }
-  ~CsvFile() { ::unlink(path_.c_str()); }
+  explicit CsvFile(const std::string& text) { veltrum::testing::WriteFile(path_, text); }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_;
+  veltrum::testing::TempFolder folder_;
+  std::string path_ = folder_ / "listing.csv";
 };
 
 struct Import {

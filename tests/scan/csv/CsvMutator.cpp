@@ -1,12 +1,12 @@
 #include "tests/scan/csv/CsvMutator.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
 #include "platform/FileNames.h"
 #include "scan/NtfsFiles.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::scan::csvtest {
 
@@ -332,7 +332,7 @@ TMutation TListingMutator::Apply(std::vector<const Edit*> edits) const {
 }
 
 TImported ImportListing(const std::string& text, const std::string& path) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  veltrum::testing::WriteFile(path, text);
   TNTFS_FILES engine;
   Internals(engine).Slow();  // read in slow mode
   const bool read = engine.LoadFromCSV(platform::DecodeFileName(path));

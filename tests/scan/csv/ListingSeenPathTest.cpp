@@ -32,7 +32,7 @@ TEST(ListingSeenPath, TheSelectedFolderIsKnownByItsTimeAndNoStepIs) {
   const std::string header = "\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n";
   const std::string folderRow = ",10,4096,2021/05/03 12:00:00,16,1,1\r\n";
   const std::string fileRow = ",10,4096,2021/05/03 12:00:00,32,0,0\r\n";
-  testing::WriteText(temp / "listing.csv",
+  testing::WriteFile(temp / "listing.csv",
                      header + "\"/d/\"" + folderRow + "\"/d/e/\"" + folderRow + "\"/d/e/f.txt\"" + fileRow);
   TNTFS_FILES engine;
   Internals(engine).Slow();

@@ -183,7 +183,7 @@ TEST(FolderDevice, ReadsWritesAndMakesFolders) {
   testing::TempFolder root;
   testing::MakeFolder(root.Path(), "phone");
   testing::MakeFolder(root.Path(), "phone/Card");
-  testing::WriteFile(root.Path(), "phone/Card/x.bin", 3000);
+  testing::WriteFileOfSize(root / "phone/Card/x.bin", 3000);
   auto backend = std::make_shared<platform::FolderPortableDevices>(
       std::vector<platform::FolderDevice>{{u"dev1", u"Cam", root.Path() + "/phone"}});
   TDeviceManager manager(backend);

@@ -69,11 +69,11 @@ class FolderDeviceScan : public ::testing::Test {
         for (int b = 0; b < 10; ++b) {
           const std::string folder = storage + "/f" + std::to_string(a) + "/g" + std::to_string(b);
           testing::MakeFolder(root_->Path(), folder);
-          for (int f = 0; f < 15; ++f) testing::WriteFile(root_->Path(), folder + "/x" + std::to_string(f), ++n % 700);
+          for (int f = 0; f < 15; ++f) testing::WriteFileOfSize(*root_ / folder + "/x" + std::to_string(f), ++n % 700);
         }
       }
     }
-    testing::WriteFile(root_->Path(), "phone/loose.txt", 10);
+    testing::WriteFileOfSize(*root_ / "phone/loose.txt", 10);
   }
   static void TearDownTestSuite() {
     delete root_;

@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +23,8 @@
 #include "scan/detail/FolderWalker.h"
 #include "tests/scan/dirscan/TestTree.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/SecondUser.h"
+#include "tests/support/TestMount.h"
 
 namespace veltrum::scan {
 namespace {
@@ -35,6 +36,7 @@ T Value(T value) {
 }
 
 using testing::TempFolder;
+using veltrum::testing::TestMount;
 
 std::unique_ptr<TNTFS_FILES> Scan(const std::string& path, unsigned workers, bool shift = false,
                                   TNFTS_OnProgress progress = {}) {
@@ -367,7 +369,7 @@ TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
   TempFolder wide;
   for (int i = 0; i < 50; ++i) {
     testing::MakeFolder(wide.Path(), "f" + std::to_string(i));
-    testing::WriteFile(wide.Path(), "f" + std::to_string(i) + "/file", 1);
+    testing::WriteFileOfSize(wide / "f" + std::to_string(i) + "/file", 1);
   }
   auto engine = std::make_unique<TNTFS_FILES>();
   engine->FSource = platform::DecodeFileName(wide.Path());
@@ -392,7 +394,7 @@ TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
 }
 
 TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
-  TempFolder tree(true);
+  TempFolder tree(TempFolder::Backing::Memory);
   constexpr int kDepth = 10000;
   testing::BuildDeepChain(tree.Path(), kDepth);
   auto engine = Scan(tree.Path(), 4);
@@ -414,7 +416,7 @@ TEST(DirectoryScannerLimits, ARootPathLongerThanANameIsScanned) {
   testing::MakeFolder(tree.Path(), part + "/" + part);
   testing::MakeFolder(tree.Path(), part + "/" + part + "/" + part);
   const std::string root = tree.Path() + "/" + part + "/" + part + "/" + part;
-  testing::WriteFile(root, "f.txt", 10);
+  testing::WriteFileOfSize(root + "/f.txt", 10);
   auto engine = Scan(root + "/", 1);  // the trailing "/" is dropped
   ASSERT_EQ(engine->Roots().size(), 1u);
   EXPECT_EQ(engine->Roots().front(), engine->FFileList.front());
@@ -470,10 +472,12 @@ int WaitForChild(pid_t pid, int seconds) {
 std::optional<std::string> ReportWithoutRoot(const std::function<std::string()>& report) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return std::string("no pipe");
+  const bool root = ::geteuid() == 0;
+  const veltrum::testing::UserIds nobody = root ? veltrum::testing::SecondUserIds() : veltrum::testing::UserIds{};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipeEnds[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (root && !veltrum::testing::BecomeUser(nobody)) ::_exit(3);
     const std::string text = report();
     const bool written = ::write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(written ? 0 : 1);
@@ -515,13 +519,14 @@ std::string DescribeUnread(const TNTFS_FILES& engine, const std::string& root) {
 // left out and which, by whole paths however long their names.
 TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
   TempFolder tree;
+  tree.OpenToOthers();  // scanned by a user other than root
   const std::string closed(200, 'c');
   testing::MakeFolder(tree.Path(), "open");
   for (const std::string& folder : {closed, std::string("open/shut")}) {
     testing::MakeFolder(tree.Path(), folder);
-    testing::WriteFile(tree.Path(), folder + "/secret", 5);
+    testing::WriteFileOfSize(tree / folder + "/secret", 5);
   }
-  testing::WriteFile(tree.Path(), "open/visible", 5);
+  testing::WriteFileOfSize(tree / "open/visible", 5);
   ::chmod((tree.Path() + "/" + closed).c_str(), 0);
   ::chmod((tree.Path() + "/open/shut").c_str(), 0);
   const auto report = ReportWithoutRoot([&] {
@@ -547,9 +552,10 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
 // holding something unread (their totals are lower bounds); everything else is not.
 TEST(DirectoryScannerErrors, UnreadFoldersAreMarkedAndNamedAndListOnlyFoldersKeepTheirNames) {
   TempFolder tree;
+  tree.OpenToOthers();  // scanned by a user other than root
   for (const char* folder : {"a", "a/closed", "a/listonly", "a/listonly/sub", "b"}) testing::MakeFolder(tree.Path(), folder);
   for (const char* file : {"a/closed/secret", "a/listonly/f1", "a/listonly/f2", "a/listonly/sub/deep", "a/seen", "b/seen"})
-    testing::WriteFile(tree.Path(), file, 5);
+    testing::WriteFileOfSize(tree / file, 5);
   ::chmod((tree.Path() + "/a/closed").c_str(), 0);
   ::chmod((tree.Path() + "/a/listonly").c_str(), 0444);
   const std::string& root = tree.Path();
@@ -582,26 +588,6 @@ TEST(DirectoryScannerErrors, UnreadFoldersAreMarkedAndNamedAndListOnlyFoldersKee
   EXPECT_EQ(named, (std::vector<std::string>{root + "/a/closed", root + "/a/listonly", root + "/a/listonly/sub"}));
 }
 
-// Unmounts what it mounted when it goes, before the tree below it is removed.
-class TestMount {
- public:
-  // A tmpfs at target, or source bound there.
-  TestMount(const std::string& target, const std::string& bindSource) : target_(target) {
-    mounted_ = bindSource.empty() ? ::mount("veltrum-test", target.c_str(), "tmpfs", 0, "size=1m") == 0
-                                  : ::mount(bindSource.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-  }
-  ~TestMount() {
-    if (mounted_) ::umount(target_.c_str());
-  }
-  TestMount(const TestMount&) = delete;
-  TestMount& operator=(const TestMount&) = delete;
-  bool Mounted() const { return mounted_; }
-
- private:
-  std::string target_;
-  bool mounted_ = false;
-};
-
 // A file system mounted below the root (another one, or a folder of the same one bound
 // there) is recorded as a folder marked as a mount point, and not entered. Staying on
 // the root's own mount is no failure to read: nothing above it is marked, and nothing
@@ -611,10 +597,11 @@ TEST(DirectoryScannerLimits, LeavesMountPointsBelowTheRootAloneAndMarksThem) {
     TempFolder tree;
     testing::MakeFolder(tree.Path(), "mnt");
     testing::MakeFolder(tree.Path(), "src");
-    testing::WriteFile(tree.Path(), "src/seen", 10);
-    TestMount mount(tree.Path() + "/mnt", bind ? tree.Path() + "/src" : std::string());
-    if (!mount.Mounted()) GTEST_SKIP() << "cannot mount here (needs CAP_SYS_ADMIN); mount-point cases skipped";
-    if (!bind) testing::WriteFile(tree.Path(), "mnt/inside", 10);
+    testing::WriteFileOfSize(tree / "src/seen", 10);
+    const TestMount mount = bind ? TestMount(tree / "mnt", TestMount::Bind{tree / "src"})
+                                 : TestMount(tree / "mnt", TestMount::Tmpfs{"size=1m"});
+    if (!mount.Error().empty()) GTEST_SKIP() << mount.Error() << "; mount-point cases skipped";
+    if (!bind) testing::WriteFileOfSize(tree / "mnt/inside", 10);
     const auto engine = Scan(tree.Path(), 2);
     // Flags: 4 mount point.
     EXPECT_EQ(DescribeUnread(*engine, tree.Path()),

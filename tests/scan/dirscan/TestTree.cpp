@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,45 +19,7 @@ void Check(bool ok, const std::string& what) {
 
 std::string Join(const std::string& root, const std::string& relative) { return root + "/" + relative; }
 
-// Runs a program with arguments (no shell) and waits for it.
-int Run(const std::vector<std::string>& arguments) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
-
-TempFolder::TempFolder(bool preferMemory) {
-  const char* base = std::getenv("TMPDIR");
-  std::string folder = base && *base ? base : "/tmp";
-  if (preferMemory && ::access("/dev/shm", W_OK) == 0) folder = "/dev/shm";
-  std::string pattern = folder + "/veltrum-dirscan-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  Check(::mkdtemp(buffer.data()) != nullptr, "mkdtemp");
-  path_ = buffer.data();
-  ::chmod(path_.c_str(), 0755);
-}
-
-TempFolder::~TempFolder() { Run({"rm", "-rf", "--", path_}); }
-
-void WriteFile(const std::string& root, const std::string& relative, std::size_t size) {
-  const std::string path = Join(root, relative);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  Check(fd >= 0, "create " + path);
-  std::vector<char> data(size, 'v');
-  Check(::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()), "write " + path);
-  ::close(fd);
-}
 
 void MakeFolder(const std::string& root, const std::string& relative) {
   const std::string path = Join(root, relative);
@@ -70,31 +31,28 @@ void BuildMixedTree(const std::string& root) {
   MakeFolder(root, "a/b");
   MakeFolder(root, "a/empty");
   MakeFolder(root, "z");
-  WriteFile(root, "a/b/c.txt", 5000);
-  WriteFile(root, "x.bin", 100);
-  WriteFile(root, "a/linked", 8192);
+  WriteFileOfSize(Join(root, "a/b/c.txt"), 5000);
+  WriteFileOfSize(Join(root, "x.bin"), 100);
+  WriteFileOfSize(Join(root, "a/linked"), 8192);
   Check(::link(Join(root, "a/linked").c_str(), Join(root, "z/linked-too").c_str()) == 0, "link");
   Check(::symlink("a", Join(root, "to-folder").c_str()) == 0, "symlink");
   Check(::symlink("x.bin", Join(root, "to-file").c_str()) == 0, "symlink");
   Check(::mkfifo(Join(root, "pipe").c_str(), 0644) == 0, "mkfifo");
-  WriteFile(root, "bad\xff\xfe name\x80.txt", 10);
+  WriteFileOfSize(Join(root, "bad\xff\xfe name\x80.txt"), 10);
   MakeFolder(root, "folder\xc3\x28");
-  WriteFile(root, "folder\xc3\x28/inner", 1);
-  WriteFile(root, ".hidden", 3);
-  WriteFile(root, "read-only", 4);
+  WriteFileOfSize(Join(root, "folder\xc3\x28/inner"), 1);
+  WriteFileOfSize(Join(root, ".hidden"), 3);
+  WriteFileOfSize(Join(root, "read-only"), 4);
   ::chmod(Join(root, "read-only").c_str(), 0444);
   // A sparse file: 1 MiB apparent size, almost nothing allocated.
-  const std::string sparse = Join(root, "sparse");
-  int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  Check(fd >= 0 && ::ftruncate(fd, 1 << 20) == 0, "sparse");
-  ::close(fd);
+  veltrum::testing::WriteSparseFile(Join(root, "sparse"), 1 << 20);
   std::string chain = "chain";
   MakeFolder(root, chain);
   for (int i = 0; i < 300; ++i) {
     chain += "/c";
     MakeFolder(root, chain);
   }
-  WriteFile(root, chain + "/deep.txt", 7);
+  WriteFileOfSize(Join(root, chain + "/deep.txt"), 7);
 }
 
 void BuildDeepChain(const std::string& root, int depth) {

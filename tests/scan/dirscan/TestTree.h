@@ -1,31 +1,22 @@
-// Builds folder trees for the directory-scanner tests and benchmark under a temporary
-// folder, with every kind of entry the scanner meets, and reads `find`'s view of them.
+// Builds folder trees for the directory-scanner tests in a temporary folder, with every
+// kind of entry the scanner meets, and reads `find`'s view of them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
+
 namespace veltrum::scan::testing {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything below it (by a
-// walk that needs no recursion and follows no links) when the object goes.
-class TempFolder {
- public:
-  // In memory when `preferMemory` and /dev/shm is usable: folders are made and removed
-  // far faster there than on a journalled disk, which matters for very deep chains.
-  explicit TempFolder(bool preferMemory = false);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
+// The shared helpers, by the names these suites use.
+using veltrum::testing::TempFolder;
+using veltrum::testing::WriteFile;
+using veltrum::testing::WriteFileOfSize;
 
- private:
-  std::string path_;
-};
-
-// Writes a file of `size` bytes (path relative to root).
-void WriteFile(const std::string& root, const std::string& relative, std::size_t size);
+// Makes one folder (path relative to root); throws when it cannot.
 void MakeFolder(const std::string& root, const std::string& relative);
 
 // The mixed tree: nested folders, an empty folder, hard links in two folders, symbolic

@@ -100,7 +100,7 @@ TEST(UnusableTargets, FilesThatHoldNoVolumeFailClearly) {
   // A whole-disk image: a partition table in its first sector, an NTFS volume nowhere
   // at the start.
   const std::string disk = folder.Path() + "/disk.img";
-  testing::WriteFile(folder.Path(), "disk.img", 1 << 20);
+  testing::WriteFileOfSize(folder / "disk.img", 1 << 20);
   {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(disk.c_str(), "r+b"), &std::fclose);
     ASSERT_TRUE(file);
@@ -119,7 +119,7 @@ TEST(UnusableTargets, FilesThatHoldNoVolumeFailClearly) {
 TEST(UnusableTargets, AFolderNamedLikeAnExportIsScannedAsAFolder) {
   TempFolder folder;
   testing::MakeFolder(folder.Path(), "x.csv");
-  testing::WriteFile(folder.Path(), "x.csv/inside", 7);
+  testing::WriteFileOfSize(folder / "x.csv/inside", 7);
   TNTFS_FILES engine(TSlowSource{platform::DecodeFileName(folder.Path() + "/x.csv")}, false);
   engine.ProcessMFTRecords(true);
   EXPECT_FALSE(engine.WasError) << engine.ErrorMEssage;

@@ -1,23 +1,20 @@
 #include "scan/Drives.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 #include "tests/support/FakeStatvfs.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::scan {
 namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, std::string_view content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
+using veltrum::testing::WriteFile;
 
 // A mount table with one mount of every kind, and a fake sysfs tree (built once per
 // suite) in which sda is a fixed disk, sdb a removable one with a partition and sdc a
@@ -25,10 +22,8 @@ void WriteFile(const fs::path& path, std::string_view content) {
 class DriveTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "veltrum-drives-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = new fs::path(pattern);
-    const fs::path sys = *root_ / "sys";
+    folder_ = std::make_unique<veltrum::testing::TempFolder>();
+    const fs::path sys = Root() / "sys";
     const fs::path block = sys / "devices/pci0000:00/block";
     WriteFile(block / "sda/removable", "0\n");
     WriteFile(block / "sda/sda1/partition", "1\n");
@@ -42,17 +37,14 @@ class DriveTableTest : public ::testing::Test {
 
     std::string boot(512, '\0');
     boot.replace(3, 8, "NTFS    ");
-    WriteFile(*root_ / "ntfs.img", boot);
-    WriteFile(*root_ / "ext.img", std::string(512, '\0'));
+    WriteFile(Root() / "ntfs.img", boot);
+    WriteFile(Root() / "ext.img", std::string(512, '\0'));
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*root_);
-    delete root_;
-  }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   static std::string MountInfo() {
-    const std::string ntfsImage = (*root_ / "ntfs.img").string();
-    const std::string extImage = (*root_ / "ext.img").string();
+    const std::string ntfsImage = (Root() / "ntfs.img").string();
+    const std::string extImage = (Root() / "ext.img").string();
     return "21 1 0:20 / /proc rw,nosuid shared:12 - proc proc rw\n"
            "22 1 0:21 / /sys rw shared:7 - sysfs sysfs rw\n"
            "1 0 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw,errors=remount-ro\n"
@@ -75,12 +67,13 @@ class DriveTableTest : public ::testing::Test {
            "this line is not a mount\n";
   }
 
-  TDriveTable Table() const { return TDriveTable(platform::ParseMountInfo(MountInfo()), (*root_ / "sys").string()); }
+  TDriveTable Table() const { return TDriveTable(platform::ParseMountInfo(MountInfo()), (Root() / "sys").string()); }
 
-  static fs::path* root_;
+  static fs::path Root() { return folder_->Path(); }
+  static std::unique_ptr<veltrum::testing::TempFolder> folder_;
 };
 
-fs::path* DriveTableTest::root_ = nullptr;
+std::unique_ptr<veltrum::testing::TempFolder> DriveTableTest::folder_;
 
 TEST(MountInfo, ParsesFieldsAndDecodesEscapes) {
   const auto mounts = platform::ParseMountInfo(

@@ -117,7 +117,7 @@ class MemoryLimit : public ::testing::Test {
       if (folder % 20 == 0) testing::MakeFolder(tree_->Path(), parent);
       const std::string path = parent + "/s" + std::to_string(folder);
       testing::MakeFolder(tree_->Path(), path);
-      for (int file = 0; file < kFilesEach; ++file) testing::WriteFile(tree_->Path(), path + "/f" + std::to_string(file), 10);
+      for (int file = 0; file < kFilesEach; ++file) testing::WriteFileOfSize(*tree_ / path + "/f" + std::to_string(file), 10);
     }
   }
   static void TearDownTestSuite() {

@@ -36,7 +36,7 @@ std::string Message(const std::function<void()>& action) {
   return "no error";
 }
 
-void Touch(const fs::path& path) { std::ofstream(path) << "x"; }
+void Touch(const fs::path& path) { testing::WriteFile(path, "x"); }
 
 double ProcessCpuSeconds() {
   timespec now{};
@@ -196,7 +196,7 @@ TEST_F(FolderMonitor, ChangeTypesChooseWhatIsReported) {
   ui->RunFor(30ms);
   reports.clear();
   Touch(root / "a" / "b" / "below");  // sub-folders are not watched
-  std::ofstream(root / "created");    // an empty new file: names are not asked for
+  testing::WriteFile(root / "created", "");  // an empty new file: names are not asked for
   fs::permissions(data, fs::perms::owner_read, fs::perm_options::replace);
   WaitFor(1);
   ui->RunFor(50ms);

@@ -13,8 +13,9 @@
 #include "scan/NtfsFiles.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
-#include "tests/scan/support/TableLosses.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/scan/support/TableLosses.h"
+#include "tests/support/FileContents.h"
 
 namespace veltrum::testing {
 namespace {
@@ -23,15 +24,6 @@ using scan::EScanError;
 using scan::TDumpSource;
 using scan::TNTFS_FILES;
 using scan::TVolumeSource;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 struct Dumped {
   std::string Path;
@@ -70,7 +62,7 @@ std::unique_ptr<TNTFS_FILES> ScanDump(const std::string& path) {
 
 TEST(MftDump, RoundTripGivesTheLiveRecords) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadAll(d.Path);
+  std::string bytes = ReadFile(d.Path);
   ASSERT_EQ(bytes.size(), d.TableBytes + 105);
   EXPECT_EQ(bytes.substr(d.TableBytes, 8), "VOLDATA2");
   EXPECT_EQ(std::memcmp(bytes.data() + d.TableBytes + 8, &d.VolData, 96), 0);
@@ -89,7 +81,7 @@ TEST(MftDump, RoundTripGivesTheLiveRecords) {
 TEST(MftDump, FragmentedTableDumpsInExtentOrder) {
   for (bool extents : {true, false}) {
     const Dumped& d = DumpOf(FragmentedMftImage(), extents);
-    std::string bytes = ReadAll(d.Path);
+    std::string bytes = ReadFile(d.Path);
     ASSERT_EQ(bytes.size(), d.TableBytes + 105);
     EXPECT_EQ(bytes.substr(0, d.TableBytes), RunCommand("icat " + Quote(FragmentedMftImage()) + " 0"));
     const auto engine = ScanDump(d.Path);
@@ -114,19 +106,19 @@ TEST(MftDump, ProgressReportsBytes) {
 
 TEST(MftDump, OldTrailerAndWindowsLetters) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadAll(d.Path);
+  std::string bytes = ReadFile(d.Path);
   std::string table = bytes.substr(0, d.TableBytes);
   std::string volData = bytes.substr(d.TableBytes + 8, 96);
 
   std::string old = TestTempFolder() + "/old.mft";
-  WriteAll(old, table + "VOLDATA" + volData);
+  WriteFile(old, table + "VOLDATA" + volData);
   auto fromOld = ScanDump(old);
   EXPECT_TRUE(Internals(*fromOld).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*fromOld).FDriveLetter, u'C');
   EXPECT_EQ(scan::RecordName(*fromOld->FDirList[fromOld->SearchDirRec(5)]), u"C:");
 
   std::string windows = TestTempFolder() + "/windows.mft";
-  WriteAll(windows, table + "VOLDATA2" + volData + "D");
+  WriteFile(windows, table + "VOLDATA2" + volData + "D");
   auto fromWindows = ScanDump(windows);
   EXPECT_EQ(Internals(*fromWindows).Dump().TrailerDriveLetter, u'D');
   EXPECT_EQ(scan::RecordName(*fromWindows->FDirList[fromWindows->SearchDirRec(5)]), u"D:");
@@ -136,9 +128,9 @@ TEST(MftDump, OldTrailerAndWindowsLetters) {
 
 TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  const std::string table = ReadAll(d.Path).substr(0, d.TableBytes);
+  const std::string table = ReadFile(d.Path).substr(0, d.TableBytes);
   std::string path = TestTempFolder() + "/plain.mft";
-  WriteAll(path, table);
+  WriteFile(path, table);
   auto engine = ScanDump(path);
   EXPECT_FALSE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(Internals(*engine).FVolData.BytesPerFileRecordSegment, 1024u);
@@ -147,7 +139,7 @@ TEST(MftDump, WithoutTrailerDefaultsApplyAndTheRootIsNamedAfterTheDump) {
   EXPECT_FALSE(engine->WasError);
   EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
   // A letter byte outside A-Z names no drive either.
-  WriteAll(path, table + "VOLDATA2" + ReadAll(d.Path).substr(d.TableBytes + 8, 96) + "3");
+  WriteFile(path, table + "VOLDATA2" + ReadFile(d.Path).substr(d.TableBytes + 8, 96) + "3");
   engine = ScanDump(path);
   EXPECT_TRUE(Internals(*engine).Dump().VolumeDataTrailer);
   EXPECT_EQ(scan::RecordName(*engine->FFileList.front()), platform::DecodeFileName(path));
@@ -170,7 +162,7 @@ std::size_t RootParentReferenceOffset(const std::string& table) {
 
 TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  const std::string bytes = ReadAll(d.Path);
+  const std::string bytes = ReadFile(d.Path);
   const std::size_t parent = RootParentReferenceOffset(bytes);
   ASSERT_GT(parent, 0u);
   std::string zeroed = bytes;
@@ -180,7 +172,7 @@ TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
   for (const auto& [name, content] : {std::pair{"zeroed", zeroed}, std::pair{"parent", wrongParent}}) {
     SCOPED_TRACE(name);
     const std::string path = TestTempFolder() + "/root-" + name + ".mft";
-    WriteAll(path, content);
+    WriteFile(path, content);
     auto engine = ScanDump(path);
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
     const std::u16string root = platform::DecodeFileName(path);
@@ -193,7 +185,7 @@ TEST(MftDump, DamagedRootRecordStillGivesARootNamedAfterTheTarget) {
 
 TEST(MftDump, UnusableDumpsFailNamingTheDump) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  const std::string bytes = ReadAll(d.Path);
+  const std::string bytes = ReadFile(d.Path);
   scan::TNTFS_VOLUME_DATA_BUFFER badSize = d.VolData;
   badSize.BytesPerFileRecordSegment = 1000;
   std::mt19937 random(7);
@@ -209,7 +201,7 @@ TEST(MftDump, UnusableDumpsFailNamingTheDump) {
   for (const auto& [name, content] : cases) {
     SCOPED_TRACE(name);
     const std::string path = TestTempFolder() + "/unusable.mft";
-    WriteAll(path, content);
+    WriteFile(path, content);
     try {
       ScanDump(path);
       ADD_FAILURE() << "accepted";
@@ -221,11 +213,11 @@ TEST(MftDump, UnusableDumpsFailNamingTheDump) {
 
 TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadAll(d.Path);
+  std::string bytes = ReadFile(d.Path);
   std::string trailer = bytes.substr(d.TableBytes);
   std::string cut = TestTempFolder() + "/cut.mft";
   // Cut in the middle of record 1500, keeping the trailer that promises the whole table.
-  WriteAll(cut, bytes.substr(0, 1500 * 1024 + 300) + trailer);
+  WriteFile(cut, bytes.substr(0, 1500 * 1024 + 300) + trailer);
   auto engine = ScanDump(cut);
   // A partial result, told as a warning with the exact count of records left out.
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
@@ -240,7 +232,7 @@ TEST(MftDump, TableCutShortKeepsTheRecordsBeforeTheCut) {
 // where it ends; a whole dump, with or without its trailer, tells nothing.
 TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  const std::string bytes = ReadAll(d.Path);
+  const std::string bytes = ReadFile(d.Path);
   const std::string table = bytes.substr(0, d.TableBytes);
   const std::uint64_t records = d.TableBytes / 1024;
   ASSERT_EQ(std::uint64_t(d.VolData.MftValidDataLength), d.TableBytes) << "record 0 and the trailer agree";
@@ -270,7 +262,7 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = TestTempFolder() + "/cut-short.mft";
-    WriteAll(path, c.content);
+    WriteFile(path, c.content);
     const auto engine = ScanDump(path);
     EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
     EXPECT_EQ(engine->Warnings, c.warnings);
@@ -279,11 +271,11 @@ TEST(MftDump, ADumpCutShortTellsWhereItEnds) {
 
 TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
   const Dumped& d = DumpOf(RichNtfsImage().Path);
-  std::string bytes = ReadAll(d.Path);
+  std::string bytes = ReadFile(d.Path);
   scan::TNTFS_VOLUME_DATA_BUFFER shorter = d.VolData;
   shorter.MftValidDataLength = 1000 * 1024;
   std::string path = TestTempFolder() + "/shorter.mft";
-  WriteAll(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
+  WriteFile(path, bytes.substr(0, d.TableBytes) + "VOLDATA2" +
                      std::string(reinterpret_cast<const char*>(&shorter), sizeof shorter) + '\0');
   auto engine = ScanDump(path);
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
@@ -296,7 +288,7 @@ TEST(MftDump, RecordsPastTheValidLengthAreNotDecoded) {
 
 TEST(MftDump, DamagedDumpsNeverCrash) {
   const Dumped& d = DumpOf(SmallImage("dump-mutation", {}));
-  std::string bytes = ReadAll(d.Path);
+  std::string bytes = ReadFile(d.Path);
   std::mt19937 random(99);
   std::string path = TestTempFolder() + "/damaged.mft";
   // Short files, garbage trailers and trailers with absurd sizes.
@@ -323,7 +315,7 @@ TEST(MftDump, DamagedDumpsNeverCrash) {
   }
   std::size_t refused = 0;
   for (const std::string& content : files) {
-    WriteAll(path, content);
+    WriteFile(path, content);
     try {
       auto engine = ScanDump(path);
       EXPECT_TRUE(Internals(*engine).FVolData.BytesPerFileRecordSegment >= 256);
@@ -357,7 +349,7 @@ TEST(MftDump, FallbackRecordsAreWrittenFixedUp) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     engine.SaveFileToStream(&mft, out, false);
   }
-  std::string bytes = ReadAll(path);
+  std::string bytes = ReadFile(path);
   const std::uint64_t tableBytes = mft.FileSize;
   const std::size_t records = tableBytes / 1024;
   ASSERT_EQ(bytes.size(), tableBytes + 105);

@@ -1,6 +1,7 @@
 #include "tests/scan/ntfs/NtfsTestImages.h"
 
 #include "platform/NtfsVolume.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,19 +13,6 @@
 namespace veltrum::testing {
 namespace {
 
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrum-ntfs-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
 std::string Number(int i, int width) {
   std::string text = std::to_string(i);
   return std::string(text.size() < std::size_t(width) ? width - text.size() : 0, '0') + text;
@@ -33,8 +21,8 @@ std::string Number(int i, int width) {
 }  // namespace
 
 const std::string& TestTempFolder() {
-  static TempFolder folder;
-  return folder.path;
+  static const TempFolder folder;
+  return folder.Path();
 }
 
 std::string Quote(const std::string& text) {

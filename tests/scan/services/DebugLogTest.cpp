@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::platform {
 namespace {
@@ -17,22 +19,13 @@ namespace fs = std::filesystem;
 class DebugLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("veltrum-log-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
     InitDebugLog();
   }
-  void TearDown() override {
-    DebugLogEnabled = false;
-    fs::remove_all(root_);
-  }
-  std::string ReadLog() const {
-    std::ifstream file(DebugLogFileName(), std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  fs::path root_;
+  void TearDown() override { DebugLogEnabled = false; }
+  std::string ReadLog() const { return testing::ReadFile(DebugLogFileName()); }
+  testing::TempFolder folder_;
+  const fs::path root_ = folder_ / "config";  // made only by the log
 };
 
 TEST_F(DebugLogTest, DisabledLogCreatesNothing) {
@@ -78,7 +71,7 @@ TEST_F(DebugLogTest, LinesFromManyThreadsNeverInterleave) {
 TEST_F(DebugLogTest, UnwritableFolderNeverThrows) {
   DebugLogEnabled = true;
   fs::create_directories(root_);
-  std::ofstream(root_ / "Veltrum3") << "a file where the folder should be";
+  testing::WriteFile(root_ / "Veltrum3", "a file where the folder should be");
   EXPECT_NO_THROW(DebugLog("lost"));
 }
 

@@ -1,11 +1,8 @@
 #include "FormFixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/FileNames.h"
 
@@ -34,15 +31,15 @@ class ApplicationEnvironment : public ::testing::Environment {
 QApplication& Application(bool twoScreens) {
   std::unique_ptr<QApplication>& app = App();
   if (!app) {
-    fs::path config;
+    const TempFolder configFolder;  // read while the platform starts, removed after
     if (twoScreens) {
-      config = fs::temp_directory_path() / ("veltrum-screens-" + std::to_string(getpid()) + ".json");
-      std::ofstream(config) << R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
+      const std::string config = configFolder / "screens.json";
+      WriteFile(config, R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
         "screens": [
           {"name": "Left", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
           {"name": "Right", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
-        ]})";
-      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+        ]})");
+      setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     } else {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
@@ -50,33 +47,15 @@ QApplication& Application(bool twoScreens) {
     static char name[] = "storage_form_tests";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QApplication>(argc, argv);
-    if (!config.empty()) fs::remove(config);  // read while the platform started
   }
   return *app;
 }
-
-TempDir::TempDir() {
-  static int counter = 0;
-  FPath = fs::temp_directory_path() /
-          ("veltrum-forms-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-  fs::remove_all(FPath);
-  fs::create_directories(FPath);
-}
-
-TempDir::~TempDir() { fs::remove_all(FPath); }
 
 std::unique_ptr<TVlAppIniFileStorage> OpenStore(const fs::path& file) {
   auto store = std::make_unique<TVlAppIniFileStorage>();
   store->SetLocation(flCustom);
   store->SetFileName(platform::DecodeFileName(file.string()));
   return store;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 std::string Section(const std::string& content, const std::string& name) {

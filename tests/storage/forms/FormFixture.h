@@ -12,6 +12,8 @@
 #include "platform/toolkit/StoredControls.h"
 #include "storage/VlAppIniStorage.h"
 #include "storage/VlFormStorage.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::storage::testing {
 
@@ -19,18 +21,11 @@ namespace veltrum::storage::testing {
 // configuration of two screens side by side (a 3840x1080 desktop).
 QApplication& Application(bool twoScreens);
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return FPath; }
-
- private:
-  std::filesystem::path FPath;
-};
+using veltrum::testing::ReadFile;
+using veltrum::testing::TempFolder;
+using veltrum::testing::WriteFile;
 
 std::unique_ptr<TVlAppIniFileStorage> OpenStore(const std::filesystem::path& file);
-std::string ReadFile(const std::filesystem::path& file);
 // The lines of one section, "[name]" up to the blank line after it.
 std::string Section(const std::string& content, const std::string& name);
 

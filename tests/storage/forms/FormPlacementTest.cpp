@@ -3,7 +3,6 @@
 
 #include <QKeyEvent>
 #include <QTest>
-#include <fstream>
 
 #include "FormFixture.h"
 #include "storage/VlWndProcHook.h"
@@ -16,11 +15,11 @@ namespace fs = std::filesystem;
 class FormPlacement : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Application(false); }
-  void SetUp() override { store_ = OpenStore(dir_.path() / "Veltrum3.ini"); }
+  void SetUp() override { store_ = OpenStore(dir_ / "Veltrum3.ini"); }
   void Store(const std::u16string& section) { store_->SetAsString(section); }
   std::u16string Content() const { return store_->AsString(); }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::unique_ptr<TVlAppIniFileStorage> store_;
 };
 
@@ -189,7 +188,7 @@ TEST_F(FormPlacement, PathMacroAndMissingStore) {
   EXPECT_EQ(placement->ReadInteger(u"X", 7), 7);
   placement->WriteInteger(u"X", 1);
   {
-    auto store = OpenStore(dir_.path() / "other.ini");
+    auto store = OpenStore(dir_ / "other.ini");
     placement->SetAppStorage(store.get());
     placement->WriteInteger(u"X", 5);
     EXPECT_EQ(placement->ReadInteger(u"X", 7), 5);

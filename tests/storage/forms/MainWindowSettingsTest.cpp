@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <filesystem>
-#include <fstream>
 
 #include "FormFixture.h"
 
@@ -59,8 +58,8 @@ std::string GoldenSection(const std::string& showCmd, const std::string& normPos
 class MainWindowSettings : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Application(kTwoScreens); }
-  TempDir dir_;
-  fs::path file_ = dir_.path() / "Veltrum3.ini";
+  TempFolder dir_;
+  fs::path file_ = dir_ / "Veltrum3.ini";
 };
 
 TEST_F(MainWindowSettings, ScreensAreAsConfigured) {
@@ -92,7 +91,7 @@ TEST_F(MainWindowSettings, FirstShowRestoresEverything) {
                                  {"rbMatchPath_Checked=FALSE", "rbMatchPath_Checked=TRUE"}}) {
     stored.replace(stored.find(from), from.size(), to);
   }
-  std::ofstream(file_, std::ios::binary) << stored;
+  WriteFile(file_, stored);
   auto store = OpenStore(file_);
   TestMainForm form;
   form.fstore->SetAppStorage(store.get());
@@ -124,7 +123,7 @@ TEST_F(MainWindowSettings, UntouchedSettingsRoundTripByteForByte) {
                        GoldenSection("1", "100,120,740,600");
   golden.insert(golden.find("NormPos="), "NormPos(1024x768)=1,2,3,4\n");
   golden.insert(golden.find("\n\n", golden.find("[frmVeltrumMain]")) + 1, "Language=en\n");
-  std::ofstream(file_, std::ios::binary) << golden;
+  WriteFile(file_, golden);
   {
     auto store = OpenStore(file_);
     TestMainForm form;
@@ -158,7 +157,7 @@ TEST_F(MainWindowSettings, AnUnreadableValueKeepsItsDefaultAndTheRestIsRead) {
   std::string stored = GoldenSection("1", "100,120,740,600");
   stored.replace(stored.find("panTreemap_Height=200"), 21, "panTreemap_Height=tall");
   stored.replace(stored.find("actRunAsAdmin_Checked=FALSE"), 27, "actRunAsAdmin_Checked=TRUE");
-  std::ofstream(file_, std::ios::binary) << stored;
+  WriteFile(file_, stored);
   auto store = OpenStore(file_);
   TestMainForm form;
   form.fstore->SetAppStorage(store.get());

@@ -1,11 +1,11 @@
 // The registry store over a file-backed registry in a temporary configuration folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "storage/VlAppRegistryStorage.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::storage {
 namespace {
@@ -15,14 +15,12 @@ namespace fs = std::filesystem;
 class RegistryStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     store_.SetRoot(u"SOFTWARE\\X");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  fs::path dir_ = fs::temp_directory_path() / ("veltrum-registry-store-" + std::to_string(getpid()));
+  const veltrum::testing::TempFolder folder_;
+  const fs::path dir_ = folder_.Path();
   TVlAppRegistryStorage store_;
 };
 

@@ -13,40 +13,26 @@
 #include <cstdio>
 #include <future>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/FileNames.h"
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::storage {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using veltrum::testing::ReadFile;
+using veltrum::testing::WriteFile;
 
 std::u16string U16(const fs::path& path) { return platform::DecodeFileName(path.string()); }
 
 class IniFileStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QLocale::setDefault(QLocale::c());
-    dir_ = fs::temp_directory_path() / ("veltrum-store-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { QLocale::setDefault(QLocale::c()); }
 
   // A store over the file, as the main window sets its own up.
   std::unique_ptr<TVlAppIniFileStorage> Open(const fs::path& file) {
@@ -59,7 +45,8 @@ class IniFileStore : public ::testing::Test {
     return store;
   }
 
-  fs::path dir_;
+  const veltrum::testing::TempFolder folder_;
+  const fs::path dir_ = folder_.Path();
   std::vector<std::u16string> errors_;
 };
 
@@ -355,17 +342,13 @@ TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
   store->WriteString(u"Big\\Value", std::u16string(100000, u'x'));
 
   // The debug log (in a folder of its own) receives the failure too.
-  const fs::path logRoot = dir_.string() + "-log";
-  setenv("XDG_CONFIG_HOME", logRoot.c_str(), 1);
+  const veltrum::testing::TempFolder logRoot;
+  setenv("XDG_CONFIG_HOME", logRoot.Path().c_str(), 1);
   platform::InitDebugLog();
   platform::DebugLogEnabled = true;
   struct LogOff {
-    fs::path root;
-    ~LogOff() {
-      platform::DebugLogEnabled = false;
-      fs::remove_all(root);
-    }
-  } logOff{logRoot};
+    ~LogOff() { platform::DebugLogEnabled = false; }
+  } logOff;
 
   FlushUnderASizeLimit(*store);
 

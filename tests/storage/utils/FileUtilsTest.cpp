@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "TempFolder.h"
 #include "platform/LocalTime.h"
 #include "storage/utils/Exceptions.h"
 #include "storage/utils/VcFileUtils.h"
+#include "tests/storage/utils/Utf16Paths.h"
 
 namespace veltrum::storage {
 namespace {

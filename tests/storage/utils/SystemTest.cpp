@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "TempFolder.h"
 #include "storage/utils/VcBase.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcRegistry.h"
 #include "storage/utils/VcSynch.h"
 #include "storage/utils/VcSysInfo.h"
+#include "tests/storage/utils/Utf16Paths.h"
 
 namespace veltrum::storage {
 namespace {

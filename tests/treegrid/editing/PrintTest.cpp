@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/TempFolder.h"
 
 namespace veltrum::grid {
 namespace {
@@ -29,26 +30,26 @@ void Print(TextTree& t, const QString& path, bool header) {
 }
 
 TEST(Printing, ASmallTreePrintsOnOnePage) {
-  QTemporaryDir dir;
+  const veltrum::testing::TempFolder dir;
   TextTree t;
   t.tree.Header().Columns().Add()->SetText("Name");
   t.tree.Header().SetOptions(t.tree.Header().Options() | hoVisible);
   t.Build("Apple(Apple pie,Apple juice),Banana,Cherry", 1);
   t.tree.resize(300, 200);
-  const QString path = dir.filePath("small.pdf");
+  const QString path = QString::fromStdString(dir / "small.pdf");
   Print(t, path, true);
   EXPECT_GT(QFile(path).size(), 0);
   EXPECT_EQ(PageCount(path), 1);
 }
 
 TEST(Printing, ALongTreeTakesSeveralPages) {
-  QTemporaryDir dir;
+  const veltrum::testing::TempFolder dir;
   TextTree t;
   std::string layout;
   for (int i = 0; i < 300; ++i) layout += (i ? "," : "") + std::string("Row") + std::to_string(i);
   t.Build(layout);
   t.tree.resize(200, 100);
-  const QString path = dir.filePath("long.pdf");
+  const QString path = QString::fromStdString(dir / "long.pdf");
   Print(t, path, false);
   // 300 rows of 18 pixels over A4 pages of about 1100 pixels at 96 dpi.
   EXPECT_GE(PageCount(path), 4);

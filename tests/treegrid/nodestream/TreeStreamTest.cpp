@@ -213,14 +213,12 @@ TEST(TreeStream, MoveToAnotherTreeCarriesUserData) {
   EXPECT_EQ(target.CheckInvariants(), "");
 }
 
-TEST(TreeStream, FileRoundTripAndSkipNodeChunk) {
+TEST(TreeStream, RoundTripAndSkipNodeChunk) {
   TGridDrawTree tree;
   NamedTree names(tree);
   names.Build("A(A1),B");
-  const QString path = QString(VELTRUM_TEST_BINARY_DIR) + "/tree-stream.bin";
-  tree.SaveToFile(path);
   TGridDrawTree loaded;
-  loaded.LoadFromFile(path);
+  LoadBytes(loaded, SavedBytes(tree));
   EXPECT_EQ(loaded.RootNode()->TotalCount, 4u);
 
   QBuffer buffer;

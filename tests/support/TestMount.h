@@ -1,0 +1,35 @@
+// A file system mounted at an existing folder for the life of the object (a tmpfs, or
+// a folder bound there). The test process first moves into a mount namespace of its
+// own (once), so the mount is gone with the process even when a test dies before its
+// end, and the machine never sees it. Needs CAP_SYS_ADMIN: tests skip on Error().
+#pragma once
+
+#include <string>
+
+namespace veltrum::testing {
+
+class TestMount {
+ public:
+  struct Tmpfs {
+    std::string Options = "mode=1777";
+  };
+  struct Bind {
+    std::string Source;
+  };
+
+  explicit TestMount(const std::string& folder);  // a tmpfs with the default options
+  TestMount(const std::string& folder, const Tmpfs& tmpfs);
+  TestMount(const std::string& folder, const Bind& bind);
+  ~TestMount();
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
+
+  // Why there is no mount; empty when there is.
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string folder_;
+  std::string error_;
+};
+
+}  // namespace veltrum::testing
