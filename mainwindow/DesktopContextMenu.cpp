@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/ResultViews.h"
 #include "mainwindow/TreeGridView.h"
+#include "mainwindow/TreemapPaintBox.h"
 #include "mainwindow/fileops/FileCommands.h"
 #include "platform/MimeApps.h"
 #include "platform/desktop/DesktopApplications.h"
