@@ -101,8 +101,6 @@ PMFT_RECORD NewMFTRecord() { return new (detail::AllocateRecordSlot()) TMFT_RECO
 
 void DisposeMFTRecord(PMFT_RECORD record) noexcept { detail::ReleaseRecordSlot(record); }
 
-void ZeroMFTRecord(TMFT_RECORD& record) noexcept { std::memset(static_cast<void*>(&record), 0, sizeof record); }
-
 void CopyMFTRecord(const TMFT_RECORD* source, TMFT_RECORD* destination) {
   TDataRunArray* const runs = destination->DataRuns;
   TAttribArray* const attributes = destination->AttribList;
@@ -135,11 +133,6 @@ void FreeRecordName(TMFT_RECORD& record) noexcept {
   detail::ReleaseNameSlot(record.Filename, record.FilenameLen + std::size_t(1));
   record.Filename = nullptr;
   record.FilenameLen = 0;
-}
-
-void FreeChildren(TMFT_RECORD& record) noexcept {
-  delete record.Children;
-  record.Children = nullptr;
 }
 
 int32_t CompareNamesUpcase(const char16_t* a, const char16_t* b) {

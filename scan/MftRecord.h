@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -192,8 +193,11 @@ inline bool HasDate(double date) { return date != 0; }
 PMFT_RECORD NewMFTRecord();
 // Releases the record itself, not its name or lists.
 void DisposeMFTRecord(PMFT_RECORD record) noexcept;
-// Zero-fills a record without releasing anything it points at.
-void ZeroMFTRecord(TMFT_RECORD& record) noexcept;
+// Zero-fills a record without releasing anything it points at. Inline with the next
+// helpers: the decoder calls them for every record of a table.
+inline void ZeroMFTRecord(TMFT_RECORD& record) noexcept {
+  std::memset(static_cast<void*>(&record), 0, sizeof record);
+}
 
 // Copies every field from RecNo through Marked as it is (the name pointer, not the
 // characters: afterwards only one of the two may release the name); the destination
@@ -222,7 +226,10 @@ inline std::u16string_view RecordName(const TMFT_RECORD& record) {
 }
 
 // Releases the Children list (not the children) and sets it to nil.
-void FreeChildren(TMFT_RECORD& record) noexcept;
+inline void FreeChildren(TMFT_RECORD& record) noexcept {
+  delete record.Children;
+  record.Children = nullptr;
+}
 
 // Case-insensitive comparison through UpcaseTable of two zero-terminated names (either
 // may be nil, which sorts before everything): negative when a sorts first.

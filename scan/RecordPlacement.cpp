@@ -142,8 +142,10 @@ TNTFS_FILES::TPlacement TNTFS_FILES::PlaceRecord(PMFT_RECORD r, bool isCopy, boo
   disposeLater = false;
   // A reserved record whose name lies in one of its extension records is named by that
   // record, as any other base record is: its entry waits for the name.
-  const bool namedElsewhere = r->BaseFileRec == 0 && !isCopy && !HoldsAName(*r) && FListAccount.NamesOthers(r->RecNo);
-  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo) && !namedElsewhere) {
+  const auto namedElsewhere = [&] {
+    return r->BaseFileRec == 0 && !isCopy && !HoldsAName(*r) && FListAccount.NamesOthers(r->RecNo);
+  };
+  if (r->ParentRec == 0 && !ValidMFTRecNo(r->RecNo) && !namedElsewhere()) {
     // The reserved records that name no file are left out; one with a name belongs in
     // the root and lost its folder to damage.
     if (r->Filename != nullptr && r->BaseFileRec == 0 && !isCopy)

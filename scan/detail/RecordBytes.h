@@ -32,9 +32,9 @@ class RecordBytes {
     return position <= size_ && length <= size_ - position;
   }
   std::uint8_t U8(std::uint64_t at) const { return data_[at]; }
-  std::uint16_t U16(std::uint64_t at) const { return static_cast<std::uint16_t>(data_[at] | (data_[at + 1] << 8)); }
-  std::uint32_t U32(std::uint64_t at) const { return U16(at) | (static_cast<std::uint32_t>(U16(at + 2)) << 16); }
-  std::uint64_t U64(std::uint64_t at) const { return U32(at) | (static_cast<std::uint64_t>(U32(at + 4)) << 32); }
+  std::uint16_t U16(std::uint64_t at) const { return Little<std::uint16_t>(at); }
+  std::uint32_t U32(std::uint64_t at) const { return Little<std::uint32_t>(at); }
+  std::uint64_t U64(std::uint64_t at) const { return Little<std::uint64_t>(at); }
   // count UTF-16 units from at (little-endian, as NTFS stores them).
   void Units(std::uint64_t at, std::size_t count, char16_t* out) const {
     if constexpr (std::endian::native == std::endian::little) {
@@ -51,6 +51,19 @@ class RecordBytes {
   }
 
  private:
+  // One unaligned load on a little-endian machine: the compiler does not merge a value
+  // assembled byte by byte, and every attribute of every record is read through here.
+  template <typename Value>
+  Value Little(std::uint64_t at) const {
+    Value value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, data_ + at, sizeof value);
+    } else {
+      for (std::size_t i = 0; i < sizeof value; ++i) value |= static_cast<Value>(Value{data_[at + i]} << (8 * i));
+    }
+    return value;
+  }
+
   const std::uint8_t* data_;
   std::size_t size_;
 };
