@@ -150,7 +150,8 @@ void TExportCommands::exportFileTypes() {
     const TWaitCursor wait;
     const std::vector<exports::TFileTypeRow> rows = window_.Treemap.FileTypeRowsForExport();
     TTableTypeNames names(window_.Treemap.FileAssociations());
-    exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale());
+    exports::ExportFileTypes(rows, names, *fileName, exports::CurrentCsvLocale(),
+                             window_.Treemap.FileTypesAreLowerBounds());
   } catch (const std::exception& error) {
     TellExportEnd(QString::fromUtf8(error.what()), *fileName);
     return;

@@ -151,6 +151,8 @@ class TTreemapPane {
   // The rows an export writes: the table's as shown; a hidden table is not kept up to
   // date, so it is made afresh first, in its sort order.
   std::vector<exports::TFileTypeRow> FileTypeRowsForExport();
+  // Of a result that is not whole the table's figures are lower bounds.
+  bool FileTypesAreLowerBounds() const;
   // The type names and icons per extension, fetched in batches.
   TFileAssociationDetails& FileAssociations() { return fass_; }
   // The language changed: the type names are fetched again in it, and a table sorted by

@@ -204,6 +204,8 @@ std::vector<exports::TFileTypeRow> TTreemapPane::FileTypeRowsForExport() {
   return ShownFileTypes();
 }
 
+bool TTreemapPane::FileTypesAreLowerBounds() const { return view_->ExtSizes.LowerBounds(); }
+
 void TTreemapPane::QueueExtension(const std::string& ext) {
   const QString text = PathFromNative(ext);
   if (fass_.IndexOf(text) >= 0 || !platform::IsValidExtLength(platform::DecodeFileName(ext))) return;

@@ -9,6 +9,7 @@
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/NativePath.h"
+#include "scan/PartialListing.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -37,7 +38,7 @@ std::string TMimeFileTypeNames::TypeName(std::string_view extension) {
   return comment;
 }
 
-std::string FileTypesCsvHeader() {
+std::string FileTypesCsvHeader(bool lowerBounds) {
   std::string header;
   using l10n::TranslatedLater;
   for (const char* title : {TranslatedLater("Extension"), TranslatedLater("File Type"), TranslatedLater("Percent"),
@@ -45,14 +46,15 @@ std::string FileTypesCsvHeader() {
     if (!header.empty()) header.push_back(',');
     AppendCsvField(header, l10n::Translate(QString::fromLatin1(title)).toStdString(), false);
   }
+  if (lowerBounds) header.append(",").append(scan::kPartialTitle);
   return header;
 }
 
 void ExportFileTypes(std::span<const TFileTypeRow> rows, TFileTypeNames& names, const std::string& fileName,
-                     const TCsvLocale& locale) {
+                     const TCsvLocale& locale, bool lowerBounds) {
   platform::FileReplacement file(fileName, kCsvWriteBuffer, platform::StreamTargets::WrittenInto);
   WriteByteOrderMark(file);
-  WriteExport(file, FileTypesCsvHeader());
+  WriteExport(file, FileTypesCsvHeader(lowerBounds));
   WriteExport(file, "\r\n");
   std::string line;
   for (const TFileTypeRow& row : rows) {

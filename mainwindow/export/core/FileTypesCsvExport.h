@@ -43,11 +43,14 @@ class TMimeFileTypeNames final : public TFileTypeNames {
   std::map<std::string, std::string> cache_;
 };
 
-std::string FileTypesCsvHeader();
+// The titles of the first line. Rows whose figures are lower bounds (of a result that is
+// not whole: a scan cancelled, a folder not read) add one more title after the others,
+// PARTIAL, as a partial listing does, so the file never passes for a whole one.
+std::string FileTypesCsvHeader(bool lowerBounds);
 
 // Writes the file; throws EExportError when it cannot be created or written (the
 // file is then removed).
 void ExportFileTypes(std::span<const TFileTypeRow> rows, TFileTypeNames& names, const std::string& fileName,
-                     const TCsvLocale& locale);
+                     const TCsvLocale& locale, bool lowerBounds);
 
 }  // namespace veltrum::mainwindow::exports

@@ -121,7 +121,7 @@ TStepError TUnattendedRun::ExportFileTypesCsv(const std::string& fileName) {
   table.Build(engines, &filters, roots);
   table.SortForExport(switches_.SortByFileTypes);
   try {
-    ExportFileTypes(table.Rows(), *seams_.TypeNames, fileName, CurrentCsvLocale());
+    ExportFileTypes(table.Rows(), *seams_.TypeNames, fileName, CurrentCsvLocale(), table.LowerBounds());
     written_.push_back(fileName);
     Mark("file-types-export");
   } catch (const std::exception& error) {

@@ -105,7 +105,7 @@ TEST(ExportSync, EveryExportIsSyncedBeforeItReplacesTheTarget) {
   struct : TFileTypeNames {
     std::string TypeName(std::string_view) override { return {}; }
   } names;
-  ExportFileTypes(table.Rows(), names, folder / "types.csv", TCsvLocale{});
+  ExportFileTypes(table.Rows(), names, folder / "types.csv", TCsvLocale{}, table.LowerBounds());
   EXPECT_TRUE(SyncedBeforeRename(folder / "types.csv"));
 
   TDumpRequest request;

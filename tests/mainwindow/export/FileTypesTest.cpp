@@ -49,6 +49,12 @@ struct TypedTree {
   const scan::TFinishedScan* engines[1] = {&scanned};
 };
 
+struct FixedNames final : TFileTypeNames {
+  std::string TypeName(std::string_view extension) override {
+    return extension == ".txt" ? "Text, \"plain\"" : std::string();
+  }
+};
+
 // Of a result that is not whole (a scan cancelled, a folder not read) every total of
 // the table is a lower bound too.
 TEST(FileTypes, TotalsOfAResultNotWholeAreLowerBounds) {
@@ -58,6 +64,13 @@ TEST(FileTypes, TotalsOfAResultNotWholeAreLowerBounds) {
   TFileTypeTable table;
   table.Build(t.engines, nullptr, TRecordExportTree(t.engines, TTreeSort::ByName).TopLevel());
   EXPECT_TRUE(table.LowerBounds());
+  // Its file says so on its first line, after the titles every reader knows.
+  testing::TempFolder folder;
+  FixedNames names;
+  ExportFileTypes(table.Rows(), names, folder / "types.csv", TCsvLocale{}, table.LowerBounds());
+  const std::string written = testing::ReadFile(folder / "types.csv");
+  EXPECT_EQ(written.substr(0, written.find("\r\n")), "\xEF\xBB\xBF"
+            "Extension,File Type,Percent,Size,Allocated,Files,PARTIAL");
 }
 
 TEST(FileTypes, TotalsPerKeyLargestFirst) {
@@ -111,12 +124,6 @@ TEST(FileTypes, SortForExport) {
   EXPECT_EQ(order(), (std::vector<std::string>{".log", ".txt", ""}));
 }
 
-struct FixedNames final : TFileTypeNames {
-  std::string TypeName(std::string_view extension) override {
-    return extension == ".txt" ? "Text, \"plain\"" : std::string();
-  }
-};
-
 TEST(FileTypes, CsvBytes) {
   TypedTree t;
   TFileTypeTable table;
@@ -125,7 +132,7 @@ TEST(FileTypes, CsvBytes) {
   FixedNames names;
   TCsvLocale comma;
   comma.DecimalSeparator = ",";
-  ExportFileTypes(table.Rows(), names, folder / "types.csv", comma);
+  ExportFileTypes(table.Rows(), names, folder / "types.csv", comma, table.LowerBounds());
   EXPECT_EQ(testing::ReadFile(folder / "types.csv"),
             "\xEF\xBB\xBF"
             "Extension,File Type,Percent,Size,Allocated,Files\r\n"

@@ -180,6 +180,14 @@ TEST_F(WindowExportTest, ACancelledScanIsToldBeforeItsExportAndInIt) {
       EXPECT_EQ(scan::TotalsAreLowerBound(*r), path == Path("c")) << path;
     }
   }
+
+  // The file types of what it read are lower bounds too, and their file says so.
+  window_->actExportFileTypes->setEnabled(true);
+  chosen_ = QString::fromStdString(Path("cancelled-types.csv"));
+  window_->actExportFileTypes->trigger();
+  const std::string types = ReadFile(Path("cancelled-types.csv"));
+  EXPECT_EQ(types.substr(0, types.find("\r\n")), "\xEF\xBB\xBF"
+            "Extension,File Type,Percent,Size,Allocated,Files,PARTIAL");
 }
 
 TEST_F(WindowExportTest, FileTypesCsvAndAnUnwritableTarget) {
