@@ -34,7 +34,7 @@ int CompareByTreeName(const scan::TMFT_RECORD& a, const scan::TMFT_RECORD& b) {
   }
 }
 
-std::uint64_t Total(const TMFT_RECORD& record) { return scan::SubtreeTotal(record, false); }
+std::uint64_t RecordTotal(const TMFT_RECORD& record) { return scan::SubtreeTotal(record, false); }
 
 int ByDateThenName(const TMFT_RECORD& a, const TMFT_RECORD& b) {
   const double l = FieldValue(a.ModifiedDate), r = FieldValue(b.ModifiedDate);
@@ -53,12 +53,12 @@ constexpr std::array<TFileListColumn, 6> kFileListColumns = {{
        if (ShowsNoFigures(record)) return QString();
        return formatting::FormatPercent(PercentOfDrive(record, root, format.AllocatedSort), format.Locale);
      },
-     Total, nullptr},
+     RecordTotal, nullptr},
     {{list_column::Size, l10n::TranslatedLater("Size"), 2, 100, taRightJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return SizeCellText(record, format);
      },
-     Total, nullptr},
+     RecordTotal, nullptr},
     {{list_column::Modified, l10n::TranslatedLater("Modified"), 4, 140, taLeftJustify, Normal, false},
      [](const TMFT_RECORD& record, const TMFT_RECORD*, const TCellFormat& format) {
        return formatting::FormatRecordDate(FieldValue(record.ModifiedDate), format.Dates);
