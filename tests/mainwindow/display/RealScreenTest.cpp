@@ -581,9 +581,14 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
       // The folders the cancel left unread hold nothing: the end of the tree shows them.
       {{"cancelled",
         [words](TScreenSession& s) {
-          CancelARescan(s, words);
-          ClickRow(s, s.Data());
-          s.Key(QStringLiteral("End"));
+          // A cancel that comes after every folder was read leaves nothing unread: again.
+          for (int attempt = 0; attempt < 4; ++attempt) {
+            CancelARescan(s, words);
+            ClickRow(s, s.Data());
+            s.Key(QStringLiteral("End"));
+            s.WaitSettled();
+            if (AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) break;
+          }
         },
         [words](TScreenSession& s) {
           EXPECT_TRUE(StatusText(s).contains(words.Cancelled)) << StatusText(s).toStdString();
