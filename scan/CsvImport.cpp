@@ -393,8 +393,10 @@ bool TNTFS_FILES::LoadFromCSV(const std::u16string& fileName) {
   detail::CsvLineTally tally;
   // Once the whole file is read, its own count of lines settles what the pass missed.
   const bool whole = import.ReadAll(reader, file.size, FCancelled, tally);
+  // Only a cancel stops the reading short; one that comes after the last line leaves the
+  // listing whole.
   if (whole) tally.Reconcile(reader.LinesInInput());
-  if (FCancelled.load(std::memory_order_acquire)) MarkFoldersCutShort();
+  else MarkFoldersCutShort();
   if (import.FilledInPlace() > 0) {
     DebugLog("LoadFromCSV - " + std::to_string(import.FilledInPlace()) +
              " folder lines filled folders first made from paths below them");

@@ -209,7 +209,7 @@ class FolderScan {
   // and no warning names them.
   void MarkUnread() {
     sink_.ApplyUnreadMarks();
-    for (const std::uint32_t position : cutShort_) MarkCutShort(*engine_.FFileList[position]);
+    for (const std::uint32_t position : cutShort_) engine_.MarkFolderCutShort(*engine_.FFileList[position]);
     cutShort_.clear();
   }
 

@@ -26,7 +26,7 @@ bool TFinishedScan::Failed() const { return engine_->WasError; }
 
 const std::string& TFinishedScan::ErrorMessage() const { return engine_->ErrorMEssage; }
 
-bool TFinishedScan::Cancelled() const { return engine_->FCancelled.load(); }
+bool TFinishedScan::Cancelled() const { return engine_->CutShortByCancel(); }
 
 const std::vector<std::string>& TFinishedScan::Warnings() const { return engine_->Warnings; }
 

@@ -51,7 +51,8 @@ class TFinishedScan {
   // The scan failed; ErrorMessage (UTF-8) says why, and nothing it read is shown.
   bool Failed() const;
   const std::string& ErrorMessage() const;
-  // The user cancelled it: the records hold what was read until then.
+  // The user's cancel stopped it before it read everything: the records hold what was
+  // read until then. (A cancel that came later left the result whole.)
   bool Cancelled() const;
   // What a scan that succeeded left out, one text per kind (UTF-8).
   const std::vector<std::string>& Warnings() const;

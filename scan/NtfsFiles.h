@@ -624,6 +624,11 @@ class TNTFS_FILES {
   // After a pass the cancel stopped before the end of its table or listing: every folder
   // may hold more than was read, and is marked so (kRecordCutShort).
   void MarkFoldersCutShort();
+  // A folder the cancel left unread: marked (MarkCutShort), and the pass noted as cut short.
+  void MarkFolderCutShort(TMFT_RECORD& folder);
+  // The cancel stopped the last pass before it read everything. A cancel that comes once
+  // every folder was read leaves the result whole, and it is shown as whole.
+  bool CutShortByCancel() const { return FCutShortByCancel; }
   // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
   void SetErrorMessage(std::string_view message);
   // Records a warning about a partial result and logs it.
@@ -632,6 +637,7 @@ class TNTFS_FILES {
   std::int32_t index = 0;                 // position in the main window's engine array
   TNFTS_OnProgress OnProgress;            // may be empty
   std::atomic<bool> FCancelled{false};
+  bool FCutShortByCancel = false;  // set on the scan thread, read once it has ended
   bool WasError = false;
   std::string ErrorMEssage;               // UTF-8, at most 255 bytes
   // Partial results: what a scan that succeeded left out because it could not read it

@@ -131,6 +131,7 @@ void TNTFS_FILES::ResetScanState(const TShiftBeep& beep) {
   ZeroMFTRecord(FMFT_UPCASE);
   FSourceState.emplace<std::monostate>();
   FCancelled = false;
+  FCutShortByCancel = false;
 }
 
 void TNTFS_FILES::OpenVolumeSource(const TVolumeSource& volume) {
@@ -369,9 +370,15 @@ void TNTFS_FILES::CloseSource() {
 void TNTFS_FILES::CancelProcess() { FCancelled.store(true, std::memory_order_release); }
 
 void TNTFS_FILES::MarkFoldersCutShort() {
+  FCutShortByCancel = true;
   for (const PMFT_RECORD record : FFileList) {
     if (record != nullptr && IsFolder(*record)) record->FileFlags |= kRecordCutShort;
   }
+}
+
+void TNTFS_FILES::MarkFolderCutShort(TMFT_RECORD& folder) {
+  FCutShortByCancel = true;
+  MarkCutShort(folder);
 }
 
 }  // namespace veltrum::scan

@@ -107,9 +107,9 @@ class DeviceScan {
         continue;
       }
       if (engine_.FCancelled.load(std::memory_order_relaxed)) {
-        MarkCutShort(*step.record);
+        engine_.MarkFolderCutShort(*step.record);
         for (const Step& left : stack)
-          if (left.record) MarkCutShort(*left.record);
+          if (left.record) engine_.MarkFolderCutShort(*left.record);
         return;
       }
       if (!device_.IsOpen()) device_.Open();

@@ -20,13 +20,18 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "mainwindow/gridview/TreeGridView.h"
 #include "mainwindow/gridview/ViewHeader.h"
 #include "mainwindow/program/ScreenCompare.h"
 #include "mainwindow/program/TextClipProbe.h"
 #include "mainwindow/scan/TargetComboBox.h"
+#include "mainwindow/shared/WindowSeams.h"
 #include "mainwindow/shared/ElidedLabel.h"
 #include "mainwindow/treemap/ExtNodeData.h"
 #include "mainwindow/treemap/FolderTreeTreemap.h"
@@ -35,6 +40,7 @@
 #include "mainwindow/views/TreeLoading.h"
 #include "mainwindow/window/MainWindow.h"
 #include "scan/MftRecord.h"
+#include "scan/NtfsFiles.h"
 #include "treegrid/GridColumns.h"
 #include "treegrid/GridHeader.h"
 
@@ -122,6 +128,9 @@ class TScreenCheck : public QObject {
     connect(&notifier_, &QSocketNotifier::activated, this, &TScreenCheck::ReadQuestions);
     // A blinking caret would differ between the screen and a render a moment later.
     QApplication::setCursorFlashTime(0);
+    window_.Seams().AfterScanProgress = [hold = holdNextScan_](const scan::TNTFS_FILES& engine) {
+      HoldUntilCancelled(*hold, engine);
+    };
   }
 
  private:
@@ -158,9 +167,24 @@ class TScreenCheck : public QObject {
     std::fflush(stdout);
   }
 
+  // "hold": the next scan stops at its first progress report, once some folders are
+  // read, until it is cancelled (a minute at most), so that a cancel lands part way
+  // however fast the machine lists folders.
+  static void HoldUntilCancelled(std::atomic<bool>& hold, const scan::TNTFS_FILES& engine) {
+    if (!hold.exchange(false)) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!engine.FCancelled.load() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   QJsonObject Answer(const QString& question) {
     const QString verb = question.section(u' ', 0, 0);
     const QString rest = question.section(u' ', 1);
+    if (verb == u"hold") {
+      holdNextScan_->store(true);
+      return {{QStringLiteral("held"), true}};
+    }
     if (verb == u"state") return State();
     if (verb == u"geometry") return Geometry();
     if (verb == u"widget") return Widget(rest);
@@ -375,6 +399,8 @@ class TScreenCheck : public QObject {
   }
 
   TfrmVeltrumMain& window_;
+  // Shared with the seam, which a scan thread may still call while the window closes.
+  std::shared_ptr<std::atomic<bool>> holdNextScan_ = std::make_shared<std::atomic<bool>>(false);
   QSocketNotifier notifier_;
   QFile input_;
   QByteArray pending_;

@@ -158,6 +158,7 @@ TEngineOptions TScanRun::EngineOptions() const {
   options.ShiftHeld = seams.ShiftHeldNow && seams.ShiftHeldNow();
   options.ShiftBeep = seams.ShiftBeep;
   options.ShowMaxModifiedDate = window_.ShowMaxModifiedDate;
+  options.AfterProgress = seams.AfterScanProgress;
   return options;
 }
 

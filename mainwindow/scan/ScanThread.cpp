@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "scan/NtfsFiles.h"
 #include "scan/ScanError.h"
@@ -29,7 +30,8 @@ int FrameIntervalMs() {
 
 }  // namespace
 
-TMFTThread::TMFTThread(scan::TNTFS_FILES& engine) : engine_(engine) {}
+TMFTThread::TMFTThread(scan::TNTFS_FILES& engine, TAfterScanProgress afterProgress)
+    : engine_(engine), afterProgress_(std::move(afterProgress)) {}
 
 TMFTThread::~TMFTThread() {
   if (thread_.joinable()) thread_.join();
@@ -40,6 +42,7 @@ void TMFTThread::WakeOnEnd(QAbstractEventDispatcher* waiting) { onTerminated_.st
 void TMFTThread::Start() {
   engine_.OnProgress = [this](std::int32_t, std::int32_t percent, std::int64_t files, std::int64_t folders) {
     ScanThreadProgress(percent, files, folders);
+    if (afterProgress_) afterProgress_(engine_);
   };
   try {
     thread_ = std::thread([this] { Execute(); });
@@ -82,9 +85,9 @@ void TMFTThread::Execute() {
   if (QAbstractEventDispatcher* waiting = onTerminated_.load()) waiting->wakeUp();
 }
 
-TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines) {
+TScanThreads::TScanThreads(std::span<scan::TNTFS_FILES* const> engines, const TAfterScanProgress& afterProgress) {
   for (scan::TNTFS_FILES* engine : engines) {
-    if (engine) threads_.push_back(std::make_unique<TMFTThread>(*engine));
+    if (engine) threads_.push_back(std::make_unique<TMFTThread>(*engine, afterProgress));
   }
 }
 

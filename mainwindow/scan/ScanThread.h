@@ -26,10 +26,15 @@ class TNTFS_FILES;
 
 namespace veltrum::mainwindow {
 
+// Called on a scan thread after each progress report of its engine, once the counts are
+// published. Empty in the product; the screen probe holds a scan there so that a cancel
+// lands part way.
+using TAfterScanProgress = std::function<void(const scan::TNTFS_FILES& engine)>;
+
 class TMFTThread {
  public:
   // Not started; the engine outlives the thread.
-  explicit TMFTThread(scan::TNTFS_FILES& engine);
+  explicit TMFTThread(scan::TNTFS_FILES& engine, TAfterScanProgress afterProgress = {});
   ~TMFTThread();  // joins
   TMFTThread(const TMFTThread&) = delete;
   TMFTThread& operator=(const TMFTThread&) = delete;
@@ -49,6 +54,7 @@ class TMFTThread {
   void Execute();
 
   scan::TNTFS_FILES& engine_;
+  const TAfterScanProgress afterProgress_;
   std::atomic<std::int32_t> percent_{0};
   std::atomic<std::int64_t> files_{0};
   std::atomic<std::int64_t> folders_{0};
@@ -61,7 +67,7 @@ class TMFTThread {
 class TScanThreads {
  public:
   using ProgressHandler = std::function<void(const TCombinedProgress&)>;
-  explicit TScanThreads(std::span<scan::TNTFS_FILES* const> engines);
+  explicit TScanThreads(std::span<scan::TNTFS_FILES* const> engines, const TAfterScanProgress& afterProgress = {});
   ~TScanThreads();  // waits for every thread to end, then joins
 
   // Starts every thread; they run on while the UI thread goes about other work.

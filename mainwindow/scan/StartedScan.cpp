@@ -28,7 +28,7 @@ TStartedScan::TStartedScan(std::vector<TScanTarget> targets, const TEngineOption
   }
   std::vector<scan::TNTFS_FILES*> engines;
   for (const auto& engine : engines_) engines.push_back(engine.get());
-  threads_ = std::make_unique<TScanThreads>(engines);
+  threads_ = std::make_unique<TScanThreads>(engines, options.AfterProgress);
   elapsed_.start();
   threads_->Start();
 }

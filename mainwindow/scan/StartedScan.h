@@ -32,6 +32,7 @@ struct TEngineOptions {
   bool ShiftHeld = false;  // sampled on the UI thread just before the engines are made
   scan::TShiftBeep ShiftBeep;
   bool ShowMaxModifiedDate = false;  // for the engine of a single target
+  TAfterScanProgress AfterProgress;   // empty: nothing
 };
 
 // Whether Shift is held now, as the keyboard tells the UI thread.

@@ -16,6 +16,10 @@ class PortableDeviceBackend;
 struct WatchBudget;
 }
 
+namespace veltrum::scan {
+class TNTFS_FILES;
+}
+
 namespace veltrum::mainwindow {
 
 struct TWindowSeams {
@@ -31,6 +35,9 @@ struct TWindowSeams {
   std::function<void()> ShiftBeep;  // a scan::TShiftBeep
   // Where the target list, the scan and the drive-space panel find portable devices.
   std::shared_ptr<platform::PortableDeviceBackend> PortableDevices;
+  // Called on a scan thread after each progress report (a TAfterScanProgress); empty:
+  // the scan runs on. Checks of the real screen hold a scan there to cancel it part way.
+  std::function<void(const scan::TNTFS_FILES& engine)> AfterScanProgress;
 };
 
 }  // namespace veltrum::mainwindow

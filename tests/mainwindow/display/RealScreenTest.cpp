@@ -507,12 +507,11 @@ const TWords kEnglish{{}, QStringLiteral("(cancelled)"), QStringLiteral(" (not r
 const TWords kGerman{QStringLiteral("de"), QStringLiteral("(abgebrochen)"), QStringLiteral(" (nicht gelesen"),
                      QStringLiteral("Ja")};
 
-// Folders enough that a scan of the data lasts until Escape reaches it, each beside the
-// data's own: d0000..d1999 with a file of its own size in each. (Few enough that the
-// folder monitors of what was read are set up within a step.)
+// Folders beside the data's own for a cancel to leave unread: d000..d199 with a file of
+// its own size in each.
 void AddFoldersToCancel(TScreenSession& s) {
-  for (int d = 0; d < 2000; ++d) {
-    const QString folder = s.Data() + QStringLiteral("/d%1").arg(d, 4, 10, QLatin1Char('0'));
+  for (int d = 0; d < 200; ++d) {
+    const QString folder = s.Data() + QStringLiteral("/d%1").arg(d, 3, 10, QLatin1Char('0'));
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile file(folder + QStringLiteral("/f.log"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -522,18 +521,15 @@ void AddFoldersToCancel(TScreenSession& s) {
 
 bool Busy(TScreenSession& s) { return State(s)[QStringLiteral("busy")].toBool(); }
 
-// F5, then Escape once the scan's threads run (Cancel is live); again while a scan ended
-// before the key reached it.
-void CancelARescan(TScreenSession& s, const TWords& words) {
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    s.Key(QStringLiteral("F5"));
-    s.WaitFor([&] { return s.Ask(QStringLiteral("widget btnCancel"))[QStringLiteral("enabled")].toBool() || !Busy(s); },
-              10000);
-    s.Key(QStringLiteral("Escape"));
-    s.WaitFor([&] { return !Busy(s); });
-    if (StatusText(s).contains(words.Cancelled)) return;
-  }
-  ADD_FAILURE() << "no scan was still running when Escape came: " << StatusText(s).toStdString();
+// F5, then Escape once Cancel is live. The probe holds the rescan after its first
+// folders until the cancel reaches it, however fast the machine lists the rest.
+void CancelARescan(TScreenSession& s) {
+  ASSERT_TRUE(s.Ask(QStringLiteral("hold"))[QStringLiteral("held")].toBool());
+  s.Key(QStringLiteral("F5"));
+  ASSERT_TRUE(s.WaitFor([&] { return s.Ask(QStringLiteral("widget btnCancel"))[QStringLiteral("enabled")].toBool(); }))
+      << "Cancel never became live";
+  s.Key(QStringLiteral("Escape"));
+  s.WaitFor([&] { return !Busy(s); });
 }
 
 bool AnyTextStartsWithTheMark(TScreenSession& s, const QString& view) {
@@ -580,15 +576,10 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
       },
       // The folders the cancel left unread hold nothing: the end of the tree shows them.
       {{"cancelled",
-        [words](TScreenSession& s) {
-          // A cancel that comes after every folder was read leaves nothing unread: again.
-          for (int attempt = 0; attempt < 4; ++attempt) {
-            CancelARescan(s, words);
-            ClickRow(s, s.Data());
-            s.Key(QStringLiteral("End"));
-            s.WaitSettled();
-            if (AnyTextHolds(s, QStringLiteral("vst"), words.NotRead)) break;
-          }
+        [](TScreenSession& s) {
+          CancelARescan(s);
+          ClickRow(s, s.Data());
+          s.Key(QStringLiteral("End"));
         },
         [words](TScreenSession& s) {
           EXPECT_TRUE(StatusText(s).contains(words.Cancelled)) << StatusText(s).toStdString();

@@ -148,9 +148,9 @@ TEST_F(WindowExportTest, ACancelledScanIsToldBeforeItsExportAndInIt) {
   exports::testing::RecordStore store;
   scan::PMFT_RECORD root = store.Folder(nullptr, QString::fromStdString(Path("c")).toStdU16String());
   store.File(store.Folder(root, u"read"), u"in.txt", 300, 4096);
-  scan::MarkCutShort(*store.Folder(root, u"unread"));
-  store.Finish();
   store.engine->CancelProcess();
+  store.engine->MarkFolderCutShort(*store.Folder(root, u"unread"));
+  store.Finish();
   window_->Results().Loaded.emplace_back().Scan = std::make_unique<scan::TFinishedScan>(std::move(store.engine));
   window_->Views().LoadTree();
   window_->actExport->setEnabled(true);

@@ -389,8 +389,22 @@ TEST(DirectoryScannerProgress, ReportsSharesAndStopsWhenCancelled) {
                                       [](const TMFT_RECORD* r) { return IsCutShort(*r) && IsNotRead(*r); });
   EXPECT_EQ(cutShort, 48);
   EXPECT_TRUE(engine->UnreadFolders.empty());
+  EXPECT_TRUE(engine->CutShortByCancel());
   engine->CalculateDirSizes(true);
   EXPECT_TRUE(TotalsAreLowerBound(*engine->FFileList.front()));
+
+  // A cancel that comes with the last report, once every folder was read, leaves the
+  // result whole: nothing is marked, and the scan does not count as cancelled.
+  auto late = std::make_unique<TNTFS_FILES>();
+  late->FSource = platform::DecodeFileName(wide.Path());
+  late->OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    if (percent == 100) late->CancelProcess();
+  };
+  detail::ScanFolderTree(*late, 2);
+  late->CalculateDirSizes(true);
+  EXPECT_EQ(late->FFileList.size(), 1u + 50u + 50u);
+  EXPECT_FALSE(late->CutShortByCancel());
+  EXPECT_FALSE(TotalsAreLowerBound(*late->FFileList.front()));
 }
 
 TEST(DirectoryScannerDepth, WalksTenThousandLevelsWithoutRecursion) {
