@@ -289,8 +289,9 @@ void TNTFS_FILES::ProcessMFTRecords(bool /*IncludeNTFSSpecialFiles*/) {
     NoteDamagedRecord(kRootFolderRecNo, "the root folder's record holds no folder in use");
   ReportTablePass(100);
   CleanUpAfterPass({.ImpossibleSizes = true, .Orphans = true, .PathsHeldTwice = true});
-  // The decoder thread has ended: what it noted is complete and visible here.
-  if (!WasError && FCancelled.load(std::memory_order_acquire)) MarkFoldersCutShort();
+  // The decoder thread has ended: what it noted is complete and visible here. A cancel
+  // that came once the table was read leaves the result whole.
+  if (!WasError && !whole) MarkFoldersCutShort();
   if (whole) {
     ReconcileTable(recordsRead);
   } else if (!WasError) {

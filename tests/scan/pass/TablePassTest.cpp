@@ -315,6 +315,22 @@ TEST_F(TablePass, CancelledPassStopsAfterTheCurrentChunkWithAUsablePartialStore)
   // The records after the cancel may belong to any folder: every total is a lower bound.
   EXPECT_TRUE(IsCutShort(*root) && TotalsAreLowerBound(*root));
   EXPECT_FALSE(IsNotRead(*root));
+  EXPECT_TRUE(engine->CutShortByCancel());
+}
+
+TEST_F(TablePass, ACancelOnceTheTableIsReadLeavesTheResultWhole) {
+  auto volume = std::make_shared<FakeVolume>(std::vector<TMFT_EXTENTS>{{0, 750, 100}});
+  volume->FillTable(3000);
+  auto engine = Engine(volume, 3000);
+  engine->OnProgress = [&](std::int32_t, std::int32_t percent, std::int64_t, std::int64_t) {
+    if (percent == 100) engine->CancelProcess();
+  };
+  engine->ProcessMFTRecords(true);
+  engine->CalculateDirSizes(true);
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->CutShortByCancel());
+  EXPECT_EQ(RecordNumbers(*engine), TableOf(3000));
+  EXPECT_FALSE(TotalsAreLowerBound(*engine->FFileList[0]));
 }
 
 TEST_F(TablePass, DecoderFailureEndsThePassWithItsMessage) {
