@@ -56,7 +56,9 @@ std::string ReadCsvRowValues(std::span<const std::string> row, const TCsvLayout&
   values.AllocSize = SizeValue(allocated, note);
   values.DoNotCountFlag = allocated.size() > 1 && allocated.front() == '0';
   const std::string_view date = field(ECsvColumn::Modified);
-  double modified = 0;  // an empty date is the export's form of a record without one
+  // A record without a date is written as day 0 in local time, which turns back into 0;
+  // exports before that left the date empty, which reads as none too.
+  double modified = 0;
   if (!IsBlankCsvText(date)) {
     if (ParseCsvDate(date, modified)) {
       modified = LocalToUTC(modified);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mainwindow/export/core/CsvText.h"
+#include "mainwindow/export/core/FilesCsvExport.h"
+#include "mainwindow/export/core/RecordExportTree.h"
 #include "platform/FileNames.h"
 #include "scan/Drives.h"
 #include "tests/scan/support/EngineInternals.h"
@@ -97,6 +99,14 @@ std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
   engine->CalculateDirSizes(true);
   return engine;
+}
+
+std::string ExportFolderTree(scan::TNTFS_FILES& engine, const std::string& csv) {
+  const scan::TFinishedScan scanned{engine};
+  const scan::TFinishedScan* engines[] = {&scanned};
+  const TRecordExportTree tree(engines, TTreeSort::ByName);
+  ExportFilesAndFolders(tree, {}, TExportedView::FolderTree, csv, TFilesCsvOptions{});
+  return ReadFile(csv);
 }
 
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
