@@ -2,7 +2,6 @@
 // compared in place, a term stops at its first true alternative and the filter at its
 // first false term, and the full path is built at most once per call, only for the
 // alternatives that need it.
-#include <cmath>
 #include <string>
 
 #include "platform/DayCount.h"
