@@ -3,11 +3,13 @@
 // name is a prefix of its sibling's.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "platform/AsciiText.h"
 #include "platform/DayCount.h"
+#include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/PathParts.h"
 
@@ -185,6 +187,19 @@ TEST(DayCount, MillisecondsOnAStraightLine) {
   // -0.25 has no other form: it is 06:00 on day 0, as 0.25 is.
   EXPECT_EQ(MillisecondsOfDayCount(-0.25), 6 * kHour);
   EXPECT_EQ(DayCountOfMilliseconds(-1), -1 - (kMillisecondsPerDay - 1) / static_cast<double>(kMillisecondsPerDay));
+}
+
+// A file's time from the system lands on its own day before 1899-12-30 too.
+TEST(DayCount, UnixTimesBeforeDayZeroKeepTheirDay) {
+  constexpr std::int64_t kDay = 86'400;
+  const std::int64_t dayZero = -kUnixEpochDay * kDay;
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(0, 0), static_cast<double>(kUnixEpochDay));
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(dayZero, 0), 0.0);
+  EXPECT_DOUBLE_EQ(UnixTimeToDayCount(dayZero - kDay / 4, 0), -1.75);  // 1899-12-29 18:00
+  const double noonOf1800 = UnixTimeToDayCount((DaysFromCivil(1800, 1, 1)) * kDay + kDay / 2, 0);
+  EXPECT_EQ(CivilFromDays(static_cast<std::int64_t>(std::trunc(noonOf1800)) - kUnixEpochDay), (CivilDate{1800, 1, 1}));
+  EXPECT_EQ(MillisecondsOfDayCount(noonOf1800) - MillisecondsOfDayCount(std::trunc(noonOf1800)),
+            kMillisecondsPerDay / 2);
 }
 
 // Switch names, filter words and the ".csv" test compare ASCII letters only: other
