@@ -94,7 +94,7 @@ std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engi
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   engine->CalculateDirSizes(true);
   return engine;
 }
@@ -102,7 +102,8 @@ std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).Slow().Csv.Failure;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English() << " "
+                                 << Internals(*engine).Slow().Csv.Failure.English();
   engine->CalculateDirSizes(true);
   return engine;
 }

@@ -284,7 +284,7 @@ TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
   const auto expected = testing::TreeOf(*scanned);
   EXPECT_EQ(expected.size(), 14u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, root), expected);
-  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
 }
 
 TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
@@ -552,7 +552,7 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
 
   scan::TNTFS_FILES dump(scan::TDumpSource{folder_ / "dumps" + "/" + dumps[0]}, false);
   dump.ProcessMFTRecords(true);
-  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage;
+  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage.English();
   dump.CalculateDirSizes(true);
   scan::TNTFS_FILES live(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
   live.ProcessMFTRecords(true);
