@@ -26,7 +26,8 @@ TMessageText Counted(const char* singular, const char* plural, std::uint64_t cou
   TMessageText message(singular);
   message.plural_ = plural;
   message.pluralCount_ = count;
-  return message.Count(count);
+  message.Count(count);
+  return message;
 }
 
 TMessageText& TMessageText::Count(std::uint64_t count) {

@@ -1,15 +1,14 @@
 // The status line under the scan controls: what the window is doing or has done, and
 // the warnings that change what the views mean (folders or records left out, changes no
 // longer followed). Every text is kept as the way to make it (a warning as its message),
-// so a language switch shows the same line in the new language. The label elides what does not fit and
-// shows the whole line as its tooltip; a "Details..." link beside it, shown while there
-// are warnings, lets the window show them whole.
+// so a language switch shows the same line in the new language. The label elides what
+// does not fit and shows the whole line as its tooltip; a "Details..." link beside it,
+// shown while there are warnings, lets the window show them whole.
 #pragma once
 
 #include <QString>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/MessageText.h"
