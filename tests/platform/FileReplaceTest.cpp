@@ -412,7 +412,7 @@ TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].copy, whole[0]);
   EXPECT_EQ(left[0].target, target);
-  EXPECT_NE(left[0].Text().find(whole[0]), std::string::npos) << left[0].Text();
+  EXPECT_NE(left[0].Text().English().find(whole[0]), std::string::npos) << left[0].Text().English();
 }
 
 }  // namespace

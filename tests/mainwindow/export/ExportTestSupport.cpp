@@ -96,7 +96,7 @@ std::map<std::string, TreeEntry> ImportedTreeBelow(const scan::TNTFS_FILES& engi
 std::unique_ptr<scan::TNTFS_FILES> ScanFolder(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English();
   engine->CalculateDirSizes(true);
   return engine;
 }
@@ -112,7 +112,8 @@ std::string ExportFolderTree(scan::TNTFS_FILES& engine, const std::string& csv) 
 std::unique_ptr<scan::TNTFS_FILES> ImportCsv(const std::string& path) {
   auto engine = std::make_unique<scan::TNTFS_FILES>(scan::TSlowSource{platform::DecodeFileName(path)}, false);
   engine->ProcessMFTRecords(true);
-  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage << " " << Internals(*engine).Slow().Csv.Failure;
+  EXPECT_FALSE(engine->WasError) << engine->ErrorMEssage.English() << " "
+                                 << Internals(*engine).Slow().Csv.Failure.English();
   engine->CalculateDirSizes(true);
   return engine;
 }

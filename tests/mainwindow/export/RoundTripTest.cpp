@@ -22,6 +22,7 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/csv/CsvMutator.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/MessageTexts.h"
 
 namespace veltrum::mainwindow::exports {
 namespace {
@@ -85,7 +86,7 @@ TEST(CsvRoundTrip, AwkwardNamesInAFolderTree) {
     const auto actual = testing::ImportedTreeBelow(*imported, root);
     EXPECT_EQ(expected.size(), 29u);
     EXPECT_EQ(actual, expected);
-    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
   }
 }
 
@@ -273,7 +274,7 @@ TEST(CsvRoundTrip, ThePartialExportsReadBackAsWhatTheyAre) {
     EXPECT_EQ(header.ends_with(",PARTIAL"), c.partial) << header;
 
     const auto imported = ImportCsv(csv);
-    EXPECT_EQ(imported->Warnings, std::vector<std::string>{});
+    EXPECT_EQ(EnglishTexts(imported->Warnings), std::vector<std::string>{});
     EXPECT_EQ(FiguresAgainstTheScan(*c.engine, *imported), "");
     if (c.engine == store.engine.get()) {
       const auto records = RecordsByPath(*imported);
