@@ -92,7 +92,7 @@ TEST(DatelessRow, IsDayZeroInLocalTimeAndReadsBackAsNoDate) {
     // Read back, "/" above the listing has no date either; exported again, its row
     // reads as the others do.
     const auto imported = testing::ImportCsv(folder / "first.csv");
-    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+    EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
     for (const scan::TMFT_RECORD* record : imported->FFileList) {
       const std::string path = scan::GetFullPathBytes(record);
       const double expected = path == "/top/dated.txt" || path == "/top" ? 45000.5 : 0.0;
