@@ -6,21 +6,32 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/DebugLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ErrorText.h"
+#include "platform/FileDeletion.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/detail/LocalTm.h"
+#include "platform/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
 #include "platform/SeenPath.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
+#include "platform/WorkRecords.h"
+#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 namespace {
 
 // Names tried before giving up: "name", "name.2", ... "name.999".
 constexpr int kMaxNameAttempts = 999;
+// An item's name in the Trash leaves room for ".trashinfo" in its information file's
+// name (NAME_MAX, 255 bytes), and for the number a taken name gets.
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+constexpr std::size_t kMaxNameBytes = 255 - kInfoSuffix.size();
+constexpr std::size_t kNumberRoom = 4;  // ".999"
 
 std::string Now() {
   const std::tm local = LocalTimeNow();
@@ -37,25 +48,45 @@ std::string InfoText(const std::string& path, const TrashFolder& trash, const st
   return "[Trash Info]\nPath=" + FileUri(recorded).substr(7) + "\nDeletionDate=" + date + "\n";
 }
 
-// Reserves a name by creating its info file exclusively; the name, or empty.
-std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text) {
-  const auto dot = name.find('.', 1);
+// The name an item takes in the Trash at the given attempt: its own, numbered from the
+// second attempt on ("a.2.txt"), and cut at a character's start where it would be too
+// long (the information file keeps the whole path, so a restore brings the name back).
+std::string CandidateName(const std::string& name, int attempt) {
+  const std::size_t room = kMaxNameBytes - (attempt > 1 ? kNumberRoom : 0);
+  std::string base = name;
+  if (base.size() > room) {
+    std::size_t cut = kMaxNameBytes - kNumberRoom;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  if (attempt == 1) return base;
+  const auto dot = base.find('.', 1);
+  std::string number = ".";
+  number += std::to_string(attempt);
+  return dot == std::string::npos ? base + number : base.substr(0, dot) + number + base.substr(dot);
+}
+
+// Reserves a name by creating its info file exclusively, recorded before it is filled;
+// the name, or empty.
+std::string ReserveName(const TrashFolder& trash, const std::string& name, const std::string& text,
+                        WorkRecord& record) {
+  const FileFacts infoFolder = StatusOfOpen(trash.info.Get());
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
-    std::string candidate = name;
-    if (attempt > 1) {
-      std::string number = ".";
-      number += std::to_string(attempt);
-      candidate = dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot);
-    }
+    const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;
-    const std::string info = candidate + ".trashinfo";
+    const std::string info = candidate + std::string(kInfoSuffix);
     UniqueFd fd = CreateNewFileAt(trash.info.Get(), info);
     if (!fd) {
       if (errno == EEXIST) continue;
       return {};
     }
+    const FileFacts made = StatusOfOpen(fd.Get());
+    record.Add({"info", RecordNumber(infoFolder.device), RecordNumber(infoFolder.inode), trash.path,
+                RecordNumber(made.device), RecordNumber(made.inode), candidate});
     if (::write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || !CloseChecked(fd)) {
+      const int error = errno;
       RemoveFileAt(trash.info.Get(), info);
+      errno = error;
       return {};
     }
     return candidate;
@@ -108,10 +139,13 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     result.reason = "the Trash itself cannot be moved to the Trash";
     return result;
   }
+  // Should this run end before the move, the next one removes the information file.
+  WorkRecord record = WorkRecord::Begin(detail::kTrashRecordKind);
   const std::string reserved =
-      ReserveName(trash, item.name, InfoText(absolute, trash, deletionDate.empty() ? Now() : deletionDate));
+      ReserveName(trash, item.name, InfoText(absolute, trash, deletionDate.empty() ? Now() : deletionDate), record);
   if (reserved.empty()) {
     result.reason = "cannot write the Trash's information file: " + ErrorText(errno);
+    record.Finish();
     return result;
   }
   // Moved from the folder the walk holds into the Trash's own "files", and checked
@@ -119,15 +153,42 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   const std::string trashedAs = trash.path + "/files/" + reserved;
   const MovedItem moved = MoveFoundItem(item.Entry(), &seen.back(), trash.files.Get(), reserved, trashedAs);
   if (moved.outcome == MoveOutcome::Moved) {
+    record.Finish();
     result.moved = true;
     result.trashedAs = trashedAs;
     return result;
   }
   // What could not go back keeps its information file, so it can be restored.
-  if (moved.outcome != MoveOutcome::LeftThere) RemoveFileAt(trash.info.Get(), reserved + ".trashinfo");
+  if (moved.outcome != MoveOutcome::LeftThere) RemoveFileAt(trash.info.Get(), reserved + std::string(kInfoSuffix));
+  record.Finish();
   result.reason = moved.reason;
   if (moved.outcome == MoveOutcome::PutBack) result.changedAt = absolute;
   return result;
+}
+
+bool detail::FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
+  bool finished = true;
+  for (const RecordLine& line : lines) {
+    if (line.size() != 7 || line[0] != "info") continue;
+    const std::optional<std::uint64_t> numbers[] = {RecordNumberOf(line[1]), RecordNumberOf(line[2]),
+                                                    RecordNumberOf(line[4]), RecordNumberOf(line[5])};
+    if (!numbers[0] || !numbers[1] || !numbers[2] || !numbers[3]) continue;
+    const WriteTarget trash = OpenFolderChain(line[3], MissingFolders::Refused);
+    const UniqueFd info = trash.Found() ? OpenPassageAt(trash.folder.Get(), "info") : UniqueFd();
+    const UniqueFd files = trash.Found() ? OpenPassageAt(trash.folder.Get(), "files") : UniqueFd();
+    const FileFacts folder = info ? StatusOfOpen(info.Get()) : FileFacts{};
+    if (!files || folder.device != *numbers[0] || folder.inode != *numbers[1]) {
+      if (IsDescriptorLimit(errno) || IsDescriptorLimit(trash.error)) finished = false;
+      continue;  // the Trash is not where it was: nothing of it is ours to remove
+    }
+    const std::string infoName = line[6] + std::string(kInfoSuffix);
+    const FileFacts made = LinkStatusAt(info.Get(), infoName);
+    if (made.kind != FileKind::Regular || made.device != *numbers[2] || made.inode != *numbers[3]) continue;
+    if (LinkStatusAt(files.Get(), line[6]).kind != FileKind::Missing) continue;  // the move happened
+    RemoveFileAt(info.Get(), infoName);
+    DebugLog("An interrupted move's Trash information file was removed: " + JoinPath(line[3], "info/" + infoName));
+  }
+  return finished;
 }
 
 TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate) {

@@ -229,13 +229,16 @@ TEST_F(DeleteSelectionTest, ANameSwapRacingTheDeleteRemovesOnlyScannedFiles) {
 
     int swappedIn = 0;
     int scannedLeft = 0;
+    int privateFolders = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
+      privateFolders += entry.path().filename().string().starts_with(platform::kSetAsidePrefix);
+      if (!entry.is_regular_file()) continue;
       const std::string text = veltrum::testing::ReadFile(entry.path());
       swappedIn += text == "swapped in";
       scannedLeft += text.starts_with("scanned");
     }
     EXPECT_EQ(swappedIn, kFiles) << "to the Trash: " << toTrash;
-    EXPECT_FALSE(fs::exists(folder + "/" + platform::PrivateFolderName())) << toTrash;
+    EXPECT_EQ(privateFolders, 0) << toTrash;
     if (toTrash) {
       int trashed = 0;
       for (const auto& entry : fs::directory_iterator(temp_ / "data/Trash/files")) {

@@ -1,0 +1,20 @@
+// A move to the Trash's record (platform/WorkRecords.h): the information file it made,
+//   info INFO-FOLDER-DEVICE INFO-FOLDER-INODE TRASH-FOLDER DEVICE INODE NAME
+// written once NAME.trashinfo is made and before it is filled, so that the Trash never
+// lists an item whose move did not happen.
+#pragma once
+
+#include <vector>
+
+#include "platform/WorkRecords.h"
+
+namespace veltrum::platform::detail {
+
+inline constexpr char kTrashRecordKind[] = "trash";
+
+// Removes each information file the record names whose item never reached the Trash's
+// files folder (the run ended before the move, or before it took back what it made).
+// True when nothing of the record is left to do.
+bool FinishLeftTrashMove(const std::vector<RecordLine>& lines);
+
+}  // namespace veltrum::platform::detail
