@@ -375,8 +375,11 @@ TEST_F(FileReplaceOwnership, ANameAloneNeverMakesAFileTheProgramsOwn) {
     ASSERT_EQ(testing::RunAsSecondUser("mv \"" + held + "/" + file + "\" \"" + held + "/" + name + "\""), 0);
   }
   EXPECT_FALSE(ReplaceFileContents(held + "/out.csv", "an export"));
-  for (const auto& [file, name] : renamed) EXPECT_EQ(ReadFile(held + "/" + name), "root's " + file) << name;
   EXPECT_TRUE(WholeCopiesLeftBeside(held + "/out.csv").empty());
+  for (const auto& [file, name] : renamed) {
+    ASSERT_TRUE(fs::exists(held + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(held + "/" + name), "root's " + file);
+  }
 }
 
 // What the program reads, locks, logs to or makes where another user may hold a folder
