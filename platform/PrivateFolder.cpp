@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "platform/DebugLog.h"
@@ -32,14 +31,6 @@ constexpr int kNameAttempts = 8;
 // How long a delete waits for another one at work in what it deletes.
 constexpr auto kOtherDeleteWait = std::chrono::seconds(10);
 constexpr auto kOtherDeletePoll = std::chrono::milliseconds(20);
-
-// The coarse clock the file systems stamp birth times with, so a folder made after this
-// moment is never born before it.
-std::int64_t CoarseNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // The open folder's path as the kernel knows it now, which holds no link; else `walked`.
 std::string KernelPathOf(int folder, const std::string& walked) {
@@ -119,7 +110,7 @@ class SetAsideRemoval::Folder {
       name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
               RandomLetters(kNameRandomLength);
       if (!record_.Add({"making", name_, Number(parentId_.device), Number(parentId_.inode), mark_,
-                        Number(std::uint64_t(CoarseNow())), recordedParent})) {
+                        Number(std::uint64_t(BirthClockNow())), recordedParent})) {
         return false;
       }
       if (::mkdirat(parent_.Get(), name_.c_str(), 0700) == 0) return made_ = true;

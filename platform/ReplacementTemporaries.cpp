@@ -75,36 +75,40 @@ bool IsLeftBehind(int folder, const std::string& name) {
   return TryLock(file.Get(), LockKind::Exclusive);
 }
 
-// A temporary file's record: "temporary FOLDER-DEVICE FOLDER-INODE DEVICE INODE BORN",
-// BORN "none" where the file system keeps no birth time.
+// A temporary file's record: before the file is made, its folder, name and the moment,
+//   temporary FOLDER-DEVICE FOLDER-INODE NAME MADE-AFTER
+// (again for each name tried), and once it is made, which file it is:
+//   made DEVICE INODE BORN         (BORN "none" where the file system keeps none)
 struct RecordedTemporary {
   FileId folder;
-  MadeId file;
+  std::string name;
+  std::int64_t madeAfter = 0;
+  std::optional<MadeId> file;
+
+  // The folder's entry `entry`, now `now`, is the recorded file.
+  bool Names(const std::string& entry, const MadeId& now) const {
+    return file ? now == *file : entry == name && BornSince(now, madeAfter);
+  }
 };
 
 std::optional<RecordedTemporary> TemporaryOf(const std::vector<RecordLine>& lines) {
-  if (lines.size() != 1 || lines[0].size() != 6 || lines[0][0] != "temporary") return std::nullopt;
-  const RecordLine& line = lines[0];
-  const std::optional<std::uint64_t> numbers[] = {RecordNumberOf(line[1]), RecordNumberOf(line[2]),
-                                                  RecordNumberOf(line[3]), RecordNumberOf(line[4])};
-  const std::optional<std::uint64_t> born = RecordNumberOf(line[5]);
-  if (!numbers[0] || !numbers[1] || !numbers[2] || !numbers[3] || (!born && line[5] != "none")) return std::nullopt;
-  return RecordedTemporary{{*numbers[0], *numbers[1]}, {*numbers[2], *numbers[3], born ? std::int64_t(*born) : -1}};
-}
-
-// The temporary file `file` just made in `folder`, recorded; an empty record where
-// none can be kept (the file is then never taken for the program's once left).
-WorkRecord RecordTemporary(int folder, int file) {
-  WorkRecord record = WorkRecord::Begin(kTemporaryRecordKind);
-  const FileFacts where = StatusOfOpen(folder);
-  const std::optional<MadeId> made = MadeIdOfOpen(file);
-  if (!record.Valid() || !made ||
-      !record.Add({"temporary", RecordNumber(where.device), RecordNumber(where.inode), RecordNumber(made->device),
-                   RecordNumber(made->inode), made->born < 0 ? "none" : RecordNumber(std::uint64_t(made->born))})) {
-    record.Finish();
-    return WorkRecord();
+  std::optional<RecordedTemporary> recorded;
+  for (const RecordLine& line : lines) {
+    if (line.size() == 5 && line[0] == "temporary") {
+      const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+      const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
+      const std::optional<std::uint64_t> after = RecordNumberOf(line[4]);
+      if (!device || !inode || !after) return std::nullopt;
+      recorded = RecordedTemporary{{*device, *inode}, line[3], std::int64_t(*after), std::nullopt};
+    } else if (recorded && line.size() == 4 && line[0] == "made") {
+      const std::optional<std::uint64_t> device = RecordNumberOf(line[1]);
+      const std::optional<std::uint64_t> inode = RecordNumberOf(line[2]);
+      const std::optional<std::uint64_t> born = RecordNumberOf(line[3]);
+      if (!device || !inode || (!born && line[3] != "none")) return std::nullopt;
+      recorded->file = MadeId{*device, *inode, born ? std::int64_t(*born) : -1};
+    }
   }
-  return record;
+  return recorded;
 }
 
 // Calls `take` for each file of the folder, under one of the program's names, that the
@@ -126,7 +130,7 @@ void ForEachRecordedLeftover(int folder,
     if (!recorded) return record.Finish();  // its writer ended before it recorded anything
     if (recorded->folder != FileId{here.device, here.inode}) return;
     const auto found = std::find_if(ours.begin(), ours.end(), [&](const auto& entry) {
-      return entry.second == recorded->file;
+      return recorded->Names(entry.first, entry.second);
     });
     if (found == ours.end()) return record.Finish();
     take(found->first, record);
@@ -141,8 +145,12 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
   // Room for the target's name in the longer whole copy's name too, so both carry the
   // same part of it.
   const std::size_t room = kMaxNameBytes - kWholePrefix.size() - pid.size() - kRandomLength - 2;
+  record = WorkRecord::Begin(kTemporaryRecordKind);  // none where it cannot be kept: the file then proves nothing
+  const FileFacts where = StatusOfOpen(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = ComposeOwnName(kPrefix, CurrentProcessId(), RandomLetters(kRandomLength), targetName.substr(0, room));
+    record.Add({"temporary", RecordNumber(where.device), RecordNumber(where.inode), name,
+                RecordNumber(std::uint64_t(BirthClockNow()))});
     UniqueFd fd = CreateNewFileAt(folder, name);
     if (!fd && errno == EEXIST) continue;
     if (fd && !TryLock(fd.Get(), LockKind::Exclusive)) {
@@ -151,11 +159,18 @@ UniqueFd CreateReplacementTemporary(int folder, std::string_view targetName, std
       const int error = errno;
       RemoveFileAt(folder, name);
       errno = error;
-      return UniqueFd();
+      fd.Reset();
     }
-    if (fd) record = RecordTemporary(folder, fd.Get());
+    if (!fd) break;
+    if (const std::optional<MadeId> made = MadeIdOfOpen(fd.Get())) {
+      record.Add({"made", RecordNumber(made->device), RecordNumber(made->inode),
+                  made->born < 0 ? "none" : RecordNumber(std::uint64_t(made->born))});
+    }
     return fd;
   }
+  const int error = errno;
+  record.Finish();
+  errno = error;
   return UniqueFd();
 }
 

@@ -58,11 +58,17 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
 // The recorded parent, walked to by its path (the kernel's, which holds no link) and
 // known by its device and inode.
 UniqueFd OpenRecordedParent(const RecordedAside& aside) {
-  const WriteTarget place = OpenFolderChain(aside.parentPath, MissingFolders::Refused);
-  if (!place.Found()) return UniqueFd();
+  WriteTarget place = OpenFolderChain(aside.parentPath, MissingFolders::Refused);
+  if (!place.Found()) {
+    errno = place.error;
+    return UniqueFd();
+  }
   const FileFacts facts = StatusOfOpen(place.folder.Get());
-  if (FileId{facts.device, facts.inode} != aside.parentId) return UniqueFd();
-  return UniqueFd(::openat(place.folder.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (FileId{facts.device, facts.inode} != aside.parentId) {
+    errno = ENOENT;
+    return UniqueFd();
+  }
+  return std::move(place.folder);
 }
 
 // What the folder holds goes: the chosen entries for good, everything else back into
@@ -110,8 +116,12 @@ void RemoveEmptiedAside(int parent, int aside, const RecordedAside& recorded) {
 // One folder; true when nothing of it is left to finish.
 bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>& told) {
   const UniqueFd parent = OpenRecordedParent(recorded);
-  int error = 0;
+  int error = parent ? 0 : errno;
   const UniqueFd aside = parent ? OpenFolderAt(parent.Get(), recorded.name.c_str(), error) : UniqueFd();
+  if (IsDescriptorLimit(error)) {
+    told.push_back({JoinPath(recorded.parentPath, recorded.name), DescriptorLimitReason(error), false, true});
+    return false;  // the next run tries again
+  }
   if (!aside) {
     // Removed before its removal was recorded, or taken away with its parent: nothing
     // of it can be reached to finish.
@@ -160,7 +170,7 @@ bool IsRecordedAside(int aside, const RecordedAside& recorded) {
   // Killed before it marked the folder, or as it removed the folder: empty, and born since.
   const std::optional<MadeId> made = MadeIdOfOpen(aside);
   std::vector<std::string> names;
-  return made && made->born >= recorded.madeAfter && ReadNamesIn(aside, names) == 0 && names.empty();
+  return made && BornSince(*made, recorded.madeAfter) && ReadNamesIn(aside, names) == 0 && names.empty();
 }
 
 bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told) {

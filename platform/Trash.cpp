@@ -16,6 +16,7 @@
 #include "platform/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
+#include "platform/Process.h"
 #include "platform/SeenPath.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
@@ -75,14 +76,15 @@ std::string ReserveName(const TrashFolder& trash, const std::string& name, const
     const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;
     const std::string info = candidate + std::string(kInfoSuffix);
+    record.Add({"info", RecordNumber(infoFolder.device), RecordNumber(infoFolder.inode), trash.path, candidate,
+                RecordNumber(std::uint64_t(BirthClockNow()))});
     UniqueFd fd = CreateNewFileAt(trash.info.Get(), info);
     if (!fd) {
       if (errno == EEXIST) continue;
       return {};
     }
     const FileFacts made = StatusOfOpen(fd.Get());
-    record.Add({"info", RecordNumber(infoFolder.device), RecordNumber(infoFolder.inode), trash.path,
-                RecordNumber(made.device), RecordNumber(made.inode), candidate});
+    record.Add({"made", candidate, RecordNumber(made.device), RecordNumber(made.inode)});
     if (::write(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || !CloseChecked(fd)) {
       const int error = errno;
       RemoveFileAt(trash.info.Get(), info);
@@ -166,27 +168,47 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
   return result;
 }
 
+namespace {
+
+// The information file the record names `name`, as it is in the open info folder: made by
+// the move (its recorded identity, or born after MADE-AFTER where it was not recorded yet).
+bool IsRecordedInfo(int info, const std::string& name, std::int64_t madeAfter, const std::vector<RecordLine>& lines) {
+  const std::string infoName = name + std::string(kInfoSuffix);
+  const FileFacts now = LinkStatusAt(info, infoName);
+  if (now.kind != FileKind::Regular || now.owner != EffectiveUserId()) return false;
+  for (const RecordLine& line : lines) {
+    if (line.size() == 4 && line[0] == "made" && line[1] == name) {
+      return RecordNumberOf(line[2]) == now.device && RecordNumberOf(line[3]) == now.inode;
+    }
+  }
+  const std::optional<MadeId> made = MadeIdAt(info, infoName);
+  return made && BornSince(*made, madeAfter);
+}
+
+}  // namespace
+
 bool detail::FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
   bool finished = true;
   for (const RecordLine& line : lines) {
-    if (line.size() != 7 || line[0] != "info") continue;
-    const std::optional<std::uint64_t> numbers[] = {RecordNumberOf(line[1]), RecordNumberOf(line[2]),
-                                                    RecordNumberOf(line[4]), RecordNumberOf(line[5])};
-    if (!numbers[0] || !numbers[1] || !numbers[2] || !numbers[3]) continue;
+    if (line.size() != 6 || line[0] != "info") continue;
+    const std::optional<std::uint64_t> folderDevice = RecordNumberOf(line[1]);
+    const std::optional<std::uint64_t> folderInode = RecordNumberOf(line[2]);
+    const std::optional<std::uint64_t> madeAfter = RecordNumberOf(line[5]);
+    if (!folderDevice || !folderInode || !madeAfter) continue;
     const WriteTarget trash = OpenFolderChain(line[3], MissingFolders::Refused);
     const UniqueFd info = trash.Found() ? OpenPassageAt(trash.folder.Get(), "info") : UniqueFd();
     const UniqueFd files = trash.Found() ? OpenPassageAt(trash.folder.Get(), "files") : UniqueFd();
     const FileFacts folder = info ? StatusOfOpen(info.Get()) : FileFacts{};
-    if (!files || folder.device != *numbers[0] || folder.inode != *numbers[1]) {
+    if (!files || folder.device != *folderDevice || folder.inode != *folderInode) {
       if (IsDescriptorLimit(errno) || IsDescriptorLimit(trash.error)) finished = false;
       continue;  // the Trash is not where it was: nothing of it is ours to remove
     }
-    const std::string infoName = line[6] + std::string(kInfoSuffix);
-    const FileFacts made = LinkStatusAt(info.Get(), infoName);
-    if (made.kind != FileKind::Regular || made.device != *numbers[2] || made.inode != *numbers[3]) continue;
-    if (LinkStatusAt(files.Get(), line[6]).kind != FileKind::Missing) continue;  // the move happened
-    RemoveFileAt(info.Get(), infoName);
-    DebugLog("An interrupted move's Trash information file was removed: " + JoinPath(line[3], "info/" + infoName));
+    const std::string& name = line[4];
+    if (!IsRecordedInfo(info.Get(), name, std::int64_t(*madeAfter), lines)) continue;
+    if (LinkStatusAt(files.Get(), name).kind != FileKind::Missing) continue;  // the move happened
+    RemoveFileAt(info.Get(), name + std::string(kInfoSuffix));
+    DebugLog("An interrupted move's Trash information file was removed: " +
+             JoinPath(line[3], "info/" + name + std::string(kInfoSuffix)));
   }
   return finished;
 }

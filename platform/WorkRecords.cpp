@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 
 #include "platform/DataFile.h"
 #include "platform/DirectoryReader.h"
@@ -151,6 +152,14 @@ std::optional<MadeId> MadeIdAt(int folder, const std::string& name) {
   const int error = StatAt(folder, name.c_str(), status);
   return MadeIdOf(error, status);
 }
+
+std::int64_t BirthClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+bool BornSince(const MadeId& made, std::int64_t moment) { return made.born >= 0 && made.born >= moment; }
 
 std::string RecordNumber(std::uint64_t value) { return std::to_string(value); }
 

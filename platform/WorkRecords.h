@@ -43,6 +43,15 @@ struct MadeId {
 std::optional<MadeId> MadeIdOfOpen(int fd);
 std::optional<MadeId> MadeIdAt(int folder, const std::string& name);
 
+// A record names what the program is about to make, and this moment, before it makes
+// it; its identity only once it is made. A run killed in between leaves a name alone,
+// which proves nothing by itself: with it, only what was born since is the program's.
+// Now, on the clock file systems stamp birth times with (the coarse one, so nothing
+// made after this moment is born before it); nanoseconds since 1970.
+std::int64_t BirthClockNow();
+// Born at or after `moment`; false where the file system keeps no birth time.
+bool BornSince(const MadeId& made, std::int64_t moment);
+
 // One line of a record: its fields, any bytes (a file name, a path).
 using RecordLine = std::vector<std::string>;
 

@@ -1,7 +1,9 @@
-// A move to the Trash's record (platform/WorkRecords.h): the information file it made,
-//   info INFO-FOLDER-DEVICE INFO-FOLDER-INODE TRASH-FOLDER DEVICE INODE NAME
-// written once NAME.trashinfo is made and before it is filled, so that the Trash never
-// lists an item whose move did not happen.
+// A move to the Trash's record (platform/WorkRecords.h) of the information file it makes,
+// so that the Trash never lists an item whose move did not happen:
+//   info INFO-FOLDER-DEVICE INFO-FOLDER-INODE TRASH-FOLDER NAME MADE-AFTER
+//                        before NAME.trashinfo is made (again for each name tried),
+//   made NAME DEVICE INODE
+//                        once it is made, before it is filled.
 #pragma once
 
 #include <vector>
