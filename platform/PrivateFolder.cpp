@@ -38,20 +38,18 @@ std::string KernelPathOf(int folder, const std::string& walked) {
   return path.starts_with('/') && !path.ends_with(" (deleted)") ? path : walked;
 }
 
-std::string Number(std::uint64_t value) { return RecordNumber(value); }
-
 }  // namespace
 
 // The private folder in one folder, held open with that folder.
 class SetAsideRemoval::Folder {
  public:
-  // Makes it in `parent` (known as `parentId`), recorded in `record`; `error` says why
+  // Makes it in `parent` (known as `parentId`), recorded in `record`; Error() says why
   // there is none when it is not Valid().
   Folder(int parent, const FileId& parentId, const std::string& parentPath, WorkRecord& record)
       : parentId_(parentId), parentPath_(parentPath), record_(record) {
     parent_ = UniqueFd(::openat(parent, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    // Held until the folder is open: a folder made and then not opened for want of a
-    // descriptor could not be known for ours again.
+    // Held until the folder is made and then given up for its opening: a folder made
+    // must not stay unopened for want of a descriptor, unused and not removed.
     UniqueFd spare(parent_ ? ::fcntl(parent_.Get(), F_DUPFD_CLOEXEC, 0) : -1);
     if (!spare || !Make(KernelPathOf(parent_.Get(), parentPath))) {
       error_ = errno;
@@ -109,8 +107,8 @@ class SetAsideRemoval::Folder {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
               RandomLetters(kNameRandomLength);
-      if (!record_.Add({"making", name_, Number(parentId_.device), Number(parentId_.inode), mark_,
-                        Number(std::uint64_t(BirthClockNow())), recordedParent})) {
+      if (!record_.Add({"making", name_, RecordNumber(parentId_.device), RecordNumber(parentId_.inode), mark_,
+                        RecordNumber(std::uint64_t(BirthClockNow())), recordedParent})) {
         return false;
       }
       if (::mkdirat(parent_.Get(), name_.c_str(), 0700) == 0) return made_ = true;
@@ -131,7 +129,7 @@ class SetAsideRemoval::Folder {
   void RecordMark() {
     const FileFacts held = StatusOfOpen(folder_.Get());
     const FileFacts mark = LinkStatusAt(folder_.Get(), mark_);
-    record_.Add({"made", name_, Number(held.device), Number(held.inode), Number(mark.inode)});
+    record_.Add({"made", name_, RecordNumber(held.device), RecordNumber(held.inode), RecordNumber(mark.inode)});
   }
 
   bool StillNamed() const {
@@ -203,8 +201,8 @@ std::optional<DeletionFailure> SetAsideRemoval::Remove(const CheckedEntry& item,
   }
   // Recorded before it moves: should this run be killed now, the next one knows it for
   // the entry the user chose. Without the line, it would go back.
-  record_.Add({"item", aside->Name(), Number(item.id.device), Number(item.id.inode), item.isFolder ? "d" : "f",
-               item.name});
+  record_.Add({"item", aside->Name(), RecordNumber(item.id.device), RecordNumber(item.id.inode),
+               item.isFolder ? "d" : "f", item.name});
   const std::string asidePath = JoinPath(aside->Path(), item.name);
   const MovedItem moved = MoveFoundItem(item, seen, aside->Get(), item.name, asidePath);
   switch (moved.outcome) {

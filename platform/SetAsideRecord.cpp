@@ -105,12 +105,11 @@ bool EmptyLeftAside(int parent, int aside, const RecordedAside& recorded, std::v
 
 // Removes the emptied folder by its name, only while that name still is the folder.
 void RemoveEmptiedAside(int parent, int aside, const RecordedAside& recorded) {
-  ::unlinkat(aside, recorded.mark.c_str(), 0);
   const FileFacts named = LinkStatusAt(parent, recorded.name);
   const FileFacts held = StatusOfOpen(aside);
-  if (named.kind == FileKind::Folder && named.device == held.device && named.inode == held.inode) {
-    ::unlinkat(parent, recorded.name.c_str(), AT_REMOVEDIR);
-  }
+  if (named.kind != FileKind::Folder || named.device != held.device || named.inode != held.inode) return;
+  ::unlinkat(aside, recorded.mark.c_str(), 0);
+  ::unlinkat(parent, recorded.name.c_str(), AT_REMOVEDIR);
 }
 
 // One folder; true when nothing of it is left to finish.

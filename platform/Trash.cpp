@@ -6,22 +6,17 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/DebugLog.h"
 #include "platform/DesktopEntry.h"
 #include "platform/ErrorText.h"
-#include "platform/FileDeletion.h"
 #include "platform/Files.h"
-#include "platform/Folders.h"
 #include "platform/detail/LocalTm.h"
 #include "platform/detail/TrashRecord.h"
 #include "platform/Mounts.h"
 #include "platform/PathParts.h"
-#include "platform/Process.h"
 #include "platform/SeenPath.h"
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/WorkRecords.h"
-#include "platform/WriteTarget.h"
 
 namespace veltrum::platform {
 namespace {
@@ -30,8 +25,7 @@ namespace {
 constexpr int kMaxNameAttempts = 999;
 // An item's name in the Trash leaves room for ".trashinfo" in its information file's
 // name (NAME_MAX, 255 bytes), and for the number a taken name gets.
-constexpr std::string_view kInfoSuffix = ".trashinfo";
-constexpr std::size_t kMaxNameBytes = 255 - kInfoSuffix.size();
+constexpr std::size_t kMaxNameBytes = 255 - detail::kInfoSuffix.size();
 constexpr std::size_t kNumberRoom = 4;  // ".999"
 
 std::string Now() {
@@ -75,7 +69,7 @@ std::string ReserveName(const TrashFolder& trash, const std::string& name, const
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string candidate = CandidateName(name, attempt);
     if (LinkStatusAt(trash.files.Get(), candidate).kind != FileKind::Missing) continue;
-    const std::string info = candidate + std::string(kInfoSuffix);
+    const std::string info = candidate + std::string(detail::kInfoSuffix);
     record.Add({"info", RecordNumber(infoFolder.device), RecordNumber(infoFolder.inode), trash.path, candidate,
                 RecordNumber(std::uint64_t(BirthClockNow()))});
     UniqueFd fd = CreateNewFileAt(trash.info.Get(), info);
@@ -161,56 +155,13 @@ TrashResult MoveToTrashAsSeen(const SeenPath& seen, const std::string& dataFolde
     return result;
   }
   // What could not go back keeps its information file, so it can be restored.
-  if (moved.outcome != MoveOutcome::LeftThere) RemoveFileAt(trash.info.Get(), reserved + std::string(kInfoSuffix));
+  if (moved.outcome != MoveOutcome::LeftThere) {
+    RemoveFileAt(trash.info.Get(), reserved + std::string(detail::kInfoSuffix));
+  }
   record.Finish();
   result.reason = moved.reason;
   if (moved.outcome == MoveOutcome::PutBack) result.changedAt = absolute;
   return result;
-}
-
-namespace {
-
-// The information file the record names `name`, as it is in the open info folder: made by
-// the move (its recorded identity, or born after MADE-AFTER where it was not recorded yet).
-bool IsRecordedInfo(int info, const std::string& name, std::int64_t madeAfter, const std::vector<RecordLine>& lines) {
-  const std::string infoName = name + std::string(kInfoSuffix);
-  const FileFacts now = LinkStatusAt(info, infoName);
-  if (now.kind != FileKind::Regular || now.owner != EffectiveUserId()) return false;
-  for (const RecordLine& line : lines) {
-    if (line.size() == 4 && line[0] == "made" && line[1] == name) {
-      return RecordNumberOf(line[2]) == now.device && RecordNumberOf(line[3]) == now.inode;
-    }
-  }
-  const std::optional<MadeId> made = MadeIdAt(info, infoName);
-  return made && BornSince(*made, madeAfter);
-}
-
-}  // namespace
-
-bool detail::FinishLeftTrashMove(const std::vector<RecordLine>& lines) {
-  bool finished = true;
-  for (const RecordLine& line : lines) {
-    if (line.size() != 6 || line[0] != "info") continue;
-    const std::optional<std::uint64_t> folderDevice = RecordNumberOf(line[1]);
-    const std::optional<std::uint64_t> folderInode = RecordNumberOf(line[2]);
-    const std::optional<std::uint64_t> madeAfter = RecordNumberOf(line[5]);
-    if (!folderDevice || !folderInode || !madeAfter) continue;
-    const WriteTarget trash = OpenFolderChain(line[3], MissingFolders::Refused);
-    const UniqueFd info = trash.Found() ? OpenPassageAt(trash.folder.Get(), "info") : UniqueFd();
-    const UniqueFd files = trash.Found() ? OpenPassageAt(trash.folder.Get(), "files") : UniqueFd();
-    const FileFacts folder = info ? StatusOfOpen(info.Get()) : FileFacts{};
-    if (!files || folder.device != *folderDevice || folder.inode != *folderInode) {
-      if (IsDescriptorLimit(errno) || IsDescriptorLimit(trash.error)) finished = false;
-      continue;  // the Trash is not where it was: nothing of it is ours to remove
-    }
-    const std::string& name = line[4];
-    if (!IsRecordedInfo(info.Get(), name, std::int64_t(*madeAfter), lines)) continue;
-    if (LinkStatusAt(files.Get(), name).kind != FileKind::Missing) continue;  // the move happened
-    RemoveFileAt(info.Get(), name + std::string(kInfoSuffix));
-    DebugLog("An interrupted move's Trash information file was removed: " +
-             JoinPath(line[3], "info/" + name + std::string(kInfoSuffix)));
-  }
-  return finished;
 }
 
 TrashResult MoveToTrash(const std::string& path, const std::string& dataFolder, const std::string& deletionDate) {

@@ -21,8 +21,8 @@ namespace veltrum::platform {
 namespace {
 
 constexpr std::string_view kRecordsFolder = "Veltrum3/work";
-// A record is made under this prefix and takes its name once it is locked, so no reader
-// ever takes a record for one whose maker ended before its maker holds it.
+// A record is made under this prefix and takes its name once its maker holds its lock,
+// so no reader takes a record whose maker is only starting for one whose maker ended.
 constexpr std::string_view kUnlockedPrefix = ".new-";
 constexpr std::size_t kRandomLength = 8;
 // A delete of a million entries writes some fifty megabytes; more is no record of ours.

@@ -13,9 +13,10 @@
 // A folder is the recorded one only when it lies in the recorded parent, is this
 // user's, open to no one else, and holds the mark with its recorded inode (or, not yet
 // recorded whole, the mark of the recorded name); one not marked yet, or no more, only
-// when it is empty and was born after MADE-AFTER. Nothing else of that name is touched. In it, an entry the record names with its device, inode and
-// kind is one the user chose and the walk checked: it is removed. Anything else goes
-// back into the parent under its name, or is told where it lies.
+// when it is empty and was born after MADE-AFTER. Nothing else of that name is
+// touched. In it, an entry the record names with its device, inode and kind is one the
+// user chose and the walk checked: it is removed. Anything else goes back into the
+// parent under its name, or is told where it lies.
 #pragma once
 
 #include <cstdint>

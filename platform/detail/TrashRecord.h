@@ -6,6 +6,7 @@
 //                        once it is made, before it is filled.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/WorkRecords.h"
@@ -13,6 +14,7 @@
 namespace veltrum::platform::detail {
 
 inline constexpr char kTrashRecordKind[] = "trash";
+inline constexpr std::string_view kInfoSuffix = ".trashinfo";
 
 // Removes each information file the record names whose item never reached the Trash's
 // files folder (the run ended before the move, or before it took back what it made).

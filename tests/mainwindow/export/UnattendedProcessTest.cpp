@@ -439,7 +439,8 @@ TEST_F(UnattendedProcess, AWholeCopyLeftBesideAnExportIsNamed) {
   const char* suiteFolder = std::getenv("XDG_STATE_HOME");
   const std::string suiteState = suiteFolder ? suiteFolder : "";
   setenv("XDG_STATE_HOME", (folder_ / "home/.local/state").c_str(), 1);
-  const std::shared_ptr<void> restore(nullptr, [&suiteState](void*) { setenv("XDG_STATE_HOME", suiteState.c_str(), 1); });
+  const std::shared_ptr<void> restore(nullptr,
+                                      [&suiteState](void*) { setenv("XDG_STATE_HOME", suiteState.c_str(), 1); });
   bool marked = false;
   const auto afterMarkingTheWholeCopy = [&marked](const veltrum::testing::SystemCall& call) {
     if (marked) return true;

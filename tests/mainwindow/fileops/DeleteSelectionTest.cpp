@@ -130,14 +130,16 @@ TEST_F(DeleteSelectionTest, WhatInterruptedWorkLeftIsFinishedAndTold) {
   for (const bool toTrash : {false, true}) {
     disposal_.leftOver = {{"/x/lost.txt", "an interrupted delete had set it aside; it was put back"}};
     ScriptedDialogs no(false);
-    EXPECT_EQ(Delete(std::vector{Entry("a.txt")}, toTrash, std::vector{Root()}, disposal_, no), DeleteOutcome::Declined);
+    EXPECT_EQ(Delete(std::vector{Entry("a.txt")}, toTrash, std::vector{Root()}, disposal_, no),
+              DeleteOutcome::Declined);
     EXPECT_EQ(disposal_.finished, 0);
     ScriptedDialogs yes(true);
     EXPECT_EQ(Delete(std::vector{Entry(toTrash ? "f.txt" : "g.txt")}, toTrash, std::vector{Root()}, disposal_, yes),
               DeleteOutcome::Deleted);
     ASSERT_EQ(yes.errors.size(), 1);
-    EXPECT_EQ(yes.errors[0].toStdString(), "An earlier delete or move to the Trash was interrupted before it finished:\n\n"
-                             "/x/lost.txt: an interrupted delete had set it aside; it was put back");
+    EXPECT_EQ(yes.errors[0].toStdString(),
+              "An earlier delete or move to the Trash was interrupted before it finished:\n\n"
+              "/x/lost.txt: an interrupted delete had set it aside; it was put back");
     disposal_.finished = 0;
   }
 }

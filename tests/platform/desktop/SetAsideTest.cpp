@@ -121,7 +121,8 @@ TEST_F(SetAside, NothingNamedLikeAPrivateFolderIsTakenForOne) {
     EXPECT_TRUE(failures.empty()) << Text(failures);
     EXPECT_TRUE(finished.empty()) << Text(finished);
     EXPECT_FALSE(fs::exists(place + "/x.txt"));
-    EXPECT_EQ(FilesBelow(place), (std::map<std::string, std::string>{{std::string(c.name) + "/only-root", "root's secret"}}));
+    EXPECT_EQ(FilesBelow(place),
+              (std::map<std::string, std::string>{{std::string(c.name) + "/only-root", "root's secret"}}));
     struct stat facts {};
     ASSERT_EQ(::stat(named.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 07777, c.mode);
@@ -273,16 +274,17 @@ TEST_F(SetAside, WhatAKilledDeleteDidNotChooseGoesBackOrIsTold) {
   std::vector<std::string> lines;
   for (const DeletionFailure& line : told) lines.push_back(line.path + ": " + line.reason);
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       asides[0] + "/taken.txt: an interrupted delete set it aside here, and it cannot go back (File exists)",
-                       work + "/lost.txt: an interrupted delete had set it aside; it was put back"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{asides[0] + "/taken.txt: an interrupted delete set it aside here, and it "
+                                                        "cannot go back (File exists)",
+                                              work + "/lost.txt: an interrupted delete had set it aside; it was put back"}));
   EXPECT_FALSE(fs::exists(asides[0] + "/chosen.txt"));
   EXPECT_FALSE(fs::exists(work + "/chosen.txt"));
   EXPECT_EQ(ReadFile(work + "/lost.txt"), "lost");
   EXPECT_EQ(ReadFile(work + "/taken.txt"), "made since");
   EXPECT_EQ(ReadFile(asides[0] + "/taken.txt"), "set aside");
   fs::remove(work + "/taken.txt");
-  EXPECT_EQ(Text(FinishInterruptedWork()), work + "/taken.txt: an interrupted delete had set it aside; it was put back\n");
+  EXPECT_EQ(Text(FinishInterruptedWork()),
+            work + "/taken.txt: an interrupted delete had set it aside; it was put back\n");
   EXPECT_EQ(FilesBelow(work), (std::map<std::string, std::string>{{"lost.txt", "lost"}, {"taken.txt", "set aside"}}));
   EXPECT_EQ(RecordsLeft(), 0u);
 }
