@@ -107,8 +107,9 @@ class SetAsideRemoval::Folder {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       name_ = std::string(kSetAsidePrefix) + std::to_string(CurrentProcessId()) + "-" +
               RandomLetters(kNameRandomLength);
+      madeAfter_ = BirthClockNow();
       if (!record_.Add({"making", name_, RecordNumber(parentId_.device), RecordNumber(parentId_.inode), mark_,
-                        RecordNumber(std::uint64_t(BirthClockNow())), recordedParent})) {
+                        RecordNumber(std::uint64_t(madeAfter_)), recordedParent})) {
         return false;
       }
       if (::mkdirat(parent_.Get(), name_.c_str(), 0700) == 0) return made_ = true;
@@ -118,11 +119,14 @@ class SetAsideRemoval::Folder {
   }
 
   // What was opened is what this run made: this user's, open to no one else, empty
-  // (read through the descriptor held, so no other is needed).
+  // (read through the descriptor held, so no other is needed), and born since it was
+  // made where the file system keeps birth times: no older folder swapped in meanwhile.
   bool FoundEmptyAndOwn() const {
     const FileFacts facts = StatusOfOpen(folder_.Get());
+    const std::optional<MadeId> made = MadeIdOfOpen(folder_.Get());
     std::vector<std::string> names;
     return facts.kind == FileKind::Folder && facts.owner == EffectiveUserId() && (facts.mode & 077) == 0 &&
+           made && (made->born < 0 || BornSince(*made, madeAfter_)) &&
            DirectoryReader().ReadNames(folder_.Get(), names) == 0 && names.empty();
   }
 
@@ -151,6 +155,7 @@ class SetAsideRemoval::Folder {
   WorkRecord& record_;
   std::string name_;
   std::string mark_;
+  std::int64_t madeAfter_ = 0;  // the moment noted before the folder was made
   UniqueFd folder_;
   bool made_ = false;
   int error_ = 0;
