@@ -60,12 +60,12 @@ bool TakeLine(const RecordLine& line, RecordedAside& aside) {
 UniqueFd OpenRecordedParent(const RecordedAside& aside) {
   WriteTarget place = OpenFolderChain(aside.parentPath, MissingFolders::Refused);
   if (!place.Found()) {
-    errno = place.error;
+    errno = place.foreignLink.empty() ? place.error : ESTALE;  // reached through another user's link now
     return UniqueFd();
   }
   const FileFacts facts = StatusOfOpen(place.folder.Get());
   if (FileId{facts.device, facts.inode} != aside.parentId) {
-    errno = ENOENT;
+    errno = ESTALE;  // another folder under its path now
     return UniqueFd();
   }
   return std::move(place.folder);
@@ -123,10 +123,13 @@ bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>
   }
   if (!aside) {
     // Removed before its removal was recorded, or taken away with its parent: nothing
-    // of it can be reached to finish.
-    if (!recorded.items.empty()) {
-      DebugLog("An interrupted delete's folder is not where it was made: " +
-               JoinPath(recorded.parentPath, recorded.name));
+    // of it can be reached to finish. A parent that is another folder now is told, once.
+    const std::string where = JoinPath(recorded.parentPath, recorded.name);
+    if (!parent && !recorded.items.empty() && error == ESTALE) {
+      told.push_back({where, "an interrupted delete had set entries aside here, and " + recorded.parentPath +
+                                 " is not the folder it was; they were not looked for elsewhere"});
+    } else if (!recorded.items.empty()) {
+      DebugLog("An interrupted delete's folder is not where it was made: " + where);
     }
     return true;
   }
