@@ -112,6 +112,23 @@ void RemoveEmptiedAside(int parent, int aside, const RecordedAside& recorded) {
   ::unlinkat(parent, recorded.name.c_str(), AT_REMOVEDIR);
 }
 
+// The open folder is the recorded one (SetAsideRecord.h says how it is known).
+bool IsRecordedAside(int aside, const RecordedAside& recorded) {
+  const FileFacts facts = StatusOfOpen(aside);
+  if (facts.kind != FileKind::Folder || facts.owner != EffectiveUserId() || (facts.mode & 077) != 0) return false;
+  const FileFacts mark = LinkStatusAt(aside, recorded.mark);
+  if (recorded.id) {
+    if (*recorded.id != FileId{facts.device, facts.inode}) return false;
+    if (mark.kind == FileKind::Regular && mark.inode == recorded.markInode) return true;
+  } else if (mark.kind == FileKind::Regular && mark.owner == facts.owner) {
+    return true;  // killed before it recorded its making whole: its mark, whose name no one else knows
+  }
+  // Killed before it marked the folder, or as it removed the folder: empty, and born since.
+  const std::optional<MadeId> made = MadeIdOfOpen(aside);
+  std::vector<std::string> names;
+  return made && BornSince(*made, recorded.madeAfter) && ReadNamesIn(aside, names) == 0 && names.empty();
+}
+
 // One folder; true when nothing of it is left to finish.
 bool FinishLeftAside(const RecordedAside& recorded, std::vector<DeletionFailure>& told) {
   const UniqueFd parent = OpenRecordedParent(recorded);
@@ -157,22 +174,6 @@ std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines) {
     TakeLine(line, *aside);
   }
   return asides;
-}
-
-bool IsRecordedAside(int aside, const RecordedAside& recorded) {
-  const FileFacts facts = StatusOfOpen(aside);
-  if (facts.kind != FileKind::Folder || facts.owner != EffectiveUserId() || (facts.mode & 077) != 0) return false;
-  const FileFacts mark = LinkStatusAt(aside, recorded.mark);
-  if (recorded.id) {
-    if (*recorded.id != FileId{facts.device, facts.inode}) return false;
-    if (mark.kind == FileKind::Regular && mark.inode == recorded.markInode) return true;
-  } else if (mark.kind == FileKind::Regular && mark.owner == facts.owner) {
-    return true;  // killed before it recorded its making whole: its mark, whose name no one else knows
-  }
-  // Killed before it marked the folder, or as it removed the folder: empty, and born since.
-  const std::optional<MadeId> made = MadeIdOfOpen(aside);
-  std::vector<std::string> names;
-  return made && BornSince(*made, recorded.madeAfter) && ReadNamesIn(aside, names) == 0 && names.empty();
 }
 
 bool FinishLeftAsides(const std::vector<RecordedAside>& asides, std::vector<DeletionFailure>& told) {

@@ -53,9 +53,6 @@ struct RecordedAside {
 // The folders a delete's record tells of, in the order it made them.
 std::vector<RecordedAside> AsidesOf(const std::vector<RecordLine>& lines);
 
-// The open folder is the recorded one (see above).
-bool IsRecordedAside(int aside, const RecordedAside& recorded);
-
 // Finishes what a run that ended left in the folders its record tells of, telling what
 // went back and what could not, and removes each folder it emptied. True when none of
 // them holds anything any more: the record may go.
