@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocale>
@@ -575,6 +576,130 @@ TEST_F(IniFileStore, TheFourHourHistoryWaitsAnEighthOfADay) {
     EXPECT_EQ(ReadFile(newest) != "copy", c.newCopy);
     EXPECT_EQ(fs::exists(dir_ / "s.~002~"), c.newCopy);
   }
+}
+
+// The settings lock of one user's processes, in folders of the test's own.
+class SettingsLock : public IniFileStore {
+ protected:
+  void SetUp() override {
+    IniFileStore::SetUp();
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+    platform::InitDebugLog();
+    platform::DebugLogEnabled = true;
+  }
+  void TearDown() override { platform::DebugLogEnabled = false; }
+
+  // A store over the file whose reads and writes take the lock, as the window's does.
+  std::unique_ptr<TVlAppIniFileStorage> OpenGuarded(const fs::path& file) {
+    auto store = std::make_unique<TVlAppIniFileStorage>();
+    store->SetLocation(flCustom);
+    store->SetSynchronizeFlushReload(true);
+    store->SetOnError([this](TVlCustomAppStorage&, const std::u16string& message) { errors_.push_back(message); });
+    store->SetOnNotice([this](const std::u16string& message) { notices_.push_back(message); });
+    store->SetFileName(U16(file));
+    return store;
+  }
+
+  const veltrum::testing::TempFolder runtime_, config_;
+  std::vector<std::u16string> notices_;
+};
+
+// A store whose save stops, holding the lock, once it has begun to write.
+class StoppingStore : public TVlAppIniFileStorage {
+ public:
+  explicit StoppingStore(int ready) : ready_(ready) {}
+
+ protected:
+  void SaveContentToFile() override {
+    (void)!::write(ready_, "s", 1);
+    ::pause();
+  }
+
+ private:
+  int ready_;
+};
+
+// Another process of the user's, stopped in the middle of its save of the file.
+class SaveStoppedHalfway {
+ public:
+  explicit SaveStoppedHalfway(const fs::path& file) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    id_ = ::fork();
+    if (id_ == 0) {
+      StoppingStore store(ready[1]);
+      store.SetLocation(flCustom);
+      store.SetSynchronizeFlushReload(true);
+      store.SetFileName(U16(file));
+      store.WriteString(u"frmVeltrumMain\\Language", u"it");
+      store.Flush();
+      ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the other save never began";
+    ::close(ready[0]);
+  }
+  ~SaveStoppedHalfway() { Kill(); }
+  SaveStoppedHalfway(const SaveStoppedHalfway&) = delete;
+  SaveStoppedHalfway& operator=(const SaveStoppedHalfway&) = delete;
+  // kill -9, as the memory killer or a power cut ends it.
+  void Kill() {
+    if (id_ <= 0) return;
+    ::kill(id_, SIGKILL);
+    ::waitpid(id_, nullptr, 0);
+    id_ = -1;
+  }
+
+ private:
+  pid_t id_ = -1;
+};
+
+std::size_t Occurrences(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A save killed while it held the lock leaves the lock marked as held by nobody alive:
+// the next save takes it over, says so once in the debug log and is made, and so is
+// every save after it.
+TEST_F(SettingsLock, ASaveKilledWhileHoldingTheLockLeavesItToTheNextSave) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  SaveStoppedHalfway(file).Kill();
+  for (const char* language : {"fr", "es"}) {
+    auto store = OpenGuarded(file);
+    store->WriteString(u"frmVeltrumMain\\Language", QString::fromLatin1(language).toStdU16String());
+    store->Flush();
+    EXPECT_NE(ReadFile(file).find(std::string("Language=") + language), std::string::npos) << ReadFile(file);
+  }
+  EXPECT_TRUE(errors_.empty()) << QString::fromStdU16String(errors_.front()).toStdString();
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_EQ(Occurrences(ReadFile(platform::DebugLogFileName()), "left by a process that ended; taken over"), 1u);
+}
+
+// Another process of the user's holds the lock and does not let go (stopped, or hung on
+// a dead mount): a save waits for it a few seconds at most, then is made all the same
+// and says why.
+TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
+  const fs::path file = dir_ / "s.ini";
+  WriteFile(file, kSettings);
+  auto store = OpenGuarded(file);
+  SaveStoppedHalfway stopped(file);
+  store->WriteString(u"frmVeltrumMain\\Language", u"fr");
+  auto flushed = std::async(std::launch::async, [&store] { store->Flush(); });
+  if (flushed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::fprintf(stderr, "the save waits for the lock for ever\n");
+    stopped.Kill();
+    std::_Exit(1);
+  }
+  EXPECT_NE(ReadFile(file).find("Language=fr"), std::string::npos) << ReadFile(file);
+  EXPECT_TRUE(errors_.empty());
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find(u"held its lock for"), std::u16string::npos);
+  EXPECT_NE(notices_[0].find(file.u16string()), std::u16string::npos);
 }
 
 }  // namespace
