@@ -187,6 +187,7 @@ void TVlCustomAppMemoryFileStorage::Flush() {
     ReportUnsaved(false);
     return;
   }
+  if (!ContentChanged()) return;  // nothing to write, no lock to wait for
   // Told once the lock is free again: a message box the user has not answered yet must
   // not keep another process's save waiting.
   std::u16string failure;
@@ -290,19 +291,26 @@ void TVlCustomAppMemoryFileStorage::Synchronize(const std::function<void()>& pro
   if (!proc) return;
   const std::u16string fullName = u"TVlCustomAppStorage.Synchronize:" + std::u16string(name);
   TVcMutex mutex(false, FromAscii(Base64EncodePlain(ToUtf8(fullName))));
-  const TVcWaitResult result = mutex.WaitFor(kSettingsLockWaitMs);
+  // Once past the bound, the lock is only tried until it is had again: the user is not
+  // kept waiting at every save for a holder that does not let go.
+  const TVcWaitResult result = mutex.WaitFor(FLockHeldPastBound ? 0 : kSettingsLockWaitMs);
   if (result == wrAbandoned) {
     platform::DebugLog(u"Settings store: the lock of \"" + std::u16string(name) +
                        u"\" was left by a process that ended; taken over");
   } else if (result != wrSignaled) {
-    const std::u16string why = result == wrTimeout ? u"another process has held its lock for " +
-                                                         FromAscii(std::to_string(kSettingsLockWaitMs / 1000)) + u" s"
-                                                   : u"its lock cannot be taken";
-    TellNotice(u"The settings in \"" + std::u16string(name) + u"\" were used without waiting for their lock: " + why +
-               u".");
+    const std::u16string file = u"\"" + std::u16string(name) + u"\"";
+    if (!FLockHeldPastBound) {
+      TellNotice(result == wrTimeout ? u"Another process has held the lock of the settings " + file + u" for " +
+                                           FromAscii(std::to_string(kSettingsLockWaitMs / 1000)) +
+                                           u" s: they were used without waiting longer."
+                                     : u"The lock of the settings " + file + u" cannot be taken: they were used "
+                                                                            u"without it.");
+    }
+    FLockHeldPastBound = true;
     proc();
     return;
   }
+  FLockHeldPastBound = false;
   struct ReleaseGuard {
     TVcMutex& mutex;
     ~ReleaseGuard() { mutex.Release(); }

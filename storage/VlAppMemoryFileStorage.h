@@ -18,8 +18,9 @@
 //     and says once through OnError that the settings were reset and where the old
 //     file is. A read-only store copies nothing and treats it as a file it cannot read;
 //   - with SynchronizeFlushReload, reads and writes of the file wait for a lock of this
-//     user's processes a few seconds at most, then go on and tell OnNotice; a lock left
-//     by a process that ended is taken over.
+//     user's processes a few seconds at most, then go on and tell OnNotice (once, later
+//     ones only try the lock until it is had again); a lock left by a process that
+//     ended is taken over.
 // The content and its file format belong to the descendant (the INI store).
 #pragma once
 
@@ -105,6 +106,7 @@ class TVlCustomAppMemoryFileStorage : public TVlCustomAppStorage {
   TFileLocation FLocation = flExeFile;
   TVlAppStorageGetFileNameEvent FOnGetFileName;
   TVlAppStorageNoticeEvent FOnNotice;
+  bool FLockHeldPastBound = false;  // the last wait for the lock ended at its bound
   bool FPhysicalReadOnly = false;
   bool FFileLoaded = false;
   bool FUnreadable = false;           // the current file could not be read: never written

@@ -308,7 +308,7 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
 
       for (const QString& text : told) {
         EXPECT_FALSE(text.contains(QStringLiteral("Win32 error"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("their lock"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("lock of the settings"))) << text.toStdString();
       }
       const QDir logs(InFolder("config/Veltrum3/DebugLogs"));
       const QStringList logNames = logs.entryList(QDir::Files, QDir::Time);
@@ -321,6 +321,34 @@ TEST_F(ProgramProcess, AnotherUsersLockOrLinkNeverStallsOrStopsRootsSettings) {
       EXPECT_EQ(Entries("private"), "notes");
     }
   }
+}
+
+// Another process of root's own holds the settings lock and does not let go (stopped,
+// or hung on a dead mount): -setlanguage and the unattended export wait for it a few
+// seconds at most, then store and export all the same and say why on standard error.
+TEST_F(ProgramProcess, ALockHeldPastItsBoundIsToldAndTheRunGoesOn) {
+  ASSERT_EQ(RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("de")}, Environment()).exitCode, 0);
+  const QDir locks(InFolder("Veltrum3-mutexes"));
+  const QStringList lockFiles = locks.entryList({QStringLiteral("*.lock")}, QDir::Files);
+  ASSERT_EQ(lockFiles.size(), 1) << "the settings lock lies in the runtime folder";
+  QProcess holder;
+  holder.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec {fd}<>\"$0\"; flock -x $fd; echo held; "
+                                                                            "exec sleep 600"),
+                                        locks.filePath(lockFiles.front())});
+  ASSERT_TRUE(holder.waitForReadyRead(kDeadlineMs));
+
+  const Run stored = RunProgram({QStringLiteral("-setlanguage"), QStringLiteral("fr")}, Environment());
+  EXPECT_EQ(stored.exitCode, 0) << stored.standardError.toStdString();
+  EXPECT_EQ(IniValue(u"language"), u"fr");
+  const Run exported = RunProgram({QStringLiteral("--export=") + InFolder("out.csv"), InFolder("home")}, Environment());
+  EXPECT_EQ(exported.exitCode, 0) << exported.standardError.toStdString();
+  EXPECT_TRUE(QFile::exists(InFolder("out.csv")));
+  for (const QString& told : {stored.standardError, exported.standardError}) {
+    EXPECT_TRUE(told.contains(QStringLiteral("Another process has held the lock of the settings \"") + IniFileName()))
+        << told.toStdString();
+  }
+  holder.kill();
+  holder.waitForFinished(kDeadlineMs);
 }
 
 // The window under a limit the machine sets, in a child run as a user of its own (the

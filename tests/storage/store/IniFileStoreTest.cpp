@@ -682,7 +682,7 @@ TEST_F(SettingsLock, ASaveKilledWhileHoldingTheLockLeavesItToTheNextSave) {
 
 // Another process of the user's holds the lock and does not let go (stopped, or hung on
 // a dead mount): a save waits for it a few seconds at most, then is made all the same
-// and says why.
+// and says why; the saves after it are made too, with nothing more to tell.
 TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
   const fs::path file = dir_ / "s.ini";
   WriteFile(file, kSettings);
@@ -696,9 +696,12 @@ TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
     std::_Exit(1);
   }
   EXPECT_NE(ReadFile(file).find("Language=fr"), std::string::npos) << ReadFile(file);
+  store->WriteString(u"frmVeltrumMain\\Language", u"es");
+  store->Flush();
+  EXPECT_NE(ReadFile(file).find("Language=es"), std::string::npos) << ReadFile(file);
   EXPECT_TRUE(errors_.empty());
   ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_NE(notices_[0].find(u"held its lock for"), std::u16string::npos);
+  EXPECT_NE(notices_[0].find(u"held the lock of the settings"), std::u16string::npos);
   EXPECT_NE(notices_[0].find(file.u16string()), std::u16string::npos);
 }
 
