@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocale>
@@ -19,6 +18,7 @@
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/StoppedChild.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::storage {
@@ -611,50 +611,23 @@ class StoppingStore : public TVlAppIniFileStorage {
   explicit StoppingStore(int ready) : ready_(ready) {}
 
  protected:
-  void SaveContentToFile() override {
-    (void)!::write(ready_, "s", 1);
-    ::pause();
-  }
+  void SaveContentToFile() override { veltrum::testing::StoppedChild::StopHere(ready_); }
 
  private:
   int ready_;
 };
 
 // Another process of the user's, stopped in the middle of its save of the file.
-class SaveStoppedHalfway {
- public:
-  explicit SaveStoppedHalfway(const fs::path& file) {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    id_ = ::fork();
-    if (id_ == 0) {
-      StoppingStore store(ready[1]);
-      store.SetLocation(flCustom);
-      store.SetSynchronizeFlushReload(true);
-      store.SetFileName(U16(file));
-      store.WriteString(u"frmVeltrumMain\\Language", u"it");
-      store.Flush();
-      ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the other save never began";
-    ::close(ready[0]);
-  }
-  ~SaveStoppedHalfway() { Kill(); }
-  SaveStoppedHalfway(const SaveStoppedHalfway&) = delete;
-  SaveStoppedHalfway& operator=(const SaveStoppedHalfway&) = delete;
-  // kill -9, as the memory killer or a power cut ends it.
-  void Kill() {
-    if (id_ <= 0) return;
-    ::kill(id_, SIGKILL);
-    ::waitpid(id_, nullptr, 0);
-    id_ = -1;
-  }
-
- private:
-  pid_t id_ = -1;
-};
+veltrum::testing::StoppedChild SaveStoppedHalfway(const fs::path& file) {
+  return veltrum::testing::StoppedChild([&file](int ready) {
+    StoppingStore store(ready);
+    store.SetLocation(flCustom);
+    store.SetSynchronizeFlushReload(true);
+    store.SetFileName(U16(file));
+    store.WriteString(u"frmVeltrumMain\\Language", u"it");
+    store.Flush();
+  });
+}
 
 std::size_t Occurrences(const std::string& text, std::string_view part) {
   std::size_t count = 0;
@@ -668,7 +641,7 @@ std::size_t Occurrences(const std::string& text, std::string_view part) {
 TEST_F(SettingsLock, ASaveKilledWhileHoldingTheLockLeavesItToTheNextSave) {
   const fs::path file = dir_ / "s.ini";
   WriteFile(file, kSettings);
-  SaveStoppedHalfway(file).Kill();
+  SaveStoppedHalfway(file).Kill();  // kill -9, as the memory killer or a power cut ends it
   for (const char* language : {"fr", "es"}) {
     auto store = OpenGuarded(file);
     store->WriteString(u"frmVeltrumMain\\Language", QString::fromLatin1(language).toStdU16String());
@@ -687,7 +660,7 @@ TEST_F(SettingsLock, ALockHeldPastItsBoundIsToldAndTheSaveGoesOn) {
   const fs::path file = dir_ / "s.ini";
   WriteFile(file, kSettings);
   auto store = OpenGuarded(file);
-  SaveStoppedHalfway stopped(file);
+  veltrum::testing::StoppedChild stopped = SaveStoppedHalfway(file);
   store->WriteString(u"frmVeltrumMain\\Language", u"fr");
   auto flushed = std::async(std::launch::async, [&store] { store->Flush(); });
   if (flushed.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
