@@ -73,7 +73,9 @@ bool HasNames(std::span<const TColumnRoom> columns, int names) {
 
 // A column other than the names at the width it starts from, and at the width it needs
 // to show its texts (or its title).
-int StartWidth(const TColumnRoom& column) { return column.Number ? std::max(column.Width, column.Content) : column.Width; }
+int StartWidth(const TColumnRoom& column) {
+  return column.Number ? std::max(column.Width, column.Content) : column.Width;
+}
 int NeededWidth(const TColumnRoom& column) { return std::max(column.Content, column.Least); }
 
 }  // namespace

@@ -146,7 +146,8 @@ void TNumberColumnFit::Fit() {
     if (id == names) {
       namesPlace = static_cast<int>(columns.size());
       // The grid widens names that fill the pane to whatever the others leave.
-      columns.push_back({namesFillPane ? 0 : user, std::max(0, namesMost_ - namesLeast_), TitleWidthFor(view_, id), false});
+      const int deeper = std::max(0, namesMost_ - namesLeast_);
+      columns.push_back({namesFillPane ? 0 : user, deeper, TitleWidthFor(view_, id), false});
     } else if (user == 0 || column.Sizing == TColumnSizing::Fixed) {
       columns.push_back({user, user, user, false});
     } else {

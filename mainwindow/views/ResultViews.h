@@ -215,7 +215,8 @@ class TResultViews {
   // Builds the file list from the search controls (the N largest or all matches).
   void GetLargestFiles();
   // The fit of a view's number columns to the texts of its rows, in the views' font.
-  std::unique_ptr<TNumberColumnFit> FitNumbersOf(TTreeGridView& view, std::function<TNumberColumnFit::TCellText()> texts);
+  std::unique_ptr<TNumberColumnFit> FitNumbersOf(TTreeGridView& view,
+                                                 std::function<TNumberColumnFit::TCellText()> texts);
   // How each view's cells format their figures: one format for painting and for fitting
   // the columns, so the widths are measured on the texts shown.
   TCellFormat FolderTreeFormat() const;

@@ -83,7 +83,7 @@ void TWindowFit::FitSidePane() {
   const int treeNeeds = numbersRight + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   constexpr int kPaneMinimum = 120;
   const int needed = SidePaneNeeded();
-  const int wanted = needed > narrowedBelow_ ? std::max(sidePaneWidth_, needed) : sidePaneWidth_;
+  const int wanted = narrowedByUser_ ? sidePaneWidth_ : std::max(sidePaneWidth_, needed);
   const int pane = SidePaneWidth(total, wanted, treeNeeds, kPaneMinimum);
   // The width given is the one kept in the settings, not one the figures or the tree made.
   static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(pane != sidePaneWidth_ ? sidePaneWidth_ : 0);
@@ -114,8 +114,7 @@ void TWindowFit::KeepSidePaneWidth() {
   const QList<int> sizes = treePage_.spExt->sizes();
   if (sizes.size() != 2 || sizes[1] <= 0) return;
   sidePaneWidth_ = sizes[1];
-  const int needed = SidePaneNeeded();
-  narrowedBelow_ = sidePaneWidth_ < needed ? needed : 0;
+  narrowedByUser_ = sidePaneWidth_ < SidePaneNeeded();
   static_cast<toolkit::TVlPanel*>(treePage_.panExt)->SetKeptWidth(0);
 }
 

@@ -39,7 +39,7 @@ class TWindowFit {
   void FitSidePaneTo(int width);
   // The file-type table's rows need this width to show their figures whole: the pane
   // grows to it beyond its width where the window has room, unless the user narrowed
-  // it below these figures.
+  // it below its figures.
   void FitSidePaneToTypes(int rowsWidth);
   // The stored size, scaled, fitted to the screen. A window restored maximized takes the
   // stored normal rectangle's size instead, to come back to when it is restored.
@@ -66,9 +66,8 @@ class TWindowFit {
   TFilePageControls& filePage_;
   int sidePaneWidth_ = kDesignedSidePaneWidth;
   int typeRowsNeeded_ = 0;
-  // What the figures needed when the user narrowed the pane below them (0: not
-  // narrowed): figures that need more widen it again.
-  int narrowedBelow_ = 0;
+  // The user narrowed the pane below its figures: it keeps that width, whatever they need.
+  bool narrowedByUser_ = false;
   bool fitUntilFramed_ = false;
   int framedFitTries_ = 0;
 };

@@ -650,7 +650,7 @@ TCase CancelledScanExportedAndReadBack(const std::string& name, const TWords& wo
 
 // The figures fit their columns wherever the panes have room: the folder tree at the
 // designed size and at its narrowest, scrolled sideways, the file-type table in bytes and
-// kilobytes and maximized (its pane keeps its width). `settings` picks the language.
+// kilobytes and maximized (its pane widening for them). `settings` picks the language.
 TCase FiguresFitTheirPanes(std::string name, QString settings) {
   return {std::move(name),
           [settings](TScreenSession& s) {
@@ -815,7 +815,8 @@ QString WriteUsrListing(TScreenSession& s, bool cancelled) {
       {QStringLiteral("/usr/lib/page.html"), 210'987'654},
       {QStringLiteral("/usr/lib/notes.txt"), 109'876'543},
   };
-  for (int i = 0; i < 12'000; ++i) files[QStringLiteral("/usr/include/many/h%1.h").arg(i, 5, 10, QLatin1Char('0'))] = 91'667;
+  for (int i = 0; i < 12'000; ++i)
+    files[QStringLiteral("/usr/include/many/h%1.h").arg(i, 5, 10, QLatin1Char('0'))] = 91'667;
   const QStringList unread = cancelled ? QStringList{deep.section(u'/', 0, -2) + QStringLiteral("/unread"),
                                                      QStringLiteral("/usr/lib/unread")}
                                        : QStringList{};
@@ -839,9 +840,11 @@ void ExpectDeepNamesShown(TScreenSession& s, const TWords& words, bool cancelled
 
 // A listing as wide and deep as /usr read back, opened to its deepest folders: in every
 // unit its figures are whole in the tree and the file-type table, at the designed size
-// and maximized, and the deep names are shown. A cancelled scan's listing shows its
-// figures as lower bounds ("≥").
+// and maximized, and the deep names are shown; the file-type pane takes the width its
+// figures need, unless the user narrows it. A cancelled scan's listing shows its figures
+// as lower bounds ("≥").
 TCase UsrListingReadable(std::string name, const TWords& words, bool cancelled) {
+  auto narrowed = std::make_shared<int>();
   const auto expect = [words, cancelled](TScreenSession& s) {
     ExpectFiguresWholeInView(s);
     ExpectDeepNamesShown(s, words, cancelled);
@@ -863,7 +866,20 @@ TCase UsrListingReadable(std::string name, const TWords& words, bool cancelled) 
            {"kilobytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayKB"); }, expect},
            {"maximized", MaximizeWindow, expect},
            {"bytes maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); }, expect},
-           {"dynamic maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayDynamic"); }, expect}}};
+           {"dynamic maximized", [](TScreenSession& s) { ChooseUnit(s, "actDisplayDynamic"); }, expect},
+           // Narrowed below its figures by the user, the pane keeps that width, marks and all.
+           {"type pane narrowed",
+            [narrowed](TScreenSession& s) {
+              const QRect pane = s.WidgetRect(QStringLiteral("panExt"));
+              const QPoint edge(pane.left() - 3, pane.center().y());
+              s.Drag(edge, edge + QPoint(pane.width() - 200, 0));
+              *narrowed = s.WidgetRect(QStringLiteral("panExt")).width();
+            },
+            [narrowed](TScreenSession&) { EXPECT_LT(*narrowed, 250) << "the pane's edge did not move"; }},
+           {"narrowed pane kept in bytes", [](TScreenSession& s) { ChooseUnit(s, "actDisplayBytes"); },
+            [narrowed](TScreenSession& s) {
+              EXPECT_EQ(s.WidgetRect(QStringLiteral("panExt")).width(), *narrowed) << "the pane widened again";
+            }}}};
 }
 
 std::vector<TCase> Cases() {

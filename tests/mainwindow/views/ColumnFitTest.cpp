@@ -95,7 +95,8 @@ TEST(ColumnFit, ThePaneNeededShowsEveryFigureWhole) {
     std::vector<TColumnRoom> columns;
     int names;
   } cases[] = {
-      {"sizes in bytes beside a type name", {Names(0, 60), Number(74, 135, 40), Number(62, 70, 40), Text(70, 50, 68)}, 0},
+      {"sizes in bytes beside a type name",
+       {Names(0, 60), Number(74, 135, 40), Number(62, 70, 40), Text(70, 50, 68)}, 0},
       {"names indented beyond the shallowest row", {DeepNames(0, 40, 60), Number(74, 135, 40), Number(90, 60, 40)}, 0},
       {"a title wider than the names' share", {Names(0, 300), Number(74, 135, 40)}, 0},
       {"numbers narrower than the user made them", {Names(0, 60), Number(200, 70, 40), Text(25, 25, 25)}, 0},
