@@ -378,7 +378,7 @@ class TNTFS_FILES {
     std::span<const std::uint8_t> nonResidentList;  // a non-resident attribute list's bytes
     bool listReadable = true;      // ... which describe clusters that can be read
     std::uint32_t statedNames = 0;  // the names the header counts (in a base record)
-    std::uint32_t namesHeld = 0;    // names held, of every namespace (detail::TNameTaken)
+    std::uint32_t namesUnshown = 0;  // names no entry shows: short ones, and those refused as damage
   };
   // Holds the record's names against its header's count: at once where every name of its
   // file lies in it, else in the account of its file's names, held after the pass with

@@ -235,7 +235,7 @@ TNTFS_FILES::TRecordContents TNTFS_FILES::ReadAttributes(std::span<std::uint8_t>
         }
         const detail::TNameTaken taken = detail::TakeFileName(bytes, attribute, target, links, base);
         if (taken.damage != nullptr) NoteDamagedRecord(recNo, taken.damage);
-        contents.namesHeld += taken.held ? 1 : 0;
+        contents.namesUnshown += taken.damage != nullptr || taken.shortName ? 1 : 0;
         break;
       }
       case detail::kAttributeList:

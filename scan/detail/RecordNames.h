@@ -13,13 +13,11 @@
 
 namespace veltrum::scan::detail {
 
-// What became of one $FILE_NAME. held: as the header counts a file's names, the name
-// is there: an entry shows it (the record's own name or a further name), it is a short
-// name (which no entry shows), or it was refused as damage. A name dropped without a word
-// would not be held, and the account of the file's names would tell it.
+// What became of one $FILE_NAME that no entry shows: refused as damage (why), or a short
+// name. Any other is the record's own name or a copy in links.
 struct TNameTaken {
   const char* damage = nullptr;  // why it was refused; nil when it was taken
-  bool held = false;
+  bool shortName = false;
 };
 
 // $FILE_NAME: the first name (other than the short DOS one) names the record and gives
