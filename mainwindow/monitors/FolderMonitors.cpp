@@ -107,9 +107,13 @@ void TFolderMonitors::OnFolderRemoved(const std::u16string& folder, const std::u
   path += name;
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || !platform::IsPathOrBelow(path, target.Scan->Source())) continue;
-    if (!host_.Views.StrikeOut(path)) continue;
-    target.NeedsRecompute = true;
-    host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    // Found through the index: a removal costs the same whatever its folder holds.
+    scan::PMFT_RECORD record = target.Paths.Find(*target.Scan, path);
+    if (!record) continue;
+    if (host_.Views.StrikeOut(*record)) {
+      target.NeedsRecompute = true;
+      host_.Timers.timRefreshTree->start();  // restarts: 250 ms after the latest removal
+    }
     return;
   }
 }

@@ -1,4 +1,5 @@
 // The window's folder monitors over a scanned fixture tree.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,10 +73,12 @@ class WindowMonitors : public test::WindowTest {
 };
 
 // A file and a folder removed outside the program are struck out through the monitor,
-// with what lies below the folder, and the totals leave them out.
+// with what lies below the folder and the row grouping its files, and the totals leave
+// them out.
 TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   for (int i = 0; i < 3; ++i) test::WriteFileOfSize(tree_ + "/many/f" + std::to_string(i), 1000);
   test::WriteFileOfSize(tree_ + "/gone/deep/x", 300);
+  for (int i = 0; i < 4; ++i) test::WriteFileOfSize(tree_ + "/gone/g" + std::to_string(i), 10);
   LoadAndMonitor();
   ASSERT_TRUE(window_->Results().Loaded[0].Monitor && window_->Results().Loaded[0].Monitor->IsActive());
   WaitUntilWatched(tree_ + "/many");
@@ -82,7 +86,9 @@ TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   const std::uint64_t before = root->SubFoldersTotSize;
   const grid::PGridNode file = FindNodeByPath(*window_->vst, U16(tree_ + "/many/f1"));
   const grid::PGridNode folder = FindNodeByPath(*window_->vst, U16(tree_ + "/gone"));
-  ASSERT_TRUE(file && folder);
+  const grid::PGridNode grouped = FindNodeByPath(*window_->vst, U16(tree_ + "/gone/g1"));
+  ASSERT_TRUE(file && folder && grouped);
+  const scan::TMFT_RECORD* group = NodeData(*window_->vst, window_->vst->NodeParent(grouped))->MFTRecord;
 
   std::filesystem::remove(tree_ + "/many/f1");
   std::filesystem::remove_all(tree_ + "/gone");
@@ -90,7 +96,28 @@ TEST_F(WindowMonitors, RemovalsOutsideAreStruckOutThroughTheMonitor) {
   QTRY_VERIFY_WITH_TIMEOUT(NodeData(*window_->vst, folder)->MFTRecord->Deleted, 5000);
   const scan::TMFT_RECORD* gone = NodeData(*window_->vst, folder)->MFTRecord;
   EXPECT_TRUE(gone->Children && gone->Children->front()->Deleted) << "what lies below goes too";
-  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1300, 5000);
+  EXPECT_TRUE(group->Deleted);
+  QTRY_COMPARE_WITH_TIMEOUT(scan::FieldValue(root->SubFoldersTotSize), before - 1340, 5000);
+}
+
+// A burst of removals (a folder of many files emptied while the window was busy or
+// stopped, whose reports land at once) holds the window for a time that grows with the
+// reports, not with the reports times the folder: each one costs the same however many
+// files the folder holds, so the window answers again within moments.
+TEST_F(WindowMonitors, ABurstOfRemovalsHoldsTheWindowOnlyMoments) {
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i) test::WriteFileOfSize(tree_ + "/many/f" + std::to_string(i), 1);
+  LoadAndMonitor();
+  scan::TFolderMon& monitor = *window_->Results().Loaded[0].Monitor;
+  const scan::TMFT_RECORD* many = window_->Results().Loaded[0].Scan->Root()->Children->front();
+  ASSERT_EQ(many->Children->size(), std::size_t(kFiles));
+  QElapsedTimer held;
+  held.start();
+  for (int i = 0; i < kFiles; ++i) {
+    monitor.OnFolderChange(monitor, scan::TFolderItemInfo{U16("many/f" + std::to_string(i)), scan::faRemoved});
+  }
+  EXPECT_LT(held.elapsed(), 2000) << "ms without an answer";
+  EXPECT_TRUE(std::all_of(many->Children->begin(), many->Children->end(), [](auto file) { return file->Deleted; }));
 }
 
 // A monitor that lost changes (the system's queue overflowed) leaves a view that no
