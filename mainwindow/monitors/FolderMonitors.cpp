@@ -61,6 +61,7 @@ void TFolderMonitors::Start() {
     monitor->OnFolderChange = [this](scan::TFolderMon& sender, const scan::TFolderItemInfo& item) {
       if (item.Action == scan::faRemoved) OnFolderRemoved(sender.Folder(), item.Name);
       if (item.Action == scan::faChangesLost) OnChangesLost(sender.Folder());
+      if (item.Action == scan::faNotWatched) OnNotWatched(sender.Folder(), item.Name);
     };
     try {
       monitor->Activate();
@@ -74,14 +75,9 @@ void TFolderMonitors::Start() {
     }
     target.Monitor = std::move(monitor);
   }
-  if (capped) {
-    host_.StatusLine.AddWarning(
-        {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
-  }
-  for (const std::u16string& folder : unwatched) {
-    host_.StatusLine.AddWarning({l10n::TranslatedLater("changes are not followed (the folder cannot be monitored)"),
-                                 formatting::ShownInput(folder)});
-  }
+  watchesShortTold_ = false;
+  if (capped) TellWatchesShort();
+  for (const std::u16string& folder : unwatched) TellNotFollowed(folder);
   for (TLoadedTarget& target : host_.Results.Loaded) target.NeedsRecompute = target.ChangesLost = false;
 }
 
@@ -125,6 +121,26 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
     host_.StatusLine.AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
                                    formatting::ShownInput(folder)});
   }
+}
+
+void TFolderMonitors::OnNotWatched(const std::u16string& folder, const std::u16string& below) {
+  if (below.empty()) {
+    TellNotFollowed(folder);
+  } else {
+    TellWatchesShort();
+  }
+}
+
+void TFolderMonitors::TellWatchesShort() {
+  if (watchesShortTold_) return;
+  watchesShortTold_ = true;
+  host_.StatusLine.AddWarning(
+      {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
+}
+
+void TFolderMonitors::TellNotFollowed(const std::u16string& folder) {
+  host_.StatusLine.AddWarning({l10n::TranslatedLater("changes are not followed (the folder cannot be monitored)"),
+                               formatting::ShownInput(folder)});
 }
 
 void TFolderMonitors::SettlePendingRemovals() {
