@@ -573,9 +573,8 @@ TEST_F(UnattendedProcess, ALimitOfOpenFilesSlowsTheScanOrIsNamed) {
       EXPECT_TRUE(ReadFile(folder_ / "limited.csv") == whole) << "rows left out";
     } else {
       EXPECT_EQ(run.ExitCode, 1);
-      EXPECT_NE(QString::fromStdString(run.Errors).indexOf(QLatin1String("too many open files"), 0, Qt::CaseInsensitive),
-                -1)
-          << run.Errors.substr(0, 300);
+      const QString told = QString::fromStdString(run.Errors);
+      EXPECT_TRUE(told.contains(QLatin1String("too many open files"), Qt::CaseInsensitive)) << run.Errors.substr(0, 300);
     }
   }
 }
