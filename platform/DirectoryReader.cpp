@@ -163,7 +163,12 @@ std::string FileSystemTypeOfFolder(int folderFd) {
 }
 
 double UnixTimeToDayCount(std::int64_t seconds, std::uint32_t nanoseconds) {
-  return static_cast<double>(kUnixEpochDay) + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
+  const double dayCount =
+      static_cast<double>(kUnixEpochDay) + (static_cast<double>(seconds) + nanoseconds * 1e-9) / 86400.0;
+  if (dayCount >= 0) return dayCount;
+  // Before 1899-12-30 a day count's time of day counts away from zero: a plain sum would
+  // put 1800-01-01 12:00 on the next day.
+  return DayCountOfMilliseconds((kUnixEpochDay * 86'400 + seconds) * 1000 + nanoseconds / 1'000'000);
 }
 
 }  // namespace veltrum::platform

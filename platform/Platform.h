@@ -21,6 +21,7 @@
 //   - PhaseLog.h         a run's phases with their faults and processor time, when asked
 //   - DebugLog.h         the --debug log file
 //   - ShownInput.h       outside text as messages show it: controls escaped, shortened
+//   - MessageText.h      a text told to a person as its English template, count and arguments
 //   - LocalTime.h        the clock and the local time zone
 //   - DayCount.h         record dates as day counts: the epoch and the calendar maths
 //   - MappedFile.h       a read-only memory mapping of a whole file
@@ -72,6 +73,7 @@
 #include "platform/LocalTime.h"
 #include "platform/MainThread.h"
 #include "platform/MappedFile.h"
+#include "platform/MessageText.h"
 #include "platform/MimeApps.h"
 #include "platform/MountTableWatch.h"
 #include "platform/Mounts.h"

@@ -6,6 +6,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/MessageText.h"
 #include "platform/Process.h"
 #include "platform/ShownInput.h"
 #include "platform/WriteTarget.h"
@@ -148,8 +149,10 @@ void RemoveAbandonedTemporaries(int folder) {
   }
 }
 
-std::string LeftWholeCopy::Text() const {
-  return "The write of " + ShownInput(target) + " was cut short; its whole new content is kept in " + ShownInput(copy);
+TMessageText LeftWholeCopy::Text() const {
+  return Said("The write of %1 was cut short; its whole new content is kept in %2")
+      .Text(ShownInput(target))
+      .Text(ShownInput(copy));
 }
 
 std::vector<LeftWholeCopy> WholeCopiesLeftBeside(const std::string& path) {

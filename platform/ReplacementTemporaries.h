@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "platform/UniqueFd.h"
 
 namespace veltrum::platform {
@@ -49,7 +50,7 @@ struct LeftWholeCopy {
   std::string target;  // the file it was copied into, as path
   std::string copy;    // where the whole content is, as path
   // "The write of TARGET was cut short; its whole new content is kept in COPY".
-  std::string Text() const;
+  TMessageText Text() const;
 };
 
 // The whole copies left in the folder that holds `path` (walked as a write walks it).

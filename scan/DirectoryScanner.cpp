@@ -43,11 +43,13 @@
 #include <span>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/DirectoryReader.h"
 #include "platform/FileNames.h"
 #include "platform/HugePageChunk.h"
 #include "platform/Mounts.h"
+#include "platform/MessageText.h"
 #include "platform/Process.h"
 #include "platform/DebugLog.h"
 #include "platform/ShownInput.h"
@@ -235,20 +237,17 @@ class FolderScan {
     const std::vector<std::u16string>& unread = engine_.UnreadFolders;
     if (unread.empty()) return;
     // The first few are named here; the window lists them all.
-    std::string text = "Could not read " + std::to_string(unread.size()) +
-                       (unread.size() == 1 ? " folder; what it holds was left out: "
-                                           : " folders; what they hold was left out: ");
     const std::size_t named = std::min(unread.size(), TFinishedScan::kUnreadFoldersNamed);
-    for (std::size_t i = 0; i < named; ++i) {
-      if (i > 0) text += ", ";
-      text += platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength);
-    }
-    if (unread.size() > named) text += " and " + std::to_string(unread.size() - named) + " more";
-    engine_.AddWarning(std::move(text));
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < named; ++i)
+      paths.push_back(platform::ShownInput(platform::EncodeFileName(unread[i]), platform::kShownPathLength));
+    engine_.AddWarning(platform::Counted("Could not read %1 folder; what it holds was left out: %2",
+                                         "Could not read %1 folders; what they hold was left out: %2", unread.size())
+                           .List(paths, unread.size() - named));
     if (refusedForLimit_ > 0) {
-      engine_.AddWarning("Too many open files: the system's limit of open files (ulimit -n) left " +
-                         std::to_string(refusedForLimit_) + (refusedForLimit_ == 1 ? " folder" : " folders") +
-                         " unread");
+      engine_.AddWarning(platform::Counted(
+          "Too many open files: the system's limit of open files (ulimit -n) left %1 folder unread",
+          "Too many open files: the system's limit of open files (ulimit -n) left %1 folders unread", refusedForLimit_));
     }
   }
 

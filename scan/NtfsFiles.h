@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/MessageText.h"
 #include "scan/HardLinkList.h"
 #include "scan/MftRecord.h"
 #include "scan/Portable.h"
@@ -629,21 +630,25 @@ class TNTFS_FILES {
   // The cancel stopped the last pass before it read everything. A cancel that comes once
   // every folder was read leaves the result whole, and it is shown as whole.
   bool CutShortByCancel() const { return FCutShortByCancel; }
-  // Stores message cut to at most 255 bytes at a UTF-8 character boundary.
+  // Stores a text made while scanning (an exception's) as the error, cut to at most 255
+  // bytes at a UTF-8 character boundary.
   void SetErrorMessage(std::string_view message);
-  // Records a warning about a partial result and logs it.
-  void AddWarning(std::string message);
+  // Stores a message of the engine's own as the error.
+  void SetErrorMessage(platform::TMessageText message);
+  // Records a warning about a partial result and logs it (in English).
+  void AddWarning(platform::TMessageText message);
 
   std::int32_t index = 0;                 // position in the main window's engine array
   TNFTS_OnProgress OnProgress;            // may be empty
   std::atomic<bool> FCancelled{false};
   bool FCutShortByCancel = false;  // set on the scan thread, read once it has ended
   bool WasError = false;
-  std::string ErrorMEssage;               // UTF-8, at most 255 bytes
+  platform::TMessageText ErrorMEssage;    // put into words where it is shown
   // Partial results: what a scan that succeeded left out because it could not read it
-  // ("Could not read 3 records of the table; they were left out"), one text per kind,
-  // UTF-8. Shown to the user as warnings for the target; the debug log has the details.
-  std::vector<std::string> Warnings;
+  // ("Could not read 3 records of the table; they were left out"), one message per kind,
+  // put into words where they are shown: as warnings for the target. The debug log has
+  // the details.
+  std::vector<platform::TMessageText> Warnings;
   // The folders a folder scan could not read in full, as full paths in scan order;
   // their records carry kRecordNotRead and their ancestors kRecordHoldsUnread.
   // The warning names the first TFinishedScan::kUnreadFoldersNamed; the rest it counts.

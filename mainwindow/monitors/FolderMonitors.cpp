@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "localisation/TextCatalog.h"
 #include "mainwindow/formatting/ShownText.h"
 #include "mainwindow/results/BusyState.h"
 #include "mainwindow/results/LoadedTarget.h"
@@ -18,6 +17,7 @@
 #include "mainwindow/views/ResultViews.h"
 #include "platform/FileNames.h"
 #include "platform/FolderWatcher.h"
+#include "platform/MessageText.h"
 #include "platform/PathParts.h"
 #include "platform/toolkit/QtMainThread.h"
 #include "scan/FinishedScan.h"
@@ -118,8 +118,8 @@ void TFolderMonitors::OnChangesLost(const std::u16string& folder) {
   for (TLoadedTarget& target : host_.Results.Loaded) {
     if (!target.Scan || target.Scan->Source() != folder || target.ChangesLost) continue;
     target.ChangesLost = true;
-    host_.StatusLine.AddWarning({l10n::TranslatedLater("Too many changes to follow; scan again"),
-                                   formatting::ShownInput(folder)});
+    host_.StatusLine.AddWarning(
+        {platform::Said("Too many changes to follow; scan again"), formatting::ShownInput(folder)});
   }
 }
 
@@ -135,12 +135,12 @@ void TFolderMonitors::TellWatchesShort() {
   if (watchesShortTold_) return;
   watchesShortTold_ = true;
   host_.StatusLine.AddWarning(
-      {l10n::TranslatedLater("changes below the top folders are not followed (too few folder watches left)"), {}});
+      {platform::Said("changes below the top folders are not followed (too few folder watches left)"), {}});
 }
 
 void TFolderMonitors::TellNotFollowed(const std::u16string& folder) {
-  host_.StatusLine.AddWarning({l10n::TranslatedLater("changes are not followed (the folder cannot be monitored)"),
-                               formatting::ShownInput(folder)});
+  host_.StatusLine.AddWarning(
+      {platform::Said("changes are not followed (the folder cannot be monitored)"), formatting::ShownInput(folder)});
 }
 
 void TFolderMonitors::SettlePendingRemovals() {

@@ -13,12 +13,12 @@
 #include "platform/ReplacementTemporaries.h"
 #include "platform/WriteTarget.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <grp.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,16 +182,11 @@ TEST_F(FileReplaceOwnership, AFileWithASecondHardLinkIsWrittenIntoAndStaysShared
   fs::create_hard_link(first, second);
   const ino_t inode = OwnedOf(first).inode;
 
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const ReplaceFailure failed = ReplaceFileContents(second, std::string(100000, 'x'));
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_TRUE(failed);
+  {
+    const veltrum::testing::FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.Holds());
+    EXPECT_TRUE(ReplaceFileContents(second, std::string(100000, 'x')));
+  }
   EXPECT_EQ(ReadFile(first), "old content");
   EXPECT_EQ(ReadFile(second), "old content");
 
@@ -417,7 +412,7 @@ TEST_F(FileReplaceOwnership, AWholeCopyCutShortIsKeptAndNamed) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].copy, whole[0]);
   EXPECT_EQ(left[0].target, target);
-  EXPECT_NE(left[0].Text().find(whole[0]), std::string::npos) << left[0].Text();
+  EXPECT_NE(left[0].Text().English().find(whole[0]), std::string::npos) << left[0].Text().English();
 }
 
 }  // namespace

@@ -672,6 +672,54 @@ TCase FiguresFitTheirPanes(std::string name, QString settings) {
             }}}};
 }
 
+// A listing of manual pages read back in German, two of whose lines are damaged, so that
+// the folder row states more than its rows hold: the status line, its Details box and the
+// file-type table speak German, the counts and paths put into the words.
+TCase ListingWithDamagedLinesInGerman() {
+  return {"ListingWithDamagedLinesInGerman",
+          [](TScreenSession& s) {
+            ShareShippedLanguages(s);
+            WriteSettings(s, QStringLiteral("language=de\n"));
+            const QString listing = s.Folder() + QStringLiteral("/manual-pages.csv");
+            QFile file(listing);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            const QByteArray date = "2024/03/01 12:00:00";
+            file.write("\"Path\",\"Size\",\"Allocated\",\"Modified\",\"Attributes\",\"Files\",\"Folders\"\r\n"
+                       "\"/usr/share/man/man1/\",25000,40960," + date + ",16,5,0\r\n"
+                       "\"/usr/share/man/man1/ls.1\",8000,8192," + date + ",32\r\n"
+                       "\"usr/share/man/man1/rm.1\",5000,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/cp.1\",6000,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/dd.1\",zehn,8192," + date + ",32\r\n"
+                       "\"/usr/share/man/man1/mv.1.gz\",1000,8192," + date + ",32\r\n");
+            file.close();
+            TScreenSession::Share(listing);
+            return QStringList{listing};
+          },
+          {{"read",
+            {},
+            [](TScreenSession& s) {
+              const QString status = StatusText(s);
+              EXPECT_TRUE(status.contains(QStringLiteral(
+                  "2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 4, 6); Zeile 4: der Pfad "
+                  "\"usr/share/man/man1/rm.1\" ist nicht absolut")))
+                  << status.toStdString();
+              EXPECT_TRUE(status.contains(QStringLiteral("die Liste enthält unter \"/usr/share/man/man1\" 2 Dateien")))
+                  << status.toStdString();
+              EXPECT_FALSE(status.contains(QStringLiteral("could not"))) << status.toStdString();
+              EXPECT_TRUE(s.Ask(QStringLiteral("widget lblStatusDetails"))[QStringLiteral("visible")].toBool());
+              EXPECT_TRUE(AnyTextHolds(s, QStringLiteral("vstExt"), QStringLiteral("Handbuchseite")))
+                  << "the .1 files' type";
+              ExpectStatusReadWhole(s);
+            }},
+           {"details", [](TScreenSession& s) { ClickWidget(s, QStringLiteral("lblStatusDetails")); },
+            [](TScreenSession& s) {
+              ExpectMessageSays(s, QStringLiteral("2 Zeilen konnten nicht gelesen werden"));
+              ExpectMessageSays(s, QStringLiteral("als ihre Ordnereinträge angeben"));
+            },
+            kUnderABox},
+           {"told", [](TScreenSession& s) { ClickButton(s, QStringLiteral("OK")); }}}};
+}
+
 std::vector<TCase> Cases() {
   const TStep scanned{"scanned", {}, [](TScreenSession& s) {
                         EXPECT_TRUE(State(s)[QStringLiteral("loaded")].toBool());
@@ -686,6 +734,7 @@ std::vector<TCase> Cases() {
   return {
       CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBack", kEnglish),
       CancelledScanExportedAndReadBack("CancelledScanExportedAndReadBackInGerman", kGerman),
+      ListingWithDamagedLinesInGerman(),
       {"FileViewAtRest", ScanData,
        {{"scanned", {}, [](TScreenSession& s) {
            // The target list names what was scanned, not the entry that asked for it.

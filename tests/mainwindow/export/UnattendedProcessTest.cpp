@@ -290,7 +290,24 @@ TEST_F(UnattendedProcess, AwkwardNamesReadBackThroughTheReimport) {
   const auto expected = testing::TreeOf(*scanned);
   EXPECT_EQ(expected.size(), 14u);
   EXPECT_EQ(testing::ImportedTreeBelow(*imported, root), expected);
-  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front();
+  EXPECT_TRUE(imported->Warnings.empty()) << imported->Warnings.front().English();
+}
+
+// The warnings on standard error are in the language the settings choose, their counts
+// in its plural forms and the fields they quote put in.
+TEST_F(UnattendedProcess, WarningsAreInTheChosenLanguage) {
+  ASSERT_TRUE(QFile::link(QStringLiteral(VELTRUM_LOCALE_DIR), QString::fromStdString(folder_ / "bin/locale")));
+  WriteFile(folder_ / "bin/Veltrum3.ini", "[frmVeltrumMain]\r\nlanguage=de\r\n");
+  const std::string date = "2023/11/14 22:13:20";
+  WriteFile(folder_ / "damaged.csv", "File Name,Size,Allocated,Modified,Attributes,Files,Folders\r\n"
+                                     "\"/d/a\",10,4096," + date + ",0,0,0\r\n"
+                                     "\"/d/b\",viel,4096," + date + ",0,0,0\r\n"
+                                     "\"d/c\",10,4096," + date + ",0,0,0\r\n");
+  const Outcome run = RunVeltrum({"--export=" + folder_ / "again.csv", folder_ / "damaged.csv"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, "veltrum: warning: " + folder_ / "damaged.csv" +
+                            ": 2 Zeilen konnten nicht gelesen werden und wurden ausgelassen (Zeilen 3, 4); Zeile 3: "
+                            "die Größe \"viel\" ist keine Anzahl von Bytes\n");
 }
 
 TEST_F(UnattendedProcess, ACsvTargetInEitherCaseExportsItsRowsAgain) {
@@ -593,7 +610,7 @@ TEST_F(UnattendedProcess, DumpOfAnNtfsImageScansBackToTheSameTree) {
 
   scan::TNTFS_FILES dump(scan::TDumpSource{folder_ / "dumps" + "/" + dumps[0]}, false);
   dump.ProcessMFTRecords(true);
-  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage;
+  ASSERT_FALSE(dump.WasError) << dump.ErrorMEssage.English();
   dump.CalculateDirSizes(true);
   scan::TNTFS_FILES live(scan::TVolumeSource{image, u"/mnt/x", 0}, false);
   live.ProcessMFTRecords(true);

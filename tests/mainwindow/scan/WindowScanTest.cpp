@@ -330,7 +330,8 @@ TEST_F(WindowScanTest, CommandLineDevicePathScansThatPlaceOfTheDevice) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   ASSERT_TRUE(window_->Results().Loaded[0].Scan);
-  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed())
+      << window_->Results().Loaded[0].Scan->ErrorMessage().English();
   EXPECT_EQ(window_->SelectedTarget()->Type, DT_DEVICE);
   std::vector<std::u16string> files;
   for (const scan::PMFT_RECORD record : window_->Results().Loaded[0].Scan->Records()) {
@@ -823,7 +824,8 @@ TEST_F(WindowScanTest, DeviceEntryScansTheDeviceAndShowsItsCapacity) {
   Startup().PortableDevicesAvailable = available;
   ASSERT_EQ(window_->Results().Loaded.size(), 1u);
   ASSERT_TRUE(window_->Results().Loaded[0].Scan);
-  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed()) << window_->Results().Loaded[0].Scan->ErrorMessage();
+  EXPECT_FALSE(window_->Results().Loaded[0].Scan->Failed())
+      << window_->Results().Loaded[0].Scan->ErrorMessage().English();
   EXPECT_EQ(window_->lblDriveSerial->text(), QStringLiteral("Phone"));
   EXPECT_EQ(window_->lblSpaceUsedPerc->text(), QLocale().toString(80.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));
   EXPECT_EQ(window_->lblSpaceFreePerc->text(), QLocale().toString(20.0, 'f', 2).prepend(u'(') + QStringLiteral("%)"));

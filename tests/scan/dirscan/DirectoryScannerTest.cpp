@@ -26,6 +26,7 @@
 #include "scan/detail/FolderWalker.h"
 #include "tests/scan/dirscan/TestTree.h"
 #include "tests/scan/support/EngineInternals.h"
+#include "tests/support/MessageTexts.h"
 #include "tests/support/SecondUser.h"
 #include "tests/support/TestMount.h"
 
@@ -162,7 +163,7 @@ TEST_F(DirectoryScanner, ALimitOfOpenFilesSlowsTheWalkOrIsNamed) {
     const auto engine = Scan(tree_->Path(), 8);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(counted, std::size_t(room));
-    const std::vector<std::string>& warnings = engine->Warnings;
+    const std::vector<std::string> warnings = EnglishTexts(engine->Warnings);
     if (lossless) {
       EXPECT_EQ(warnings, std::vector<std::string>{});
       ASSERT_EQ(engine->FFileList.size(), whole->FFileList.size());
@@ -565,7 +566,7 @@ std::string DescribeUnread(const TNTFS_FILES& engine, const std::string& root) {
   for (const std::string& line : lines) text += line + "\n";
   text += "unread:";
   for (const std::string& path : unread) text += " " + path;
-  for (const std::string& warning : engine.Warnings) text += "\nwarning: " + warning;
+  for (const std::string& warning : EnglishTexts(engine.Warnings)) text += "\nwarning: " + warning;
   return text;
 }
 
@@ -587,7 +588,7 @@ TEST(DirectoryScannerErrors, UnreadableFoldersAreEmptyAndCountedInAWarning) {
     auto engine = Scan(tree.Path(), 2);
     // root, closed, open, open/shut, open/visible
     const bool listed = engine->FFileList.size() == 5 && ByPath(*engine, tree.Path() + "/open/visible");
-    const std::vector<std::string>& warnings = engine->Warnings;
+    const std::vector<std::string> warnings = EnglishTexts(engine->Warnings);
     const std::string told = "Could not read 2 folders; what they hold was left out: ";
     const bool named = warnings.size() == 1 && warnings[0].starts_with(told) &&
                        warnings[0].find(tree.Path() + "/" + closed) != std::string::npos &&

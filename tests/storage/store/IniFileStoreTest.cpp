@@ -2,14 +2,12 @@
 // the byte layout through the store, and the failure cases (atomic flush under a
 // failing write, writing only when changed, line-break injection, read-only files).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <QLocale>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <future>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "platform/DebugLog.h"
 #include "storage/VlAppIniStorage.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace veltrum::storage {
@@ -324,15 +323,9 @@ TEST_F(IniFileStore, ReadOnlyFileMakesTheStoreReadOnly) {
 // The write of a large value fails under a small file-size limit (root included); the
 // backup copy of a small file still fits.
 void FlushUnderASizeLimit(TVlAppIniFileStorage& store) {
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const veltrum::testing::FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.Holds());
   store.Flush();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
 }
 
 TEST_F(IniFileStore, FailedFlushKeepsTheOldFileAndReportsTheError) {
