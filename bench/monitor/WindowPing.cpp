@@ -18,41 +18,25 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/XcbReplies.h"
+
 namespace {
+
+using veltrum::testing::Atom;
+using veltrum::testing::Own;
+using veltrum::testing::PropertyBytes;
 
 volatile std::sig_atomic_t stopped = 0;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> Own(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const auto reply = Own(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-std::string Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  const auto reply = Own(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
-  if (!reply) return {};
-  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-}
-
 // Among the clients the window manager lists (_NET_CLIENT_LIST), the one named TITLE.
 xcb_window_t FindClient(xcb_connection_t* connection, xcb_window_t root, const std::string& title) {
-  const std::string clients = Property(connection, root, Atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+  const std::string clients = PropertyBytes(connection, root, Atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
   const xcb_atom_t netName = Atom(connection, "_NET_WM_NAME");
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
   for (std::size_t at = 0; at + sizeof(xcb_window_t) <= clients.size(); at += sizeof(xcb_window_t)) {
     xcb_window_t window;
     std::memcpy(&window, clients.data() + at, sizeof window);
-    if (Property(connection, window, netName, utf8).find(title) != std::string::npos) return window;
+    if (PropertyBytes(connection, window, netName, utf8).find(title) != std::string::npos) return window;
   }
   return XCB_WINDOW_NONE;
 }
