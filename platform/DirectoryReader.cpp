@@ -50,6 +50,22 @@ UniqueFd OpenFolderAt(int parentFd, const char* name, int& error) {
 
 DirectoryReader::DirectoryReader(std::size_t bufferSize) : buffer_(bufferSize) {}
 
+int DirectoryReader::ReadNames(int folderFd, std::vector<std::string>& names) {
+  std::vector<RawDirEntry> entries;
+  std::string buffer;
+  const int error = ReadAll(folderFd, entries, buffer);
+  names.reserve(names.size() + entries.size());
+  for (const RawDirEntry& entry : entries) names.emplace_back(entry.Name(buffer));
+  return error;
+}
+
+int ReadNamesIn(int folder, std::vector<std::string>& names) {
+  int error = 0;
+  const UniqueFd listing = OpenFolderAt(folder, ".", error);
+  if (!listing) return error;
+  return DirectoryReader().ReadNames(listing.Get(), names);
+}
+
 int DirectoryReader::ReadAll(int folderFd, std::vector<RawDirEntry>& out, std::string& names) {
   out.clear();
   names.clear();

@@ -9,6 +9,8 @@
 //   - Files.h            what a path is, renames, deletes, durable writes' steps
 //   - DataFile.h         files read as data: regular files only, bounded reads
 //   - FileReplace.h      the crash-safe replacement of a whole file
+//   - WorkRecords.h      records of what the program makes in shared folders, in the user's own
+//   - RandomLetters.h    random letters for the names the program makes in shared folders
 //   - WriteTarget.h      where a write (or a read, lock, log) lands: only trusted links followed
 //   - ReplacementTemporaries.h  the replacements' temporary files, and those killed writers left
 //   - KeptCopy.h         a copy kept beside a file, in its own folder and as open as it
@@ -40,6 +42,7 @@
 //   - SeenFolder.h       what a scan saw inside a folder, all a delete of it may remove
 //   - FileDeletion.h     permanent deletion that stays inside the tree; mount points
 //   - PrivateFolder.h    removing an item set aside in a private folder, checked there
+//   - InterruptedWork.h  finishing what interrupted deletes and moves to the Trash left
 //   - Trash.h            the freedesktop Trash
 //   - TrashFolder.h      which Trash folder takes an item: the user's own, no link, opened
 //   - FileDisposal.h     Trash or delete, behind an interface (platform/desktop)
@@ -67,6 +70,7 @@
 #include "platform/FolderWatcher.h"
 #include "platform/Folders.h"
 #include "platform/FreePageReporting.h"
+#include "platform/InterruptedWork.h"
 #include "platform/HugePageChunk.h"
 #include "platform/KeptCopy.h"
 #include "platform/Launcher.h"
@@ -85,6 +89,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessEnd.h"
 #include "platform/ProcessLimits.h"
+#include "platform/RandomLetters.h"
 #include "platform/ReplacementTemporaries.h"
 #include "platform/SeenFolder.h"
 #include "platform/SeenPath.h"
@@ -93,4 +98,5 @@
 #include "platform/TrashFolder.h"
 #include "platform/UniqueFd.h"
 #include "platform/UsbEvents.h"
+#include "platform/WorkRecords.h"
 #include "platform/WriteTarget.h"

@@ -224,6 +224,7 @@ void TfrmVeltrumMain::processCommandLineAfterStart() {
   ProcessCommandLine();
   if (scanRuns) ListPortableDevices();
   TellSettingsLocation();  // over the window, once its first scan is loaded
+  if (!Startup().CommandLineMode) desktopCommands_->FinishInterruptedWork();
   if (!Startup().CommandLineMode) desktopCommands_->CheckForUpdates(false, false);  // the daily check, off the way of the start
 }
 

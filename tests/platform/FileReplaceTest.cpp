@@ -14,6 +14,7 @@
 #include "platform/WriteTarget.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SecondUser.h"
 #include "tests/support/TempFolder.h"
 
 #include <grp.h>
@@ -27,6 +28,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -349,6 +351,30 @@ TEST_F(FileReplaceOwnership, TheNextWriteRemovesWhatAKilledWriterLeft) {
   const std::string kept = KeptTemporaryName(".veltrum-77-AbCdEf.report.csv", "report.csv");
   EXPECT_EQ(kept, ".report.csv.AbCdEf");
   EXPECT_FALSE(WriterOfTemporary(kept));
+}
+
+// A name alone never makes a file the program's own: the owner of a folder may rename
+// any file in it, root's too, to a temporary's or a whole copy's name. Root's next write
+// there neither removes such a file nor says a write of its was cut short.
+TEST_F(FileReplaceOwnership, ANameAloneNeverMakesAFileTheProgramsOwn) {
+  if (!testing::CanActAsSecondUser()) GTEST_SKIP() << "needs the user nobody and setpriv";
+  folder_.OpenToOthers();
+  const std::string held = Path("held");
+  fs::create_directory(held);
+  ASSERT_EQ(::chown(held.c_str(), testing::SecondUser().pw_uid, testing::SecondUser().pw_gid), 0);
+  const std::string gone = std::to_string(WriterGone());
+  const std::map<std::string, std::string> renamed = {{"notes", ".veltrum-" + gone + "-AbCdEf.notes"},
+                                                      {"copy", ".veltrum-whole-" + gone + "-AbCdEf.out.csv"}};
+  for (const auto& [file, name] : renamed) {
+    WriteFile(held + "/" + file, "root's " + file);
+    ASSERT_EQ(testing::RunAsSecondUser("mv \"" + held + "/" + file + "\" \"" + held + "/" + name + "\""), 0);
+  }
+  EXPECT_FALSE(ReplaceFileContents(held + "/out.csv", "an export"));
+  EXPECT_TRUE(WholeCopiesLeftBeside(held + "/out.csv").empty());
+  for (const auto& [file, name] : renamed) {
+    ASSERT_TRUE(fs::exists(held + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(held + "/" + name), "root's " + file);
+  }
 }
 
 // What the program reads, locks, logs to or makes where another user may hold a folder

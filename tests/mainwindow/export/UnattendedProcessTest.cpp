@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,8 @@
 #include "tests/mainwindow/export/ExportTestSupport.h"
 #include "tests/scan/ntfs/EngineEntries.h"
 #include "tests/scan/ntfs/NtfsTestImages.h"
+#include "platform/FileReplace.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SecondUser.h"
 
@@ -446,16 +450,35 @@ TEST_F(UnattendedProcess, AReadOnlyExportIsNotReplaced) {
   EXPECT_EQ(FilesIn(folder_ / "kept"), std::vector<std::string>{"report.csv"});
 }
 
-// A report whose copy into its hard-linked file was cut short left its whole content
-// beside it; the next export into that folder says where, succeeds, and removes nothing.
+// A report whose copy into its hard-linked file was cut short (its writer killed once
+// the whole content lay beside it) left that content there; the next export into that
+// folder says where, succeeds, and removes nothing.
 TEST_F(UnattendedProcess, AWholeCopyLeftBesideAnExportIsNamed) {
   const std::string root = SmallTree();
   ::mkdir((folder_ / "out").c_str(), 0755);
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string whole = folder_ / ("out/.veltrum-whole-" + std::to_string(gone) + "-AbCdEf.cut.csv");
-  WriteFile(whole, "the whole report");
+  WriteFile(folder_ / "out/cut.csv", "the last report");
+  ASSERT_EQ(::link((folder_ / "out/cut.csv").c_str(), (folder_ / "out/second-name.csv").c_str()), 0);
+  // The writer keeps its record where the program run below looks: under its home.
+  const char* suiteFolder = std::getenv("XDG_STATE_HOME");
+  const std::string suiteState = suiteFolder ? suiteFolder : "";
+  setenv("XDG_STATE_HOME", (folder_ / "home/.local/state").c_str(), 1);
+  const std::shared_ptr<void> restore(nullptr,
+                                      [&suiteState](void*) { setenv("XDG_STATE_HOME", suiteState.c_str(), 1); });
+  bool marked = false;
+  const auto afterMarkingTheWholeCopy = [&marked](const veltrum::testing::SystemCall& call) {
+    if (marked) return true;
+    marked = call.number == SYS_renameat2;
+    return false;
+  };
+  ASSERT_EQ(veltrum::testing::RunKilledAtStep(
+                [this] { platform::ReplaceFileContents(folder_ / "out/cut.csv", "the whole report"); },
+                afterMarkingTheWholeCopy, 1),
+            veltrum::testing::StepOutcome::Killed);
+  std::string whole;
+  for (const std::string& name : FilesIn(folder_ / "out")) {
+    if (name.starts_with(".veltrum-whole-")) whole = folder_ / ("out/" + name);
+  }
+  ASSERT_FALSE(whole.empty());
   const Outcome run = RunVeltrum({"--export=" + folder_ / "out/next.csv", root});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Errors, "veltrum: warning: The write of " + folder_ / "out/cut.csv" +
