@@ -182,9 +182,9 @@ class TResultViews {
   // Every file of the type (its extension; none when empty) becomes the tree's selection,
   // expanded or not, shown with the selection's status.
   void SelectFilesOfType(const QString& ext);
-  // The entry at path (a full path) and everything below it marked removed, in the
-  // records and the tree's rows; false when the tree has no row for it.
-  bool StrikeOut(const std::u16string& path);
+  // The record and everything below it marked removed, the grouping rows of its folders
+  // too, and the tree painted again; false when it was marked already.
+  bool StrikeOut(scan::TMFT_RECORD& record);
   // The path under the pointer in the tree page's status bar (empty: none).
   void ShowPathUnderPointer(const QString& path);
   // Every row painted again (new colours, names or marks).
