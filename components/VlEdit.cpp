@@ -266,7 +266,8 @@ void TVlCustomEdit::keyPressEvent(QKeyEvent* event) {
 
 void TVlCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = FPopupMenu ? FPopupMenu : (FUseFixedPopup ? GetFixedEditPopup(this, true) : nullptr);
-  if (menu) ShowPopupMenu(menu, event->globalPos());
+  if (!menu) return TVlExCustomEdit::contextMenuEvent(event);
+  ShowPopupMenu(menu, event->globalPos());
   event->accept();
 }
 

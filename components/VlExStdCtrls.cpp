@@ -6,10 +6,21 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <memory>
+#include <utility>
+
+#include "components/VlFixedEditPopUp.h"
 
 namespace veltrum::components {
 
-TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {}
+TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
+  // Qt tells a text edited by the user (textEdited) before the change itself; only a
+  // text set from code is a text change of the control.
+  connect(this, &QLineEdit::textEdited, this, [this] { FUserEdit = true; });
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!std::exchange(FUserEdit, false)) TextChanged();
+  });
+}
 
 void TVlExCustomEdit::SetFlatHighlighting(bool value) {
   FFlatHighlighting = value;
@@ -77,7 +88,28 @@ bool TVlExCustomEdit::event(QEvent* event) {
 
 void TVlExCustomEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
-  NotifyChange(*event, *this);
+  // An edit's text is its content (see the constructor), not its window title.
+  if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
+}
+
+void TVlExCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt's own edit menu, with its clipboard items sent through the filter like keys. Its
+  // items are known by their captions (Qt's, in the language Qt's catalogue gives).
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  const std::pair<const char*, TVlClipboardCommand> routed[] = {
+      {"&Undo", caUndo}, {"Cu&t", caCut}, {"&Copy", caCopy}, {"&Paste", caPaste}, {"Delete", caClear}};
+  for (QAction* action : menu->actions()) {
+    const QString caption = action->text().section(u'\t', 0, 0);
+    for (const auto& [text, command] : routed) {
+      if (caption != QCoreApplication::translate("QLineEdit", text)) continue;
+      // Qt connects the item to the edit or to its text control, a child of the edit.
+      QObject::disconnect(action, &QAction::triggered, this, nullptr);
+      for (QObject* child : children()) QObject::disconnect(action, &QAction::triggered, child, nullptr);
+      connect(action, &QAction::triggered, this, [this, command = command] { ClipboardCommand(command); });
+    }
+  }
+  ShowPopupMenu(menu.get(), event->globalPos());
+  event->accept();
 }
 
 void TVlExCustomEdit::keyPressEvent(QKeyEvent* event) {

@@ -53,6 +53,7 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -68,6 +69,7 @@ class TVlExCustomEdit : public QLineEdit, public IVlExControl, public TControlCh
   bool FMouseOver = false;
   bool FFlatHighlighting = false;
   TVlClipboardCommands FClipboardCommands = kAllClipboardCommands;
+  bool FUserEdit = false;  // the text change under way was the user's
 };
 
 // The x of a text of the given width in the edit's text rectangle for an alignment

@@ -65,7 +65,9 @@ TEST(ControlChangesTest, BothControlBasesCallTheOperationOfEachChange) {
       {"disabled", [&] { parent.setEnabled(false); }, "E"},
       {"parent's font", [&] { parent.setFont(QFont(QStringLiteral("Sans"), 31)); }, "F"},
       {"parent's palette", [&] { parent.setPalette(QPalette(Qt::darkRed)); }, "CP"},
-      {"title", [&] { control.setWindowTitle(QStringLiteral("t")); edit.setWindowTitle(QStringLiteral("t")); }, "T"},
+      // The control's text is its title, the edit's its content set from code.
+      {"text", [&] { control.setWindowTitle(QStringLiteral("t")); edit.setText(QStringLiteral("t")); }, "T"},
+      {"edit's title", [&] { edit.setWindowTitle(QStringLiteral("u")); }, ""},
       {"own palette", [&] { control.setPalette(QPalette(Qt::blue)); edit.setPalette(QPalette(Qt::blue)); }, "C"},
   };
   for (const auto& c : cases) {
@@ -75,6 +77,35 @@ TEST(ControlChangesTest, BothControlBasesCallTheOperationOfEachChange) {
     EXPECT_EQ(control.calls, c.calls) << c.what;
     EXPECT_EQ(edit.calls, c.calls) << c.what;
   }
+  edit.calls.clear();
+  QTest::keyClicks(&edit, "ab");
+  EXPECT_EQ(edit.calls, "") << "typing is the user's change, not one made from code";
+}
+
+// Qt's own edit menu of the extended edit sends its clipboard items through the filter.
+TEST(ClipboardFilterTest, TheStandardMenuGoesThroughTheFilter) {
+  TVlExCustomEdit edit;
+  edit.setText("abc");
+  edit.selectAll();
+  QGuiApplication::clipboard()->setText("clip");
+  QStringList shown;
+  const TPopupMenuShower previous = SetPopupMenuShower([&](QMenu* menu, const QPoint&) {
+    for (QAction* action : menu->actions()) {
+      const QString caption = action->text().section('\t', 0, 0).remove('&');
+      shown << caption;
+      if (caption == "Paste" || caption == "Cut") action->trigger();
+    }
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
+  edit.SetClipboardCommands(caCopy);
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_TRUE(shown.contains("Paste")) << shown.join(' ').toStdString();
+  EXPECT_EQ(edit.text(), "abc");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "clip");
+  edit.SetClipboardCommands(caPaste);
+  QCoreApplication::sendEvent(&edit, &click);
+  EXPECT_EQ(edit.text(), "clip") << "a paste let through replaces the selection";
+  SetPopupMenuShower(previous);
 }
 
 TEST(ClipboardFilterTest, EmptyCommandsBlockEveryShortcutButCopyStillCopiesAlone) {
