@@ -135,6 +135,12 @@ void TVlFormOf<Widget>::SetWindowState(TWindowState state) {
 }
 
 template <class Widget>
+void TVlFormOf<Widget>::PostMinimize() {
+  QMetaObject::invokeMethod(
+      this, [this] { SetWindowState(TWindowState::wsMinimized); }, Qt::QueuedConnection);
+}
+
+template <class Widget>
 bool TVlFormOf<Widget>::IsMainForm() const {
   return MainForm().isNull() || MainForm() == static_cast<const QWidget*>(this);
 }

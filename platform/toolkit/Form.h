@@ -32,6 +32,7 @@ class TVlFormOf : public Widget, public IVlForm {
   bool IsFormVisible() const override { return this->isVisible(); }
   TWindowState WindowState() const override;
   void SetWindowState(TWindowState state) override;
+  void PostMinimize() override;
   bool IsMainForm() const override;
   int PixelsPerInch() const override;
   void UpdateForm() override { this->update(); }

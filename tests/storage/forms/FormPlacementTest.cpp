@@ -78,6 +78,17 @@ TEST_F(FormPlacement, PixelsPerInchMismatchStillRestoresTheState) {
   EXPECT_EQ(plain.form.normalGeometry().topLeft(), QPoint(100, 100));
 }
 
+// A main window stored minimised comes back at its stored place, then minimises once
+// it is shown.
+TEST_F(FormPlacement, MainFormStoredMinimisedMinimisesAfterItsFirstShow) {
+  Store(u"[P]\nShowCmd=2\nNormPos=10,20,310,220\n");
+  PlainForm plain(store_.get(), PlacementOptions({fpState, fpLocation}));
+  plain.form.show();
+  EXPECT_EQ(plain.form.geometry().topLeft(), QPoint(10, 20));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return plain.form.isMinimized(); }, 5000));
+  EXPECT_EQ(plain.form.normalGeometry().topLeft(), QPoint(10, 20));
+}
+
 TEST_F(FormPlacement, EmptyOptionsWriteOnlyTheVersion) {
   PlainForm plain(store_.get(), 0);
   plain.form.show();
