@@ -29,6 +29,13 @@ TVlFormOf<Widget>::~TVlFormOf() {
 
 void TVlForm::SetMainForm(TVlForm* form) { MainForm() = form; }
 
+QWidget* ApplicationWindowHandle() { return MainForm(); }
+
+bool IsApplicationIconic() {
+  const QWidget* window = ApplicationWindowHandle();
+  return window && window->isMinimized();
+}
+
 template <class Widget>
 void TVlFormOf<Widget>::DestroyForm() {
   if (FDestroyed) return;

@@ -79,6 +79,11 @@ class TVlForm : public TVlFormOf<QWidget> {
   static void SetMainForm(TVlForm* form);
 };
 
+// The application's window: its main form, the window the desktop lists for the
+// program (nullptr before one is chosen). It is iconic while that form is minimised.
+QWidget* ApplicationWindowHandle();
+bool IsApplicationIconic();
+
 // A dialog form: every way it ends (accept, reject, done, Esc, the close button) asks
 // the close query first, so the settings components save on each of them; a close
 // query that answers false keeps the dialog open.
