@@ -1,6 +1,7 @@
 #include "components/VlExStdCtrls.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 namespace veltrum::components {
 
 TVlExCustomEdit::TVlExCustomEdit(QWidget* parent) : QLineEdit(parent) {
+  WatchFocus(*this);
   // Qt tells a text edited by the user (textEdited) before the change itself; only a
   // text set from code is a text change of the control.
   connect(this, &QLineEdit::textEdited, this, [this] { FUserEdit = true; });
@@ -74,22 +76,67 @@ void TVlExCustomEdit::DoMouseLeave() {
 
 bool TVlExCustomEdit::HintShow(const QPoint& globalPos) {
   if (toolTip().isEmpty()) return false;
-  ShowHintText(globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
+  ShowHint(FHintWindowClass, globalPos, toolTip(), this, ResolveHintColor(FHintColor, this));
   return true;
 }
 
 bool TVlExCustomEdit::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
-    return true;
+  if (FilterInput(*event)) return event->isAccepted();
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      if (!HintShow(static_cast<QHelpEvent*>(event)->globalPos())) event->ignore();
+      return true;
+    case QEvent::KeyPress:
+      if (ApplyDlgCodes(*static_cast<QKeyEvent*>(event))) return event->isAccepted();
+      break;
+    case QEvent::ChildAdded:
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+        FControls.push_back(child);
+        ControlsListChanged(child, true);
+      }
+      break;
+    case QEvent::ChildRemoved:
+      if (QObject* child = static_cast<QChildEvent*>(event)->child(); std::erase(FControls, child) > 0)
+        ControlsListChanged(child, false);
+      break;
+    default:
+      break;
   }
-  return QLineEdit::event(event);
-}
-
-void TVlExCustomEdit::changeEvent(QEvent* event) {
-  QLineEdit::changeEvent(event);
+  const bool handled = QLineEdit::event(event);
   // An edit's text is its content (see the constructor), not its window title.
   if (event->type() != QEvent::WindowTitleChange) NotifyChange(*event, *this);
+  return handled;
+}
+
+bool TVlExCustomEdit::ApplyDlgCodes(QKeyEvent& event) {
+  TDlgCodes codes = kEditDlgCodes;
+  GetDlgCode(codes);
+  if (codes & dcNative) return false;
+  const auto wants = [codes](TDlgCodes which) { return (codes & (which | dcWantAllKeys)) != 0; };
+  switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: {
+      const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+      if (!wants(tab ? dcWantTab : dcWantAllKeys)) return false;  // the window's, as usual
+      keyPressEvent(&event);
+      event.accept();
+      return true;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (wants(dcWantArrows)) return false;
+      event.ignore();
+      return true;
+    default:
+      if (event.text().isEmpty() || !event.text().front().isPrint() || wants(dcWantChars)) return false;
+      event.ignore();
+      return true;
+  }
 }
 
 void TVlExCustomEdit::contextMenuEvent(QContextMenuEvent* event) {
