@@ -336,6 +336,20 @@ TEST(CaretTest, SizedCaretLivesWhileFocusedAndBitmapResetsTheSize) {
   EXPECT_FALSE(edit->Caret().Gray());
 }
 
+TEST(PasswordTest, TheChosenCharacterStandsForEachCharacter) {
+  TVlCustomEdit edit;
+  edit.setText("abc");
+  edit.SetPasswordChar(u'*');
+  EXPECT_EQ(edit.displayText(), "***");
+  edit.SetPasswordChar(u'#');
+  EXPECT_EQ(edit.displayText(), "###");
+  edit.SetThemedPassword(true);  // the style's own character
+  EXPECT_NE(edit.displayText(), "###");
+  edit.SetThemedPassword(false);
+  edit.SetPasswordChar(QChar());
+  EXPECT_EQ(edit.displayText(), "abc");
+}
+
 TEST(PaintEditTest, CentredTextPosition) {
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignHCenter, false), 26);
   EXPECT_EQ(EditTextX(QRect(QPoint(2, 0), QPoint(100, 10)), 50, Qt::AlignRight, false), 51);
