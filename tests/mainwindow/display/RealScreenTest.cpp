@@ -491,6 +491,9 @@ void DoubleClickTitleBar(TScreenSession& s) {
 
 bool Maximized(TScreenSession& s) { return s.Ask(QStringLiteral("geometry"))[QStringLiteral("maximized")].toBool(); }
 
+// Whether the window manager shows the main window.
+bool WindowViewable(TScreenSession& s) { return s.WindowViewable(QStringLiteral("Veltrum")); }
+
 // A key of the window's section of the settings file as the program last wrote it.
 QString StoredKey(TScreenSession& s, const QString& key) {
   QFile file(s.SettingsFile());
@@ -976,6 +979,23 @@ std::vector<TCase> Cases() {
          [](TScreenSession& s) {
            EXPECT_FALSE(Maximized(s));
            EXPECT_EQ(ClientRect(s).size(), QSize(1000, 700));
+         }}}},
+
+      // Closed while minimised (a settings file written elsewhere): it comes back in the
+      // task bar only, and at its place once the user brings it up.
+      {"MinimisedStartComesBackMinimised",
+       [](TScreenSession& s) {
+         WriteSettings(s, QStringLiteral("ShowCmd=2\nNormPos=120,90,1120,790\n"));
+         return QStringList{};
+       },
+       {{"minimised", {}, [](TScreenSession& s) { EXPECT_FALSE(WindowViewable(s)); }, 0},
+        {"brought up", [](TScreenSession& s) {
+           s.ActivateWindow(s.Ask(QStringLiteral("geometry"))[QStringLiteral("window")].toString());
+           s.WaitFor([&] { return WindowViewable(s); });
+         },
+         [](TScreenSession& s) {
+           EXPECT_TRUE(WindowViewable(s));
+           EXPECT_EQ(ClientRect(s).topLeft(), QPoint(120, 90));
          }}}},
 
       {"DeleteInTheTree", ScanData,
