@@ -10,10 +10,10 @@
 #include "platform/KeptCopy.h"
 #include "platform/Files.h"
 #include "storage/detail/SettingsFileIo.h"
+#include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcFileUtils.h"
 #include "storage/utils/VcMime.h"
 #include "storage/utils/VcStrings.h"
-#include "storage/utils/BoundedLock.h"
 #include "storage/utils/VcSysInfo.h"
 
 namespace veltrum::storage {

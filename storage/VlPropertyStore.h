@@ -48,6 +48,8 @@ class TVlCustomPropertyStore : public TVlComponent {
   // No effect without an owner; a store owned by another property store never loads
   // automatically.
   void SetAutoLoad(bool value);
+  // Loads and stores under a lock of this user's processes named after AppStoragePath,
+  // waited for a few seconds at most (storage/utils/BoundedLock.h).
   bool SynchronizeStoreProperties() const { return FSynchronizeStoreProperties; }
   void SetSynchronizeStoreProperties(bool value) { FSynchronizeStoreProperties = value; }
   bool SynchronizeLoadProperties() const { return FSynchronizeLoadProperties; }

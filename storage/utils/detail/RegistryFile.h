@@ -58,7 +58,8 @@ class RegistryFile {
  private:
   void Load();
 
-  bool FLockHeldPastBound = false;  // a registry file lives for one operation: it waits
+  // A registry file lives for one operation: each waits for the lock the whole bound.
+  bool FLockHeldPastBound = false;
   TBoundedLock FLock;
   bool FUnreadable = false;
   std::vector<RegistryKey> FKeys;  // in file order
